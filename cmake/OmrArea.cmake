@@ -1,0 +1,30 @@
+# Helpers that keep each area's CMakeLists short: an area is one static library made of every
+# source in its folder.
+
+# omr_add_area(<target> DEPS <libs...>) — builds lib<target> from *.cpp in the current folder.
+function(omr_add_area target)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)  # an area not written yet still links
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE ${A_DEPS})
+    return()
+  endif()
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${A_DEPS})
+endfunction()
+
+# omr_add_tests(<target> DEPS <libs...>) — one GoogleTest executable from *.cpp in the folder.
+function(omr_add_tests target)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${target} ${srcs})
+  target_link_libraries(${target} PRIVATE omr_test_main omr_test_support ${A_DEPS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT_MODIFICATION "${OMR_TEST_ENV}")
+endfunction()

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what the runtime needs, builds everything and runs every test, headless.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${OMR_BUILD_DIR:-$root/build}
+bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/build.sh"
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OMRELRUN_HEADLESS=1 XDG_RUNTIME_DIR=$runtime
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

@@ -1,0 +1,18 @@
+// Test entry point: every test process runs headless with a private HOME and XDG tree, so no
+// test reads or writes the real user's folders.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_home.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("OMRELRUN_HEADLESS", "1", 1);
+  omrtest::TempHome home;  // lives for the whole run, removed at exit
+  return RUN_ALL_TESTS();
+}
