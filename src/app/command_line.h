@@ -1,0 +1,49 @@
+// The command line: its cutting into (key, value) pairs and the options D, H and P.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace halm0 {
+
+// One piece of the command line. The key is one byte for an option ("-D=x" or "/D=x"), empty for
+// a plain or quoted text.
+struct CmdLinePair {
+  std::string key;
+  std::string value;
+};
+
+// Cuts a command line into pairs, left to right:
+//   spaces separate pieces;
+//   "text"            a quoted text (double-byte aware; the quotes are dropped);
+//   -K=value /K=value an option with a one-byte key; the value is quoted or runs to a space;
+//   anything else     a plain text up to the next space.
+class CCmdLineCutter {
+ public:
+  // False (and the pairs left incomplete) for an unclosed quote or an option whose key is not
+  // followed by "=".
+  bool Cut(std::string_view commandLine);
+  const std::vector<CmdLinePair>& GetPairs() const { return m_pairs; }
+
+ private:
+  std::vector<CmdLinePair> m_pairs;
+};
+
+// What the command line asks of start-up.
+struct CommandLineOptions {
+  std::string pluginFolder;   // D: the plug-in DLL folder; empty when not given
+  bool hasIDEWindow = false;  // H: the development environment's window
+  uint64_t ideWindow = 0;
+  bool hasWaitProcess = false;  // P: a process start-up waits for until it has ended
+  uint32_t waitProcessId = 0;
+};
+
+// Applies the pairs of a command line in order; keys compare exactly. A command line that cannot
+// be cut is ignored as a whole, without a message. An H value that is not hexadecimal is
+// reported in an error box and ignored; a P value that is not a decimal number is ignored.
+// Other keys and plain texts are ignored.
+void ApplyCommandLine(std::string_view commandLine, CommandLineOptions& options);
+
+}  // namespace halm0

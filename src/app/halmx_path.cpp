@@ -1,0 +1,53 @@
+// CHalmxPath: game folder and the save folder chosen by the installer's setting.
+#include "app/halmx_path.h"
+
+#include "app/settings_files.h"
+#include "platform/file_path.h"
+#include "platform/file_util.h"
+
+namespace halm0 {
+
+namespace {
+
+std::string WithSeparator(std::string_view path) {
+  filesystem::CFilePath p(path);
+  p.AddSeparator();
+  return p.Get();
+}
+
+}  // namespace
+
+bool CHalmxPath::SetUp(std::string_view gameName) {
+  filesystem::CFilePath base;
+  base.SetBaseFolder();  // without a trailing backslash
+  m_gameFolder = base.Get() + "\\";
+  m_gameFolderCopy = m_gameFolder;
+  SelectSaveFolder(gameName);
+  return true;
+}
+
+void CHalmxPath::SelectSaveFolder(std::string_view gameName) {
+  CSaveFolderSetting setting;
+  setting.Load(m_gameFolder + "InstallInfo\\" + CSaveFolderSetting::kFileName);
+  const int32_t mode = setting.GetMode();
+  if (mode == 2) {
+    m_saveFolder = m_gameFolder;
+    return;
+  }
+  filesystem::CFilePath root;
+  if (mode == 1) {
+    root.SetAppData();
+  } else {
+    root.SetMyDocuments();
+  }
+  std::string folder = WithSeparator(root.Get()) + "ZodurUzir\\" + std::string(gameName);
+  // A folder that cannot be made is still used: the first store writing into it reports.
+  filesystem::CreateFolderTree(folder);
+  m_saveFolder = WithSeparator(folder);
+}
+
+std::string MakeSettingsFolder(std::string_view saveFolder, std::string_view saveFolderName) {
+  return WithSeparator(std::string(saveFolder) + std::string(saveFolderName));
+}
+
+}  // namespace halm0

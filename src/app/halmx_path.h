@@ -1,0 +1,47 @@
+// The paths service: the game folder and the save folder every component builds its paths from.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/interface.h"
+
+inline constexpr GUID kGuidHalmxPath = MakeGUID("{9103988B-00F2-4F63-8431-D3916FFC5722}");
+
+// Owned by the main system for the whole process; not reference counted. The texts are
+// NUL-terminated system code page bytes owned by the object, each ending in a backslash.
+class IHalmxPath {
+ public:
+  virtual const char* GetGameFolder() = 0;
+  virtual const char* GetGameFolderCopy() = 0;
+  virtual const char* GetSaveFolder() = 0;
+  virtual ~IHalmxPath() = default;
+};
+
+namespace halm0 {
+
+class CHalmxPath : public IHalmxPath {
+ public:
+  const char* GetGameFolder() override { return m_gameFolder.c_str(); }
+  const char* GetGameFolderCopy() override { return m_gameFolderCopy.c_str(); }
+  const char* GetSaveFolder() override { return m_saveFolder.c_str(); }
+
+  // Game folder and its copy := the base folder with one trailing backslash; then the save
+  // folder is selected. Always true.
+  bool SetUp(std::string_view gameName);
+  // From the game folder's "InstallInfo\SaveFolderSetting.ini": mode 2 is the game folder; mode
+  // 1 the application-data folder, mode 0 (and a missing or refused setting) the documents
+  // folder, each followed by "ZodurUzir" and the game name, created when missing.
+  void SelectSaveFolder(std::string_view gameName);
+
+ private:
+  std::string m_gameFolder;
+  std::string m_gameFolderCopy;
+  std::string m_saveFolder;
+};
+
+// The settings folder: the save folder followed by the start-up ini's save-folder name, with a
+// trailing backslash added when missing.
+std::string MakeSettingsFolder(std::string_view saveFolder, std::string_view saveFolderName);
+
+}  // namespace halm0

@@ -1,0 +1,28 @@
+// The process-wide monotonic millisecond clock and the clock service behind it.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Where the runtime reads the time; tests install a clock they move by hand.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Milliseconds since the clock's own start; never decreases.
+  virtual uint64_t NowMilliseconds() = 0;
+};
+
+// The real clock: milliseconds since the process started, from std::chrono::steady_clock.
+Clock& SteadyClock();
+
+// Installs the clock every time read goes through; nullptr restores the steady clock. The clock
+// must outlive its installation.
+void SetClock(Clock* clock);
+
+}  // namespace platform
+
+// Milliseconds since the process started, as 32 bits: the value wraps after 49.7 days and keeps
+// counting, so the unsigned difference of two readings is the time between them. Any thread may
+// call it; every read of the current time in milliseconds uses it.
+uint32_t GetMonotonicTime();

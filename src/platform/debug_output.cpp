@@ -1,0 +1,83 @@
+// Debug output to the IDE channel, standard error and attached listeners.
+#include "platform/debug_output.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/format_string.h"
+#include "platform/ide_channel.h"
+
+namespace platform {
+
+namespace {
+
+struct HookEntry {
+  int id;
+  DebugOutputHook hook;
+};
+
+// Held during a whole output so texts keep their order and a listener is never called after its
+// removal has returned; re-entrant so a listener may itself output or detach.
+std::recursive_mutex g_lock;
+std::vector<HookEntry> g_hooks;
+int g_nextId = 1;
+
+bool IsAttached(int id) {
+  for (const HookEntry& entry : g_hooks)
+    if (entry.id == id) return true;
+  return false;
+}
+
+void WriteDebugOutput(std::string_view text) {
+  std::lock_guard lock(g_lock);
+  WriteIDEChannel(text);
+
+  std::string utf8 = ToUtf8(text);
+  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+
+  // A snapshot, because a listener may attach or detach others while it runs.
+  std::vector<HookEntry> hooks = g_hooks;
+  for (const HookEntry& entry : hooks)
+    if (IsAttached(entry.id)) entry.hook(text);
+}
+
+}  // namespace
+
+int AddDebugOutputHook(DebugOutputHook hook) {
+  std::lock_guard lock(g_lock);
+  int id = g_nextId++;
+  g_hooks.push_back({id, std::move(hook)});
+  return id;
+}
+
+void RemoveDebugOutputHook(int id) {
+  std::lock_guard lock(g_lock);
+  std::erase_if(g_hooks, [id](const HookEntry& entry) { return entry.id == id; });
+}
+
+}  // namespace platform
+
+void DebugOutput(const char* text) {
+  if (text) platform::WriteDebugOutput(text);
+}
+
+void DebugPrint(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = FormatStringV(format, args);
+  va_end(args);
+  DebugOutput(text.c_str());
+}
+
+void DebugPrintLine(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = FormatStringV(format, args);
+  va_end(args);
+  DebugOutput(text.c_str());
+  DebugOutput("\n");
+}

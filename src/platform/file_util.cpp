@@ -1,0 +1,206 @@
+// Whole-file helpers over CFile, the atomic write, and folder creation.
+#include "platform/file_util.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "platform/file.h"
+#include "platform/file_path.h"
+#include "platform/memory.h"
+#include "platform/path_resolver.h"
+#include "platform/text_util.h"
+
+namespace platform {
+
+namespace {
+
+bool WriteAll(int fd, const void* data, size_t size) {
+  const auto* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t r = write(fd, p, size);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r;
+    size -= static_cast<size_t>(r);
+  }
+  return true;
+}
+
+// Opens a new temporary file beside the target; its name starts with a dot so that folder
+// listings skip it should a crash leave it behind.
+int CreateTemporary(const std::string& folder, const std::string& name, std::string& tempPath) {
+  static std::atomic<unsigned> s_counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[48];
+    std::snprintf(suffix, sizeof(suffix), ".%ld.%u.tmp", static_cast<long>(getpid()),
+                  s_counter.fetch_add(1));
+    tempPath = folder + "." + name + suffix;
+    int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(std::string_view path, const void* data, size_t size) {
+  if (data == nullptr && size > 0) return false;
+  std::string host = ResolvePath(path);
+  if (host.empty() || host.back() == '/') return false;
+  size_t slash = host.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : host.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
+
+  struct stat st;
+  if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+
+  std::string temp;
+  int fd = CreateTemporary(folder, name, temp);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, data, size) && fsync(fd) == 0;
+  ok = (close(fd) == 0) && ok;
+  if (ok) ok = rename(temp.c_str(), host.c_str()) == 0;
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
+}
+
+}  // namespace platform
+
+namespace filesystem {
+
+namespace {
+
+bool StatHost(std::string_view path, struct stat& st) {
+  std::string host = platform::ResolvePath(path);
+  return !host.empty() && stat(host.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool LoadFileToVector(std::string_view path, std::vector<uint8_t>& out) {
+  CFile file;
+  if (!file.OpenRead(path) || file.GetSize() >= kMaxLoadSize) return false;
+  try {
+    out.resize(static_cast<size_t>(file.GetSize()));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  bool ok = out.empty() || file.Read(out.data(), static_cast<int64_t>(out.size()));
+  return file.Close() && ok;
+}
+
+IMemory* LoadFileToMemory(std::string_view path) {
+  CFile file;
+  if (!file.OpenRead(path) || file.GetSize() >= kMaxLoadSize) return nullptr;
+  auto* memory = new (std::nothrow) common::CIMemory();
+  if (memory == nullptr) return nullptr;
+  const int size = static_cast<int>(file.GetSize());
+  bool ok = true;
+  if (size > 0) ok = memory->Alloc(size) && file.Read(memory->GetPtr(), size);
+  ok = file.Close() && ok;
+  if (!ok) {
+    memory->Release();
+    return nullptr;
+  }
+  return memory;
+}
+
+bool SaveBufferToFile(std::string_view path, const void* buffer, int64_t size) {
+  if (size < 0) return false;
+  return platform::WriteFileAtomic(path, size > 0 ? buffer : "", static_cast<size_t>(size));
+}
+
+bool SaveVectorToFile(std::string_view path, const std::vector<uint8_t>& bytes) {
+  return platform::WriteFileAtomic(
+      path, bytes.empty() ? static_cast<const void*>("") : bytes.data(), bytes.size());
+}
+
+int64_t GetFileSizeOf(std::string_view path) {
+  CFile file;
+  if (!file.OpenRead(path)) return 0;
+  return file.GetSize();
+}
+
+bool FileExists(std::string_view path) {
+  struct stat st;
+  return StatHost(path, st) && !S_ISDIR(st.st_mode);
+}
+
+bool FolderExists(std::string_view path) {
+  struct stat st;
+  return StatHost(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool DeleteFile(std::string_view path) {
+  std::string host = platform::ResolvePath(path);
+  struct stat st;
+  if (host.empty() || lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  return unlink(host.c_str()) == 0;
+}
+
+namespace {
+
+// Index of the last separator (backslash, or the host's slash) outside two-byte characters.
+int64_t LastSeparator(std::string_view path) {
+  int64_t last = -1;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (IsLeadByte(path[i])) {
+      ++i;
+    } else if (path[i] == '\\' || path[i] == '/') {
+      last = static_cast<int64_t>(i);
+    }
+  }
+  return last;
+}
+
+std::string_view WithoutTrailingSeparators(std::string_view path) {
+  while (path.size() > 1) {
+    int64_t last = LastSeparator(path);
+    if (last != static_cast<int64_t>(path.size()) - 1 || (path.size() == 3 && path[1] == ':'))
+      break;
+    path.remove_suffix(1);
+  }
+  return path;
+}
+
+// Each level is strictly shorter than the one before, so the recursion ends.
+bool CreateTree(std::string_view path) {
+  if (FolderExists(path)) return true;
+  int64_t last = LastSeparator(path);
+  std::string_view parent = last < 0 ? std::string_view() : path.substr(0, size_t(last));
+  parent = WithoutTrailingSeparators(parent);
+  if (parent.empty() && last == 0) parent = path.substr(0, 1);  // the host's root "/"
+  if (!parent.empty() && !CreateTree(parent)) return false;
+  if (IsDriveRoot(path)) return true;
+  std::string host = platform::ResolvePath(path);
+  if (host.empty()) return false;
+  return mkdir(host.c_str(), 0777) == 0 || (errno == EEXIST && FolderExists(path));
+}
+
+}  // namespace
+
+bool CreateFolderTree(std::string_view path) {
+  // A trailing separator would otherwise ask mkdir for the folder twice and answer false
+  // after creating it.
+  path = WithoutTrailingSeparators(path);
+  if (path.empty()) return false;
+  return CreateTree(path);
+}
+
+}  // namespace filesystem

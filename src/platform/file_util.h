@@ -1,0 +1,46 @@
+// Whole-file load and save, existence tests, folder creation, and the one atomic whole-file
+// write that every save of the runtime uses.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class IMemory;
+
+namespace platform {
+
+// Writes the whole file so that a crash never leaves it half-written: the bytes go to a new
+// temporary file in the same folder, which is flushed to disk and renamed over the target (the
+// folder is then flushed too). The path is a game path resolved like every other; a target that
+// does not exist yet gets the exact name given. False (and the target untouched, the temporary
+// file removed) on any failure.
+bool WriteFileAtomic(std::string_view path, const void* data, size_t size);
+
+}  // namespace platform
+
+namespace filesystem {
+
+// Files of this size or more are refused by the loaders below: buffers are sized in int.
+inline constexpr int64_t kMaxLoadSize = INT32_MAX;
+
+// Reads the whole file into the vector. False leaves the vector untouched when the file cannot
+// be opened or is too big; a failed read may leave it resized.
+bool LoadFileToVector(std::string_view path, std::vector<uint8_t>& out);
+// The whole file in a new buffer holding one reference (the caller's); null on failure.
+IMemory* LoadFileToMemory(std::string_view path);
+// Whole-file saves; both go through platform::WriteFileAtomic.
+bool SaveBufferToFile(std::string_view path, const void* buffer, int64_t size);
+bool SaveVectorToFile(std::string_view path, const std::vector<uint8_t>& bytes);
+// The file's size; 0 when it cannot be opened.
+int64_t GetFileSizeOf(std::string_view path);
+// The path names something that is not a folder.
+bool FileExists(std::string_view path);
+bool FolderExists(std::string_view path);
+// Removes a file (not a folder); false when it cannot be removed.
+bool DeleteFile(std::string_view path);
+// Creates the folder and every missing parent. A trailing separator is ignored.
+bool CreateFolderTree(std::string_view path);
+
+}  // namespace filesystem

@@ -1,0 +1,165 @@
+// The message-box layer: service selection, the caption and owner, the headless line, and the
+// printf-style ErrorBox, ConfirmBox and InfoBox.
+#include "platform/message_box.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <mutex>
+
+#include "platform/codepage.h"
+#include "platform/format_string.h"
+#include "platform/headless.h"
+
+namespace platform {
+
+namespace {
+
+std::atomic<MessageBoxService*> g_service{nullptr};
+std::atomic<SDL_Window*> g_owner{nullptr};
+std::mutex g_captionLock;
+std::string g_caption;
+
+// Headless lines from several threads must not interleave.
+std::mutex g_headlessLock;
+
+MessageBoxService& BuiltInService() {
+  static HeadlessMessageBoxService s_headless;
+  if (IsHeadless()) return s_headless;
+  static std::once_flag s_once;
+  static std::unique_ptr<MessageBoxService> s_sdl;
+  std::call_once(s_once, [] { s_sdl = CreateSDLMessageBoxService(); });
+  return *s_sdl;
+}
+
+void AppendEscaped(std::string& out, std::string_view utf8) {
+  for (char c : utf8) {
+    if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
+  }
+}
+
+}  // namespace
+
+const char* MessageBoxKindName(MessageBoxKind kind) {
+  switch (kind) {
+    case MessageBoxKind::kError:
+      return "error";
+    case MessageBoxKind::kConfirm:
+      return "confirm";
+    case MessageBoxKind::kInfo:
+      return "info";
+    case MessageBoxKind::kYesNo:
+      return "yesno";
+    case MessageBoxKind::kVMError:
+      return "vmerror";
+  }
+  return "error";
+}
+
+int DefaultAnswer(const MessageBoxRequest& request) {
+  switch (request.kind) {
+    case MessageBoxKind::kYesNo:
+      return IDYES;
+    case MessageBoxKind::kVMError:
+      return kVMErrorStop;
+    default:
+      return IDOK;
+  }
+}
+
+MessageBoxService* SetMessageBoxService(MessageBoxService* service) {
+  return g_service.exchange(service);
+}
+
+MessageBoxService& CurrentMessageBoxService() {
+  MessageBoxService* service = g_service.load();
+  return service ? *service : BuiltInService();
+}
+
+int ShowMessageBox(const MessageBoxRequest& request) {
+  return CurrentMessageBoxService().Show(request);
+}
+
+int ShowMessageBox(MessageBoxKind kind, std::string_view caption, std::string_view text) {
+  MessageBoxRequest request;
+  request.kind = kind;
+  request.caption = caption;
+  request.text = text;
+  return ShowMessageBox(request);
+}
+
+void SetMessageBoxCaption(std::string_view gameName) {
+  std::lock_guard lock(g_captionLock);
+  g_caption.assign(gameName);
+}
+
+std::string MessageBoxCaption() {
+  std::lock_guard lock(g_captionLock);
+  return g_caption;
+}
+
+void SetMessageBoxOwner(SDL_Window* window) { g_owner.store(window); }
+
+SDL_Window* MessageBoxOwner() { return g_owner.load(); }
+
+std::string HeadlessMessageBoxLine(const MessageBoxRequest& request) {
+  std::string line = "MessageBox[";
+  line += MessageBoxKindName(request.kind);
+  line += "] ";
+  AppendEscaped(line, ToUtf8(request.caption));
+  line += ": ";
+  AppendEscaped(line, ToUtf8(request.text));
+  if (!request.detail.empty()) {
+    line += "\\n\\n";
+    AppendEscaped(line, ToUtf8(request.detail));
+  }
+  return line;
+}
+
+int HeadlessMessageBoxService::Show(const MessageBoxRequest& request) {
+  std::string line = HeadlessMessageBoxLine(request);
+  line += '\n';
+  std::lock_guard lock(g_headlessLock);
+  std::FILE* out = m_out ? m_out : stderr;
+  std::fwrite(line.data(), 1, line.size(), out);
+  std::fflush(out);
+  return DefaultAnswer(request);
+}
+
+}  // namespace platform
+
+namespace {
+
+int ShowFormatted(platform::MessageBoxKind kind, const char* format, va_list args) {
+  std::string text = FormatStringV(format, args);
+  std::string caption = platform::MessageBoxCaption();
+  return platform::ShowMessageBox(kind, caption, text);
+}
+
+}  // namespace
+
+bool ErrorBox(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  ShowFormatted(platform::MessageBoxKind::kError, format, args);
+  va_end(args);
+  return false;
+}
+
+int ConfirmBox(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int answer = ShowFormatted(platform::MessageBoxKind::kConfirm, format, args);
+  va_end(args);
+  return answer == platform::IDOK ? platform::IDOK : platform::IDCANCEL;
+}
+
+int InfoBox(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int answer = ShowFormatted(platform::MessageBoxKind::kInfo, format, args);
+  va_end(args);
+  return answer;
+}

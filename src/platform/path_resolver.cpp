@@ -1,0 +1,124 @@
+// Game path to host path: separators, code page and case-insensitive component matching.
+#include "platform/path_resolver.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/text_util.h"
+
+namespace platform {
+
+namespace {
+
+bool HostExists(const std::string& hostPath) {
+  struct stat st;
+  return lstat(hostPath.c_str(), &st) == 0;
+}
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
+}
+
+// Splits at backslashes and slashes; the byte after a lead byte is never a separator.
+std::vector<std::string> SplitComponents(std::string_view path) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (size_t i = 0; i < path.size(); ++i) {
+    char c = path[i];
+    if (IsLeadByte(c) && i + 1 < path.size()) {
+      current += c;
+      current += path[++i];
+    } else if (c == '\\' || c == '/') {
+      if (!current.empty()) parts.push_back(std::move(current));
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) parts.push_back(std::move(current));
+  return parts;
+}
+
+bool EndsWithSeparator(std::string_view path) {
+  bool last = false;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (IsLeadByte(path[i]) && i + 1 < path.size()) {
+      ++i;
+      last = false;
+    } else {
+      last = path[i] == '\\' || path[i] == '/';
+    }
+  }
+  return last;
+}
+
+// The name in the folder that equals the wanted one without case; empty when there is none.
+std::string FindNoCase(const std::string& folder, const std::string& wanted) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return {};
+  std::string best;
+  while (dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (!EqualsNoCase(name, wanted)) continue;
+    if (best.empty() || name < best) best = name;
+  }
+  closedir(dir);
+  return best;
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+}  // namespace
+
+std::string ResolvePath(std::string_view gamePath) {
+  if (gamePath.empty()) return {};
+  const bool absolute = gamePath[0] == '\\' || gamePath[0] == '/';
+  std::vector<std::string> parts = SplitComponents(gamePath);
+  for (std::string& part : parts) part = ToUtf8(part);
+
+  std::string exact = absolute ? "/" : "";
+  for (const std::string& part : parts) exact = Join(exact, part);
+  std::string result;
+  if (HostExists(exact) || parts.empty()) {
+    result = exact;
+  } else {
+    result = absolute ? "/" : "";
+    bool matching = true;
+    for (const std::string& part : parts) {
+      std::string next = Join(result, part);
+      if (matching && part != "." && part != ".." && !HostExists(next)) {
+        std::string found = FindNoCase(result, part);
+        if (found.empty()) {
+          matching = false;  // nothing below a missing folder can be matched
+        } else {
+          next = Join(result, found);
+        }
+      }
+      result = std::move(next);
+    }
+  }
+  if (EndsWithSeparator(gamePath) && !result.empty() && result.back() != '/') result += '/';
+  return result;
+}
+
+std::string HostToGamePath(std::string_view hostPath) {
+  std::string text(hostPath);
+  for (char& c : text)
+    if (c == '/') c = '\\';  // in UTF-8 a '/' byte is always the character itself
+  return FromUtf8(text);
+}
+
+}  // namespace platform

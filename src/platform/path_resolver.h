@@ -1,0 +1,21 @@
+// The one resolver from game paths (system code page, backslashes, names without case) to host
+// paths (UTF-8, slashes, names as they are on disk). Every file open goes through it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Turns a game path into a host path: each backslash (double-byte aware) or slash separates
+// components; each component is converted to UTF-8 and matched against the disk without regard
+// to ASCII case (an exact match wins; among several others the smallest name). From the first
+// component that matches nothing on, the components are kept as given, so a write creates the
+// exact name given. "." and ".." are kept as they are. An empty path gives an empty path.
+std::string ResolvePath(std::string_view gamePath);
+
+// A host name or path (UTF-8) as runtime text: the system code page with backslashes
+// ("/home/a/game" gives "\home\a\game"), which ResolvePath turns back.
+std::string HostToGamePath(std::string_view hostPath);
+
+}  // namespace platform
