@@ -26,13 +26,25 @@ void Reap(pid_t pid) {
 }
 
 TEST(WaitForProcessExit, BlocksUntilTheProcessEndsWhilePumpingMessages) {
-  const pid_t pid = SpawnSleeper(100);
+  // The child lives until the pump has run three times: the wait can only return by pumping
+  // while the child is still there, and only after the child has gone.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[1]);
+    char c;
+    while (read(fds[0], &c, 1) > 0) {
+    }
+    _exit(0);
+  }
   ASSERT_GT(pid, 0);
+  close(fds[0]);
   int pumped = 0;
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(WaitForProcessExit(uint32_t(pid), [&] { ++pumped; }));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(80));
-  EXPECT_GE(pumped, 1);
+  EXPECT_TRUE(WaitForProcessExit(uint32_t(pid), [&] {
+    if (++pumped == 3) close(fds[1]);
+  }));
+  EXPECT_GE(pumped, 3);
   // The child has ended: reaping it must not block.
   int status = 0;
   EXPECT_EQ(waitpid(pid, &status, WNOHANG), pid);
