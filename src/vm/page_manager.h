@@ -1,0 +1,140 @@
+// The VM's page table: page numbers, the pool of page objects, serial numbers, and the page
+// operations that create, copy and drop pages with their reference counts.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/memory.h"
+#include "vm/page.h"
+
+namespace halm3vm {
+
+class CZubFile;
+class CFunction;
+
+// Runs a struct's constructor or destructor to its end (a nested run of the interpreter). The VM
+// supplies it; without one, a struct that has a constructor or destructor cannot be built or
+// dropped.
+class IMethodRunner {
+ public:
+  virtual ~IMethodRunner() = default;
+  virtual bool RunMethod(int32_t structPage, int32_t function) = 0;
+};
+
+/*
+ * Page numbers index m_pages directly; an empty entry is null. Freed numbers go onto a stack and
+ * the most recently freed one is reused first. Released page objects go to a pool of at most
+ * kPoolSize and keep their buffers' capacity, so temporary strings cost no allocation in the
+ * steady state. Serial numbers run 1 to kSerialLimit - 1 and wrap; a delegate entry compares
+ * serials to tell a reused page number from the object it was bound to.
+ *
+ * Constructors and destructors run script code, which may create and drop pages: no pointer into
+ * m_pages and no page's cell pointer is held across such a call.
+ */
+class CPageManager {
+ public:
+  static constexpr int kPoolSize = 32;
+  static constexpr int32_t kSerialLimit = 10000000;
+
+  explicit CPageManager(const CZubFile* program, IMethodRunner* runner = nullptr);
+  ~CPageManager();
+  CPageManager(const CPageManager&) = delete;
+  CPageManager& operator=(const CPageManager&) = delete;
+
+  const CZubFile* Program() const { return m_program; }
+  void SetMethodRunner(IMethodRunner* runner) { m_runner = runner; }
+
+  /* ===== page numbers and objects ===== */
+
+  // A free number (its entry empty), or -1 after the box "ページNULLチェックエラー".
+  int32_t AllocPageNumber();
+  CPage* GetPage(int32_t number) const {
+    return uint32_t(number) < uint32_t(m_pages.size()) ? m_pages[size_t(number)] : nullptr;
+  }
+  bool IsLive(int32_t number) const { return GetPage(number) != nullptr; }
+  bool AddRefPage(int32_t number);
+  int32_t TableSize() const { return int32_t(m_pages.size()); }
+  // The next serial to be handed out, and the number of live pages.
+  int32_t NextSerial() const { return m_nextSerial; }
+  void SetNextSerial(int32_t serial) { m_nextSerial = serial; }
+  int32_t TakeSerial();
+  int32_t LivePageCount() const;
+  int PooledCount() const { return int(m_pool.size()); }
+
+  /* ===== creating pages ===== */
+
+  int32_t NewStringPage();
+  int32_t NewStringPageFrom(std::string_view text);
+  int32_t DuplicateStringPage(int32_t source);
+  int32_t NewDelegatePage();
+  // An empty, unallocated array page of the type.
+  int32_t NewArrayPage(int32_t arrayType, int32_t elementStruct);
+  bool NewStructPage(int32_t structNumber, int32_t& out, bool callConstructor);
+  bool NewLocalPage(const CFunction& function, int32_t& out, int32_t thisPage = -1);
+  // The global page, built from the program's globals with constructors called; the number is
+  // remembered as the global page.
+  bool NewGlobalPage(int32_t& out);
+  int32_t GlobalPage() const { return m_globalPage; }
+
+  /* ===== dropping references ===== */
+
+  bool DeletePage(int32_t number);
+  // The destruct walk that never frees: counts go down, destructors run, pages stay.
+  bool ReleasePage(int32_t number);
+  bool DeleteSlotPages(int32_t number);
+  bool ReleaseSlotPages(int32_t number);
+  bool ReleaseGlobalPage();
+  bool CallDestructor(int32_t number);
+  bool AddRefReferences(CPage& page);
+  bool DeleteReferences(CPage& page);
+
+  /* ===== cells ===== */
+
+  bool GetCell(int32_t page, int32_t slot, int32_t& out) const;
+  bool SetCell(int32_t page, int32_t slot, int32_t cell);
+  // Both slots are checked before either is written.
+  bool SetCellPair(int32_t page, int32_t slot, int32_t first, int32_t second);
+
+  /* ===== arrays and structs (array_page.cpp) ===== */
+
+  bool CopyStruct(CPage& destination, const CPage& source);
+  bool CloneStruct(int32_t source, int32_t structNumber, int32_t& out);
+  bool AssignStruct(int32_t destination, int32_t source);
+  bool CloneArray(int32_t source, int32_t& out);
+  bool CopyArrayRange(CPage& destination, const CPage& source, int32_t sourceIndex,
+                      int32_t destinationIndex, int32_t& count);
+  bool FillArray(CPage& page, int32_t start, int32_t& count, int32_t cell);
+  bool ReallocArray(CPage& page, int32_t count);
+  bool SwapPageMemory(int32_t a, int32_t b);
+  bool SwapArrays(int32_t a, int32_t b);
+
+  /* ===== the whole table ===== */
+
+  void Clear();
+  void RebuildFreeNumbers();
+  int64_t GetTotalMemorySize() const;
+
+ private:
+  friend class CPage;
+
+  // A page object of the kind from the pool or new; null when a string page's byte cannot be had.
+  CPage* TakePageObject(int32_t kind);
+  void RecyclePageObject(CPage* page);
+  // A number and an object stored at it; -1 on failure (nothing stored).
+  int32_t CreatePage(int32_t kind);
+  // Drops a page whose number has just been made and whose building failed.
+  void DiscardNewPage(int32_t number);
+
+  const CZubFile* m_program;
+  IMethodRunner* m_runner;
+  std::vector<CPage*> m_pages;
+  int32_t m_globalPage = -1;
+  int32_t m_nextSerial = 1;
+  std::vector<CPage*> m_pool;
+  memory::CFastIntVector m_freeNumbers;
+  int m_structNesting = 0;  // depth of struct pages being built inside one another
+};
+
+}  // namespace halm3vm

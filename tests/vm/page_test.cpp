@@ -1,0 +1,452 @@
+// Heap pages: numbers, pooling and serials, cells, pages built from variable lists, reference
+// dropping with constructors and destructors, strings and delegate lists.
+#include "vm/page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/message_capture.h"
+#include "vm/page_manager.h"
+#include "vm_test_util.h"
+
+namespace {
+
+using namespace halm3vm;
+using omrtest::ProgramWriter;
+using omrtest::Var;
+
+/* ===== numbers, pool, serials ===== */
+
+TEST(PageTableTest, SerialsWrapAfterTheLastValue) {
+  CPageManager table(nullptr);
+  table.SetNextSerial(9999998);
+  const int32_t a = table.NewStringPage();
+  const int32_t b = table.NewStringPage();
+  const int32_t c = table.NewStringPage();
+  EXPECT_EQ(table.GetPage(a)->m_serial, 9999998);
+  EXPECT_EQ(table.GetPage(b)->m_serial, 9999999);
+  EXPECT_EQ(table.GetPage(c)->m_serial, 1);
+  EXPECT_EQ(table.NextSerial(), 2);
+  // A pooled object re-initialised for a new page draws a fresh serial too.
+  ASSERT_TRUE(table.DeletePage(c));
+  const int32_t d = table.NewDelegatePage();
+  EXPECT_EQ(d, c);
+  EXPECT_EQ(table.GetPage(d)->m_serial, 2);
+  EXPECT_EQ(table.GetPage(d)->m_kind, VMPAGE_DELEGATE);
+}
+
+TEST(PageTableTest, NumbersAndObjectsAreReused) {
+  CPageManager table(nullptr);
+  std::vector<int32_t> numbers;
+  for (int i = 0; i < 40; ++i)
+    numbers.push_back(table.NewStringPageFrom("text " + std::to_string(i)));
+  EXPECT_EQ(numbers.back(), 39);
+  // Deleted in number order: the pool keeps the first 32 objects, so page 31's object is the
+  // one pooled last, and number 39 is the one freed last.
+  CPage* last = table.GetPage(31);
+  ASSERT_TRUE(last->setString(std::string(500, 'x')));
+  const int capacity = last->m_memory.m_capacity;
+  for (int32_t n : numbers) ASSERT_TRUE(table.DeletePage(n));
+  EXPECT_EQ(table.LivePageCount(), 0);
+  EXPECT_EQ(table.PooledCount(), CPageManager::kPoolSize);
+
+  // The number freed last comes back first, in the object pooled last, its buffer kept.
+  const int32_t again = table.NewStringPage();
+  EXPECT_EQ(again, 39);
+  EXPECT_EQ(table.GetPage(again), last);
+  EXPECT_STREQ(last->text(), "");
+  EXPECT_EQ(last->m_memory.m_capacity, capacity);
+  EXPECT_EQ(last->m_refCount, 1);
+  EXPECT_EQ(table.NewStringPage(), 38);
+}
+
+TEST(PageTableTest, RebuildFreeNumbersReusesTheHighestFirst) {
+  CPageManager table(nullptr);
+  for (int i = 0; i < 5; ++i) table.NewStringPage();
+  ASSERT_TRUE(table.DeletePage(3));
+  ASSERT_TRUE(table.DeletePage(1));
+  table.RebuildFreeNumbers();
+  EXPECT_EQ(table.NewStringPage(), 3);
+  EXPECT_EQ(table.NewStringPage(), 1);
+  EXPECT_EQ(table.NewStringPage(), 5);
+  table.SetNextSerial(77);
+  table.Clear();
+  EXPECT_EQ(table.TableSize(), 0);
+  EXPECT_EQ(table.NextSerial(), 77);
+}
+
+TEST(PageTableTest, RefCountsAndMissingPages) {
+  CPageManager table(nullptr);
+  const int32_t s = table.NewStringPage();
+  EXPECT_TRUE(table.AddRefPage(s));
+  EXPECT_EQ(table.GetPage(s)->m_refCount, 2);
+  EXPECT_TRUE(table.DeletePage(s));
+  EXPECT_TRUE(table.IsLive(s));
+  EXPECT_TRUE(table.DeletePage(s));
+  EXPECT_FALSE(table.IsLive(s));
+  for (int32_t bad : {s, -1, 1000}) {
+    EXPECT_FALSE(table.AddRefPage(bad));
+    EXPECT_FALSE(table.DeletePage(bad));
+    EXPECT_FALSE(table.ReleasePage(bad));
+    EXPECT_EQ(table.GetPage(bad), nullptr);
+  }
+}
+
+TEST(PageTableTest, ReleasePageBelowZeroIsReported) {
+  omrtest::MessageCapture boxes;
+  CPageManager table(nullptr);
+  table.NewStringPage();
+  const int32_t s = table.NewStringPage();
+  EXPECT_TRUE(table.ReleasePage(s));  // count 0: the page stays
+  EXPECT_TRUE(table.IsLive(s));
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_FALSE(table.ReleasePage(s));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.LastText(), "ReleasePage(1)で参照カウンタが【 -1 】です");
+}
+
+/* ===== cells and frames ===== */
+
+CFunction MakeFunction(std::vector<VariableRecord> vars, int32_t arguments, int32_t index = 0) {
+  CFunction f;
+  f.m_variables = std::move(vars);
+  f.m_variableCount = int32_t(f.m_variables.size());
+  f.m_argumentCount = arguments;
+  f.m_index = index;
+  return f;
+}
+
+VariableRecord V(int32_t type, int32_t structIndex = -1) { return {"v", type, structIndex, 0, -1}; }
+
+TEST(PageCellTest, SetCellPairChecksBothSlotsBeforeWriting) {
+  CPageManager table(nullptr);
+  const CFunction f = MakeFunction({V(VMT_INT), V(VMT_INT)}, 0);
+  int32_t local = -1;
+  ASSERT_TRUE(table.NewLocalPage(f, local));
+  ASSERT_TRUE(table.SetCell(local, 1, 99));
+  EXPECT_FALSE(table.SetCellPair(local, 1, 5, 6));
+  int32_t cell = 0;
+  ASSERT_TRUE(table.GetCell(local, 1, cell));
+  EXPECT_EQ(cell, 99);  // untouched
+  EXPECT_FALSE(table.SetCellPair(local, -1, 5, 6));
+  EXPECT_FALSE(table.SetCellPair(local + 1, 0, 5, 6));
+  ASSERT_TRUE(table.SetCellPair(local, 0, 5, 6));
+  ASSERT_TRUE(table.GetCell(local, 0, cell));
+  EXPECT_EQ(cell, 5);
+  ASSERT_TRUE(table.GetCell(local, 1, cell));
+  EXPECT_EQ(cell, 6);
+  EXPECT_FALSE(table.GetCell(local, 2, cell));
+  EXPECT_FALSE(table.SetCell(local, 2, 0));
+
+  CPage* page = table.GetPage(local);
+  ASSERT_TRUE(page->setSlot(0, 1.25f));
+  float value = 0;
+  ASSERT_TRUE(page->getSlot(0, value));
+  EXPECT_EQ(value, 1.25f);
+  EXPECT_EQ(page->slotPointer(2), nullptr);
+  EXPECT_EQ(page->slotPointer(1), page->cells() + 1);
+}
+
+TEST(PageCellTest, FrameHoldsArgumentsAndLocals) {
+  CPageManager table(nullptr);
+  // (string s, int n, ref int r) with locals array@int and delegate; r takes two slots.
+  const CFunction f = MakeFunction({V(VMT_STRING), V(VMT_INT), V(VMT_REF_INT), V(VMT_INT),
+                                    V(VMT_ARRAY_INT), V(VMT_DELEGATE), V(VMT_STRUCT, 0)},
+                                   4, 7);
+  int32_t local = -1;
+  ASSERT_TRUE(table.NewLocalPage(f, local, 42));
+  CPage* frame = table.GetPage(local);
+  EXPECT_EQ(frame->m_owner, 7);
+  EXPECT_EQ(frame->m_thisPage, 42);
+  const int32_t emptyString = frame->cells()[0];
+  EXPECT_EQ(table.GetPage(emptyString)->m_kind, VMPAGE_STRING);
+  EXPECT_EQ(frame->cells()[2], -1);
+  EXPECT_EQ(table.GetPage(frame->cells()[4])->m_arrayType, VMT_ARRAY_INT);
+  EXPECT_EQ(table.GetPage(frame->cells()[5])->m_kind, VMPAGE_DELEGATE);
+  EXPECT_EQ(frame->cells()[6], -1);  // struct locals come from the frame instructions
+
+  const int32_t argument = table.NewStringPageFrom("hi");
+  const int32_t target = table.NewStringPage();
+  const int32_t cells[4] = {0, target, 5, argument};  // last argument first
+  ASSERT_TRUE(frame->setArguments(cells, 4));
+  EXPECT_FALSE(table.IsLive(emptyString));  // the frame's own empty string gave way
+  EXPECT_EQ(frame->cells()[0], argument);
+  EXPECT_EQ(frame->cells()[1], 5);
+  EXPECT_EQ(table.GetPage(target)->m_refCount, 2);
+
+  ASSERT_TRUE(table.DeletePage(local));
+  EXPECT_FALSE(table.IsLive(argument));
+  EXPECT_EQ(table.GetPage(target)->m_refCount, 1);
+  ASSERT_TRUE(table.DeletePage(target));
+  EXPECT_EQ(table.LivePageCount(), 0);
+}
+
+TEST(PageCellTest, UnknownTypeCodesFail) {
+  CPageManager table(nullptr);
+  for (int32_t type : {2, 3, 26, 34, 48, 100}) {
+    const CFunction f = MakeFunction({V(VMT_INT), V(type)}, 0);
+    int32_t local = -1;
+    EXPECT_FALSE(table.NewLocalPage(f, local)) << type;
+  }
+  EXPECT_EQ(table.LivePageCount(), 0);
+}
+
+/* ===== structs with constructors and destructors ===== */
+
+class StructPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_inner = m_writer.AddStruct("Inner", {Var("text", VMT_STRING), Var("n", VMT_INT)});
+    m_outer = m_writer.AddStruct(
+        "Outer", {Var("inner", VMT_STRUCT, m_inner), Var("list", VMT_ARRAY_STRING, -1, 1)});
+    m_innerCtor = m_writer.AddFunction("Inner@0");
+    m_innerDtor = m_writer.AddFunction("Inner@1");
+    m_outerCtor = m_writer.AddFunction("Outer@0");
+    m_outerDtor = m_writer.AddFunction("Outer@1");
+    m_writer.GetStruct(m_inner).constructor = m_innerCtor;
+    m_writer.GetStruct(m_inner).destructor = m_innerDtor;
+    m_writer.GetStruct(m_outer).constructor = m_outerCtor;
+    m_writer.GetStruct(m_outer).destructor = m_outerDtor;
+    m_writer.AddGlobal(Var("count", VMT_INT));
+    m_writer.AddGlobal(Var("title", VMT_STRING));
+    m_writer.AddGlobal(Var("object", VMT_STRUCT, m_outer));
+    m_writer.AddGlobal(Var("refText", VMT_REF_STRING));
+    ASSERT_NO_FATAL_FAILURE(vmtest::LoadProgram(m_writer, m_image));
+  }
+
+  ProgramWriter m_writer;
+  CZubFile m_image;
+  vmtest::RecordingRunner m_runner;
+  int m_inner = 0, m_outer = 0, m_innerCtor = 0, m_innerDtor = 0, m_outerCtor = 0, m_outerDtor = 0;
+};
+
+TEST_F(StructPageTest, MembersAreConstructedFirstAndDestructedAfter) {
+  CPageManager table(&m_image, &m_runner);
+  int32_t outer = -1;
+  ASSERT_TRUE(table.NewStructPage(m_outer, outer, true));
+  const int32_t inner = table.GetPage(outer)->cells()[0];
+  ASSERT_EQ(m_runner.m_calls.size(), 2u);
+  EXPECT_EQ(m_runner.m_calls[0], std::make_pair(inner, int32_t(m_innerCtor)));
+  EXPECT_EQ(m_runner.m_calls[1], std::make_pair(outer, int32_t(m_outerCtor)));
+  EXPECT_EQ(table.GetPage(outer)->structDefinition()->name, "Outer");
+  EXPECT_EQ(table.GetPage(outer)->m_owner, m_image.StructOwnerBase() + m_outer);
+
+  m_runner.m_calls.clear();
+  ASSERT_TRUE(table.DeletePage(outer));
+  ASSERT_EQ(m_runner.m_calls.size(), 2u);
+  EXPECT_EQ(m_runner.m_calls[0].second, m_outerDtor);
+  EXPECT_EQ(m_runner.m_calls[1].second, m_innerDtor);
+  EXPECT_EQ(table.LivePageCount(), 0);
+}
+
+TEST_F(StructPageTest, DestructorThatKeepsItsObjectLeavesTheEmptiedPage) {
+  CPageManager table(&m_image, &m_runner);
+  int32_t inner = -1;
+  ASSERT_TRUE(table.NewStructPage(m_inner, inner, false));
+  EXPECT_TRUE(m_runner.m_calls.empty());
+  const int32_t text = table.GetPage(inner)->cells()[0];
+  m_runner.m_action = [&](int32_t page, int32_t) { return table.AddRefPage(page); };
+  ASSERT_TRUE(table.DeletePage(inner));
+  ASSERT_TRUE(table.IsLive(inner));
+  EXPECT_EQ(table.GetPage(inner)->m_refCount, 1);
+  EXPECT_EQ(table.GetPage(inner)->cells()[0], -1);
+  EXPECT_FALSE(table.IsLive(text));
+  m_runner.m_action = nullptr;
+  ASSERT_TRUE(table.DeletePage(inner));
+  EXPECT_EQ(table.LivePageCount(), 0);
+}
+
+TEST_F(StructPageTest, FailedConstructorOrMissingRunnerLeavesNothing) {
+  CPageManager noRunner(&m_image);
+  int32_t out = -1;
+  EXPECT_FALSE(noRunner.NewStructPage(m_outer, out, true));
+  EXPECT_EQ(noRunner.LivePageCount(), 0);
+  EXPECT_FALSE(noRunner.NewStructPage(5, out, false));  // no such struct
+
+  CPageManager table(&m_image, &m_runner);
+  m_runner.m_action = [&](int32_t, int32_t function) { return function != m_outerCtor; };
+  EXPECT_FALSE(table.NewStructPage(m_outer, out, true));
+  m_runner.m_action = nullptr;
+  EXPECT_EQ(table.LivePageCount(), 0);
+}
+
+TEST_F(StructPageTest, GlobalPageBuildsAndReleasesWithDestructors) {
+  CPageManager table(&m_image, &m_runner);
+  int32_t global = -1;
+  ASSERT_TRUE(table.NewGlobalPage(global));
+  EXPECT_EQ(table.GlobalPage(), global);
+  CPage* page = table.GetPage(global);
+  EXPECT_EQ(page->m_owner, m_image.GlobalsOwner());
+  EXPECT_EQ(page->slotCount(), 4);
+  EXPECT_EQ(page->cells()[0], 0);
+  EXPECT_EQ(table.GetPage(page->cells()[1])->m_kind, VMPAGE_STRING);
+  EXPECT_EQ(page->cells()[3], -1);
+  EXPECT_EQ(m_runner.m_calls.size(), 2u);  // Inner, then Outer
+
+  // The end-of-program walk runs destructors but frees nothing.
+  m_runner.m_calls.clear();
+  const int32_t live = table.LivePageCount();
+  ASSERT_TRUE(table.ReleaseGlobalPage());
+  EXPECT_EQ(table.GlobalPage(), -1);
+  ASSERT_EQ(m_runner.m_calls.size(), 2u);
+  EXPECT_EQ(m_runner.m_calls[0].second, m_outerDtor);
+  EXPECT_EQ(m_runner.m_calls[1].second, m_innerDtor);
+  EXPECT_EQ(table.LivePageCount(), live);
+  EXPECT_EQ(table.GetTotalMemorySize(), 4 * 4 + 1 + 2 * 4 + 2 * 4 + 1);
+}
+
+TEST(RecursiveStructTest, StructContainingItselfFailsCleanly) {
+  ProgramWriter writer;
+  writer.AddStruct("Loop", {Var("self", VMT_STRUCT, 0)});
+  CZubFile image;
+  ASSERT_NO_FATAL_FAILURE(vmtest::LoadProgram(writer, image));
+  CPageManager table(&image);
+  int32_t out = -1;
+  EXPECT_FALSE(table.NewStructPage(0, out, false));
+  EXPECT_EQ(table.LivePageCount(), 0);
+}
+
+/* ===== strings ===== */
+
+// "a", a two-byte character (A4 A2), "b".
+const std::string kMixed =
+    "a\xA4\xA2"
+    "b";
+
+TEST(StringPageTest, CharactersAndSubstrings) {
+  CPageManager table(nullptr);
+  CPage& page = *table.GetPage(table.NewStringPageFrom(kMixed));
+  EXPECT_EQ(page.length(), 3);
+  EXPECT_EQ(page.byteLength(), 4);
+  struct Case {
+    int32_t start, count;
+    std::string expected;
+  };
+  for (const Case& c :
+       {Case{0, 1, "a"}, Case{1, 1, "\xA4\xA2"}, Case{0, 2, "a\xA4\xA2"}, Case{2, 100, "b"},
+        Case{-1, 2, ""}, Case{3, 1, ""}, Case{4, 1, ""}, Case{1, 0, ""}, Case{1, -3, ""}})
+    EXPECT_EQ(page.substring(c.start, c.count), c.expected) << c.start << "," << c.count;
+
+  EXPECT_EQ(page.getChar(0), 'a');
+  EXPECT_EQ(page.getChar(-4), 'a');
+  EXPECT_EQ(page.getChar(1), 0xA4 + 256 * 0xA2);
+  EXPECT_EQ(page.getChar(2), 'b');
+  EXPECT_EQ(page.getChar(3), 0);
+  CPage& empty = *table.GetPage(table.NewStringPage());
+  EXPECT_EQ(empty.getChar(0), 0);
+  EXPECT_EQ(empty.length(), 0);
+
+  // A lead byte with nothing after it counts as one character.
+  CPage& cut = *table.GetPage(table.NewStringPageFrom("x\x81"));
+  EXPECT_EQ(cut.length(), 2);
+  EXPECT_EQ(cut.getChar(1), 0x81);
+}
+
+TEST(StringPageTest, SetAndEraseCharacters) {
+  CPageManager table(nullptr);
+  CPage& page = *table.GetPage(table.NewStringPageFrom(kMixed));
+  ASSERT_TRUE(page.setChar(0xA2A4, 0));  // two-byte over one-byte: one byte longer
+  EXPECT_STREQ(page.text(),
+               "\xA4\xA2\xA4\xA2"
+               "b");
+  ASSERT_TRUE(page.setChar('Z', 1));  // one-byte over two-byte: one byte shorter
+  EXPECT_STREQ(page.text(), "\xA4\xA2Zb");
+  ASSERT_TRUE(page.setChar(0xB0A3, 0));  // two-byte over two-byte
+  EXPECT_STREQ(page.text(), "\xA3\xB0Zb");
+  ASSERT_TRUE(page.setChar('q', 3));  // past the end: nothing changes
+  ASSERT_TRUE(page.setChar('q', -1));
+  EXPECT_STREQ(page.text(), "\xA3\xB0Zb");
+
+  page.eraseChar(0);
+  EXPECT_STREQ(page.text(), "Zb");
+  page.eraseChar(5);
+  page.eraseChar(-1);
+  EXPECT_STREQ(page.text(), "Zb");
+  page.eraseChar(1);
+  EXPECT_STREQ(page.text(), "Z");
+}
+
+TEST(StringPageTest, CopyAppendCompare) {
+  CPageManager table(nullptr);
+  CPage& a = *table.GetPage(table.NewStringPageFrom("abc"));
+  CPage& b = *table.GetPage(table.NewStringPageFrom("de"));
+  ASSERT_TRUE(a.appendString(b));
+  EXPECT_STREQ(a.text(), "abcde");
+  ASSERT_TRUE(a.appendString(a));
+  EXPECT_STREQ(a.text(), "abcdeabcde");
+  EXPECT_EQ(a.m_memory.m_size, 11);
+  ASSERT_TRUE(b.copyString(a));
+  EXPECT_TRUE(b.equalsText("abcdeabcde"));
+  EXPECT_FALSE(b.differsFrom(a));
+  ASSERT_TRUE(b.setString("x"));
+  EXPECT_TRUE(b.differsFrom(a));
+  EXPECT_EQ(b.m_memory.m_size, 11);        // a string page's memory never shrinks on a set
+  ASSERT_TRUE(b.setString(b.text() + 0));  // its own text
+  EXPECT_STREQ(b.text(), "x");
+  const int32_t copy = table.DuplicateStringPage(table.NewStringPageFrom("dup"));
+  EXPECT_STREQ(table.GetPage(copy)->text(), "dup");
+  EXPECT_EQ(table.DuplicateStringPage(-1), -1);
+}
+
+/* ===== delegates ===== */
+
+TEST(DelegatePageTest, ListOperations) {
+  CPageManager table(nullptr);
+  CPage& d = *table.GetPage(table.NewDelegatePage());
+  ASSERT_TRUE(d.setDelegateMethod(-1, 5, 0));
+  ASSERT_TRUE(d.addDelegateMethod(3, 6, 10));
+  ASSERT_TRUE(d.addDelegateMethod(4, 7, 11));
+  ASSERT_TRUE(d.addDelegateMethod(-1, 0, 0));  // function 0: ignored
+  ASSERT_TRUE(d.addDelegateMethod(-1, 5, 0));  // moves to the end
+  ASSERT_EQ(d.delegateCount(), 3);
+  EXPECT_EQ(d.delegateEntry(0).function, 6);
+  EXPECT_EQ(d.delegateEntry(2).function, 5);
+  EXPECT_TRUE(d.hasDelegateMethod(3, 6));
+  EXPECT_FALSE(d.hasDelegateMethod(4, 6));
+  d.eraseDelegateMethod(3, 6);
+  EXPECT_EQ(d.delegateCount(), 2);
+  EXPECT_EQ(d.delegateEntry(0).object, 4);
+
+  CPage& other = *table.GetPage(table.NewDelegatePage());
+  ASSERT_TRUE(other.setDelegateMethod(4, 7, 11));
+  ASSERT_TRUE(other.addDelegateMethod(9, 9, 9));
+  ASSERT_TRUE(d.addDelegatePage(other));  // (4,7) moves behind (-1,5)
+  ASSERT_EQ(d.delegateCount(), 3);
+  EXPECT_EQ(d.delegateEntry(0).function, 5);
+  EXPECT_EQ(d.delegateEntry(1).function, 7);
+  EXPECT_EQ(d.delegateEntry(2).function, 9);
+  ASSERT_TRUE(d.addDelegatePage(d));
+  EXPECT_EQ(d.delegateCount(), 3);
+  d.subDelegatePage(other);
+  ASSERT_EQ(d.delegateCount(), 1);
+  ASSERT_TRUE(other.copyDelegatePage(d));
+  EXPECT_EQ(other.delegateCount(), 1);
+  EXPECT_EQ(other.delegateEntry(0).function, 5);
+  d.subDelegatePage(d);
+  EXPECT_EQ(d.delegateCount(), 0);
+  ASSERT_TRUE(other.setDelegateMethod(-1, 0, 0));
+  EXPECT_EQ(other.delegateCount(), 0);
+}
+
+TEST(DelegatePageTest, EntryOfAFreedAndReusedObjectIsCollected) {
+  CPageManager table(nullptr);
+  const int32_t delegate = table.NewDelegatePage();
+  const int32_t object = table.NewStringPage();  // any page kind carries a serial
+  const int32_t serial = table.GetPage(object)->m_serial;
+  CPage& d = *table.GetPage(delegate);
+  ASSERT_TRUE(d.addDelegateMethod(object, 3, serial));
+  ASSERT_TRUE(d.addDelegateMethod(-1, 4, 0));
+  d.gcDelegate();
+  EXPECT_EQ(d.delegateCount(), 2);
+
+  ASSERT_TRUE(table.DeletePage(object));
+  const int32_t reused = table.NewStringPage();
+  ASSERT_EQ(reused, object);
+  d.gcDelegate();
+  ASSERT_EQ(d.delegateCount(), 1);
+  EXPECT_EQ(d.delegateEntry(0).function, 4);
+}
+
+}  // namespace
