@@ -1,0 +1,432 @@
+// EX define-data model: masking, names, arrays, tables, trees and the define-data set.
+#include "data/ex_define_data.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "data/ex_numeral.h"
+#include "platform/codepage.h"
+#include "platform/debug_output.h"
+
+namespace exfile {
+
+/* ===== masking ===== */
+
+std::string MaskText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(static_cast<uint8_t>(c) ^ kMaskByte);
+  return out;
+}
+
+int32_t MaskInt(int32_t value) {
+  constexpr uint32_t kMask = kMaskByte * 0x01010101u;
+  return static_cast<int32_t>(static_cast<uint32_t>(value) ^ kMask);
+}
+
+float MaskFloat(float value) {
+  return std::bit_cast<float>(MaskInt(std::bit_cast<int32_t>(value)));
+}
+
+/* ===== names ===== */
+
+static bool IsLead(uint8_t c) { return c >= 0x81 && c <= 0xFE; }
+
+std::string StripQuotes(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c == '"') continue;
+    out += c;
+    if (c == '\\' && i + 1 < name.size()) out += name[++i];
+  }
+  return out;
+}
+
+std::vector<std::string> SplitDefineName(std::string_view name) {
+  std::vector<std::string> parts;
+  std::string current;
+  size_t i = 0;
+  while (i < name.size()) {
+    uint8_t c = static_cast<uint8_t>(name[i]);
+    if (IsLead(c) && i + 1 < name.size()) {
+      current.append(name.substr(i, 2));
+      i += 2;
+    } else if (c == '"') {
+      // A quoted run, dots included, up to the next unescaped quote.
+      current += name[i++];
+      while (i < name.size()) {
+        char q = name[i++];
+        current += q;
+        if (q == '\\' && i < name.size()) {
+          current += name[i++];
+        } else if (q == '"') {
+          break;
+        }
+      }
+    } else if (c == '.') {
+      parts.push_back(current);
+      current.clear();
+      ++i;
+    } else {
+      current += name[i++];
+    }
+  }
+  if (!current.empty()) parts.push_back(current);
+  for (std::string& p : parts) p = StripQuotes(p);
+  return parts;
+}
+
+/* ===== error text ===== */
+
+void CDebugOutputWrapper::Report(const std::string& message) {
+  DebugPrintLine("%s", message.c_str());
+  m_text += message;
+  m_text += '\n';
+}
+
+/* ===== arrays ===== */
+
+CDefineDataArray::CDefineDataArray() = default;
+CDefineDataArray::~CDefineDataArray() = default;
+
+CDefineData* CDefineDataArray::Add() {
+  m_elements.push_back(std::make_unique<CDefineData>());
+  return m_elements.back().get();
+}
+
+CDefineData* CDefineDataArray::Get(int32_t index) const {
+  if (index < 0 || index >= Size()) return nullptr;
+  return m_elements[static_cast<size_t>(index)].get();
+}
+
+std::string CDefineDataArray::GetString(int32_t index) const {
+  const CDefineData* d = Get(index);
+  return d ? d->GetString() : std::string();
+}
+
+/* ===== column formats ===== */
+
+CFormatData* CFormatDataList::Add(std::string_view name) {
+  int32_t index = GetColumnIndex(name);
+  if (index >= 0) return m_formats[static_cast<size_t>(index)].get();
+  m_formats.push_back(std::make_unique<CFormatData>());
+  m_formats.back()->SetName(name);
+  return m_formats.back().get();
+}
+
+bool CFormatDataList::IsExist(std::string_view name) const { return GetColumnIndex(name) >= 0; }
+
+bool CFormatDataList::HasKey() const {
+  return std::any_of(m_formats.begin(), m_formats.end(), [](auto& f) { return f->m_key; });
+}
+
+int32_t CFormatDataList::GetColumnIndex(std::string_view name) const {
+  for (size_t i = 0; i < m_formats.size(); ++i)
+    if (m_formats[i]->GetName() == name) return static_cast<int32_t>(i);
+  return -1;
+}
+
+CFormatData* CFormatDataList::Get(int32_t index) const {
+  if (index < 0 || index >= Size()) return nullptr;
+  return m_formats[static_cast<size_t>(index)].get();
+}
+
+/* ===== tables ===== */
+
+CDefineDataTable::CDefineDataTable() = default;
+CDefineDataTable::~CDefineDataTable() = default;
+
+CDefineDataArray* CDefineDataTable::AddRow() {
+  m_rows.push_back(std::make_unique<CDefineDataArray>());
+  return m_rows.back().get();
+}
+
+CDefineDataArray* CDefineDataTable::GetRow(int32_t index) const {
+  if (index < 0 || index >= NumRows()) return nullptr;
+  return m_rows[static_cast<size_t>(index)].get();
+}
+
+CDefineData* CDefineDataTable::GetCell(int32_t row, int32_t column) const {
+  const CDefineDataArray* r = GetRow(row);
+  return r ? r->Get(column) : nullptr;
+}
+
+int32_t CDefineDataTable::GetCellType(int32_t row, int32_t column) const {
+  const CDefineData* c = GetCell(row, column);
+  return c ? c->GetType() : kTypeNone;
+}
+
+bool CDefineDataTable::IsExistCell(int32_t row, int32_t column) const {
+  return GetCell(row, column) != nullptr;
+}
+
+int32_t CDefineDataTable::GetCellInt(int32_t row, int32_t column) const {
+  const CDefineData* c = GetCell(row, column);
+  return c ? c->GetInt() : 0;
+}
+
+float CDefineDataTable::GetCellFloat(int32_t row, int32_t column) const {
+  const CDefineData* c = GetCell(row, column);
+  return c ? c->GetFloat() : 0.0f;
+}
+
+std::string CDefineDataTable::GetCellString(int32_t row, int32_t column) const {
+  const CDefineData* c = GetCell(row, column);
+  return c ? c->GetString() : std::string();
+}
+
+int32_t CDefineDataTable::KeyColumn() const {
+  for (int32_t i = 0; i < m_formats.Size(); ++i)
+    if (m_formats.Get(i)->m_key) return i;
+  return -1;
+}
+
+int32_t CDefineDataTable::FindRow(int32_t key) const {
+  int32_t column = KeyColumn();
+  if (column < 0) return -1;
+  for (int32_t r = 0; r < NumRows(); ++r) {
+    const CDefineData* c = GetCell(r, column);
+    if (c && c->GetInt() == key) return r;
+  }
+  return -1;
+}
+
+int32_t CDefineDataTable::FindRow(std::string_view key) const {
+  int32_t column = KeyColumn();
+  if (column < 0) return -1;
+  for (int32_t r = 0; r < NumRows(); ++r) {
+    const CDefineData* c = GetCell(r, column);
+    if (c && c->GetString() == key) return r;
+  }
+  return -1;
+}
+
+namespace {
+
+// Reports one line per value that two or more rows share, in ascending value order (strings
+// compare by unsigned bytes, as std::string's traits do).
+template <class Value, class Format>
+bool CheckUnique(const std::multimap<Value, int32_t>& values, int32_t numRows,
+                 CDebugOutputWrapper& errors, Format format) {
+  size_t distinct = 0;
+  for (auto it = values.begin(); it != values.end(); it = values.upper_bound(it->first)) ++distinct;
+  if (distinct == static_cast<size_t>(numRows)) return true;
+  for (auto it = values.begin(); it != values.end();) {
+    auto range = values.equal_range(it->first);
+    if (std::distance(range.first, range.second) > 1) {
+      std::vector<int32_t> indices;
+      for (auto r = range.first; r != range.second; ++r) indices.push_back(r->second);
+      std::sort(indices.begin(), indices.end());
+      std::string message = platform::Sys("テーブルのキー値が重複しています【値：");
+      message += format(it->first);
+      message += platform::Sys("】【行：");
+      for (int32_t index : indices) message += std::to_string(int64_t{index} + 1) + " ,";
+      message += platform::Sys("】");
+      errors.Report(message);
+    }
+    it = range.second;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CDefineDataTable::CheckKey(CDebugOutputWrapper& errors) const {
+  int32_t column = KeyColumn();
+  if (column < 0) return true;
+  int32_t keyType = m_formats.Get(column)->m_type;
+  if (keyType == kTypeInt) {
+    std::multimap<int32_t, int32_t> values;
+    for (int32_t r = 0; r < NumRows(); ++r)
+      if (const CDefineData* c = GetCell(r, column)) values.emplace(c->GetInt(), r);
+    return CheckUnique(values, NumRows(), errors, [](int32_t v) { return std::to_string(v); });
+  }
+  if (keyType == kTypeString) {
+    std::multimap<std::string, int32_t> values;
+    for (int32_t r = 0; r < NumRows(); ++r)
+      if (const CDefineData* c = GetCell(r, column)) values.emplace(c->GetString(), r);
+    return CheckUnique(values, NumRows(), errors, [](const std::string& v) { return v; });
+  }
+  return false;
+}
+
+void CDefineDataTable::Clear() {
+  m_rows.clear();
+  m_formats.Clear();
+}
+
+/* ===== definitions ===== */
+
+CDefineData::CDefineData() : m_int(MaskInt(0)), m_float(MaskFloat(0.0f)) {}
+CDefineData::~CDefineData() = default;
+
+void CDefineData::SetInt(int32_t v) {
+  m_int = MaskInt(v);
+  m_type = kTypeInt;
+}
+
+void CDefineData::SetFloat(float v) {
+  m_float = MaskFloat(v);
+  m_type = kTypeFloat;
+}
+
+void CDefineData::SetString(std::string_view v) {
+  m_string = MaskText(v);
+  m_type = kTypeString;
+}
+
+void CDefineData::SetValues(int32_t type, int32_t i, float f, std::string_view s) {
+  m_type = type;
+  m_int = MaskInt(i);
+  m_float = MaskFloat(f);
+  m_string = MaskText(s);
+}
+
+bool CDefineData::SetNumeral(const CNumeral& numeral) {
+  if (numeral.GetKind() == CNumeral::kInt) {
+    SetInt(numeral.Int());
+    return true;
+  }
+  if (numeral.GetKind() == CNumeral::kFloat) {
+    SetFloat(numeral.Float());
+    return true;
+  }
+  return false;
+}
+
+CDefineDataTree* CDefineData::GetTree() {
+  if (!m_tree) m_tree = std::make_unique<CDefineDataTree>();
+  return m_tree.get();
+}
+
+std::string CDefineData::GetArrayString(int32_t index) const {
+  return m_type == kTypeArray ? m_array.GetString(index) : std::string();
+}
+
+std::string CDefineData::GetTableString(int32_t row, int32_t column) const {
+  return m_type == kTypeTable ? m_table.GetCellString(row, column) : std::string();
+}
+
+/* ===== trees ===== */
+
+CDefineDataTree::CDefineDataTree() = default;
+CDefineDataTree::~CDefineDataTree() = default;
+
+CDefineData* CDefineDataTree::GetData() {
+  if (!m_data) m_data = std::make_unique<CDefineData>();
+  return m_data.get();
+}
+
+CDefineDataTree* CDefineDataTree::AddChild(std::string_view name) {
+  m_children.push_back(std::make_unique<CDefineDataTree>());
+  CDefineDataTree* child = m_children.back().get();
+  child->SetName(name);
+  child->m_parent = this;
+  return child;
+}
+
+CDefineDataTree* CDefineDataTree::FindChild(std::string_view name) const {
+  std::string masked = MaskText(name);
+  for (auto& child : m_children)
+    if (child->m_name == masked) return child.get();
+  return nullptr;
+}
+
+void CDefineDataTree::GetNodeNames(std::vector<std::string>& out) const {
+  for (auto& child : m_children)
+    if (!child->HasData()) out.push_back(child->GetName());
+}
+
+void CDefineDataTree::GetDataNames(std::vector<std::string>& out) const {
+  for (auto& child : m_children)
+    if (child->HasData()) out.push_back(child->GetName());
+}
+
+int32_t CDefineDataTree::CountNodes() const {
+  return static_cast<int32_t>(
+      std::count_if(m_children.begin(), m_children.end(), [](auto& c) { return !c->HasData(); }));
+}
+
+int32_t CDefineDataTree::CountData() const {
+  return static_cast<int32_t>(m_children.size()) - CountNodes();
+}
+
+const CDefineDataTree* CDefineDataTree::Find(const std::vector<std::string>& components) const {
+  return FindFrom(components, 0);
+}
+
+const CDefineDataTree* CDefineDataTree::FindFrom(const std::vector<std::string>& components,
+                                                 size_t first) const {
+  if (first >= components.size()) return nullptr;
+  if (!NameEquals(components[first])) return nullptr;
+  if (first + 1 == components.size()) return this;
+  for (auto& child : m_children)
+    if (const CDefineDataTree* found = child->FindFrom(components, first + 1)) return found;
+  return nullptr;
+}
+
+bool CDefineDataTree::Merge(CDefineDataTree& target, CDefineDataTree& source,
+                            std::string& mergeText) {
+  if (target.m_name != source.m_name) {
+    mergeText += platform::Sys("ノード名が一致していません\n");
+    return false;
+  }
+  if (source.m_data) target.m_data = std::move(source.m_data);
+  auto sameName = [&](const std::string& name) {
+    mergeText += platform::Sys("ツリー内に同名の定義名【");
+    mergeText += name;
+    mergeText += platform::Sys("】が存在します\n");
+    return false;
+  };
+  for (auto& child : source.m_children) {
+    std::string name = child->GetName();
+    CDefineDataTree* existing = target.FindChild(name);
+    CDefineDataTree* into = nullptr;
+    if (child->HasData()) {
+      if (existing) return sameName(name);
+      into = target.AddChild(name);
+    } else if (!existing) {
+      into = target.AddChild(name);
+    } else {
+      if (target.HasData()) return sameName(name);
+      into = existing;
+    }
+    if (!Merge(*into, *child, mergeText)) return false;
+  }
+  return true;
+}
+
+/* ===== the set ===== */
+
+CDefineDataFactory::CDefineDataFactory() = default;
+CDefineDataFactory::~CDefineDataFactory() = default;
+
+CDefineData* CDefineDataFactory::Create(std::string_view name) {
+  auto& slot = m_definitions[MaskText(name)];
+  if (!slot) slot = std::make_unique<CDefineData>();
+  return slot.get();
+}
+
+CDefineData* CDefineDataFactory::Find(std::string_view name) const {
+  if (name.find('.') == std::string_view::npos) {
+    auto it = m_definitions.find(MaskText(StripQuotes(name)));
+    return it == m_definitions.end() ? nullptr : it->second.get();
+  }
+  const CDefineDataTree* node = FindTreeNode(name);
+  return node ? const_cast<CDefineData*>(node->PeekData()) : nullptr;
+}
+
+const CDefineDataTree* CDefineDataFactory::FindTreeNode(std::string_view path) const {
+  std::vector<std::string> components = SplitDefineName(path);
+  if (components.empty()) return nullptr;
+  auto it = m_definitions.find(MaskText(StripQuotes(components[0])));
+  if (it == m_definitions.end()) return nullptr;
+  CDefineData* root = it->second.get();
+  if (root->GetType() != kTypeTree || !root->PeekTree()) return nullptr;
+  return root->PeekTree()->Find(components);
+}
+
+void CDefineDataFactory::Clear() { m_definitions.clear(); }
+
+}  // namespace exfile
