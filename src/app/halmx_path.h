@@ -4,19 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/interface.h"
-
-inline constexpr GUID kGuidHalmxPath = MakeGUID("{9103988B-00F2-4F63-8431-D3916FFC5722}");
-
-// Owned by the main system for the whole process; not reference counted. The texts are
-// NUL-terminated system code page bytes owned by the object, each ending in a backslash.
-class IHalmxPath {
- public:
-  virtual const char* GetGameFolder() = 0;
-  virtual const char* GetGameFolderCopy() = 0;
-  virtual const char* GetSaveFolder() = 0;
-  virtual ~IHalmxPath() = default;
-};
+#include "platform/iface/paths.h"
 
 namespace halm0 {
 

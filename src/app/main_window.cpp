@@ -1,0 +1,384 @@
+// The main window's core: creation, the message pump, closing, shutdown and reset preparation.
+#include "app/main_window.h"
+
+#include <algorithm>
+
+#include "data/common_system_data.h"
+#include "data/msg_skip.h"
+#include "platform/codepage.h"
+#include "platform/headless.h"
+#include "platform/message_box.h"
+
+namespace halm0 {
+
+using namespace platform;
+
+// ===== interface objects =====
+
+void* CMainWindowProxy::GetHandle() { return m_window.GetPlatformWindow(); }
+
+bool CMainWindowProxy::IsWindowActive() {
+  if (m_window.ActiveState().IsActive()) return true;
+  platform::Window* window = m_window.GetPlatformWindow();
+  return window && window->HasFocus();
+}
+
+void CMainWindowProxy::Present() { m_window.Present(); }
+int32_t CMainWindowProxy::GetInitialViewWidth() { return m_window.GetInitialViewWidth(); }
+int32_t CMainWindowProxy::GetInitialViewHeight() { return m_window.GetInitialViewHeight(); }
+int32_t CMainWindowProxy::GetViewWidth() { return m_window.GetViewWidth(); }
+int32_t CMainWindowProxy::GetViewHeight() { return m_window.GetViewHeight(); }
+void CMainWindowProxy::SetFreeResize(bool on) { m_window.SetFreeResize(on); }
+bool CMainWindowProxy::GetFreeResize() { return m_window.GetFreeResize(); }
+
+bool CWinMsg::PumpMessages() {
+  if (!m_open || !m_window.IsCreated()) return false;
+  return m_window.PumpMessages(0);
+}
+
+bool CWinMsg::PumpMessagesIdle(uint32_t maxWaitMs) {
+  if (IsHeadless()) m_window.SetScriptStopped(true);
+  if (!m_open || !m_window.IsCreated()) return false;
+  return m_window.PumpMessages(maxWaitMs);
+}
+
+bool CWindowSettingProxy::Set(int32_t number, int32_t value) {
+  CWindowSetting& s = m_window.Settings();
+  switch (number) {
+    case 0:
+      s.m_setting0 = value != 0;
+      return true;
+    case 1:
+      if (value != s.m_setting1) {
+        s.m_setting1 = value;
+        m_window.Present();
+      }
+      return true;
+    case 2:
+      if ((value != 0) != s.m_setting2) {
+        if (!m_window.DXOption().Set(1, value != 0)) return false;
+        s.m_setting2 = value != 0;
+        m_window.Present();
+      }
+      return true;
+    case 3:
+      s.m_setting3 = value != 0;
+      return true;
+    case 4:
+      s.m_setting4 = value != 0;
+      return true;
+    case 5:
+      s.m_setting5 = value != 0;
+      return true;
+    case 6:
+      s.m_setting6 = value != 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CWindowSettingProxy::Get(int32_t number, int32_t* value) {
+  if (!value) return false;
+  const CWindowSetting& s = m_window.Settings();
+  switch (number) {
+    case 0:
+      *value = s.m_setting0;
+      return true;
+    case 1:
+      *value = s.m_setting1;
+      return true;
+    case 2:
+      *value = s.m_setting2;
+      return true;
+    case 3:
+      *value = s.m_setting3;
+      return true;
+    case 4:
+      *value = s.m_setting4;
+      return true;
+    case 5:
+      *value = s.m_setting5;
+      return true;
+    case 6:
+      *value = s.m_setting6;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CInputDevice::GetMousePos(int32_t* x, int32_t* y) {
+  if (!x || !y || !m_window.IsCreated()) return false;
+  return m_window.GetCursorViewPos(x, y);
+}
+
+void CReset::Request() {
+  if (!m_resetPending || *m_resetPending) return;
+  *m_resetPending = true;
+  m_requested = true;
+}
+
+// ===== the window =====
+
+CMainWindow::CMainWindow() = default;
+
+CMainWindow::~CMainWindow() {
+  if (m_window && m_window->IsCreated()) {
+    if (MessageBoxOwner() == m_window->NativeHandle()) SetMessageBoxOwner(nullptr);
+    m_window->Destroy();
+  }
+}
+
+void CMainWindow::Attach(IMainSystem* mainSystem, bool* resetPending, CSetCallback* finalizers) {
+  m_mainSystem = mainSystem;
+  m_resetPending = resetPending;
+  m_finalizers = finalizers;
+  m_reset.SetTarget(resetPending);
+}
+
+bool CMainWindow::Create(void* instance, int32_t viewWidth, int32_t viewHeight,
+                         std::string_view title, std::string_view settingsFolder) {
+  m_instance = instance;
+  m_quit = false;
+  m_title = title;
+  m_settingsFolder = settingsFolder;
+  if (!m_settingsFolder.empty()) {
+    // Written again only by an orderly shutdown: a crashed run starts next time with defaults.
+    m_settings.Load(m_settingsFolder);
+    m_settings.DeleteFile(m_settingsFolder);
+  }
+  m_initialViewWidth = m_viewWidth = viewWidth;
+  m_initialViewHeight = m_viewHeight = viewHeight;
+
+  if (!m_window) m_window = CreateSDLWindow();
+  WindowParams params;
+  params.title = m_title;
+  params.clientWidth = viewWidth;
+  params.clientHeight = viewHeight;
+  if (!m_window->Create(params)) return false;
+  m_window->GetClientSize(&m_clientWidth, &m_clientHeight);
+  SetMessageBoxOwner(static_cast<SDL_Window*>(m_window->NativeHandle()));
+  ClearKeyboardState();
+  m_winMsg.SetOpen(true);
+  m_window->Show(true);
+  m_dxOption.Set(1, m_settings.m_setting2 ? 1 : 0);
+  return true;
+}
+
+void CMainWindow::SetTitle(std::string_view title) {
+  m_title = title;
+  if (m_window) m_window->SetTitle(title);
+}
+
+bool CMainWindow::PumpMessages(uint32_t idleWaitMs) {
+  if (m_quit || (m_resetPending && *m_resetPending)) return false;
+  if (!m_window) return false;
+  if (idleWaitMs > 0) m_window->WaitMessage(idleWaitMs);
+  WindowMessage message;
+  while (m_window->PeekMessage(&message)) {
+    if (message.message == WM_QUIT) {
+      m_quit = true;
+      m_exitCode = int32_t(uint32_t(message.wParam));
+      return false;
+    }
+    Dispatch(message);
+    switch (message.message) {
+      case WM_KEYDOWN:
+      case WM_KEYUP:
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONUP:
+      case WM_RBUTTONDOWN:
+      case WM_RBUTTONUP:
+      case WM_MBUTTONDOWN:
+      case WM_MBUTTONUP:
+        // One key or button transition per call: the script sees each in its own frame.
+        return true;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+void CMainWindow::Dispatch(const WindowMessage& message) {
+  switch (message.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      SetKeyState(int(message.wParam), true);
+      break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      SetKeyState(int(message.wParam), false);
+      break;
+    case WM_LBUTTONDOWN:
+      SetKeyState(VK_LBUTTON, true);
+      break;
+    case WM_LBUTTONUP:
+      SetKeyState(VK_LBUTTON, false);
+      break;
+    case WM_RBUTTONDOWN:
+      SetKeyState(VK_RBUTTON, true);
+      break;
+    case WM_RBUTTONUP:
+      SetKeyState(VK_RBUTTON, false);
+      break;
+    case WM_MBUTTONDOWN:
+      SetKeyState(VK_MBUTTON, true);
+      break;
+    case WM_MBUTTONUP:
+      SetKeyState(VK_MBUTTON, false);
+      break;
+    default:
+      break;
+  }
+  OnMessage(message);
+}
+
+void CMainWindow::OnMessage(const WindowMessage& message) {
+  switch (message.message) {
+    case WM_DESTROY:
+      OnDestroy();
+      break;
+    case WM_SIZE:
+      if (LowWord(message.lParam) != 0 && HighWord(message.lParam) != 0) {
+        m_clientWidth = LowWord(message.lParam);
+        m_clientHeight = HighWord(message.lParam);
+      }
+      break;
+    case WM_ACTIVATE:
+      OnActivate(message);
+      break;
+    case WM_CLOSE:
+      OnClose();
+      break;
+    case WM_SYSKEYDOWN:
+      // The system's own Alt+F4.
+      if (message.wParam == 0x73) OnClose();
+      break;
+    case WM_KEYUP:
+      if (message.wParam == uint64_t(VK_SHIFT) || message.wParam == uint64_t(VK_NUMLOCK) ||
+          message.wParam == uint64_t(VK_LSHIFT) || message.wParam == uint64_t(VK_RSHIFT))
+        ClearNavigationKeys();
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      ++m_captureCount;
+      break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      if (m_captureCount > 0) --m_captureCount;
+      break;
+    case WM_MOUSEWHEEL:
+      OnWheel(message);
+      break;
+    case kShutdownMessage:
+      OnShutdown();
+      break;
+    default:
+      break;
+  }
+}
+
+void CMainWindow::OnActivate(const WindowMessage& message) {
+  bool active = LowWord(int64_t(message.wParam)) != 0 && HighWord(int64_t(message.wParam)) == 0;
+  m_activeState.SetActive(active);
+  if (!active) m_captureCount = 0;
+}
+
+void CMainWindow::OnWheel(const WindowMessage& message) {
+  m_wheelRemainder += HighWord(int64_t(message.wParam));
+  while (m_wheelRemainder >= 120) {
+    m_wheelRemainder -= 120;
+    ++m_wheelUp;
+  }
+  while (m_wheelRemainder <= -120) {
+    m_wheelRemainder += 120;
+    ++m_wheelDown;
+  }
+}
+
+int32_t CMainWindow::TakeWheelUp() { return std::exchange(m_wheelUp, 0); }
+int32_t CMainWindow::TakeWheelDown() { return std::exchange(m_wheelDown, 0); }
+
+void CMainWindow::ClearNavigationKeys() {
+  uint8_t keys[256];
+  GetKeyboardState(keys);
+  for (int vk : {VK_PRIOR, VK_NEXT, VK_END, VK_HOME, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN})
+    keys[vk] = 0;
+  for (int n : {1, 2, 3, 4, 6, 7, 8, 9}) keys[VK_NUMPAD0 + n] = 0;
+  SetKeyboardState(keys);
+}
+
+void CMainWindow::OnClose() {
+  if (m_settings.m_setting6) {
+    int answer = ShowMessageBox(MessageBoxKind::kYesNo, m_title,
+                                Sys("想结束游戏么？\n\n※没有保存的数据将会丢失"));
+    if (answer != IDYES) return;
+  }
+  Shutdown();
+}
+
+void CMainWindow::Shutdown() {
+  m_winMsg.SetOpen(false);
+  if (m_window) m_window->PostMessage({kShutdownMessage, 0, 0});
+}
+
+void CMainWindow::SetScriptStopped(bool stopped) {
+  m_scriptStopped = stopped;
+  // Headless: nobody will close the window, so the stopped script closes it, without asking.
+  if (stopped && IsHeadless() && m_winMsg.IsOpen()) Shutdown();
+}
+
+void CMainWindow::SaveStores() {
+  if (commonsystemdata::GetCommonSystemData()) SaveCommonSystemData();
+  if (msgskip::GetMsgSkip()) SaveMsgSkip();
+}
+
+void CMainWindow::OnShutdown() {
+  if (m_finalizers) m_finalizers->ReleaseAll();
+  if (!m_settingsFolder.empty()) m_settings.Save(m_settingsFolder);
+  SaveStores();
+  if (m_window && m_window->IsCreated()) {
+    m_window->Show(false);
+    if (MessageBoxOwner() == m_window->NativeHandle()) SetMessageBoxOwner(nullptr);
+    m_window->Destroy();
+    OnDestroy();
+  }
+}
+
+void CMainWindow::OnDestroy() {
+  m_winMsg.SetOpen(false);
+  m_captureCount = 0;
+  if (m_window) m_window->PostQuitMessage(0);
+}
+
+void CMainWindow::PrepareReset() {
+  if (m_freeResize) SetFreeResize(false);
+  SaveStores();
+}
+
+bool CMainWindow::GetCursorViewPos(int32_t* x, int32_t* y) {
+  if (!x || !y || !m_window || !m_activeState.IsActive()) return false;
+  int32_t cx = 0, cy = 0, cw = 0, ch = 0;
+  if (!m_window->GetCursorPos(&cx, &cy) || !m_window->GetClientSize(&cw, &ch)) return false;
+  if (m_captureCount > 0 && cw > 0 && ch > 0) {
+    cx = std::clamp(cx, 0, cw - 1);
+    cy = std::clamp(cy, 0, ch - 1);
+  }
+  if (m_viewWidth <= 0 || m_viewHeight <= 0 || cw <= 0 || ch <= 0) return false;
+  // The view is drawn centred at the largest scale that keeps its aspect ratio.
+  double scale = std::min(double(cw) / m_viewWidth, double(ch) / m_viewHeight);
+  double left = (cw - m_viewWidth * scale) / 2;
+  double top = (ch - m_viewHeight * scale) / 2;
+  double vx = (cx - left) / scale;
+  double vy = (cy - top) / scale;
+  if (vx < 0 || vy < 0 || vx >= m_viewWidth || vy >= m_viewHeight) return false;
+  *x = int32_t(vx);
+  *y = int32_t(vy);
+  return true;
+}
+
+}  // namespace halm0

@@ -1,0 +1,202 @@
+// The main window's core: creation with the view size, title and settings folder, the message
+// pump with its quit code and reset check, the close and shutdown path, reset preparation, and
+// the interface objects the window carries (window proxy, pump, active state, settings, input
+// device, reset, screen-saver blocker, cursor hiding, presentation options).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/settings_files.h"
+#include "app/small_services.h"
+#include "platform/iface/main_system.h"
+#include "platform/iface/main_window.h"
+#include "platform/iface/services.h"
+#include "platform/window.h"
+
+namespace halm0 {
+
+class CMainWindow;
+
+// The private message that runs the shutdown handler.
+inline constexpr uint32_t kShutdownMessage = 0x7FFF;
+// How long an idle pump (the script has stopped, or the shutdown drain) waits for a message.
+inline constexpr uint32_t kIdlePumpWaitMs = 10;
+
+class CMainWindowProxy : public IMainWindow3 {
+ public:
+  explicit CMainWindowProxy(CMainWindow& window) : m_window(window) {}
+  void* GetHandle() override;
+  bool RestoreWindow() override { return true; }
+  bool IsWindowActive() override;
+  void Present() override;
+  int32_t GetInitialViewWidth() override;
+  int32_t GetInitialViewHeight() override;
+  int32_t GetViewWidth() override;
+  int32_t GetViewHeight() override;
+  void SetFreeResize(bool on) override;
+  bool GetFreeResize() override;
+
+ private:
+  CMainWindow& m_window;
+};
+
+// The script's pump: false once the window is closing or gone.
+class CWinMsg : public IWinMsg {
+ public:
+  explicit CWinMsg(CMainWindow& window) : m_window(window) {}
+  bool PumpMessages() override;
+  // Headless runs take an idle pump as the script having stopped: nobody is there to go on.
+  bool PumpMessagesIdle(uint32_t maxWaitMs) override;
+  void SetOpen(bool open) { m_open = open; }
+  bool IsOpen() const { return m_open; }
+
+ private:
+  CMainWindow& m_window;
+  bool m_open = true;
+};
+
+class CWindowSettingProxy : public IWindowSetting {
+ public:
+  explicit CWindowSettingProxy(CMainWindow& window) : m_window(window) {}
+  bool Set(int32_t number, int32_t value) override;
+  bool Get(int32_t number, int32_t* value) override;
+
+ private:
+  CMainWindow& m_window;
+};
+
+class CInputDevice : public IInputDevice {
+ public:
+  explicit CInputDevice(CMainWindow& window) : m_window(window) {}
+  bool GetMousePos(int32_t* x, int32_t* y) override;
+
+ private:
+  CMainWindow& m_window;
+};
+
+class CReset : public IReset2 {
+ public:
+  // Sets the main system's reset-pending flag (and this object's own flag) unless a reset is
+  // already pending.
+  void Request() override;
+  bool IsRequested() override { return m_requested; }
+  void SetTarget(bool* resetPending) { m_resetPending = resetPending; }
+
+ private:
+  bool* m_resetPending = nullptr;
+  bool m_requested = false;
+};
+
+class CMainWindow : public IShutdown {
+ public:
+  CMainWindow();
+  ~CMainWindow() override;
+  CMainWindow(const CMainWindow&) = delete;
+  CMainWindow& operator=(const CMainWindow&) = delete;
+
+  // The main system (for lookups), its reset-pending flag and its finalizer list.
+  void Attach(IMainSystem* mainSystem, bool* resetPending, CSetCallback* finalizers);
+
+  // Loads (then deletes) the window-settings file of the settings folder and opens the window
+  // with a client area of the view size; false when the host cannot make the window.
+  bool Create(void* instance, int32_t viewWidth, int32_t viewHeight, std::string_view title,
+              std::string_view settingsFolder);
+  bool IsCreated() const { return m_window && m_window->IsCreated(); }
+
+  // Handles waiting messages up to and including the first key or button message. False when
+  // the quit message has arrived (its code is kept) or a reset is pending. With idleWaitMs, an
+  // empty queue is waited on for up to that long first, so idle loops do not spin.
+  bool PumpMessages(uint32_t idleWaitMs = 0);
+  // Before the components are destroyed for a reset.
+  void PrepareReset();
+  // IShutdown: the script's pump answers false from now on; the shutdown handler follows.
+  void Shutdown() override;
+
+  // The script has stopped (an error or the end of its main function). Headless runs then close
+  // the window without the question: nobody is there to close it.
+  void SetScriptStopped(bool stopped);
+  bool IsScriptStopped() const { return m_scriptStopped; }
+
+  void SetTitle(std::string_view title);
+  bool IsQuit() const { return m_quit; }
+  int32_t GetExitCode() const { return m_exitCode; }
+  void Present() {}
+  bool GetCursorViewPos(int32_t* x, int32_t* y);
+  void SetActive(bool active) { m_activeState.SetActive(active); }
+
+  // The interface objects.
+  CMainWindowProxy& Proxy() { return m_proxy; }
+  CWinMsg& WinMsg() { return m_winMsg; }
+  CWindowActiveState& ActiveState() { return m_activeState; }
+  CWindowSettingProxy& SettingProxy() { return m_settingProxy; }
+  CInputDevice& InputDevice() { return m_inputDevice; }
+  CReset& Reset() { return m_reset; }
+  CDisableScreensaver& Screensaver() { return m_screensaver; }
+  CHideMouseCursorByGameProxy& HideCursor() { return m_hideCursor; }
+  CDXOption& DXOption() { return m_dxOption; }
+  CWindowSetting& Settings() { return m_settings; }
+  platform::Window* GetPlatformWindow() { return m_window.get(); }
+
+  int32_t GetInitialViewWidth() const { return m_initialViewWidth; }
+  int32_t GetInitialViewHeight() const { return m_initialViewHeight; }
+  int32_t GetViewWidth() const { return m_viewWidth; }
+  int32_t GetViewHeight() const { return m_viewHeight; }
+  bool GetFreeResize() const { return m_freeResize; }
+  void SetFreeResize(bool on) { m_freeResize = on; }
+  // Wheel notches counted since the last take.
+  int32_t TakeWheelUp();
+  int32_t TakeWheelDown();
+  int32_t GetCaptureCount() const { return m_captureCount; }
+
+  // One message through the window's handling (also the key-state table).
+  void Dispatch(const platform::WindowMessage& message);
+
+ private:
+  void OnMessage(const platform::WindowMessage& message);
+  void OnClose();
+  void OnDestroy();
+  void OnShutdown();
+  void OnActivate(const platform::WindowMessage& message);
+  void OnWheel(const platform::WindowMessage& message);
+  void ClearNavigationKeys();
+  void SaveStores();
+
+  std::unique_ptr<platform::Window> m_window;
+  void* m_instance = nullptr;
+  IMainSystem* m_mainSystem = nullptr;
+  bool* m_resetPending = nullptr;
+  CSetCallback* m_finalizers = nullptr;
+
+  CMainWindowProxy m_proxy{*this};
+  CWinMsg m_winMsg{*this};
+  CWindowActiveState m_activeState;
+  CWindowSettingProxy m_settingProxy{*this};
+  CInputDevice m_inputDevice{*this};
+  CReset m_reset;
+  CDisableScreensaver m_screensaver;
+  CHideMouseCursorByGameProxy m_hideCursor;
+  CDXOption m_dxOption;
+  CWindowSetting m_settings;
+
+  std::string m_title;
+  std::string m_settingsFolder;
+  bool m_quit = false;
+  int32_t m_exitCode = 0;
+  bool m_scriptStopped = false;
+  bool m_freeResize = false;
+  int32_t m_initialViewWidth = 0;
+  int32_t m_initialViewHeight = 0;
+  int32_t m_viewWidth = 0;
+  int32_t m_viewHeight = 0;
+  int32_t m_clientWidth = 0;
+  int32_t m_clientHeight = 0;
+  int32_t m_captureCount = 0;
+  int32_t m_wheelRemainder = 0;
+  int32_t m_wheelUp = 0;
+  int32_t m_wheelDown = 0;
+};
+
+}  // namespace halm0

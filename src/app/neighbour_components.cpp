@@ -1,0 +1,140 @@
+// Placeholder components and development-tool plug-ins for engines built later.
+#include "app/neighbour_components.h"
+
+#include <new>
+
+#include "platform/codepage.h"
+
+namespace neighbour {
+
+namespace {
+
+// Stands for a component object: reference counted like the real ones.
+class CPlaceholder : public IInterface {
+ public:
+  int AddRef() override { return ++m_count; }
+  int Release() override {
+    int n = --m_count;
+    if (n <= 0) delete this;
+    return n;
+  }
+
+ private:
+  int m_count = 1;
+};
+
+// A development tool with nothing to show yet: Init binds nothing and succeeds.
+class CPlaceholderTool : public IDorvyDebugPlugin {
+ public:
+  explicit CPlaceholderTool(const char* menuName) : m_menuName(menuName) {}
+  int AddRef() override { return ++m_count; }
+  int Release() override {
+    int n = --m_count;
+    if (n <= 0) delete this;
+    return n;
+  }
+  bool Init() override { return true; }
+  void Open() override {}
+  void Close() override {}
+  const char* MenuName() override { return m_menuName; }
+
+ private:
+  int m_count = 1;
+  const char* m_menuName;
+};
+
+CPlaceholder* g_components[size_t(Component::kCount)] = {};
+IDorvyDebugPlugin* g_tools[size_t(DebugTool::kCount)] = {};
+IComponentSupplier* g_murlSupplier = nullptr;
+
+const char* ToolMenuName(DebugTool tool) {
+  switch (tool) {
+    case DebugTool::kAnalysis:
+      return platform::Sys("ﾃﾞﾊﾞｯｶﾞ(&D)");
+    case DebugTool::kVariable:
+      return platform::Sys("変数(&V)");
+    case DebugTool::kLogViewer:
+      return platform::Sys("ﾛｸﾞﾋﾞｭｰﾜ(&L)");
+    case DebugTool::kParts:
+      return platform::Sys("ﾊﾟｰﾂ(&P)");
+    case DebugTool::kSound:
+      return platform::Sys("ｻｳﾝﾄﾞ(&S)");
+    case DebugTool::kCount:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+bool Create(Component component) {
+  Destroy(component);
+  // Like the real steps: without memory the global stays empty and the step still succeeds.
+  g_components[size_t(component)] = new (std::nothrow) CPlaceholder;
+  return true;
+}
+
+bool Exists(Component component) { return g_components[size_t(component)] != nullptr; }
+
+void Destroy(Component component) {
+  CPlaceholder*& slot = g_components[size_t(component)];
+  if (slot) slot->Release();
+  slot = nullptr;
+  if (component == Component::kMurlLibrary) g_murlSupplier = nullptr;
+}
+
+bool CreateTool(DebugTool tool) {
+  DestroyTool(tool);
+  g_tools[size_t(tool)] = new (std::nothrow) CPlaceholderTool(ToolMenuName(tool));
+  return true;
+}
+
+void ReplaceTool(DebugTool tool, IDorvyDebugPlugin* plugin) {
+  DestroyTool(tool);
+  g_tools[size_t(tool)] = plugin;
+}
+
+IDorvyDebugPlugin* GetTool(DebugTool tool) { return g_tools[size_t(tool)]; }
+
+void DestroyTool(DebugTool tool) {
+  IDorvyDebugPlugin*& slot = g_tools[size_t(tool)];
+  if (slot) slot->Release();
+  slot = nullptr;
+}
+
+IComponentSupplier* GetMurlLibrarySupplier() { return g_murlSupplier; }
+
+}  // namespace neighbour
+
+using neighbour::Component;
+using neighbour::DebugTool;
+
+bool CreateSurfaceFactory() { return neighbour::Create(Component::kSurfaceFactory); }
+bool CreateGraph() { return neighbour::Create(Component::kGraph); }
+bool CreateDecodeCG() { return neighbour::Create(Component::kDecodeCG); }
+bool CreateCGManager() { return neighbour::Create(Component::kCGManager); }
+bool CreateTeskEngine() { return neighbour::Create(Component::kTeskEngine); }
+bool CreateNembSoundEngine() { return neighbour::Create(Component::kNembSoundEngine); }
+bool CreateQuinthModelEngine() { return neighbour::Create(Component::kQuinthModelEngine); }
+
+bool InitLibrary(IComponentSupplier* supplier) {
+  neighbour::Create(Component::kMurlLibrary);
+  // The library keeps the supplier without a reference; the main system outlives it.
+  neighbour::g_murlSupplier = supplier;
+  return true;
+}
+
+bool CreatePartsEngine() { return neighbour::Create(Component::kPartsEngine); }
+bool CreateVartiselADVEngine() { return neighbour::Create(Component::kVartiselADVEngine); }
+bool CreateADVEngine() { return neighbour::Create(Component::kADVEngine); }
+bool CreateLornevatLogViewer(void*) { return neighbour::Create(Component::kLornevatLogViewer); }
+bool CreateDPAnalysis(void*) { return neighbour::CreateTool(DebugTool::kAnalysis); }
+bool CreateDPVariable(void*) { return neighbour::CreateTool(DebugTool::kVariable); }
+bool CreateDPLogViewer(void*) { return neighbour::CreateTool(DebugTool::kLogViewer); }
+bool CreateDPParts(void*) { return neighbour::CreateTool(DebugTool::kParts); }
+bool CreateDPSound(void*) { return neighbour::CreateTool(DebugTool::kSound); }
+
+bool InitNembSoundEngine() { return true; }
+bool InitCGManager() { return true; }
+bool InitTeskEngine() { return true; }
+bool InitPartsEngine() { return true; }

@@ -1,0 +1,306 @@
+// The VM object: creation, start-up (program, engines, globals, global constructor, main frame),
+// the run loop with its debug loop, and the interfaces handed out by GUID.
+#include "vm/dorvy_vm.h"
+
+#include <bit>
+
+#include "platform/codepage.h"
+#include "platform/file_path.h"
+#include "platform/file_util.h"
+#include "platform/message_box.h"
+
+namespace halm3vm {
+
+namespace {
+
+IVM* g_vm = nullptr;
+ILibraryBinder* g_libraryBinder = nullptr;
+
+// The debug loop pumps once per this many passes while the script runs.
+constexpr int kDebugPumpInterval = 32;
+// While paused or stopped, the debug loop waits this long for a message instead of spinning.
+constexpr uint32_t kIdleWaitMs = 10;
+
+template <class T>
+T* Query(IMainSystem* mainSystem, const GUID& id) {
+  return mainSystem ? static_cast<T*>(mainSystem->GetInterface(id)) : nullptr;
+}
+
+}  // namespace
+
+void SetProgramLibraryBinder(ILibraryBinder* binder) { g_libraryBinder = binder; }
+
+/* ===== the process-wide VM ===== */
+
+bool CreateVM(void* instance) {
+  ReleaseVM();
+  g_vm = new (std::nothrow) CDorvyVM(instance);
+  return g_vm != nullptr;
+}
+
+IVM* GetVM() { return g_vm; }
+
+void ReleaseVM() {
+  IVM* vm = g_vm;
+  g_vm = nullptr;
+  if (vm) vm->Release();
+}
+
+/* ===== life ===== */
+
+CDorvyVM::CDorvyVM(void* instance) : m_instance(instance) {
+  m_localStack.Push(-1);  // the bottom: no frame
+}
+
+CDorvyVM::~CDorvyVM() {
+  if (g_vm == this) g_vm = nullptr;
+  // Pages go first: their objects may point into the program image.
+  m_pages.Clear();
+}
+
+int CDorvyVM::Release() {
+  const int count = --m_refCount;
+  if (count == 0) delete this;
+  return count;
+}
+
+bool CDorvyVM::IsDebugMode() const { return m_debugMode && m_debugMode->IsDebugMode(); }
+
+void* CDorvyVM::GetInterface(const GUID& id) {
+  if (id == kGuidVMSetTraceCallback) return static_cast<IVMSetTraceCallback*>(&m_traceCallback);
+  if (id == kGuidVMGameMsg) return static_cast<IVMGameMsg*>(&m_gameMsg);
+  if (id == kGuidErrorMsgBox) return static_cast<IErrorMsgBox*>(&m_errorBox);
+  if (id == kGuidVMFuncList) return m_program.GetFuncList();
+  // The global view and the debug views belong to the native-access and debugger layers; until
+  // they exist the VM answers none, as it does outside debug mode.
+  return nullptr;
+}
+
+void CDorvyVM::CVMSetTraceCallBack::SetTraceCallback(IVMTraceCallback* callback) {
+  m_callback = callback;
+  if (callback && m_vm->IsDebugMode() && m_vm->m_runState == RunState::Plain)
+    m_vm->m_runState = RunState::Debug;
+}
+
+/* ===== start-up ===== */
+
+bool CDorvyVM::Init(IMainSystem* mainSystem, IInitMainSystem* init) {
+  m_mainSystem = mainSystem;
+  if (!init || !TakeMainSystemInterfaces(mainSystem))
+    return ReportVMError("%s", platform::Sys("MainSystemからインターフェイスの取得に失敗しました"));
+  if (!m_compress.Init())
+    return ErrorBox("%s", platform::Sys("メモリ圧縮ライブラリの初期化に失敗しました"));
+  if (!LoadProgram(mainSystem)) return ErrorBox("%s", platform::Sys("VMの初期化に失敗しました"));
+  if (!init->InitEngines()) return false;
+
+  const std::string suspend = SaveDataFolder() + "SystemSuspend.asd";
+  if (filesystem::FileExists(suspend)) filesystem::DeleteFile(suspend);
+
+  if (!CreateGlobalObjects() || !RunGlobalConstructor() || !CreateMainFunction()) return false;
+
+  if (filesystem::FileExists(filesystem::GetProcessBaseFolder() + "\\Break.Inf")) {
+    m_debugRun = 0;  // start paused: the debugger decides when the script starts
+    if (IsDebugMode() && m_runState == RunState::Plain) m_runState = RunState::Debug;
+  }
+  return true;
+}
+
+bool CDorvyVM::TakeMainSystemInterfaces(IMainSystem* mainSystem) {
+  m_winMsg = Query<IWinMsg>(mainSystem, kGuidWinMsg);
+  m_shutdown = Query<IShutdown>(mainSystem, kGuidShutdown);
+  m_reset = Query<IReset>(mainSystem, kGuidReset);
+  m_path = Query<IHalmxPath>(mainSystem, kGuidHalmxPath);
+  m_ini = Query<IHalm0Ini>(mainSystem, kGuidHalm0Ini);
+  m_timer = Query<ITimer>(mainSystem, kGuidTimer);
+  m_debugMode = Query<IDebugMode>(mainSystem, kGuidDebugMode);
+  return m_winMsg && m_shutdown && m_reset && m_path && m_ini && m_timer && m_debugMode;
+}
+
+bool CDorvyVM::LoadProgram(IMainSystem* mainSystem) {
+  const char* codeName = m_ini->GetCodeName();
+  const std::string path = filesystem::GetProcessBaseFolder() + "\\" + (codeName ? codeName : "");
+  m_program.SetLibraryBinder(g_libraryBinder);
+  if (!m_program.Load(path))
+    return ErrorBox(platform::Sys("KVNファイル【 %s 】の解析に失敗しました"), path.c_str());
+  // A debug file of another build would name the wrong functions.
+  auto* debugFile = Query<IDebugFile>(mainSystem, kGuidDebugFile);
+  if (!debugFile) return false;
+  if (IsDebugMode() && debugFile->GetNumofFunction() != m_program.FunctionCount()) return false;
+  auto* version = Query<IGameVersion>(mainSystem, kGuidGameVersion);
+  if (!version) return false;
+  version->SetVersion(m_program.GameVersion());
+
+  const std::vector<uint8_t>& code = m_program.Code();
+  m_codeStart = code.data();
+  m_codeEnd = code.data() + code.size();
+  m_ip = m_codeStart;
+  m_running = 1;
+  return true;
+}
+
+std::string CDorvyVM::SaveDataFolder() const {
+  std::string folder = m_path && m_path->GetSaveFolder() ? m_path->GetSaveFolder() : "";
+  if (m_ini && m_ini->GetSaveFolder()) folder += m_ini->GetSaveFolder();
+  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  return folder;
+}
+
+bool CDorvyVM::CreateGlobalObjects() {
+  int32_t number = -1;
+  if (!m_pages.NewGlobalPage(number)) {
+    return ReportVMError(
+        "%s", platform::Sys("グローバルページの作成に失敗：命令コード【 CreateGlobalObjects 】"));
+  }
+  if (!ApplyGlobalInitValues()) return false;
+  m_kindStack.Push(int32_t(CallKind::Base));
+  return true;
+}
+
+bool CDorvyVM::ApplyGlobalInitValues() {
+  const int32_t globalPage = m_pages.GlobalPage();
+  for (const GlobalInitValue& init : m_program.GlobalInitValues()) {
+    CPage* page = m_pages.GetPage(globalPage);
+    const int32_t slot = init.globalIndex;
+    if (!page || !page->validSlot(slot)) return false;
+    switch (init.type) {
+      case VMT_INT:
+      case VMT_FUNCTYPE:
+      case VMT_BOOL:
+        page->cells()[slot] = init.intValue;
+        break;
+      case VMT_FLOAT:
+        page->cells()[slot] = std::bit_cast<int32_t>(init.floatValue);
+        break;
+      case VMT_STRING: {
+        CPage* text = m_pages.GetPage(page->cells()[slot]);
+        if (!text || !text->setString(init.stringValue)) return false;
+        break;
+      }
+      case VMT_REF_INT:
+      case VMT_REF_FLOAT:
+      case VMT_REF_BOOL:
+        // A reference to a global value: the global page and the referenced slot.
+        if (!m_pages.SetCellPair(globalPage, slot, globalPage, init.intValue)) return false;
+        m_pages.AddRefPage(globalPage);
+        break;
+      case VMT_REF_STRING:
+      case VMT_REF_STRUCT:
+      case VMT_REF_ARRAY_INT:
+      case VMT_REF_ARRAY_FLOAT:
+      case VMT_REF_ARRAY_STRING:
+      case VMT_REF_ARRAY_STRUCT:
+      case VMT_REF_ARRAY_FUNCTYPE:
+      case VMT_REF_ARRAY_BOOL:
+      case VMT_REF_DELEGATE:
+      case VMT_REF_ARRAY_DELEGATE: {
+        // A reference to a page-valued global: the page that global holds.
+        int32_t target = -1;
+        if (!page->getSlot(init.intValue, target)) return false;
+        page->cells()[slot] = target;
+        if (target != -1) m_pages.AddRefPage(target);
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+bool CDorvyVM::RunGlobalConstructor() {
+  const int32_t index = m_program.FindFunction("0");
+  if (index < 0) return true;
+  const CFunction* function = m_program.GetFunction(index);
+  if (!function)
+    return ReportVMError(platform::Sys("存在しない関数番号【 %d 】を取得しようとしました"), index);
+  int32_t page = -1;
+  if (!m_pages.NewLocalPage(*function, page))
+    return ReportInstructionError("CreateGlobalConstructor", "%s",
+                                  platform::Sys("関数ページの作成に失敗しました"));
+  if (!PushLocalPage(page)) {
+    m_pages.DeletePage(page);
+    return false;
+  }
+  if (!PushFrame(CallKind::Entry, kReturnFromGlobalConstructor, function->m_address)) return false;
+  // An error inside the constructor stops the script; the start itself goes on, and the VM then
+  // idles in its debug loop like after any other script error.
+  RunNested();
+  return true;
+}
+
+bool CDorvyVM::CreateMainFunction() {
+  const int32_t main = m_program.MainFunction();
+  const CFunction* function = m_program.GetFunction(main);
+  if (!function)
+    return ReportVMError(platform::Sys("存在しない関数番号%d：命令コード【 CreateMainFunc 】"),
+                         main);
+  int32_t page = -1;
+  if (!m_pages.NewLocalPage(*function, page))
+    return ReportVMError("%s",
+                         platform::Sys("関数ページの作成に失敗：命令コード【 CreateMainFunc 】"));
+  if (!PushLocalPage(page)) {
+    m_pages.DeletePage(page);
+    return false;
+  }
+  return PushFrame(CallKind::Entry, kReturnFromMain, function->m_address);
+}
+
+/* ===== running ===== */
+
+bool CDorvyVM::Run() {
+  for (;;) {
+    switch (m_runState) {
+      case RunState::Plain:
+        Execute<ExecMode::Plain>();
+        break;
+      case RunState::Debug:
+        DebugLoop();
+        break;
+      case RunState::Stop:
+        m_running = 0;
+        return true;
+    }
+  }
+}
+
+bool CDorvyVM::RunFrame() {
+  Execute<ExecMode::Frame>();
+  return true;
+}
+
+bool CDorvyVM::RunNested() {
+  Execute<ExecMode::Nested>();
+  if (m_stopped) return false;  // the script stopped inside: nothing may run after it
+  m_running = 1;
+  return true;
+}
+
+void CDorvyVM::DebugLoop() {
+  int counter = 0;
+  for (;;) {
+    while (!m_debugRun) {
+      if (!m_winMsg || !m_winMsg->PumpMessagesIdle(kIdleWaitMs)) {
+        m_runState = RunState::Stop;
+        return;
+      }
+    }
+    if (!m_running) {
+      // The script has stopped: only the window is left to serve, so wait for its messages.
+      if (!m_winMsg || !m_winMsg->PumpMessagesIdle(kIdleWaitMs)) {
+        m_runState = RunState::Stop;
+        return;
+      }
+    } else if (++counter >= kDebugPumpInterval) {
+      counter = 0;
+      if (!m_winMsg || !m_winMsg->PumpMessages()) {
+        m_runState = RunState::Stop;
+        return;
+      }
+    }
+    if (m_running) Execute<ExecMode::Single>();
+    m_traceCallback.Current()->Trace(CodeOffset());
+    if (m_step) m_debugRun = 0;
+  }
+}
+
+}  // namespace halm3vm

@@ -1,0 +1,370 @@
+// The script virtual machine: the program image, the heap, the stacks, the run loop, calls and
+// frames, and the VM's error reporting.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The paths service lives with its implementation; the rest are the main system's interfaces.
+#include "platform/iface/paths.h"
+#include "platform/iface/debug.h"
+#include "platform/iface/ini.h"
+#include "platform/iface/main_system.h"
+#include "platform/iface/services.h"
+#include "vm/memory_file.h"
+#include "vm/opcodes.h"
+#include "vm/page_manager.h"
+#include "vm/vm_interface.h"
+#include "vm/vm_stack.h"
+#include "vm/zub_file.h"
+
+namespace halm3vm {
+
+class ILibraryBinder;
+
+// How a call frame was entered; one entry per frame on the call-kind stack.
+enum class CallKind : int32_t {
+  Entry = 0,           // the main function or the global constructor
+  Function = 1,        // CALLFUNC, MSG, CALLJUMP, SJUMP, a delegate's plain function
+  Method = 2,          // CALLMETHOD, a delegate's method
+  Base = 4,            // bottom marker, pushed with the global page
+  NestedMethod = 5,    // RunMethod: a constructor or destructor run for native code
+  NestedFunction = 6,  // RunFunction: a comparison or search function run for native code
+};
+
+// Run states of IVM::Run.
+enum class RunState : int32_t {
+  Plain = 0,  // the plain fetch-and-dispatch loop
+  Debug = 1,  // the debug loop (pumping, tracing, pausing)
+  Stop = 2,   // IVM::Run returns
+};
+
+// Return address markers of the bottom frames.
+inline constexpr int32_t kReturnFromMain = -1;
+inline constexpr int32_t kReturnFromGlobalConstructor = -2;
+
+// The binder the program loader uses for script libraries; set by the main system before the VM
+// starts (not owned). Without one no library binds.
+void SetProgramLibraryBinder(ILibraryBinder* binder);
+
+class CDorvyVM;
+
+/*
+ * Running, stopping and the nested runs.
+ *
+ * m_running is 1 while instructions may run. A nested run (the global constructor, RunMethod,
+ * RunFunction) loops while it is 1; the RETURN of the nested frame clears it and the nested run
+ * sets it back. When the script stops (a VM error, an exit, a cancelled assertion) m_stopped is
+ * set as well: a nested run then leaves m_running at 0 and reports failure, so no instruction runs
+ * after the error, neither in the caller's loop nor in the debug loop.
+ *
+ * The plain loop runs while the run state is Plain; everything that changes it goes through an
+ * out-of-line handler, after which the dispatcher re-reads the state.
+ */
+class CDorvyVM final : public IVM, public IMethodRunner {
+ public:
+  explicit CDorvyVM(void* instance);
+  ~CDorvyVM() override;
+  CDorvyVM(const CDorvyVM&) = delete;
+  CDorvyVM& operator=(const CDorvyVM&) = delete;
+
+  /* ===== IVM ===== */
+
+  int AddRef() override { return ++m_refCount; }
+  int Release() override;
+  bool Init(IMainSystem* mainSystem, IInitMainSystem* init) override;
+  bool Run() override;
+  bool RunFrame() override;
+  void* GetInterface(const GUID& id) override;
+
+  /* ===== nested runs for native code ===== */
+
+  // Runs a method (a constructor or destructor) on a struct page to its end.
+  bool RunMethod(int32_t structPage, int32_t function) override;
+  // Runs a function with two one-cell arguments (the first given cell goes into the second
+  // variable) to its end and takes its one-cell result.
+  bool RunFunction(int32_t function, int32_t first, int32_t second, int32_t& result);
+
+  /* ===== frames ===== */
+
+  bool PushFrame(CallKind kind, int32_t returnAddress, int32_t codeAddress);
+  bool PushLocalPage(int32_t page);
+  bool PopLocalPage();
+  bool PushThis(int32_t page);
+  bool PopThis();
+  // Arguments arrive in popped order (last argument first).
+  bool CallFunction(const CFunction& function, const int32_t* arguments, int32_t count,
+                    int32_t returnAddress);
+  bool CallMethod(const CFunction& function, int32_t object, const int32_t* arguments,
+                  int32_t returnAddress);
+  // 0: returned into a caller; 1: reached the bottom, nothing done; 2: an error was reported.
+  int Return(bool stopAtBase);
+
+  /* ===== errors ===== */
+
+  // Shows the VM error dialog (16 KB text) with the call stack and stops the script. False.
+  bool ReportVMError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Reports "【 name 】命令\nmessage". False.
+  bool ReportInstructionError(const char* name, const char* format, ...)
+      __attribute__((format(printf, 3, 4)));
+  // The undefined-opcode report.
+  bool ReportUndefinedOpcode(int opcode);
+  // IErrorMsgBox::Show: the text as it stands; the user may continue or silence it here.
+  bool ShowErrorBox(const char* text);
+  // The same for a formatted warning; false when the user stopped the script.
+  bool ShowScriptWarning(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void StopScript();
+  bool IsErrorSuppressed(std::string_view text) const;
+  // Function names of the frames from the top (debug mode only; empty otherwise).
+  std::vector<std::string> CallStackNames() const;
+
+  /* ===== state, for the system calls, native code and tests ===== */
+
+  CZubFile& Program() { return m_program; }
+  CPageManager& Pages() { return m_pages; }
+  CVMStack& Stack() { return m_stack; }
+  RunState GetRunState() const { return m_runState; }
+  void SetRunState(RunState state) { m_runState = state; }
+  bool IsRunning() const { return m_running != 0; }
+  bool IsStopped() const { return m_stopped; }
+  bool IsDebugMode() const;
+  int32_t CodeOffset() const { return int32_t(m_ip - m_codeStart); }
+  int32_t GlobalPage() const { return m_pages.GlobalPage(); }
+  int32_t CurrentLocalPage() const { return m_localStack.Top(-1); }
+  int32_t CurrentThisPage() const { return m_thisStack.Top(-1); }
+  const CIntStack& LocalStack() const { return m_localStack; }
+  const CIntStack& CallKindStack() const { return m_kindStack; }
+  const CIntStack& ReturnStack() const { return m_returnStack; }
+  const CIntStack& ThisStack() const { return m_thisStack; }
+  bool DebugRunFlag() const { return m_debugRun != 0; }
+  void SetDebugRunFlag(bool go) { m_debugRun = go; }
+  void SetStepFlag(bool step) { m_step = step; }
+
+ private:
+  enum class ExecMode {
+    Plain,   // while the run state is Plain
+    Nested,  // while the running flag is set
+    Frame,   // as Plain, and stop before the frame pump system call
+    Single,  // one instruction
+  };
+
+  class CErrorMsgBox : public IErrorMsgBox {
+   public:
+    explicit CErrorMsgBox(CDorvyVM* vm) : m_vm(vm) {}
+    bool Show(const char* text) override { return m_vm->ShowErrorBox(text); }
+
+   private:
+    CDorvyVM* m_vm;
+  };
+  class CVMTraceCallbackDummy : public IVMTraceCallback {
+   public:
+    bool Trace(int32_t) override { return true; }
+  };
+  class CVMSetTraceCallBack : public IVMSetTraceCallback {
+   public:
+    explicit CVMSetTraceCallBack(CDorvyVM* vm) : m_vm(vm) {}
+    void SetTraceCallback(IVMTraceCallback* callback) override;
+    IVMTraceCallback* Current() { return m_callback ? m_callback : &m_dummy; }
+
+   private:
+    CDorvyVM* m_vm;
+    IVMTraceCallback* m_callback = nullptr;
+    CVMTraceCallbackDummy m_dummy;
+  };
+  class CVMGameMsg : public IVMGameMsg {
+   public:
+    explicit CVMGameMsg(CDorvyVM* vm) : m_vm(vm) {}
+    int GetNumofMsg() override { return m_vm->m_program.GetMessageCount(); }
+
+   private:
+    CDorvyVM* m_vm;
+  };
+
+  /* ===== start-up (dorvy_vm.cpp) ===== */
+
+  bool TakeMainSystemInterfaces(IMainSystem* mainSystem);
+  bool LoadProgram(IMainSystem* mainSystem);
+  std::string SaveDataFolder() const;
+  bool CreateGlobalObjects();
+  bool ApplyGlobalInitValues();
+  bool RunGlobalConstructor();
+  bool CreateMainFunction();
+  void DebugLoop();
+  // Runs the nested loop and sets the running flag back unless the script stopped meanwhile.
+  bool RunNested();
+
+  /* ===== the dispatcher (vm_dispatch.cpp) ===== */
+
+  template <ExecMode kMode>
+  void Execute();
+
+  // Cold reports of the instructions the dispatcher runs itself.
+  bool ErrorCodeEnd();
+  bool ErrorOperandsPastEnd(int opcode);
+  bool ErrorStackUnderflow(int opcode, int needed);
+  bool ErrorStackGrowth();
+  bool ErrorJumpTarget(int opcode, int32_t address);
+  bool ErrorRef(int32_t page, int32_t slot);
+  bool ErrorRefRef(int32_t page, int32_t slot);
+  bool ErrorAssign(int32_t page, int32_t slot, int32_t value);
+  bool ErrorRAssign(int32_t page, int32_t slot);
+  bool ErrorOpAssign(int opcode, int32_t page);
+  // Sets the instruction pointer to code start + address; a target outside the code is reported
+  // under the instruction.
+  bool JumpTo(int opcode, int32_t address);
+
+  /* ===== instructions of their own (vm_instructions.cpp, vm_calls.cpp) ===== */
+
+  bool OpSwitch(int32_t table);
+  bool OpStrSwitch(int32_t table);
+  bool OpReturn();
+  bool OpCallFunc(int32_t function);
+  bool OpCallMethod(int32_t function);
+  bool OpMsg(int32_t message);
+  bool OpCallJump();
+  bool OpSJump();
+  bool CallScenarioFunction(const std::string& name, int32_t returnAddress);
+  bool OpFuncStart(int32_t function);
+  bool OpFuncEnd(int32_t function);
+  bool OpFileEnd(int32_t file);
+  bool OpLocalCreate(int32_t slot, int32_t structNumber);
+  bool OpLocalDelete(int32_t slot);
+  // Pops count argument cells (checked against the stack) into the buffer.
+  bool PopArguments(const char* name, int32_t count, int32_t* out);
+
+  /* ===== strings (vm_string_instructions.cpp) ===== */
+
+  // Pops a string page, copies its text into out and releases the page.
+  bool PopString(std::string& out, const char* name);
+  // Pushes a new string page with the text; false (nothing pushed) when it cannot be made.
+  bool PushNewString(std::string_view text);
+  bool OpSPush(int32_t index);
+  bool OpSPop();
+  bool OpSAdd();
+  bool OpSAssign();
+  bool OpSRef();
+  bool OpSPlusA2();
+  bool OpSEquality(int opcode);
+  bool OpSOrder(int opcode);
+  bool OpSLength(int opcode);
+  bool OpSLength2(int opcode);
+  bool OpSEmpty();
+  bool OpSFind();
+  bool OpSGetPart();
+  bool OpSPushBack2();
+  bool OpSPopBack2();
+  bool OpSErase2();
+  bool OpCRef();
+  bool OpCAssign();
+  bool OpStoi();
+  bool OpIString();
+  bool OpFtos();
+  bool OpSMod();
+
+  /* ===== assertions, system calls (vm_error_report.cpp, vm_system_call.cpp) ===== */
+
+  bool OpAssert();
+  bool OpCallSys(int32_t number);
+  bool SysError();
+  // Shows the VM error dialog; true for continue. skip tells whether to silence the text here.
+  bool ShowErrorDialog(const std::string& text, bool continueAllowed, bool& skip);
+  void SuppressHere(const std::string& text);
+
+  /* ===== instructions of the library, array, struct and delegate groups ===== */
+
+  bool OpCallHLL(int32_t library, int32_t function);
+  bool OpAAlloc();
+  bool OpARealloc();
+  bool OpAFree();
+  bool OpANumof();
+  bool OpACopy();
+  bool OpAFill();
+  bool OpAClone();
+  bool OpAPushBack();
+  bool OpAPopBack();
+  bool OpAEmpty();
+  bool OpAErase();
+  bool OpAInsert();
+  bool OpASort();
+  bool OpAFind();
+  bool OpAReverse();
+  bool OpASortMem();
+  bool OpSRPop();
+  bool OpSRAssign();
+  bool OpSRRef(int32_t structNumber);
+  bool OpSRRef2(int32_t structNumber);
+  bool OpNew();
+  bool OpDelete();
+  bool OpSPInit();
+  bool OpSPInc();
+  bool OpSPDec();
+  bool OpObjSwap();
+  bool OpDGSet();
+  bool OpDGAdd();
+  bool OpDGCall(int32_t delegateType, int32_t address);
+  bool OpDGNumof();
+  bool OpDGExist();
+  bool OpDGErase();
+  bool OpDGClear();
+  bool OpDGCopy();
+  bool OpDGAssign();
+  bool OpDGPlusA();
+  bool OpDGPop();
+  bool OpDGNewFromMethod();
+  bool OpDGMinusA();
+  bool OpDGCallBegin(int32_t delegateType);
+  bool OpDGNew();
+  bool OpDGStrToMethod();
+
+  /* ===== fields ===== */
+
+  int m_refCount = 1;
+  void* m_instance;
+
+  IMainSystem* m_mainSystem = nullptr;
+  IWinMsg* m_winMsg = nullptr;
+  IShutdown* m_shutdown = nullptr;
+  IReset* m_reset = nullptr;
+  IHalmxPath* m_path = nullptr;
+  IHalm0Ini* m_ini = nullptr;
+  ITimer* m_timer = nullptr;
+  IDebugMode* m_debugMode = nullptr;
+
+  CErrorMsgBox m_errorBox{this};
+  CVMSetTraceCallBack m_traceCallback{this};
+  CVMGameMsg m_gameMsg{this};
+  CMemoryFileCompress m_compress;
+
+  CZubFile m_program;
+  CPageManager m_pages{&m_program, this};
+
+  const uint8_t* m_codeStart = nullptr;
+  const uint8_t* m_codeEnd = nullptr;
+  const uint8_t* m_ip = nullptr;
+
+  uint8_t m_running = 0;
+  bool m_stopped = false;
+  RunState m_runState = RunState::Plain;
+  uint8_t m_debugRun = 1;
+  uint8_t m_step = 0;
+
+  CVMStack m_stack;
+  CIntStack m_returnStack;
+  CIntStack m_localStack;
+  CIntStack m_kindStack;
+  CIntStack m_thisStack;
+
+  // Texts the user chose not to see again, by the code offset they were reported at.
+  std::map<int32_t, std::vector<std::string>> m_suppressed;
+
+  // Reused text buffers of the string instructions, so that steady-state string work does not
+  // allocate.
+  std::string m_textA;
+  std::string m_textB;
+  std::string m_textC;
+};
+
+}  // namespace halm3vm

@@ -1,0 +1,154 @@
+// The GUID registry, the component manager's order and the component supplier.
+#include "app/component_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/component_registry.h"
+#include "app/component_supplier.h"
+#include "app/neighbour_components.h"
+#include "data/main_ex_file.h"
+#include "data/msg_skip.h"
+#include "data/zpk_factory.h"
+#include "platform/compression.h"
+
+namespace {
+
+class FakeMainSystem : public IMainSystem {
+ public:
+  void* GetInterface(const GUID&) override { return nullptr; }
+};
+
+std::vector<std::string> g_calls;
+
+template <int N>
+bool RecordCreate(const halm0::ComponentContext&) {
+  g_calls.push_back("create" + std::to_string(N));
+  return N != 3;  // the third step fails
+}
+template <int N>
+void RecordDestroy() {
+  g_calls.push_back("destroy" + std::to_string(N));
+}
+
+const halm0::ComponentStep kFakeSteps[] = {
+    {"one", RecordCreate<1>, RecordDestroy<1>},
+    {"two", RecordCreate<2>, RecordDestroy<2>},
+    {"three", RecordCreate<3>, RecordDestroy<3>},
+    {"four", RecordCreate<4>, RecordDestroy<4>},
+};
+
+TEST(ComponentManagerTest, StandardStepsFollowTheFixedOrder) {
+  const std::vector<std::string> expected = {"MainEXFile",
+                                             "SurfaceFactory",
+                                             "Graph",
+                                             "ZPKFactory",
+                                             "DecodeCG",
+                                             "Math",
+                                             "SystemService",
+                                             "MsgSkip",
+                                             "QuinthModelEngine",
+                                             "DrawPluginManager",
+                                             "InputString",
+                                             "PassRegister",
+                                             "VSFile",
+                                             "TuvoInputEngine",
+                                             "CGManager",
+                                             "TeskEngine",
+                                             "NembSoundEngine",
+                                             "MurlLibrary",
+                                             "PartsEngine",
+                                             "VartiselADVEngine",
+                                             "CommonSystemData",
+                                             "LornevatLogViewer",
+                                             "HTTPDownloader",
+                                             "Clipboard",
+                                             "TextFileWriter",
+                                             "ADVEngine",
+                                             "DPAnalysis",
+                                             "DPVariable",
+                                             "DPLogViewer",
+                                             "DPParts",
+                                             "DPSound"};
+  std::vector<std::string> names;
+  for (const auto& step : halm0::StandardComponentSteps()) names.push_back(step.name);
+  EXPECT_EQ(names, expected);
+}
+
+TEST(ComponentManagerTest, FirstFailureStopsAndDestroyRunsInReverse) {
+  g_calls.clear();
+  FakeMainSystem mainSystem;
+  halm0::CComponentManager manager(kFakeSteps);
+  EXPECT_FALSE(manager.CreateAll(nullptr, &mainSystem, nullptr));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"destroy4", "destroy3", "destroy2", "destroy1",
+                                               "create1", "create2", "create3"}));
+  // The registry stays after a failure, naming the main system, until DestroyAll.
+  EXPECT_EQ(GetMainSystem(), &mainSystem);
+  g_calls.clear();
+  manager.DestroyAll();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"destroy4", "destroy3", "destroy2", "destroy1"}));
+  EXPECT_EQ(GetMainSystem(), nullptr);
+}
+
+TEST(ComponentManagerTest, RegistryNamesTheMainSystemOnlyWhileComponentsExist) {
+  EXPECT_EQ(GetMainSystem(), nullptr);
+  FakeMainSystem mainSystem;
+  auto* supplier = new halm0::CComponentSupplier;
+  {
+    halm0::CComponentManager manager;
+    ASSERT_TRUE(manager.CreateAll(nullptr, &mainSystem, supplier));
+    EXPECT_EQ(GetMainSystem(), &mainSystem);
+    EXPECT_EQ(supplier->GetMainSystem(), &mainSystem);
+    EXPECT_NE(mainex::GetMainEXFile(), nullptr);
+    EXPECT_NE(zpkfactory::GetZPKFactory(), nullptr);
+    EXPECT_NE(msgskip::GetMsgSkip(), nullptr);
+    EXPECT_TRUE(neighbour::Exists(neighbour::Component::kTeskEngine));
+    EXPECT_EQ(neighbour::GetMurlLibrarySupplier(), supplier);
+    EXPECT_NE(neighbour::GetTool(neighbour::DebugTool::kSound), nullptr);
+
+    // Creating again replaces every component rather than stacking them.
+    ASSERT_TRUE(manager.CreateAll(nullptr, &mainSystem, supplier));
+    EXPECT_EQ(GetMainSystem(), &mainSystem);
+  }  // the destructor destroys everything
+  EXPECT_EQ(GetMainSystem(), nullptr);
+  EXPECT_EQ(supplier->GetMainSystem(), nullptr);
+  EXPECT_EQ(mainex::GetMainEXFile(), nullptr);
+  EXPECT_EQ(zpkfactory::GetZPKFactory(), nullptr);
+  EXPECT_EQ(msgskip::GetMsgSkip(), nullptr);
+  EXPECT_FALSE(neighbour::Exists(neighbour::Component::kTeskEngine));
+  EXPECT_EQ(neighbour::GetTool(neighbour::DebugTool::kSound), nullptr);
+  supplier->Release();
+}
+
+TEST(ComponentSupplierTest, ZlibObjectsAreNewAndOwnedByTheCaller) {
+  auto* supplier = new halm0::CComponentSupplier;
+  void* a = supplier->GetInterface(kGuidZlibCompressorBest);
+  void* b = supplier->GetInterface(kGuidZlibCompressorBest);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a, b);
+  auto* compressor = static_cast<ICompressor*>(a);
+  const char text[] = "abcabcabcabc";
+  IMemory* packed = compressor->Compress(text, sizeof(text));
+  ASSERT_NE(packed, nullptr);
+  packed->Release();
+  compressor->Release();
+  static_cast<ICompressor*>(b)->Release();
+
+  void* d = supplier->GetInterface(kGuidZlibDecompressor);
+  ASSERT_NE(d, nullptr);
+  static_cast<IDecompressor*>(d)->Release();
+
+  // No main-system GUID and nothing unknown.
+  EXPECT_EQ(supplier->GetInterface(kGuidMainSystem), nullptr);
+  EXPECT_EQ(supplier->GetInterface(kGuidTimer), nullptr);
+  EXPECT_EQ(supplier->GetInterface(MakeGUID("{00000000-0000-0000-0000-000000000001}")), nullptr);
+
+  EXPECT_EQ(supplier->AddRef(), 2);
+  EXPECT_EQ(supplier->Release(), 1);
+  EXPECT_EQ(supplier->Release(), 0);  // deletes itself; ASan checks the rest
+}
+
+}  // namespace

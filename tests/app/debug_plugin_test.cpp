@@ -1,0 +1,107 @@
+// Registration of the development tools as debug plug-ins.
+#include "app/debug_plugin.h"
+
+#include <gtest/gtest.h>
+
+#include "app/neighbour_components.h"
+#include "support/message_capture.h"
+
+namespace {
+
+using neighbour::DebugTool;
+
+class DebugPluginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (auto tool : {DebugTool::kAnalysis, DebugTool::kVariable, DebugTool::kLogViewer,
+                      DebugTool::kParts, DebugTool::kSound})
+      neighbour::CreateTool(tool);
+  }
+  void TearDown() override {
+    for (auto tool : {DebugTool::kAnalysis, DebugTool::kVariable, DebugTool::kLogViewer,
+                      DebugTool::kParts, DebugTool::kSound})
+      neighbour::DestroyTool(tool);
+  }
+};
+
+// A tool whose binding fails.
+class FailingTool : public IDorvyDebugPlugin {
+ public:
+  // Counted but never self-deleting: the test owns the object.
+  int AddRef() override { return ++count; }
+  int Release() override { return --count; }
+  bool Init() override { return false; }
+  void Open() override {}
+  void Close() override { ++closed; }
+  const char* MenuName() override { return "Failing"; }
+  int count = 1;
+  int closed = 0;
+};
+
+TEST_F(DebugPluginTest, CreateAllRegistersTheFiveToolsInOrder) {
+  omrtest::MessageCapture boxes;
+  halm0::CDebugPlugin plugins;
+  EXPECT_TRUE(plugins.CreateAll());
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(plugins.GetUsedCount(), 5);
+  auto names = plugins.GetMenuNames();
+  ASSERT_EQ(names.size(), 5u);
+  EXPECT_EQ(plugins.GetPlugin(0), neighbour::GetTool(DebugTool::kAnalysis));
+  EXPECT_EQ(plugins.GetPlugin(4), neighbour::GetTool(DebugTool::kSound));
+  EXPECT_EQ(plugins.GetMenuName(-1), "");
+  EXPECT_EQ(plugins.GetMenuName(5), "");   // an empty slot
+  EXPECT_EQ(plugins.GetMenuName(10), "");  // outside the list
+
+  // Release keeps the count until the next CreateAll; the tools are then held again.
+  plugins.ReleaseAll();
+  EXPECT_EQ(plugins.GetUsedCount(), 5);
+  EXPECT_EQ(plugins.GetPlugin(0), nullptr);
+  EXPECT_TRUE(plugins.CreateAll());
+  EXPECT_EQ(plugins.GetUsedCount(), 5);
+}
+
+TEST_F(DebugPluginTest, EleventhPluginShowsTheLimit) {
+  omrtest::MessageCapture boxes;
+  halm0::CDebugPlugin plugins;
+  ASSERT_TRUE(plugins.CreateAll());
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(plugins.Create("DPParts"));
+  EXPECT_FALSE(plugins.Create("DPParts"));
+  EXPECT_EQ(boxes.LastText(), "10個以上のデバッグプラグインＤＬＬは読み込めません");
+}
+
+TEST_F(DebugPluginTest, FailuresNameThePlugin) {
+  omrtest::MessageCapture boxes;
+  halm0::CDebugPlugin plugins;
+  ASSERT_TRUE(plugins.CreateAll());
+  EXPECT_FALSE(plugins.Create("DPNothing"));
+  EXPECT_EQ(boxes.LastText(), "【 DPNothing 】不明なデバッグプラグインです");
+  neighbour::DestroyTool(DebugTool::kVariable);
+  EXPECT_FALSE(plugins.Create("DPVariable"));
+  EXPECT_EQ(boxes.LastText(), "【 DPVariable 】のCreatePlugin関数が失敗しました");
+  // Both still used up their slots.
+  EXPECT_EQ(plugins.GetUsedCount(), 7);
+}
+
+TEST_F(DebugPluginTest, ToolWhoseInitFailsKeepsItsSlotAndMenuEntry) {
+  omrtest::MessageCapture boxes;
+  auto* failing = new FailingTool;
+  failing->AddRef();  // the test's own reference, so the object outlives the global's
+  neighbour::ReplaceTool(DebugTool::kVariable, failing);
+  {
+    halm0::CDebugPlugin plugins;
+    EXPECT_FALSE(plugins.CreateAll());
+    EXPECT_EQ(boxes.LastText(), "【 DPVariable 】の初期化に失敗しました");
+    // Registration stopped there, but the failing tool holds its slot and its menu entry.
+    EXPECT_EQ(plugins.GetUsedCount(), 2);
+    EXPECT_EQ(plugins.GetPlugin(1), failing);
+    EXPECT_EQ(plugins.GetMenuName(1), "Failing");
+    EXPECT_EQ(failing->count, 3);  // the test, the global, the slot
+  }                                // release: Close, then Release
+  EXPECT_EQ(failing->closed, 1);
+  EXPECT_EQ(failing->count, 2);
+  neighbour::DestroyTool(DebugTool::kVariable);
+  EXPECT_EQ(failing->count, 1);
+  delete failing;
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// The main system's lookup table, the run's components and the engine start-up.
+#include "app/main_system_core.h"
+
+#include <gtest/gtest.h>
+
+#include "app/component_registry.h"
+#include "app/neighbour_components.h"
+#include "data/main_ex_file.h"
+#include "data/msg_skip.h"
+#include "platform/codepage.h"
+#include "platform/iface/debug.h"
+#include "platform/iface/ini.h"
+#include "support/message_capture.h"
+
+namespace {
+
+// A VM that only answers the message count.
+class FakeVM : public IVM, public IVMGameMsg {
+ public:
+  int AddRef() override { return ++count; }
+  int Release() override { return --count; }
+  bool Init(IMainSystem*, IInitMainSystem*) override { return true; }
+  bool Run() override { return true; }
+  bool RunFrame() override { return true; }
+  void* GetInterface(const GUID& id) override {
+    return id == kGuidVMGameMsg ? static_cast<IVMGameMsg*>(this) : nullptr;
+  }
+  int GetNumofMsg() override { return 12; }
+  int count = 1;
+};
+
+class Plugins : public halm0::CMainSystemCore {
+ public:
+  int loads = 0, frees = 0;
+  bool loadAnswer = true;
+  IComponentSupplier* seen = nullptr;
+
+ protected:
+  bool LoadPlugins(IComponentSupplier* supplier) override {
+    ++loads;
+    seen = supplier;
+    // Every component exists when the modules are told the supplier.
+    EXPECT_NE(GetMainSystem(), nullptr);
+    return loadAnswer;
+  }
+  void FreePlugins() override {
+    if (!seen) return;  // nothing loaded
+    ++frees;
+    // ...and still exists when they are freed.
+    EXPECT_NE(GetMainSystem(), nullptr);
+    seen = nullptr;
+  }
+};
+
+TEST(MainSystemCoreTest, LookupTableAnswersTheOwnedObjects) {
+  halm0::CMainSystemCore core;
+  // One object answers the four window interfaces.
+  void* w3 = core.GetInterface(kGuidMainWindow3);
+  ASSERT_NE(w3, nullptr);
+  EXPECT_EQ(core.GetInterface(kGuidMainWindow2), w3);
+  EXPECT_EQ(core.GetInterface(kGuidMainWindow), w3);
+  EXPECT_EQ(core.GetInterface(kGuidWindow), w3);
+  EXPECT_EQ(core.GetInterface(kGuidReset), core.GetInterface(kGuidReset2));
+  EXPECT_EQ(core.GetInterface(kGuidHalm0Ini), core.GetInterface(kGuidHalm0Ini2));
+
+  EXPECT_EQ(core.GetInterface(kGuidTimer), static_cast<ITimer*>(&core.Timer()));
+  EXPECT_EQ(core.GetInterface(kGuidGameVersion), static_cast<IGameVersion*>(&core.GameVersion()));
+  EXPECT_EQ(core.GetInterface(kGuidShutdown), static_cast<IShutdown*>(&core.MainWindow()));
+  EXPECT_EQ(core.GetInterface(kGuidDebugMode), static_cast<IDebugMode*>(&core.DebugFile()));
+  EXPECT_EQ(core.GetInterface(kGuidDebugFile), static_cast<IDebugFile*>(&core.DebugFile()));
+  auto* mode = static_cast<IDebugMode*>(core.GetInterface(kGuidDebugMode));
+  EXPECT_FALSE(mode->IsDebugMode());
+  auto* version = static_cast<IGameVersion*>(core.GetInterface(kGuidGameVersion));
+  EXPECT_EQ(version->GetVersion(), 100);
+  for (const GUID& guid :
+       {kGuidWinMsg, kGuidInputDevice, kGuidSetCallback, kGuidOpenWeb, kGuidHalmxPath, kGuidIDEWnd,
+        kGuidDXOption, kGuidWindowSetting, kGuidHideMouseCursorByGame, kGuidDisableScreensaver,
+        kGuidWindowActiveState})
+    EXPECT_NE(core.GetInterface(guid), nullptr);
+
+  // Between runs: no VM and no main EX file; unknown GUIDs never answer.
+  EXPECT_EQ(core.GetInterface(kGuidVM), nullptr);
+  EXPECT_EQ(core.GetInterface(mainex::kGuidMainEXFile), nullptr);
+  EXPECT_EQ(core.GetInterface(MakeGUID("{12345678-1234-1234-1234-123456789ABC}")), nullptr);
+}
+
+TEST(MainSystemCoreTest, VMRowFollowsTheHeldVM) {
+  halm0::CMainSystemCore core;
+  FakeVM vm;
+  core.VM().Hold(&vm);
+  EXPECT_EQ(vm.count, 2);
+  EXPECT_EQ(core.GetInterface(kGuidVM), static_cast<IVM*>(&vm));
+  EXPECT_EQ(vm.count, 2);  // no reference added by the lookup
+  core.VM().Release();
+  EXPECT_EQ(vm.count, 1);
+  EXPECT_EQ(core.GetInterface(kGuidVM), nullptr);
+}
+
+TEST(MainSystemCoreTest, RunComponentsAndPluginsComeAndGoTogether) {
+  Plugins core;
+  EXPECT_EQ(GetMainSystem(), nullptr);
+  ASSERT_TRUE(core.CreateComponents());
+  EXPECT_EQ(GetMainSystem(), static_cast<IMainSystem*>(&core));
+  EXPECT_EQ(core.loads, 1);
+  EXPECT_EQ(core.seen, core.GetSupplier());
+  EXPECT_EQ(neighbour::GetMurlLibrarySupplier(), core.GetSupplier());
+
+  // The main EX file row adds a reference for the caller.
+  auto* reader = static_cast<IEXReader*>(core.GetInterface(mainex::kGuidMainEXFile));
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->AddRef(), 3);
+  reader->Release();
+  reader->Release();
+
+  // A reset: everything again, plug-ins freed first.
+  ASSERT_TRUE(core.CreateComponents());
+  EXPECT_EQ(core.frees, 1);
+  EXPECT_EQ(core.loads, 2);
+
+  core.DestroyComponents();
+  EXPECT_EQ(core.frees, 2);
+  EXPECT_EQ(GetMainSystem(), nullptr);
+  EXPECT_EQ(core.GetSupplier(), nullptr);
+  EXPECT_FALSE(neighbour::Exists(neighbour::Component::kPartsEngine));
+
+  core.loadAnswer = false;
+  EXPECT_FALSE(core.CreateComponents());
+  core.DestroyComponents();
+}
+
+TEST(MainSystemCoreTest, EngineStartNeedsTheVMsMessageCount) {
+  omrtest::MessageCapture boxes;
+  halm0::CMainSystemCore core;
+  ASSERT_TRUE(core.CreateComponents());
+  // Without a VM the start fails quietly.
+  EXPECT_FALSE(core.InitEngines());
+  EXPECT_EQ(boxes.Count(), 0u);
+
+  FakeVM vm;
+  core.VM().Hold(&vm);
+  EXPECT_TRUE(core.InitEngines());
+  EXPECT_EQ(boxes.Count(), 0u);
+  ASSERT_NE(msgskip::GetMsgSkip(), nullptr);
+  EXPECT_TRUE(msgskip::GetMsgSkip()->IsInitialized());
+  EXPECT_EQ(msgskip::GetMsgSkip()->GetMessageCount(), 12);
+  core.VM().Release();
+  core.DestroyComponents();
+}
+
+TEST(MainSystemCoreTest, MsgSkipPathJoinsItsParts) {
+  EXPECT_EQ(halm0::MakeMsgSkipPath("\\save", "SaveData", "pre_"),
+            "\\save\\SaveData\\pre_MsgSkip.msk");
+  EXPECT_EQ(halm0::MakeMsgSkipPath("\\save\\", "SaveData\\", ""), "\\save\\SaveData\\MsgSkip.msk");
+}
+
+TEST(MainSystemCoreTest, EndRunReleasesFinalizersAndDebugPlugins) {
+  struct Finalizer : IInterface {
+    int released = 0;
+    int AddRef() override { return 1; }
+    int Release() override { return ++released, 0; }
+  } finalizer;
+  halm0::CMainSystemCore core;
+  ASSERT_TRUE(core.CreateComponents());
+  ASSERT_TRUE(core.DebugPlugin().CreateAll());
+  static_cast<ISetCallback*>(core.GetInterface(kGuidSetCallback))->AddFinalizer(&finalizer);
+  core.EndRun();
+  EXPECT_EQ(finalizer.released, 1);
+  EXPECT_EQ(core.DebugPlugin().GetPlugin(0), nullptr);
+  core.DestroyComponents();
+}
+
+}  // namespace

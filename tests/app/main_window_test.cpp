@@ -1,0 +1,224 @@
+// The main window core on SDL's offscreen driver: creation, the pump, closing, reset and the
+// headless end of a stopped script.
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/codepage.h"
+#include "support/message_capture.h"
+#include "support/temp_home.h"
+
+namespace {
+
+using platform::WindowMessage;
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_window.Attach(nullptr, &m_resetPending, &m_finalizers);
+    std::string folder = m_dir.Path().string() + "/";
+    ASSERT_TRUE(m_window.Create(nullptr, 320, 240, platform::Sys("テスト"), folder));
+    // Drain what the host sent while the window appeared.
+    while (m_window.PumpMessages()) {
+      if (!m_window.GetPlatformWindow()->WaitMessage(0)) break;
+    }
+  }
+  void Post(uint32_t message, uint64_t wParam = 0, int64_t lParam = 0) {
+    m_window.GetPlatformWindow()->PostMessage({message, wParam, lParam});
+  }
+  // Pumps until the pump answers false, at most n times.
+  bool PumpUntilFalse(int n = 50) {
+    for (int i = 0; i < n; ++i)
+      if (!m_window.PumpMessages(1)) return true;
+    return false;
+  }
+
+  omrtest::TempDir m_dir;
+  bool m_resetPending = false;
+  halm0::CSetCallback m_finalizers;
+  halm0::CMainWindow m_window;
+};
+
+TEST_F(MainWindowTest, CreatesTheViewSizedWindow) {
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(m_window.GetPlatformWindow()->GetClientSize(&w, &h));
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 240);
+  EXPECT_EQ(m_window.Proxy().GetInitialViewWidth(), 320);
+  EXPECT_EQ(m_window.Proxy().GetViewHeight(), 240);
+  EXPECT_EQ(m_window.Proxy().GetHandle(), m_window.GetPlatformWindow());
+  EXPECT_TRUE(m_window.WinMsg().PumpMessages());
+}
+
+TEST_F(MainWindowTest, OnePumpCallHandlesOneKeyOrButtonTransition) {
+  Post(platform::WM_MOUSEMOVE);
+  Post(platform::WM_KEYDOWN, 'A');
+  Post(platform::WM_KEYUP, 'A');
+  Post(platform::WM_LBUTTONDOWN);
+  EXPECT_TRUE(m_window.PumpMessages());
+  EXPECT_EQ(platform::GetKeyState('A'), 0x80);  // the key-up waits for the next frame
+  EXPECT_TRUE(m_window.PumpMessages());
+  EXPECT_EQ(platform::GetKeyState('A'), 0);
+  EXPECT_EQ(platform::GetKeyState(platform::VK_LBUTTON), 0);
+  EXPECT_TRUE(m_window.PumpMessages());
+  EXPECT_EQ(platform::GetKeyState(platform::VK_LBUTTON), 0x80);
+  EXPECT_EQ(m_window.GetCaptureCount(), 1);
+  Post(platform::WM_LBUTTONUP);
+  EXPECT_TRUE(m_window.PumpMessages());
+  EXPECT_EQ(m_window.GetCaptureCount(), 0);
+}
+
+TEST_F(MainWindowTest, ShiftReleaseClearsNavigationKeys) {
+  for (int vk : {platform::VK_LEFT, platform::VK_HOME, platform::VK_NUMPAD0,
+                 platform::VK_NUMPAD0 + 1, platform::VK_NUMPAD0 + 5})
+    platform::SetKeyState(vk, true);
+  Post(platform::WM_KEYUP, platform::VK_SHIFT);
+  EXPECT_TRUE(m_window.PumpMessages());
+  EXPECT_EQ(platform::GetKeyState(platform::VK_LEFT), 0);
+  EXPECT_EQ(platform::GetKeyState(platform::VK_HOME), 0);
+  EXPECT_EQ(platform::GetKeyState(platform::VK_NUMPAD0 + 1), 0);
+  // Numeric-pad 0 and 5 are not navigation keys.
+  EXPECT_EQ(platform::GetKeyState(platform::VK_NUMPAD0), 0x80);
+  EXPECT_EQ(platform::GetKeyState(platform::VK_NUMPAD0 + 5), 0x80);
+  platform::ClearKeyboardState();
+}
+
+TEST_F(MainWindowTest, WheelCountsWholeNotches) {
+  auto wheel = [](int delta) { return uint64_t(uint32_t(platform::MakeLParam(0, delta))); };
+  Post(platform::WM_MOUSEWHEEL, wheel(240));
+  Post(platform::WM_MOUSEWHEEL, wheel(100));
+  Post(platform::WM_MOUSEWHEEL, wheel(20));
+  Post(platform::WM_MOUSEWHEEL, wheel(-130));
+  EXPECT_TRUE(m_window.PumpMessages());
+  // +240 is two notches, +100 then +20 one more; -130 one down with -10 left over.
+  EXPECT_EQ(m_window.TakeWheelUp(), 3);
+  EXPECT_EQ(m_window.TakeWheelDown(), 1);
+  Post(platform::WM_MOUSEWHEEL, wheel(-110));
+  EXPECT_TRUE(m_window.PumpMessages());
+  EXPECT_EQ(m_window.TakeWheelDown(), 1);
+  EXPECT_EQ(m_window.TakeWheelUp(), 0);
+}
+
+TEST_F(MainWindowTest, CloseAnsweredNoKeepsTheGameGoing) {
+  omrtest::MessageCapture boxes;
+  boxes.QueueAnswers({platform::IDNO});
+  Post(platform::WM_CLOSE);
+  EXPECT_TRUE(m_window.PumpMessages());
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().kind, platform::MessageBoxKind::kYesNo);
+  EXPECT_EQ(boxes.Last().caption, "テスト");
+  EXPECT_EQ(boxes.LastText(), "想结束游戏么？\n\n※没有保存的数据将会丢失");
+  EXPECT_TRUE(m_window.WinMsg().PumpMessages());
+}
+
+TEST_F(MainWindowTest, ConfirmedCloseShutsDownWithQuitCodeZero) {
+  omrtest::MessageCapture boxes;
+  Post(platform::WM_CLOSE);  // the default answer is Yes
+  m_window.PumpMessages();
+  // The script's pump answers false at once; the shutdown drain ends with the quit message.
+  EXPECT_FALSE(m_window.WinMsg().PumpMessages());
+  EXPECT_TRUE(PumpUntilFalse());
+  EXPECT_TRUE(m_window.IsQuit());
+  EXPECT_EQ(m_window.GetExitCode(), 0);
+  EXPECT_FALSE(m_window.IsCreated());
+  // The window settings were written at shutdown; creation had deleted the old file.
+  EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "WindowSetting.sav"));
+}
+
+TEST_F(MainWindowTest, CloseWithoutQuestionWhenSettingSixIsOff) {
+  omrtest::MessageCapture boxes;
+  ASSERT_TRUE(m_window.SettingProxy().Set(6, 0));
+  Post(platform::WM_CLOSE);
+  m_window.PumpMessages();
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_TRUE(PumpUntilFalse());
+  EXPECT_TRUE(m_window.IsQuit());
+}
+
+TEST_F(MainWindowTest, ResetRequestStopsThePumpOnce) {
+  halm0::CReset& reset = m_window.Reset();
+  EXPECT_FALSE(reset.IsRequested());
+  reset.Request();
+  EXPECT_TRUE(m_resetPending);
+  EXPECT_TRUE(reset.IsRequested());
+  EXPECT_FALSE(m_window.PumpMessages());
+  EXPECT_FALSE(m_window.WinMsg().PumpMessages());
+  m_window.PrepareReset();
+  m_resetPending = false;  // the main system clears it before the next run
+  EXPECT_TRUE(m_window.PumpMessages());
+  EXPECT_FALSE(m_window.IsQuit());
+}
+
+TEST_F(MainWindowTest, HeadlessIdlePumpClosesTheWindowWithoutAsking) {
+  omrtest::MessageCapture boxes;
+  // The VM's loop pumps idle once the script has stopped.
+  EXPECT_FALSE(m_window.WinMsg().PumpMessagesIdle(10));
+  EXPECT_TRUE(m_window.IsScriptStopped());
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_TRUE(PumpUntilFalse());
+  EXPECT_TRUE(m_window.IsQuit());
+  EXPECT_EQ(m_window.GetExitCode(), 0);
+}
+
+TEST_F(MainWindowTest, FinalizersAreReleasedAtShutdown) {
+  struct Finalizer : IInterface {
+    int released = 0;
+    int AddRef() override { return 1; }
+    int Release() override { return ++released, 0; }
+  } finalizer;
+  m_finalizers.AddFinalizer(&finalizer);
+  m_window.Shutdown();
+  EXPECT_TRUE(PumpUntilFalse());
+  EXPECT_EQ(finalizer.released, 1);
+}
+
+TEST_F(MainWindowTest, WindowSettingsService) {
+  halm0::CWindowSettingProxy& settings = m_window.SettingProxy();
+  int32_t value = -1;
+  EXPECT_TRUE(settings.Get(0, &value));
+  EXPECT_EQ(value, 1);
+  EXPECT_FALSE(settings.Get(7, &value));
+  EXPECT_FALSE(settings.Set(7, 1));
+  EXPECT_FALSE(settings.Get(1, nullptr));
+  EXPECT_TRUE(settings.Set(1, 1));
+  EXPECT_TRUE(settings.Get(1, &value));
+  EXPECT_EQ(value, 1);
+
+  // Setting 2 goes through the presentation options; a refusal leaves it unchanged.
+  m_window.DXOption().SetRebuild([] { return false; });
+  EXPECT_FALSE(settings.Set(2, 1));
+  EXPECT_TRUE(settings.Get(2, &value));
+  EXPECT_EQ(value, 0);
+  m_window.DXOption().SetRebuild(nullptr);
+  EXPECT_TRUE(settings.Set(2, 1));
+  EXPECT_TRUE(settings.Get(2, &value));
+  EXPECT_EQ(value, 1);
+}
+
+TEST_F(MainWindowTest, MousePositionNeedsOutPointersAndAnActiveWindow) {
+  int32_t x = 0, y = 0;
+  EXPECT_FALSE(m_window.InputDevice().GetMousePos(nullptr, &y));
+  EXPECT_FALSE(m_window.InputDevice().GetMousePos(&x, nullptr));
+  m_window.SetActive(false);
+  EXPECT_FALSE(m_window.InputDevice().GetMousePos(&x, &y));
+}
+
+TEST(MainWindowSettingsFileTest, CreationReadsThenDeletesTheSettingsFile) {
+  omrtest::TempDir dir;
+  std::string folder = dir.Path().string() + "/";
+  halm0::CWindowSetting saved;
+  saved.m_setting6 = false;
+  ASSERT_TRUE(saved.Save(folder));
+  bool resetPending = false;
+  halm0::CSetCallback finalizers;
+  halm0::CMainWindow window;
+  window.Attach(nullptr, &resetPending, &finalizers);
+  ASSERT_TRUE(window.Create(nullptr, 64, 48, "t", folder));
+  EXPECT_FALSE(window.Settings().m_setting6);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "WindowSetting.sav"));
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// A stand-in main system for VM tests and benchmarks: answers the interfaces the VM asks for,
+// with a scripted message pump and counters of what the VM asked.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "platform/iface/paths.h"
+#include "platform/iface/debug.h"
+#include "platform/iface/ini.h"
+#include "platform/iface/main_system.h"
+#include "platform/iface/services.h"
+
+namespace omrtest {
+
+// Every interface is a member; none is reference counted. A GUID put into m_missing is answered
+// with null, to test the VM's refusals.
+class FakeMainSystem : public IMainSystem,
+                       public IInitMainSystem,
+                       public IWinMsg,
+                       public IShutdown,
+                       public IReset,
+                       public ITimer,
+                       public IDebugMode,
+                       public IDebugFile,
+                       public IGameVersion {
+ public:
+  FakeMainSystem();
+
+  // IMainSystem
+  void* GetInterface(const GUID& id) override;
+  // IInitMainSystem
+  bool InitEngines() override;
+  // IWinMsg: each pump call asks m_pump (true when unset) after counting itself.
+  bool PumpMessages() override;
+  bool PumpMessagesIdle(uint32_t maxWaitMs) override;
+  // IShutdown, IReset
+  void Shutdown() override { ++m_shutdownCount; }
+  void Request() override { ++m_resetCount; }
+  bool IsRequested() override { return m_resetCount > 0; }
+  // ITimer, IDebugMode, IDebugFile, IGameVersion
+  uint32_t GetTime() override { return m_time; }
+  bool IsDebugMode() override { return m_debugMode; }
+  int GetNumofFunction() override { return m_debugFunctionCount; }
+  void SetVersion(int32_t version) override { m_gameVersion = version; }
+  int32_t GetVersion() override { return m_gameVersion; }
+
+  // Settings.
+  std::set<std::string> m_missing;       // GUID texts "{...}" answered with null
+  std::function<bool(int call)> m_pump;  // the answer to pump call number call (from 1)
+  bool m_initEnginesResult = true;
+  bool m_debugMode = false;
+  int m_debugFunctionCount = 0;
+  uint32_t m_time = 0;
+
+  // The paths service: game and save folders end in a backslash.
+  struct Path : IHalmxPath {
+    const char* GetGameFolder() override { return m_gameFolder.c_str(); }
+    const char* GetGameFolderCopy() override { return m_gameFolder.c_str(); }
+    const char* GetSaveFolder() override { return m_saveFolder.c_str(); }
+    std::string m_gameFolder;
+    std::string m_saveFolder;
+  } m_path;
+  // The start-up ini: the program file's name and the save-folder name.
+  struct Ini : IHalm0Ini {
+    int32_t GetIniFileVersion() override { return 1; }
+    const char* GetGameName() override { return m_gameName.c_str(); }
+    const char* GetRegName() override { return m_gameName.c_str(); }
+    const char* GetCodeName() override { return m_codeName.c_str(); }
+    const char* GetDLLFolder() override { return ""; }
+    const char* GetLoadDLL(int32_t) override { return nullptr; }
+    const char* GetSaveFolder() override { return m_saveFolderName.c_str(); }
+    std::string m_gameName = "TestGame";
+    std::string m_codeName = "code.zub";
+    std::string m_saveFolderName = "Save";
+  } m_ini;
+
+  // What the VM asked.
+  int m_initEnginesCount = 0;
+  int m_pumpCount = 0;
+  int m_idlePumpCount = 0;
+  int m_shutdownCount = 0;
+  int m_resetCount = 0;
+  int32_t m_gameVersion = 0;
+};
+
+// A GUID in the registry form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
+std::string GuidText(const GUID& id);
+
+}  // namespace omrtest
