@@ -1,8 +1,37 @@
 // Entry point of the runtime: run in a game folder.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
 
+#include "app/main_system.h"
 #include "app/version.h"
+#include "platform/codepage.h"
+
+namespace {
+
+// The arguments as one command line in the system code page, as the start-up reads it. An
+// argument with a space is quoted ("-D=a b" becomes -D="a b") so that it stays one piece.
+std::string JoinCommandLine(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = platform::FromUtf8(argv[i]);
+    if (!line.empty()) line += ' ';
+    bool needsQuotes = arg.find(' ') != std::string::npos;
+    bool option = arg.size() >= 3 && (arg[0] == '-' || arg[0] == '/') && arg[2] == '=';
+    if (needsQuotes && option) {
+      line += arg.substr(0, 3) + '"' + arg.substr(3) + '"';
+    } else if (needsQuotes) {
+      line += '"' + arg + '"';
+    } else {
+      line += arg;
+    }
+  }
+  return line;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -11,6 +40,7 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  std::fprintf(stderr, "usage: omrelrun [--version] [-D=plugin-folder] [-H=ide-window] [-P=pid]\n");
-  return 2;
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return halm0::RunRuntime(nullptr, JoinCommandLine(argc, argv), ec ? "" : self.string());
 }

@@ -122,6 +122,7 @@ bool CPage::allocArray(int32_t levels, const int32_t* sizes, bool callConstructo
 
 bool CPage::deleteElements() {
   for (int32_t i = slotCount() - 1; i >= 0; --i) {
+    if (i >= slotCount()) continue;  // a destructor freed or shrank this array meanwhile
     const int32_t cell = cells()[i];
     if (cell == -1) continue;
     cells()[i] = -1;
@@ -155,7 +156,8 @@ bool CPage::releaseElements() {
 }
 
 bool CPage::deleteElement(int32_t index) {
-  if (!elementsOwnPages()) return true;
+  // An inner level owns its sub-array pages like string and struct elements.
+  if (m_subDims <= 0 && !elementsOwnPages()) return true;
   if (uint32_t(index) >= uint32_t(numof())) return false;
   const int32_t cell = cells()[index];
   cells()[index] = -1;
@@ -304,6 +306,8 @@ bool CPageManager::CopyArrayRange(CPage& destination, const CPage& source, int32
   const bool backwards = &destination == &source && s < d && d < s + c;
   for (int64_t k = 0; k < c; ++k) {
     const int64_t step = backwards ? c - 1 - k : k;
+    // Struct assignment drops references, which may run destructors that change either array.
+    if (s + step >= source.numof() || d + step >= destination.numof()) return false;
     const int32_t from = source.cells()[s + step];
     const int32_t to = int32_t(d + step);
     switch (type) {
@@ -355,6 +359,7 @@ bool CPageManager::FillArray(CPage& page, int32_t start, int32_t& count, int32_t
   if (page.m_subDims != 0) return false;
   const int32_t type = page.m_arrayType;
   for (int64_t i = s; i < s + c; ++i) {
+    if (i >= page.numof()) return false;  // a destructor changed the array meanwhile
     switch (type) {
       case VMT_ARRAY_INT:
       case VMT_ARRAY_FLOAT:

@@ -71,8 +71,12 @@ void* CDorvyVM::GetInterface(const GUID& id) {
   if (id == kGuidVMGameMsg) return static_cast<IVMGameMsg*>(&m_gameMsg);
   if (id == kGuidErrorMsgBox) return static_cast<IErrorMsgBox*>(&m_errorBox);
   if (id == kGuidVMFuncList) return m_program.GetFuncList();
-  // The global view and the debug views belong to the native-access and debugger layers; until
-  // they exist the VM answers none, as it does outside debug mode.
+  if (id == kGuidVMGlobal) {
+    CPage* global = m_pages.GetPage(m_pages.GlobalPage());
+    return global ? static_cast<void*>(global->globalWrapper()) : nullptr;
+  }
+  // The debug views belong to the debugger layer; until it exists the VM answers none, as it
+  // does outside debug mode.
   return nullptr;
 }
 

@@ -17,6 +17,7 @@
 #include "vm/memory_file.h"
 #include "vm/opcodes.h"
 #include "vm/page_manager.h"
+#include "vm/resume_manager.h"
 #include "vm/vm_interface.h"
 #include "vm/vm_stack.h"
 #include "vm/zub_file.h"
@@ -267,6 +268,8 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   /* ===== assertions, system calls (vm_error_report.cpp, vm_system_call.cpp) ===== */
 
   bool OpAssert();
+  // The system calls themselves live in CSystemCalls (vm_system_call.cpp).
+  friend class CSystemCalls;
   bool OpCallSys(int32_t number);
   bool SysError();
   // Shows the VM error dialog; true for continue. skip tells whether to silence the text here.
@@ -337,6 +340,8 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   CVMSetTraceCallBack m_traceCallback{this};
   CVMGameMsg m_gameMsg{this};
   CMemoryFileCompress m_compress;
+  // Resume images by name: in memory or in the save folder (after m_compress, which it uses).
+  CResumeManager m_resume{&m_compress};
 
   CZubFile m_program;
   CPageManager m_pages{&m_program, this};

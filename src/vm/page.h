@@ -4,17 +4,30 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/memory.h"
 #include "vm/vm_data_type.h"
 
+class IMemory;
+class IString;
+class IVMArray;
+class IVMGlobal;
+class IVMStruct;
+
 namespace halm3vm {
 
 class CPageManager;
 struct StructRecord;
 struct VariableRecord;
+
+// The native-access wrappers of one page object (native_access.h); deleted with the object.
+class CPageWrappers;
+struct CPageWrappersDeleter {
+  void operator()(CPageWrappers* wrappers) const;
+};
 
 // A delegate page's memory is a packed list of these, 12 bytes each, little-endian. A delegate
 // holds no reference on its object: the serial taken at binding time tells whether the page now
@@ -142,6 +155,16 @@ class CPage {
   // True when the innermost cells of this array type each own a page.
   bool elementsOwnPages() const;
 
+  /* ===== native access (native_access.cpp) ===== */
+
+  // The wrappers native code reaches this page through: made on first request, kept with the
+  // page object (also while it is pooled) and deleted with it. Null only when memory runs out.
+  IString* stringWrapper();
+  IVMArray* arrayWrapper();
+  IVMStruct* structWrapper();
+  IVMGlobal* globalWrapper();
+  IMemory* memoryWrapper();
+
   /* ===== fields ===== */
 
   memory::CFastMemory m_memory;
@@ -160,6 +183,7 @@ class CPage {
   bool m_allocated = false;
   // The object a method's local page runs on; holds no reference.
   int32_t m_thisPage = -1;
+  std::unique_ptr<CPageWrappers, CPageWrappersDeleter> m_wrappers;
 
  private:
   void resetHeader();

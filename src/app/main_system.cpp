@@ -1,0 +1,281 @@
+// Start-up, the run loop with resets, shutdown, and the process entry with the patch-module
+// hand-off.
+#include "app/main_system.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/shared_module.h"
+#include "app/startup_constant.h"
+#include "data/zpk_factory.h"
+#include "platform/codepage.h"
+#include "platform/debug_output.h"
+#include "platform/file_path.h"
+#include "platform/file_util.h"
+#include "platform/ide_channel.h"
+#include "platform/message_box.h"
+#include "platform/path_resolver.h"
+#include "platform/process_wait.h"
+#include "platform/text_util.h"
+#include "vm/dorvy_vm.h"
+#include "vm/vm_interface.h"
+
+namespace halm0 {
+
+CMainSystem::CMainSystem() = default;
+
+CMainSystem::~CMainSystem() {
+  VM().Release();
+  halm3vm::ReleaseVM();
+  // Plug-in modules go before the components they were handed, as in every reset.
+  DestroyComponents();
+  m_loadDLL.Free();
+  halm3vm::SetProgramLibraryBinder(nullptr);
+  if (platform::IsIDEChannelAttached()) platform::DetachIDEChannel();
+}
+
+/* ===== start-up ===== */
+
+void CMainSystem::ParseCommandLine(std::string_view commandLine) {
+  CommandLineOptions options;
+  ApplyCommandLine(commandLine, options);
+  if (!options.pluginFolder.empty()) PluginFolder() = options.pluginFolder;
+  if (options.hasIDEWindow) IDEWnd().SetWindow(options.ideWindow);
+  // The window does not exist yet: there is nothing to pump while waiting.
+  if (options.hasWaitProcess) WaitForProcessExit(options.waitProcessId);
+}
+
+bool CMainSystem::ReadStartIni() {
+  return Ini().Load(startup::StartIniPath(filesystem::GetProcessBaseFolder()).c_str());
+}
+
+bool CMainSystem::OpenDebugFile() {
+  std::string path =
+      debugfile::DebugFilePath(filesystem::GetProcessBaseFolder(), Ini().GetCodeName());
+  if (!DebugFile().Load(path)) return false;
+  if (IsDebugMode())
+    platform::AttachIDEChannel(IDEWnd().GetWindow(), platform::IDEChannelMode::kDebug);
+  return true;
+}
+
+std::string CMainSystem::SettingsFolder() {
+  return MakeSettingsFolder(Path().GetSaveFolder(), Ini().GetSaveFolder());
+}
+
+bool CMainSystem::Init(void* instance, std::string_view commandLine) {
+  SetInstance(instance);
+  ParseCommandLine(commandLine);
+  if (!ReadStartIni()) return false;
+  if (!OpenDebugFile()) return false;
+  const std::string gameName = Ini().GetGameName();
+  Path().SetUp(gameName);
+  platform::SetMessageBoxCaption(gameName);
+  // The settings files are written there at the first orderly exit: without the folder, a
+  // game's first run would lose its window settings with an error box.
+  filesystem::CreateFolderTree(PathRemoveSeparator(SettingsFolder()));
+
+  m_dualBoot.SetFallbackFolder(SettingsFolder());
+  if (!m_dualBoot.Create(Ini().GetBootName()))
+    return ErrorBox(platform::Sys("『%s』は、\n既に起動しています"), gameName.c_str());
+  SetTimerResolution();
+  // There is no joystick object yet whose use the ini's UseJoypad could switch.
+
+  if (!MainWindow().Create(instance, kViewWidth, kViewHeight, gameName, SettingsFolder())) {
+    DebugPrintLine("%s", "main window: the host cannot open a window");
+    return false;
+  }
+  m_windowCreated = true;
+  if (!StartSession()) return false;
+  m_initialized = true;
+  return true;
+}
+
+bool CMainSystem::CreateVM() {
+  VM().Release();
+  halm3vm::ReleaseVM();
+  halm3vm::SetProgramLibraryBinder(&m_binder);
+  if (!halm3vm::CreateVM(GetInstance())) return false;
+  IVM* vm = halm3vm::GetVM();
+  if (!vm) return ErrorBox("%s", platform::Sys("VMの作成に失敗しました"));
+  VM().Hold(vm);
+  return true;
+}
+
+bool CMainSystem::BeginRun() {
+  // The input engine's cursor objects and full screen come with their engines.
+  Timer().ResetBase();
+  if (!CreateVM()) return false;
+  if (!VM().Get()->Init(this, this)) {
+    Shutdown();
+    return false;
+  }
+  return true;
+}
+
+bool CMainSystem::StartSession() {
+  if (!CreateComponents())
+    return ErrorBox("%s", platform::Sys("コンポーネントの初期化に失敗しました"));
+  if (!BeginRun()) return false;
+  if (!IsDebugMode() && !AreAllZPKFilesRebuilt()) {
+    InfoBox("%s", platform::Sys("ZPKファイルがリビルドされていません\nこのZPKファイルはマスター"
+                                "データに含めないでください"));
+  }
+  if (IsDebugMode()) {
+    MainWindow().SetTitle(std::string(Ini().GetGameName()) + " [ " + GetVersionString() + " ]");
+    DebugPlugin().CreateAll();
+    // The debug menus come with the main window's menu bar.
+  }
+  return true;
+}
+
+/* ===== plug-in modules ===== */
+
+bool CMainSystem::LoadPlugins(IComponentSupplier* supplier) {
+  std::string dllFolder = PathAddSeparator(Path().GetGameFolder()) + Ini().GetDLLFolder();
+  return m_loadDLL.Load(Ini().GetLoadDLLList(), PluginFolder(), dllFolder, supplier);
+}
+
+void CMainSystem::FreePlugins() { m_loadDLL.Free(); }
+
+/* ===== run and shutdown ===== */
+
+int CMainSystem::Run() {
+  if (!VM().Get()) {
+    Shutdown();
+    return 0;
+  }
+  for (;;) {
+    VM().Get()->Run();
+    EndRun();
+    VM().Release();
+    halm3vm::ReleaseVM();
+    if (!IsResetPending()) {
+      int exitCode = MainWindow().GetExitCode();
+      Shutdown();
+      return exitCode;
+    }
+    // A reset: everything of the run is made anew; the window, the ini, the paths and the
+    // lock stay.
+    MainWindow().PrepareReset();
+    ClearResetPending();
+    MainWindow().SetScriptStopped(false);
+    DestroyComponents();
+    if (!CreateComponents()) {
+      ErrorBox("%s", platform::Sys("コンポーネントの初期化に失敗しました"));
+      return 0;
+    }
+    if (!BeginRun()) return 0;
+    if (IsDebugMode()) DebugPlugin().CreateAll();
+  }
+}
+
+void CMainSystem::Shutdown() {
+  // No presentation objects or graph engine exist yet to release.
+  if (m_windowCreated) {
+    // Headless, nobody closes the window: a stopped script lets it close by itself.
+    MainWindow().SetScriptStopped(true);
+    while (MainWindow().PumpMessages(kIdlePumpWaitMs)) {
+    }
+  }
+  DestroyComponents();
+}
+
+/* ===== version text ===== */
+
+std::string CMainSystem::ReadVersionText() {
+  std::string path = PathAddSeparator(Path().GetGameFolder()) + "Version.txt";
+  int64_t size = filesystem::GetFileSizeOf(path);
+  if (size < 1 || size > 255) return {};
+  std::vector<uint8_t> bytes;
+  if (!filesystem::LoadFileToVector(path, bytes) || bytes.empty() || bytes.size() > 255) return {};
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string CMainSystem::GetVersionString() {
+  std::string text = ReadVersionText();
+  if (!text.empty()) return text;
+  int32_t v = GameVersion().GetVersion();
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%d.%02d", v / 100, v % 100);
+  return buffer;
+}
+
+/* ===== process entry ===== */
+
+namespace {
+
+// The default show command: the window shows as the host decides.
+constexpr int kShowDefault = 10;
+
+std::string CurrentFolderAsGamePath() {
+  std::error_code ec;
+  std::filesystem::path current = std::filesystem::current_path(ec);
+  if (ec) return {};
+  return PathRemoveSeparator(platform::HostToGamePath(current.string()));
+}
+
+// The base folder: the current folder when it holds the start-up ini; else the program's own
+// folder when that holds it (which then becomes the current folder); else the current folder.
+std::string FindBaseFolder(std::string_view programPath) {
+  std::string base = CurrentFolderAsGamePath();
+  if (filesystem::FileExists(startup::StartIniPath(base))) return base;
+  if (programPath.empty()) return base;
+  std::filesystem::path programFolder = std::filesystem::path(programPath).parent_path();
+  if (programFolder.empty()) return base;
+  std::string folder = PathRemoveSeparator(platform::HostToGamePath(programFolder.string()));
+  if (!filesystem::FileExists(startup::StartIniPath(folder))) return base;
+  if (chdir(programFolder.c_str()) != 0) return base;
+  return folder;
+}
+
+}  // namespace
+
+int RunRuntime(void* instance, std::string_view commandLine, std::string_view programPath) {
+  std::string base = FindBaseFolder(programPath);
+  filesystem::SetProcessBaseFolder(base);
+
+  win32only::COmrelRunPatch patch(base);
+  if (patch.Exists()) {
+    std::string line(commandLine);
+    return patch.Run(instance, line.c_str(), kShowDefault);
+  }
+
+  int exitCode = 0;
+  auto mainSystem = std::make_unique<CMainSystem>();
+  if (mainSystem->Init(instance, commandLine)) {
+    exitCode = mainSystem->Run();
+  } else {
+    mainSystem->Shutdown();
+  }
+  mainSystem.reset();
+  return exitCode;
+}
+
+}  // namespace halm0
+
+namespace win32only {
+
+COmrelRunPatch::COmrelRunPatch(std::string baseFolder) : m_baseFolder(std::move(baseFolder)) {
+  m_path =
+      PathAddSeparator(PathRemoveSeparator(m_baseFolder)) + platform::HostModuleName(kFileName);
+}
+
+bool COmrelRunPatch::Exists() const { return filesystem::FileExists(m_path); }
+
+int COmrelRunPatch::Run(void* instance, const char* commandLine, int showCommand) const {
+  void* module = platform::OpenModule(PathRemoveSeparator(m_baseFolder), kFileName);
+  if (!module) return 0;
+  auto runPatch =
+      reinterpret_cast<halm0::RunPatchProc>(platform::GetModuleExport(module, "RunPatch"));
+  int exitCode = 0;
+  if (runPatch)
+    exitCode = runPatch(instance, nullptr, commandLine, showCommand, halm0::StartupConstant());
+  platform::CloseModule(module);
+  return exitCode;
+}
+
+}  // namespace win32only

@@ -1,0 +1,30 @@
+// Code modules (plug-ins, the patch module): shared objects opened by a path we build, never by
+// a search of the system's library path or of the current folder.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The host file name of a module entry: a ".dll" extension (any case) becomes ".so", a name
+// without an extension gets ".so", any other name is kept.
+std::string HostModuleName(std::string_view entry);
+
+// True when a game path has a ".." component (either separator): such a name could leave the
+// folder it is meant to stay in.
+bool HasParentComponent(std::string_view path);
+// True for a game path that names a place by itself: a leading separator or a drive letter.
+bool IsAbsoluteGamePath(std::string_view path);
+
+// Opens the module at folder + "\" + entry (the entry's name mapped by HostModuleName), with
+// every symbol resolved now and none shared with later modules. The folder must be absolute;
+// the entry must be relative and have no ".." component. Null when refused or not loadable
+// (the loader's reason goes to the debug output).
+void* OpenModule(std::string_view folder, std::string_view entry);
+// The module's own export of that name (not one of the libraries it depends on); null when
+// absent.
+void* GetModuleExport(void* module, const char* name);
+void CloseModule(void* module);
+
+}  // namespace platform

@@ -1,0 +1,383 @@
+// The native access objects over heap pages, and the page's accessors that make them on first
+// request.
+#include "vm/native_access.h"
+
+#include <bit>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/message_box.h"
+#include "vm/page.h"
+#include "vm/page_manager.h"
+#include "vm/zub_file.h"
+
+namespace halm3vm {
+
+namespace {
+
+// Array interfaces take at most this many dimension sizes.
+constexpr int kMaxArrayDimensions = 4;
+
+void ShowRangeError(const char* utf8) { ErrorBox("%s", platform::Sys(utf8)); }
+
+CPage* PageOf(const CPage* owner, int32_t number) { return owner->m_table->GetPage(number); }
+
+IString* StringOf(CPage* page) { return page ? page->stringWrapper() : nullptr; }
+IVMStruct* StructOf(CPage* page) { return page ? page->structWrapper() : nullptr; }
+IVMArray* ArrayOf(CPage* page) { return page ? page->arrayWrapper() : nullptr; }
+
+}  // namespace
+
+/* ===== the page's accessors ===== */
+
+void CPageWrappersDeleter::operator()(CPageWrappers* wrappers) const { delete wrappers; }
+
+namespace {
+
+CPageWrappers* WrappersOf(CPage* page) {
+  if (!page->m_wrappers) page->m_wrappers.reset(new (std::nothrow) CPageWrappers(page));
+  return page->m_wrappers.get();
+}
+
+}  // namespace
+
+IString* CPage::stringWrapper() {
+  CPageWrappers* w = WrappersOf(this);
+  return w ? &w->m_string : nullptr;
+}
+
+IVMArray* CPage::arrayWrapper() {
+  CPageWrappers* w = WrappersOf(this);
+  return w ? &w->m_array : nullptr;
+}
+
+IVMStruct* CPage::structWrapper() {
+  CPageWrappers* w = WrappersOf(this);
+  return w ? &w->m_struct : nullptr;
+}
+
+IVMGlobal* CPage::globalWrapper() {
+  CPageWrappers* w = WrappersOf(this);
+  return w ? &w->m_global : nullptr;
+}
+
+IMemory* CPage::memoryWrapper() {
+  CPageWrappers* w = WrappersOf(this);
+  return w ? &w->m_memory : nullptr;
+}
+
+/* ===== IString ===== */
+
+const char* CStringWrapper::Get() { return reinterpret_cast<const char*>(m_page->data()); }
+
+void CStringWrapper::Set(const char* text) {
+  if (!text) text = "";
+  memory::CFastMemory& memory = m_page->m_memory;
+  const size_t length = std::strlen(text);
+  if (length >= size_t(INT32_MAX)) {
+    ShowRangeError("IString::Set()\nallocMemory错误");
+    return;
+  }
+  const int size = int(length) + 1;
+  if (memory.m_size < size) {
+    // A text taken from this page's own buffer must survive the buffer's growth.
+    const bool own = memory.m_buffer && text >= reinterpret_cast<const char*>(memory.m_buffer) &&
+                     text < reinterpret_cast<const char*>(memory.m_buffer) + memory.m_capacity;
+    std::string copy;
+    if (own) {
+      copy.assign(text, length);
+      text = copy.c_str();
+    }
+    // Resize keeps the buffer as it was when it fails, so the page stays unchanged.
+    if (!memory.Resize(size)) {
+      ShowRangeError("IString::Set()\nallocMemory错误");
+      return;
+    }
+    std::memcpy(memory.m_buffer, text, size_t(size));
+    return;
+  }
+  std::memmove(memory.m_buffer, text, size_t(size));
+}
+
+/* ===== IVMArray ===== */
+
+bool CVMArrayWrapper::InRange(int index) const {
+  if (index >= 0 && index < m_page->numof()) return true;
+  ShowRangeError("データー範囲外のアクセス【IVMArray】");
+  return false;
+}
+
+bool CVMArrayWrapper::Innermost() const { return m_page->m_subDims == 0; }
+
+CPage* CVMArrayWrapper::ElementPage(int index) const {
+  return PageOf(m_page, m_page->cells()[index]);
+}
+
+int CVMArrayWrapper::GetElementType() { return m_page->elementType(); }
+
+const char* CVMArrayWrapper::GetStructName() {
+  if (m_page->m_arrayType != VMT_ARRAY_STRUCT) return nullptr;
+  const CZubFile* program = m_page->m_table->Program();
+  const int32_t number = m_page->m_elementStruct;
+  if (!program || number < 0 || number >= program->StructCount()) return nullptr;
+  return program->Structs()[size_t(number)].name.c_str();
+}
+
+int CVMArrayWrapper::GetNumof() { return m_page->numof(); }
+
+int CVMArrayWrapper::GetRank() { return m_page->m_rank; }
+
+int* CVMArrayWrapper::GetIntPointer(int index) {
+  if (!InRange(index) || !Innermost()) return nullptr;
+  const int32_t type = m_page->m_arrayType;
+  if (type != VMT_ARRAY_INT && type != VMT_ARRAY_BOOL) return nullptr;
+  return m_page->cells() + index;
+}
+
+float* CVMArrayWrapper::GetFloatPointer(int index) {
+  if (!InRange(index) || !Innermost()) return nullptr;
+  if (m_page->m_arrayType != VMT_ARRAY_FLOAT) return nullptr;
+  return reinterpret_cast<float*>(m_page->cells() + index);
+}
+
+IString* CVMArrayWrapper::GetString(int index) {
+  if (!InRange(index) || !Innermost()) return nullptr;
+  const int32_t type = m_page->m_arrayType;
+  if (type != VMT_ARRAY_STRING && type != VMT_REF_ARRAY_STRING) return nullptr;
+  return StringOf(ElementPage(index));
+}
+
+IVMStruct* CVMArrayWrapper::GetStruct(int index) {
+  if (!InRange(index) || !Innermost()) return nullptr;
+  const int32_t type = m_page->m_arrayType;
+  if (type != VMT_ARRAY_STRUCT && type != VMT_REF_ARRAY_STRUCT) return nullptr;
+  return StructOf(ElementPage(index));
+}
+
+IVMArray* CVMArrayWrapper::GetSubArray(int index) {
+  if (!InRange(index) || Innermost()) return nullptr;
+  switch (m_page->m_arrayType) {
+    case VMT_ARRAY_INT:
+    case VMT_ARRAY_FLOAT:
+    case VMT_ARRAY_STRING:
+    case VMT_ARRAY_STRUCT:
+    case VMT_REF_ARRAY_STRING:
+    case VMT_REF_ARRAY_STRUCT:
+    case VMT_ARRAY_BOOL:
+      return ArrayOf(ElementPage(index));
+    default:
+      return nullptr;
+  }
+}
+
+bool CVMArrayWrapper::SetInt(int index, int value) {
+  int* cell = GetIntPointer(index);
+  if (!cell) return false;
+  *cell = value;
+  return true;
+}
+
+bool CVMArrayWrapper::SetFloat(int index, float value) {
+  if (!InRange(index) || !Innermost() || m_page->m_arrayType != VMT_ARRAY_FLOAT) return false;
+  m_page->cells()[index] = std::bit_cast<int32_t>(value);
+  return true;
+}
+
+bool CVMArrayWrapper::SetString(int index, const char* text) {
+  if (!InRange(index) || !Innermost() || m_page->m_arrayType != VMT_ARRAY_STRING) return false;
+  CPage* element = ElementPage(index);
+  return element && element->setString(text ? text : "");
+}
+
+bool CVMArrayWrapper::Alloc(const int* sizes, int count) {
+  // Refused before anything is freed, so a bad request loses no elements.
+  if (count > kMaxArrayDimensions || (count > 0 && !sizes)) return false;
+  if (!m_page->freeArray()) return false;
+  if (count < 1) return true;
+  // The page takes the innermost size first.
+  int32_t reversed[kMaxArrayDimensions];
+  for (int i = 0; i < count; ++i) reversed[i] = sizes[count - 1 - i];
+  return m_page->allocArray(count, reversed, true);
+}
+
+bool CVMArrayWrapper::Realloc(const int* sizes, int count) {
+  if (count < 1 || !sizes) return false;
+  const int size = sizes[count - 1];
+  if (!m_page->m_allocated) return size < 1 ? true : Alloc(sizes, count);
+  if (size <= 0) return m_page->freeArray();
+  const int current = m_page->numof();
+  if (size == current) return true;
+  return size > current ? m_page->growArray(size) : m_page->shrinkArray(size);
+}
+
+bool CVMArrayWrapper::Free() { return m_page->freeArray(); }
+
+/* ===== IVMStruct ===== */
+
+int CVMStructWrapper::MemberType(int index) const {
+  const int32_t type = m_page->slotType(index);
+  if (type < 0) ShowRangeError("データ範囲外のアクセス【 IVMStruct 】");
+  return type;
+}
+
+CPage* CVMStructWrapper::MemberPage(int index) const {
+  int32_t number = -1;
+  if (!m_page->getSlot(index, number)) {
+    ShowRangeError("データー範囲外のアクセス【IVMStruct】");
+    return nullptr;
+  }
+  return PageOf(m_page, number);
+}
+
+const char* CVMStructWrapper::GetName() {
+  const StructRecord* record = m_page->structDefinition();
+  return record ? record->name.c_str() : nullptr;
+}
+
+int CVMStructWrapper::GetNumof() { return m_page->slotCount(); }
+
+int CVMStructWrapper::GetType(int index) { return MemberType(index); }
+
+int* CVMStructWrapper::GetIntPointer(int index) {
+  const int type = MemberType(index);
+  if (type != VMT_INT && type != VMT_BOOL) return nullptr;
+  return m_page->slotPointer(index);
+}
+
+float* CVMStructWrapper::GetFloatPointer(int index) {
+  if (MemberType(index) != VMT_FLOAT) return nullptr;
+  return reinterpret_cast<float*>(m_page->slotPointer(index));
+}
+
+IString* CVMStructWrapper::GetString(int index) {
+  if (MemberType(index) != VMT_STRING) return nullptr;
+  int32_t number = -1;
+  return m_page->getSlot(index, number) ? StringOf(PageOf(m_page, number)) : nullptr;
+}
+
+IVMStruct* CVMStructWrapper::GetStruct(int index) {
+  if (MemberType(index) != VMT_STRUCT) return nullptr;
+  return StructOf(MemberPage(index));
+}
+
+IVMArray* CVMStructWrapper::GetArray(int index) {
+  switch (MemberType(index)) {
+    case VMT_ARRAY_INT:
+    case VMT_ARRAY_FLOAT:
+    case VMT_ARRAY_STRING:
+    case VMT_ARRAY_STRUCT:
+    case VMT_ARRAY_BOOL:
+    case VMT_ARRAY_DELEGATE:
+      return ArrayOf(MemberPage(index));
+    default:
+      return nullptr;
+  }
+}
+
+bool CVMStructWrapper::SetInt(int index, int value) {
+  const int type = MemberType(index);
+  return (type == VMT_INT || type == VMT_BOOL) && m_page->setSlot(index, int32_t(value));
+}
+
+bool CVMStructWrapper::SetFloat(int index, float value) {
+  return MemberType(index) == VMT_FLOAT && m_page->setSlot(index, value);
+}
+
+bool CVMStructWrapper::SetString(int index, const char* text) {
+  if (MemberType(index) != VMT_STRING) return false;
+  int32_t number = -1;
+  if (!m_page->getSlot(index, number)) return false;
+  CPage* member = PageOf(m_page, number);
+  return member && member->setString(text ? text : "");
+}
+
+/* ===== IVMGlobal ===== */
+
+const char* CVMGlobalWrapper::GetName(int index) {
+  const CZubFile* program = m_page->m_table->Program();
+  if (!program || index < 0 || size_t(index) >= program->Globals().size()) {
+    ShowRangeError("データー範囲外のアクセス【IVMGlobal】");
+    return nullptr;
+  }
+  return program->Globals()[size_t(index)].name.c_str();
+}
+
+int CVMGlobalWrapper::GetNumof() { return m_page->slotCount(); }
+
+int CVMGlobalWrapper::GetType(int index) {
+  const CZubFile* program = m_page->m_table->Program();
+  if (!program || index < 0 || size_t(index) >= program->Globals().size()) return -1;
+  return program->Globals()[size_t(index)].type;
+}
+
+void* CVMGlobalWrapper::Get(int index) {
+  const int32_t type = m_page->slotType(index);
+  if (type < 0) {
+    ShowRangeError("データ範囲外のアクセス【IVMGlobal】");
+    return nullptr;
+  }
+  int32_t cell = -1;
+  if (!m_page->getSlot(index, cell)) {
+    ShowRangeError("データー範囲外のアクセス【IVMGlobal】");
+    return nullptr;
+  }
+  switch (type) {
+    case VMT_INT:
+    case VMT_FLOAT:
+    case VMT_FUNCTYPE:
+    case VMT_BOOL:
+      return m_page->slotPointer(index);
+    case VMT_STRING:
+      return StringOf(PageOf(m_page, cell));
+    case VMT_STRUCT:
+      return StructOf(PageOf(m_page, cell));
+    case VMT_ARRAY_INT:
+    case VMT_ARRAY_FLOAT:
+    case VMT_ARRAY_STRING:
+    case VMT_ARRAY_STRUCT:
+    case VMT_ARRAY_FUNCTYPE:
+    case VMT_ARRAY_BOOL:
+    case VMT_ARRAY_DELEGATE:
+      return ArrayOf(PageOf(m_page, cell));
+    default:
+      return nullptr;
+  }
+}
+
+bool CVMGlobalWrapper::Set(int index, const void* value) {
+  const int32_t type = m_page->slotType(index);
+  if (type < 0 || !m_page->validSlot(index)) {
+    ShowRangeError("データー範囲外のアクセス【IVMGlobal】");
+    return false;
+  }
+  if (!value) return false;
+  if (type == VMT_STRING) {
+    CPage* text = PageOf(m_page, m_page->cells()[index]);
+    return text && text->setString(static_cast<const char*>(value));
+  }
+  // A cell that owns or references a page would lose or corrupt that page's count if native
+  // code stored a raw number into it; only plain values are written.
+  if (IsPageCellType(type)) {
+    ShowRangeError("このメンバには設定できない【IVMGlobal】");
+    return false;
+  }
+  int32_t cell;
+  std::memcpy(&cell, value, sizeof cell);
+  return m_page->setSlot(index, cell);
+}
+
+/* ===== IMemory ===== */
+
+bool CRecycleMemoryWrapper::Alloc(int size) { return size >= 0 && m_page->allocMemory(size); }
+
+bool CRecycleMemoryWrapper::Realloc(int size) { return size >= 0 && m_page->m_memory.Resize(size); }
+
+void CRecycleMemoryWrapper::Free() { m_page->m_memory.Resize(0); }
+
+int CRecycleMemoryWrapper::GetSize() { return m_page->m_memory.m_size; }
+
+void* CRecycleMemoryWrapper::GetPtr() { return m_page->data(); }
+
+}  // namespace halm3vm

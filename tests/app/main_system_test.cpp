@@ -1,0 +1,126 @@
+// The main system's own steps: the single-instance lock, the start-up constant, the version
+// text, and start-up failures that end before a run.
+#include "app/main_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "app/startup_constant.h"
+#include "platform/file_path.h"
+#include "platform/path_resolver.h"
+#include "run_game_util.h"
+#include "support/message_capture.h"
+
+namespace {
+
+TEST(DualBootTest, OneHolderPerName) {
+  halm0::CDualBoot first, second, other;
+  ASSERT_TRUE(first.Create("DualBootTestName"));
+  EXPECT_FALSE(second.Create("DualBootTestName"));
+  EXPECT_FALSE(second.IsHeld());
+  EXPECT_TRUE(other.Create("DualBootTestOther"));
+  first.Close();
+  EXPECT_TRUE(second.Create("DualBootTestName"));
+  // Taking another name lets the first one go.
+  EXPECT_TRUE(second.Create("DualBootTestThird"));
+  EXPECT_TRUE(first.Create("DualBootTestName"));
+}
+
+TEST(DualBootTest, NamesStayInsideTheLockFolder) {
+  EXPECT_EQ(halm0::CDualBoot::EncodeName("Halm0Mutex"), "Halm0Mutex");
+  EXPECT_EQ(halm0::CDualBoot::EncodeName("../a b/\x81\\"), "%2E%2E%2Fa%20b%2F%81%5C");
+  halm0::CDualBoot lock;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  ASSERT_NE(runtime, nullptr);
+  EXPECT_EQ(lock.LockPath("../x"), std::string(runtime) + "/omrelrun/%2E%2E%2Fx.lock");
+  EXPECT_TRUE(lock.Create("../x"));
+  EXPECT_TRUE(std::filesystem::exists(std::string(runtime) + "/omrelrun/%2E%2E%2Fx.lock"));
+}
+
+TEST(DualBootTest, WithoutARuntimeFolderTheFallbackFolderHoldsTheLock) {
+  std::string saved = std::getenv("XDG_RUNTIME_DIR");
+  unsetenv("XDG_RUNTIME_DIR");
+  omrtest::TempDir settings;
+  halm0::CDualBoot lock, again;
+  EXPECT_FALSE(lock.Create("NoFolder"));  // nowhere to put it
+  lock.SetFallbackFolder(platform::HostToGamePath(settings.Path().string()));
+  again.SetFallbackFolder(platform::HostToGamePath(settings.Path().string()));
+  EXPECT_TRUE(lock.Create("Fallback"));
+  EXPECT_FALSE(again.Create("Fallback"));
+  EXPECT_TRUE(std::filesystem::exists(settings.Path() / "Fallback.lock"));
+  setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
+TEST(StartupConstantTest, HasTheDocumentedForm) {
+  std::string constant = halm0::StartupConstant();
+  ASSERT_EQ(constant.size(), 49u);
+  int at = 0, dot = 0;
+  for (char c : constant) {
+    if (c == '@')
+      ++at;
+    else if (c == '.')
+      ++dot;
+    else
+      EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) << c;
+  }
+  EXPECT_EQ(at, 1);
+  EXPECT_EQ(dot, 1);
+}
+
+class MainSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_oldBase = filesystem::GetProcessBaseFolder();
+    filesystem::SetProcessBaseFolder(platform::HostToGamePath(m_game.Path().string()));
+  }
+  void TearDown() override { filesystem::SetProcessBaseFolder(m_oldBase); }
+
+  omrtest::MessageCapture m_boxes;
+  apptest::GameFolder m_game;
+  std::string m_oldBase;
+};
+
+TEST_F(MainSystemTest, VersionTextComesFromVersionTxtOfSaneSize) {
+  ASSERT_TRUE(m_game.WriteIni(omrtest::StartIniBody("V", "MainSystemVersion")));
+  halm0::CMainSystem system;
+  system.Path().SetUp("V");
+  EXPECT_EQ(system.GetVersionString(), "1.00");
+  system.GameVersion().SetVersion(1234);
+  EXPECT_EQ(system.GetVersionString(), "12.34");
+  struct Case {
+    size_t size;
+    bool used;
+  } cases[] = {{0, false}, {1, true}, {255, true}, {256, false}};
+  for (const Case& c : cases) {
+    std::ofstream(m_game.Path() / "Version.txt", std::ios::binary | std::ios::trunc)
+        << std::string(c.size, 'v');
+    EXPECT_EQ(system.GetVersionString(), c.used ? std::string(c.size, 'v') : "12.34") << c.size;
+  }
+}
+
+TEST_F(MainSystemTest, InitStopsAtALockedBootNameWithoutAWindow) {
+  ASSERT_TRUE(m_game.WriteIni(omrtest::StartIniBody("Locked Game", "MainSystemLocked")));
+  halm0::CDualBoot holder;
+  ASSERT_TRUE(holder.Create("MainSystemLocked"));
+  halm0::CMainSystem system;
+  EXPECT_FALSE(system.Init(nullptr, ""));
+  EXPECT_FALSE(system.MainWindow().IsCreated());
+  ASSERT_EQ(m_boxes.Count(), 1u);
+  EXPECT_EQ(m_boxes.LastText(), "『Locked Game』は、\n既に起動しています");
+  system.Shutdown();
+}
+
+TEST_F(MainSystemTest, CommandLineSetsThePluginFolderAndIDEWindow) {
+  halm0::CMainSystem system;
+  // No ini: Init stops after applying the command line.
+  EXPECT_FALSE(system.Init(nullptr, "-D=\"my plugins\" /H=1a2b -P=notanumber"));
+  EXPECT_EQ(system.PluginFolder(), "my plugins");
+  EXPECT_EQ(system.IDEWnd().GetWindow(), 0x1a2bu);
+  ASSERT_EQ(m_boxes.Count(), 1u);  // the ini's read failure only
+  system.Shutdown();
+}
+
+}  // namespace

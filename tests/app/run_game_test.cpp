@@ -1,0 +1,340 @@
+// Runs of the built omrelrun, headless, in generated game folders: start-up, the single
+// instance, the patch module, plug-in modules and their binding, library calls, exit and reset.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/dual_boot.h"
+#include "platform/codepage.h"
+#include "run_game_util.h"
+#include "support/ex_writer.h"
+#include "vm/vm_data_type.h"
+
+namespace {
+
+using apptest::BoxText;
+using apptest::GameFolder;
+using apptest::RunGame;
+using apptest::RunResult;
+using omrtest::Label;
+using omrtest::ProgramWriter;
+using namespace halm3vm;
+
+// A system call that never exists: its report proves that the program ran this far.
+const char kMarkerBox[] = "【 CALLSYS 】\n番号3は実装されてません";
+void EmitMarker(ProgramWriter& w) { w.Emit("CALLSYS", {3}); }
+
+std::string Ini(const std::string& gameName, const std::string& bootName,
+                const std::string& extra = {}) {
+  return omrtest::StartIniBody(gameName, bootName, extra);
+}
+
+// The int on top of the stack compared with expected: "ok: label" or "wrong: label" in a box.
+void EmitExpectInt(ProgramWriter& w, int32_t expected, const std::string& label) {
+  static int s_count = 0;
+  std::string wrong = "wrong" + std::to_string(++s_count);
+  std::string done = "done" + std::to_string(s_count);
+  w.Emit("PUSH", {expected});
+  w.Emit("EQ");
+  w.Emit("JUMPZ", {Label(wrong)});
+  omrtest::EmitMsgBox(w, "ok: " + label);
+  w.Emit("JUMP", {Label(done)});
+  w.PlaceLabel(wrong);
+  omrtest::EmitMsgBox(w, "wrong: " + label);
+  w.PlaceLabel(done);
+}
+
+// A program that only runs the marker, then exits.
+ProgramWriter MarkerProgram() {
+  ProgramWriter w;
+  int main = omrtest::BeginMainFunction(w);
+  EmitMarker(w);
+  omrtest::EndMainWithExit(w, main);
+  return w;
+}
+
+/* ===== start-up ===== */
+
+TEST(RunGameTest, UnknownIniKeysAreReportedAndStartUpGoesOn) {
+  GameFolder game;
+  ASSERT_TRUE(game.WriteIni(Ini("G", "RunGameUnknownKey", "Foo = 1\n")));
+  ASSERT_TRUE(game.WriteProgram(MarkerProgram()));
+  RunResult run = RunGame(game.Path());
+  ASSERT_FALSE(run.timedOut) << run.errorText;
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  // The key, its "=" and its value are each an unknown token.
+  for (const char* token : {"Foo", "=", "1"}) {
+    EXPECT_TRUE(run.HasBox(
+        "error", std::string("ＩＮＩファイルに解析不能な記号【 ") + token + " 】が見つかりました"))
+        << token << "\n"
+        << run.errorText;
+  }
+  EXPECT_TRUE(run.HasBox("vmerror", BoxText(kMarkerBox))) << run.errorText;
+}
+
+TEST(RunGameTest, MissingIniEndsWithItsMessageAndZero) {
+  GameFolder game;
+  RunResult run = RunGame(game.Path());
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  ASSERT_EQ(run.BoxLines().size(), 1u) << run.errorText;
+  EXPECT_NE(run.BoxLines()[0].find("OmrelStart.ini 】の読み込みに失敗しました"), std::string::npos)
+      << run.errorText;
+}
+
+TEST(RunGameTest, SecondInstanceReportsAndExitsZero) {
+  GameFolder game;
+  ASSERT_TRUE(game.WriteIni(Ini("G", "RunGameSecond")));
+  ASSERT_TRUE(game.WriteProgram(MarkerProgram()));
+  {
+    // The first instance: the same lock the runtime takes, held by this process.
+    halm0::CDualBoot first;
+    ASSERT_TRUE(first.Create("RunGameSecond"));
+    RunResult run = RunGame(game.Path());
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.errorText;
+    EXPECT_TRUE(run.HasBox("error", BoxText("『G』は、\n既に起動しています"))) << run.errorText;
+    EXPECT_FALSE(run.HasBox("vmerror", BoxText(kMarkerBox))) << "the program must not run";
+  }
+  // Once the first instance has gone, the game starts.
+  RunResult run = RunGame(game.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  EXPECT_TRUE(run.HasBox("vmerror", BoxText(kMarkerBox))) << run.errorText;
+}
+
+TEST(RunGameTest, IniOnlyBesideTheProgramMakesItsFolderTheBaseFolder) {
+  GameFolder game, elsewhere;
+  ASSERT_TRUE(game.WriteIni(Ini("G", "RunGameProgramFolder")));
+  ASSERT_TRUE(game.WriteProgram(MarkerProgram()));
+  std::error_code ec;
+  std::filesystem::copy_file(apptest::kOmrelrun, game.Path() / "omrelrun", ec);
+  ASSERT_FALSE(ec) << ec.message();
+  RunResult run = apptest::RunProgram(game.Path() / "omrelrun", elsewhere.Path());
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  EXPECT_TRUE(run.HasBox("vmerror", BoxText(kMarkerBox))) << run.errorText;
+}
+
+/* ===== the patch module ===== */
+
+TEST(RunGameTest, PatchModuleTakesTheRunAndGivesTheExitCode) {
+  GameFolder game;
+  ASSERT_TRUE(game.CopyModule(apptest::kPatchDir / "OmrelRunPatch.so"));
+  // No ini is needed: the main system is never made.
+  RunResult run = RunGame(game.Path(), {"-D=plugins"});
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 7) << run.errorText;
+  EXPECT_TRUE(run.BoxLines().empty()) << run.errorText;
+}
+
+TEST(RunGameTest, PatchModuleWithoutRunPatchGivesZero) {
+  GameFolder game;
+  ASSERT_TRUE(game.CopyModule(apptest::kPatchNoExportDir / "OmrelRunPatch.so"));
+  ASSERT_TRUE(game.WriteIni(Ini("G", "RunGamePatchNone")));
+  ASSERT_TRUE(game.WriteProgram(MarkerProgram()));
+  RunResult run = RunGame(game.Path());
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  EXPECT_FALSE(run.HasBox("vmerror", BoxText(kMarkerBox))) << "the main system must not run";
+}
+
+/* ===== plug-in modules and binding ===== */
+
+TEST(RunGameTest, MissingPluginModuleEndsStartUp) {
+  GameFolder game;
+  ASSERT_TRUE(game.WriteIni(Ini("G", "RunGameNoModule", "LoadDLL = { \"NoSuch.dll\" }\n")));
+  ASSERT_TRUE(game.WriteProgram(MarkerProgram()));
+  RunResult run = RunGame(game.Path());
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  EXPECT_TRUE(run.HasBox("error", "DLL【 NoSuch.dll 】の読み込みに失敗しました")) << run.errorText;
+  EXPECT_TRUE(run.HasBox("error", "コンポーネントの初期化に失敗しました")) << run.errorText;
+  EXPECT_FALSE(run.HasBox("vmerror", BoxText(kMarkerBox)));
+}
+
+TEST(RunGameTest, MissingExportIsReportedAsLibraryDotFunction) {
+  GameFolder game;
+  ASSERT_TRUE(
+      game.WriteIni(Ini("G", "RunGameMissingExport", "LoadDLL = { \"TestPlugin.dll\" }\n")));
+  ASSERT_TRUE(game.CopyModule(apptest::kPluginDir / "TestPlugin.so", "DLL"));
+  ProgramWriter w;
+  int lib = w.AddLibrary("TestPlugin");
+  w.AddLibraryFunction(lib, "AddMixed", VMT_INT, {VMT_INT, VMT_FLOAT, VMT_STRING});
+  w.AddLibraryFunction(lib, "Missing", VMT_VOID, {});
+  // The C library's function is no export of the plug-in.
+  w.AddLibraryFunction(lib, "strlen", VMT_INT, {VMT_STRING});
+  int main = omrtest::BeginMainFunction(w);
+  EmitMarker(w);
+  omrtest::EndMainWithExit(w, main);
+  ASSERT_TRUE(game.WriteProgram(w));
+  RunResult run = RunGame(game.Path());
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  EXPECT_TRUE(run.HasBox("error", BoxText("以下のHLL関数アドレス取得に失敗しました\n\n"
+                                          "TestPlugin.Missing()\nTestPlugin.strlen()\n")))
+      << run.errorText;
+  EXPECT_FALSE(run.HasBox("vmerror", BoxText(kMarkerBox)));
+}
+
+TEST(RunGameTest, SystemExitEndsTheProcessThroughTheWindow) {
+  GameFolder game;
+  ASSERT_TRUE(game.WriteIni(Ini("ExitGame", "RunGameExit")));
+  ProgramWriter w;
+  int main = omrtest::BeginMainFunction(w);
+  w.Emit("PUSH", {5});  // the int is dropped: the quit code is the window's
+  w.Emit("CALLSYS", {0});
+  EmitMarker(w);  // never reached
+  w.Emit("PUSH", {0});
+  w.Emit("RETURN");
+  w.EndFunction(main);
+  ASSERT_TRUE(game.WriteProgram(w));
+  RunResult run = RunGame(game.Path());
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  EXPECT_TRUE(run.BoxLines().empty()) << run.errorText;
+  // An orderly exit writes the window settings into the settings folder, made at start.
+  bool saved = false;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::getenv("HOME")))
+    saved |= entry.path().filename() == "WindowSetting.sav" &&
+             entry.path().parent_path().filename() == "SaveData" &&
+             entry.path().parent_path().parent_path().filename() == "ExitGame";
+  EXPECT_TRUE(saved);
+}
+
+TEST(RunGameTest, PluginFunctionGetsIntFloatAndStringArguments) {
+  GameFolder game;
+  ASSERT_TRUE(game.WriteIni(Ini("G", "RunGamePluginCall", "LoadDLL = { \"TestPlugin\" }\n")));
+  ASSERT_TRUE(game.CopyModule(apptest::kPluginDir / "TestPlugin.so", "DLL"));
+  ProgramWriter w;
+  int lib = w.AddLibrary("TestPlugin");
+  int addMixed = w.AddLibraryFunction(lib, "AddMixed", VMT_INT, {VMT_INT, VMT_FLOAT, VMT_STRING});
+  int halve = w.AddLibraryFunction(lib, "Halve", VMT_FLOAT, {VMT_FLOAT});
+  int positive = w.AddLibraryFunction(lib, "IsPositive", VMT_BOOL, {VMT_INT});
+  int main = omrtest::BeginMainFunction(w);
+  w.Emit("PUSH", {7});
+  w.Emit("F_PUSH", {2.5f});
+  w.Emit("S_PUSH", {w.AddString("abc")});
+  w.Emit("CALLHLL", {lib, addMixed});
+  EmitExpectInt(w, 35, "AddMixed");
+  w.Emit("F_PUSH", {9.0f});
+  w.Emit("CALLHLL", {lib, halve});
+  w.Emit("FTOI");
+  EmitExpectInt(w, 4, "Halve");
+  w.Emit("PUSH", {3});
+  w.Emit("CALLHLL", {lib, positive});
+  EmitExpectInt(w, 1, "IsPositive");
+  omrtest::EndMainWithExit(w, main);
+  ASSERT_TRUE(game.WriteProgram(w));
+  RunResult run = RunGame(game.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  for (const char* label : {"AddMixed", "Halve", "IsPositive"})
+    EXPECT_TRUE(run.HasBox("error", std::string("ok: ") + label)) << run.errorText;
+}
+
+/* ===== built-in libraries ===== */
+
+TEST(RunGameTest, MathAndMainEXFileAnswerScripts) {
+  GameFolder game;
+  ASSERT_TRUE(game.WriteIni(Ini("G", "RunGameLibraries")));
+  std::vector<uint8_t> ex = omrtest::WriteExBinary({{"Speed", omrtest::ExInt(12)}});
+  ASSERT_TRUE(ProgramWriter::WriteBytes(game.Path() / "code.ex", ex));
+
+  ProgramWriter w;
+  int math = w.AddLibrary("Math");
+  // Declared in the library's order: the position is the function number.
+  const std::vector<std::pair<const char*, std::vector<int32_t>>> mathFunctions = {
+      {"Cos", {VMT_FLOAT}},  {"Sin", {VMT_FLOAT}},
+      {"Tan", {VMT_FLOAT}},  {"Sqrt", {VMT_FLOAT}},
+      {"Asin", {VMT_FLOAT}}, {"Acos", {VMT_FLOAT}},
+      {"Atan", {VMT_FLOAT}}, {"Atan2", {VMT_FLOAT, VMT_FLOAT}},
+      {"Abs", {VMT_INT}}};
+  for (const auto& [name, params] : mathFunctions)
+    w.AddLibraryFunction(math, name, params[0] == VMT_INT ? VMT_INT : VMT_FLOAT, params);
+  int mainEx = w.AddLibrary("MainEXFile");
+  w.AddLibraryFunction(mainEx, "Reload", VMT_BOOL, {});
+  w.AddLibraryFunction(mainEx, "LoadFile", VMT_BOOL, {VMT_STRING});
+  w.AddLibraryFunction(mainEx, "GetNumofRow", VMT_INT, {VMT_STRING});
+  w.AddLibraryFunction(mainEx, "GetNumofColumn", VMT_INT, {VMT_STRING});
+  int getType = w.AddLibraryFunction(mainEx, "GetType", VMT_INT, {VMT_STRING});
+
+  int main = omrtest::BeginMainFunction(w);
+  w.Emit("PUSH", {-42});
+  w.Emit("CALLHLL", {math, 8});  // Abs
+  EmitExpectInt(w, 42, "Math.Abs");
+  w.Emit("F_PUSH", {16.0f});
+  w.Emit("CALLHLL", {math, 3});  // Sqrt
+  w.Emit("FTOI");
+  EmitExpectInt(w, 4, "Math.Sqrt");
+  w.Emit("S_PUSH", {w.AddString("Speed")});
+  w.Emit("CALLHLL", {mainEx, getType});
+  EmitExpectInt(w, 1, "MainEXFile.GetType");
+  omrtest::EndMainWithExit(w, main);
+  ASSERT_TRUE(game.WriteProgram(w));
+  RunResult run = RunGame(game.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  for (const char* label : {"Math.Abs", "Math.Sqrt", "MainEXFile.GetType"})
+    EXPECT_TRUE(run.HasBox("error", std::string("ok: ") + label)) << run.errorText;
+}
+
+/* ===== reset ===== */
+
+TEST(RunGameTest, ResetRecreatesTheRunAndStartsTheProgramAgain) {
+  GameFolder game;
+  ASSERT_TRUE(game.WriteIni(Ini("G", "RunGameReset")));
+  ProgramWriter w;
+  int vs = w.AddLibrary("VSFile");
+  int openWrite = w.AddLibraryFunction(vs, "OpenWrite", VMT_BOOL, {VMT_STRING});
+  int openRead = w.AddLibraryFunction(vs, "OpenRead", VMT_BOOL, {VMT_STRING});
+  int close = w.AddLibraryFunction(vs, "Close", VMT_BOOL, {});
+  w.AddLibraryFunction(vs, "WriteByte", VMT_BOOL, {VMT_INT});
+  int writeInt = w.AddLibraryFunction(vs, "WriteInt", VMT_BOOL, {VMT_INT});
+  int file = w.AddString("runs.vsf");
+
+  int main = omrtest::BeginMainFunction(w);
+  w.Emit("S_PUSH", {file});
+  w.Emit("CALLHLL", {vs, openRead});
+  w.Emit("JUMPNZ", {Label("second")});
+  // First run: leave a file behind, then reset.
+  w.Emit("S_PUSH", {file});
+  w.Emit("CALLHLL", {vs, openWrite});
+  w.Emit("POP");
+  w.Emit("PUSH", {1});
+  w.Emit("CALLHLL", {vs, writeInt});
+  w.Emit("POP");
+  w.Emit("CALLHLL", {vs, close});
+  w.Emit("POP");
+  omrtest::EmitMsgBox(w, "first run");
+  w.Emit("CALLSYS", {5});   // system.Reset
+  w.Emit("CALLSYS", {20});  // the pump answers false: the run ends
+  w.Emit("PUSH", {0});
+  w.Emit("RETURN");
+  // Second run: the new VM starts the program from its beginning.
+  w.PlaceLabel("second");
+  w.Emit("CALLHLL", {vs, close});
+  w.Emit("POP");
+  omrtest::EmitMsgBox(w, "second run");
+  omrtest::EndMainWithExit(w, main);
+  ASSERT_TRUE(game.WriteProgram(w));
+  RunResult run = RunGame(game.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  std::vector<std::string> boxes = run.BoxLines();
+  ASSERT_EQ(boxes.size(), 2u) << run.errorText;
+  EXPECT_NE(boxes[0].find("first run"), std::string::npos);
+  EXPECT_NE(boxes[1].find("second run"), std::string::npos);
+}
+
+/* ===== the sample game ===== */
+
+TEST(RunGameTest, SampleGamePrintsItsGreeting) {
+  GameFolder game;
+  ASSERT_TRUE(omrtest::WriteSampleGame(game.Path()));
+  RunResult run = RunGame(game.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  ASSERT_EQ(run.BoxLines().size(), 1u) << run.errorText;
+  EXPECT_EQ(run.BoxLines()[0], std::string("MessageBox[error] ") + omrtest::kSampleGameName + ": " +
+                                   omrtest::kSampleGreeting);
+}
+
+}  // namespace

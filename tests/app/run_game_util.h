@@ -1,0 +1,187 @@
+// Runs the built omrelrun headless in a generated game folder and collects what it reports:
+// its exit code and the message-box lines of its standard error.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "support/program_writer.h"
+#include "support/sample_game.h"
+#include "support/temp_home.h"
+
+extern char** environ;
+
+namespace apptest {
+
+inline const std::filesystem::path kOmrelrun = OMR_TEST_OMRELRUN;
+inline const std::filesystem::path kPluginDir = OMR_TEST_PLUGIN_DIR;
+inline const std::filesystem::path kPatchDir = OMR_TEST_PATCH_DIR;
+inline const std::filesystem::path kPatchNoExportDir = OMR_TEST_PATCH_NOEXPORT_DIR;
+
+struct RunResult {
+  int exitCode = -1;  // -1 when the process did not end by itself
+  bool timedOut = false;
+  std::string errorText;  // all of standard error
+
+  // The lines "MessageBox[kind] caption: text" whose kind and text match (text in UTF-8 with
+  // each line feed written as \n).
+  bool HasBox(std::string_view kind, std::string_view text) const {
+    return CountBoxes(kind, text) > 0;
+  }
+  int CountBoxes(std::string_view kind, std::string_view text) const {
+    int n = 0;
+    for (const std::string& line : Lines()) {
+      std::string head = "MessageBox[" + std::string(kind) + "] ";
+      std::string tail = ": " + std::string(text);
+      if (line.rfind(head, 0) == 0 && line.size() >= head.size() + tail.size() &&
+          line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+        ++n;
+    }
+    return n;
+  }
+  std::vector<std::string> BoxLines() const {
+    std::vector<std::string> boxes;
+    for (const std::string& line : Lines())
+      if (line.rfind("MessageBox[", 0) == 0) boxes.push_back(line);
+    return boxes;
+  }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < errorText.size()) {
+      size_t end = errorText.find('\n', start);
+      if (end == std::string::npos) end = errorText.size();
+      lines.push_back(errorText.substr(start, end - start));
+      start = end + 1;
+    }
+    return lines;
+  }
+};
+
+// The text as standard error writes a message box's: each line feed as the two characters \n.
+inline std::string BoxText(std::string_view utf8) {
+  std::string out;
+  for (char c : utf8) {
+    if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
+  }
+  return out;
+}
+
+// Runs the program in the folder (its current folder) with the headless environment; kills it
+// after the timeout.
+inline RunResult RunProgram(const std::filesystem::path& program,
+                            const std::filesystem::path& folder,
+                            const std::vector<std::string>& args = {}, int timeoutSeconds = 60) {
+  RunResult result;
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return result;
+
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string_view v(*e);
+    if (v.rfind("OMRELRUN_HEADLESS=", 0) == 0 || v.rfind("SDL_VIDEODRIVER=", 0) == 0 ||
+        v.rfind("SDL_AUDIODRIVER=", 0) == 0)
+      continue;
+    env.emplace_back(v);
+  }
+  env.emplace_back("OMRELRUN_HEADLESS=1");
+  env.emplace_back("SDL_VIDEODRIVER=offscreen");
+  env.emplace_back("SDL_AUDIODRIVER=dummy");
+  std::vector<char*> envp;
+  for (std::string& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+
+  std::vector<std::string> argStore{program.string()};
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : argStore) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  if (rc != 0) {
+    close(pipeFds[0]);
+    return result;
+  }
+
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  char buffer[4096];
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      result.timedOut = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    pollfd p{pipeFds[0], POLLIN, 0};
+    int ready = poll(&p, 1, int(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) continue;
+    ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    result.errorText.append(buffer, size_t(n));
+  }
+  close(pipeFds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!result.timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  return result;
+}
+
+inline RunResult RunGame(const std::filesystem::path& folder,
+                         const std::vector<std::string>& args = {}) {
+  return RunProgram(kOmrelrun, folder, args);
+}
+
+// A scratch game folder.
+class GameFolder {
+ public:
+  const std::filesystem::path& Path() const { return m_dir.Path(); }
+  // Ini text in UTF-8 (converted to the system code page).
+  bool WriteIni(std::string_view utf8Body) const {
+    return omrtest::WriteStartIni(Path(), platform::FromUtf8(utf8Body));
+  }
+  bool WriteProgram(const omrtest::ProgramWriter& writer) const {
+    return writer.Write(Path() / "code.zub");
+  }
+  // Copies a built module into the folder (a sub-folder of it when given).
+  bool CopyModule(const std::filesystem::path& module, const std::string& subFolder = {}) const {
+    std::error_code ec;
+    std::filesystem::path target = subFolder.empty() ? Path() : Path() / subFolder;
+    std::filesystem::create_directories(target, ec);
+    std::filesystem::copy_file(module, target / module.filename(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    return !ec;
+  }
+
+ private:
+  omrtest::TempDir m_dir;
+};
+
+}  // namespace apptest
