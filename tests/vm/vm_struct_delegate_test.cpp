@@ -3,6 +3,7 @@
 // delegate call loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -75,11 +76,53 @@ TEST(VMStructTest, ElementConstructorsAndDestructorsRunOncePerInstance) {
   Local(w, 0), w.Emit("A_POPBACK");
   PushCounts(w);  // 11, 11
   run.EndMain();
-  EXPECT_EQ(run.RunToFrame(), (std::vector<int32_t>{3, 0, 5, 0, 7, 1, 7, 3, 8, 3, 10, 8, 11, 10,
-                                                    11, 11}))
+  EXPECT_EQ(run.RunToFrame(),
+            (std::vector<int32_t>{3, 0, 5, 0, 7, 1, 7, 3, 8, 3, 10, 8, 11, 10, 11, 11}))
       << run.boxes.LastText();
   EXPECT_EQ(run.boxes.Count(), 0u);
   EXPECT_EQ(run.vm().Pages().LivePageCount(), 1 + 2);
+}
+
+// Struct arrays filled, cloned and copied element by element: every element stays a page of its
+// own with its own text, and the temporary value of the fill is released.
+TEST(VMStructTest, StructArraysFillCloneAndCopyDeeply) {
+  VMRun run;
+  auto& w = run.w;
+  const int s = w.AddStruct("Named", {Var("n", VMT_INT), Var("text", VMT_STRING)});
+  run.BeginMain({Var("a", VMT_ARRAY_STRUCT, s), Var("b", VMT_ARRAY_STRUCT, s)});
+  Alloc(w, 0, {3});
+  // fill(a, 1, 2, {n = 7, text = "seven"})
+  Local(w, 0), w.Emit("PUSH", {1}), w.Emit("PUSH", {2});
+  w.Emit("PUSH", {s}), w.Emit("NEW");
+  w.Emit("DUP"), w.Emit("PUSH", {0}), w.Emit("PUSH", {7}), w.Emit("ASSIGN"), w.Emit("POP");
+  w.Emit("DUP"), w.Emit("PUSH", {1}), w.Emit("REF"), w.Emit("S_PUSH", {w.AddString("seven")});
+  w.Emit("S_ASSIGN"), w.Emit("S_POP");
+  w.Emit("A_FILL");  // 2
+  // b = clone of a (b's own empty array dropped first); then a[0] = b[2] through A_COPY.
+  LocalValue(w, 1), w.Emit("DELETE");
+  Local(w, 1), LocalValue(w, 0), w.Emit("A_CLONE"), w.Emit("ASSIGN"), w.Emit("POP");
+  vmtest::Local(w, 0), w.Emit("PUSH", {0}), LocalValue(w, 1), w.Emit("PUSH", {2});
+  w.Emit("PUSH", {1}), w.Emit("A_COPY");  // 1
+  run.EndMain();
+  EXPECT_EQ(run.RunToFrame(), (std::vector<int32_t>{2, 1})) << run.boxes.LastText();
+  auto& pages = run.vm().Pages();
+  std::vector<int32_t> texts;
+  for (int slot : {0, 1}) {
+    std::vector<int32_t> ns;
+    for (int32_t element : vmtest::Cells(vmtest::LocalArray(run, slot))) {
+      const halm3vm::CPage* page = pages.GetPage(element);
+      ASSERT_NE(page, nullptr);
+      ns.push_back(page->cells()[0]);
+      texts.push_back(page->cells()[1]);
+      EXPECT_EQ(run.Text(page->cells()[1]), page->cells()[0] == 7 ? "seven" : "");
+    }
+    EXPECT_EQ(ns, (std::vector<int32_t>{slot == 0 ? 7 : 0, 7, 7})) << slot;
+  }
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(std::unique(texts.begin(), texts.end()), texts.end());
+  // Six elements with their texts, the two arrays, main's frame and the globals: the value of
+  // the fill is gone.
+  EXPECT_EQ(pages.LivePageCount(), 12 + 2 + 2);
 }
 
 TEST(VMStructTest, NewCopiesAndAssignments) {
@@ -98,24 +141,31 @@ TEST(VMStructTest, NewCopiesAndAssignments) {
   w.Emit("LOCALCREATE", {0, s});
   LocalValue(w, 0), w.Emit("PUSH", {1}), w.Emit("REF"), w.Emit("S_PUSH", {w.AddString("one")});
   w.Emit("S_ASSIGN"), w.Emit("S_POP");
-  // b = copy of a (no constructor), then a's text changes: b keeps its own.
-  Local(w, 0), w.Emit("SR_REF", {s}), Local(w, 1), w.Emit("SWAP"), w.Emit("ASSIGN"), w.Emit("POP");
-  LocalValue(w, 0), w.Emit("PUSH", {1}), w.Emit("REF"), w.Emit("S_PUSH", {w.AddString("two")});
-  w.Emit("S_ASSIGN"), w.Emit("S_POP");
-  // SR_ASSIGN copies back and leaves the source on the stack.
-  LocalValue(w, 1), LocalValue(w, 0), w.Emit("SR_ASSIGN"), w.Emit("POP");
+  // b = copy of a (no constructor run, the members copied).
+  Local(w, 1), Local(w, 0), w.Emit("SR_REF", {s}), w.Emit("ASSIGN"), w.Emit("POP");
+  const auto setText = [&](int32_t slot, const char* text) {
+    LocalValue(w, slot), w.Emit("PUSH", {1}), w.Emit("REF");
+    w.Emit("S_PUSH", {w.AddString(text)}), w.Emit("S_ASSIGN"), w.Emit("S_POP");
+  };
+  setText(0, "two");
+  // SR_ASSIGN copies a into b and leaves the source on the stack; a changes again afterwards.
+  LocalValue(w, 1), LocalValue(w, 0), w.Emit("SR_ASSIGN");
+  LocalValue(w, 0), w.Emit("EQ");
+  setText(0, "three");
   LocalValue(w, 1), w.Emit("PUSH", {0}), w.Emit("REF");
   run.EndMain();
   const std::vector<int32_t> stack = run.RunToFrame();
-  EXPECT_EQ(stack, (std::vector<int32_t>{11, 11})) << run.boxes.LastText();
+  EXPECT_EQ(stack, (std::vector<int32_t>{11, 1, 11})) << run.boxes.LastText();
   auto& pages = run.vm().Pages();
   const halm3vm::CPage* local = pages.GetPage(run.vm().CurrentLocalPage());
   const halm3vm::CPage* a = pages.GetPage(local->cells()[0]);
   const halm3vm::CPage* b = pages.GetPage(local->cells()[1]);
   ASSERT_TRUE(a && b);
   EXPECT_NE(a->cells()[1], b->cells()[1]);
-  EXPECT_EQ(run.Text(a->cells()[1]), "one");
+  EXPECT_EQ(run.Text(a->cells()[1]), "three");
   EXPECT_EQ(run.Text(b->cells()[1]), "two");
+  // a, b, their texts, main's frame and the globals.
+  EXPECT_EQ(pages.LivePageCount(), 4 + 2);
 }
 
 TEST(VMStructTest, ReferenceCountsAndSwaps) {
@@ -143,8 +193,7 @@ TEST(VMStructTest, ReferenceCountsAndSwaps) {
   LocalValue(w, 6), w.Emit("SP_INC"), LocalValue(w, 6), w.Emit("SP_DEC");
   w.Emit("PUSH", {-1}), w.Emit("SP_INIT"), w.Emit("PUSH", {-1}), w.Emit("DELETE");
   run.EndMain();
-  const std::vector<int32_t> before = {};
-  EXPECT_EQ(run.RunToFrame(), before) << run.boxes.LastText();
+  EXPECT_EQ(run.RunToFrame(), std::vector<int32_t>{}) << run.boxes.LastText();
   EXPECT_EQ(run.boxes.Count(), 0u);
   auto& pages = run.vm().Pages();
   const halm3vm::CPage* local = pages.GetPage(run.vm().CurrentLocalPage());
@@ -174,7 +223,7 @@ TEST(VMStructTest, ReportsNameTheInstruction) {
          w.Emit("LOCALCREATE", {0, 0});
          LocalValue(w, 0), w.Emit("SR_REF2", {1});  // a page of another struct
        },
-       "構造体のコピー生成に失敗：命令コード【 SR_REF2 】\nStructPage = 2, StructNumber = 1"},
+       "構造体のコピー生成に失敗：命令コード【 SR_REF2 】\nStructPage = 3, StructNumber = 1"},
       {[](auto& w, int) {
          w.Emit("LOCALCREATE", {0, 0}), w.Emit("PUSH", {1}), w.Emit("NEW");
          LocalValue(w, 0), w.Emit("SR_ASSIGN");
@@ -190,16 +239,18 @@ TEST(VMStructTest, ReportsNameTheInstruction) {
        "命令コード【 SP_INC 】\nページ99をインクリメントできません"},
       {[](auto& w, int) { w.Emit("PUSH", {99}), w.Emit("DELETE"); },
        "【 DeletePage 】命令\nページ削除に失敗しました Page = 99"},
-      {[](auto& w, int) { Local(w, 1), Local(w, 1), w.Emit("PUSH", {VMT_DELEGATE}), w.Emit("OBJSWAP"); },
+      {[](auto& w, int) {
+         Local(w, 1), Local(w, 1), w.Emit("PUSH", {VMT_DELEGATE}), w.Emit("OBJSWAP");
+       },
        "【 OBJSWAP 】命令\n未対応の型です"},
       {[](auto& w, int) { Local(w, 1), Local(w, 7), w.Emit("PUSH", {VMT_INT}), w.Emit("OBJSWAP"); },
        "【 OBJSWAP 】命令\nデータ取得に失敗しました\nPage = 1, Index = 7"},
       {[](auto& w, int) {
-         w.Emit("LOCALCREATE", {0, 0}), w.Emit("PUSH", {1}), w.Emit("NEW");
-         Local(w, 2), w.Emit("SWAP"), w.Emit("ASSIGN"), w.Emit("POP");
+         w.Emit("LOCALCREATE", {0, 0});
+         Local(w, 2), w.Emit("PUSH", {1}), w.Emit("NEW"), w.Emit("ASSIGN"), w.Emit("POP");
          Local(w, 0), Local(w, 2), w.Emit("PUSH", {VMT_STRUCT}), w.Emit("OBJSWAP");
        },
-       "【 OBJSWAP 】命令\nメモリイメージのスワップに失敗しました\nPage = 2, 3"},
+       "【 OBJSWAP 】命令\nメモリイメージのスワップに失敗しました\nPage = 3, 4"},
   };
   for (const Case& c : cases) {
     VMRun run;
@@ -250,19 +301,19 @@ TEST(VMDelegateTest, EntryListsAddMoveAndDrop) {
     LocalValue(w, 0), w.Emit("PUSH", {object}), w.Emit("PUSH", {function}), w.Emit(name);
   };
   op("DG_ADD", -1, f1), op("DG_ADD", -1, f2), op("DG_ADD", -1, f1);  // f2, f1
-  op("DG_ADD", -1, 0);                                                 // nothing
-  LocalValue(w, 0), w.Emit("DG_NUMOF");                                // 2
+  op("DG_ADD", -1, 0);                                               // nothing
+  LocalValue(w, 0), w.Emit("DG_NUMOF");                              // 2
   // A method entry whose object is released disappears at the next count.
   w.Emit("LOCALCREATE", {2, s});
   LocalValue(w, 0), LocalValue(w, 2), w.Emit("PUSH", {f3}), w.Emit("DG_ADD");
   LocalValue(w, 0), w.Emit("DG_NUMOF");  // 3
   LocalValue(w, 2);                      // the object's number, kept for the check below
   w.Emit("LOCALDELETE", {2});
-  w.Emit("LOCALCREATE", {2, s});  // the number is reused by a new object
+  w.Emit("LOCALCREATE", {2, s});   // the number is reused by a new object
   LocalValue(w, 2), w.Emit("EQ");  // 1: same number
   LocalValue(w, 0), LocalValue(w, 2), w.Emit("PUSH", {f3}), w.Emit("DG_EXIST");  // 0
   LocalValue(w, 0), w.Emit("DG_NUMOF");                                          // 2
-  // e = copy of d; e -= {f2}; d += {f3, f2}; then d has f1, f3, f2.
+  // e = copy of d, less f2, plus f3; d += e moves f1 to the end and adds f3.
   LocalValue(w, 1), LocalValue(w, 0), w.Emit("DG_ASSIGN"), w.Emit("POP");
   LocalValue(w, 1), w.Emit("PUSH", {-1}), w.Emit("PUSH", {f2}), w.Emit("DG_ERASE");
   LocalValue(w, 1), w.Emit("PUSH", {-1}), w.Emit("PUSH", {f3}), w.Emit("DG_ADD");
@@ -318,7 +369,8 @@ TEST(VMDelegateTest, CallLoopCallsEveryEntry) {
   // plusOne(x) = x + 1, timesTen(x) = x * 10; each counts its call.
   const int plusOne = w.AddFunction("plusOne", VMT_INT, {Var("x", VMT_INT)});
   const int timesTen = w.AddFunction("timesTen", VMT_INT, {Var("x", VMT_INT)});
-  for (const auto& [f, op, operand] : {std::tuple{plusOne, "PLUS", 1}, {timesTen, "MUL", 10}}) {
+  for (const auto& [f, op, operand] :
+       {std::tuple{plusOne, "PLUS", 1}, std::tuple{timesTen, "MUL", 10}}) {
     w.BeginFunction(f);
     Global(w, 0), w.Emit("INC");
     LocalValue(w, 0), w.Emit("PUSH", {operand}), w.Emit(op), w.Emit("RETURN");
@@ -348,10 +400,7 @@ TEST(VMDelegateTest, CallLoopCallsEveryEntry) {
   CallDelegate(w, intType, "1", pushInt);  // 50, two calls
   LocalValue(w, 0), w.Emit("DG_CLEAR");
   CallDelegate(w, stringType, "2", pushText);  // empty: a new empty string
-  add(bang), add(bang + 0), add(bang);         // one entry: equal entries are not repeated
-  LocalValue(w, 0), w.Emit("DG_CLEAR");
   add(bang);
-  w.Emit("PUSH", {0}), w.Emit("POP");
   CallDelegate(w, stringType, "3", pushText);  // "hey!"
   LocalValue(w, 0), w.Emit("DG_CLEAR");
   CallDelegate(w, voidType, "4", [] {});  // nothing
@@ -372,19 +421,20 @@ TEST(VMDelegateTest, CallLoopCallsEveryEntry) {
   EXPECT_EQ(run.vm().Pages().LivePageCount(), 2 + 1 + 2);
 }
 
-// A string argument passed to a delegate of three entries: each entry gets its own copy, and the
-// page passed in is released when the loop ends.
+// A string argument passed to a delegate of three entries: each entry gets its own copy (each
+// appends to it and logs the length it sees), and the page passed in is released when the loop
+// ends.
 TEST(VMDelegateTest, StringArgumentsAreCopiedForEveryEntry) {
   VMRun run;
   auto& w = run.w;
   vmtest::ReserveFunctionZero(w);
-  w.AddGlobal(Var("seen", VMT_ARRAY_INT));
-  // note(s): appends the number of its argument's page to the global array; returns nothing.
+  w.AddGlobal(Var("lengths", VMT_ARRAY_INT));
   std::vector<int> notes;
   for (int i = 0; i < 3; ++i) {
     const int f = w.AddFunction("note" + std::to_string(i), VMT_VOID, {Var("s", VMT_STRING)});
     w.BeginFunction(f);
-    Global(w, 0), LocalValue(w, 0), w.Emit("A_PUSHBACK"), w.Emit("RETURN");
+    LocalValue(w, 0), w.Emit("S_PUSH", {w.AddString("x")}), w.Emit("S_ADD"), w.Emit("POP");
+    Global(w, 0), Local(w, 0), w.Emit("S_LENGTH"), w.Emit("A_PUSHBACK"), w.Emit("RETURN");
     w.EndFunction(f);
     notes.push_back(f);
   }
@@ -393,19 +443,23 @@ TEST(VMDelegateTest, StringArgumentsAreCopiedForEveryEntry) {
   for (int f : notes) {
     LocalValue(w, 0), w.Emit("PUSH", {-1}), w.Emit("PUSH", {f}), w.Emit("DG_ADD");
   }
-  CallDelegate(w, type, "", [&] { w.Emit("S_PUSH", {w.AddString("text")}), w.Emit("DUP"); });
+  // The argument's number stays below the call to be checked afterwards.
+  w.Emit("S_PUSH", {w.AddString("text")}), w.Emit("DUP"), LocalValue(w, 0), w.Emit("SWAP");
+  w.Emit("DG_CALLBEGIN", {type});
+  w.PlaceLabel("loop");
+  w.Emit("DG_CALL", {type, Label("end")});
+  w.Emit("JUMP", {Label("loop")});
+  w.PlaceLabel("end");
   run.EndMain();
   const std::vector<int32_t> stack = run.RunToFrame();
   ASSERT_EQ(stack.size(), 1u) << run.boxes.LastText();
   EXPECT_EQ(run.boxes.Count(), 0u) << run.boxes.LastText();
   auto& pages = run.vm().Pages();
-  int32_t seen = -1;
-  ASSERT_TRUE(pages.GetCell(run.vm().GlobalPage(), 0, seen));
-  const std::vector<int32_t> copies = vmtest::Cells(pages.GetPage(seen));
-  ASSERT_EQ(copies.size(), 3u);
-  for (int32_t copy : copies) EXPECT_NE(copy, stack[0]);
-  EXPECT_FALSE(pages.IsLive(stack[0]));  // the passed page went at the end of the loop
-  EXPECT_EQ(pages.LivePageCount(), 1 + 1 + 2);  // seen, d, main's frame, the globals
+  int32_t lengths = -1;
+  ASSERT_TRUE(pages.GetCell(run.vm().GlobalPage(), 0, lengths));
+  EXPECT_EQ(vmtest::Cells(pages.GetPage(lengths)), (std::vector<int32_t>{5, 5, 5}));
+  EXPECT_FALSE(pages.IsLive(stack[0]));         // the passed page went at the end of the loop
+  EXPECT_EQ(pages.LivePageCount(), 1 + 1 + 2);  // lengths, d, main's frame, the globals
 }
 
 // Methods are called on their object; an object released by an earlier entry of the same call
@@ -430,27 +484,25 @@ TEST(VMDelegateTest, MethodsAndObjectsDyingDuringTheCall) {
   w.EndFunction(kill);
   const int type = w.AddDelegateType("D", VMT_VOID, {Var("x", VMT_INT)});
   run.BeginMain({Var("d", VMT_DELEGATE)});
-  Global(w, 0), w.Emit("PUSH", {s}), w.Emit("NEW"), w.Emit("ASSIGN");  // object → stack
+  Global(w, 0), w.Emit("PUSH", {s}), w.Emit("NEW"), w.Emit("ASSIGN");  // the object stays on top
   w.Emit("DUP"), w.Emit("PUSH", {0}), w.Emit("PUSH", {100}), w.Emit("ASSIGN"), w.Emit("POP");
-  w.Emit("PUSH", {get}), w.Emit("DG_NEW_FROM_METHOD");  // a new delegate: get on the object
-  LocalValue(w, 0), w.Emit("SWAP"), w.Emit("DG_ASSIGN"), w.Emit("POP");
-  // Keep the new page's number to release it: d now holds the same entries.
+  w.Emit("PUSH", {get}), w.Emit("DG_NEW_FROM_METHOD");
+  LocalValue(w, 0), w.Emit("SWAP"), w.Emit("DG_ASSIGN");  // d takes the new delegate's entries
   w.Emit("DG_POP");
+  CallDelegate(w, type, "1", [&] { w.Emit("PUSH", {7}); });  // logs 107
+  // kill, then the method again: adding it anew moves it behind kill.
   LocalValue(w, 0), w.Emit("PUSH", {-1}), w.Emit("PUSH", {kill}), w.Emit("DG_ADD");
-  Global(w, 0), w.Emit("REF"), w.Emit("PUSH", {get});
-  LocalValue(w, 0), w.Emit("SWAP"), w.Emit("DG_NUMOF"), w.Emit("POP"), w.Emit("POP");
-  w.Emit("POP");
-  // Entries: get on the object, kill, then get again (added after kill).
   LocalValue(w, 0), Global(w, 0), w.Emit("REF"), w.Emit("PUSH", {get}), w.Emit("DG_ADD");
-  CallDelegate(w, type, "", [&] { w.Emit("PUSH", {7}); });
+  CallDelegate(w, type, "2", [&] { w.Emit("PUSH", {7}); });  // logs -1, then passes over get
+  LocalValue(w, 0), w.Emit("DG_NUMOF");
   run.EndMain();
-  run.RunToFrame();
+  EXPECT_EQ(run.RunToFrame(), std::vector<int32_t>{1}) << run.boxes.LastText();
   EXPECT_EQ(run.boxes.Count(), 0u) << run.boxes.LastText();
   auto& pages = run.vm().Pages();
   int32_t log = -1;
   ASSERT_TRUE(pages.GetCell(run.vm().GlobalPage(), 1, log));
-  // DG_ADD moved the method entry behind kill: kill runs first, and the method is passed over.
-  EXPECT_EQ(vmtest::Cells(pages.GetPage(log)), std::vector<int32_t>{-1});
+  EXPECT_EQ(vmtest::Cells(pages.GetPage(log)), (std::vector<int32_t>{107, -1}));
+  EXPECT_EQ(pages.LivePageCount(), 1 + 1 + 2);  // log, d, main's frame, the globals
 }
 
 TEST(VMDelegateTest, ReportsNameTheInstruction) {
@@ -464,7 +516,7 @@ TEST(VMDelegateTest, ReportsNameTheInstruction) {
       {[](auto& w) {
          LocalValue(w, 1), w.Emit("PUSH", {-1}), w.Emit("PUSH", {1}), w.Emit("DG_ADD");
        },  // a string page is no delegate
-       "【 DG_ADD 】命令\nページ取得エラー\nページ番号 = 2"},
+       "【 DG_ADD 】命令\nページ取得エラー\nページ番号 = 3"},
       {[](auto& w) {
          LocalValue(w, 0), w.Emit("PUSH", {77}), w.Emit("PUSH", {1}), w.Emit("DG_SET");
        },
