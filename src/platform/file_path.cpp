@@ -86,6 +86,13 @@ std::string HostAppData() {
   return home.empty() ? std::string() : home + "/.local/share";
 }
 
+// The game path of a host folder, made if missing; the process base folder when there is no such
+// folder or it cannot be made.
+std::string HostFolderOrBase(const std::string& host) {
+  if (!host.empty() && MakeHostFolders(host)) return platform::HostToGamePath(host);
+  return GetProcessBaseFolder();
+}
+
 std::string JoinBackslash(std::string a, std::string_view b) {
   CFilePath p(a);
   p.AddSeparator();
@@ -128,22 +135,12 @@ void CFilePath::SetModulePath() {
 }
 
 void CFilePath::SetMyDocuments() {
-  std::string host = HostDocuments();
-  if (!host.empty() && MakeHostFolders(host)) {
-    m_path = platform::HostToGamePath(host);
-  } else {
-    m_path = GetProcessBaseFolder();
-  }
+  m_path = HostFolderOrBase(HostDocuments());
   RemoveSeparator();
 }
 
 void CFilePath::SetAppData() {
-  std::string host = HostAppData();
-  if (!host.empty() && MakeHostFolders(host)) {
-    m_path = platform::HostToGamePath(host);
-  } else {
-    m_path = GetProcessBaseFolder();
-  }
+  m_path = HostFolderOrBase(HostAppData());
   RemoveSeparator();
 }
 

@@ -75,24 +75,10 @@ bool ByteLess(const std::string& a, const std::string& b) {
   });
 }
 
-// True when the last character (not the second byte of a two-byte one) is a separator.
-bool EndsWithSeparator(std::string_view s) {
-  bool last = false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (IsLeadByte(s[i]) && i + 1 < s.size()) {
-      ++i;
-      last = false;
-    } else {
-      last = s[i] == '\\' || s[i] == '/';
-    }
-  }
-  return last;
-}
-
 // folder + backslash + name; no backslash after an empty folder or one ending in a separator.
 std::string JoinPath(std::string_view folder, std::string_view name) {
   std::string out(folder);
-  if (!out.empty() && !EndsWithSeparator(out)) out += '\\';
+  if (!out.empty() && !PathEndsWithAnySeparator(out)) out += '\\';
   out += name;
   return out;
 }

@@ -48,19 +48,6 @@ std::vector<std::string> SplitComponents(std::string_view path) {
   return parts;
 }
 
-bool EndsWithSeparator(std::string_view path) {
-  bool last = false;
-  for (size_t i = 0; i < path.size(); ++i) {
-    if (IsLeadByte(path[i]) && i + 1 < path.size()) {
-      ++i;
-      last = false;
-    } else {
-      last = path[i] == '\\' || path[i] == '/';
-    }
-  }
-  return last;
-}
-
 // The name in the folder that equals the wanted one without case; empty when there is none.
 std::string FindNoCase(const std::string& folder, const std::string& wanted) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
@@ -110,7 +97,7 @@ std::string ResolvePath(std::string_view gamePath) {
       result = std::move(next);
     }
   }
-  if (EndsWithSeparator(gamePath) && !result.empty() && result.back() != '/') result += '/';
+  if (PathEndsWithAnySeparator(gamePath) && !result.empty() && result.back() != '/') result += '/';
   return result;
 }
 

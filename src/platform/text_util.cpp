@@ -113,6 +113,19 @@ std::string PathAddSeparator(std::string_view path) {
   return result;
 }
 
+bool PathEndsWithAnySeparator(std::string_view path) {
+  bool last = false;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (IsLeadByte(path[i]) && i + 1 < path.size()) {
+      ++i;
+      last = false;
+    } else {
+      last = path[i] == '\\' || path[i] == '/';
+    }
+  }
+  return last;
+}
+
 std::string PathRemoveSeparator(std::string_view path) {
   if (!EndsWithSeparator(path)) return std::string(path);
   return std::string(path.substr(0, path.size() - 1));

@@ -35,5 +35,8 @@ std::string PathRemoveFirstElement(std::string_view path);
 std::string PathAddSeparator(std::string_view path);
 // The path without a trailing single-byte backslash.
 std::string PathRemoveSeparator(std::string_view path);
+// True when the last character (not the second byte of a two-byte one) is a backslash or a slash,
+// for paths that may still hold host separators.
+bool PathEndsWithAnySeparator(std::string_view path);
 // A copy with single-byte A-Z lowered; two-byte characters are copied unchanged.
 std::string PathToLower(std::string_view path);

@@ -35,6 +35,44 @@ bool IsStringArray(int32_t t) { return t == VMT_ARRAY_STRING || t == VMT_REF_ARR
 bool IsStructArray(int32_t t) { return t == VMT_ARRAY_STRUCT || t == VMT_REF_ARRAY_STRUCT; }
 bool IsDelegateArray(int32_t t) { return t == VMT_ARRAY_DELEGATE || t == VMT_REF_ARRAY_DELEGATE; }
 
+bool IsRefValueArray(int32_t t) {
+  return t == VMT_REF_ARRAY_INT || t == VMT_REF_ARRAY_FUNCTYPE || t == VMT_REF_ARRAY_BOOL ||
+         t == VMT_REF_ARRAY_FLOAT;
+}
+
+// Gives element `index` of an innermost level of array type `type` (taken before the first
+// element: script code run by a struct assignment may change the page) the value `cell` as range
+// copies and fills do: a plain value is stored, a string or delegate is copied into the element's
+// own page, a struct is assigned member by member. False for any other array type.
+bool StoreElement(CPageManager& pages, CPage& page, int32_t type, int64_t index, int32_t cell) {
+  switch (type) {
+    case VMT_ARRAY_INT:
+    case VMT_REF_ARRAY_INT:
+    case VMT_ARRAY_FUNCTYPE:
+    case VMT_REF_ARRAY_FUNCTYPE:
+    case VMT_ARRAY_BOOL:
+    case VMT_REF_ARRAY_BOOL:
+    case VMT_ARRAY_FLOAT:
+    case VMT_REF_ARRAY_FLOAT:
+      page.cells()[index] = cell;
+      return true;
+    case VMT_ARRAY_STRING:
+    case VMT_REF_ARRAY_STRING:
+    case VMT_ARRAY_DELEGATE:
+    case VMT_REF_ARRAY_DELEGATE: {
+      CPage* target = pages.GetPage(page.cells()[index]);
+      const CPage* origin = pages.GetPage(cell);
+      if (!target || !origin) return false;
+      return IsStringArray(type) ? target->copyString(*origin) : target->copyDelegatePage(*origin);
+    }
+    case VMT_ARRAY_STRUCT:
+    case VMT_REF_ARRAY_STRUCT:
+      return pages.AssignStruct(page.cells()[index], cell);
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 /* ===== CPage: shape ===== */
@@ -308,38 +346,7 @@ bool CPageManager::CopyArrayRange(CPage& destination, const CPage& source, int32
     const int64_t step = backwards ? c - 1 - k : k;
     // Struct assignment drops references, which may run destructors that change either array.
     if (s + step >= source.numof() || d + step >= destination.numof()) return false;
-    const int32_t from = source.cells()[s + step];
-    const int32_t to = int32_t(d + step);
-    switch (type) {
-      case VMT_ARRAY_INT:
-      case VMT_REF_ARRAY_INT:
-      case VMT_ARRAY_FUNCTYPE:
-      case VMT_REF_ARRAY_FUNCTYPE:
-      case VMT_ARRAY_BOOL:
-      case VMT_REF_ARRAY_BOOL:
-      case VMT_ARRAY_FLOAT:
-      case VMT_REF_ARRAY_FLOAT:
-        destination.cells()[to] = from;
-        break;
-      case VMT_ARRAY_STRING:
-      case VMT_REF_ARRAY_STRING:
-      case VMT_ARRAY_DELEGATE:
-      case VMT_REF_ARRAY_DELEGATE: {
-        CPage* target = GetPage(destination.cells()[to]);
-        const CPage* origin = GetPage(from);
-        if (!target || !origin) return false;
-        const bool ok =
-            IsStringArray(type) ? target->copyString(*origin) : target->copyDelegatePage(*origin);
-        if (!ok) return false;
-        break;
-      }
-      case VMT_ARRAY_STRUCT:
-      case VMT_REF_ARRAY_STRUCT:
-        if (!AssignStruct(destination.cells()[to], from)) return false;
-        break;
-      default:
-        return false;
-    }
+    if (!StoreElement(*this, destination, type, d + step, source.cells()[s + step])) return false;
   }
   count = int32_t(c);
   return true;
@@ -356,36 +363,12 @@ bool CPageManager::FillArray(CPage& page, int32_t start, int32_t& count, int32_t
     count = 0;
     return true;
   }
-  if (page.m_subDims != 0) return false;
+  // Unlike a range copy, a fill stores no plain value into a reference-typed array.
   const int32_t type = page.m_arrayType;
+  if (page.m_subDims != 0 || IsRefValueArray(type)) return false;
   for (int64_t i = s; i < s + c; ++i) {
     if (i >= page.numof()) return false;  // a destructor changed the array meanwhile
-    switch (type) {
-      case VMT_ARRAY_INT:
-      case VMT_ARRAY_FLOAT:
-      case VMT_ARRAY_FUNCTYPE:
-      case VMT_ARRAY_BOOL:
-        page.cells()[i] = cell;
-        break;
-      case VMT_ARRAY_STRING:
-      case VMT_REF_ARRAY_STRING:
-      case VMT_ARRAY_DELEGATE:
-      case VMT_REF_ARRAY_DELEGATE: {
-        CPage* target = GetPage(page.cells()[i]);
-        const CPage* origin = GetPage(cell);
-        if (!target || !origin) return false;
-        const bool ok =
-            IsStringArray(type) ? target->copyString(*origin) : target->copyDelegatePage(*origin);
-        if (!ok) return false;
-        break;
-      }
-      case VMT_ARRAY_STRUCT:
-      case VMT_REF_ARRAY_STRUCT:
-        if (!AssignStruct(page.cells()[i], cell)) return false;
-        break;
-      default:
-        return false;
-    }
+    if (!StoreElement(*this, page, type, i, cell)) return false;
   }
   count = int32_t(c);
   return true;

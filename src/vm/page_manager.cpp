@@ -15,6 +15,23 @@ namespace {
 // contain themselves would otherwise recurse until the stack runs out.
 constexpr int kMaxStructNesting = 256;
 
+// Calls step(page, slot, cell) for every slot of a local or struct page that holds a page, last
+// slot first; cells are read just before their step, as an earlier step may have run a
+// destructor. False for a missing page, a slot of unknown type or a failed step.
+template <class Step>
+bool ForEachSlotPage(CPage* page, Step step) {
+  if (!page) return false;
+  const int32_t count = std::min(page->slotCount(), page->m_slotTypes.m_count);
+  for (int32_t i = count - 1; i >= 0; --i) {
+    const int32_t type = page->m_slotTypes[i];
+    if (IsPlainValueType(type)) continue;
+    if (!IsPageCellType(type)) return false;
+    const int32_t cell = page->cells()[i];
+    if (cell != -1 && !step(*page, i, cell)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 CPageManager::CPageManager(const CZubFile* program, IMethodRunner* runner)
@@ -241,19 +258,10 @@ bool CPageManager::DeletePage(int32_t number) {
 }
 
 bool CPageManager::DeleteSlotPages(int32_t number) {
-  CPage* page = GetPage(number);
-  if (!page) return false;
-  const int32_t count = std::min(page->slotCount(), page->m_slotTypes.m_count);
-  for (int32_t i = count - 1; i >= 0; --i) {
-    const int32_t type = page->m_slotTypes[i];
-    if (IsPlainValueType(type)) continue;
-    if (!IsPageCellType(type)) return false;
-    const int32_t cell = page->cells()[i];  // re-read: a destructor may have run
-    if (cell == -1) continue;
-    page->cells()[i] = -1;
-    if (!DeletePage(cell)) return false;
-  }
-  return true;
+  return ForEachSlotPage(GetPage(number), [this](CPage& page, int32_t slot, int32_t cell) {
+    page.cells()[slot] = -1;
+    return DeletePage(cell);
+  });
 }
 
 bool CPageManager::ReleasePage(int32_t number) {
@@ -277,17 +285,8 @@ bool CPageManager::ReleasePage(int32_t number) {
 }
 
 bool CPageManager::ReleaseSlotPages(int32_t number) {
-  CPage* page = GetPage(number);
-  if (!page) return false;
-  const int32_t count = std::min(page->slotCount(), page->m_slotTypes.m_count);
-  for (int32_t i = count - 1; i >= 0; --i) {
-    const int32_t type = page->m_slotTypes[i];
-    if (IsPlainValueType(type)) continue;
-    if (!IsPageCellType(type)) return false;
-    const int32_t cell = page->cells()[i];
-    if (cell != -1 && !ReleasePage(cell)) return false;
-  }
-  return true;
+  return ForEachSlotPage(GetPage(number),
+                         [this](CPage&, int32_t, int32_t cell) { return ReleasePage(cell); });
 }
 
 bool CPageManager::ReleaseGlobalPage() {

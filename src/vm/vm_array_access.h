@@ -29,9 +29,30 @@ ArrayFetch LocateArray(const CPageManager& pages, int32_t page, int32_t slot, in
 // cells are sub-array pages), everything else the element type of its array type.
 int32_t ArrayElementKind(const CPage& page);
 
-// The array behind (page, slot) for the instructions that report "ページの取得に失敗",
-// "配列ページ番号の取得に失敗" and "配列ページの取得に失敗しました" under their name; -1 after
-// the report.
+// Where an instruction reports a variable that gives no array.
+enum class ArrayReport {
+  VMError,      // the VM error report, the text as it stands
+  Instruction,  // under the instruction's name
+};
+
+// One instruction's wording for each way LocateArray fails. The UTF-8 texts are formats that may
+// show the variable's page and slot through two %d.
+struct ArrayFetchTexts {
+  struct Text {
+    ArrayReport via;
+    const char* text;
+  };
+  Text noPage;
+  Text noSlot;
+  Text noArray;
+};
+
+// The array behind (page, slot); -1 after reporting the failure in the instruction's own words.
+int32_t FetchArrayVariable(CDorvyVM& vm, const char* name, int32_t page, int32_t slot,
+                           const ArrayFetchTexts& texts);
+
+// The same for the instructions that report "ページの取得に失敗", "配列ページ番号の取得に失敗"
+// and "配列ページの取得に失敗しました" under their name.
 int32_t FetchArrayVariable(CDorvyVM& vm, const char* name, int32_t page, int32_t slot);
 
 // Reports, under the instruction, that script code called from it changed the array's size;

@@ -51,21 +51,38 @@ bool CallComparison(CDorvyVM& vm, int32_t function, int32_t first, int32_t secon
   return vm.RunFunction(function, second, first, result);
 }
 
-int32_t FetchArrayVariable(CDorvyVM& vm, const char* name, int32_t holder, int32_t slot) {
+int32_t FetchArrayVariable(CDorvyVM& vm, const char* name, int32_t holder, int32_t slot,
+                           const ArrayFetchTexts& texts) {
   int32_t array = -1;
+  const ArrayFetchTexts::Text* failure = nullptr;
   switch (LocateArray(vm.Pages(), holder, slot, array)) {
     case ArrayFetch::Ok:
       return array;
     case ArrayFetch::NoPage:
-      vm.ReportInstructionError(name, "%s", platform::Sys("ページの取得に失敗"));
-      return -1;
+      failure = &texts.noPage;
+      break;
     case ArrayFetch::NoSlot:
-      vm.ReportInstructionError(name, "%s", platform::Sys("配列ページ番号の取得に失敗"));
-      return -1;
+      failure = &texts.noSlot;
+      break;
     default:
-      vm.ReportInstructionError(name, "%s", platform::Sys("配列ページの取得に失敗しました"));
-      return -1;
+      failure = &texts.noArray;
+      break;
   }
+  const char* format = platform::Sys(failure->text);
+  if (failure->via == ArrayReport::VMError)
+    vm.ReportVMError(format, holder, slot);
+  else
+    vm.ReportInstructionError(name, format, holder, slot);
+  return -1;
+}
+
+int32_t FetchArrayVariable(CDorvyVM& vm, const char* name, int32_t holder, int32_t slot) {
+  static constexpr ArrayFetchTexts kTexts = {
+      {ArrayReport::Instruction, "ページの取得に失敗"},
+      {ArrayReport::Instruction, "配列ページ番号の取得に失敗"},
+      {ArrayReport::Instruction, "配列ページの取得に失敗しました"},
+  };
+  return FetchArrayVariable(vm, name, holder, slot, kTexts);
 }
 
 bool ReportArrayChanged(CDorvyVM& vm, const char* name) {
@@ -75,6 +92,9 @@ bool ReportArrayChanged(CDorvyVM& vm, const char* name) {
 }
 
 namespace {
+
+// A_ALLOC and A_FREE show the variable that gave no array page.
+constexpr const char* kNoArraySlotAt = "配列ページ番号の取得に失敗しました\nPage = %d, Index = %d";
 
 // True for the element types an array cell can hold a value or an owned page of.
 bool IsStorableElement(int32_t type) {
@@ -109,18 +129,13 @@ bool CDorvyVM::OpAAlloc() {
   for (int32_t i = 0; i < levels; ++i) sizes[i] = m_stack.Pop();
   const int32_t slot = m_stack.Pop();
   const int32_t holder = m_stack.Pop();
-  int32_t array = -1;
-  switch (LocateArray(m_pages, holder, slot, array)) {
-    case ArrayFetch::Ok:
-      break;
-    case ArrayFetch::NoArray:
-      return ReportInstructionError("A_ALLOC", "%s",
-                                    platform::Sys("array.Alloc()\n配列ページの取得に失敗しました"));
-    default:
-      return ReportInstructionError(
-          "A_ALLOC", platform::Sys("配列ページ番号の取得に失敗しました\nPage = %d, Index = %d"),
-          holder, slot);
-  }
+  static constexpr ArrayFetchTexts kTexts = {
+      {ArrayReport::Instruction, kNoArraySlotAt},
+      {ArrayReport::Instruction, kNoArraySlotAt},
+      {ArrayReport::Instruction, "array.Alloc()\n配列ページの取得に失敗しました"},
+  };
+  const int32_t array = FetchArrayVariable(*this, "A_ALLOC", holder, slot, kTexts);
+  if (array < 0) return false;
   CPageHold hold(m_pages, array);
   CPage* page = hold.Get();
   if (page->m_allocated && !page->freeArray())
@@ -139,17 +154,13 @@ bool CDorvyVM::OpARealloc() {
   const int32_t holder = m_stack.Pop();
   if (dimensions != 1)
     return ReportVMError("%s", platform::Sys("この命令は一次元のみ使用可能です【 A_REALLOC 】"));
-  int32_t array = -1;
-  switch (LocateArray(m_pages, holder, slot, array)) {
-    case ArrayFetch::Ok:
-      break;
-    case ArrayFetch::NoArray:
-      return ReportVMError(platform::Sys("配列ページの取得に失敗：命令コード【 %s 】"),
-                           "A_REALLOC");
-    default:
-      return ReportVMError(platform::Sys("配列ページ番号の取得に失敗：命令コード【 %s 】"),
-                           "A_REALLOC");
-  }
+  static constexpr ArrayFetchTexts kTexts = {
+      {ArrayReport::VMError, "配列ページ番号の取得に失敗：命令コード【 A_REALLOC 】"},
+      {ArrayReport::VMError, "配列ページ番号の取得に失敗：命令コード【 A_REALLOC 】"},
+      {ArrayReport::VMError, "配列ページの取得に失敗：命令コード【 A_REALLOC 】"},
+  };
+  const int32_t array = FetchArrayVariable(*this, "A_REALLOC", holder, slot, kTexts);
+  if (array < 0) return false;
   CPageHold hold(m_pages, array);
   if (!m_pages.ReallocArray(*hold.Get(), size)) {
     if (m_stopped) return false;
@@ -162,17 +173,13 @@ bool CDorvyVM::OpARealloc() {
 bool CDorvyVM::OpAFree() {
   const int32_t slot = m_stack.Pop();
   const int32_t holder = m_stack.Pop();
-  int32_t array = -1;
-  switch (LocateArray(m_pages, holder, slot, array)) {
-    case ArrayFetch::Ok:
-      break;
-    case ArrayFetch::NoArray:
-      return ReportVMError("%s", platform::Sys("配列ページの取得に失敗：命令コード【 A_FREE 】"));
-    default:
-      return ReportInstructionError(
-          "A_FREE", platform::Sys("配列ページ番号の取得に失敗しました\nPage = %d, Index = %d"),
-          holder, slot);
-  }
+  static constexpr ArrayFetchTexts kTexts = {
+      {ArrayReport::Instruction, kNoArraySlotAt},
+      {ArrayReport::Instruction, kNoArraySlotAt},
+      {ArrayReport::VMError, "配列ページの取得に失敗：命令コード【 A_FREE 】"},
+  };
+  const int32_t array = FetchArrayVariable(*this, "A_FREE", holder, slot, kTexts);
+  if (array < 0) return false;
   CPageHold hold(m_pages, array);
   if (!hold.Get()->freeArray())
     return ReportInstructionError("A_FREE", platform::Sys("配列削除に失敗しました\nPage = %d"),
@@ -204,17 +211,13 @@ bool CDorvyVM::OpANumof() {
 bool CDorvyVM::OpAEmpty() {
   const int32_t slot = m_stack.Pop();
   const int32_t holder = m_stack.Pop();
-  int32_t array = -1;
-  switch (LocateArray(m_pages, holder, slot, array)) {
-    case ArrayFetch::Ok:
-      break;
-    case ArrayFetch::NoPage:
-      return ReportInstructionError("A_EMPTY", "%s", platform::Sys("ページの取得に失敗１"));
-    case ArrayFetch::NoSlot:
-      return ReportInstructionError("A_EMPTY", "%s", platform::Sys("配列ページ番号の取得に失敗１"));
-    default:
-      return ReportInstructionError("A_EMPTY", "%s", platform::Sys("関数ページの取得に失敗２"));
-  }
+  static constexpr ArrayFetchTexts kTexts = {
+      {ArrayReport::Instruction, "ページの取得に失敗１"},
+      {ArrayReport::Instruction, "配列ページ番号の取得に失敗１"},
+      {ArrayReport::Instruction, "関数ページの取得に失敗２"},
+  };
+  const int32_t array = FetchArrayVariable(*this, "A_EMPTY", holder, slot, kTexts);
+  if (array < 0) return false;
   // Down through the first element of every level; a level without elements makes it empty.
   const CPage* level = m_pages.GetPage(array);
   int32_t empty = 1;
@@ -240,18 +243,13 @@ bool CDorvyVM::OpACopy() {
   int32_t destinationIndex = m_stack.Pop();
   const int32_t slot = m_stack.Pop();
   const int32_t holder = m_stack.Pop();
-  int32_t array = -1;
-  switch (LocateArray(m_pages, holder, slot, array)) {
-    case ArrayFetch::Ok:
-      break;
-    case ArrayFetch::NoPage:
-      return ReportVMError("%s", platform::Sys("ページの取得に失敗１：命令コード【 A_COPY 】"));
-    case ArrayFetch::NoSlot:
-      return ReportVMError("%s",
-                           platform::Sys("配列ページ番号の取得に失敗１：命令コード【 A_COPY 】"));
-    default:
-      return ReportVMError("%s", platform::Sys("配列ページの取得に失敗２：命令コード【 A_COPY 】"));
-  }
+  static constexpr ArrayFetchTexts kTexts = {
+      {ArrayReport::VMError, "ページの取得に失敗１：命令コード【 A_COPY 】"},
+      {ArrayReport::VMError, "配列ページ番号の取得に失敗１：命令コード【 A_COPY 】"},
+      {ArrayReport::VMError, "配列ページの取得に失敗２：命令コード【 A_COPY 】"},
+  };
+  const int32_t array = FetchArrayVariable(*this, "A_COPY", holder, slot, kTexts);
+  if (array < 0) return false;
   const CPage* source = m_pages.GetPage(sourceArray);
   if (!source || source->m_kind != VMPAGE_ARRAY)
     return ReportVMError("%s", platform::Sys("配列ページの取得に失敗３：命令コード【 A_COPY 】"));
@@ -286,18 +284,13 @@ bool CDorvyVM::OpAFill() {
   const int32_t index = m_stack.Pop();
   const int32_t slot = m_stack.Pop();
   const int32_t holder = m_stack.Pop();
-  int32_t array = -1;
-  switch (LocateArray(m_pages, holder, slot, array)) {
-    case ArrayFetch::Ok:
-      break;
-    case ArrayFetch::NoPage:
-      return ReportVMError("%s", platform::Sys("ページの取得に失敗１：命令コード【 A_FILL 】"));
-    case ArrayFetch::NoSlot:
-      return ReportVMError("%s",
-                           platform::Sys("配列ページ番号の取得に失敗：命令コード【 A_FILL 】"));
-    default:
-      return ReportVMError("%s", platform::Sys("関数ページの取得に失敗２：命令コード【 A_FILL 】"));
-  }
+  static constexpr ArrayFetchTexts kTexts = {
+      {ArrayReport::VMError, "ページの取得に失敗１：命令コード【 A_FILL 】"},
+      {ArrayReport::VMError, "配列ページ番号の取得に失敗：命令コード【 A_FILL 】"},
+      {ArrayReport::VMError, "関数ページの取得に失敗２：命令コード【 A_FILL 】"},
+  };
+  const int32_t array = FetchArrayVariable(*this, "A_FILL", holder, slot, kTexts);
+  if (array < 0) return false;
   CPageHold hold(m_pages, array);
   CPage* page = hold.Get();
   const int32_t type = ArrayElementKind(*page);
@@ -399,17 +392,13 @@ bool CDorvyVM::OpAPushBack() {
 bool CDorvyVM::OpAPopBack() {
   const int32_t slot = m_stack.Pop();
   const int32_t holder = m_stack.Pop();
-  int32_t array = -1;
-  switch (LocateArray(m_pages, holder, slot, array)) {
-    case ArrayFetch::Ok:
-      break;
-    case ArrayFetch::NoArray:
-      return ReportVMError(platform::Sys("配列ページの取得に失敗：命令コード【 %s 】"),
-                           "A_POPBACK");
-    default:
-      return ReportVMError(platform::Sys("配列ページ番号の取得に失敗：命令コード【 %s 】"),
-                           "A_POPBACK");
-  }
+  static constexpr ArrayFetchTexts kTexts = {
+      {ArrayReport::VMError, "配列ページ番号の取得に失敗：命令コード【 A_POPBACK 】"},
+      {ArrayReport::VMError, "配列ページ番号の取得に失敗：命令コード【 A_POPBACK 】"},
+      {ArrayReport::VMError, "配列ページの取得に失敗：命令コード【 A_POPBACK 】"},
+  };
+  const int32_t array = FetchArrayVariable(*this, "A_POPBACK", holder, slot, kTexts);
+  if (array < 0) return false;
   CPageHold hold(m_pages, array);
   CPage* page = hold.Get();
   if (!page->m_allocated) return true;

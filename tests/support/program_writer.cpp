@@ -18,40 +18,41 @@ Operand::Operand(float value) : m_value(std::bit_cast<int32_t>(value)) {}
 
 /* ===== declarations ===== */
 
+namespace {
+
+// Appends a function, function type or delegate type whose variables begin with its parameters;
+// its index in the list.
+int AddSignature(std::vector<ProgramWriter::Function>& list, std::string name, int32_t returnType,
+                 std::vector<ProgramVar> parameters) {
+  ProgramWriter::Function f;
+  f.name = std::move(name);
+  f.returnType = returnType;
+  f.argumentCount = int32_t(parameters.size());
+  f.variables = std::move(parameters);
+  list.push_back(std::move(f));
+  return int(list.size() - 1);
+}
+
+}  // namespace
+
 int ProgramWriter::AddFunction(std::string name, int32_t returnType,
                                std::vector<ProgramVar> arguments, std::vector<ProgramVar> locals,
                                int32_t returnStruct) {
-  Function f;
-  f.name = std::move(name);
-  f.returnType = returnType;
+  const int index = AddSignature(m_functions, std::move(name), returnType, std::move(arguments));
+  Function& f = m_functions.back();
   f.returnStruct = returnStruct;
-  f.argumentCount = int32_t(arguments.size());
-  f.variables = std::move(arguments);
   f.variables.insert(f.variables.end(), locals.begin(), locals.end());
-  m_functions.push_back(std::move(f));
-  return int(m_functions.size() - 1);
+  return index;
 }
 
 int ProgramWriter::AddFunctionType(std::string name, int32_t returnType,
                                    std::vector<ProgramVar> parameters) {
-  Function f;
-  f.name = std::move(name);
-  f.returnType = returnType;
-  f.argumentCount = int32_t(parameters.size());
-  f.variables = std::move(parameters);
-  m_functionTypes.push_back(std::move(f));
-  return int(m_functionTypes.size() - 1);
+  return AddSignature(m_functionTypes, std::move(name), returnType, std::move(parameters));
 }
 
 int ProgramWriter::AddDelegateType(std::string name, int32_t returnType,
                                    std::vector<ProgramVar> parameters) {
-  Function f;
-  f.name = std::move(name);
-  f.returnType = returnType;
-  f.argumentCount = int32_t(parameters.size());
-  f.variables = std::move(parameters);
-  m_delegateTypes.push_back(std::move(f));
-  return int(m_delegateTypes.size() - 1);
+  return AddSignature(m_delegateTypes, std::move(name), returnType, std::move(parameters));
 }
 
 int ProgramWriter::AddStruct(std::string name, std::vector<ProgramVar> members, int32_t constructor,
