@@ -1,0 +1,41 @@
+// common::CEXReader: plain-value answers over one held define-data reader.
+#include "data/ex_reader_holder.h"
+
+#include "platform/string_wrapper.h"
+
+namespace common {
+
+CEXReader::CEXReader(IEXReader* reader) : m_reader(reader) {
+  if (m_reader) m_reader->AddRef();
+}
+
+CEXReader::~CEXReader() {
+  if (m_reader) m_reader->Release();
+}
+
+float CEXReader::GetFloat(const char* name) const {
+  return m_reader ? m_reader->GetFloat(name) : 0.0f;
+}
+
+std::string CEXReader::GetString(const char* name) const {
+  if (!m_reader) return {};
+  CStringWrapper out;
+  m_reader->GetString(name, &out);
+  return out.Text();
+}
+
+std::string CEXReader::GetArrayString(const char* name, int32_t index) const {
+  if (!m_reader) return {};
+  CStringWrapper out;
+  m_reader->GetArrayString(name, index, &out);
+  return out.Text();
+}
+
+std::string CEXReader::GetTreeChildName(const char* name, int32_t index) const {
+  if (!m_reader) return {};
+  CStringWrapper out;
+  if (!m_reader->GetTreeNodeName(name, index, &out)) return {};
+  return out.Text();
+}
+
+}  // namespace common

@@ -1,0 +1,32 @@
+// common::CEXReader: a small holder of one define-data reader that answers plain values, so
+// engines reading optional settings need no null checks or out-string objects of their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "data/ex_reader_interface.h"
+
+namespace common {
+
+class CEXReader {
+ public:
+  CEXReader() = default;
+  // Takes a reference of its own on the reader (null holds none).
+  explicit CEXReader(IEXReader* reader);
+  virtual ~CEXReader();
+  CEXReader(const CEXReader&) = delete;
+  CEXReader& operator=(const CEXReader&) = delete;
+
+  // Each answers the empty value (0 or "") when no reader is held.
+  float GetFloat(const char* name) const;
+  std::string GetString(const char* name) const;
+  std::string GetArrayString(const char* name, int32_t index) const;
+  // The name of child `index` of the tree node `name`; "" when there is none.
+  std::string GetTreeChildName(const char* name, int32_t index) const;
+
+ private:
+  IEXReader* m_reader = nullptr;
+};
+
+}  // namespace common
