@@ -2,7 +2,7 @@
 # Installs the Debian packages the runtime builds and tests against (run as root).
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config ccache git
-      libgtest-dev libgmock-dev libbenchmark-dev
+      libgtest-dev libgmock-dev libbenchmark-dev clang-format
       zlib1g-dev libpng-dev libvorbis-dev libogg-dev libsdl2-dev libfreetype-dev
       libfontconfig-dev libcurl4-openssl-dev libimgui-dev libffi-dev libegl-dev libgl-dev
       libegl-mesa0 libgl1-mesa-dri fonts-ipafont-gothic)
