@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "support/message_capture.h"
+#include "support/recording_host.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -220,6 +223,54 @@ TEST_P(MainWindowTest, MousePositionNeedsOutPointersAndAnActiveWindow) {
   EXPECT_FALSE(m_window.InputDevice().GetMousePos(&x, nullptr));
   m_window.SetActive(false);
   EXPECT_FALSE(m_window.InputDevice().GetMousePos(&x, &y));
+}
+
+TEST(MainWindowHostTest, WindowIsMadeShownTitledAndDestroyedThroughTheHost) {
+  omrtest::TempDir dir;
+  omrtest::RecordingHost host;
+  bool resetPending = false;
+  halm0::CSetCallback finalizers;
+  halm0::CMainWindow window;
+  window.Attach(nullptr, &resetPending, &finalizers);
+  EXPECT_FALSE(window.Create(nullptr, 64, 48, "t", ""));  // no host services yet
+  window.UseHost(&host.Services());
+  ASSERT_TRUE(window.Create(nullptr, 64, 48, platform::Sys("ゲーム"), ""));
+  // The window owns the message boxes while it exists.
+  EXPECT_EQ(platform::MessageBoxOwner(), window.GetPlatformWindow());
+  window.SetTitle(platform::Sys("ゲーム [ 1.00 ]"));
+  window.Shutdown();
+  while (window.PumpMessages()) {
+  }
+  EXPECT_TRUE(window.IsQuit());
+  EXPECT_EQ(platform::MessageBoxOwner(), nullptr);
+  EXPECT_EQ(host.Log(), (std::vector<std::string>{"main: create 64x48 ゲーム", "main: show",
+                                                  "main: title ゲーム [ 1.00 ]", "main: hide",
+                                                  "main: destroy"}));
+}
+
+TEST(MainWindowHostTest, KeyStatesBelongToEachWindowsHost) {
+  omrtest::RecordingHost hostA, hostB;
+  bool resetPending = false;
+  halm0::CSetCallback finalizers;
+  halm0::CMainWindow a, b;
+  for (auto [window, host] : {std::pair{&a, &hostA}, std::pair{&b, &hostB}}) {
+    window->Attach(nullptr, &resetPending, &finalizers);
+    window->UseHost(&host->Services());
+    ASSERT_TRUE(window->Create(nullptr, 32, 32, "k", ""));
+  }
+  // A key pressed on the host window reaches the table through the pump.
+  platform::HostEvent key;
+  key.kind = platform::HostEventKind::kKeyDown;
+  key.virtualKey = 'K';
+  ASSERT_TRUE(a.GetPlatformWindow()->InjectEvent(key));
+  EXPECT_TRUE(a.PumpMessages());
+  EXPECT_TRUE(b.PumpMessages());
+  EXPECT_EQ(hostA.Services().input.GetKeyState('K'), 0x80);
+  EXPECT_EQ(hostB.Services().input.GetKeyState('K'), 0);
+  // A new window starts with every key up.
+  a.GetPlatformWindow()->Destroy();
+  ASSERT_TRUE(a.Create(nullptr, 32, 32, "k", ""));
+  EXPECT_EQ(hostA.Services().input.GetKeyState('K'), 0);
 }
 
 TEST(MainWindowSettingsFileTest, CreationReadsThenDeletesTheSettingsFile) {
