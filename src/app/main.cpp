@@ -2,12 +2,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "app/main_system.h"
 #include "app/version.h"
 #include "platform/codepage.h"
+#include "platform/host/host_services.h"
 
 namespace {
 
@@ -42,5 +44,7 @@ int main(int argc, char** argv) {
   }
   std::error_code ec;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return halm0::RunRuntime(nullptr, JoinCommandLine(argc, argv), ec ? "" : self.string());
+  std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
+  platform::ScopedHostMessageBoxes boxes(*host);
+  return halm0::RunRuntime(nullptr, JoinCommandLine(argc, argv), ec ? "" : self.string(), *host);
 }

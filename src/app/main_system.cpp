@@ -234,7 +234,8 @@ std::string FindBaseFolder(std::string_view programPath) {
 
 }  // namespace
 
-int RunRuntime(void* instance, std::string_view commandLine, std::string_view programPath) {
+int RunRuntime(void* instance, std::string_view commandLine, std::string_view programPath,
+               platform::HostServices& host) {
   std::string base = FindBaseFolder(programPath);
   filesystem::SetProcessBaseFolder(base);
 
@@ -246,6 +247,7 @@ int RunRuntime(void* instance, std::string_view commandLine, std::string_view pr
 
   int exitCode = 0;
   auto mainSystem = std::make_unique<CMainSystem>();
+  mainSystem->MainWindow().UseHost(&host);
   if (mainSystem->Init(instance, commandLine)) {
     exitCode = mainSystem->Run();
   } else {

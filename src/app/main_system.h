@@ -65,8 +65,10 @@ class CMainSystem : public CMainSystemCore {
 
 // The process entry after the host's own: fixes the base folder (the current folder, or the
 // program's folder when only that holds the start-up ini), hands the run to the patch module
-// when the base folder holds one, else runs the main system. Answers the exit code.
-int RunRuntime(void* instance, std::string_view commandLine, std::string_view programPath);
+// when the base folder holds one, else runs the main system on the given host services (which
+// outlive the call). Answers the exit code.
+int RunRuntime(void* instance, std::string_view commandLine, std::string_view programPath,
+               platform::HostServices& host);
 
 // The patch module's entry: (instance, previous instance, command line, show command, start-up
 // constant) -> exit code.

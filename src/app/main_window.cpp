@@ -6,12 +6,48 @@
 #include "data/common_system_data.h"
 #include "data/msg_skip.h"
 #include "platform/codepage.h"
+#include "platform/debug_output.h"
 #include "platform/headless.h"
 #include "platform/message_box.h"
 
 namespace halm0 {
 
 using namespace platform;
+
+namespace {
+
+// The key-state entry a key or button message moves, as Windows keeps it while dispatching.
+void UpdateKeyState(InputService& input, const WindowMessage& message) {
+  switch (message.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      input.SetKeyState(int(message.wParam), KeyTransition::kDown);
+      break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      input.SetKeyState(int(message.wParam), KeyTransition::kUp);
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      input.SetKeyState(VK_LBUTTON, message.message == WM_LBUTTONDOWN ? KeyTransition::kDown
+                                                                      : KeyTransition::kUp);
+      break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      input.SetKeyState(VK_RBUTTON, message.message == WM_RBUTTONDOWN ? KeyTransition::kDown
+                                                                      : KeyTransition::kUp);
+      break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      input.SetKeyState(VK_MBUTTON, message.message == WM_MBUTTONDOWN ? KeyTransition::kDown
+                                                                      : KeyTransition::kUp);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
 
 // ===== interface objects =====
 
@@ -125,7 +161,7 @@ CMainWindow::CMainWindow() = default;
 
 CMainWindow::~CMainWindow() {
   if (m_window && m_window->IsCreated()) {
-    if (MessageBoxOwner() == m_window->NativeHandle()) SetMessageBoxOwner(nullptr);
+    if (MessageBoxOwner() == m_window.get()) SetMessageBoxOwner(nullptr);
     m_window->Destroy();
   }
 }
@@ -151,17 +187,21 @@ bool CMainWindow::Create(void* instance, int32_t viewWidth, int32_t viewHeight,
   m_initialViewWidth = m_viewWidth = viewWidth;
   m_initialViewHeight = m_viewHeight = viewHeight;
 
-  if (!m_window) m_window = CreateSDLWindow();
+  if (!m_host) {
+    DebugPrintLine("%s", "main window: no host services");
+    return false;
+  }
+  if (!m_window) m_window = m_host->windows->CreateMainWindow();
   WindowParams params;
   params.title = m_title;
   params.clientWidth = viewWidth;
   params.clientHeight = viewHeight;
   if (!m_window->Create(params)) return false;
   m_window->GetClientSize(&m_clientWidth, &m_clientHeight);
-  SetMessageBoxOwner(static_cast<SDL_Window*>(m_window->NativeHandle()));
-  ClearKeyboardState();
+  SetMessageBoxOwner(m_window.get());
+  m_host->input.ClearKeyboardState();
   m_winMsg.SetOpen(true);
-  m_window->Show(true);
+  m_window->Show(WindowVisibility::kShown);
   m_dxOption.Set(1, m_settings.m_setting2 ? 1 : 0);
   return true;
 }
@@ -202,36 +242,7 @@ bool CMainWindow::PumpMessages(uint32_t idleWaitMs) {
 }
 
 void CMainWindow::Dispatch(const WindowMessage& message) {
-  switch (message.message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      SetKeyState(int(message.wParam), true);
-      break;
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-      SetKeyState(int(message.wParam), false);
-      break;
-    case WM_LBUTTONDOWN:
-      SetKeyState(VK_LBUTTON, true);
-      break;
-    case WM_LBUTTONUP:
-      SetKeyState(VK_LBUTTON, false);
-      break;
-    case WM_RBUTTONDOWN:
-      SetKeyState(VK_RBUTTON, true);
-      break;
-    case WM_RBUTTONUP:
-      SetKeyState(VK_RBUTTON, false);
-      break;
-    case WM_MBUTTONDOWN:
-      SetKeyState(VK_MBUTTON, true);
-      break;
-    case WM_MBUTTONUP:
-      SetKeyState(VK_MBUTTON, false);
-      break;
-    default:
-      break;
-  }
+  if (m_host) UpdateKeyState(m_host->input, message);
   OnMessage(message);
 }
 
@@ -304,12 +315,13 @@ int32_t CMainWindow::TakeWheelUp() { return std::exchange(m_wheelUp, 0); }
 int32_t CMainWindow::TakeWheelDown() { return std::exchange(m_wheelDown, 0); }
 
 void CMainWindow::ClearNavigationKeys() {
+  if (!m_host) return;
   uint8_t keys[256];
-  GetKeyboardState(keys);
+  m_host->input.GetKeyboardState(keys);
   for (int vk : {VK_PRIOR, VK_NEXT, VK_END, VK_HOME, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN})
     keys[vk] = 0;
   for (int n : {1, 2, 3, 4, 6, 7, 8, 9}) keys[VK_NUMPAD0 + n] = 0;
-  SetKeyboardState(keys);
+  m_host->input.SetKeyboardState(keys);
 }
 
 void CMainWindow::OnClose() {
@@ -342,8 +354,8 @@ void CMainWindow::OnShutdown() {
   if (!m_settingsFolder.empty()) m_settings.Save(m_settingsFolder);
   SaveStores();
   if (m_window && m_window->IsCreated()) {
-    m_window->Show(false);
-    if (MessageBoxOwner() == m_window->NativeHandle()) SetMessageBoxOwner(nullptr);
+    m_window->Show(WindowVisibility::kHidden);
+    if (MessageBoxOwner() == m_window.get()) SetMessageBoxOwner(nullptr);
     m_window->Destroy();
     OnDestroy();
   }

@@ -11,10 +11,10 @@
 
 #include "app/settings_files.h"
 #include "app/small_services.h"
+#include "platform/host/host_services.h"
 #include "platform/iface/main_system.h"
 #include "platform/iface/main_window.h"
 #include "platform/iface/services.h"
-#include "platform/window.h"
 
 namespace halm0 {
 
@@ -99,9 +99,13 @@ class CMainWindow : public IShutdown {
 
   // The main system (for lookups), its reset-pending flag and its finalizer list.
   void Attach(IMainSystem* mainSystem, bool* resetPending, CSetCallback* finalizers);
+  // The host services the window is made with and whose key-state table it keeps (not owned;
+  // they outlive the window). Set before Create.
+  void UseHost(platform::HostServices* host) { m_host = host; }
 
   // Loads (then deletes) the window-settings file of the settings folder and opens the window
-  // with a client area of the view size; false when the host cannot make the window.
+  // with a client area of the view size; false when the host cannot make the window or no host
+  // services were given.
   bool Create(void* instance, int32_t viewWidth, int32_t viewHeight, std::string_view title,
               std::string_view settingsFolder);
   bool IsCreated() const { return m_window && m_window->IsCreated(); }
@@ -139,6 +143,8 @@ class CMainWindow : public IShutdown {
   CDXOption& DXOption() { return m_dxOption; }
   CWindowSetting& Settings() { return m_settings; }
   platform::Window* GetPlatformWindow() { return m_window.get(); }
+  // The key-state table the dispatched messages keep; null without host services.
+  platform::InputService* KeyStates() { return m_host ? &m_host->input : nullptr; }
 
   int32_t GetInitialViewWidth() const { return m_initialViewWidth; }
   int32_t GetInitialViewHeight() const { return m_initialViewHeight; }
@@ -164,6 +170,7 @@ class CMainWindow : public IShutdown {
   void ClearNavigationKeys();
   void SaveStores();
 
+  platform::HostServices* m_host = nullptr;
   std::unique_ptr<platform::Window> m_window;
   void* m_instance = nullptr;
   IMainSystem* m_mainSystem = nullptr;

@@ -33,6 +33,8 @@ Clock& SteadyClock() { return g_steadyClock; }
 
 void SetClock(Clock* clock) { g_clock.store(clock ? clock : &g_steadyClock); }
 
+Clock& CurrentClock() { return *g_clock.load(); }
+
 }  // namespace platform
 
 // steady_clock never goes back, so no lock or last-value clamp is needed; a counter that froze

@@ -19,6 +19,8 @@ Clock& SteadyClock();
 // Installs the clock every time read goes through; nullptr restores the steady clock. The clock
 // must outlive its installation.
 void SetClock(Clock* clock);
+// The clock every time read goes through now.
+Clock& CurrentClock();
 
 }  // namespace platform
 

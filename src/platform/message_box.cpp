@@ -15,7 +15,8 @@ namespace platform {
 namespace {
 
 std::atomic<MessageBoxService*> g_service{nullptr};
-std::atomic<SDL_Window*> g_owner{nullptr};
+std::atomic<MessageBoxService*> g_hostService{nullptr};
+std::atomic<Window*> g_owner{nullptr};
 std::mutex g_captionLock;
 std::string g_caption;
 
@@ -24,11 +25,9 @@ std::mutex g_headlessLock;
 
 MessageBoxService& BuiltInService() {
   static HeadlessMessageBoxService s_headless;
-  if (IsHeadless()) return s_headless;
-  static std::once_flag s_once;
-  static std::unique_ptr<MessageBoxService> s_sdl;
-  std::call_once(s_once, [] { s_sdl = CreateSDLMessageBoxService(); });
-  return *s_sdl;
+  MessageBoxService* host = g_hostService.load();
+  if (IsHeadless() || !host) return s_headless;
+  return *host;
 }
 
 void AppendEscaped(std::string& out, std::string_view utf8) {
@@ -100,9 +99,11 @@ std::string MessageBoxCaption() {
   return g_caption;
 }
 
-void SetMessageBoxOwner(SDL_Window* window) { g_owner.store(window); }
+void SetHostMessageBoxService(MessageBoxService* service) { g_hostService.store(service); }
 
-SDL_Window* MessageBoxOwner() { return g_owner.load(); }
+void SetMessageBoxOwner(Window* window) { g_owner.store(window); }
+
+Window* MessageBoxOwner() { return g_owner.load(); }
 
 std::string HeadlessMessageBoxLine(const MessageBoxRequest& request) {
   std::string line = "MessageBox[";

@@ -1,15 +1,15 @@
 // Message boxes captioned with the game name, and the one message-box layer behind every box and
-// dialog: SDL2 boxes when a person is there, a standard-error line when headless, a sink in tests.
+// dialog: the host's boxes when a person is there, a standard-error line when headless, a sink in
+// tests.
 #pragma once
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 
-struct SDL_Window;
-
 namespace platform {
+
+class Window;
 
 // The answers the boxes give, with the numbers callers written against Win32 compare with.
 inline constexpr int IDOK = 1;
@@ -56,8 +56,11 @@ class MessageBoxService {
 
 // Installs a service for every box of the process (not owned) and returns the one it replaces
 // (null when the built-in choice was in use). Null goes back to the built-in choice: headless
-// when IsHeadless(), SDL2 otherwise.
+// when IsHeadless() or when no host service is installed, the host's service otherwise.
 MessageBoxService* SetMessageBoxService(MessageBoxService* service);
+// The host's boxes for runs with a person there (not owned; null removes it): installed by the
+// start of the process with the host services it builds.
+void SetHostMessageBoxService(MessageBoxService* service);
 // The service boxes go to now (never null).
 MessageBoxService& CurrentMessageBoxService();
 
@@ -70,9 +73,9 @@ int ShowMessageBox(MessageBoxKind kind, std::string_view caption, std::string_vi
 void SetMessageBoxCaption(std::string_view gameName);
 std::string MessageBoxCaption();
 
-// The owner of the SDL boxes: the main window, once it exists; null before.
-void SetMessageBoxOwner(SDL_Window* window);
-SDL_Window* MessageBoxOwner();
+// The owner of the host's boxes: the main window, once it exists; null before.
+void SetMessageBoxOwner(Window* window);
+Window* MessageBoxOwner();
 
 // The headless line for a request, without its line end:
 // "MessageBox[<kind>] <caption>: <text>" in UTF-8, each LF written as the two characters \n.
@@ -88,10 +91,6 @@ class HeadlessMessageBoxService : public MessageBoxService {
  private:
   std::FILE* m_out;  // null: stderr at the time of the call
 };
-
-// SDL2 message boxes owned by MessageBoxOwner(). When SDL cannot show a box, the headless line
-// is written and the default answer given, so nothing waits.
-std::unique_ptr<MessageBoxService> CreateSDLMessageBoxService();
 
 }  // namespace platform
 

@@ -1,24 +1,36 @@
-// The main window core on SDL's offscreen driver: creation, the pump, closing, reset and the
-// headless end of a stopped script.
+// The main window core on the null host and on SDL's offscreen driver: creation, the pump,
+// closing, reset and the headless end of a stopped script.
 #include "app/main_window.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "support/message_capture.h"
+#include "support/recording_host.h"
 #include "support/temp_home.h"
 
 namespace {
 
 using platform::WindowMessage;
 
-class MainWindowTest : public ::testing::Test {
+enum class HostKind { kNull, kSDL };
+
+std::unique_ptr<platform::HostServices> MakeHost(HostKind kind) {
+  return kind == HostKind::kSDL ? platform::CreateSDLHostServices()
+                                : platform::CreateNullHostServices();
+}
+
+class MainWindowTest : public ::testing::TestWithParam<HostKind> {
  protected:
   void SetUp() override {
     m_window.Attach(nullptr, &m_resetPending, &m_finalizers);
+    m_window.UseHost(m_host.get());
     std::string folder = m_dir.Path().string() + "/";
     ASSERT_TRUE(m_window.Create(nullptr, 320, 240, platform::Sys("テスト"), folder));
     // Drain what the host sent while the window appeared.
@@ -36,13 +48,21 @@ class MainWindowTest : public ::testing::Test {
     return false;
   }
 
+  uint8_t KeyState(int vk) { return m_window.KeyStates()->GetKeyState(vk); }
+
   omrtest::TempDir m_dir;
+  std::unique_ptr<platform::HostServices> m_host = MakeHost(GetParam());
   bool m_resetPending = false;
   halm0::CSetCallback m_finalizers;
   halm0::CMainWindow m_window;
 };
 
-TEST_F(MainWindowTest, CreatesTheViewSizedWindow) {
+INSTANTIATE_TEST_SUITE_P(Hosts, MainWindowTest, ::testing::Values(HostKind::kNull, HostKind::kSDL),
+                         [](const auto& info) {
+                           return info.param == HostKind::kSDL ? "SDL" : "Null";
+                         });
+
+TEST_P(MainWindowTest, CreatesTheViewSizedWindow) {
   int32_t w = 0, h = 0;
   ASSERT_TRUE(m_window.GetPlatformWindow()->GetClientSize(&w, &h));
   EXPECT_EQ(w, 320);
@@ -53,40 +73,39 @@ TEST_F(MainWindowTest, CreatesTheViewSizedWindow) {
   EXPECT_TRUE(m_window.WinMsg().PumpMessages());
 }
 
-TEST_F(MainWindowTest, OnePumpCallHandlesOneKeyOrButtonTransition) {
+TEST_P(MainWindowTest, OnePumpCallHandlesOneKeyOrButtonTransition) {
   Post(platform::WM_MOUSEMOVE);
   Post(platform::WM_KEYDOWN, 'A');
   Post(platform::WM_KEYUP, 'A');
   Post(platform::WM_LBUTTONDOWN);
   EXPECT_TRUE(m_window.PumpMessages());
-  EXPECT_EQ(platform::GetKeyState('A'), 0x80);  // the key-up waits for the next frame
+  EXPECT_EQ(KeyState('A'), 0x80);  // the key-up waits for the next frame
   EXPECT_TRUE(m_window.PumpMessages());
-  EXPECT_EQ(platform::GetKeyState('A'), 0);
-  EXPECT_EQ(platform::GetKeyState(platform::VK_LBUTTON), 0);
+  EXPECT_EQ(KeyState('A'), 0);
+  EXPECT_EQ(KeyState(platform::VK_LBUTTON), 0);
   EXPECT_TRUE(m_window.PumpMessages());
-  EXPECT_EQ(platform::GetKeyState(platform::VK_LBUTTON), 0x80);
+  EXPECT_EQ(KeyState(platform::VK_LBUTTON), 0x80);
   EXPECT_EQ(m_window.GetCaptureCount(), 1);
   Post(platform::WM_LBUTTONUP);
   EXPECT_TRUE(m_window.PumpMessages());
   EXPECT_EQ(m_window.GetCaptureCount(), 0);
 }
 
-TEST_F(MainWindowTest, ShiftReleaseClearsNavigationKeys) {
+TEST_P(MainWindowTest, ShiftReleaseClearsNavigationKeys) {
   for (int vk : {platform::VK_LEFT, platform::VK_HOME, platform::VK_NUMPAD0,
                  platform::VK_NUMPAD0 + 1, platform::VK_NUMPAD0 + 5})
-    platform::SetKeyState(vk, true);
+    m_window.KeyStates()->SetKeyState(vk, platform::KeyTransition::kDown);
   Post(platform::WM_KEYUP, platform::VK_SHIFT);
   EXPECT_TRUE(m_window.PumpMessages());
-  EXPECT_EQ(platform::GetKeyState(platform::VK_LEFT), 0);
-  EXPECT_EQ(platform::GetKeyState(platform::VK_HOME), 0);
-  EXPECT_EQ(platform::GetKeyState(platform::VK_NUMPAD0 + 1), 0);
+  EXPECT_EQ(KeyState(platform::VK_LEFT), 0);
+  EXPECT_EQ(KeyState(platform::VK_HOME), 0);
+  EXPECT_EQ(KeyState(platform::VK_NUMPAD0 + 1), 0);
   // Numeric-pad 0 and 5 are not navigation keys.
-  EXPECT_EQ(platform::GetKeyState(platform::VK_NUMPAD0), 0x80);
-  EXPECT_EQ(platform::GetKeyState(platform::VK_NUMPAD0 + 5), 0x80);
-  platform::ClearKeyboardState();
+  EXPECT_EQ(KeyState(platform::VK_NUMPAD0), 0x80);
+  EXPECT_EQ(KeyState(platform::VK_NUMPAD0 + 5), 0x80);
 }
 
-TEST_F(MainWindowTest, WheelCountsWholeNotches) {
+TEST_P(MainWindowTest, WheelCountsWholeNotches) {
   auto wheel = [](int delta) { return uint64_t(uint32_t(platform::MakeLParam(0, delta))); };
   Post(platform::WM_MOUSEWHEEL, wheel(240));
   Post(platform::WM_MOUSEWHEEL, wheel(100));
@@ -102,7 +121,7 @@ TEST_F(MainWindowTest, WheelCountsWholeNotches) {
   EXPECT_EQ(m_window.TakeWheelUp(), 0);
 }
 
-TEST_F(MainWindowTest, CloseAnsweredNoKeepsTheGameGoing) {
+TEST_P(MainWindowTest, CloseAnsweredNoKeepsTheGameGoing) {
   omrtest::MessageCapture boxes;
   boxes.QueueAnswers({platform::IDNO});
   Post(platform::WM_CLOSE);
@@ -114,7 +133,7 @@ TEST_F(MainWindowTest, CloseAnsweredNoKeepsTheGameGoing) {
   EXPECT_TRUE(m_window.WinMsg().PumpMessages());
 }
 
-TEST_F(MainWindowTest, ConfirmedCloseShutsDownWithQuitCodeZero) {
+TEST_P(MainWindowTest, ConfirmedCloseShutsDownWithQuitCodeZero) {
   omrtest::MessageCapture boxes;
   Post(platform::WM_CLOSE);  // the default answer is Yes
   m_window.PumpMessages();
@@ -128,7 +147,7 @@ TEST_F(MainWindowTest, ConfirmedCloseShutsDownWithQuitCodeZero) {
   EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "WindowSetting.sav"));
 }
 
-TEST_F(MainWindowTest, CloseWithoutQuestionWhenSettingSixIsOff) {
+TEST_P(MainWindowTest, CloseWithoutQuestionWhenSettingSixIsOff) {
   omrtest::MessageCapture boxes;
   ASSERT_TRUE(m_window.SettingProxy().Set(6, 0));
   Post(platform::WM_CLOSE);
@@ -138,7 +157,7 @@ TEST_F(MainWindowTest, CloseWithoutQuestionWhenSettingSixIsOff) {
   EXPECT_TRUE(m_window.IsQuit());
 }
 
-TEST_F(MainWindowTest, ResetRequestStopsThePumpOnce) {
+TEST_P(MainWindowTest, ResetRequestStopsThePumpOnce) {
   halm0::CReset& reset = m_window.Reset();
   EXPECT_FALSE(reset.IsRequested());
   reset.Request();
@@ -152,7 +171,7 @@ TEST_F(MainWindowTest, ResetRequestStopsThePumpOnce) {
   EXPECT_FALSE(m_window.IsQuit());
 }
 
-TEST_F(MainWindowTest, HeadlessIdlePumpClosesTheWindowWithoutAsking) {
+TEST_P(MainWindowTest, HeadlessIdlePumpClosesTheWindowWithoutAsking) {
   omrtest::MessageCapture boxes;
   // The VM's loop pumps idle once the script has stopped.
   EXPECT_FALSE(m_window.WinMsg().PumpMessagesIdle(10));
@@ -163,7 +182,7 @@ TEST_F(MainWindowTest, HeadlessIdlePumpClosesTheWindowWithoutAsking) {
   EXPECT_EQ(m_window.GetExitCode(), 0);
 }
 
-TEST_F(MainWindowTest, FinalizersAreReleasedAtShutdown) {
+TEST_P(MainWindowTest, FinalizersAreReleasedAtShutdown) {
   struct Finalizer : IInterface {
     int released = 0;
     int AddRef() override { return 1; }
@@ -175,7 +194,7 @@ TEST_F(MainWindowTest, FinalizersAreReleasedAtShutdown) {
   EXPECT_EQ(finalizer.released, 1);
 }
 
-TEST_F(MainWindowTest, WindowSettingsService) {
+TEST_P(MainWindowTest, WindowSettingsService) {
   halm0::CWindowSettingProxy& settings = m_window.SettingProxy();
   int32_t value = -1;
   EXPECT_TRUE(settings.Get(0, &value));
@@ -198,12 +217,60 @@ TEST_F(MainWindowTest, WindowSettingsService) {
   EXPECT_EQ(value, 1);
 }
 
-TEST_F(MainWindowTest, MousePositionNeedsOutPointersAndAnActiveWindow) {
+TEST_P(MainWindowTest, MousePositionNeedsOutPointersAndAnActiveWindow) {
   int32_t x = 0, y = 0;
   EXPECT_FALSE(m_window.InputDevice().GetMousePos(nullptr, &y));
   EXPECT_FALSE(m_window.InputDevice().GetMousePos(&x, nullptr));
   m_window.SetActive(false);
   EXPECT_FALSE(m_window.InputDevice().GetMousePos(&x, &y));
+}
+
+TEST(MainWindowHostTest, WindowIsMadeShownTitledAndDestroyedThroughTheHost) {
+  omrtest::TempDir dir;
+  omrtest::RecordingHost host;
+  bool resetPending = false;
+  halm0::CSetCallback finalizers;
+  halm0::CMainWindow window;
+  window.Attach(nullptr, &resetPending, &finalizers);
+  EXPECT_FALSE(window.Create(nullptr, 64, 48, "t", ""));  // no host services yet
+  window.UseHost(&host.Services());
+  ASSERT_TRUE(window.Create(nullptr, 64, 48, platform::Sys("ゲーム"), ""));
+  // The window owns the message boxes while it exists.
+  EXPECT_EQ(platform::MessageBoxOwner(), window.GetPlatformWindow());
+  window.SetTitle(platform::Sys("ゲーム [ 1.00 ]"));
+  window.Shutdown();
+  while (window.PumpMessages()) {
+  }
+  EXPECT_TRUE(window.IsQuit());
+  EXPECT_EQ(platform::MessageBoxOwner(), nullptr);
+  EXPECT_EQ(host.Log(), (std::vector<std::string>{"main: create 64x48 ゲーム", "main: show",
+                                                  "main: title ゲーム [ 1.00 ]", "main: hide",
+                                                  "main: destroy"}));
+}
+
+TEST(MainWindowHostTest, KeyStatesBelongToEachWindowsHost) {
+  omrtest::RecordingHost hostA, hostB;
+  bool resetPending = false;
+  halm0::CSetCallback finalizers;
+  halm0::CMainWindow a, b;
+  for (auto [window, host] : {std::pair{&a, &hostA}, std::pair{&b, &hostB}}) {
+    window->Attach(nullptr, &resetPending, &finalizers);
+    window->UseHost(&host->Services());
+    ASSERT_TRUE(window->Create(nullptr, 32, 32, "k", ""));
+  }
+  // A key pressed on the host window reaches the table through the pump.
+  platform::HostEvent key;
+  key.kind = platform::HostEventKind::kKeyDown;
+  key.virtualKey = 'K';
+  ASSERT_TRUE(a.GetPlatformWindow()->InjectEvent(key));
+  EXPECT_TRUE(a.PumpMessages());
+  EXPECT_TRUE(b.PumpMessages());
+  EXPECT_EQ(hostA.Services().input.GetKeyState('K'), 0x80);
+  EXPECT_EQ(hostB.Services().input.GetKeyState('K'), 0);
+  // A new window starts with every key up.
+  a.GetPlatformWindow()->Destroy();
+  ASSERT_TRUE(a.Create(nullptr, 32, 32, "k", ""));
+  EXPECT_EQ(hostA.Services().input.GetKeyState('K'), 0);
 }
 
 TEST(MainWindowSettingsFileTest, CreationReadsThenDeletesTheSettingsFile) {
@@ -214,8 +281,10 @@ TEST(MainWindowSettingsFileTest, CreationReadsThenDeletesTheSettingsFile) {
   ASSERT_TRUE(saved.Save(folder));
   bool resetPending = false;
   halm0::CSetCallback finalizers;
+  std::unique_ptr<platform::HostServices> host = platform::CreateNullHostServices();
   halm0::CMainWindow window;
   window.Attach(nullptr, &resetPending, &finalizers);
+  window.UseHost(host.get());
   ASSERT_TRUE(window.Create(nullptr, 64, 48, "t", folder));
   EXPECT_FALSE(window.Settings().m_setting6);
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "WindowSetting.sav"));

@@ -12,6 +12,7 @@
 
 #include "platform/codepage.h"
 #include "platform/headless.h"
+#include "platform/host/message_box.h"
 #include "support/message_capture.h"
 
 namespace {

@@ -1,12 +1,8 @@
-// The window service of the platform layer: one top-level window whose host events arrive as
-// our own window messages (Windows message numbers and virtual-key codes, which scripts see),
-// and the key-state table those messages keep.
+// Window messages as the runtime's window code handles them: Windows message numbers, their
+// parameters and the virtual-key codes scripts see. Every host window speaks these.
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
-#include <string_view>
 
 namespace platform {
 
@@ -24,6 +20,9 @@ inline constexpr uint32_t WM_KEYUP = 0x0101;
 inline constexpr uint32_t WM_CHAR = 0x0102;
 inline constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
 inline constexpr uint32_t WM_SYSKEYUP = 0x0105;
+inline constexpr uint32_t WM_IME_STARTCOMPOSITION = 0x010D;
+inline constexpr uint32_t WM_IME_ENDCOMPOSITION = 0x010E;
+inline constexpr uint32_t WM_IME_COMPOSITION = 0x010F;
 inline constexpr uint32_t WM_TIMER = 0x0113;
 inline constexpr uint32_t WM_MOUSEMOVE = 0x0200;
 inline constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
@@ -62,6 +61,7 @@ inline constexpr int VK_RIGHT = 0x27;
 inline constexpr int VK_DOWN = 0x28;
 inline constexpr int VK_NUMPAD0 = 0x60;
 inline constexpr int VK_F1 = 0x70;
+inline constexpr int VK_F10 = 0x79;
 inline constexpr int VK_F11 = 0x7A;
 inline constexpr int VK_NUMLOCK = 0x90;
 inline constexpr int VK_LSHIFT = 0xA0;
@@ -79,57 +79,5 @@ struct WindowMessage {
 int64_t MakeLParam(int32_t low, int32_t high);
 int32_t LowWord(int64_t value);   // signed
 int32_t HighWord(int64_t value);  // signed
-
-struct WindowParams {
-  std::string title;  // system code page
-  int32_t clientWidth = 0;
-  int32_t clientHeight = 0;
-  bool resizable = true;
-};
-
-// The host window. Messages come from a queue the window owns: host events translated in
-// arrival order, messages posted by the runtime, and the quit message. The queue outlives the
-// host window, so the quit message posted while it is destroyed is still read.
-class Window {
- public:
-  virtual ~Window() = default;
-
-  // An OpenGL-capable window (3.3 core attributes) of the given client size; false when the host
-  // cannot make one. Headless runs use the offscreen video driver.
-  virtual bool Create(const WindowParams& params) = 0;
-  // Destroys the host window; the message queue stays.
-  virtual void Destroy() = 0;
-  virtual bool IsCreated() const = 0;
-  virtual void Show(bool visible) = 0;
-  virtual void SetTitle(std::string_view sysTitle) = 0;
-  virtual bool GetClientSize(int32_t* width, int32_t* height) = 0;
-  // The cursor in client pixels; false when it cannot be read.
-  virtual bool GetCursorPos(int32_t* x, int32_t* y) = 0;
-  virtual bool HasFocus() = 0;
-
-  virtual void PostMessage(const WindowMessage& message) = 0;
-  virtual void PostQuitMessage(int32_t exitCode) = 0;
-  // Takes the next message; false when none is waiting.
-  virtual bool PeekMessage(WindowMessage* message) = 0;
-  // Waits up to timeoutMs for a message without taking it; true when one is waiting.
-  virtual bool WaitMessage(uint32_t timeoutMs) = 0;
-  // The host's window object (SDL_Window*), null before Create.
-  virtual void* NativeHandle() = 0;
-};
-
-// The SDL2 window.
-std::unique_ptr<Window> CreateSDLWindow();
-
-// The key-state table: bit 0x80 of an entry is set while that virtual key is down. The main
-// window updates it as it dispatches key and button messages.
-uint8_t GetKeyState(int virtualKey);
-void SetKeyState(int virtualKey, bool down);
-void GetKeyboardState(uint8_t (&table)[256]);
-void SetKeyboardState(const uint8_t (&table)[256]);
-// Every key up (a new window, a test).
-void ClearKeyboardState();
-
-// The virtual-key code of an SDL key code; 0 for keys without one.
-int VirtualKeyFromSDLKey(int32_t sdlKeyCode);
 
 }  // namespace platform

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "platform/codepage.h"
-#include "platform/message_box.h"
+#include "platform/host/message_box.h"
+#include "platform/host/window.h"
 
 namespace platform {
 
@@ -76,7 +77,8 @@ class SDLMessageBoxService : public MessageBoxService {
 
     SDL_MessageBoxData box{};
     box.flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;  // no icon, as the boxes have none
-    box.window = MessageBoxOwner();
+    Window* owner = MessageBoxOwner();
+    box.window = owner ? static_cast<SDL_Window*>(owner->NativeHandle()) : nullptr;
     box.title = title.c_str();
     box.message = message.c_str();
     box.numbuttons = int(data.size());

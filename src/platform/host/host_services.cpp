@@ -1,0 +1,40 @@
+// Building the host bundle.
+#include "platform/host/host_services.h"
+
+#include "platform/host/message_box.h"
+
+namespace platform {
+
+std::unique_ptr<HostServices> CreateSDLHostServices() {
+  auto host = std::make_unique<HostServices>();
+  host->windows = CreateSDLWindowSystem();
+  host->toolWindows = CreateSDLToolWindowService();
+  host->gpu = CreateOpenGLDevice();
+  host->audio = CreateSDLAudioDevice();
+  host->messageBoxes = CreateSDLMessageBoxService();
+  host->clipboard = CreateSDLClipboard();
+  host->textInput = CreateSDLTextInput();
+  host->clock = &ProcessClock();
+  return host;
+}
+
+std::unique_ptr<HostServices> CreateNullHostServices() {
+  auto host = std::make_unique<HostServices>();
+  host->windows = CreateNullWindowSystem();
+  host->toolWindows = CreateNullToolWindowService();
+  host->gpu = CreateNullGpuDevice();
+  host->audio = CreateNullAudioDevice();
+  host->messageBoxes = std::make_unique<HeadlessMessageBoxService>();
+  host->clipboard = CreateNullClipboard();
+  host->textInput = CreateNullTextInput();
+  host->clock = &ProcessClock();
+  return host;
+}
+
+ScopedHostMessageBoxes::ScopedHostMessageBoxes(HostServices& host) {
+  SetHostMessageBoxService(host.messageBoxes.get());
+}
+
+ScopedHostMessageBoxes::~ScopedHostMessageBoxes() { SetHostMessageBoxService(nullptr); }
+
+}  // namespace platform

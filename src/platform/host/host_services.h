@@ -1,0 +1,46 @@
+// The host bundle: one object holding every host service. The process start builds it with the
+// SDL (and OpenGL) versions; tests build a null one or fill it with recording versions.
+#pragma once
+
+#include <memory>
+
+#include "platform/host/audio_device.h"
+#include "platform/host/clipboard.h"
+#include "platform/host/clock.h"
+#include "platform/host/gpu_device.h"
+#include "platform/host/input.h"
+#include "platform/host/text_input.h"
+#include "platform/host/tool_window.h"
+#include "platform/host/window.h"
+#include "platform/message_box.h"
+
+namespace platform {
+
+struct HostServices {
+  std::unique_ptr<WindowSystem> windows;
+  std::unique_ptr<ToolWindowService> toolWindows;
+  std::unique_ptr<GpuDevice> gpu;
+  std::unique_ptr<AudioDevice> audio;
+  // The boxes shown when a person is there; headless runs and tests still go through the
+  // message-box layer's own choice (platform/message_box.h).
+  std::unique_ptr<MessageBoxService> messageBoxes;
+  std::unique_ptr<Clipboard> clipboard;
+  std::unique_ptr<TextInput> textInput;
+  InputService input;
+  Clock* clock = nullptr;  // ProcessClock(): the one clock of the process
+};
+
+std::unique_ptr<HostServices> CreateSDLHostServices();
+// Null windows, devices, clipboard and text input; headless message boxes.
+std::unique_ptr<HostServices> CreateNullHostServices();
+
+// Installs the bundle's message boxes as the host's boxes for its lifetime.
+class ScopedHostMessageBoxes {
+ public:
+  explicit ScopedHostMessageBoxes(HostServices& host);
+  ~ScopedHostMessageBoxes();
+  ScopedHostMessageBoxes(const ScopedHostMessageBoxes&) = delete;
+  ScopedHostMessageBoxes& operator=(const ScopedHostMessageBoxes&) = delete;
+};
+
+}  // namespace platform

@@ -1,0 +1,141 @@
+// The null versions of the host services: no host behind them. Windows keep their queues and
+// sizes, injected events go straight into the queue, the GPU and audio devices attach and open
+// without drawing or pulling, the clipboard holds its text in memory.
+#include <memory>
+#include <string>
+
+#include "platform/host/audio_device.h"
+#include "platform/host/clipboard.h"
+#include "platform/host/gpu_device.h"
+#include "platform/host/text_input.h"
+#include "platform/host/tool_window.h"
+#include "platform/host/window.h"
+#include "platform/host/window_events.h"
+
+namespace platform {
+
+namespace {
+
+class NullWindow : public Window {
+ public:
+  explicit NullWindow(WindowRole role) : m_role(role) {}
+
+  bool Create(const WindowParams& params) override {
+    m_created = true;
+    m_width = params.clientWidth;
+    m_height = params.clientHeight;
+    return true;
+  }
+  void Destroy() override { m_created = false; }
+  bool IsCreated() const override { return m_created; }
+  WindowRole Role() const override { return m_role; }
+  void Show(WindowVisibility) override {}
+  void SetTitle(std::string_view) override {}
+  bool GetClientSize(int32_t* width, int32_t* height) override {
+    if (!m_created || !width || !height) return false;
+    *width = m_width;
+    *height = m_height;
+    return true;
+  }
+  // No pointer is over a window nobody sees.
+  bool GetCursorPos(int32_t*, int32_t*) override { return false; }
+  bool HasFocus() override { return false; }
+  void PostMessage(const WindowMessage& message) override { m_queue.Post(message); }
+  void PostQuitMessage(int32_t exitCode) override { m_queue.PostQuit(exitCode); }
+  bool PeekMessage(WindowMessage* message) override { return m_queue.Take(message); }
+  // Nothing else can fill the queue while this thread waits.
+  bool WaitMessage(uint32_t) override { return !m_queue.IsEmpty(); }
+  std::string CompositionText() const override { return m_queue.Composition(); }
+  bool InjectEvent(const HostEvent& event) override {
+    if (!m_created) return false;
+    if (event.kind == HostEventKind::kResized) {
+      m_width = event.x;
+      m_height = event.y;
+    }
+    m_queue.Translate(event);
+    return true;
+  }
+  void* NativeHandle() override { return nullptr; }
+
+ private:
+  WindowRole m_role;
+  bool m_created = false;
+  int32_t m_width = 0;
+  int32_t m_height = 0;
+  WindowEventQueue m_queue;
+};
+
+class NullWindowSystem : public WindowSystem {
+ public:
+  std::unique_ptr<Window> CreateMainWindow() override {
+    return std::make_unique<NullWindow>(WindowRole::kMain);
+  }
+};
+
+class NullToolWindowService : public ToolWindowService {
+ public:
+  std::unique_ptr<Window> CreateToolWindow() override {
+    return std::make_unique<NullWindow>(WindowRole::kTool);
+  }
+};
+
+class NullGpuDevice : public GpuDevice {
+ public:
+  bool Attach(Window& window) override { return m_attached = window.IsCreated(); }
+  void Detach() override { m_attached = false; }
+  bool IsAttached() const override { return m_attached; }
+  bool MakeCurrent() override { return m_attached; }
+  void Swap() override {}
+  void* GetProcAddress(const char*) override { return nullptr; }
+
+ private:
+  bool m_attached = false;
+};
+
+class NullAudioDevice : public AudioDevice {
+ public:
+  bool Open(AudioThreadPull pull, void*) override { return m_open = pull != nullptr; }
+  void Close() override { m_open = false; }
+  bool IsOpen() const override { return m_open; }
+
+ private:
+  bool m_open = false;
+};
+
+class NullClipboard : public Clipboard {
+ public:
+  bool SetText(std::string_view sysText) override {
+    m_text.assign(sysText);
+    return true;
+  }
+  std::string GetText() override { return m_text; }
+
+ private:
+  std::string m_text;
+};
+
+class NullTextInput : public TextInput {
+ public:
+  void Start(Window&) override { m_active = true; }
+  void Stop() override { m_active = false; }
+  bool IsActive() const override { return m_active; }
+  void SetCompositionRect(const TextInputRect&) override {}
+
+ private:
+  bool m_active = false;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowSystem> CreateNullWindowSystem() {
+  return std::make_unique<NullWindowSystem>();
+}
+std::unique_ptr<ToolWindowService> CreateNullToolWindowService() {
+  return std::make_unique<NullToolWindowService>();
+}
+std::unique_ptr<GpuDevice> CreateNullGpuDevice() { return std::make_unique<NullGpuDevice>(); }
+std::unique_ptr<AudioDevice> CreateNullAudioDevice() { return std::make_unique<NullAudioDevice>(); }
+std::unique_ptr<Clipboard> CreateNullClipboard() { return std::make_unique<NullClipboard>(); }
+std::unique_ptr<TextInput> CreateNullTextInput() { return std::make_unique<NullTextInput>(); }
+
+}  // namespace platform

@@ -1,0 +1,190 @@
+// The process-wide SDL event poll and its routing by window id.
+#include "platform/host/sdl_event_poll.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/debug_output.h"
+#include "platform/headless.h"
+#include "platform/host/sdl_keys.h"
+
+namespace platform {
+
+namespace {
+
+struct Registration {
+  uint32_t windowId;
+  WindowRole role;
+  SDLEventTarget* target;
+};
+
+// Few windows exist at once (the main window and a handful of tool windows): a list will do.
+std::vector<Registration>& Registry() {
+  static std::vector<Registration> s_registry;
+  return s_registry;
+}
+
+SDLEventTarget* TargetOf(uint32_t windowId) {
+  for (const Registration& r : Registry())
+    if (r.windowId == windowId) return r.target;
+  return nullptr;
+}
+
+// The last registered main window.
+SDLEventTarget* MainTarget() {
+  const std::vector<Registration>& registry = Registry();
+  for (auto it = registry.rbegin(); it != registry.rend(); ++it)
+    if (it->role == WindowRole::kMain) return it->target;
+  return nullptr;
+}
+
+// Keys and text name the window with the keyboard focus; with none they go to the main window.
+SDLEventTarget* KeyboardTarget(uint32_t windowId) {
+  return windowId == 0 ? MainTarget() : TargetOf(windowId);
+}
+
+void CursorIn(uint32_t windowId, HostEvent* event) {
+  SDL_Window* window = SDL_GetWindowFromID(windowId);
+  if (!window || SDL_GetMouseFocus() != window) return;
+  SDL_GetMouseState(&event->x, &event->y);
+}
+
+bool FromWindowEvent(const SDL_WindowEvent& window, HostEvent* event) {
+  switch (window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      event->kind = HostEventKind::kClose;
+      return true;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      event->kind = HostEventKind::kFocusGained;
+      return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      event->kind = HostEventKind::kFocusLost;
+      return true;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      event->kind = HostEventKind::kResized;
+      event->x = window.data1;
+      event->y = window.data2;
+      return true;
+    case SDL_WINDOWEVENT_EXPOSED:
+      event->kind = HostEventKind::kExposed;
+      return true;
+    default:
+      return false;
+  }
+}
+
+int ButtonKey(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return VK_LBUTTON;
+    case SDL_BUTTON_RIGHT:
+      return VK_RBUTTON;
+    case SDL_BUTTON_MIDDLE:
+      return VK_MBUTTON;
+    default:
+      return 0;
+  }
+}
+
+// The host-neutral event and the window it goes to; null when it goes nowhere.
+SDLEventTarget* Route(const SDL_Event& sdl, HostEvent* event) {
+  switch (sdl.type) {
+    case SDL_QUIT:
+      event->kind = HostEventKind::kQuit;
+      return MainTarget();
+    case SDL_WINDOWEVENT:
+      return FromWindowEvent(sdl.window, event) ? TargetOf(sdl.window.windowID) : nullptr;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      event->kind = sdl.type == SDL_KEYDOWN ? HostEventKind::kKeyDown : HostEventKind::kKeyUp;
+      event->virtualKey = VirtualKeyFromSDLKey(sdl.key.keysym.sym);
+      event->alt = (sdl.key.keysym.mod & KMOD_ALT) != 0;
+      event->repeat = sdl.key.repeat != 0;
+      return event->virtualKey ? KeyboardTarget(sdl.key.windowID) : nullptr;
+    case SDL_TEXTINPUT:
+      event->kind = HostEventKind::kText;
+      event->text = sdl.text.text;
+      return KeyboardTarget(sdl.text.windowID);
+    case SDL_TEXTEDITING:
+      event->kind = HostEventKind::kTextEditing;
+      event->text = sdl.edit.text;
+      return KeyboardTarget(sdl.edit.windowID);
+    case SDL_MOUSEMOTION:
+      event->kind = HostEventKind::kMouseMove;
+      event->x = sdl.motion.x;
+      event->y = sdl.motion.y;
+      return TargetOf(sdl.motion.windowID);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      event->kind =
+          sdl.type == SDL_MOUSEBUTTONDOWN ? HostEventKind::kButtonDown : HostEventKind::kButtonUp;
+      event->virtualKey = ButtonKey(sdl.button.button);
+      event->x = sdl.button.x;
+      event->y = sdl.button.y;
+      return event->virtualKey ? TargetOf(sdl.button.windowID) : nullptr;
+    case SDL_MOUSEWHEEL:
+      event->kind = HostEventKind::kWheel;
+      event->delta = sdl.wheel.y * 120;
+      if (sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) event->delta = -event->delta;
+      CursorIn(sdl.wheel.windowID, event);
+      return TargetOf(sdl.wheel.windowID);
+    default:
+      return nullptr;
+  }
+}
+
+void Deliver(const SDL_Event& sdl) {
+  HostEvent event;
+  if (SDLEventTarget* target = Route(sdl, &event)) target->DeliverHostEvent(event);
+}
+
+bool s_videoStarted = false;
+
+}  // namespace
+
+// The video subsystem starts with the first window and stays until the process ends: the GL
+// driver libraries it loads are never unloaded, so the next window (after a reset of a test, or
+// a tool window) does not load them again.
+bool StartSDLVideo() {
+  if (s_videoStarted) return true;
+  if (IsHeadless() && !std::getenv("SDL_VIDEODRIVER"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // Closing a window is a WM_CLOSE of its own; SDL_QUIT then only comes from signals.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    DebugPrintLine("SDL video: %s", SDL_GetError());
+    return false;
+  }
+  // Held once for the process: SDL would otherwise unload the GL driver with the last window
+  // and load it again with the next, leaking what the driver does not free on unload.
+  if (SDL_GL_LoadLibrary(nullptr) != 0) DebugPrintLine("SDL GL: %s", SDL_GetError());
+  s_videoStarted = true;
+  return true;
+}
+
+void RegisterSDLWindow(uint32_t windowId, WindowRole role, SDLEventTarget* target) {
+  UnregisterSDLWindow(windowId);
+  Registry().push_back({windowId, role, target});
+}
+
+void UnregisterSDLWindow(uint32_t windowId) {
+  std::erase_if(Registry(), [&](const Registration& r) { return r.windowId == windowId; });
+}
+
+void PollSDLEvents() {
+  if (!s_videoStarted) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Deliver(event);
+}
+
+void WaitSDLEvents(uint32_t timeoutMs) {
+  if (!s_videoStarted) return;
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, int(timeoutMs > 0x7FFFFFFF ? 0x7FFFFFFF : timeoutMs)))
+    Deliver(event);
+  PollSDLEvents();
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+// The process-wide poll of SDL's one event queue (host-internal): every SDL window registers
+// here, and each event goes to the window it names. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host/window.h"
+
+namespace platform {
+
+// Where the poll delivers a window's events.
+class SDLEventTarget {
+ public:
+  virtual void DeliverHostEvent(const HostEvent& event) = 0;
+
+ protected:
+  ~SDLEventTarget() = default;
+};
+
+// Starts SDL's video (once for the process; headless runs get the offscreen driver unless
+// SDL_VIDEODRIVER names one). False when SDL cannot start it.
+bool StartSDLVideo();
+
+void RegisterSDLWindow(uint32_t windowId, WindowRole role, SDLEventTarget* target);
+void UnregisterSDLWindow(uint32_t windowId);
+
+// Takes every waiting SDL event and delivers it.
+void PollSDLEvents();
+// Waits up to timeoutMs for one SDL event, delivers it, then takes the rest.
+void WaitSDLEvents(uint32_t timeoutMs);
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+// The host devices on SDL's offscreen and dummy drivers, and their null versions: a GL context on
+// a host window, an audio stream that pulls, the clipboard's text, text input switching.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/codepage.h"
+#include "platform/host/host_services.h"
+#include "support/fake_clock.h"
+
+namespace {
+
+TEST(GpuDeviceTest, AttachesAContextToAHostWindow) {
+  std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
+  std::unique_ptr<platform::Window> window = host->windows->CreateMainWindow();
+  platform::GpuDevice& gpu = *host->gpu;
+  EXPECT_FALSE(gpu.Attach(*window));  // not created yet
+  ASSERT_TRUE(window->Create({"gl", 64, 48}));
+  ASSERT_TRUE(gpu.Attach(*window));
+  EXPECT_TRUE(gpu.IsAttached());
+  EXPECT_TRUE(gpu.MakeCurrent());
+  EXPECT_NE(gpu.GetProcAddress("glClear"), nullptr);
+  gpu.Swap();
+  gpu.Detach();
+  EXPECT_FALSE(gpu.IsAttached());
+  EXPECT_FALSE(gpu.MakeCurrent());
+  EXPECT_EQ(gpu.GetProcAddress("glClear"), nullptr);
+}
+
+struct PullCount {
+  std::atomic<int> calls{0};
+  std::atomic<bool> sizesRight{true};
+};
+
+void CountPulls(void* user, int16_t* frames, uint32_t frameCount) {
+  auto* count = static_cast<PullCount*>(user);
+  if (!frames || frameCount == 0) count->sizesRight = false;
+  for (uint32_t i = 0; i < frameCount * platform::kAudioChannels; ++i) frames[i] = 0;
+  ++count->calls;
+}
+
+TEST(AudioDeviceTest, SDLStreamPullsUntilClosed) {
+  std::unique_ptr<platform::AudioDevice> audio = platform::CreateSDLAudioDevice();
+  PullCount count;
+  EXPECT_FALSE(audio->Open(nullptr, &count));
+  ASSERT_TRUE(audio->Open(&CountPulls, &count));
+  EXPECT_TRUE(audio->IsOpen());
+  for (int i = 0; i < 200 && count.calls == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GT(count.calls.load(), 0);
+  audio->Close();
+  EXPECT_FALSE(audio->IsOpen());
+  // Once Close has returned, the callback never runs again.
+  int after = count.calls;
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(count.calls.load(), after);
+  EXPECT_TRUE(count.sizesRight);
+}
+
+TEST(ClipboardTest, TextRoundTripsInTheSystemCodePage) {
+  for (bool sdl : {true, false}) {
+    std::unique_ptr<platform::Clipboard> clipboard =
+        sdl ? platform::CreateSDLClipboard() : platform::CreateNullClipboard();
+    const std::string text = platform::Sys("関数呼び出しスタック:\n一行");
+    ASSERT_TRUE(clipboard->SetText(text)) << sdl;
+    EXPECT_EQ(clipboard->GetText(), text) << sdl;
+  }
+}
+
+TEST(TextInputTest, StartsAndStops) {
+  for (bool sdl : {true, false}) {
+    std::unique_ptr<platform::HostServices> host =
+        sdl ? platform::CreateSDLHostServices() : platform::CreateNullHostServices();
+    std::unique_ptr<platform::Window> window = host->windows->CreateMainWindow();
+    ASSERT_TRUE(window->Create({"text", 32, 32}));
+    host->textInput->Start(*window);
+    EXPECT_TRUE(host->textInput->IsActive()) << sdl;
+    host->textInput->SetCompositionRect({1, 2, 30, 12});
+    host->textInput->Stop();
+    EXPECT_FALSE(host->textInput->IsActive()) << sdl;
+    // SDL starts with text input on, and the runtime's WM_CHAR relies on it.
+    host->textInput->Start(*window);
+  }
+}
+
+TEST(HostClockTest, TheBundleReadsTheClockInstalledNow) {
+  std::unique_ptr<platform::HostServices> host = platform::CreateNullHostServices();
+  omrtest::FakeClock clock(1234);
+  EXPECT_EQ(host->clock->NowMilliseconds(), 1234u);
+  clock.Advance(10);
+  EXPECT_EQ(host->clock->NowMilliseconds(), 1244u);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The recording host services.
+#include "support/recording_host.h"
+
+#include <utility>
+
+#include "platform/codepage.h"
+
+namespace omrtest {
+
+namespace {
+
+const char* RoleName(platform::WindowRole role) {
+  return role == platform::WindowRole::kMain ? "main" : "tool";
+}
+
+// A null window that logs what is asked of its host side.
+class RecordingWindow : public platform::Window {
+ public:
+  RecordingWindow(RecordingHost& host, std::unique_ptr<platform::Window> inner)
+      : m_host(host), m_inner(std::move(inner)) {}
+
+  bool Create(const platform::WindowParams& p) override {
+    Record("create " + std::to_string(p.clientWidth) + "x" + std::to_string(p.clientHeight) + " " +
+           platform::ToUtf8(p.title));
+    return m_inner->Create(p);
+  }
+  void Destroy() override {
+    if (m_inner->IsCreated()) Record("destroy");
+    m_inner->Destroy();
+  }
+  bool IsCreated() const override { return m_inner->IsCreated(); }
+  platform::WindowRole Role() const override { return m_inner->Role(); }
+  void Show(platform::WindowVisibility visibility) override {
+    Record(visibility == platform::WindowVisibility::kShown ? "show" : "hide");
+    m_inner->Show(visibility);
+  }
+  void SetTitle(std::string_view sysTitle) override {
+    Record("title " + platform::ToUtf8(sysTitle));
+    m_inner->SetTitle(sysTitle);
+  }
+  bool GetClientSize(int32_t* w, int32_t* h) override { return m_inner->GetClientSize(w, h); }
+  bool GetCursorPos(int32_t* x, int32_t* y) override { return m_inner->GetCursorPos(x, y); }
+  bool HasFocus() override { return m_inner->HasFocus(); }
+  void PostMessage(const platform::WindowMessage& m) override { m_inner->PostMessage(m); }
+  void PostQuitMessage(int32_t code) override { m_inner->PostQuitMessage(code); }
+  bool PeekMessage(platform::WindowMessage* m) override { return m_inner->PeekMessage(m); }
+  bool WaitMessage(uint32_t ms) override { return m_inner->WaitMessage(ms); }
+  std::string CompositionText() const override { return m_inner->CompositionText(); }
+  bool InjectEvent(const platform::HostEvent& e) override { return m_inner->InjectEvent(e); }
+  void* NativeHandle() override { return nullptr; }
+
+ private:
+  void Record(const std::string& what) { m_host.Record(RoleName(Role()) + (": " + what)); }
+
+  RecordingHost& m_host;
+  std::unique_ptr<platform::Window> m_inner;
+};
+
+class RecordingWindowSystem : public platform::WindowSystem {
+ public:
+  explicit RecordingWindowSystem(RecordingHost& host) : m_host(host) {}
+  std::unique_ptr<platform::Window> CreateMainWindow() override {
+    return std::make_unique<RecordingWindow>(m_host, m_null->CreateMainWindow());
+  }
+
+ private:
+  RecordingHost& m_host;
+  std::unique_ptr<platform::WindowSystem> m_null = platform::CreateNullWindowSystem();
+};
+
+class RecordingToolWindows : public platform::ToolWindowService {
+ public:
+  explicit RecordingToolWindows(RecordingHost& host) : m_host(host) {}
+  std::unique_ptr<platform::Window> CreateToolWindow() override {
+    return std::make_unique<RecordingWindow>(m_host, m_null->CreateToolWindow());
+  }
+
+ private:
+  RecordingHost& m_host;
+  std::unique_ptr<platform::ToolWindowService> m_null = platform::CreateNullToolWindowService();
+};
+
+class RecordingGpu : public platform::GpuDevice {
+ public:
+  explicit RecordingGpu(RecordingHost& host) : m_host(host) {}
+  bool Attach(platform::Window& window) override {
+    m_host.Record(std::string("gpu: attach ") + RoleName(window.Role()));
+    return m_attached = window.IsCreated();
+  }
+  void Detach() override {
+    if (m_attached) m_host.Record("gpu: detach");
+    m_attached = false;
+  }
+  bool IsAttached() const override { return m_attached; }
+  bool MakeCurrent() override { return m_attached; }
+  void Swap() override { m_host.Record("gpu: swap"); }
+  void* GetProcAddress(const char*) override { return nullptr; }
+
+ private:
+  RecordingHost& m_host;
+  bool m_attached = false;
+};
+
+class RecordingClipboard : public platform::Clipboard {
+ public:
+  explicit RecordingClipboard(RecordingHost& host) : m_host(host) {}
+  bool SetText(std::string_view sysText) override {
+    m_host.Record("clipboard: set " + platform::ToUtf8(sysText));
+    m_text.assign(sysText);
+    return true;
+  }
+  std::string GetText() override { return m_text; }
+
+ private:
+  RecordingHost& m_host;
+  std::string m_text;
+};
+
+class RecordingTextInput : public platform::TextInput {
+ public:
+  explicit RecordingTextInput(RecordingHost& host) : m_host(host) {}
+  void Start(platform::Window& window) override {
+    m_host.Record(std::string("text input: start ") + RoleName(window.Role()));
+    m_active = true;
+  }
+  void Stop() override {
+    m_host.Record("text input: stop");
+    m_active = false;
+  }
+  bool IsActive() const override { return m_active; }
+  void SetCompositionRect(const platform::TextInputRect& r) override {
+    m_host.Record("text input: rect " + std::to_string(r.x) + "," + std::to_string(r.y) + "," +
+                  std::to_string(r.width) + "," + std::to_string(r.height));
+  }
+
+ private:
+  RecordingHost& m_host;
+  bool m_active = false;
+};
+
+}  // namespace
+
+class RecordingAudioDevice : public platform::AudioDevice {
+ public:
+  explicit RecordingAudioDevice(RecordingHost& host) : m_host(host) {}
+  bool Open(platform::AudioThreadPull pull, void* user) override {
+    m_host.Record("audio: open");
+    m_pull = pull;
+    m_user = user;
+    return pull != nullptr;
+  }
+  void Close() override {
+    if (m_pull) m_host.Record("audio: close");
+    m_pull = nullptr;
+  }
+  bool IsOpen() const override { return m_pull != nullptr; }
+  std::vector<int16_t> Pull(uint32_t frameCount) {
+    std::vector<int16_t> samples;
+    if (!m_pull) return samples;
+    samples.resize(size_t(frameCount) * platform::kAudioChannels);
+    m_pull(m_user, samples.data(), frameCount);
+    return samples;
+  }
+
+ private:
+  RecordingHost& m_host;
+  platform::AudioThreadPull m_pull = nullptr;
+  void* m_user = nullptr;
+};
+
+RecordingHost::RecordingHost() : m_services(platform::CreateNullHostServices()) {
+  m_services->windows = std::make_unique<RecordingWindowSystem>(*this);
+  m_services->toolWindows = std::make_unique<RecordingToolWindows>(*this);
+  m_services->gpu = std::make_unique<RecordingGpu>(*this);
+  auto audio = std::make_unique<RecordingAudioDevice>(*this);
+  m_audio = audio.get();
+  m_services->audio = std::move(audio);
+  m_services->clipboard = std::make_unique<RecordingClipboard>(*this);
+  m_services->textInput = std::make_unique<RecordingTextInput>(*this);
+}
+
+RecordingHost::~RecordingHost() = default;
+
+std::vector<std::string> RecordingHost::Log() const {
+  std::lock_guard lock(m_lock);
+  return m_log;
+}
+
+void RecordingHost::ClearLog() {
+  std::lock_guard lock(m_lock);
+  m_log.clear();
+}
+
+void RecordingHost::Record(std::string entry) {
+  std::lock_guard lock(m_lock);
+  m_log.push_back(std::move(entry));
+}
+
+std::vector<int16_t> RecordingHost::PullAudio(uint32_t frameCount) {
+  return m_audio->Pull(frameCount);
+}
+
+}  // namespace omrtest
