@@ -154,6 +154,16 @@ bool DeleteFile(std::string_view path) {
   return unlink(host.c_str()) == 0;
 }
 
+bool RenameFile(std::string_view from, std::string_view to) {
+  const std::string hostFrom = platform::ResolvePath(from);
+  const std::string hostTo = platform::ResolvePath(to);
+  struct stat st;
+  if (hostFrom.empty() || hostTo.empty() || lstat(hostFrom.c_str(), &st) != 0 ||
+      S_ISDIR(st.st_mode))
+    return false;
+  return rename(hostFrom.c_str(), hostTo.c_str()) == 0;
+}
+
 namespace {
 
 // Index of the last separator (backslash, or the host's slash) outside two-byte characters.

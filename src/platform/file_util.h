@@ -40,6 +40,9 @@ bool FileExists(std::string_view path);
 bool FolderExists(std::string_view path);
 // Removes a file (not a folder); false when it cannot be removed.
 bool DeleteFile(std::string_view path);
+// Renames a file (not a folder) to a new game path in the same file system, replacing a file
+// already there; the new name is created exactly as given when nothing matches it.
+bool RenameFile(std::string_view from, std::string_view to);
 // Creates the folder and every missing parent. A trailing separator is ignored.
 bool CreateFolderTree(std::string_view path);
 
