@@ -18,6 +18,11 @@ namespace platform {
 // file removed) on any failure.
 bool WriteFileAtomic(std::string_view path, const void* data, size_t size);
 
+// Removes the temporary files WriteFileAtomic left in the folder (a game path; not its
+// subfolders) when the process that made them is gone, as after a kill. Files of running
+// processes and every other name are left alone. Answers how many were removed.
+int RemoveStaleTemporaries(std::string_view folder);
+
 }  // namespace platform
 
 namespace filesystem {
