@@ -7,12 +7,30 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/codepage.h"
+#include "platform/message_box.h"
 #include "platform/path_resolver.h"
 
 namespace halm0 {
+
+namespace {
+
+// FNV-1a, 64 bits: stable across runs and builds, so every instance derives the same name.
+uint64_t HashName(std::string_view name) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (char c : name) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+}  // namespace
 
 std::string CDualBoot::EncodeName(std::string_view name) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -32,34 +50,65 @@ std::string CDualBoot::EncodeName(std::string_view name) {
   return out;
 }
 
-std::string CDualBoot::LockPath(std::string_view name) const {
+std::string CDualBoot::FileNameFor(std::string_view name) {
+  std::string encoded = EncodeName(name);
+  if (encoded.size() <= kMaxReadableName) return encoded;
+  // Cut without splitting a %XX group; '+' never occurs in an encoded name, so a hashed name
+  // cannot equal a readable one.
+  size_t cut = kMaxReadableName - 17;
+  if (encoded[cut - 1] == '%')
+    cut -= 1;
+  else if (encoded[cut - 2] == '%')
+    cut -= 2;
+  char hash[24];
+  std::snprintf(hash, sizeof(hash), "+%016" PRIx64, HashName(name));
+  encoded.resize(cut);
+  return encoded + hash;
+}
+
+std::string CDualBoot::LockFolder() const {
   std::string folder;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime && runtime[0] == '/') {
     folder = std::string(runtime) + "/omrelrun";
   } else if (!m_fallbackFolder.empty()) {
     folder = platform::ResolvePath(m_fallbackFolder);
-  } else {
-    return {};
   }
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder + "/" + EncodeName(name) + ".lock";
+  return folder;
+}
+
+std::string CDualBoot::LockPath(std::string_view name) const {
+  const std::string folder = LockFolder();
+  if (folder.empty()) return {};
+  return folder + "/" + FileNameFor(name) + ".lock";
+}
+
+bool CDualBoot::FolderUnusable(const std::string& folder) {
+  m_failure = Failure::kFolderUnusable;
+  return ErrorBox(platform::Sys("多重起動防止用のフォルダ【 %s 】にファイルを作成できません"),
+                  platform::FromUtf8(folder).c_str());
 }
 
 bool CDualBoot::Create(std::string_view name) {
   Close();
-  std::string path = LockPath(name);
-  if (path.empty()) return false;
+  m_failure = Failure::kNone;
+  const std::string folder = LockFolder();
+  if (folder.empty()) return FolderUnusable(folder);
   std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  std::filesystem::create_directories(folder, ec);
+  const std::string path = LockPath(name);
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) return FolderUnusable(folder);
   int rc;
   do {
     rc = flock(fd, LOCK_EX | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) {
+    const bool held = errno == EWOULDBLOCK;
     close(fd);
+    if (!held) return FolderUnusable(folder);
+    m_failure = Failure::kHeldElsewhere;
     return false;
   }
   m_fd = fd;

@@ -1,9 +1,13 @@
 // CHalmxPath: game folder and the save folder chosen by the installer's setting.
 #include "app/halmx_path.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/settings_files.h"
 #include "platform/file_path.h"
 #include "platform/file_util.h"
+#include "platform/path_resolver.h"
 
 namespace halm0 {
 
@@ -23,7 +27,22 @@ bool CHalmxPath::SetUp(std::string_view gameName) {
   m_gameFolder = base.Get() + "\\";
   m_gameFolderCopy = m_gameFolder;
   SelectSaveFolder(gameName);
+  RemoveStaleTemporaries();
   return true;
+}
+
+// Saves go to the game folder (value files, common data), the save folder and the folders in
+// it (the settings folder): a killed run may have left temporaries in any of them.
+void CHalmxPath::RemoveStaleTemporaries() const {
+  platform::RemoveStaleTemporaries(m_gameFolder);
+  if (m_saveFolder == m_gameFolder) return;  // its folders may be the game's data: left alone
+  platform::RemoveStaleTemporaries(m_saveFolder);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(platform::ResolvePath(m_saveFolder), ec), end;
+       !ec && it != end; it.increment(ec)) {
+    if (it->is_directory(ec))
+      platform::RemoveStaleTemporaries(platform::HostToGamePath(it->path().string()));
+  }
 }
 
 void CHalmxPath::SelectSaveFolder(std::string_view gameName) {

@@ -15,12 +15,15 @@ class CHalmxPath : public IHalmxPath {
   const char* GetSaveFolder() override { return m_saveFolder.c_str(); }
 
   // Game folder and its copy := the base folder with one trailing backslash; then the save
-  // folder is selected. Always true.
+  // folder is selected and the temporaries of killed runs are removed. Always true.
   bool SetUp(std::string_view gameName);
   // From the game folder's "InstallInfo\SaveFolderSetting.ini": mode 2 is the game folder; mode
   // 1 the application-data folder, mode 0 (and a missing or refused setting) the documents
   // folder, each followed by "ZodurUzir" and the game name, created when missing.
   void SelectSaveFolder(std::string_view gameName);
+  // Removes the atomic writer's leftovers of processes that are gone from the game folder, the
+  // save folder and each folder directly in the save folder.
+  void RemoveStaleTemporaries() const;
 
  private:
   std::string m_gameFolder;

@@ -79,8 +79,11 @@ bool CMainSystem::Init(void* instance, std::string_view commandLine) {
   filesystem::CreateFolderTree(PathRemoveSeparator(SettingsFolder()));
 
   m_dualBoot.SetFallbackFolder(SettingsFolder());
-  if (!m_dualBoot.Create(Ini().GetBootName()))
+  if (!m_dualBoot.Create(Ini().GetBootName())) {
+    // A lock folder that cannot be used has shown its own box.
+    if (m_dualBoot.LastFailure() != CDualBoot::Failure::kHeldElsewhere) return false;
     return ErrorBox(platform::Sys("『%s』は、\n既に起動しています"), gameName.c_str());
+  }
   SetTimerResolution();
   // There is no joystick object yet whose use the ini's UseJoypad could switch.
 

@@ -107,13 +107,7 @@ void CMainSystemCore::EndRun() {
 
 std::string MakeMsgSkipPath(std::string_view saveFolder, std::string_view saveFolderName,
                             std::string_view prefix) {
-  std::string path(saveFolder);
-  if (!path.empty() && path.back() != '\\') path += '\\';
-  path += saveFolderName;
-  if (!path.empty() && path.back() != '\\') path += '\\';
-  path += prefix;
-  path += "MsgSkip.msk";
-  return path;
+  return msgskip::MakeMsgSkipPath(saveFolder, saveFolderName, prefix);
 }
 
 bool CMainSystemCore::InitEngines() {

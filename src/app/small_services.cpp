@@ -1,9 +1,6 @@
 // The small main-system services.
 #include "app/small_services.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -12,11 +9,10 @@
 #include "data/main_ex_file.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
-#include "platform/headless.h"
+#include "platform/file_path.h"
 #include "platform/open_web_dialog.h"
+#include "platform/path_open.h"
 #include "platform/string_wrapper.h"
-
-extern char** environ;
 
 namespace halm0 {
 
@@ -119,21 +115,7 @@ void LOpenWeb::OpenHTML(const char* path) {
 }
 
 void LaunchExternal(std::string_view text) {
-  std::string utf8 = platform::ToUtf8(text);
-  if (platform::IsHeadless()) {
-    std::fprintf(stderr, "Open: %s\n", utf8.c_str());
-    return;
-  }
-  // A text starting with "-" would be read as an option of the opener.
-  if (utf8.empty() || utf8[0] == '-') return;
-  char program[] = "xdg-open";
-  char* argv[] = {program, utf8.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) == 0) {
-    // xdg-open hands the text to the desktop and returns at once; reap it so no zombie stays.
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }
+  platform::OpenWithSystem(text, filesystem::GetProcessBaseFolder());
 }
 
 std::string GetMainEXString(const char* key, std::string_view defaultText) {

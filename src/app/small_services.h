@@ -133,8 +133,9 @@ class LOpenWeb : public IOpenWeb {
   std::function<void()> m_leaveFullScreen;
 };
 
-// Starts the system's handler for a web address or file (never through a shell). Headless:
-// writes "Open: <text>" to standard error and starts nothing.
+// Starts the system's handler for a web address or a game file (a game path relative to the
+// game folder, handed over as a file URL) without waiting for it; never through a shell.
+// Headless: writes "Open: <target>" to standard error and starts nothing.
 void LaunchExternal(std::string_view text);
 
 // An empty holder the main system keeps.

@@ -80,6 +80,10 @@ bool CIniFile::Load(const char* path) {
   if (!file.Open(iniPath.c_str())) {
     return ErrorBox(platform::Sys("【 %s 】の読み込みに失敗しました"), iniPath.c_str());
   }
+  if (m_loading.size() > kMaxIncludeDepth) {
+    // A chain this deep is no real game's; without a bound it would exhaust the native stack.
+    return ErrorBox(platform::Sys("【 %s 】の読み込みに失敗しました"), iniPath.c_str());
+  }
   const std::string identity = FileIdentity(iniPath);
   if (std::find(m_loading.begin(), m_loading.end(), identity) != m_loading.end()) {
     // The file includes itself, directly or through others.
@@ -130,7 +134,16 @@ CIniFile::KeyResult CIniFile::HandleKey(CTokenFile& file, const std::string& key
   if (key == "IniFileVersion") return readInt(m_iniFileVersion);
   if (key == "ViewWidth") return readInt(m_viewWidth);
   if (key == "ViewHeight") return readInt(m_viewHeight);
-  if (key == "GameName") return readText(m_gameName);
+  // Both names become folders under the save folder: neither may lead outside it.
+  const auto readFolderName = [&readText](std::string& out) {
+    std::string name;
+    const KeyResult result = readText(name);
+    if (result != KeyResult::kDone) return result;
+    if (!platform::StaysInsideFolder(name)) return KeyResult::kSyntaxError;
+    out = std::move(name);
+    return result;
+  };
+  if (key == "GameName") return readFolderName(m_gameName);
   if (key == "RegName") return readText(m_regName);
   if (key == "CodeName") return readText(m_codeName);
   if (key == "BootName") return readText(m_bootName);
@@ -139,7 +152,7 @@ CIniFile::KeyResult CIniFile::HandleKey(CTokenFile& file, const std::string& key
   if (key == "LoadDLL") return ReadLoadDLL(file, path);
   if (key == "UseCD") return readText(ignoredText);
   if (key == "VolumeValancer") return ReadVolumeGroup(file);
-  if (key == "SaveFolder") return readText(m_saveFolder);
+  if (key == "SaveFolder") return readFolderName(m_saveFolder);
   if (key == "MsgSkipName") return readText(ignoredText);
   if (key == "UseJoypad") {
     const KeyResult result = readText(ignoredText);

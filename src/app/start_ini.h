@@ -2,6 +2,7 @@
 // and of the files it includes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ class CIniFile : public IHalm0Ini2 {
  public:
   // The sound engine serves groups 0 to 63; entries for higher numbers could never be used.
   static constexpr int32_t kMaxVolumeGroups = 64;
+  // Files included below the start-up ini, counted along one chain.
+  static constexpr size_t kMaxIncludeDepth = 64;
 
   CIniFile();
   ~CIniFile() override;
@@ -38,7 +41,8 @@ class CIniFile : public IHalm0Ini2 {
   CIniFile& operator=(const CIniFile&) = delete;
 
   // Reads the ini at path (a game path) into this object; included files go into the same
-  // object, values overwrite and lists grow. Shows its own error box on failure.
+  // object, values overwrite and lists grow. Shows its own error box on failure. GameName and
+  // SaveFolder values that are absolute or hold ".." are refused as a syntax error.
   bool Load(const char* path);
   // Gives group `number` the name and value; the list grows as needed. Numbers outside 0 to 63
   // are ignored.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/packed_store_file.h"
+#include "data/store_name.h"
 #include "platform/codepage.h"
 #include "platform/file_image.h"
 #include "platform/file_util.h"
@@ -88,21 +89,28 @@ bool CCommonSystemData::GetBool(std::string_view key, bool& out) const {
 /* ===== the file ===== */
 
 bool CCommonSystemData::Load() {
-  if (m_fileName.empty() || !filesystem::FileExists(m_fileName)) return true;
+  m_damaged = false;
+  if (m_fileName.empty()) return true;
+  if (!storefile::AcceptStoreName("CommonSystemData.Load", m_fileName)) return true;
+  if (!filesystem::FileExists(m_fileName)) return true;
   std::vector<uint8_t> image;
-  if (!filesystem::LoadFileToVector(m_fileName, image) || image.empty())
+  if (!filesystem::LoadFileToVector(m_fileName, image) || image.empty()) {
+    m_damaged = true;
     return ErrorBox(platform::Sys("セーブファイル【 %s 】\nの読み込みに失敗しました"),
                     m_fileName.c_str());
+  }
   std::vector<uint8_t> body;
   switch (storefile::ReadPackedImage(image, kTag, body)) {
     case storefile::PackedBody::kNone:
       return true;
     case storefile::PackedBody::kBroken:
+      m_damaged = true;
       return false;
     case storefile::PackedBody::kBody:
       break;
   }
-  return ParseBody(body);
+  m_damaged = !ParseBody(body);
+  return !m_damaged;
 }
 
 // Properties read before a damaged one stay in the map.
@@ -144,6 +152,7 @@ bool CCommonSystemData::ParseBody(const std::vector<uint8_t>& body) {
 
 bool CCommonSystemData::Save() {
   if (m_fileName.empty()) return true;
+  if (!storefile::AcceptStoreName("CommonSystemData.Save", m_fileName)) return false;
   fileimage::CFileImageMaker body;
   body.WriteInt(static_cast<int32_t>(m_properties.size()));
   for (const auto& [key, p] : m_properties) {
@@ -168,6 +177,11 @@ bool CCommonSystemData::Save() {
   }
   std::vector<uint8_t> image;
   if (!storefile::MakePackedImage(kTag, body.GetImage(), image)) return false;
+  // The player's damaged file is kept aside, never silently replaced.
+  if (m_damaged && !storefile::KeepDamagedFile(m_fileName))
+    return ErrorBox(platform::Sys("セーブファイル【 %s 】\nの保存に失敗しました"),
+                    m_fileName.c_str());
+  m_damaged = false;
   if (!filesystem::SaveVectorToFile(m_fileName, image))
     return ErrorBox(platform::Sys("セーブファイル【 %s 】\nの保存に失敗しました"),
                     m_fileName.c_str());

@@ -27,15 +27,20 @@ class CCommonSystemData {
   virtual ~CCommonSystemData() = default;
 
   // Every file operation uses the name unchanged (a game path).
-  void SetFileName(std::string_view fileName) { m_fileName = fileName; }
+  void SetFileName(std::string_view fileName) {
+    if (fileName != m_fileName) m_damaged = false;  // the damage was another file's
+    m_fileName = fileName;
+  }
   const std::string& GetFileName() const { return m_fileName; }
 
   // Without a file name, or with no file there: true, nothing read. A file that cannot be read
   // shows an error box; a wrong tag, version or body answers false without one. A damaged body
-  // keeps the properties read before the damage.
+  // keeps the properties read before the damage. A name that is absolute or holds ".." is
+  // treated as a missing file (with a debug line).
   bool Load();
   // Writes the whole map; without a file name true, nothing written. A failed write shows an
-  // error box.
+  // error box. A file the last Load found unreadable or damaged is first kept as "<name>.bad".
+  // A name that is absolute or holds ".." writes nothing and answers false (with a debug line).
   bool Save();
 
   // A key keeps its type: a setter of another type answers false and changes nothing.
@@ -57,6 +62,7 @@ class CCommonSystemData {
   bool ParseBody(const std::vector<uint8_t>& body);
 
   std::string m_fileName;
+  bool m_damaged = false;  // the file the last Load met could not be read or was damaged
   std::map<std::string, CProperty, std::less<>> m_properties;
 };
 

@@ -1,13 +1,10 @@
-// Numbers of EX text (int or float held side by side) and the reverse-Polish converter and
-// evaluator of parenthesised EX expressions.
+// Numbers of EX text: int or float held side by side.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "data/ex_token.h"
 
 namespace exfile {
 
@@ -51,26 +48,6 @@ class CNumeral {
   enum Kind m_kind = kInvalid;
   int32_t m_int = 0;
   float m_float = 0.0f;
-};
-
-class CReversePolishNotation {
- public:
-  virtual ~CReversePolishNotation() = default;
-  // Converts an infix token sequence (with its parentheses) into reverse Polish order.
-  bool Convert(const std::vector<CToken>& tokens);
-  // Evaluates a converted sequence; false for too few operands, division by zero, or not
-  // exactly one value left.
-  bool Evaluate(CNumeral& out) const;
-
-  const std::vector<CToken>& Output() const { return m_output; }
-
- private:
-  void Push(const CToken& op);
-
-  std::vector<CToken> m_output;
-  std::vector<CToken> m_stack;
-  int32_t m_previousType = 0;
-  bool m_valid = false;
 };
 
 }  // namespace exfile

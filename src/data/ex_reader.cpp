@@ -343,12 +343,12 @@ int32_t CEXReader::GetNumofTreeData(const char* path) {
   return node ? node->CountData() : 0;
 }
 
-bool CEXReader::TreeChildName(const char* path, int32_t index, IString* out, bool withData) const {
+bool CEXReader::TreeChildName(const char* path, int32_t index, IString* out, TreeChild kind) const {
   if (index < 0 || !out || !path) return false;
   const CDefineDataTree* node = m_set.FindTreeNode(path);
   if (!node) return false;
   std::vector<std::string> names;
-  if (withData)
+  if (kind == TreeChild::kData)
     node->GetDataNames(names);
   else
     node->GetNodeNames(names);
@@ -358,11 +358,11 @@ bool CEXReader::TreeChildName(const char* path, int32_t index, IString* out, boo
 }
 
 bool CEXReader::GetTreeNodeName(const char* path, int32_t index, IString* out) {
-  return TreeChildName(path, index, out, false);
+  return TreeChildName(path, index, out, TreeChild::kNode);
 }
 
 bool CEXReader::GetTreeDataName(const char* path, int32_t index, IString* out) {
-  return TreeChildName(path, index, out, true);
+  return TreeChildName(path, index, out, TreeChild::kData);
 }
 
 /* ===== creation ===== */

@@ -113,7 +113,9 @@ class CEXReader : public IEXReader {
   int32_t RowByKey(const char* name, const char* key) const;
   int32_t RowByKey(const char* name, int32_t key) const;
   int32_t ColumnByName(const char* name, const char* column) const;
-  bool TreeChildName(const char* path, int32_t index, IString* out, bool withData) const;
+  // Which children of a tree node a name is taken from.
+  enum class TreeChild { kNode, kData };
+  bool TreeChildName(const char* path, int32_t index, IString* out, TreeChild kind) const;
 
   int m_count = 1;
   CDefineDataFactory m_set;

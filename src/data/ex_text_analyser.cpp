@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "data/ex_reverse_polish.h"
 #include "platform/codepage.h"
 #include "platform/format_string.h"
 

@@ -346,7 +346,7 @@ void CTokenList::Tokenize(const char* data, size_t size) {
 
 bool CTokenList::ExpandIncludes(std::vector<std::string>& includedPaths) {
   std::vector<std::string> includedFiles;
-  return ExpandIncludesGuarded(includedPaths, includedFiles);
+  return ExpandIncludesGuarded(includedPaths, includedFiles, 0);
 }
 
 namespace {
@@ -361,7 +361,7 @@ std::string CanonicalFile(const std::string& gamePath) {
 }  // namespace
 
 bool CTokenList::ExpandIncludesGuarded(std::vector<std::string>& includedPaths,
-                                       std::vector<std::string>& includedFiles) {
+                                       std::vector<std::string>& includedFiles, size_t depth) {
   if (m_path.empty() || m_tokens.empty()) return true;
   includedPaths.push_back(m_path);
   includedFiles.push_back(CanonicalFile(m_path));
@@ -392,9 +392,14 @@ bool CTokenList::ExpandIncludesGuarded(std::vector<std::string>& includedPaths,
       ReportAtToken(*m_errors, platform::Sys("#includの再帰宣言が検出されました"), &*literal);
       return false;
     }
+    // A chain deeper than any real data would otherwise exhaust the native stack.
+    if (depth >= kMaxIncludeDepth) {
+      ReportAtToken(*m_errors, platform::Sys("#includの反映に失敗しました"), &*literal);
+      return false;
+    }
     CTokenList included(*m_errors);
     included.Load(path);
-    if (!included.ExpandIncludesGuarded(includedPaths, includedFiles)) {
+    if (!included.ExpandIncludesGuarded(includedPaths, includedFiles, depth + 1)) {
       ReportAtToken(*m_errors, platform::Sys("#includの反映に失敗しました"), &*literal);
       return false;
     }

@@ -85,6 +85,9 @@ class CTokenList {
   // Empties the list and the path and tokenizes the bytes.
   void SetText(const char* data, size_t size);
 
+  // Files included below this one, counted along one chain.
+  static constexpr size_t kMaxIncludeDepth = 64;
+
   bool ExpandIncludes(std::vector<std::string>& includedPaths);
   bool CheckNumerals();
   bool ExpandDefines();
@@ -102,7 +105,7 @@ class CTokenList {
  private:
   void Tokenize(const char* data, size_t size);
   bool ExpandIncludesGuarded(std::vector<std::string>& includedPaths,
-                             std::vector<std::string>& includedFiles);
+                             std::vector<std::string>& includedFiles, size_t depth);
 
   std::string m_path;
   std::list<CToken> m_tokens;

@@ -30,14 +30,14 @@ void CMainEXFile::ReleaseReaders() {
   m_readers.clear();
 }
 
-bool CMainEXFile::Load(bool debug, const std::string& mainPath, const std::string& firstFolder,
+bool CMainEXFile::Load(Readers readers, const std::string& mainPath, const std::string& firstFolder,
                        const std::string& lastFolder) {
   ReleaseReaders();
   std::string binaryPath = PathRemoveExtension(mainPath) + ".ex";
   IEXReader* main = exfile::CreateEXReaderFromBinaryFile(binaryPath.c_str());
   if (!main) return false;
   m_readers.push_back(main);
-  if (!debug) return true;
+  if (readers == Readers::kBinaryOnly) return true;
   IEXReader* first = exfile::CreateEXReaderFromTextFolder(firstFolder.c_str());
   if (!first) return false;
   m_readers.insert(m_readers.begin(), first);
@@ -233,7 +233,9 @@ bool LoadMainEXFile(const MainEXFileSettings& settings) {
   std::string prefix = base.empty() ? std::string() : base + "\\";
   std::string mainPath = prefix + PathRemoveExtension(settings.codeName) + ".ex";
   std::string debugData = prefix + "DebugData\\";
-  return g_mainEXFile->Load(settings.debugMode, mainPath, debugData + "01_First\\EX",
+  const auto readers =
+      settings.debugMode ? CMainEXFile::Readers::kWithDebugText : CMainEXFile::Readers::kBinaryOnly;
+  return g_mainEXFile->Load(readers, mainPath, debugData + "01_First\\EX",
                             debugData + "02_Last\\EX");
 }
 

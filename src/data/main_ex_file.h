@@ -64,10 +64,15 @@ class CMainEXFile : public IEXReader {
   bool GetTreeNodeName(const char* path, int32_t index, IString* out) override;
   bool GetTreeDataName(const char* path, int32_t index, IString* out) override;
 
-  // Rebuilds the list: the binary file beside the program (mainPath with ".ex"), and in debug
-  // mode the text folders before and after it. False when a reader cannot be made (its error
-  // box has been shown); the readers made so far stay.
-  bool Load(bool debug, const std::string& mainPath, const std::string& firstFolder,
+  // Which readers Load makes.
+  enum class Readers {
+    kBinaryOnly,     // the binary file beside the program
+    kWithDebugText,  // debug mode: also the text folders before and after it
+  };
+  // Rebuilds the list: the binary file beside the program (mainPath with ".ex"), and with
+  // kWithDebugText the text folders before and after it. False when a reader cannot be made
+  // (its error box has been shown); the readers made so far stay.
+  bool Load(Readers readers, const std::string& mainPath, const std::string& firstFolder,
             const std::string& lastFolder);
   // Reads one EX file (text by its extension) into a new reader put at the front of the list;
   // false when it cannot be read (shown in an error box).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "data/store_name.h"
 #include "platform/codepage.h"
 #include "platform/file_image.h"
 #include "platform/file_util.h"
@@ -23,6 +24,18 @@ size_t BytesFor(int64_t count) { return count > 0 ? static_cast<size_t>((count +
 
 }  // namespace
 
+std::string MakeMsgSkipPath(std::string_view saveFolder, std::string_view saveFolderName,
+                            std::string_view prefix) {
+  if (!storefile::AcceptStoreName("MsgSkip", prefix)) return {};
+  std::string path(saveFolder);
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  path += saveFolderName;
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  path += prefix;
+  path += "MsgSkip.msk";
+  return path;
+}
+
 bool CMsgSkip::SetMsgSkipFile(int32_t messageCount, std::string_view path) {
   if (m_initialized) return true;
   m_path = path;
@@ -34,11 +47,22 @@ bool CMsgSkip::SetMsgSkipFile(int32_t messageCount, std::string_view path) {
 }
 
 bool CMsgSkip::Load() {
+  m_damaged = false;
   if (m_bits.empty() || m_path.empty() || !filesystem::FileExists(m_path)) return true;
   std::vector<uint8_t> image;
-  if (!filesystem::LoadFileToVector(m_path, image) || image.empty())
+  if (!filesystem::LoadFileToVector(m_path, image) || image.empty()) {
+    m_damaged = true;
     return ErrorBox(platform::Sys("セーブファイル【 %s 】\nの読み込みに失敗しました"),
                     m_path.c_str());
+  }
+  m_damaged = !ReadImage(image);
+  return !m_damaged && m_flagsKept;
+}
+
+// False for a damaged image; a sound one whose flags do not fit this program leaves every flag
+// clear (m_flagsKept false).
+bool CMsgSkip::ReadImage(const std::vector<uint8_t>& image) {
+  m_flagsKept = false;
   fileimage::CFileImageAnalyser in(image.data(), image.size());
   std::string tag;
   std::string text;
@@ -51,14 +75,17 @@ bool CMsgSkip::Load() {
     return false;
   std::vector<uint8_t> stored(static_cast<size_t>(byteLength));
   if (!in.ReadBytes(stored.data(), byteLength)) return false;
+  // More bytes than the file's own count of messages needs: the file is damaged.
+  if (stored.size() > BytesFor(storedCount)) return false;
   m_carriedText = std::move(text);
 
   std::fill(m_bits.begin(), m_bits.end(), 0);
   // Flags are kept only when the stored bytes fit the flags both programs have in common; a
   // program with fewer messages than the file starts with everything unread.
   const size_t common = BytesFor(std::min(storedCount, m_messageCount));
-  if (stored.size() > common || common > m_bits.size()) return false;
+  if (stored.size() > common || common > m_bits.size()) return true;
   std::copy(stored.begin(), stored.end(), m_bits.begin());
+  m_flagsKept = true;
   return true;
 }
 
@@ -71,6 +98,10 @@ bool CMsgSkip::Save() {
   out.WriteInt(m_messageCount);
   out.WriteInt(static_cast<int32_t>(m_bits.size()));
   out.WriteBytes(m_bits.data(), static_cast<int64_t>(m_bits.size()));
+  // The player's damaged file is kept aside, never silently replaced.
+  if (m_damaged && !storefile::KeepDamagedFile(m_path))
+    return ErrorBox(platform::Sys("セーブファイル【 %s 】\nの保存に失敗しました"), m_path.c_str());
+  m_damaged = false;
   if (!filesystem::SaveVectorToFile(m_path, out.GetImage()))
     return ErrorBox(platform::Sys("セーブファイル【 %s 】\nの保存に失敗しました"), m_path.c_str());
   return true;

@@ -9,6 +9,12 @@
 
 namespace msgskip {
 
+// The flags file's game path: the save folder, the start-up ini's save-folder name (each
+// followed by a backslash when missing), the prefix from the main EX file and "MsgSkip.msk".
+// A prefix that is absolute or holds ".." gives an empty path (no file), with a debug line.
+std::string MakeMsgSkipPath(std::string_view saveFolder, std::string_view saveFolderName,
+                            std::string_view prefix);
+
 class CMsgSkip {
  public:
   CMsgSkip() = default;
@@ -20,7 +26,8 @@ class CMsgSkip {
   // With no messages, no path or no file: true, nothing read. An unreadable file shows an error
   // box; a damaged or unrelated one answers false and leaves every flag clear.
   bool Load();
-  // With no messages or no path: true, nothing written. A failed write shows an error box.
+  // With no messages or no path: true, nothing written. A failed write shows an error box. A
+  // file the last Load found unreadable or damaged is first kept as "<name>.bad".
   bool Save();
   // Out-of-range numbers and an uninitialised store are ignored (false).
   void MarkMessageRead(int32_t index);
@@ -34,12 +41,15 @@ class CMsgSkip {
 
  private:
   bool InRange(int32_t index) const;
+  bool ReadImage(const std::vector<uint8_t>& image);
 
   bool m_initialized = false;
   std::string m_path;
   int32_t m_messageCount = 0;
   std::vector<uint8_t> m_bits;
   std::string m_carriedText;  // the file's text field, written back unchanged
+  bool m_damaged = false;     // the file the last Load met could not be read or was damaged
+  bool m_flagsKept = false;   // the last image read fitted this program's messages
 };
 
 // The store of the current run, or null.

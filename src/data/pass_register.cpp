@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/packed_store_file.h"
+#include "data/store_name.h"
 #include "platform/codepage.h"
 #include "platform/file_image.h"
 #include "platform/file_util.h"
@@ -84,6 +85,7 @@ bool CPassRegister::HasString(std::string_view key) {
 bool CPassRegister::Load() {
   const std::string path = GetFilePath();
   if (path.empty()) return false;
+  if (!storefile::AcceptStoreName("PassRegister.Load", m_fileName)) return true;
   if (!filesystem::FileExists(path)) return true;
   std::vector<uint8_t> image;
   if (!filesystem::LoadFileToVector(path, image))
@@ -127,6 +129,7 @@ bool CPassRegister::Save() {
   if (!m_loaded) return true;  // a register never used leaves its file as it is
   const std::string path = GetFilePath();
   if (path.empty()) return false;
+  if (!storefile::AcceptStoreName("PassRegister.Save", m_fileName)) return false;
   fileimage::CFileImageMaker body;
   body.WriteInt(static_cast<int32_t>(m_ints.size()));
   for (int32_t key : m_ints) body.WriteInt(key);

@@ -38,9 +38,10 @@ class CPassRegister {
   bool HasString(std::string_view key);
 
   // No file: true, the sets kept. An unreadable file shows an error box; a damaged one answers
-  // false without one.
+  // false without one. A file name that is absolute or holds ".." reads as no file.
   bool Load();
-  // Before the first load: true, nothing written. A failed write shows an error box.
+  // Before the first load: true, nothing written. A failed write shows an error box. A file
+  // name that is absolute or holds ".." writes nothing and answers false.
   bool Save();
 
   bool IsLoaded() const { return m_loaded; }

@@ -1,6 +1,7 @@
 // Value files and their "VSF" format.
 #include "data/vs_file.h"
 
+#include "data/store_name.h"
 #include "platform/file_util.h"
 
 namespace vsfile {
@@ -29,6 +30,7 @@ bool CVSFile::Close() {
 
 bool CVSFile::OpenWrite(std::string_view path) {
   if (!Close()) return false;
+  if (!storefile::AcceptStoreName("VSFile.OpenWrite", path)) return false;
   m_writeImage = std::make_unique<fileimage::CFileImageMaker>();
   m_writeImage->WriteString(kTag);
   m_writeImage->WriteInt(kVersion);
@@ -39,6 +41,7 @@ bool CVSFile::OpenWrite(std::string_view path) {
 
 bool CVSFile::OpenRead(std::string_view path) {
   if (!Close()) return false;
+  if (!storefile::AcceptStoreName("VSFile.OpenRead", path)) return false;
   if (!filesystem::LoadFileToVector(path, m_readBytes)) {
     m_readBytes.clear();
     return false;

@@ -24,7 +24,7 @@ class CVSFile {
   CVSFile& operator=(const CVSFile&) = delete;
 
   // Each open first closes (false when that close cannot write its file). Nothing reaches the
-  // disk before Close.
+  // disk before Close. A path that is absolute or holds ".." fails as a missing file would.
   bool OpenWrite(std::string_view path);
   // True also for an empty file, which then reads nothing; false for another tag or version.
   bool OpenRead(std::string_view path);

@@ -8,6 +8,7 @@
 #include "platform/compression.h"
 #include "platform/debug_output.h"
 #include "platform/file.h"
+#include "platform/file_image.h"
 #include "platform/text_util.h"
 
 namespace zpkfactory {
@@ -35,14 +36,6 @@ constexpr int64_t kMaxEntryEnd = 0xFFFFFFFFll;
 int32_t GetInt(const uint8_t* p) {
   return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
                               uint32_t(p[3]) << 24);
-}
-
-// Reads a 32-bit field of the table; with fewer than 4 bytes left it reads 0 and stays put.
-int32_t TakeField(const std::vector<uint8_t>& table, int64_t& position) {
-  if (position + 4 > static_cast<int64_t>(table.size())) return 0;
-  int32_t v = GetInt(table.data() + position);
-  position += 4;
-  return v;
 }
 
 std::string_view OrEmpty(const char* text) { return text ? std::string_view(text) : ""; }
@@ -120,39 +113,21 @@ bool CZPKFile::ReadTable(filesystem::CFile& file, std::vector<uint8_t>& table, i
   table.assign(static_cast<size_t>(tableSize), 0);
   // zlib wants somewhere to write even for an empty table.
   uint8_t none = 0;
-  return inflater->Decompress(table.empty() ? &none : table.data(), table.size(), packed.data(),
-                              packed.size());
+  if (!inflater->Decompress(table.empty() ? &none : table.data(), table.size(), packed.data(),
+                            packed.size()))
+    return false;
+  // The stream must fill the table: one that also fits in a byte less is short, and its
+  // missing tail would read as records of zeros. The trial writes the same bytes again.
+  return table.empty() ||
+         !inflater->Decompress(table.data(), table.size() - 1, packed.data(), packed.size());
 }
 
 bool CZPKFile::ParseTable(const std::string& path, const std::vector<uint8_t>& table,
                           int32_t entryCount, int32_t dataBase) {
-  const int64_t tableSize = static_cast<int64_t>(table.size());
-  int64_t position = 0;
+  fileimage::CFileImageAnalyser in(table.data(), table.size());
   for (int32_t i = 0; i < entryCount; ++i) {
-    bool ok = position < tableSize;
-    int32_t nameLength = 0;
-    int32_t paddedLength = 0;
-    if (ok) {
-      nameLength = TakeField(table, position);
-      paddedLength = TakeField(table, position);
-      // A name longer than its padding would run into the next fields or past the table.
-      ok = nameLength >= 0 && paddedLength >= 0 && nameLength <= paddedLength &&
-           position + (kRecordFixedSize - 8) + paddedLength <= tableSize;
-    }
     CZPKEntry entry;
-    if (ok) {
-      entry.storedName.assign(reinterpret_cast<const char*>(table.data() + position),
-                              static_cast<size_t>(nameLength));
-      position += paddedLength;
-      entry.unused1 = static_cast<uint32_t>(TakeField(table, position));
-      entry.unused2 = static_cast<uint32_t>(TakeField(table, position));
-      const int32_t offset = TakeField(table, position);
-      entry.size = TakeField(table, position);
-      entry.offset = int64_t(dataBase) + offset;
-      // Offsets are added in 64 bits; an entry must lie within a 32-bit file.
-      ok = entry.offset >= 0 && entry.size >= 0 && entry.offset + entry.size <= kMaxEntryEnd;
-    }
-    if (!ok) {
+    if (!ReadRecord(in, dataBase, entry)) {
       DebugPrint(platform::Sys("ZPKファイルのファイルインフォ解析に失敗しました。【%s】\n"),
                  path.c_str());
       return false;
@@ -163,6 +138,27 @@ bool CZPKFile::ParseTable(const std::string& path, const std::vector<uint8_t>& t
     m_keyIndexValid = false;
   }
   return true;
+}
+
+// One record: n, p, the name padded to p bytes, two unused fields, the offset and the size.
+// Every field must lie within the table.
+bool CZPKFile::ReadRecord(fileimage::CFileImageAnalyser& in, int32_t dataBase, CZPKEntry& entry) {
+  int32_t nameLength = 0;
+  int32_t paddedLength = 0;
+  if (!in.ReadInt(nameLength) || !in.ReadInt(paddedLength)) return false;
+  // A name longer than its padding would run into the next fields.
+  if (nameLength < 0 || paddedLength < 0 || nameLength > paddedLength) return false;
+  if (static_cast<uint64_t>(paddedLength) + (kRecordFixedSize - 8) > in.GetRemaining())
+    return false;
+  entry.storedName.assign(reinterpret_cast<const char*>(in.GetPosition()),
+                          static_cast<size_t>(nameLength));
+  int32_t offset = 0;
+  if (!in.Skip(paddedLength) || !in.ReadUInt(entry.unused1) || !in.ReadUInt(entry.unused2) ||
+      !in.ReadInt(offset) || !in.ReadInt(entry.size))
+    return false;
+  entry.offset = int64_t(dataBase) + offset;
+  // Offsets are added in 64 bits; an entry must lie within a 32-bit file.
+  return entry.offset >= 0 && entry.size >= 0 && entry.offset + entry.size <= kMaxEntryEnd;
 }
 
 /* ===== lookups ===== */

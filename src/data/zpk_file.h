@@ -13,6 +13,9 @@
 namespace filesystem {
 class CFile;
 }
+namespace fileimage {
+class CFileImageAnalyser;
+}
 
 namespace zpkfactory {
 
@@ -69,6 +72,7 @@ class CZPKFile : public IZPKFile {
                  int32_t& dataBase);
   bool ParseTable(const std::string& path, const std::vector<uint8_t>& table, int32_t entryCount,
                   int32_t dataBase);
+  static bool ReadRecord(fileimage::CFileImageAnalyser& in, int32_t dataBase, CZPKEntry& entry);
   int32_t Find(const char* text, Match match);
   const std::vector<const std::string*>& KeysInOrder();
 

@@ -1,13 +1,17 @@
 // Whole-file helpers over CFile, the atomic write, and folder creation.
 #include "platform/file_util.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -33,8 +37,9 @@ bool WriteAll(int fd, const void* data, size_t size) {
   return true;
 }
 
-// Opens a new temporary file beside the target; its name starts with a dot so that folder
-// listings skip it should a crash leave it behind.
+// Opens a new temporary file beside the target: "." name "." pid "." counter ".tmp". The dot
+// in front keeps it out of folder listings should a crash leave it behind; the process id lets
+// a later start tell a leftover from the file of a save in progress.
 int CreateTemporary(const std::string& folder, const std::string& name, std::string& tempPath) {
   static std::atomic<unsigned> s_counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -48,7 +53,48 @@ int CreateTemporary(const std::string& folder, const std::string& name, std::str
   return -1;
 }
 
+// The process id of a temporary file's name, or 0 when the name is not of that pattern.
+pid_t TemporaryOwner(std::string_view name) {
+  constexpr std::string_view kSuffix = ".tmp";
+  if (name.size() < 1 + kSuffix.size() || name[0] != '.' || !name.ends_with(kSuffix)) return 0;
+  name.remove_suffix(kSuffix.size());
+  // Walk back over the counter, then the process id; each is digits after a dot.
+  std::string_view fields[2];
+  for (std::string_view& field : fields) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return 0;
+    field = name.substr(dot + 1);
+    name = name.substr(0, dot);
+    if (field.empty() || field.size() > 10) return 0;
+    for (char c : field)
+      if (c < '0' || c > '9') return 0;
+  }
+  if (name.size() < 2) return 0;  // "." and the target's name
+  const long long pid = std::strtoll(std::string(fields[1]).c_str(), nullptr, 10);
+  return pid > 0 && pid <= INT32_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
+bool ProcessIsGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+
 }  // namespace
+
+int RemoveStaleTemporaries(std::string_view folder) {
+  const std::string host = ResolvePath(folder);
+  if (host.empty()) return 0;
+  DIR* dir = opendir(host.c_str());
+  if (dir == nullptr) return 0;
+  int removed = 0;
+  while (dirent* entry = readdir(dir)) {
+    const pid_t owner = TemporaryOwner(entry->d_name);
+    if (owner == 0 || owner == getpid() || !ProcessIsGone(owner)) continue;
+    const std::string path = (host.back() == '/' ? host : host + "/") + entry->d_name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0)
+      ++removed;
+  }
+  closedir(dir);
+  return removed;
+}
 
 bool WriteFileAtomic(std::string_view path, const void* data, size_t size) {
   if (data == nullptr && size > 0) return false;
@@ -152,6 +198,16 @@ bool DeleteFile(std::string_view path) {
   struct stat st;
   if (host.empty() || lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   return unlink(host.c_str()) == 0;
+}
+
+bool RenameFile(std::string_view from, std::string_view to) {
+  const std::string hostFrom = platform::ResolvePath(from);
+  const std::string hostTo = platform::ResolvePath(to);
+  struct stat st;
+  if (hostFrom.empty() || hostTo.empty() || lstat(hostFrom.c_str(), &st) != 0 ||
+      S_ISDIR(st.st_mode))
+    return false;
+  return rename(hostFrom.c_str(), hostTo.c_str()) == 0;
 }
 
 namespace {

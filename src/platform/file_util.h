@@ -18,6 +18,11 @@ namespace platform {
 // file removed) on any failure.
 bool WriteFileAtomic(std::string_view path, const void* data, size_t size);
 
+// Removes the temporary files WriteFileAtomic left in the folder (a game path; not its
+// subfolders) when the process that made them is gone, as after a kill. Files of running
+// processes and every other name are left alone. Answers how many were removed.
+int RemoveStaleTemporaries(std::string_view folder);
+
 }  // namespace platform
 
 namespace filesystem {
@@ -40,6 +45,9 @@ bool FileExists(std::string_view path);
 bool FolderExists(std::string_view path);
 // Removes a file (not a folder); false when it cannot be removed.
 bool DeleteFile(std::string_view path);
+// Renames a file (not a folder) to a new game path in the same file system, replacing a file
+// already there; the new name is created exactly as given when nothing matches it.
+bool RenameFile(std::string_view from, std::string_view to);
 // Creates the folder and every missing parent. A trailing separator is ignored.
 bool CreateFolderTree(std::string_view path);
 

@@ -108,4 +108,12 @@ std::string HostToGamePath(std::string_view hostPath) {
   return FromUtf8(text);
 }
 
+bool StaysInsideFolder(std::string_view name) {
+  if (!name.empty() && (name[0] == '\\' || name[0] == '/')) return false;
+  if (name.size() >= 2 && name[1] == ':') return false;  // a drive
+  for (const std::string& part : SplitComponents(name))
+    if (part == "..") return false;
+  return true;
+}
+
 }  // namespace platform

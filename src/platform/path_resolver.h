@@ -18,4 +18,8 @@ std::string ResolvePath(std::string_view gamePath);
 // ("/home/a/game" gives "\home\a\game"), which ResolvePath turns back.
 std::string HostToGamePath(std::string_view hostPath);
 
+// Whether a name taken from game data stays inside the folder it is joined to: false for an
+// absolute name (a leading separator or a drive) and for a ".." component (double-byte aware).
+bool StaysInsideFolder(std::string_view name);
+
 }  // namespace platform

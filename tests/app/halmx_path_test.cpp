@@ -2,6 +2,8 @@
 #include "app/halmx_path.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +96,26 @@ TEST_F(HalmxPathTest, SettingFileIsFoundWithoutCase) {
   halm0::CHalmxPath path;
   path.SetUp("Game");
   EXPECT_EQ(path.GetSaveFolder(), m_base + "\\");
+}
+
+TEST_F(HalmxPathTest, SetUpRemovesTemporariesOfKilledRuns) {
+  const pid_t pid = fork();  // a process that is gone by the time SetUp looks
+  if (pid == 0) _exit(0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const std::string stale = ".Save.dat." + std::to_string(pid) + ".0.tmp";
+  const fs::path save = m_home.Path() / "Docs" / "ZodurUzir" / "Game";
+  const fs::path places[] = {m_game.Path(), save, save / "SaveData", save / "SaveData" / "deep"};
+  for (const fs::path& place : places) {
+    fs::create_directories(place);
+    std::ofstream(place / stale) << "x";
+  }
+  halm0::CHalmxPath path;
+  ASSERT_TRUE(path.SetUp("Game"));
+  EXPECT_FALSE(fs::exists(m_game.Path() / stale));
+  EXPECT_FALSE(fs::exists(save / stale));
+  EXPECT_FALSE(fs::exists(save / "SaveData" / stale));
+  EXPECT_TRUE(fs::exists(save / "SaveData" / "deep" / stale));  // two levels down: not looked at
 }
 
 TEST(SaveFolderSetting, LoadKeepsTheModeOnRefusal) {

@@ -12,6 +12,7 @@
 #include "data/main_ex_file.h"
 #include "data/msg_skip.h"
 #include "data/pass_register.h"
+#include "data/store_fixture.h"
 #include "data/vs_file.h"
 #include "data/zpk_factory.h"
 #include "platform/file_path.h"
@@ -262,7 +263,9 @@ TEST_F(StoreDispatchTest, MsgSkipAndPassRegister) {
 TEST_F(StoreDispatchTest, VSFileWritesAndReadsBackInOrder) {
   auto D = vsfile::VSFileDispatch;
   ASSERT_TRUE(CreateVSFile());
-  common::CStringWrapper path(GamePath("values.vsf")), hello("hello"), text("old");
+  // Value-file names are relative to the current folder, the game folder of a run.
+  storetest::ScopedCurrentFolder current(m_dir.Path());
+  common::CStringWrapper path("values.vsf"), hello("hello"), text("old");
   EXPECT_EQ(CallLib(D, 0, {FromPointer<IString>(&path)}).Int(), 1);
   EXPECT_EQ(CallLib(D, 3, {FromInt(0x1FF)}).Int(), 1);
   EXPECT_EQ(CallLib(D, 4, {FromInt(-42)}).Int(), 1);

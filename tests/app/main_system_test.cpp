@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/startup_constant.h"
 #include "platform/file_path.h"
 #include "platform/path_resolver.h"
 #include "run_game_util.h"
 #include "support/message_capture.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -52,6 +54,73 @@ TEST(DualBootTest, WithoutARuntimeFolderTheFallbackFolderHoldsTheLock) {
   EXPECT_FALSE(again.Create("Fallback"));
   EXPECT_TRUE(std::filesystem::exists(settings.Path() / "Fallback.lock"));
   setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
+TEST(DualBootTest, LongNamesAreCutAndHashed) {
+  const std::string wide(120, '\x82');  // each byte triples when encoded
+  const std::string wideOther = wide + "x";
+  const struct {
+    std::string name;
+    std::string fileName;  // empty: cut and hashed (checked below)
+  } cases[] = {
+      {"Halm0Mutex", "Halm0Mutex"},
+      {"../x", "%2E%2E%2Fx"},
+      {std::string(100, 'a'), std::string(100, 'a')},  // fits whole
+      {std::string(101, 'a'), ""},
+      {wide, ""},
+      {wideOther, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    const std::string fileName = halm0::CDualBoot::FileNameFor(c.name);
+    EXPECT_EQ(fileName, halm0::CDualBoot::FileNameFor(c.name));  // the same every time
+    if (!c.fileName.empty()) {
+      EXPECT_EQ(fileName, c.fileName);
+      continue;
+    }
+    EXPECT_LE(fileName.size(), halm0::CDualBoot::kMaxReadableName);
+    const std::string encoded = halm0::CDualBoot::EncodeName(c.name);
+    const size_t plus = fileName.find('+');
+    ASSERT_NE(plus, std::string::npos) << fileName;
+    EXPECT_EQ(fileName.size() - plus, 17u) << fileName;                     // '+' and 16 hex digits
+    EXPECT_EQ(encoded.compare(0, plus, fileName, 0, plus), 0) << fileName;  // readable start
+    EXPECT_NE(fileName[plus - 1], '%');
+    EXPECT_NE(fileName[plus - 2], '%');
+  }
+  // Names that share the readable start still get their own lock.
+  EXPECT_NE(halm0::CDualBoot::FileNameFor(wide), halm0::CDualBoot::FileNameFor(wideOther));
+  halm0::CDualBoot first, second, other;
+  ASSERT_TRUE(first.Create(wide));
+  EXPECT_FALSE(second.Create(wide));
+  EXPECT_EQ(second.LastFailure(), halm0::CDualBoot::Failure::kHeldElsewhere);
+  EXPECT_TRUE(other.Create(wideOther));
+}
+
+// XDG_RUNTIME_DIR naming a plain file: no lock folder can be made under it.
+class UnusableLockFolder {
+ public:
+  UnusableLockFolder() : m_saved(std::getenv("XDG_RUNTIME_DIR")) {
+    std::ofstream(m_dir.Path() / "file") << "x";
+    setenv("XDG_RUNTIME_DIR", Runtime().c_str(), 1);
+  }
+  ~UnusableLockFolder() { setenv("XDG_RUNTIME_DIR", m_saved.c_str(), 1); }
+  std::string Runtime() const { return (m_dir.Path() / "file").string(); }
+  std::string Box() const {
+    return "多重起動防止用のフォルダ【 " + Runtime() + "/omrelrun 】にファイルを作成できません";
+  }
+
+ private:
+  omrtest::TempDir m_dir;
+  std::string m_saved;
+};
+
+TEST(DualBootTest, AnUnusableLockFolderIsReportedByName) {
+  omrtest::MessageCapture boxes;
+  UnusableLockFolder unusable;
+  halm0::CDualBoot lock;
+  EXPECT_FALSE(lock.Create("AnyName"));
+  EXPECT_EQ(lock.LastFailure(), halm0::CDualBoot::Failure::kFolderUnusable);
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{unusable.Box()});
 }
 
 TEST(StartupConstantTest, HasTheDocumentedForm) {
@@ -110,6 +179,16 @@ TEST_F(MainSystemTest, InitStopsAtALockedBootNameWithoutAWindow) {
   EXPECT_FALSE(system.MainWindow().IsCreated());
   ASSERT_EQ(m_boxes.Count(), 1u);
   EXPECT_EQ(m_boxes.LastText(), "『Locked Game』は、\n既に起動しています");
+  system.Shutdown();
+}
+
+TEST_F(MainSystemTest, InitStopsAtAnUnusableLockFolderWithItsOwnBox) {
+  ASSERT_TRUE(m_game.WriteIni(omrtest::StartIniBody("Locked Game", "MainSystemNoFolder")));
+  UnusableLockFolder unusable;
+  halm0::CMainSystem system;
+  EXPECT_FALSE(system.Init(nullptr, ""));
+  EXPECT_FALSE(system.MainWindow().IsCreated());
+  EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{unusable.Box()});  // not "already running"
   system.Shutdown();
 }
 

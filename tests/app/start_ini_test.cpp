@@ -413,4 +413,63 @@ TEST_F(StartIniTest, TheSameFileMayBeIncludedTwiceSideBySide) {
   EXPECT_EQ(m_ini.GetLoadDLLList(), (std::vector<std::string>{"s.dll", "s.dll"}));
 }
 
+TEST_F(StartIniTest, IncludeChainsDeeperThanTheLimitFail) {
+  // Chain i.inc -> i+1.inc; the last one sets a value so a complete load is visible.
+  const auto writeChain = [this](size_t length) {
+    for (size_t i = 1; i <= length; ++i) {
+      const std::string next = std::to_string(i + 1) + ".inc";
+      Write(std::to_string(i) + ".inc",
+            i == length ? "GameName = \"end\"" : "LoadDLL = { \"" + next + "\" }");
+    }
+  };
+  writeChain(CIniFile::kMaxIncludeDepth);
+  ASSERT_TRUE(LoadIni("LoadDLL = { \"1.inc\" }"));
+  EXPECT_STREQ(m_ini.GetGameName(), "end");
+  EXPECT_TRUE(m_boxes.Texts().empty());
+
+  // One more file in the chain, and a chain far deeper, fail with the include's read message.
+  for (size_t length : {CIniFile::kMaxIncludeDepth + 1, size_t{3000}}) {
+    SCOPED_TRACE(length);
+    m_boxes.Clear();
+    writeChain(length);
+    CIniFile ini;
+    Write("OmrelStart.ini", "LoadDLL = { \"1.inc\" }");
+    EXPECT_FALSE(ini.Load(IniPath().c_str()));
+    const std::string tooDeep = std::to_string(CIniFile::kMaxIncludeDepth + 1) + ".inc";
+    EXPECT_EQ(m_boxes.Texts(),
+              std::vector<std::string>{"【 " + GamePath(tooDeep) + " 】の読み込みに失敗しました"});
+  }
+}
+
+TEST_F(StartIniTest, FolderNamesLeavingTheSaveFolderAreRefused) {
+  const struct {
+    const char* text;
+    bool ok;
+  } cases[] = {
+      {"GameName = \"Game\\Sub\"", true},
+      {"SaveFolder = \"Save..Data\"", true},  // dots inside a name are no parent folder
+      {"GameName = \"..\\..\\..\\x\"", false},
+      {"GameName = \"a\\..\"", false},
+      {"GameName = \"\\home\\x\"", false},
+      {"GameName = \"C:\\x\"", false},
+      {"SaveFolder = \"../../x\"", false},
+      {"SaveFolder = \"/tmp/x\"", false},
+      {"SaveFolder = \"a/../../b\"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    m_boxes.Clear();
+    CIniFile ini;
+    Write("OmrelStart.ini", c.text);
+    EXPECT_EQ(ini.Load(IniPath().c_str()), c.ok);
+    if (c.ok) {
+      EXPECT_TRUE(m_boxes.Texts().empty());
+    } else {
+      EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"【 " + IniPath() + " 】解析エラー"});
+      EXPECT_STREQ(ini.GetGameName(), "");
+      EXPECT_STREQ(ini.GetSaveFolder(), "SaveData");
+    }
+  }
+}
+
 }  // namespace

@@ -18,8 +18,10 @@ using namespace storetest;
 
 class CsdTest : public ::testing::Test {
  protected:
-  std::string PathOf(const char* name) const { return (m_dir.Path() / name).string(); }
+  // Names relative to the scratch folder, which is the current folder during the test.
+  std::string PathOf(const char* name) const { return name; }
   omrtest::TempDir m_dir;
+  ScopedCurrentFolder m_current{m_dir.Path()};
 };
 
 TEST(CommonSystemData, KeysKeepTheirType) {

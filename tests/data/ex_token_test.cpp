@@ -177,6 +177,31 @@ TEST_F(ExIncludes, ErrorsNameTheStringToken) {
   }
 }
 
+TEST_F(ExIncludes, ChainsDeeperThanTheLimitFail) {
+  // i.txt includes i+1.txt; the last file of the chain defines a value.
+  const auto writeChain = [this](size_t length) {
+    for (size_t i = 1; i <= length; ++i) {
+      const std::string next = "\"" + std::to_string(i + 1) + ".txt\"";
+      Write(std::to_string(i) + ".txt", i == length ? "last = 1\n" : "#include " + next + "\n");
+    }
+  };
+  writeChain(CTokenList::kMaxIncludeDepth + 1);  // main file plus 64 included below it
+  CDefineDataFactory set;
+  ExResult r = Analyze("1.txt", set);
+  ASSERT_TRUE(r.ok) << r.errors;
+  EXPECT_EQ(set.Find("last")->GetInt(), 1);
+
+  writeChain(CTokenList::kMaxIncludeDepth + 2);
+  CDefineDataFactory deeper;
+  r = Analyze("1.txt", deeper);
+  EXPECT_FALSE(r.ok);
+  // The include that would go one level too deep fails first, then every level above it.
+  const std::string tooDeep = std::to_string(CTokenList::kMaxIncludeDepth + 2) + ".txt";
+  EXPECT_EQ(r.errors.find("#includの反映に失敗しました" + At(1, tooDeep, "TOKEN_STRING")), 0u)
+      << r.errors.substr(0, 200);
+  EXPECT_EQ(deeper.Find("last"), nullptr);
+}
+
 TEST(ExTokensInMemory, IncludeStaysASystemTokenAndIsSkipped) {
   CDefineDataFactory set;
   ExResult r = AnalyzeExText("#include \"inc\"", set);

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 
-#include "data/ex_numeral.h"
+#include "data/ex_reverse_polish.h"
 #include "data/ex_test_util.h"
 
 namespace {

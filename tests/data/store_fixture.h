@@ -77,4 +77,20 @@ inline Bytes UnpackStoreFile(const Bytes& file, std::string_view tag) {
   return body;
 }
 
+// Makes the folder the current one for its lifetime: store names from scripts are relative to
+// the game folder, which is the current folder of a run.
+class ScopedCurrentFolder {
+ public:
+  explicit ScopedCurrentFolder(const std::filesystem::path& folder)
+      : m_old(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~ScopedCurrentFolder() { std::filesystem::current_path(m_old); }
+  ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+  ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path m_old;
+};
+
 }  // namespace storetest

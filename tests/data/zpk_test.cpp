@@ -241,6 +241,14 @@ TEST_F(ZpkTest, DamagedArchivesFailCleanly) {
       {"table size beyond any inflate", [](ZpkWriter& w) { w.tableSize = 0x7FFFFFFF; }, kHeader},
       {"table bigger than its data", [](ZpkWriter& w) { w.tableSize = 1; }, kHeader},
       {"more records than the table", [](ZpkWriter& w) { w.entryCount = 3; }, kRecord, 2},
+      // The packed table inflates to less than its size: the missing tail must not be read as
+      // a third record of zeros.
+      {"table inflating short",
+       [](ZpkWriter& w) {
+         w.tableSize = static_cast<int32_t>(w.BuildTable().size()) + 24;
+         w.entryCount = 3;
+       },
+       kHeader},
       {"name longer than padding", [](ZpkWriter& w) { w.Records()[1].nameLength = 9; }, kRecord},
       {"name beyond the table", [](ZpkWriter& w) { w.Records()[1].nameLength = 0x7FFFFFF0; },
        kRecord},

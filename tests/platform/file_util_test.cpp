@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -184,6 +185,46 @@ TEST_F(FileTest, AtomicWriteReplacesWholeAndLeavesNothingBehind) {
   for (const auto& e : fs::directory_iterator(m_dir.Path())) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Save.DAT", "dir"}));
+}
+
+// The id of a process that has ended and been reaped.
+pid_t GonePid() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return pid;
+}
+
+TEST_F(FileTest, StaleTemporariesOfGoneProcessesAreRemoved) {
+  const std::string gone = std::to_string(GonePid());
+  const std::string alive = std::to_string(getpid());
+  const std::string parent = std::to_string(getppid());
+  const struct {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {".Save.dat." + gone + ".0.tmp", true},
+      {".名前.dat." + gone + ".17.tmp", true},    // any target name
+      {".Save.dat." + alive + ".0.tmp", false},   // this process: a save in progress
+      {".Save.dat." + parent + ".0.tmp", false},  // another running process
+      {"Save.dat." + gone + ".0.tmp", false},     // not hidden: not ours
+      {".Save.dat." + gone + ".tmp", false},      // no counter
+      {".Save.dat." + gone + ".x.tmp", false},
+      {"." + gone + ".0.tmp", false},  // no target name
+      {".Save.dat." + gone + ".0.tmp.bak", false},
+      {".Save.dat.99999999999.0.tmp", false},  // no valid process id
+      {"Save.dat", false},
+  };
+  for (const auto& c : cases) WriteHost(m_dir.Path() / c.name, "x");
+  fs::create_directories(m_dir.Path() / (".Dir." + gone + ".0.tmp"));  // a folder: kept
+  WriteHost(m_dir.Path() / "sub" / (".a." + gone + ".0.tmp"), "x");    // subfolders: not looked at
+
+  EXPECT_EQ(platform::RemoveStaleTemporaries(platform::HostToGamePath(m_dir.Path().string())), 2);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(m_dir.Path() / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::exists(m_dir.Path() / (".Dir." + gone + ".0.tmp")));
+  EXPECT_TRUE(fs::exists(m_dir.Path() / "sub" / (".a." + gone + ".0.tmp")));
+  EXPECT_EQ(platform::RemoveStaleTemporaries(Game("missing")), 0);
 }
 
 TEST_F(FileTest, ExistenceAndDeletion) {

@@ -1,0 +1,30 @@
+// Store file names from game data, and keeping damaged store files aside.
+#include "data/store_name.h"
+
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/debug_output.h"
+#include "platform/file_util.h"
+#include "platform/path_resolver.h"
+
+namespace storefile {
+
+bool AcceptStoreName(const char* caller, std::string_view name) {
+  if (platform::StaysInsideFolder(name)) return true;
+  const std::string text(name);
+  DebugPrintLine(platform::Sys("%s：セーブフォルダの外を指すファイル名【 %s 】は使えません"),
+                 caller, text.c_str());
+  return false;
+}
+
+bool KeepDamagedFile(std::string_view path) {
+  if (!filesystem::FileExists(path)) return true;
+  const std::string kept = std::string(path) + ".bad";
+  if (!filesystem::RenameFile(path, kept)) return false;
+  DebugPrintLine(platform::Sys("読み込めなかったセーブファイルを【 %s 】として残しました"),
+                 kept.c_str());
+  return true;
+}
+
+}  // namespace storefile

@@ -1,0 +1,99 @@
+// The target the system's opener gets for a game text, and starting the opener detached.
+#include "platform/path_open.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "platform/codepage.h"
+#include "platform/headless.h"
+#include "platform/path_resolver.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A URL scheme: a letter, then letters, digits, '+', '-' or '.', then ':'.
+bool HasScheme(std::string_view text) {
+  if (text.empty() || !IsAsciiLetter(text[0])) return false;
+  for (size_t i = 1; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ':') return i >= 2;
+    if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.')
+      return false;
+  }
+  return false;
+}
+
+std::string FileURL(const std::string& hostPath) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (char c : hostPath) {
+    const auto b = static_cast<unsigned char>(c);
+    const bool plain = IsAsciiLetter(c) || (b >= '0' && b <= '9') || c == '-' || c == '.' ||
+                       c == '_' || c == '~' || c == '/';
+    if (plain) {
+      url += c;
+    } else {
+      url += '%';
+      url += kHex[b >> 4];
+      url += kHex[b & 15];
+    }
+  }
+  return url;
+}
+
+}  // namespace
+
+std::string MakeOpenTarget(std::string_view text, std::string_view gameFolder) {
+  if (text.empty()) return {};
+  if (HasScheme(text)) return ToUtf8(text);
+  const bool absolute = text[0] == '\\' || text[0] == '/';
+  std::string gamePath(text);
+  if (!absolute && !gameFolder.empty()) {
+    gamePath = std::string(gameFolder);
+    if (gamePath.back() != '\\' && gamePath.back() != '/') gamePath += '\\';
+    gamePath += text;
+  }
+  std::filesystem::path host = ResolvePath(gamePath);
+  std::error_code ec;
+  if (host.is_relative()) host = std::filesystem::absolute(host, ec);
+  return FileURL(host.lexically_normal().string());
+}
+
+pid_t StartDetached(const char* program, const std::string& target) {
+  if (target.empty() || target[0] == '-') return 0;
+  std::string name(program);
+  std::string argument(target);
+  char* argv[] = {name.data(), argument.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return 0;
+  // The opener may stay until the browser closes: the main thread never waits for it.
+  std::thread([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return pid;
+}
+
+void OpenWithSystem(std::string_view text, std::string_view gameFolder) {
+  const std::string target = MakeOpenTarget(text, gameFolder);
+  if (IsHeadless()) {
+    std::fprintf(stderr, "Open: %s\n", target.c_str());
+    return;
+  }
+  StartDetached("xdg-open", target);
+}
+
+}  // namespace platform

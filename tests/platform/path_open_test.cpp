@@ -1,0 +1,77 @@
+// Tests of what the system's opener gets (addresses unchanged, game files as file URLs) and of
+// starting it without waiting.
+#include "platform/path_open.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/codepage.h"
+#include "platform/path_resolver.h"
+#include "support/temp_home.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PathOpenTest, AddressesPassAndGamePathsBecomeFileURLs) {
+  omrtest::TempDir dir;
+  fs::create_directories(dir.Path() / "Manual" / "日本 語");
+  std::ofstream(dir.Path() / "Manual" / "Index.HTML") << "x";
+  const std::string game = platform::HostToGamePath(dir.Path().string());
+  const std::string root = "file://" + dir.Path().string();
+  const struct {
+    std::string text;  // UTF-8, converted to the system code page for the call
+    std::string target;
+  } cases[] = {
+      {"https://example.com/a b", "https://example.com/a b"},
+      {"mailto:someone@example.com", "mailto:someone@example.com"},
+      // Resolved without case against the disk, backslashes turned, relative to the game.
+      {"manual\\index.html", root + "/Manual/Index.HTML"},
+      {"Manual/new page.html", root + "/Manual/new%20page.html"},
+      {"Manual\\日本 語\\a.html", root + "/Manual/%E6%97%A5%E6%9C%AC%20%E8%AA%9E/a.html"},
+      {"Manual\\..\\Manual\\Index.HTML", root + "/Manual/Index.HTML"},
+      {platform::ToUtf8(game) + "\\Manual\\Index.HTML", root + "/Manual/Index.HTML"},
+      {"C:\\x.html", root + "/C%3A/x.html"},  // a drive letter is no scheme
+      {"-x.html", root + "/-x.html"},         // cannot be taken for an option any more
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(platform::MakeOpenTarget(platform::FromUtf8(c.text), game), c.target);
+  }
+}
+
+TEST(PathOpenTest, TheOpenerIsStartedWithoutWaitingAndReaped) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = platform::StartDetached("sleep", "1");
+  ASSERT_GT(pid, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  // Once it has ended it is reaped: no zombie keeps the process id.
+  bool gone = false;
+  for (int i = 0; i < 100 && !gone; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    gone = kill(pid, 0) != 0 && errno == ESRCH;
+  }
+  EXPECT_TRUE(gone);
+
+  EXPECT_EQ(platform::StartDetached("sleep", ""), 0);
+  EXPECT_EQ(platform::StartDetached("sleep", "-1"), 0);  // would be an option
+  EXPECT_EQ(platform::StartDetached("omrelrun-no-such-program", "x"), 0);
+}
+
+TEST(PathOpenTest, HeadlessRunsOnlyReportTheTarget) {
+  omrtest::TempDir dir;
+  testing::internal::CaptureStderr();
+  platform::OpenWithSystem("Manual\\index.html", platform::HostToGamePath(dir.Path().string()));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Open: file://" + dir.Path().string() + "/Manual/index.html\n");
+}
+
+}  // namespace
