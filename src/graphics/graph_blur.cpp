@@ -1,5 +1,7 @@
-// Box blurs of the colour channels. Each row (or column) is read into a scratch line before it
-// is written, so a blur in place gives the same result as one into another surface.
+// Box blurs of the colour channels. Each line (a row for BlurPixelX, a column for BlurPixelY) is
+// read into a scratch line and blurred into a second one before anything is written, so a blur
+// in place gives the same result as one into another surface.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -39,10 +41,10 @@ class CWindowMean {
   std::vector<uint8_t> m_table;
 };
 
-// Blurs count pixels of line (4 bytes apart) into out (outStep bytes apart), colour channels
-// only; the ends of the line repeat outside it.
-void BlurLine(const uint8_t* line, int32_t count, int32_t g, const CWindowMean& mean, uint8_t* out,
-              ptrdiff_t outStep) {
+// Blurs the colour channels of count pixels of line into out (both 4 bytes a pixel); the ends of
+// the line repeat outside it.
+void BlurLine(const uint8_t* line, int32_t count, int32_t g, const CWindowMean& mean,
+              uint8_t* out) {
   for (int c = 0; c < 3; ++c) {
     auto p = [&](int64_t i) -> int64_t { return line[i * 4 + c]; };
     int64_t sum = int64_t(g) * p(0);
@@ -55,8 +57,78 @@ void BlurLine(const uint8_t* line, int32_t count, int32_t g, const CWindowMean& 
         sum += p(i + g) - p(i - g - 1);
       else
         sum += p(count - 1) - p(i - g - 1);
-      out[i * outStep + c] = mean(sum);
+      out[i * 4 + c] = mean(sum);
     }
+  }
+}
+
+// The lines of a blur. Along the lines the source rectangle is cut to the source surface (the
+// destination moving with it) and the destination surface only limits what is written, so the
+// pixels written keep the values of the uncut blur; across the lines both are cut together.
+struct BlurLines {
+  const uint8_t* src = nullptr;  // the first source pixel of the first line
+  ptrdiff_t srcAlong = 0;        // bytes from one pixel of a line to the next
+  ptrdiff_t srcAcross = 0;       // bytes from one line to the next
+  uint8_t* dst = nullptr;        // the first written pixel of the first line
+  ptrdiff_t dstAlong = 0;
+  ptrdiff_t dstAcross = 0;
+  int32_t lines = 0;
+  int32_t length = 0;    // source pixels a line
+  int32_t written0 = 0;  // the written part of each line: offsets [written0, written1)
+  int32_t written1 = 0;
+};
+
+enum class Direction { kRows, kColumns };
+
+bool ClipBlur(ISurface* dst, int32_t dx, int32_t dy, ISurface* src, int32_t sx, int32_t sy,
+              int32_t width, int32_t height, Direction direction, BlurLines* out) {
+  if (!dst || !src || width <= 0 || height <= 0) return false;
+  const bool rows = direction == Direction::kRows;
+  int64_t lo, hi;  // the line's offsets whose source lies inside the source surface
+  if (!VisibleRange(rows ? sx : sy, rows ? width : height,
+                    rows ? src->GetWidth() : src->GetHeight(), &lo, &hi))
+    return false;
+  const int64_t lineDst = (rows ? dx : dy) + lo;
+  int64_t w0, w1;
+  if (!VisibleRange(lineDst, hi - lo, rows ? dst->GetWidth() : dst->GetHeight(), &w0, &w1))
+    return false;
+  // Across the lines: the joint cut, on a one-pixel slice inside both surfaces along the lines.
+  const int32_t srcAt = int32_t((rows ? sx : sy) + lo);
+  const int32_t dstAt = int32_t(lineDst + w0);
+  PixelPair slice;
+  const bool any = rows ? ClipPair(dst, dstAt, dy, src, srcAt, sy, 1, height, Mirror::kNone, &slice)
+                        : ClipPair(dst, dx, dstAt, src, sx, srcAt, width, 1, Mirror::kNone, &slice);
+  if (!any) return false;
+  out->src = slice.src;
+  out->dst = slice.dst;
+  out->srcAlong = rows ? 4 : slice.srcPitch;
+  out->srcAcross = rows ? slice.srcPitch : 4;
+  out->dstAlong = rows ? 4 : slice.dstPitch;
+  out->dstAcross = rows ? slice.dstPitch : 4;
+  out->lines = rows ? slice.height : slice.width;
+  out->length = int32_t(hi - lo);
+  out->written0 = int32_t(w0);
+  out->written1 = int32_t(w1);
+  return true;
+}
+
+void Blur(const BlurLines& area, int32_t radius) {
+  std::vector<uint8_t> line(size_t(area.length) * 4);
+  std::vector<uint8_t> blurred(line.size());
+  const bool copy = area.length < kMinBlurLength;
+  const int32_t g = copy ? 0 : ClampRadius(radius, area.length);
+  const CWindowMean mean(copy ? 0 : g);
+  for (int32_t k = 0; k < area.lines; ++k) {
+    const uint8_t* s = area.src + k * area.srcAcross;
+    for (int32_t i = 0; i < area.length; ++i)
+      std::memcpy(&line[size_t(i) * 4], s + i * area.srcAlong, 4);
+    if (copy)
+      blurred = line;
+    else
+      BlurLine(line.data(), area.length, g, mean, blurred.data());
+    uint8_t* d = area.dst + k * area.dstAcross;
+    for (int32_t i = area.written0; i < area.written1; ++i, d += area.dstAlong)
+      std::memcpy(d, &blurred[size_t(i) * 4], 3);
   }
 }
 
@@ -64,38 +136,16 @@ void BlurLine(const uint8_t* line, int32_t count, int32_t g, const CWindowMean& 
 
 void CGraph::BlurPixelX(ISurface* dst, int32_t dx, int32_t dy, ISurface* src, int32_t sx,
                         int32_t sy, int32_t width, int32_t height, int32_t radius) {
-  PixelPair pair;
-  if (!ClipPair(dst, dx, dy, src, sx, sy, width, height, Mirror::kNone, &pair)) return;
-  if (pair.width < kMinBlurLength) {
-    CopyColourRows(pair);
-    return;
-  }
-  const int32_t g = ClampRadius(radius, pair.width);
-  const CWindowMean mean(g);
-  std::vector<uint8_t> line(size_t(pair.width) * 4);
-  ForEachRow(pair, [&](uint8_t* d, const uint8_t* s, int32_t count) {
-    std::memcpy(line.data(), s, line.size());
-    BlurLine(line.data(), count, g, mean, d, 4);
-  });
+  BlurLines area;
+  if (ClipBlur(dst, dx, dy, src, sx, sy, width, height, Direction::kRows, &area))
+    Blur(area, radius);
 }
 
 void CGraph::BlurPixelY(ISurface* dst, int32_t dx, int32_t dy, ISurface* src, int32_t sx,
                         int32_t sy, int32_t width, int32_t height, int32_t radius) {
-  PixelPair pair;
-  if (!ClipPair(dst, dx, dy, src, sx, sy, width, height, Mirror::kNone, &pair)) return;
-  if (pair.height < kMinBlurLength) {
-    CopyColourRows(pair);
-    return;
-  }
-  const int32_t g = ClampRadius(radius, pair.height);
-  const CWindowMean mean(g);
-  std::vector<uint8_t> line(size_t(pair.height) * 4);
-  for (int32_t i = 0; i < pair.width; ++i) {
-    const uint8_t* s = pair.src + ptrdiff_t(i) * 4;
-    for (int32_t j = 0; j < pair.height; ++j)
-      std::memcpy(&line[size_t(j) * 4], s + j * pair.srcPitch, 4);
-    BlurLine(line.data(), pair.height, g, mean, pair.dst + ptrdiff_t(i) * 4, pair.dstPitch);
-  }
+  BlurLines area;
+  if (ClipBlur(dst, dx, dy, src, sx, sy, width, height, Direction::kColumns, &area))
+    Blur(area, radius);
 }
 
 }  // namespace graph
