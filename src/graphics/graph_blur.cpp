@@ -41,12 +41,12 @@ class CWindowMean {
   std::vector<uint8_t> m_table;
 };
 
-// Blurs the colour channels of count pixels of line into out (both 4 bytes a pixel); the ends of
-// the line repeat outside it.
-void BlurLine(const uint8_t* line, int32_t count, int32_t g, const CWindowMean& mean,
-              uint8_t* out) {
+// Blurs the colour channels of count pixels of line into out, both step bytes from one pixel to
+// the next; the ends of the line repeat outside it.
+void BlurLine(const uint8_t* line, ptrdiff_t step, int32_t count, int32_t g,
+              const CWindowMean& mean, uint8_t* out) {
   for (int c = 0; c < 3; ++c) {
-    auto p = [&](int64_t i) -> int64_t { return line[i * 4 + c]; };
+    auto p = [&](int64_t i) -> int64_t { return line[i * step + c]; };
     int64_t sum = int64_t(g) * p(0);
     for (int64_t k = 0; k <= g; ++k) sum += p(k);
     out[c] = mean(sum);
@@ -57,7 +57,7 @@ void BlurLine(const uint8_t* line, int32_t count, int32_t g, const CWindowMean& 
         sum += p(i + g) - p(i - g - 1);
       else
         sum += p(count - 1) - p(i - g - 1);
-      out[i * 4 + c] = mean(sum);
+      out[i * step + c] = mean(sum);
     }
   }
 }
@@ -112,23 +112,37 @@ bool ClipBlur(ISurface* dst, int32_t dx, int32_t dy, ISurface* src, int32_t sx, 
   return true;
 }
 
+// Columns are blurred side by side in groups, so that reading them in takes whole row pieces.
+constexpr int32_t kColumnGroup = 16;
+
 void Blur(const BlurLines& area, int32_t radius) {
-  std::vector<uint8_t> line(size_t(area.length) * 4);
-  std::vector<uint8_t> blurred(line.size());
+  const bool rows = area.srcAlong == 4;
+  const int32_t group = rows ? 1 : kColumnGroup;
+  const ptrdiff_t step = ptrdiff_t(group) * 4;  // between one line's pixels in the scratch
+  std::vector<uint8_t> lines(size_t(area.length) * size_t(step));
+  std::vector<uint8_t> blurred(lines.size());
   const bool copy = area.length < kMinBlurLength;
   const int32_t g = copy ? 0 : ClampRadius(radius, area.length);
   const CWindowMean mean(copy ? 0 : g);
-  for (int32_t k = 0; k < area.lines; ++k) {
-    const uint8_t* s = area.src + k * area.srcAcross;
-    for (int32_t i = 0; i < area.length; ++i)
-      std::memcpy(&line[size_t(i) * 4], s + i * area.srcAlong, 4);
-    if (copy)
-      blurred = line;
+  for (int32_t k0 = 0; k0 < area.lines; k0 += group) {
+    const int32_t n = std::min(group, area.lines - k0);
+    const uint8_t* s = area.src + k0 * area.srcAcross;
+    if (rows)
+      std::memcpy(lines.data(), s, size_t(area.length) * 4);
     else
-      BlurLine(line.data(), area.length, g, mean, blurred.data());
-    uint8_t* d = area.dst + k * area.dstAcross;
-    for (int32_t i = area.written0; i < area.written1; ++i, d += area.dstAlong)
-      std::memcpy(d, &blurred[size_t(i) * 4], 3);
+      for (int32_t i = 0; i < area.length; ++i)
+        std::memcpy(&lines[size_t(i) * size_t(step)], s + i * area.srcAlong, size_t(n) * 4);
+    if (copy)
+      blurred = lines;
+    else
+      for (int32_t m = 0; m < n; ++m)
+        BlurLine(&lines[size_t(m) * 4], step, area.length, g, mean, &blurred[size_t(m) * 4]);
+    // Written along the lines, so that a group of columns fills whole row pieces.
+    uint8_t* d = area.dst + k0 * area.dstAcross;
+    for (int32_t i = area.written0; i < area.written1; ++i, d += area.dstAlong) {
+      const uint8_t* from = &blurred[size_t(i) * size_t(step)];
+      for (int32_t m = 0; m < n; ++m) std::memcpy(d + m * area.dstAcross, from + m * 4, 3);
+    }
   }
 }
 
