@@ -74,7 +74,7 @@ struct BlurLines {
   ptrdiff_t dstAcross = 0;
   int32_t lines = 0;
   int32_t length = 0;    // source pixels a line
-  int32_t written0 = 0;  // the written part of each line: offsets [written0, written1)
+  int32_t written0 = 0;  // the written span of each line: offsets [written0, written1)
   int32_t written1 = 0;
 };
 
@@ -112,7 +112,7 @@ bool ClipBlur(ISurface* dst, int32_t dx, int32_t dy, ISurface* src, int32_t sx, 
   return true;
 }
 
-// Columns are blurred side by side in groups, so that reading them in takes whole row pieces.
+// Columns are blurred side by side in groups, so that reading them in takes whole row segments.
 constexpr int32_t kColumnGroup = 16;
 
 void Blur(const BlurLines& area, int32_t radius) {
@@ -137,7 +137,7 @@ void Blur(const BlurLines& area, int32_t radius) {
     else
       for (int32_t m = 0; m < n; ++m)
         BlurLine(&lines[size_t(m) * 4], step, area.length, g, mean, &blurred[size_t(m) * 4]);
-    // Written along the lines, so that a group of columns fills whole row pieces.
+    // Written along the lines, so that a group of columns fills whole row segments.
     uint8_t* d = area.dst + k0 * area.dstAcross;
     for (int32_t i = area.written0; i < area.written1; ++i, d += area.dstAlong) {
       const uint8_t* from = &blurred[size_t(i) * size_t(step)];

@@ -11,7 +11,7 @@ namespace graph {
 
 namespace {
 
-// A float as 16.16 fixed point: integer part × 65536 + fraction × 65536, truncated. False for
+// A float as 16.16 fixed point: whole number × 65536 + fraction × 65536, truncated. False for
 // values the 16.16 form cannot hold (including NaN).
 bool ToFixed16(float f, int64_t* out) {
   if (!(std::fabs(f) < 32768.0f)) return false;
@@ -20,7 +20,7 @@ bool ToFixed16(float f, int64_t* out) {
   return true;
 }
 
-// The integer part of a float; false when it does not fit 32 bits (or is NaN).
+// A float truncated toward zero; false when it does not fit 32 bits (or is NaN).
 bool ToInt(float f, int64_t* out) {
   if (!(std::fabs(f) < 2147483648.0f)) return false;
   *out = int64_t(f);

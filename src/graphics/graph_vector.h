@@ -1,4 +1,4 @@
-// The row kernels of the vector paths. Their results are part of the operations' contract, so
+// The row kernels of the vector paths. Their results belong to the operations' contract, so
 // they are reachable (and tested) on their own; on processors other than x86 they are plain code
 // with the same results.
 #pragma once
