@@ -66,6 +66,7 @@ void BlurLine(const uint8_t* line, ptrdiff_t step, int32_t count, int32_t g,
 // destination moving with it) and the destination surface only limits what is written, so the
 // pixels written keep the values of the uncut blur; across the lines both are cut together.
 struct BlurLines {
+  bool rows = true;              // lines are rows (else columns)
   const uint8_t* src = nullptr;  // the first source pixel of the first line
   ptrdiff_t srcAlong = 0;        // bytes from one pixel of a line to the next
   ptrdiff_t srcAcross = 0;       // bytes from one line to the next
@@ -99,6 +100,7 @@ bool ClipBlur(ISurface* dst, int32_t dx, int32_t dy, ISurface* src, int32_t sx, 
   const bool any = rows ? ClipPair(dst, dstAt, dy, src, srcAt, sy, 1, height, Mirror::kNone, &slice)
                         : ClipPair(dst, dx, dstAt, src, sx, srcAt, width, 1, Mirror::kNone, &slice);
   if (!any) return false;
+  out->rows = rows;
   out->src = slice.src;
   out->dst = slice.dst;
   out->srcAlong = rows ? 4 : slice.srcPitch;
@@ -116,7 +118,7 @@ bool ClipBlur(ISurface* dst, int32_t dx, int32_t dy, ISurface* src, int32_t sx, 
 constexpr int32_t kColumnGroup = 16;
 
 void Blur(const BlurLines& area, int32_t radius) {
-  const bool rows = area.srcAlong == 4;
+  const bool rows = area.rows;
   const int32_t group = rows ? 1 : kColumnGroup;
   const ptrdiff_t step = ptrdiff_t(group) * 4;  // between one line's pixels in the scratch
   std::vector<uint8_t> lines(size_t(area.length) * size_t(step));
