@@ -14,7 +14,11 @@ CSurfaceFactory* g_surfaceFactory = nullptr;
 
 bool CreateSurfaceFactory() {
   ReleaseSurfaceFactory();
-  g_surfaceFactory = new (std::nothrow) CSurfaceFactory();
+  try {
+    g_surfaceFactory = new CSurfaceFactory();
+  } catch (const std::bad_alloc&) {
+    g_surfaceFactory = nullptr;
+  }
   return true;
 }
 

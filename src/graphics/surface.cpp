@@ -11,9 +11,9 @@ CSurface* CSurface::Create(int32_t width, int32_t height, SurfaceKind kind) {
   const int64_t pitch = (int64_t(width) * 4 + 15) & ~int64_t(15);
   const int64_t bytes = pitch * int64_t(height) + kSpareBytes;
   if (bytes > kMaxBufferBytes) return nullptr;
-  CSurface* surface = new (std::nothrow) CSurface();
-  if (!surface) return nullptr;
+  CSurface* surface = nullptr;
   try {
+    surface = new CSurface();
     surface->m_buffer.assign(size_t(bytes), 0);
   } catch (const std::bad_alloc&) {
     delete surface;
