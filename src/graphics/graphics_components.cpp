@@ -1,0 +1,60 @@
+// The component globals of the surface factory and the graph object.
+#include "graphics/graphics_components.h"
+
+#include <new>
+
+#include "graphics/graph.h"
+#include "graphics/surface_factory.h"
+
+namespace surfacefactory {
+
+namespace {
+CSurfaceFactory* g_surfaceFactory = nullptr;
+}  // namespace
+
+bool CreateSurfaceFactory() {
+  ReleaseSurfaceFactory();
+  try {
+    g_surfaceFactory = new CSurfaceFactory();
+  } catch (const std::bad_alloc&) {
+    g_surfaceFactory = nullptr;
+  }
+  return true;
+}
+
+void ReleaseSurfaceFactory() {
+  if (g_surfaceFactory) g_surfaceFactory->Release();
+  g_surfaceFactory = nullptr;
+}
+
+ISurfaceFactory* GetSurfaceFactory() {
+  if (g_surfaceFactory) g_surfaceFactory->AddRef();
+  return g_surfaceFactory;
+}
+
+}  // namespace surfacefactory
+
+namespace graph {
+
+namespace {
+CGraph* g_graph = nullptr;
+}  // namespace
+
+bool CreateGraph() {
+  DeleteGraph();
+  try {
+    g_graph = new CGraph();
+  } catch (const std::bad_alloc&) {
+    g_graph = nullptr;
+  }
+  return true;
+}
+
+void DeleteGraph() {
+  delete g_graph;
+  g_graph = nullptr;
+}
+
+IGraph* GetGraph() { return g_graph; }
+
+}  // namespace graph

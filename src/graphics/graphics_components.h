@@ -1,0 +1,31 @@
+// The graphics components' globals: the surface factory and the graph object, their creation
+// and teardown steps and the answers of the component lookup.
+#pragma once
+
+#include "iface/graph.h"
+#include "iface/surface.h"
+
+namespace surfacefactory {
+
+// Releases the previous factory, if any, and makes a new one; true, also when no memory could be
+// had (the global then stays empty).
+bool CreateSurfaceFactory();
+// Drops the component's reference; surfaces already made outlive the factory.
+void ReleaseSurfaceFactory();
+// The factory with one reference added (the caller releases it); null when none exists. The
+// component lookup answers {379EAAEC-…} with this.
+ISurfaceFactory* GetSurfaceFactory();
+
+}  // namespace surfacefactory
+
+namespace graph {
+
+// Deletes the previous graph object and makes a new one (tables built, vector paths on); true,
+// also when no memory could be had (no object then).
+bool CreateGraph();
+void DeleteGraph();
+// The graph object without a reference (its count does not count); null when none exists. The
+// component lookup answers {A3D3E0BE-…} with this.
+IGraph* GetGraph();
+
+}  // namespace graph
