@@ -12,7 +12,7 @@
 #include "data/pass_register.h"
 #include "data/vs_file.h"
 #include "data/zpk_factory.h"
-#include "platform/iface/ini.h"
+#include "iface/ini.h"
 #include "platform/random.h"
 
 namespace halm0 {

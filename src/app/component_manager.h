@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "platform/iface/main_system.h"
+#include "iface/main_system.h"
 
 namespace halm0 {
 

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "platform/iface/main_system.h"
+#include "iface/main_system.h"
 #include "platform/interface.h"
 
 namespace mainsystem {

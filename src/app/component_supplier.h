@@ -1,7 +1,7 @@
 // The component supplier handed to plug-in modules and to the 3-D library.
 #pragma once
 
-#include "platform/iface/main_system.h"
+#include "iface/main_system.h"
 
 namespace halm0 {
 

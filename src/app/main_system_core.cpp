@@ -6,8 +6,8 @@
 #include "data/msg_skip.h"
 #include "platform/codepage.h"
 #include "platform/file_path.h"
-#include "platform/iface/debug.h"
-#include "platform/iface/ini.h"
+#include "iface/debug.h"
+#include "iface/ini.h"
 #include "platform/message_box.h"
 #include "platform/random.h"
 

@@ -14,7 +14,7 @@
 #include "app/main_window.h"
 #include "app/small_services.h"
 #include "app/start_ini.h"
-#include "platform/iface/main_system.h"
+#include "iface/main_system.h"
 #include "vm/vm_interface.h"
 
 namespace halm0 {

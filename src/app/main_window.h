@@ -11,9 +11,9 @@
 
 #include "app/settings_files.h"
 #include "app/small_services.h"
-#include "platform/iface/main_system.h"
-#include "platform/iface/main_window.h"
-#include "platform/iface/services.h"
+#include "iface/main_system.h"
+#include "iface/main_window.h"
+#include "iface/services.h"
 #include "platform/window.h"
 
 namespace halm0 {

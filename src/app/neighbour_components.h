@@ -5,8 +5,8 @@
 // answer true without doing anything.
 #pragma once
 
-#include "platform/iface/debug.h"
-#include "platform/iface/main_system.h"
+#include "iface/debug.h"
+#include "iface/main_system.h"
 
 namespace neighbour {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 // The paths service lives with its implementation; the rest are the main system's interfaces.
-#include "platform/iface/paths.h"
-#include "platform/iface/debug.h"
-#include "platform/iface/ini.h"
-#include "platform/iface/main_system.h"
-#include "platform/iface/services.h"
+#include "iface/paths.h"
+#include "iface/debug.h"
+#include "iface/ini.h"
+#include "iface/main_system.h"
+#include "iface/services.h"
 #include "vm/memory_file.h"
 #include "vm/opcodes.h"
 #include "vm/page_manager.h"

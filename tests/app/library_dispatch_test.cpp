@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/libraries/dispatchers.h"
-#include "app/libraries/hll_slots.h"
+#include "iface/library_slots.h"
 #include "app/math_library.h"
 #include "data/common_system_data.h"
 #include "data/main_ex_file.h"

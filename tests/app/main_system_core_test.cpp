@@ -8,8 +8,8 @@
 #include "data/main_ex_file.h"
 #include "data/msg_skip.h"
 #include "platform/codepage.h"
-#include "platform/iface/debug.h"
-#include "platform/iface/ini.h"
+#include "iface/debug.h"
+#include "iface/ini.h"
 #include "support/message_capture.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <set>
 #include <string>
 
-#include "platform/iface/paths.h"
-#include "platform/iface/debug.h"
-#include "platform/iface/ini.h"
-#include "platform/iface/main_system.h"
-#include "platform/iface/services.h"
+#include "iface/paths.h"
+#include "iface/debug.h"
+#include "iface/ini.h"
+#include "iface/main_system.h"
+#include "iface/services.h"
 
 namespace omrtest {
 

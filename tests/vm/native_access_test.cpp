@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/iface/vm_access.h"
+#include "iface/vm_access.h"
 #include "support/message_capture.h"
 #include "vm/page.h"
 #include "vm/page_manager.h"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "app/libraries/dispatchers.h"
-#include "app/libraries/hll_slots.h"
+#include "iface/library_slots.h"
 #include "data/common_system_data.h"
 
 namespace commonsystemdata {

@@ -1,6 +1,6 @@
 // The MainEXFile script library: queries of the game's main EX file from scripts.
 #include "app/libraries/dispatchers.h"
-#include "app/libraries/hll_slots.h"
+#include "iface/library_slots.h"
 #include "data/main_ex_file.h"
 
 namespace mainex {

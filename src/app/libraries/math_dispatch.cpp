@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "app/libraries/dispatchers.h"
-#include "app/libraries/hll_slots.h"
+#include "iface/library_slots.h"
 #include "app/math_library.h"
 
 namespace math {

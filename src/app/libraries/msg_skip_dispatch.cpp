@@ -1,6 +1,6 @@
 // The MsgSkip script library: marking and testing the read-message flags.
 #include "app/libraries/dispatchers.h"
-#include "app/libraries/hll_slots.h"
+#include "iface/library_slots.h"
 #include "data/msg_skip.h"
 
 namespace msgskip {

@@ -1,6 +1,6 @@
 // The PassRegister script library: numbered persistent sets of ints and texts.
 #include "app/libraries/dispatchers.h"
-#include "app/libraries/hll_slots.h"
+#include "iface/library_slots.h"
 #include "data/pass_register.h"
 
 namespace passregister {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "app/libraries/dispatchers.h"
-#include "app/libraries/hll_slots.h"
+#include "iface/library_slots.h"
 #include "data/vs_file.h"
 
 namespace vsfile {

@@ -1,6 +1,6 @@
 // The ZPKFactory script library: archive sets by number, their entry names and name searches.
 #include "app/libraries/dispatchers.h"
-#include "app/libraries/hll_slots.h"
+#include "iface/library_slots.h"
 #include "data/zpk_factory.h"
 
 namespace zpkfactory {
