@@ -4,10 +4,10 @@
 #include "app/neighbour_components.h"
 #include "data/main_ex_file.h"
 #include "data/msg_skip.h"
-#include "platform/codepage.h"
-#include "platform/file_path.h"
 #include "iface/debug.h"
 #include "iface/ini.h"
+#include "platform/codepage.h"
+#include "platform/file_path.h"
 #include "platform/message_box.h"
 #include "platform/random.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 // The paths service lives with its implementation; the rest are the main system's interfaces.
-#include "iface/paths.h"
 #include "iface/debug.h"
 #include "iface/ini.h"
 #include "iface/main_system.h"
+#include "iface/paths.h"
 #include "iface/services.h"
 #include "vm/memory_file.h"
 #include "vm/opcodes.h"

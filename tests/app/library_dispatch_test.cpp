@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/libraries/dispatchers.h"
-#include "iface/library_slots.h"
 #include "app/math_library.h"
 #include "data/common_system_data.h"
 #include "data/main_ex_file.h"
@@ -14,6 +13,7 @@
 #include "data/pass_register.h"
 #include "data/vs_file.h"
 #include "data/zpk_factory.h"
+#include "iface/library_slots.h"
 #include "platform/file_path.h"
 #include "platform/path_resolver.h"
 #include "platform/random.h"

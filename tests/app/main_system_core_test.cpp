@@ -7,9 +7,9 @@
 #include "app/neighbour_components.h"
 #include "data/main_ex_file.h"
 #include "data/msg_skip.h"
-#include "platform/codepage.h"
 #include "iface/debug.h"
 #include "iface/ini.h"
+#include "platform/codepage.h"
 #include "support/message_capture.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <set>
 #include <string>
 
-#include "iface/paths.h"
 #include "iface/debug.h"
 #include "iface/ini.h"
 #include "iface/main_system.h"
+#include "iface/paths.h"
 #include "iface/services.h"
 
 namespace omrtest {

@@ -1,7 +1,7 @@
 // The MainEXFile script library: queries of the game's main EX file from scripts.
 #include "app/libraries/dispatchers.h"
-#include "iface/library_slots.h"
 #include "data/main_ex_file.h"
+#include "iface/library_slots.h"
 
 namespace mainex {
 

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "app/libraries/dispatchers.h"
-#include "iface/library_slots.h"
 #include "app/math_library.h"
+#include "iface/library_slots.h"
 
 namespace math {
 

@@ -1,7 +1,7 @@
 // The MsgSkip script library: marking and testing the read-message flags.
 #include "app/libraries/dispatchers.h"
-#include "iface/library_slots.h"
 #include "data/msg_skip.h"
+#include "iface/library_slots.h"
 
 namespace msgskip {
 

@@ -1,7 +1,7 @@
 // The PassRegister script library: numbered persistent sets of ints and texts.
 #include "app/libraries/dispatchers.h"
-#include "iface/library_slots.h"
 #include "data/pass_register.h"
+#include "iface/library_slots.h"
 
 namespace passregister {
 

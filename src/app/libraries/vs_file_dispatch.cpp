@@ -2,8 +2,8 @@
 #include <string>
 
 #include "app/libraries/dispatchers.h"
-#include "iface/library_slots.h"
 #include "data/vs_file.h"
+#include "iface/library_slots.h"
 
 namespace vsfile {
 

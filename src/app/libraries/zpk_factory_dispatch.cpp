@@ -1,7 +1,7 @@
 // The ZPKFactory script library: archive sets by number, their entry names and name searches.
 #include "app/libraries/dispatchers.h"
-#include "iface/library_slots.h"
 #include "data/zpk_factory.h"
+#include "iface/library_slots.h"
 
 namespace zpkfactory {
 
