@@ -34,7 +34,6 @@ CMainSystem::~CMainSystem() {
   // Plug-in modules go before the components they were handed, as in every reset.
   DestroyComponents();
   m_loadDLL.Free();
-  halm3vm::SetProgramLibraryBinder(nullptr);
   if (platform::IsIDEChannelAttached()) platform::DetachIDEChannel();
 }
 
@@ -97,8 +96,7 @@ bool CMainSystem::Init(void* instance, std::string_view commandLine) {
 bool CMainSystem::CreateVM() {
   VM().Release();
   halm3vm::ReleaseVM();
-  halm3vm::SetProgramLibraryBinder(&m_binder);
-  if (!halm3vm::CreateVM(GetInstance())) return false;
+  if (!halm3vm::CreateVM(GetInstance(), &m_binder)) return false;
   IVM* vm = halm3vm::GetVM();
   if (!vm) return ErrorBox("%s", platform::Sys("VMの作成に失敗しました"));
   VM().Hold(vm);

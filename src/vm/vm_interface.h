@@ -69,9 +69,12 @@ class IVMSetTraceCallback {
 
 namespace halm3vm {
 
+class ILibraryBinder;
+
 // Releases the current VM (if any) and makes a new one, with one reference held as the
-// process-wide VM. The instance handle is only kept.
-bool CreateVM(void* instance);
+// process-wide VM. The instance handle is only kept; the binder (not owned, outliving the VM)
+// binds the program's script libraries.
+bool CreateVM(void* instance, ILibraryBinder* binder = nullptr);
 // The process-wide VM, without a reference; null when none exists.
 IVM* GetVM();
 // Releases the process-wide VM's reference and forgets it.

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "app/component_supplier.h"
+#include "app/components.h"
 #include "app/hll_binder.h"
-#include "app/libraries/dispatchers.h"
+#include "app/math_library.h"
 #include "app/shared_module.h"
+#include "data/libraries.h"
 #include "platform/file_path.h"
 #include "platform/path_resolver.h"
 #include "platform/string_wrapper.h"
@@ -161,43 +163,44 @@ TEST_F(LoadDLLTest, NamesThatLeaveTheFoldersAreRefused) {
   EXPECT_FALSE(m_modules.Load({"TestPlugin.dll"}, {}, escape, m_supplier));
 }
 
-TEST(HLLBinderTest, BuiltInNamesAndDispatchers) {
+TEST(HLLBinderTest, BuiltInNamesAndTheirComponentsTables) {
+  hllbinder::CLibraryBinder binder(halm0::StandardComponents());
   const char* noCode[] = {"MainSystem", "SurfaceFactory", "Graph",     "DecodeCG", "DecodeOGG",
                           "EncodeCG",   "ViewTransition", "ZPKLoader", "DecodeQMB"};
   for (const char* name : noCode) {
-    hllbinder::CHLLBinder binder(name);
-    EXPECT_TRUE(binder.IsBuiltInLibrary()) << name;
-    EXPECT_EQ(binder.GetDispatcher(), nullptr) << name;
+    EXPECT_TRUE(binder.IsBuiltInLibrary(name)) << name;
+    EXPECT_EQ(binder.GetLibrary(name), nullptr) << name;
   }
   struct Case {
     const char* name;
-    halm3vm::HLLDispatcher dispatcher;
-  } served[] = {{"Math", math::MathDispatch},
-                {"MainEXFile", mainex::MainEXFileDispatch},
-                {"ZPKFactory", zpkfactory::ZPKFactoryDispatch},
-                {"CommonSystemData", commonsystemdata::CommonSystemDataDispatch},
-                {"MsgSkip", msgskip::MsgSkipDispatch},
-                {"PassRegister", passregister::PassRegisterDispatch},
-                {"VSFile", vsfile::VSFileDispatch}};
+    const hll::LibraryTable* table;
+    size_t count;
+  } served[] = {{"Math", &math::MathLibrary(), 30},
+                {"MainEXFile", &mainex::MainEXFileLibrary(), 40},
+                {"ZPKFactory", &zpkfactory::ZPKFactoryLibrary(), 9},
+                {"CommonSystemData", &commonsystemdata::CommonSystemDataLibrary(), 10},
+                {"MsgSkip", &msgskip::MsgSkipLibrary(), 2},
+                {"PassRegister", &passregister::PassRegisterLibrary(), 8},
+                {"VSFile", &vsfile::VSFileLibrary(), 11}};
   for (const Case& c : served) {
-    hllbinder::CHLLBinder binder(c.name);
-    EXPECT_TRUE(binder.IsBuiltInLibrary()) << c.name;
-    EXPECT_EQ(binder.GetDispatcher(), c.dispatcher) << c.name;
+    EXPECT_TRUE(binder.IsBuiltInLibrary(c.name)) << c.name;
+    EXPECT_EQ(binder.GetLibrary(c.name), c.table) << c.name;
+    EXPECT_EQ(c.table->functions.size(), c.count) << c.name;
   }
   // Built in, but their engines are still to come.
   for (const char* name : {"SystemService", "PartsEngine", "Halm3VM", "ADVEngine"})
-    EXPECT_TRUE(hllbinder::CHLLBinder(name).IsBuiltInLibrary()) << name;
+    EXPECT_TRUE(binder.IsBuiltInLibrary(name)) << name;
   // Case matters: these must come from a module.
   for (const char* name : {"math", "MAINEXFILE", "TestPlugin", ""}) {
-    EXPECT_FALSE(hllbinder::CHLLBinder(name).IsBuiltInLibrary()) << name;
-    EXPECT_EQ(hllbinder::CHLLBinder(name).GetDispatcher(), nullptr) << name;
+    EXPECT_FALSE(binder.IsBuiltInLibrary(name)) << name;
+    EXPECT_EQ(binder.GetLibrary(name), nullptr) << name;
   }
 }
 
 TEST_F(LoadDLLTest, TheLoadersBinderFindsLoadedModulesOnly) {
-  hllbinder::CLibraryBinder binder(&m_modules);
+  hllbinder::CLibraryBinder binder(halm0::StandardComponents(), &m_modules);
   EXPECT_TRUE(binder.IsBuiltInLibrary("Math"));
-  EXPECT_EQ(binder.GetDispatcher("Math"), math::MathDispatch);
+  EXPECT_EQ(binder.GetLibrary("Math"), &math::MathLibrary());
   EXPECT_EQ(binder.FindModule("TestPlugin"), nullptr);  // never loads one itself
   ASSERT_TRUE(m_game.CopyModule(apptest::kPluginDir / "TestPlugin.so", "DLL"));
   ASSERT_TRUE(Load({"TestPlugin.dll"}));
@@ -205,7 +208,7 @@ TEST_F(LoadDLLTest, TheLoadersBinderFindsLoadedModulesOnly) {
   ASSERT_NE(module, nullptr);
   EXPECT_NE(binder.FindProcedure(module, "Halve"), nullptr);
   EXPECT_EQ(binder.FindProcedure(module, "halve"), nullptr);  // exact names
-  hllbinder::CLibraryBinder none;
+  hllbinder::CLibraryBinder none({});
   EXPECT_EQ(none.FindModule("TestPlugin"), nullptr);
 }
 

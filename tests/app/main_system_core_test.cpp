@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/component_registry.h"
+#include "app/data_components.h"
 #include "app/neighbour_components.h"
 #include "data/main_ex_file.h"
 #include "data/msg_skip.h"
+#include "iface/component_registry.h"
 #include "iface/debug.h"
 #include "iface/ini.h"
 #include "platform/codepage.h"

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/string_wrapper.h"
@@ -23,21 +26,32 @@ namespace {
 using omrtest::Var;
 using vmtest::VMRun;
 
-/* ===== a binder of test dispatchers and test "modules" ===== */
+/* ===== a binder of test libraries and test "modules" ===== */
 
 using DispatchBody = std::function<bool(int32_t, intptr_t*, intptr_t*)>;
 DispatchBody g_body;
 
-bool TestDispatch(int32_t function, intptr_t* arguments, intptr_t* result) {
-  return g_body ? g_body(function, arguments, result) : false;
+// Entry i of a test library hands its position to the test's body.
+template <size_t... I>
+constexpr std::array<hll::Handler, sizeof...(I)> MakeHandlers(std::index_sequence<I...>) {
+  return {[](intptr_t* a, intptr_t* r) { return g_body ? g_body(int32_t(I), a, r) : false; }...};
 }
+constexpr auto kHandlers = MakeHandlers(std::make_index_sequence<8>());
+
+// (result type, parameter types) of one entry.
+using Signature = std::pair<int32_t, std::vector<int32_t>>;
+
+struct TestLibrary {
+  std::vector<hll::Function> functions;
+  hll::LibraryTable table{};
+};
 
 class TestBinder : public ILibraryBinder {
  public:
   bool IsBuiltInLibrary(const std::string& name) override { return m_builtIn.count(name) != 0; }
-  HLLDispatcher GetDispatcher(const std::string& name) override {
+  const hll::LibraryTable* GetLibrary(const std::string& name) override {
     auto it = m_builtIn.find(name);
-    return it == m_builtIn.end() ? nullptr : it->second;
+    return it == m_builtIn.end() || !it->second ? nullptr : &it->second->table;
   }
   void* FindModule(const std::string& name) override {
     auto it = m_modules.find(name);
@@ -49,20 +63,27 @@ class TestBinder : public ILibraryBinder {
     return it == exports.end() ? nullptr : it->second;
   }
 
-  std::map<std::string, HLLDispatcher> m_builtIn;
+  // Serves the library with one entry per signature, typed as the test's program declares it.
+  void Serve(const std::string& name, const std::vector<Signature>& signatures) {
+    auto library = std::make_unique<TestLibrary>();
+    for (size_t i = 0; i < signatures.size(); ++i) {
+      hll::Parameters parameters;
+      for (int32_t type : signatures[i].second) parameters.Add(hll::Type(type));
+      library->functions.push_back(
+          {"f", hll::Type(signatures[i].first), parameters, kHandlers.at(i)});
+    }
+    library->table = {name.c_str(), library->functions};
+    m_builtIn[name] = std::move(library);
+  }
+
+  std::map<std::string, std::unique_ptr<TestLibrary>> m_builtIn;
   std::map<std::string, std::map<std::string, void*>> m_modules;
 };
 
 class LibraryCallTest : public ::testing::Test {
  protected:
-  LibraryCallTest() {
-    SetProgramLibraryBinder(&binder);
-    binder.m_builtIn["TestLib"] = TestDispatch;
-  }
-  ~LibraryCallTest() override {
-    SetProgramLibraryBinder(nullptr);
-    g_body = nullptr;
-  }
+  LibraryCallTest() { run.binder = &binder; }
+  ~LibraryCallTest() override { g_body = nullptr; }
 
   TestBinder binder;
   VMRun run;
@@ -111,6 +132,10 @@ TEST_F(LibraryCallTest, MarshalsEveryArgumentKindAndReleasesByValuePages) {
       lib, "Take", VMT_INT,
       {VMT_INT, VMT_FLOAT, VMT_STRING, VMT_REF_STRING, VMT_STRUCT, VMT_REF_STRUCT, VMT_ARRAY_INT,
        VMT_REF_ARRAY_INT, VMT_REF_INT, VMT_REF_FLOAT, VMT_BOOL, VMT_FUNCTYPE, VMT_REF_BOOL});
+  binder.Serve("TestLib", {{VMT_INT,
+                            {VMT_INT, VMT_FLOAT, VMT_STRING, VMT_REF_STRING, VMT_STRUCT,
+                             VMT_REF_STRUCT, VMT_ARRAY_INT, VMT_REF_ARRAY_INT, VMT_REF_INT,
+                             VMT_REF_FLOAT, VMT_BOOL, VMT_FUNCTYPE, VMT_REF_BOOL}}});
   run.BeginMain({Var("n", VMT_INT), Var("f", VMT_FLOAT), Var("b", VMT_BOOL)});
   auto global = [&](int index) {
     run.w.Emit("PUSH_GLOBALS");
@@ -205,6 +230,12 @@ TEST_F(LibraryCallTest, PushesResultsByReturnType) {
   run.w.AddLibraryFunction(lib, "Real", VMT_FLOAT, {});
   run.w.AddLibraryFunction(lib, "Nothing", VMT_VOID, {});
   run.w.AddLibraryFunction(lib, "Func", VMT_FUNCTYPE, {});
+  binder.Serve("TestLib", {{VMT_STRING, {}},
+                           {VMT_STRING, {}},
+                           {VMT_BOOL, {}},
+                           {VMT_FLOAT, {}},
+                           {VMT_VOID, {}},
+                           {VMT_FUNCTYPE, {}}});
   run.BeginMain();
   for (int f = 0; f < 6; ++f) run.w.Emit("CALLHLL", {lib, f});
   run.EndMain();
@@ -262,6 +293,7 @@ TEST_F(LibraryCallTest, CallsPluginExportsTypedBySignature) {
   run.w.AddLibraryFunction(plug, "Store", VMT_VOID, {VMT_REF_INT, VMT_INT});
   const int lib = run.w.AddLibrary("TestLib");
   run.w.AddLibraryFunction(lib, "Seven", VMT_INT, {});
+  binder.Serve("TestLib", {{VMT_INT, {}}});
   run.BeginMain({Var("n", VMT_INT)});
   run.w.Emit("PUSH", {3});
   run.w.Emit("F_PUSH", {1.5f});
@@ -385,6 +417,8 @@ TEST_F(LibraryCallTest, FailingCallsStopTheScriptWithTheirReport) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     VMRun one;
+    one.binder = &binder;
+    binder.Serve("TestLib", {{c.returnType, c.parameters}, {VMT_INT, {}}});
     one.w.AddString("text");
     const int lib = one.w.AddLibrary("TestLib");
     one.w.AddLibraryFunction(lib, "Call", c.returnType, c.parameters);

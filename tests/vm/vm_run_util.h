@@ -57,7 +57,7 @@ class VMRun {
   // Writes the program, makes the VM and starts it.
   bool Start() {
     EXPECT_TRUE(w.Write(m_dir.Path() / "code.zub"));
-    if (!halm3vm::CreateVM(nullptr)) return false;
+    if (!halm3vm::CreateVM(nullptr, binder)) return false;
     return halm3vm::GetVM()->Init(&m_main, &m_main);
   }
   // Start, then one RunFrame; the stack holds what the program left before its frame pump.
@@ -78,6 +78,7 @@ class VMRun {
   omrtest::MessageCapture boxes;
   omrtest::ProgramWriter w;
   omrtest::FakeMainSystem m_main;
+  halm3vm::ILibraryBinder* binder = nullptr;  // handed to the VM at Start
 
  private:
   omrtest::TempDir m_dir;
