@@ -34,12 +34,17 @@ void RecordDestroy() {
   g_calls.push_back("destroy" + std::to_string(N));
 }
 
-const ComponentDescriptor kFakeComponents[] = {
-    {.name = "one", .create = RecordCreate<1>, .destroy = RecordDestroy<1>},
-    {.name = "two", .create = RecordCreate<2>, .destroy = RecordDestroy<2>},
-    {.name = "three", .create = RecordCreate<3>, .destroy = RecordDestroy<3>},
-    {.name = "four", .create = RecordCreate<4>, .destroy = RecordDestroy<4>},
-};
+template <int N>
+ComponentDescriptor Recorder(const char* name) {
+  ComponentDescriptor descriptor;
+  descriptor.name = name;
+  descriptor.create = RecordCreate<N>;
+  descriptor.destroy = RecordDestroy<N>;
+  return descriptor;
+}
+
+const ComponentDescriptor kFakeComponents[] = {Recorder<1>("one"), Recorder<2>("two"),
+                                               Recorder<3>("three"), Recorder<4>("four")};
 
 TEST(ComponentManagerTest, StandardStepsFollowTheFixedOrder) {
   const std::vector<std::string> expected = {"MainEXFile",

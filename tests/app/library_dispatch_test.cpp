@@ -184,6 +184,59 @@ TEST_F(StoreDispatchTest, MainEXFileAnswersFromTheMainEXFile) {
   EXPECT_FALSE(CallLib(D, -1).ran);
 }
 
+// 27 to 29 take an int key and 33 to 35 an int row: the slot holds the number itself, which
+// once was read as a text object (a crash for any key or row but 0).
+TEST_F(StoreDispatchTest, MainEXFileKeyedAndColumnNamedReadsTakeIntKeys) {
+  omrtest::ExColumn id{1, "id", true, {}}, hp{1, "hp", false, {}}, speed{2, "speed", false, {}},
+      label{3, "label", false, {}};
+  std::vector<uint8_t> ex = omrtest::WriteExBinary(
+      {{"units", omrtest::ExTable({id, hp, speed, label},
+                                  {{omrtest::ExInt(7), omrtest::ExInt(100), omrtest::ExFloat(1.5f),
+                                    omrtest::ExString("seven")},
+                                   {omrtest::ExInt(9), omrtest::ExInt(50), omrtest::ExFloat(2.5f),
+                                    omrtest::ExString("nine")}})}});
+  ASSERT_TRUE(omrtest::ProgramWriter::WriteBytes(m_dir.Path() / "code.ex", ex));
+  ASSERT_TRUE(mainex::CreateMainEXFile());
+  ASSERT_TRUE(mainex::LoadMainEXFile({false, m_base, "code.zub"}));
+
+  common::CStringWrapper units("units"), hpName("hp"), speedName("speed"), labelName("label");
+  auto D = mainex::MainEXFileLibrary();
+  struct Case {
+    int32_t function;
+    int32_t keyOrRow;
+    bool found;
+    int32_t hp;
+    float speed;
+    const char* label;
+  };
+  const Case cases[] = {
+      {27, 9, true, 50, 0, nullptr},   {28, 9, true, 0, 2.5f, nullptr},
+      {29, 7, true, 0, 0, "seven"},    {27, 8, false, 0, 0, nullptr},
+      {29, -1, false, 0, 0, nullptr},  {33, 1, true, 50, 0, nullptr},
+      {34, 0, true, 0, 1.5f, nullptr}, {35, 1, true, 0, 0, "nine"},
+      {33, 2, false, 0, 0, nullptr},   {35, 1000000, false, 0, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.function << " with " << c.keyOrRow);
+    int32_t intOut = -1;
+    float floatOut = -1;
+    common::CStringWrapper textOut("before");
+    const int kind = (c.function - 27) % 3;  // 0 int, 1 float, 2 string
+    IString* column = kind == 0 ? &hpName : kind == 1 ? &speedName : &labelName;
+    intptr_t out = kind == 0   ? FromPointer(&intOut)
+                   : kind == 1 ? FromPointer(&floatOut)
+                               : FromPointer<IString>(&textOut);
+    Call call = CallLib(
+        D, c.function,
+        {FromPointer<IString>(&units), FromInt(c.keyOrRow), FromPointer<IString>(column), out});
+    ASSERT_TRUE(call.ran);
+    EXPECT_EQ(call.Int(), c.found ? 1 : 0);
+    EXPECT_EQ(intOut, c.found && kind == 0 ? c.hp : -1);
+    EXPECT_EQ(floatOut, c.found && kind == 1 ? c.speed : -1.0f);
+    EXPECT_EQ(textOut.Text(), c.found && kind == 2 ? c.label : "before");
+  }
+}
+
 TEST_F(StoreDispatchTest, ZPKFactoryListsASet) {
   omrtest::ZpkWriter archive;
   archive.Add("bg\\sky.png", "sky");

@@ -20,6 +20,10 @@
 #include "platform/string_wrapper.h"
 #include "run_game_util.h"
 #include "support/message_capture.h"
+#include "support/program_writer.h"
+#include "support/temp_home.h"
+#include "vm/vm_data_type.h"
+#include "vm/zub_file.h"
 
 namespace {
 
@@ -194,6 +198,74 @@ TEST(HLLBinderTest, BuiltInNamesAndTheirComponentsTables) {
   for (const char* name : {"math", "MAINEXFILE", "TestPlugin", ""}) {
     EXPECT_FALSE(binder.IsBuiltInLibrary(name)) << name;
     EXPECT_EQ(binder.GetLibrary(name), nullptr) << name;
+  }
+}
+
+// Declares every function of the table as the table types it, up to and including position
+// last, except that position last gets the given declaration.
+void DeclareAsTable(omrtest::ProgramWriter& writer, const hll::LibraryTable& table, size_t last,
+                    int32_t result, std::vector<int32_t> parameters) {
+  const int library = writer.AddLibrary(table.name);
+  for (size_t i = 0; i < last; ++i) {
+    const hll::Function& f = table.functions[i];
+    std::vector<int32_t> types;
+    for (size_t p = 0; p < f.parameters.Count(); ++p) types.push_back(int32_t(f.parameters[p]));
+    writer.AddLibraryFunction(library, f.name, int32_t(f.result), types);
+  }
+  writer.AddLibraryFunction(library, table.functions[last].name, result, parameters);
+}
+
+// The runtime's own tables against a program that declares one function of each with values
+// where the handler reads references: both are refused by name, everything else binds.
+TEST(HLLBinderTest, DeclarationsOfAnotherSlotKindAreRefusedAtBinding) {
+  using namespace halm3vm;
+  struct Case {
+    const hll::LibraryTable& table;
+    size_t position;
+    int32_t result;
+    std::vector<int32_t> parameters;
+    const char* refused;  // null: binds
+  };
+  const Case cases[] = {
+      {math::MathLibrary(), 24, VMT_VOID, {VMT_INT, VMT_INT}, "Math.Swap()"},
+      {commonsystemdata::CommonSystemDataLibrary(),
+       6,
+       VMT_BOOL,
+       {VMT_STRING, VMT_INT},
+       "CommonSystemData.GetInt()"},
+      {mainex::MainEXFileLibrary(),
+       27,
+       VMT_BOOL,
+       {VMT_STRING, VMT_STRING, VMT_STRING, VMT_REF_INT},
+       "MainEXFile.GetTableIntByKey()"},
+      // Plain values alike (int where the table says float or bool) bind as before.
+      {math::MathLibrary(), 8, VMT_BOOL, {VMT_FLOAT}, nullptr},
+      {vsfile::VSFileLibrary(), 5, VMT_INT, {VMT_INT}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table.name);
+    omrtest::TempDir dir;
+    omrtest::MessageCapture boxes;
+    omrtest::ProgramWriter writer;
+    DeclareAsTable(writer, c.table, c.position, c.result, c.parameters);
+    const int main = writer.AddFunction("main");
+    writer.SetMain(main);
+    writer.BeginFunction(main);
+    writer.Emit("RETURN");
+    writer.EndFunction(main);
+    ASSERT_TRUE(writer.Write(dir.Path() / "code.zub"));
+
+    hllbinder::CLibraryBinder binder(halm0::StandardComponents());
+    CZubFile program;
+    program.SetLibraryBinder(&binder);
+    EXPECT_EQ(program.Load((dir.Path() / "code.zub").string()), c.refused == nullptr);
+    if (c.refused) {
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.LastText(),
+                std::string("以下のHLL関数アドレス取得に失敗しました\n\n") + c.refused + "\n");
+    } else {
+      EXPECT_EQ(boxes.Count(), 0u);
+    }
   }
 }
 

@@ -346,6 +346,64 @@ TEST_F(LibraryCallTest, BindingListsEveryMissingLibraryAndExport) {
             "以下のHLL関数アドレス取得に失敗しました\n\nPlug.Gone()\nPlug.Lost()\nNoModule\n");
 }
 
+// A built-in function whose declaration fills a slot of another kind than its table entry reads
+// (a value where the handler takes a pointer, an array where it takes a struct...) is reported
+// as missing, so the call never runs; kinds that fill slots alike bind.
+TEST_F(LibraryCallTest, BindingComparesDeclarationsWithTheTableBySlotKind) {
+  struct Case {
+    const char* what;
+    Signature table;
+    Signature declared;
+    bool binds;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"same types", {VMT_BOOL, {VMT_INT, VMT_REF_INT}}, {VMT_BOOL, {VMT_INT, VMT_REF_INT}}, true},
+      {"plain values differ only in type", {VMT_BOOL, {VMT_BOOL, VMT_FLOAT, VMT_FUNCTYPE}},
+       {VMT_INT, {VMT_INT, VMT_INT, VMT_INT}}, true},
+      {"references of other values", {VMT_VOID, {VMT_REF_INT, VMT_REF_FLOAT}},
+       {VMT_VOID, {VMT_REF_BOOL, VMT_REF_INT}}, true},
+      {"a string reference is a string", {VMT_VOID, {VMT_REF_STRING}},
+       {VMT_VOID, {VMT_STRING}}, true},
+      {"no result where a value comes back", {VMT_INT, {}}, {VMT_VOID, {}}, true},
+      {"an int where a reference is read", {VMT_VOID, {VMT_REF_INT, VMT_REF_INT}},
+       {VMT_VOID, {VMT_INT, VMT_INT}}, false},
+      {"a reference where an int is read", {VMT_INT, {VMT_INT}}, {VMT_INT, {VMT_REF_INT}}, false},
+      {"an int where a string is read", {VMT_BOOL, {VMT_STRING, VMT_INT}},
+       {VMT_BOOL, {VMT_INT, VMT_INT}}, false},
+      {"a struct where an array is read", {VMT_INT, {VMT_ARRAY_INT}}, {VMT_INT, {VMT_STRUCT}},
+       false},
+      {"a delegate where an int is read", {VMT_VOID, {VMT_INT}}, {VMT_VOID, {VMT_DELEGATE}}, false},
+      {"a string result where an int comes back", {VMT_INT, {}}, {VMT_STRING, {}}, false},
+      {"fewer parameters than the table reads", {VMT_VOID, {VMT_INT, VMT_REF_INT}},
+       {VMT_VOID, {VMT_INT}}, false},
+      {"more parameters than the table reads", {VMT_VOID, {VMT_INT}},
+       {VMT_VOID, {VMT_INT, VMT_INT}}, false},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VMRun one;
+    one.binder = &binder;
+    binder.Serve("TestLib", {{VMT_INT, {}}, c.table});
+    const int lib = one.w.AddLibrary("TestLib");
+    one.w.AddLibraryFunction(lib, "Fine", VMT_INT, {});
+    one.w.AddLibraryFunction(lib, "Swap", c.declared.first, c.declared.second);
+    // A position the table lacks binds as before: the call itself fails.
+    one.w.AddLibraryFunction(lib, "Extra", VMT_INT, {VMT_REF_INT});
+    one.BeginMain();
+    one.EndMain();
+    EXPECT_EQ(one.Start(), c.binds);
+    if (c.binds) {
+      EXPECT_EQ(one.boxes.Count(), 0u);
+    } else {
+      ASSERT_GE(one.boxes.Count(), 1u);
+      EXPECT_EQ(one.boxes.Texts()[0],
+                "以下のHLL関数アドレス取得に失敗しました\n\nTestLib.Swap()\n");
+    }
+  }
+}
+
 TEST_F(LibraryCallTest, DynaCallRefusesResultTypesAndCountsItCannotCall) {
   LibraryFunctionRecord record;
   record.returnType = VMT_STRUCT;
