@@ -30,7 +30,6 @@ CMainSystem::CMainSystem() = default;
 
 CMainSystem::~CMainSystem() {
   VM().Release();
-  halm3vm::ReleaseVM();
   // Plug-in modules go before the components they were handed, as in every reset.
   DestroyComponents();
   m_loadDLL.Free();
@@ -95,11 +94,10 @@ bool CMainSystem::Init(void* instance, std::string_view commandLine) {
 
 bool CMainSystem::CreateVM() {
   VM().Release();
-  halm3vm::ReleaseVM();
-  if (!halm3vm::CreateVM(GetInstance(), &m_binder)) return false;
-  IVM* vm = halm3vm::GetVM();
+  IVM* vm = halm3vm::CreateVM(GetInstance(), &m_binder);
   if (!vm) return ErrorBox("%s", platform::Sys("VMの作成に失敗しました"));
   VM().Hold(vm);
+  vm->Release();  // the holder's reference is the only one
   return true;
 }
 
@@ -150,7 +148,6 @@ int CMainSystem::Run() {
     VM().Get()->Run();
     EndRun();
     VM().Release();
-    halm3vm::ReleaseVM();
     if (!IsResetPending()) {
       int exitCode = MainWindow().GetExitCode();
       Shutdown();

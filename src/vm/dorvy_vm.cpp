@@ -13,8 +13,6 @@ namespace halm3vm {
 
 namespace {
 
-IVM* g_vm = nullptr;
-
 // The debug loop pumps once per this many passes while the script runs.
 constexpr int kDebugPumpInterval = 32;
 // While paused or stopped, the debug loop waits this long for a message instead of spinning.
@@ -27,20 +25,10 @@ T* Query(IMainSystem* mainSystem, const GUID& id) {
 
 }  // namespace
 
-/* ===== the process-wide VM ===== */
+/* ===== creation ===== */
 
-bool CreateVM(void* instance, ILibraryBinder* binder) {
-  ReleaseVM();
-  g_vm = new (std::nothrow) CDorvyVM(instance, binder);
-  return g_vm != nullptr;
-}
-
-IVM* GetVM() { return g_vm; }
-
-void ReleaseVM() {
-  IVM* vm = g_vm;
-  g_vm = nullptr;
-  if (vm) vm->Release();
+IVM* CreateVM(void* instance, ILibraryBinder* binder) {
+  return new (std::nothrow) CDorvyVM(instance, binder);
 }
 
 /* ===== life ===== */
@@ -51,7 +39,6 @@ CDorvyVM::CDorvyVM(void* instance, ILibraryBinder* binder)
 }
 
 CDorvyVM::~CDorvyVM() {
-  if (g_vm == this) g_vm = nullptr;
   // Pages go first: their objects may point into the program image.
   m_pages.Clear();
 }

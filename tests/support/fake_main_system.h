@@ -13,6 +13,8 @@
 #include "iface/paths.h"
 #include "iface/services.h"
 
+class IVM;
+
 namespace omrtest {
 
 // Every interface is a member; none is reference counted. A GUID put into m_missing is answered
@@ -54,6 +56,7 @@ class FakeMainSystem : public IMainSystem,
   bool m_debugMode = false;
   int m_debugFunctionCount = 0;
   uint32_t m_time = 0;
+  IVM* m_vm = nullptr;  // answered for the VM's GUID (not owned)
 
   // The paths service: game and save folders end in a backslash.
   struct Path : IHalmxPath {

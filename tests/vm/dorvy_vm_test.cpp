@@ -32,7 +32,7 @@ TEST(DorvyVMTest, MainReturnsThenRunWaitsForThePump) {
   };
   ASSERT_TRUE(run.Start());
   EXPECT_EQ(run.m_main.m_gameVersion, 100);
-  EXPECT_TRUE(halm3vm::GetVM()->Run());
+  EXPECT_TRUE(run.vm().Run());
   EXPECT_EQ(run.boxes.Texts(), std::vector<std::string>{"main関数の処理が終わりました"});
   EXPECT_EQ(answered, 6);  // Run returned only at the pump's false
   EXPECT_EQ(run.vm().GetRunState(), RunState::Stop);
@@ -121,8 +121,10 @@ TEST(DorvyVMTest, StartRefusals) {
   {
     VMRun run;  // no program file
     run.m_main.m_ini.m_codeName = "missing.zub";
-    EXPECT_FALSE(halm3vm::CreateVM(nullptr) ? halm3vm::GetVM()->Init(&run.m_main, &run.m_main)
-                                            : true);
+    IVM* vm = halm3vm::CreateVM(nullptr);
+    ASSERT_NE(vm, nullptr);
+    EXPECT_FALSE(vm->Init(&run.m_main, &run.m_main));
+    vm->Release();
     EXPECT_EQ(run.boxes.LastText(), "VMの初期化に失敗しました");
   }
 }
@@ -142,7 +144,7 @@ TEST(DorvyVMTest, InterfacesByGuid) {
   run.BeginMain();
   run.EndMain();
   ASSERT_TRUE(run.Start());
-  IVM* vm = halm3vm::GetVM();
+  IVM* vm = &run.vm();
   EXPECT_NE(vm->GetInterface(kGuidErrorMsgBox), nullptr);
   EXPECT_NE(vm->GetInterface(kGuidVMSetTraceCallback), nullptr);
   EXPECT_NE(vm->GetInterface(kGuidVMFuncList), nullptr);
