@@ -59,8 +59,10 @@ bool CHLLBinder::IsBuiltInLibrary() const {
   return false;
 }
 
+// A library a component serves is built in too, so that an engine joins with its descriptor
+// alone.
 bool CLibraryBinder::IsBuiltInLibrary(const std::string& name) {
-  return CHLLBinder(name).IsBuiltInLibrary();
+  return CHLLBinder(name).IsBuiltInLibrary() || halm0::FindLibrary(m_components, name);
 }
 
 const hll::LibraryTable* CLibraryBinder::GetLibrary(const std::string& name) {

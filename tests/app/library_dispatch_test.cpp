@@ -30,7 +30,7 @@ using hll::FromPointer;
 
 using Library = const hll::LibraryTable&;
 
-// One call: the dispatcher's answer and the result slot.
+// One call: the entry's answer and the result slot.
 struct Call {
   bool ran = false;
   intptr_t result = -77;
@@ -127,7 +127,7 @@ TEST(MathDispatchTest, BezierReadsTheScriptArrays) {
   }
 }
 
-// Dispatchers over the data stores, each with its component made in a scratch base folder.
+// The libraries over the data stores, each with its component made in a scratch base folder.
 class StoreDispatchTest : public ::testing::Test {
  protected:
   void SetUp() override {

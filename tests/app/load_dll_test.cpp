@@ -1,5 +1,5 @@
 // Plug-in modules: names and paths they load by, the loader's order and messages, the supplier
-// hand-off, and the binder's built-in names, dispatchers and export lookup.
+// hand-off, and the binder's built-in names, library tables and export lookup.
 #include "app/load_dll.h"
 
 #include <dlfcn.h>

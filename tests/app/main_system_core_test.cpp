@@ -172,7 +172,7 @@ bool TestEngineHandler(intptr_t*, intptr_t* result) {
   return true;
 }
 constexpr hll::Function kTestEngineFunctions[] = {{"Five", hll::Type::kInt, {}, TestEngineHandler}};
-constexpr hll::LibraryTable kTestEngineLibrary{"CGManager", kTestEngineFunctions};
+constexpr hll::LibraryTable kTestEngineLibrary{"TestEngine", kTestEngineFunctions};
 const hll::LibraryTable* const kTestEngineLibraries[] = {&kTestEngineLibrary};
 // Like a real component's row: the object while it exists.
 const GuidRow kTestEngineRows[] = {
@@ -233,8 +233,10 @@ TEST(MainSystemCoreTest, AnEngineJoinsThroughItsDescriptorAlone) {
     EXPECT_EQ(core.GetSupplier()->GetInterface(kGuidTestEngine), nullptr);
     // The main system's own rows still come first.
     EXPECT_NE(core.GetInterface(kGuidTimer), nullptr);
-    EXPECT_EQ(hllbinder::CLibraryBinder(core.Components()).GetLibrary("CGManager"),
-              &kTestEngineLibrary);
+    // Its library binds by its name alone.
+    hllbinder::CLibraryBinder binder(core.Components());
+    EXPECT_TRUE(binder.IsBuiltInLibrary("TestEngine"));
+    EXPECT_EQ(binder.GetLibrary("TestEngine"), &kTestEngineLibrary);
 
     FakeVM vm;
     core.VM().Hold(&vm);

@@ -280,7 +280,7 @@ TEST_F(LibraryCallTest, CallsPluginExportsTypedBySignature) {
                               {"NullText", reinterpret_cast<void*>(&PlugNullText)},
                               {"Garbage", reinterpret_cast<void*>(&PlugBoolGarbage)},
                               {"Store", reinterpret_cast<void*>(&PlugStore)}};
-  // Also a built-in name: the dispatcher wins over the module.
+  // Also a built-in name: the library table wins over the module.
   binder.m_modules["TestLib"] = {};
   const int plug = run.w.AddLibrary("Plug");
   run.w.AddLibraryFunction(plug, "Mix", VMT_INT, {VMT_INT, VMT_FLOAT, VMT_STRING});
@@ -444,7 +444,7 @@ TEST_F(LibraryCallTest, FailingCallsStopTheScriptWithTheirReport) {
        "【 CALLHLL 】命令\nHLL情報の取得に失敗しました"},
       {"no function", {}, VMT_INT, push({}), 0, 9,
        "HLL関数情報の取得に失敗：命令コード【 CALLHLL 】"},
-      {"dispatcher false", {}, VMT_INT, push({}), 0, 1,
+      {"handler false", {}, VMT_INT, push({}), 0, 1,
        "【 CALLHLL 】命令\nHLL関数【 Fail 】呼び出しに失敗しました"},
       {"built in without code", {}, VMT_INT, push({}), 1, 0,
        "【 CALLHLL 】命令\nHLL関数ポインタの取得に失敗しました"},
