@@ -52,7 +52,6 @@ void* AnswerMainEXFile() {
 }
 
 const GuidRow kMainEXFileRows[] = {{mainex::kGuidMainEXFile, AnswerMainEXFile}};
-const hll::LibraryTable* const kMainEXFileLibraries[] = {&mainex::MainEXFileLibrary()};
 
 /* ===== the read-message flags ===== */
 
@@ -84,14 +83,10 @@ bool CreatePassRegisterStep(const ComponentContext& context) {
   return CreatePassRegister(folder);
 }
 
-template <const hll::LibraryTable& (*Library)()>
-struct One {
-  static inline const hll::LibraryTable* const kList[] = {&Library()};
-};
-
 }  // namespace
 
 const ComponentDescriptor& MainEXFileComponent() {
+  static const hll::LibraryTable* const s_libraries[] = {&mainex::MainEXFileLibrary()};
   static const ComponentDescriptor s_descriptor{
       "MainEXFile",
       [](const ComponentContext&) { return mainex::CreateMainEXFile(); },
@@ -99,11 +94,12 @@ const ComponentDescriptor& MainEXFileComponent() {
       {StartOrder::kMainEXFile, StartMainEXFile},
       kMainEXFileRows,
       {},
-      kMainEXFileLibraries};
+      s_libraries};
   return s_descriptor;
 }
 
 const ComponentDescriptor& ZPKFactoryComponent() {
+  static const hll::LibraryTable* const s_libraries[] = {&zpkfactory::ZPKFactoryLibrary()};
   static const ComponentDescriptor s_descriptor{
       "ZPKFactory",
       [](const ComponentContext&) { return CreateZPKFactory(); },
@@ -111,11 +107,12 @@ const ComponentDescriptor& ZPKFactoryComponent() {
       {},
       {},
       {},
-      One<zpkfactory::ZPKFactoryLibrary>::kList};
+      s_libraries};
   return s_descriptor;
 }
 
 const ComponentDescriptor& MsgSkipComponent() {
+  static const hll::LibraryTable* const s_libraries[] = {&msgskip::MsgSkipLibrary()};
   static const ComponentDescriptor s_descriptor{
       "MsgSkip",
       [](const ComponentContext&) { return CreateMsgSkip(); },
@@ -123,22 +120,20 @@ const ComponentDescriptor& MsgSkipComponent() {
       {StartOrder::kReadMessageFlags, StartMsgSkip},
       {},
       {},
-      One<msgskip::MsgSkipLibrary>::kList};
+      s_libraries};
   return s_descriptor;
 }
 
 const ComponentDescriptor& PassRegisterComponent() {
-  static const ComponentDescriptor s_descriptor{"PassRegister",
-                                                CreatePassRegisterStep,
-                                                passregister::DestroyPassRegister,
-                                                {},
-                                                {},
-                                                {},
-                                                One<passregister::PassRegisterLibrary>::kList};
+  static const hll::LibraryTable* const s_libraries[] = {&passregister::PassRegisterLibrary()};
+  static const ComponentDescriptor s_descriptor{
+      "PassRegister", CreatePassRegisterStep, passregister::DestroyPassRegister, {}, {}, {},
+      s_libraries};
   return s_descriptor;
 }
 
 const ComponentDescriptor& VSFileComponent() {
+  static const hll::LibraryTable* const s_libraries[] = {&vsfile::VSFileLibrary()};
   static const ComponentDescriptor s_descriptor{
       "VSFile",
       [](const ComponentContext&) { return CreateVSFile(); },
@@ -146,11 +141,13 @@ const ComponentDescriptor& VSFileComponent() {
       {},
       {},
       {},
-      One<vsfile::VSFileLibrary>::kList};
+      s_libraries};
   return s_descriptor;
 }
 
 const ComponentDescriptor& CommonSystemDataComponent() {
+  static const hll::LibraryTable* const s_libraries[] = {
+      &commonsystemdata::CommonSystemDataLibrary()};
   static const ComponentDescriptor s_descriptor{
       "CommonSystemData",
       [](const ComponentContext&) { return CreateCommonSystemData(); },
@@ -158,7 +155,7 @@ const ComponentDescriptor& CommonSystemDataComponent() {
       {},
       {},
       {},
-      One<commonsystemdata::CommonSystemDataLibrary>::kList};
+      s_libraries};
   return s_descriptor;
 }
 
