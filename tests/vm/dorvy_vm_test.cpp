@@ -172,6 +172,24 @@ TEST(DorvyVMTest, BreakFileStartsPausedInTheDebugLoop) {
   EXPECT_EQ(run.vm().Stack().Size(), 0);     // nothing ran
 }
 
+// The program file and the break file are looked up in the game folder of the paths service,
+// whatever the process's base folder is.
+TEST(DorvyVMTest, ProgramAndBreakFileComeFromThePathsService) {
+  VMRun run;
+  run.BeginMain();
+  run.EndMain();
+  Touch(run.Dir() / "Break.Inf");
+  run.m_main.m_debugMode = true;
+  run.m_main.m_debugFunctionCount = 1;
+  omrtest::TempDir elsewhere;
+  const std::string oldBase = filesystem::GetProcessBaseFolder();
+  filesystem::SetProcessBaseFolder(vmtest::RuntimePath(elsewhere.Path()));
+  const bool started = run.Start();
+  filesystem::SetProcessBaseFolder(oldBase);
+  ASSERT_TRUE(started) << run.boxes.LastText();
+  EXPECT_EQ(run.vm().GetRunState(), RunState::Debug);
+}
+
 // Counts the trace calls and pauses the VM after the third.
 class CountingTrace : public IVMTraceCallback {
  public:
