@@ -135,7 +135,7 @@ struct LibraryTable {
   }
 };
 
-// True when every entry's parameter list fits.
+// True when every entry has a handler and a parameter list that fits.
 template <size_t N>
 constexpr bool ValidTable(const Function (&functions)[N]) {
   for (const Function& function : functions)
