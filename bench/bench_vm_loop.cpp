@@ -80,9 +80,14 @@ bool RunProgram(const ProgramWriter& w, const char* what, int64_t instructions, 
   filesystem::SetProcessBaseFolder(base);
   if (!w.Write(dir.Path() / "code.zub")) return false;
   omrtest::FakeMainSystem mainSystem;
-  if (!halm3vm::CreateVM(nullptr)) return false;
-  auto* vm = static_cast<halm3vm::CDorvyVM*>(halm3vm::GetVM());
-  if (!vm->Init(&mainSystem, &mainSystem)) return false;
+  mainSystem.m_path.m_gameFolder = base + "\\";
+  auto* vm = static_cast<halm3vm::CDorvyVM*>(halm3vm::CreateVM(nullptr));
+  if (!vm) return false;
+  mainSystem.m_vm = vm;
+  if (!vm->Init(&mainSystem, &mainSystem)) {
+    vm->Release();
+    return false;
+  }
 
   const auto start = std::chrono::steady_clock::now();
   vm->RunFrame();
@@ -93,7 +98,7 @@ bool RunProgram(const ProgramWriter& w, const char* what, int64_t instructions, 
   std::printf("%-6s %lld instructions in %.3f s: %.1f million instructions per second%s\n", what,
               static_cast<long long>(instructions), seconds, double(instructions) / seconds / 1e6,
               ok ? "" : " (WRONG RESULT)");
-  halm3vm::ReleaseVM();
+  vm->Release();
   return ok;
 }
 

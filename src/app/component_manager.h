@@ -1,48 +1,52 @@
-// The component manager: creates every component of a run in its fixed order and destroys them
-// in the reverse order.
+// The component manager: creates every component of a run in its fixed order, starts the
+// engines in their start order, answers the components' lookup rows and libraries, and destroys
+// the components in the reverse order.
 #pragma once
 
 #include <span>
+#include <string_view>
 
-#include "platform/iface/main_system.h"
+#include "iface/component.h"
+#include "iface/main_system.h"
 
 namespace halm0 {
 
-// What the creation steps receive.
-struct ComponentContext {
-  void* instance = nullptr;
-  IMainSystem* mainSystem = nullptr;
-  IComponentSupplier* supplier = nullptr;
-};
-
-// One component: its creation step (false ends the creation) and its teardown (releases or
-// deletes the component's global when it exists). Either may be null: nothing to do.
-struct ComponentStep {
-  const char* name;
-  bool (*create)(const ComponentContext& context);
-  void (*destroy)();
-};
-
-// The 31 steps of a run, in creation order.
-std::span<const ComponentStep> StandardComponentSteps();
-
 class CComponentManager {
  public:
-  // The standard steps; tests may hand in their own list.
+  // The standard list; tests may hand in their own.
   CComponentManager();
-  explicit CComponentManager(std::span<const ComponentStep> steps) : m_steps(steps) {}
+  explicit CComponentManager(std::span<const ComponentDescriptor> components)
+      : m_components(components) {}
   virtual ~CComponentManager() { DestroyAll(); }
   CComponentManager(const CComponentManager&) = delete;
   CComponentManager& operator=(const CComponentManager&) = delete;
 
-  // Destroys what exists, makes the GUID registry naming the main system, then runs the steps
-  // in order; the first failing step ends it with false (what exists stays for DestroyAll).
+  // Destroys what exists, makes the GUID registry naming the main system, then creates the
+  // components in order; the first failure ends it with false (what exists stays for
+  // DestroyAll).
   bool CreateAll(void* instance, IMainSystem* mainSystem, IComponentSupplier* supplier);
-  // Every step's teardown in reverse order, then the registry.
+  // Every component's teardown in reverse order, then the registry.
   void DestroyAll();
+  // The start steps by their start order (list order among equals); the first failure ends
+  // it with false.
+  bool StartAll(IMainSystem* mainSystem) const;
+
+  // The components' rows of the main system's lookup and of the supplier's; null when no
+  // component answers the GUID (or its object does not exist).
+  void* AnswerMainSystemRow(const GUID& guid) const;
+  void* AnswerSupplierRow(const GUID& guid) const;
+
+  std::span<const ComponentDescriptor> Components() const { return m_components; }
 
  private:
-  std::span<const ComponentStep> m_steps;
+  std::span<const ComponentDescriptor> m_components;
 };
+
+// The first row of the components answering the GUID, in list order.
+void* AnswerRow(std::span<const ComponentDescriptor> components, const GUID& guid,
+                std::span<const GuidRow> ComponentDescriptor::*rows);
+// The table of a library some component serves; null when none does.
+const hll::LibraryTable* FindLibrary(std::span<const ComponentDescriptor> components,
+                                     std::string_view name);
 
 }  // namespace halm0

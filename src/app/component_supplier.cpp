@@ -1,7 +1,8 @@
 // The component supplier's lookup table.
 #include "app/component_supplier.h"
 
-#include "app/component_registry.h"
+#include "app/component_manager.h"
+#include "iface/component_registry.h"
 #include "platform/compression.h"
 
 namespace halm0 {
@@ -15,13 +16,6 @@ int CComponentSupplier::Release() {
 IMainSystem* CComponentSupplier::GetMainSystem() { return ::GetMainSystem(); }
 
 void* CComponentSupplier::GetInterface(const GUID& guid) {
-  // The image decoder, pixel operations, surface factory, sprite engine and model engine have
-  // no interface of their own yet: their rows answer null until those engines exist.
-  if (guid == kGuidDecodeCG2 || guid == kGuidDecodeCG) return nullptr;
-  if (guid == kGuidGraph) return nullptr;
-  if (guid == kGuidSurfaceFactory) return nullptr;
-  if (guid == kGuidDrawD3DPluginManager) return nullptr;
-  if (guid == kGuidQuinthModelEngine) return nullptr;
   if (guid == kGuidZlibDecompressor || guid == kGuidZlibCompressorDefault ||
       guid == kGuidZlibCompressorFast || guid == kGuidZlibCompressorBest ||
       guid == kGuidZlibCompressorStored) {
@@ -29,7 +23,9 @@ void* CComponentSupplier::GetInterface(const GUID& guid) {
     // pointer is also the one of the interface the GUID names.
     return CreateZlibObject(guid);
   }
-  return nullptr;
+  // The image decoder, pixel operations, surface factory, sprite engine and model engine answer
+  // through their components' rows; their placeholders have none, so they answer null.
+  return AnswerRow(m_components, guid, &ComponentDescriptor::supplierRows);
 }
 
 }  // namespace halm0

@@ -1,7 +1,10 @@
 // The component supplier handed to plug-in modules and to the 3-D library.
 #pragma once
 
-#include "platform/iface/main_system.h"
+#include <span>
+
+#include "iface/component.h"
+#include "iface/main_system.h"
 
 namespace halm0 {
 
@@ -9,6 +12,9 @@ namespace halm0 {
 // thread only.
 class CComponentSupplier : public IComponentSupplier {
  public:
+  // The components whose supplier rows it answers; the list outlives the supplier.
+  explicit CComponentSupplier(std::span<const ComponentDescriptor> components = {})
+      : m_components(components) {}
   int AddRef() override { return ++m_count; }
   // Deletes the object at zero or below.
   int Release() override;
@@ -19,6 +25,7 @@ class CComponentSupplier : public IComponentSupplier {
   ~CComponentSupplier() override = default;
 
  private:
+  std::span<const ComponentDescriptor> m_components;
   int m_count = 1;
 };
 

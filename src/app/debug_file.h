@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/iface/debug.h"
+#include "iface/debug.h"
 
 namespace debugfile {
 

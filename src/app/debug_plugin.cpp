@@ -1,8 +1,7 @@
 // Registration of the built-in development tools.
 #include "app/debug_plugin.h"
 
-#include <cstring>
-
+#include "app/development_tools.h"
 #include "app/neighbour_components.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
@@ -15,8 +14,8 @@ bool CDebugPlugin::CreateAll() {
   ReleaseAll();
   m_slots.assign(kSlotCount, nullptr);
   m_used = 0;
-  for (const char* name : {"DPAnalysis", "DPVariable", "DPLogViewer", "DPParts", "DPSound"}) {
-    if (!Create(name)) return false;
+  for (const DevelopmentTool& tool : DevelopmentTools()) {
+    if (!Create(tool.name)) return false;
   }
   return true;
 }
@@ -27,25 +26,9 @@ bool CDebugPlugin::Create(const char* name) {
   }
   int slot = m_used++;
 
-  using neighbour::DebugTool;
-  static const struct {
-    const char* name;
-    DebugTool tool;
-  } kTools[] = {{"DPAnalysis", DebugTool::kAnalysis},
-                {"DPVariable", DebugTool::kVariable},
-                {"DPLogViewer", DebugTool::kLogViewer},
-                {"DPParts", DebugTool::kParts},
-                {"DPSound", DebugTool::kSound}};
-  IDorvyDebugPlugin* plugin = nullptr;
-  bool known = false;
-  for (const auto& entry : kTools) {
-    if (std::strcmp(entry.name, name) == 0) {
-      known = true;
-      plugin = neighbour::GetTool(entry.tool);
-      break;
-    }
-  }
-  if (!known) return ErrorBox(platform::Sys("【 %s 】不明なデバッグプラグインです"), name);
+  const DevelopmentTool* tool = FindDevelopmentTool(name);
+  if (!tool) return ErrorBox(platform::Sys("【 %s 】不明なデバッグプラグインです"), name);
+  IDorvyDebugPlugin* plugin = neighbour::GetTool(tool->tool);
   if (!plugin) return ErrorBox(platform::Sys("【 %s 】のCreatePlugin関数が失敗しました"), name);
 
   plugin->AddRef();

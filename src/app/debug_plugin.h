@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/iface/debug.h"
+#include "iface/debug.h"
 
 namespace halm0 {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/iface/paths.h"
+#include "iface/paths.h"
 
 namespace halm0 {
 

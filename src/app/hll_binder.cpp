@@ -1,10 +1,10 @@
-// The built-in library names, their dispatchers, and the loader's binder.
+// The built-in library names and the loader's binder.
 #include "app/hll_binder.h"
 
 #include <array>
 #include <string_view>
 
-#include "app/libraries/dispatchers.h"
+#include "app/component_manager.h"
 #include "app/load_dll.h"
 
 namespace hllbinder {
@@ -51,45 +51,6 @@ constexpr std::array<std::string_view, 37> kBuiltInNames = {
     "ADVEngine",
 };
 
-struct DispatcherEntry {
-  std::string_view name;
-  halm3vm::HLLDispatcher dispatcher;
-};
-
-// In the order the names are compared. Libraries whose engines come later have no dispatcher
-// yet: a program may declare them, and a call into one stops the script.
-constexpr DispatcherEntry kDispatchers[] = {
-    {"Math", math::MathDispatch},
-    {"QuinthModelEngine", nullptr},
-    {"FileOperation", nullptr},
-    {"TuvoInputEngine", nullptr},
-    {"DrawPluginManager", nullptr},
-    {"VartiselADVEngine", nullptr},
-    {"VSFile", vsfile::VSFileDispatch},
-    {"SystemService", nullptr},
-    {"PassRegister", passregister::PassRegisterDispatch},
-    {"CommonSystemData", commonsystemdata::CommonSystemDataDispatch},
-    {"InputString", nullptr},
-    {"OutputLog", nullptr},
-    {"MsgSkip", msgskip::MsgSkipDispatch},
-    {"NembSoundEngine", nullptr},
-    {"LornevatLogViewer", nullptr},
-    {"TarvolinSpriteEngine", nullptr},
-    {"PartsEngine", nullptr},
-    {"ZPKFactory", zpkfactory::ZPKFactoryDispatch},
-    {"MainEXFile", mainex::MainEXFileDispatch},
-    {"InstallInfo", nullptr},
-    {"FileDialog", nullptr},
-    {"MurlEngine", nullptr},
-    {"HTTPDownloader", nullptr},
-    {"Clipboard", nullptr},
-    {"Halm3VM", nullptr},
-    {"TextFile", nullptr},
-    {"CGManager", nullptr},
-    {"ADVEngine", nullptr},
-};
-static_assert(std::size(kDispatchers) == 28);
-
 }  // namespace
 
 bool CHLLBinder::IsBuiltInLibrary() const {
@@ -98,18 +59,14 @@ bool CHLLBinder::IsBuiltInLibrary() const {
   return false;
 }
 
-halm3vm::HLLDispatcher CHLLBinder::GetDispatcher() const {
-  for (const DispatcherEntry& entry : kDispatchers)
-    if (entry.name == m_name) return entry.dispatcher;
-  return nullptr;
-}
-
+// A library a component serves is built in too, so that an engine joins with its descriptor
+// alone.
 bool CLibraryBinder::IsBuiltInLibrary(const std::string& name) {
-  return CHLLBinder(name).IsBuiltInLibrary();
+  return CHLLBinder(name).IsBuiltInLibrary() || halm0::FindLibrary(m_components, name);
 }
 
-halm3vm::HLLDispatcher CLibraryBinder::GetDispatcher(const std::string& name) {
-  return CHLLBinder(name).GetDispatcher();
+const hll::LibraryTable* CLibraryBinder::GetLibrary(const std::string& name) {
+  return halm0::FindLibrary(m_components, name);
 }
 
 void* CLibraryBinder::FindModule(const std::string& name) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/iface/main_system.h"
+#include "iface/main_system.h"
 
 namespace halm0 {
 

@@ -30,11 +30,9 @@ CMainSystem::CMainSystem() = default;
 
 CMainSystem::~CMainSystem() {
   VM().Release();
-  halm3vm::ReleaseVM();
   // Plug-in modules go before the components they were handed, as in every reset.
   DestroyComponents();
   m_loadDLL.Free();
-  halm3vm::SetProgramLibraryBinder(nullptr);
   if (platform::IsIDEChannelAttached()) platform::DetachIDEChannel();
 }
 
@@ -99,12 +97,10 @@ bool CMainSystem::Init(void* instance, std::string_view commandLine) {
 
 bool CMainSystem::CreateVM() {
   VM().Release();
-  halm3vm::ReleaseVM();
-  halm3vm::SetProgramLibraryBinder(&m_binder);
-  if (!halm3vm::CreateVM(GetInstance())) return false;
-  IVM* vm = halm3vm::GetVM();
+  IVM* vm = halm3vm::CreateVM(GetInstance(), &m_binder);
   if (!vm) return ErrorBox("%s", platform::Sys("VMの作成に失敗しました"));
   VM().Hold(vm);
+  vm->Release();  // the holder's reference is the only one
   return true;
 }
 
@@ -155,7 +151,6 @@ int CMainSystem::Run() {
     VM().Get()->Run();
     EndRun();
     VM().Release();
-    halm3vm::ReleaseVM();
     if (!IsResetPending()) {
       int exitCode = MainWindow().GetExitCode();
       Shutdown();

@@ -60,7 +60,7 @@ class CMainSystem : public CMainSystemCore {
   bool m_initialized = false;
   bool m_windowCreated = false;
   CLoadDLL m_loadDLL;
-  hllbinder::CLibraryBinder m_binder{&m_loadDLL};
+  hllbinder::CLibraryBinder m_binder{Components(), &m_loadDLL};
 };
 
 // The process entry after the host's own: fixes the base folder (the current folder, or the

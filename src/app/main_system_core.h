@@ -4,17 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "app/component_manager.h"
 #include "app/component_supplier.h"
+#include "app/components.h"
 #include "app/debug_file.h"
 #include "app/debug_plugin.h"
 #include "app/halmx_path.h"
 #include "app/main_window.h"
 #include "app/small_services.h"
 #include "app/start_ini.h"
-#include "platform/iface/main_system.h"
+#include "iface/main_system.h"
 #include "vm/vm_interface.h"
 
 namespace halm0 {
@@ -38,16 +40,17 @@ class CVM {
 
 class CMainSystemCore : public IMainSystem, public IInitMainSystem {
  public:
-  CMainSystemCore();
+  // The standard component list; tests may hand in their own (it must outlive the object).
+  explicit CMainSystemCore(std::span<const ComponentDescriptor> components = StandardComponents());
   ~CMainSystemCore() override;
   CMainSystemCore(const CMainSystemCore&) = delete;
   CMainSystemCore& operator=(const CMainSystemCore&) = delete;
 
-  // IMainSystem: the lookup table; only the main EX file's row adds a reference (the graph
-  // engine's and the joystick's will, once they exist).
+  // IMainSystem: the main system's own rows, then the components' rows; only the main EX
+  // file's row adds a reference (the graph engine's and the joystick's will, once they exist).
   void* GetInterface(const GUID& guid) override;
-  // IInitMainSystem: starts the engines once the program is loaded; each failure shows its
-  // message and answers false.
+  // IInitMainSystem: runs the components' start steps once the program is loaded; each failure
+  // shows its message and answers false.
   bool InitEngines() override;
 
   // Destroys what exists, makes the run's supplier, creates every component, then loads the
@@ -78,6 +81,9 @@ class CMainSystemCore : public IMainSystem, public IInitMainSystem {
   CSetCallback& Finalizers() { return m_setCallback; }
   CGameVersion& GameVersion() { return m_gameVersion; }
   CDebugPlugin& DebugPlugin() { return m_debugPlugin; }
+  std::span<const ComponentDescriptor> Components() const {
+    return m_componentManager.Components();
+  }
 
  protected:
   // Plug-in modules are loaded after every component exists and freed before any is destroyed.
@@ -104,10 +110,5 @@ class CMainSystemCore : public IMainSystem, public IInitMainSystem {
   CDebugPlugin m_debugPlugin;
   bool m_resetPending = false;
 };
-
-// The read-message file: save folder, the ini's save-folder name, the main EX file's save-file
-// prefix, "MsgSkip.msk".
-std::string MakeMsgSkipPath(std::string_view saveFolder, std::string_view saveFolderName,
-                            std::string_view prefix);
 
 }  // namespace halm0

@@ -11,10 +11,10 @@
 
 #include "app/settings_files.h"
 #include "app/small_services.h"
+#include "iface/main_system.h"
+#include "iface/main_window.h"
+#include "iface/services.h"
 #include "platform/host/host_services.h"
-#include "platform/iface/main_system.h"
-#include "platform/iface/main_window.h"
-#include "platform/iface/services.h"
 
 namespace halm0 {
 

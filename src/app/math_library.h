@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <span>
 
+#include "iface/component.h"
+#include "iface/library_table.h"
+
 namespace math {
 
 float Cos(float degrees);
@@ -49,5 +52,10 @@ int32_t Ceil(float x);
 // than count points; a count of 0 or less gives (0, 0).
 bool Bezier(std::span<const int32_t> xs, std::span<const int32_t> ys, int32_t count, float t,
             int32_t* x, int32_t* y);
+
+// The library's table over the functions above.
+const hll::LibraryTable& MathLibrary();
+// The component's descriptor (the generators live in src/platform/random.h).
+const ComponentDescriptor& MathComponent();
 
 }  // namespace math

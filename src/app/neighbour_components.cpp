@@ -47,24 +47,6 @@ CPlaceholder* g_components[size_t(Component::kCount)] = {};
 IDorvyDebugPlugin* g_tools[size_t(DebugTool::kCount)] = {};
 IComponentSupplier* g_murlSupplier = nullptr;
 
-const char* ToolMenuName(DebugTool tool) {
-  switch (tool) {
-    case DebugTool::kAnalysis:
-      return platform::Sys("ﾃﾞﾊﾞｯｶﾞ(&D)");
-    case DebugTool::kVariable:
-      return platform::Sys("変数(&V)");
-    case DebugTool::kLogViewer:
-      return platform::Sys("ﾛｸﾞﾋﾞｭｰﾜ(&L)");
-    case DebugTool::kParts:
-      return platform::Sys("ﾊﾟｰﾂ(&P)");
-    case DebugTool::kSound:
-      return platform::Sys("ｻｳﾝﾄﾞ(&S)");
-    case DebugTool::kCount:
-      break;
-  }
-  return "";
-}
-
 }  // namespace
 
 bool Create(Component component) {
@@ -85,7 +67,8 @@ void Destroy(Component component) {
 
 bool CreateTool(DebugTool tool) {
   DestroyTool(tool);
-  g_tools[size_t(tool)] = new (std::nothrow) CPlaceholderTool(ToolMenuName(tool));
+  g_tools[size_t(tool)] = new (std::nothrow)
+      CPlaceholderTool(platform::Sys(halm0::DevelopmentTools()[size_t(tool)].menuName));
   return true;
 }
 
@@ -102,39 +85,8 @@ void DestroyTool(DebugTool tool) {
   slot = nullptr;
 }
 
+void SetMurlLibrarySupplier(IComponentSupplier* supplier) { g_murlSupplier = supplier; }
+
 IComponentSupplier* GetMurlLibrarySupplier() { return g_murlSupplier; }
 
 }  // namespace neighbour
-
-using neighbour::Component;
-using neighbour::DebugTool;
-
-bool CreateSurfaceFactory() { return neighbour::Create(Component::kSurfaceFactory); }
-bool CreateGraph() { return neighbour::Create(Component::kGraph); }
-bool CreateDecodeCG() { return neighbour::Create(Component::kDecodeCG); }
-bool CreateCGManager() { return neighbour::Create(Component::kCGManager); }
-bool CreateTeskEngine() { return neighbour::Create(Component::kTeskEngine); }
-bool CreateNembSoundEngine() { return neighbour::Create(Component::kNembSoundEngine); }
-bool CreateQuinthModelEngine() { return neighbour::Create(Component::kQuinthModelEngine); }
-
-bool InitLibrary(IComponentSupplier* supplier) {
-  neighbour::Create(Component::kMurlLibrary);
-  // The library keeps the supplier without a reference; the main system outlives it.
-  neighbour::g_murlSupplier = supplier;
-  return true;
-}
-
-bool CreatePartsEngine() { return neighbour::Create(Component::kPartsEngine); }
-bool CreateVartiselADVEngine() { return neighbour::Create(Component::kVartiselADVEngine); }
-bool CreateADVEngine() { return neighbour::Create(Component::kADVEngine); }
-bool CreateLornevatLogViewer(void*) { return neighbour::Create(Component::kLornevatLogViewer); }
-bool CreateDPAnalysis(void*) { return neighbour::CreateTool(DebugTool::kAnalysis); }
-bool CreateDPVariable(void*) { return neighbour::CreateTool(DebugTool::kVariable); }
-bool CreateDPLogViewer(void*) { return neighbour::CreateTool(DebugTool::kLogViewer); }
-bool CreateDPParts(void*) { return neighbour::CreateTool(DebugTool::kParts); }
-bool CreateDPSound(void*) { return neighbour::CreateTool(DebugTool::kSound); }
-
-bool InitNembSoundEngine() { return true; }
-bool InitCGManager() { return true; }
-bool InitTeskEngine() { return true; }
-bool InitPartsEngine() { return true; }

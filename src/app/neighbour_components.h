@@ -1,12 +1,12 @@
-// The creation and start-up steps of components whose engines are not built yet (graphics,
-// sound, parts, ADV, 3-D, development tools, and the script libraries still to come). Each step
-// replaces a placeholder global the way the real step replaces its component, so that the
-// component order, the run's lifetime and the lookups behave as they will; the engine starts
-// answer true without doing anything.
+// The placeholder objects of components whose engines are not built yet (graphics, sound, parts,
+// ADV, 3-D, development tools, and the script libraries still to come). Each placeholder entry
+// of the component list replaces its object the way the real step replaces its component, so
+// that the component order, the run's lifetime and the lookups behave as they will.
 #pragma once
 
-#include "platform/iface/debug.h"
-#include "platform/iface/main_system.h"
+#include "app/development_tools.h"
+#include "iface/debug.h"
+#include "iface/main_system.h"
 
 namespace neighbour {
 
@@ -32,8 +32,7 @@ enum class Component {
   kCount,
 };
 
-// The five development tools, in registration order.
-enum class DebugTool { kAnalysis, kVariable, kLogViewer, kParts, kSound, kCount };
+using halm0::DebugTool;
 
 // Replaces the component's placeholder with a new one; true.
 bool Create(Component component);
@@ -49,33 +48,9 @@ void ReplaceTool(DebugTool tool, IDorvyDebugPlugin* plugin);
 IDorvyDebugPlugin* GetTool(DebugTool tool);
 // Releases the component's reference to the tool.
 void DestroyTool(DebugTool tool);
-// The supplier handed to the 3-D library by InitLibrary (no reference), null before.
+
+// The supplier handed to the 3-D library's placeholder (no reference), null before and after.
+void SetMurlLibrarySupplier(IComponentSupplier* supplier);
 IComponentSupplier* GetMurlLibrarySupplier();
 
 }  // namespace neighbour
-
-// Creation steps called by the component manager.
-bool CreateSurfaceFactory();
-bool CreateGraph();
-bool CreateDecodeCG();
-bool CreateCGManager();
-bool CreateTeskEngine();
-bool CreateNembSoundEngine();
-bool CreateQuinthModelEngine();
-bool InitLibrary(IComponentSupplier* supplier);
-bool CreatePartsEngine();
-bool CreateVartiselADVEngine();
-bool CreateADVEngine();
-bool CreateLornevatLogViewer(void* instance);
-bool CreateDPAnalysis(void* instance);
-bool CreateDPVariable(void* instance);
-bool CreateDPLogViewer(void* instance);
-bool CreateDPParts(void* instance);
-bool CreateDPSound(void* instance);
-
-// Engine starts called after the program is loaded. Their engines do not exist yet: each
-// answers true without work.
-bool InitNembSoundEngine();
-bool InitCGManager();
-bool InitTeskEngine();
-bool InitPartsEngine();

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/iface/services.h"
+#include "iface/services.h"
 
 namespace halm0 {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/iface/ini.h"
+#include "iface/ini.h"
 
 namespace startup {
 

@@ -13,9 +13,6 @@ namespace halm3vm {
 
 namespace {
 
-IVM* g_vm = nullptr;
-ILibraryBinder* g_libraryBinder = nullptr;
-
 // The debug loop pumps once per this many passes while the script runs.
 constexpr int kDebugPumpInterval = 32;
 // While paused or stopped, the debug loop waits this long for a message instead of spinning.
@@ -28,32 +25,20 @@ T* Query(IMainSystem* mainSystem, const GUID& id) {
 
 }  // namespace
 
-void SetProgramLibraryBinder(ILibraryBinder* binder) { g_libraryBinder = binder; }
+/* ===== creation ===== */
 
-/* ===== the process-wide VM ===== */
-
-bool CreateVM(void* instance) {
-  ReleaseVM();
-  g_vm = new (std::nothrow) CDorvyVM(instance);
-  return g_vm != nullptr;
-}
-
-IVM* GetVM() { return g_vm; }
-
-void ReleaseVM() {
-  IVM* vm = g_vm;
-  g_vm = nullptr;
-  if (vm) vm->Release();
+IVM* CreateVM(void* instance, ILibraryBinder* binder) {
+  return new (std::nothrow) CDorvyVM(instance, binder);
 }
 
 /* ===== life ===== */
 
-CDorvyVM::CDorvyVM(void* instance) : m_instance(instance) {
+CDorvyVM::CDorvyVM(void* instance, ILibraryBinder* binder)
+    : m_instance(instance), m_libraryBinder(binder) {
   m_localStack.Push(-1);  // the bottom: no frame
 }
 
 CDorvyVM::~CDorvyVM() {
-  if (g_vm == this) g_vm = nullptr;
   // Pages go first: their objects may point into the program image.
   m_pages.Clear();
 }
@@ -102,7 +87,7 @@ bool CDorvyVM::Init(IMainSystem* mainSystem, IInitMainSystem* init) {
 
   if (!CreateGlobalObjects() || !RunGlobalConstructor() || !CreateMainFunction()) return false;
 
-  if (filesystem::FileExists(filesystem::GetProcessBaseFolder() + "\\Break.Inf")) {
+  if (filesystem::FileExists(GameFolder() + "Break.Inf")) {
     m_debugRun = 0;  // start paused: the debugger decides when the script starts
     if (IsDebugMode() && m_runState == RunState::Plain) m_runState = RunState::Debug;
   }
@@ -122,8 +107,8 @@ bool CDorvyVM::TakeMainSystemInterfaces(IMainSystem* mainSystem) {
 
 bool CDorvyVM::LoadProgram(IMainSystem* mainSystem) {
   const char* codeName = m_ini->GetCodeName();
-  const std::string path = filesystem::GetProcessBaseFolder() + "\\" + (codeName ? codeName : "");
-  m_program.SetLibraryBinder(g_libraryBinder);
+  const std::string path = GameFolder() + (codeName ? codeName : "");
+  m_program.SetLibraryBinder(m_libraryBinder);
   if (!m_program.Load(path))
     return ErrorBox(platform::Sys("KVNファイル【 %s 】の解析に失敗しました"), path.c_str());
   // A debug file of another build would name the wrong functions.
@@ -140,6 +125,12 @@ bool CDorvyVM::LoadProgram(IMainSystem* mainSystem) {
   m_ip = m_codeStart;
   m_running = 1;
   return true;
+}
+
+std::string CDorvyVM::GameFolder() const {
+  std::string folder = m_path && m_path->GetGameFolder() ? m_path->GetGameFolder() : "";
+  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  return folder;
 }
 
 std::string CDorvyVM::SaveDataFolder() const {

@@ -9,11 +9,11 @@
 #include <vector>
 
 // The paths service lives with its implementation; the rest are the main system's interfaces.
-#include "platform/iface/paths.h"
-#include "platform/iface/debug.h"
-#include "platform/iface/ini.h"
-#include "platform/iface/main_system.h"
-#include "platform/iface/services.h"
+#include "iface/debug.h"
+#include "iface/ini.h"
+#include "iface/main_system.h"
+#include "iface/paths.h"
+#include "iface/services.h"
 #include "vm/memory_file.h"
 #include "vm/opcodes.h"
 #include "vm/page_manager.h"
@@ -47,10 +47,6 @@ enum class RunState : int32_t {
 inline constexpr int32_t kReturnFromMain = -1;
 inline constexpr int32_t kReturnFromGlobalConstructor = -2;
 
-// The binder the program loader uses for script libraries; set by the main system before the VM
-// starts (not owned). Without one no library binds.
-void SetProgramLibraryBinder(ILibraryBinder* binder);
-
 class CDorvyVM;
 
 /*
@@ -67,7 +63,9 @@ class CDorvyVM;
  */
 class CDorvyVM final : public IVM, public IMethodRunner {
  public:
-  explicit CDorvyVM(void* instance);
+  // The binder the program loader uses for script libraries (not owned; it outlives the VM).
+  // Without one no library binds.
+  explicit CDorvyVM(void* instance, ILibraryBinder* binder = nullptr);
   ~CDorvyVM() override;
   CDorvyVM(const CDorvyVM&) = delete;
   CDorvyVM& operator=(const CDorvyVM&) = delete;
@@ -188,6 +186,8 @@ class CDorvyVM final : public IVM, public IMethodRunner {
 
   bool TakeMainSystemInterfaces(IMainSystem* mainSystem);
   bool LoadProgram(IMainSystem* mainSystem);
+  // The game folder of the paths service, ending in a backslash (empty without the service).
+  std::string GameFolder() const;
   std::string SaveDataFolder() const;
   bool CreateGlobalObjects();
   bool ApplyGlobalInitValues();
@@ -326,6 +326,7 @@ class CDorvyVM final : public IVM, public IMethodRunner {
 
   int m_refCount = 1;
   void* m_instance;
+  ILibraryBinder* m_libraryBinder;
 
   IMainSystem* m_mainSystem = nullptr;
   IWinMsg* m_winMsg = nullptr;

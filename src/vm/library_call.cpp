@@ -1,5 +1,5 @@
-// CALLHLL: marshalling the script's arguments into slots, calling the built-in dispatcher or the
-// plug-in export, pushing the result and releasing the by-value argument pages.
+// CALLHLL: marshalling the script's arguments into slots, calling the built-in library's entry or
+// the plug-in export, pushing the result and releasing the by-value argument pages.
 #include "vm/library_call.h"
 
 #include <ffi.h>
@@ -246,8 +246,8 @@ bool CDorvyVM::OpCallHLL(int32_t libraryIndex, int32_t functionIndex) {
     if (!MarshalArgument(*this, parameters[size_t(i)], frame.slots[size_t(i)], frame)) return false;
   }
 
-  if (library.dispatcher) {
-    if (!library.dispatcher(functionIndex, frame.slots.data(), &frame.result)) {
+  if (library.table) {
+    if (!library.table->Call(functionIndex, frame.slots.data(), &frame.result)) {
       return ReportInstructionError("CALLHLL",
                                     platform::Sys("HLL関数【 %s 】呼び出しに失敗しました"),
                                     function->name.c_str());

@@ -2,7 +2,7 @@
 // heap page, cached in the page object they serve.
 #pragma once
 
-#include "platform/iface/vm_access.h"
+#include "iface/vm_access.h"
 #include "platform/memory.h"
 #include "platform/string_wrapper.h"
 

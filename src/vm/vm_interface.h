@@ -20,7 +20,8 @@ inline constexpr GUID kGuidVMDebug = MakeGUID("{C005D7FC-F815-4D2B-9B6A-575EFABE
 inline constexpr GUID kGuidVMDebugZubFile = MakeGUID("{EF95E861-D06A-4BA5-88B2-B00E73A8131E}");
 inline constexpr GUID kGuidErrorMsgBox = MakeGUID("{1B78EBFF-C05F-4298-BB76-8C3517E9C91B}");
 
-// One VM per run, made by halm3vm::CreateVM and reached through halm3vm::GetVM.
+// One VM per run, made by halm3vm::CreateVM and held by the main system, which hands it out
+// by GUID.
 class IVM : public IInterface {
  public:
   // Loads the program, lets the main system start its engines, builds the globals, runs the
@@ -69,12 +70,10 @@ class IVMSetTraceCallback {
 
 namespace halm3vm {
 
-// Releases the current VM (if any) and makes a new one, with one reference held as the
-// process-wide VM. The instance handle is only kept.
-bool CreateVM(void* instance);
-// The process-wide VM, without a reference; null when none exists.
-IVM* GetVM();
-// Releases the process-wide VM's reference and forgets it.
-void ReleaseVM();
+class ILibraryBinder;
+
+// A new VM with one reference, which the caller owns; null without memory. The instance handle
+// is only kept; the binder (not owned, outliving the VM) binds the program's script libraries.
+IVM* CreateVM(void* instance, ILibraryBinder* binder = nullptr);
 
 }  // namespace halm3vm

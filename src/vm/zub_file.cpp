@@ -246,7 +246,8 @@ bool CZubFile::BindLibraries() {
   std::string report;
   for (LibraryRecord& library : m_libraries) {
     if (m_binder && m_binder->IsBuiltInLibrary(library.name)) {
-      library.dispatcher = m_binder->GetDispatcher(library.name);
+      library.table = m_binder->GetLibrary(library.name);
+      if (library.table) ReportMismatches(library, report);
       continue;
     }
     void* module = m_binder ? m_binder->FindModule(library.name) : nullptr;
@@ -261,6 +262,18 @@ bool CZubFile::BindLibraries() {
   }
   if (report.empty()) return true;
   return ErrorBox(platform::Sys("以下のHLL関数アドレス取得に失敗しました\n\n%s"), report.c_str());
+}
+
+// A declaration whose slots differ in kind from the table's entry would hand the handler a
+// value where it reads a pointer (or the reverse): such a function counts as missing, so that
+// the call can never run. Positions the table lacks bind, and fail when called.
+void CZubFile::ReportMismatches(const LibraryRecord& library, std::string& report) const {
+  for (size_t i = 0; i < library.functions.size(); ++i) {
+    const LibraryFunctionRecord& function = library.functions[i];
+    const hll::Function* entry = library.table->At(int32_t(i));
+    if (entry && !hll::MatchesDeclaration(*entry, function.returnType, function.parameterTypes))
+      report += library.name + "." + function.name + "()\n";
+  }
 }
 
 void CZubFile::BuildOwnerTable() {

@@ -104,9 +104,11 @@ class CZubFile {
   int32_t Version() const { return m_version; }
   int32_t KeyCode() const { return m_keyCode; }
 
-  // Binds every library to a built-in dispatcher or a loaded module's exports; one error box
-  // lists everything missing.
+  // Binds every library to a built-in table or a loaded module's exports; one error box lists
+  // everything missing, and every function declared with slots of another kind than its table
+  // entry's.
   bool BindLibraries();
+  void ReportMismatches(const LibraryRecord& library, std::string& report) const;
   void BuildOwnerTable();
 
  private:

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/component_registry.h"
 #include "app/component_supplier.h"
+#include "app/components.h"
 #include "app/neighbour_components.h"
 #include "data/main_ex_file.h"
 #include "data/msg_skip.h"
 #include "data/zpk_factory.h"
+#include "iface/component_registry.h"
 #include "platform/compression.h"
 
 namespace {
@@ -24,7 +25,7 @@ class FakeMainSystem : public IMainSystem {
 std::vector<std::string> g_calls;
 
 template <int N>
-bool RecordCreate(const halm0::ComponentContext&) {
+bool RecordCreate(const ComponentContext&) {
   g_calls.push_back("create" + std::to_string(N));
   return N != 3;  // the third step fails
 }
@@ -33,12 +34,17 @@ void RecordDestroy() {
   g_calls.push_back("destroy" + std::to_string(N));
 }
 
-const halm0::ComponentStep kFakeSteps[] = {
-    {"one", RecordCreate<1>, RecordDestroy<1>},
-    {"two", RecordCreate<2>, RecordDestroy<2>},
-    {"three", RecordCreate<3>, RecordDestroy<3>},
-    {"four", RecordCreate<4>, RecordDestroy<4>},
-};
+template <int N>
+ComponentDescriptor Recorder(const char* name) {
+  ComponentDescriptor descriptor;
+  descriptor.name = name;
+  descriptor.create = RecordCreate<N>;
+  descriptor.destroy = RecordDestroy<N>;
+  return descriptor;
+}
+
+const ComponentDescriptor kFakeComponents[] = {Recorder<1>("one"), Recorder<2>("two"),
+                                               Recorder<3>("three"), Recorder<4>("four")};
 
 TEST(ComponentManagerTest, StandardStepsFollowTheFixedOrder) {
   const std::vector<std::string> expected = {"MainEXFile",
@@ -73,14 +79,14 @@ TEST(ComponentManagerTest, StandardStepsFollowTheFixedOrder) {
                                              "DPParts",
                                              "DPSound"};
   std::vector<std::string> names;
-  for (const auto& step : halm0::StandardComponentSteps()) names.push_back(step.name);
+  for (const auto& component : halm0::StandardComponents()) names.push_back(component.name);
   EXPECT_EQ(names, expected);
 }
 
 TEST(ComponentManagerTest, FirstFailureStopsAndDestroyRunsInReverse) {
   g_calls.clear();
   FakeMainSystem mainSystem;
-  halm0::CComponentManager manager(kFakeSteps);
+  halm0::CComponentManager manager(kFakeComponents);
   EXPECT_FALSE(manager.CreateAll(nullptr, &mainSystem, nullptr));
   EXPECT_EQ(g_calls, (std::vector<std::string>{"destroy4", "destroy3", "destroy2", "destroy1",
                                                "create1", "create2", "create3"}));

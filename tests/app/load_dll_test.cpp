@@ -1,5 +1,5 @@
 // Plug-in modules: names and paths they load by, the loader's order and messages, the supplier
-// hand-off, and the binder's built-in names, dispatchers and export lookup.
+// hand-off, and the binder's built-in names, library tables and export lookup.
 #include "app/load_dll.h"
 
 #include <dlfcn.h>
@@ -10,14 +10,20 @@
 #include <vector>
 
 #include "app/component_supplier.h"
+#include "app/components.h"
 #include "app/hll_binder.h"
-#include "app/libraries/dispatchers.h"
+#include "app/math_library.h"
 #include "app/shared_module.h"
+#include "data/libraries.h"
 #include "platform/file_path.h"
 #include "platform/path_resolver.h"
 #include "platform/string_wrapper.h"
 #include "run_game_util.h"
 #include "support/message_capture.h"
+#include "support/program_writer.h"
+#include "support/temp_home.h"
+#include "vm/vm_data_type.h"
+#include "vm/zub_file.h"
 
 namespace {
 
@@ -161,43 +167,112 @@ TEST_F(LoadDLLTest, NamesThatLeaveTheFoldersAreRefused) {
   EXPECT_FALSE(m_modules.Load({"TestPlugin.dll"}, {}, escape, m_supplier));
 }
 
-TEST(HLLBinderTest, BuiltInNamesAndDispatchers) {
+TEST(HLLBinderTest, BuiltInNamesAndTheirComponentsTables) {
+  hllbinder::CLibraryBinder binder(halm0::StandardComponents());
   const char* noCode[] = {"MainSystem", "SurfaceFactory", "Graph",     "DecodeCG", "DecodeOGG",
                           "EncodeCG",   "ViewTransition", "ZPKLoader", "DecodeQMB"};
   for (const char* name : noCode) {
-    hllbinder::CHLLBinder binder(name);
-    EXPECT_TRUE(binder.IsBuiltInLibrary()) << name;
-    EXPECT_EQ(binder.GetDispatcher(), nullptr) << name;
+    EXPECT_TRUE(binder.IsBuiltInLibrary(name)) << name;
+    EXPECT_EQ(binder.GetLibrary(name), nullptr) << name;
   }
   struct Case {
     const char* name;
-    halm3vm::HLLDispatcher dispatcher;
-  } served[] = {{"Math", math::MathDispatch},
-                {"MainEXFile", mainex::MainEXFileDispatch},
-                {"ZPKFactory", zpkfactory::ZPKFactoryDispatch},
-                {"CommonSystemData", commonsystemdata::CommonSystemDataDispatch},
-                {"MsgSkip", msgskip::MsgSkipDispatch},
-                {"PassRegister", passregister::PassRegisterDispatch},
-                {"VSFile", vsfile::VSFileDispatch}};
+    const hll::LibraryTable* table;
+    size_t count;
+  } served[] = {{"Math", &math::MathLibrary(), 30},
+                {"MainEXFile", &mainex::MainEXFileLibrary(), 40},
+                {"ZPKFactory", &zpkfactory::ZPKFactoryLibrary(), 9},
+                {"CommonSystemData", &commonsystemdata::CommonSystemDataLibrary(), 10},
+                {"MsgSkip", &msgskip::MsgSkipLibrary(), 2},
+                {"PassRegister", &passregister::PassRegisterLibrary(), 8},
+                {"VSFile", &vsfile::VSFileLibrary(), 11}};
   for (const Case& c : served) {
-    hllbinder::CHLLBinder binder(c.name);
-    EXPECT_TRUE(binder.IsBuiltInLibrary()) << c.name;
-    EXPECT_EQ(binder.GetDispatcher(), c.dispatcher) << c.name;
+    EXPECT_TRUE(binder.IsBuiltInLibrary(c.name)) << c.name;
+    EXPECT_EQ(binder.GetLibrary(c.name), c.table) << c.name;
+    EXPECT_EQ(c.table->functions.size(), c.count) << c.name;
   }
   // Built in, but their engines are still to come.
   for (const char* name : {"SystemService", "PartsEngine", "Halm3VM", "ADVEngine"})
-    EXPECT_TRUE(hllbinder::CHLLBinder(name).IsBuiltInLibrary()) << name;
+    EXPECT_TRUE(binder.IsBuiltInLibrary(name)) << name;
   // Case matters: these must come from a module.
   for (const char* name : {"math", "MAINEXFILE", "TestPlugin", ""}) {
-    EXPECT_FALSE(hllbinder::CHLLBinder(name).IsBuiltInLibrary()) << name;
-    EXPECT_EQ(hllbinder::CHLLBinder(name).GetDispatcher(), nullptr) << name;
+    EXPECT_FALSE(binder.IsBuiltInLibrary(name)) << name;
+    EXPECT_EQ(binder.GetLibrary(name), nullptr) << name;
+  }
+}
+
+// Declares every function of the table as the table types it, up to and including position
+// last, except that position last gets the given declaration.
+void DeclareAsTable(omrtest::ProgramWriter& writer, const hll::LibraryTable& table, size_t last,
+                    int32_t result, std::vector<int32_t> parameters) {
+  const int library = writer.AddLibrary(table.name);
+  for (size_t i = 0; i < last; ++i) {
+    const hll::Function& f = table.functions[i];
+    std::vector<int32_t> types;
+    for (size_t p = 0; p < f.parameters.Count(); ++p) types.push_back(int32_t(f.parameters[p]));
+    writer.AddLibraryFunction(library, f.name, int32_t(f.result), types);
+  }
+  writer.AddLibraryFunction(library, table.functions[last].name, result, parameters);
+}
+
+// The runtime's own tables against a program that declares one function of each with values
+// where the handler reads references: both are refused by name, everything else binds.
+TEST(HLLBinderTest, DeclarationsOfAnotherSlotKindAreRefusedAtBinding) {
+  using namespace halm3vm;
+  struct Case {
+    const hll::LibraryTable& table;
+    size_t position;
+    int32_t result;
+    std::vector<int32_t> parameters;
+    const char* refused;  // null: binds
+  };
+  const Case cases[] = {
+      {math::MathLibrary(), 24, VMT_VOID, {VMT_INT, VMT_INT}, "Math.Swap()"},
+      {commonsystemdata::CommonSystemDataLibrary(),
+       6,
+       VMT_BOOL,
+       {VMT_STRING, VMT_INT},
+       "CommonSystemData.GetInt()"},
+      {mainex::MainEXFileLibrary(),
+       27,
+       VMT_BOOL,
+       {VMT_STRING, VMT_STRING, VMT_STRING, VMT_REF_INT},
+       "MainEXFile.GetTableIntByKey()"},
+      // Plain values alike (int where the table says float or bool) bind as before.
+      {math::MathLibrary(), 8, VMT_BOOL, {VMT_FLOAT}, nullptr},
+      {vsfile::VSFileLibrary(), 5, VMT_INT, {VMT_INT}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table.name);
+    omrtest::TempDir dir;
+    omrtest::MessageCapture boxes;
+    omrtest::ProgramWriter writer;
+    DeclareAsTable(writer, c.table, c.position, c.result, c.parameters);
+    const int main = writer.AddFunction("main");
+    writer.SetMain(main);
+    writer.BeginFunction(main);
+    writer.Emit("RETURN");
+    writer.EndFunction(main);
+    ASSERT_TRUE(writer.Write(dir.Path() / "code.zub"));
+
+    hllbinder::CLibraryBinder binder(halm0::StandardComponents());
+    CZubFile program;
+    program.SetLibraryBinder(&binder);
+    EXPECT_EQ(program.Load((dir.Path() / "code.zub").string()), c.refused == nullptr);
+    if (c.refused) {
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.LastText(),
+                std::string("以下のHLL関数アドレス取得に失敗しました\n\n") + c.refused + "\n");
+    } else {
+      EXPECT_EQ(boxes.Count(), 0u);
+    }
   }
 }
 
 TEST_F(LoadDLLTest, TheLoadersBinderFindsLoadedModulesOnly) {
-  hllbinder::CLibraryBinder binder(&m_modules);
+  hllbinder::CLibraryBinder binder(halm0::StandardComponents(), &m_modules);
   EXPECT_TRUE(binder.IsBuiltInLibrary("Math"));
-  EXPECT_EQ(binder.GetDispatcher("Math"), math::MathDispatch);
+  EXPECT_EQ(binder.GetLibrary("Math"), &math::MathLibrary());
   EXPECT_EQ(binder.FindModule("TestPlugin"), nullptr);  // never loads one itself
   ASSERT_TRUE(m_game.CopyModule(apptest::kPluginDir / "TestPlugin.so", "DLL"));
   ASSERT_TRUE(Load({"TestPlugin.dll"}));
@@ -205,7 +280,7 @@ TEST_F(LoadDLLTest, TheLoadersBinderFindsLoadedModulesOnly) {
   ASSERT_NE(module, nullptr);
   EXPECT_NE(binder.FindProcedure(module, "Halve"), nullptr);
   EXPECT_EQ(binder.FindProcedure(module, "halve"), nullptr);  // exact names
-  hllbinder::CLibraryBinder none;
+  hllbinder::CLibraryBinder none({});
   EXPECT_EQ(none.FindModule("TestPlugin"), nullptr);
 }
 

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include "app/component_registry.h"
+#include "app/data_components.h"
+#include "app/hll_binder.h"
 #include "app/neighbour_components.h"
+#include "data/common_system_data.h"
 #include "data/main_ex_file.h"
 #include "data/msg_skip.h"
+#include "data/vs_file.h"
+#include "iface/component_registry.h"
+#include "iface/debug.h"
+#include "iface/ini.h"
 #include "platform/codepage.h"
-#include "platform/iface/debug.h"
-#include "platform/iface/ini.h"
 #include "support/message_capture.h"
 
 namespace {
@@ -145,6 +149,108 @@ TEST(MainSystemCoreTest, EngineStartNeedsTheVMsMessageCount) {
   EXPECT_EQ(msgskip::GetMsgSkip()->GetMessageCount(), 12);
   core.VM().Release();
   core.DestroyComponents();
+}
+
+/* ===== a test engine joining through its descriptor alone ===== */
+
+std::vector<std::string> g_events;
+int g_engineObject = 0;
+bool g_engineAlive = false;
+int g_supplierObject = 0;
+constexpr GUID kGuidTestEngine = MakeGUID("{0A1B2C3D-0000-4000-8000-00000000E001}");
+constexpr GUID kGuidTestSupplied = MakeGUID("{0A1B2C3D-0000-4000-8000-00000000E002}");
+
+template <const char* Name>
+bool RecordStart(IMainSystem*) {
+  g_events.push_back(std::string("start ") + Name);
+  return true;
+}
+constexpr char kSound[] = "sound", kCG[] = "cg", kParts[] = "parts";
+
+bool TestEngineHandler(intptr_t*, intptr_t* result) {
+  *result = 5;
+  return true;
+}
+constexpr hll::Function kTestEngineFunctions[] = {{"Five", hll::Type::kInt, {}, TestEngineHandler}};
+constexpr hll::LibraryTable kTestEngineLibrary{"TestEngine", kTestEngineFunctions};
+const hll::LibraryTable* const kTestEngineLibraries[] = {&kTestEngineLibrary};
+// Like a real component's row: the object while it exists.
+const GuidRow kTestEngineRows[] = {
+    {kGuidTestEngine, [] { return g_engineAlive ? (void*)&g_engineObject : nullptr; }}};
+const GuidRow kTestSupplierRows[] = {{kGuidTestSupplied, [] { return (void*)&g_supplierObject; }}};
+
+// A component that only records its start.
+template <const char* Name>
+ComponentDescriptor StartRecorder(const char* name, StartOrder order) {
+  ComponentDescriptor descriptor;
+  descriptor.name = name;
+  descriptor.start = {order, RecordStart<Name>};
+  return descriptor;
+}
+
+int g_destroyed = 0;
+
+TEST(MainSystemCoreTest, AnEngineJoinsThroughItsDescriptorAlone) {
+  ComponentDescriptor engine;
+  engine.name = "CGManager";
+  engine.create = [](const ComponentContext& context) {
+    // Created in its place: the components before it exist, those after it do not yet.
+    g_events.push_back(vsfile::GetVSFile() && !commonsystemdata::GetCommonSystemData() &&
+                               context.mainSystem == GetMainSystem()
+                           ? "create in place"
+                           : "create out of place");
+    g_engineAlive = true;
+    return true;
+  };
+  engine.destroy = [] {
+    g_engineAlive = false;
+    ++g_destroyed;
+  };
+  engine.start = {StartOrder::kCGManager, RecordStart<kCG>};
+  engine.mainSystemRows = kTestEngineRows;
+  engine.supplierRows = kTestSupplierRows;
+  engine.libraries = kTestEngineLibraries;
+  // Two recorders around it: the start order is the engines', not the list's (sound is listed
+  // after the CG manager, the read-message flags before it).
+  std::vector<ComponentDescriptor> list(halm0::StandardComponents().begin(),
+                                        halm0::StandardComponents().end());
+  for (ComponentDescriptor& c : list) {
+    const std::string name = c.name;
+    if (name == "CGManager") c = engine;
+    if (name == "NembSoundEngine") c = StartRecorder<kSound>(c.name, StartOrder::kSoundEngine);
+    if (name == "PartsEngine") c = StartRecorder<kParts>(c.name, StartOrder::kPartsEngine);
+  }
+
+  g_events.clear();
+  omrtest::MessageCapture boxes;
+  {
+    halm0::CMainSystemCore core(list);
+    EXPECT_EQ(core.GetInterface(kGuidTestEngine), nullptr);  // a GUID nobody else answers
+    ASSERT_TRUE(core.CreateComponents());
+    EXPECT_EQ(core.GetInterface(kGuidTestEngine), &g_engineObject);
+    EXPECT_EQ(core.GetInterface(kGuidTestSupplied), nullptr);  // a supplier row only
+    EXPECT_EQ(core.GetSupplier()->GetInterface(kGuidTestSupplied), &g_supplierObject);
+    EXPECT_EQ(core.GetSupplier()->GetInterface(kGuidTestEngine), nullptr);
+    // The main system's own rows still come first.
+    EXPECT_NE(core.GetInterface(kGuidTimer), nullptr);
+    // Its library binds by its name alone.
+    hllbinder::CLibraryBinder binder(core.Components());
+    EXPECT_TRUE(binder.IsBuiltInLibrary("TestEngine"));
+    EXPECT_EQ(binder.GetLibrary("TestEngine"), &kTestEngineLibrary);
+
+    FakeVM vm;
+    core.VM().Hold(&vm);
+    ASSERT_TRUE(core.InitEngines());
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"create in place", "start sound", "start cg",
+                                                  "start parts"}));
+    EXPECT_TRUE(msgskip::GetMsgSkip()->IsInitialized());
+    core.VM().Release();
+    g_destroyed = 0;
+    core.DestroyComponents();
+    EXPECT_EQ(g_destroyed, 1);
+    EXPECT_EQ(core.GetInterface(kGuidTestEngine), nullptr);
+  }
 }
 
 TEST(MainSystemCoreTest, MsgSkipPathJoinsItsParts) {

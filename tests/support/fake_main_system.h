@@ -7,11 +7,13 @@
 #include <set>
 #include <string>
 
-#include "platform/iface/paths.h"
-#include "platform/iface/debug.h"
-#include "platform/iface/ini.h"
-#include "platform/iface/main_system.h"
-#include "platform/iface/services.h"
+#include "iface/debug.h"
+#include "iface/ini.h"
+#include "iface/main_system.h"
+#include "iface/paths.h"
+#include "iface/services.h"
+
+class IVM;
 
 namespace omrtest {
 
@@ -54,6 +56,7 @@ class FakeMainSystem : public IMainSystem,
   bool m_debugMode = false;
   int m_debugFunctionCount = 0;
   uint32_t m_time = 0;
+  IVM* m_vm = nullptr;  // answered for the VM's GUID (not owned)
 
   // The paths service: game and save folders end in a backslash.
   struct Path : IHalmxPath {

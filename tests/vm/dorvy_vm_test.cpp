@@ -32,7 +32,7 @@ TEST(DorvyVMTest, MainReturnsThenRunWaitsForThePump) {
   };
   ASSERT_TRUE(run.Start());
   EXPECT_EQ(run.m_main.m_gameVersion, 100);
-  EXPECT_TRUE(halm3vm::GetVM()->Run());
+  EXPECT_TRUE(run.vm().Run());
   EXPECT_EQ(run.boxes.Texts(), std::vector<std::string>{"main関数の処理が終わりました"});
   EXPECT_EQ(answered, 6);  // Run returned only at the pump's false
   EXPECT_EQ(run.vm().GetRunState(), RunState::Stop);
@@ -121,8 +121,10 @@ TEST(DorvyVMTest, StartRefusals) {
   {
     VMRun run;  // no program file
     run.m_main.m_ini.m_codeName = "missing.zub";
-    EXPECT_FALSE(halm3vm::CreateVM(nullptr) ? halm3vm::GetVM()->Init(&run.m_main, &run.m_main)
-                                            : true);
+    IVM* vm = halm3vm::CreateVM(nullptr);
+    ASSERT_NE(vm, nullptr);
+    EXPECT_FALSE(vm->Init(&run.m_main, &run.m_main));
+    vm->Release();
     EXPECT_EQ(run.boxes.LastText(), "VMの初期化に失敗しました");
   }
 }
@@ -142,7 +144,7 @@ TEST(DorvyVMTest, InterfacesByGuid) {
   run.BeginMain();
   run.EndMain();
   ASSERT_TRUE(run.Start());
-  IVM* vm = halm3vm::GetVM();
+  IVM* vm = &run.vm();
   EXPECT_NE(vm->GetInterface(kGuidErrorMsgBox), nullptr);
   EXPECT_NE(vm->GetInterface(kGuidVMSetTraceCallback), nullptr);
   EXPECT_NE(vm->GetInterface(kGuidVMFuncList), nullptr);
@@ -168,6 +170,24 @@ TEST(DorvyVMTest, BreakFileStartsPausedInTheDebugLoop) {
   EXPECT_TRUE(run.vm().Run());
   EXPECT_EQ(run.m_main.m_idlePumpCount, 4);  // waited, paused, until the window closed
   EXPECT_EQ(run.vm().Stack().Size(), 0);     // nothing ran
+}
+
+// The program file and the break file are looked up in the game folder of the paths service,
+// whatever the process's base folder is.
+TEST(DorvyVMTest, ProgramAndBreakFileComeFromThePathsService) {
+  VMRun run;
+  run.BeginMain();
+  run.EndMain();
+  Touch(run.Dir() / "Break.Inf");
+  run.m_main.m_debugMode = true;
+  run.m_main.m_debugFunctionCount = 1;
+  omrtest::TempDir elsewhere;
+  const std::string oldBase = filesystem::GetProcessBaseFolder();
+  filesystem::SetProcessBaseFolder(vmtest::RuntimePath(elsewhere.Path()));
+  const bool started = run.Start();
+  filesystem::SetProcessBaseFolder(oldBase);
+  ASSERT_TRUE(started) << run.boxes.LastText();
+  EXPECT_EQ(run.vm().GetRunState(), RunState::Debug);
 }
 
 // Counts the trace calls and pauses the VM after the third.

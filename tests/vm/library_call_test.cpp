@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/string_wrapper.h"
@@ -23,21 +26,32 @@ namespace {
 using omrtest::Var;
 using vmtest::VMRun;
 
-/* ===== a binder of test dispatchers and test "modules" ===== */
+/* ===== a binder of test libraries and test "modules" ===== */
 
 using DispatchBody = std::function<bool(int32_t, intptr_t*, intptr_t*)>;
 DispatchBody g_body;
 
-bool TestDispatch(int32_t function, intptr_t* arguments, intptr_t* result) {
-  return g_body ? g_body(function, arguments, result) : false;
+// Entry i of a test library hands its position to the test's body.
+template <size_t... I>
+constexpr std::array<hll::Handler, sizeof...(I)> MakeHandlers(std::index_sequence<I...>) {
+  return {[](intptr_t* a, intptr_t* r) { return g_body ? g_body(int32_t(I), a, r) : false; }...};
 }
+constexpr auto kHandlers = MakeHandlers(std::make_index_sequence<8>());
+
+// (result type, parameter types) of one entry.
+using Signature = std::pair<int32_t, std::vector<int32_t>>;
+
+struct TestLibrary {
+  std::vector<hll::Function> functions;
+  hll::LibraryTable table{};
+};
 
 class TestBinder : public ILibraryBinder {
  public:
   bool IsBuiltInLibrary(const std::string& name) override { return m_builtIn.count(name) != 0; }
-  HLLDispatcher GetDispatcher(const std::string& name) override {
+  const hll::LibraryTable* GetLibrary(const std::string& name) override {
     auto it = m_builtIn.find(name);
-    return it == m_builtIn.end() ? nullptr : it->second;
+    return it == m_builtIn.end() || !it->second ? nullptr : &it->second->table;
   }
   void* FindModule(const std::string& name) override {
     auto it = m_modules.find(name);
@@ -49,20 +63,27 @@ class TestBinder : public ILibraryBinder {
     return it == exports.end() ? nullptr : it->second;
   }
 
-  std::map<std::string, HLLDispatcher> m_builtIn;
+  // Serves the library with one entry per signature, typed as the test's program declares it.
+  void Serve(const std::string& name, const std::vector<Signature>& signatures) {
+    auto library = std::make_unique<TestLibrary>();
+    for (size_t i = 0; i < signatures.size(); ++i) {
+      hll::Parameters parameters;
+      for (int32_t type : signatures[i].second) parameters.Add(hll::Type(type));
+      library->functions.push_back(
+          {"f", hll::Type(signatures[i].first), parameters, kHandlers.at(i)});
+    }
+    library->table = {name.c_str(), library->functions};
+    m_builtIn[name] = std::move(library);
+  }
+
+  std::map<std::string, std::unique_ptr<TestLibrary>> m_builtIn;
   std::map<std::string, std::map<std::string, void*>> m_modules;
 };
 
 class LibraryCallTest : public ::testing::Test {
  protected:
-  LibraryCallTest() {
-    SetProgramLibraryBinder(&binder);
-    binder.m_builtIn["TestLib"] = TestDispatch;
-  }
-  ~LibraryCallTest() override {
-    SetProgramLibraryBinder(nullptr);
-    g_body = nullptr;
-  }
+  LibraryCallTest() { run.binder = &binder; }
+  ~LibraryCallTest() override { g_body = nullptr; }
 
   TestBinder binder;
   VMRun run;
@@ -111,6 +132,10 @@ TEST_F(LibraryCallTest, MarshalsEveryArgumentKindAndReleasesByValuePages) {
       lib, "Take", VMT_INT,
       {VMT_INT, VMT_FLOAT, VMT_STRING, VMT_REF_STRING, VMT_STRUCT, VMT_REF_STRUCT, VMT_ARRAY_INT,
        VMT_REF_ARRAY_INT, VMT_REF_INT, VMT_REF_FLOAT, VMT_BOOL, VMT_FUNCTYPE, VMT_REF_BOOL});
+  binder.Serve("TestLib", {{VMT_INT,
+                            {VMT_INT, VMT_FLOAT, VMT_STRING, VMT_REF_STRING, VMT_STRUCT,
+                             VMT_REF_STRUCT, VMT_ARRAY_INT, VMT_REF_ARRAY_INT, VMT_REF_INT,
+                             VMT_REF_FLOAT, VMT_BOOL, VMT_FUNCTYPE, VMT_REF_BOOL}}});
   run.BeginMain({Var("n", VMT_INT), Var("f", VMT_FLOAT), Var("b", VMT_BOOL)});
   auto global = [&](int index) {
     run.w.Emit("PUSH_GLOBALS");
@@ -205,6 +230,12 @@ TEST_F(LibraryCallTest, PushesResultsByReturnType) {
   run.w.AddLibraryFunction(lib, "Real", VMT_FLOAT, {});
   run.w.AddLibraryFunction(lib, "Nothing", VMT_VOID, {});
   run.w.AddLibraryFunction(lib, "Func", VMT_FUNCTYPE, {});
+  binder.Serve("TestLib", {{VMT_STRING, {}},
+                           {VMT_STRING, {}},
+                           {VMT_BOOL, {}},
+                           {VMT_FLOAT, {}},
+                           {VMT_VOID, {}},
+                           {VMT_FUNCTYPE, {}}});
   run.BeginMain();
   for (int f = 0; f < 6; ++f) run.w.Emit("CALLHLL", {lib, f});
   run.EndMain();
@@ -249,7 +280,7 @@ TEST_F(LibraryCallTest, CallsPluginExportsTypedBySignature) {
                               {"NullText", reinterpret_cast<void*>(&PlugNullText)},
                               {"Garbage", reinterpret_cast<void*>(&PlugBoolGarbage)},
                               {"Store", reinterpret_cast<void*>(&PlugStore)}};
-  // Also a built-in name: the dispatcher wins over the module.
+  // Also a built-in name: the library table wins over the module.
   binder.m_modules["TestLib"] = {};
   const int plug = run.w.AddLibrary("Plug");
   run.w.AddLibraryFunction(plug, "Mix", VMT_INT, {VMT_INT, VMT_FLOAT, VMT_STRING});
@@ -262,6 +293,7 @@ TEST_F(LibraryCallTest, CallsPluginExportsTypedBySignature) {
   run.w.AddLibraryFunction(plug, "Store", VMT_VOID, {VMT_REF_INT, VMT_INT});
   const int lib = run.w.AddLibrary("TestLib");
   run.w.AddLibraryFunction(lib, "Seven", VMT_INT, {});
+  binder.Serve("TestLib", {{VMT_INT, {}}});
   run.BeginMain({Var("n", VMT_INT)});
   run.w.Emit("PUSH", {3});
   run.w.Emit("F_PUSH", {1.5f});
@@ -314,6 +346,64 @@ TEST_F(LibraryCallTest, BindingListsEveryMissingLibraryAndExport) {
             "以下のHLL関数アドレス取得に失敗しました\n\nPlug.Gone()\nPlug.Lost()\nNoModule\n");
 }
 
+// A built-in function whose declaration fills a slot of another kind than its table entry reads
+// (a value where the handler takes a pointer, an array where it takes a struct...) is reported
+// as missing, so the call never runs; kinds that fill slots alike bind.
+TEST_F(LibraryCallTest, BindingComparesDeclarationsWithTheTableBySlotKind) {
+  struct Case {
+    const char* what;
+    Signature table;
+    Signature declared;
+    bool binds;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"same types", {VMT_BOOL, {VMT_INT, VMT_REF_INT}}, {VMT_BOOL, {VMT_INT, VMT_REF_INT}}, true},
+      {"plain values differ only in type", {VMT_BOOL, {VMT_BOOL, VMT_FLOAT, VMT_FUNCTYPE}},
+       {VMT_INT, {VMT_INT, VMT_INT, VMT_INT}}, true},
+      {"references of other values", {VMT_VOID, {VMT_REF_INT, VMT_REF_FLOAT}},
+       {VMT_VOID, {VMT_REF_BOOL, VMT_REF_INT}}, true},
+      {"a string reference is a string", {VMT_VOID, {VMT_REF_STRING}},
+       {VMT_VOID, {VMT_STRING}}, true},
+      {"no result where a value comes back", {VMT_INT, {}}, {VMT_VOID, {}}, true},
+      {"an int where a reference is read", {VMT_VOID, {VMT_REF_INT, VMT_REF_INT}},
+       {VMT_VOID, {VMT_INT, VMT_INT}}, false},
+      {"a reference where an int is read", {VMT_INT, {VMT_INT}}, {VMT_INT, {VMT_REF_INT}}, false},
+      {"an int where a string is read", {VMT_BOOL, {VMT_STRING, VMT_INT}},
+       {VMT_BOOL, {VMT_INT, VMT_INT}}, false},
+      {"a struct where an array is read", {VMT_INT, {VMT_ARRAY_INT}}, {VMT_INT, {VMT_STRUCT}},
+       false},
+      {"a delegate where an int is read", {VMT_VOID, {VMT_INT}}, {VMT_VOID, {VMT_DELEGATE}}, false},
+      {"a string result where an int comes back", {VMT_INT, {}}, {VMT_STRING, {}}, false},
+      {"fewer parameters than the table reads", {VMT_VOID, {VMT_INT, VMT_REF_INT}},
+       {VMT_VOID, {VMT_INT}}, false},
+      {"more parameters than the table reads", {VMT_VOID, {VMT_INT}},
+       {VMT_VOID, {VMT_INT, VMT_INT}}, false},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VMRun one;
+    one.binder = &binder;
+    binder.Serve("TestLib", {{VMT_INT, {}}, c.table});
+    const int lib = one.w.AddLibrary("TestLib");
+    one.w.AddLibraryFunction(lib, "Fine", VMT_INT, {});
+    one.w.AddLibraryFunction(lib, "Swap", c.declared.first, c.declared.second);
+    // A position the table lacks binds as before: the call itself fails.
+    one.w.AddLibraryFunction(lib, "Extra", VMT_INT, {VMT_REF_INT});
+    one.BeginMain();
+    one.EndMain();
+    EXPECT_EQ(one.Start(), c.binds);
+    if (c.binds) {
+      EXPECT_EQ(one.boxes.Count(), 0u);
+    } else {
+      ASSERT_GE(one.boxes.Count(), 1u);
+      EXPECT_EQ(one.boxes.Texts()[0],
+                "以下のHLL関数アドレス取得に失敗しました\n\nTestLib.Swap()\n");
+    }
+  }
+}
+
 TEST_F(LibraryCallTest, DynaCallRefusesResultTypesAndCountsItCannotCall) {
   LibraryFunctionRecord record;
   record.returnType = VMT_STRUCT;
@@ -354,7 +444,7 @@ TEST_F(LibraryCallTest, FailingCallsStopTheScriptWithTheirReport) {
        "【 CALLHLL 】命令\nHLL情報の取得に失敗しました"},
       {"no function", {}, VMT_INT, push({}), 0, 9,
        "HLL関数情報の取得に失敗：命令コード【 CALLHLL 】"},
-      {"dispatcher false", {}, VMT_INT, push({}), 0, 1,
+      {"handler false", {}, VMT_INT, push({}), 0, 1,
        "【 CALLHLL 】命令\nHLL関数【 Fail 】呼び出しに失敗しました"},
       {"built in without code", {}, VMT_INT, push({}), 1, 0,
        "【 CALLHLL 】命令\nHLL関数ポインタの取得に失敗しました"},
@@ -385,6 +475,8 @@ TEST_F(LibraryCallTest, FailingCallsStopTheScriptWithTheirReport) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     VMRun one;
+    one.binder = &binder;
+    binder.Serve("TestLib", {{c.returnType, c.parameters}, {VMT_INT, {}}});
     one.w.AddString("text");
     const int lib = one.w.AddLibrary("TestLib");
     one.w.AddLibraryFunction(lib, "Call", c.returnType, c.parameters);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/iface/vm_access.h"
+#include "iface/vm_access.h"
 #include "support/message_capture.h"
 #include "vm/page.h"
 #include "vm/page_manager.h"
@@ -222,8 +222,10 @@ TEST(NativeGlobalTest, GlobalsReadAndWriteInPlace) {
   run.w.AddGlobal(Var("speed", VMT_FLOAT));
   run.BeginMain();
   run.EndMain();
-  ASSERT_TRUE(halm3vm::CreateVM(nullptr));
-  EXPECT_EQ(halm3vm::GetVM()->GetInterface(kGuidVMGlobal), nullptr);  // no globals yet
+  IVM* fresh = halm3vm::CreateVM(nullptr);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->GetInterface(kGuidVMGlobal), nullptr);  // no globals yet
+  fresh->Release();
   ASSERT_TRUE(run.Start());
 
   auto* g = static_cast<IVMGlobal*>(run.vm().GetInterface(kGuidVMGlobal));

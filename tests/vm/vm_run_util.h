@@ -35,7 +35,7 @@ class VMRun {
     m_main.m_path.m_saveFolder = m_main.m_path.m_gameFolder;
   }
   ~VMRun() {
-    halm3vm::ReleaseVM();
+    ReleaseVM();
     filesystem::SetProcessBaseFolder(m_oldBase);
   }
 
@@ -57,8 +57,10 @@ class VMRun {
   // Writes the program, makes the VM and starts it.
   bool Start() {
     EXPECT_TRUE(w.Write(m_dir.Path() / "code.zub"));
-    if (!halm3vm::CreateVM(nullptr)) return false;
-    return halm3vm::GetVM()->Init(&m_main, &m_main);
+    ReleaseVM();
+    m_vm = halm3vm::CreateVM(nullptr, binder);
+    m_main.m_vm = m_vm;
+    return m_vm && m_vm->Init(&m_main, &m_main);
   }
   // Start, then one RunFrame; the stack holds what the program left before its frame pump.
   std::vector<int32_t> RunToFrame() {
@@ -67,7 +69,12 @@ class VMRun {
     return Stack();
   }
 
-  halm3vm::CDorvyVM& vm() { return *static_cast<halm3vm::CDorvyVM*>(halm3vm::GetVM()); }
+  halm3vm::CDorvyVM& vm() { return *static_cast<halm3vm::CDorvyVM*>(m_vm); }
+  void ReleaseVM() {
+    m_main.m_vm = nullptr;
+    if (m_vm) m_vm->Release();
+    m_vm = nullptr;
+  }
   std::vector<int32_t> Stack() { return vm().Stack().Save(); }
   std::string Text(int32_t page) {
     const halm3vm::CPage* p = vm().Pages().GetPage(page);
@@ -78,11 +85,13 @@ class VMRun {
   omrtest::MessageCapture boxes;
   omrtest::ProgramWriter w;
   omrtest::FakeMainSystem m_main;
+  halm3vm::ILibraryBinder* binder = nullptr;  // handed to the VM at Start
 
  private:
   omrtest::TempDir m_dir;
   std::string m_oldBase;
   int m_mainIndex = -1;
+  IVM* m_vm = nullptr;
 };
 
 inline std::string Sys(const char* utf8) { return platform::Sys(utf8); }

@@ -308,10 +308,13 @@ TEST_F(ZubFileTest, StringSwitchWithBadKeyFails) {
 // A binder that knows one built-in library and one loaded module missing some exports.
 class FakeBinder : public halm3vm::ILibraryBinder {
  public:
-  static bool Dispatch(int32_t, intptr_t*, intptr_t*) { return true; }
+  static bool Dispatch(intptr_t*, intptr_t*) { return true; }
+  static constexpr hll::Function kFunctions[] = {
+      {"Abs", hll::Type::kInt, {hll::Type::kInt}, &Dispatch}};
+  static constexpr hll::LibraryTable kMath{"Math", kFunctions};
   bool IsBuiltInLibrary(const std::string& name) override { return name == "Math"; }
-  halm3vm::HLLDispatcher GetDispatcher(const std::string& name) override {
-    return name == "Math" ? &Dispatch : nullptr;
+  const hll::LibraryTable* GetLibrary(const std::string& name) override {
+    return name == "Math" ? &kMath : nullptr;
   }
   void* FindModule(const std::string& name) override {
     return name == "Plugin" || name == "Math" ? this : nullptr;
@@ -429,7 +432,7 @@ TEST_F(ZubFileTest, WellFormedProgramServesItsTables) {
   EXPECT_EQ(inits[1].stringValue, platform::Sys("題名"));
   EXPECT_EQ(inits[2].floatValue, 1.5f);
 
-  EXPECT_EQ(m_image.Libraries()[0].dispatcher, &FakeBinder::Dispatch);  // built-in wins
+  EXPECT_EQ(m_image.Libraries()[0].table, &FakeBinder::kMath);  // built-in wins
   EXPECT_EQ(m_image.GetLibraryFunction(0, 0)->procedure, nullptr);
   EXPECT_NE(m_image.GetLibraryFunction(1, 0)->procedure, nullptr);
   EXPECT_EQ(m_image.GetLibraryFunction(1, 0)->parameterTypes,

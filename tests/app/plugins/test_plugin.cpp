@@ -2,7 +2,7 @@
 // functions of a library named after the module ("TestPlugin").
 #include <cstring>
 
-#include "platform/iface/main_system.h"
+#include "iface/main_system.h"
 #include "platform/string_wrapper.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "platform/iface/vm_access.h"
+#include "iface/vm_access.h"
 #include "platform/string_wrapper.h"
 
 /*

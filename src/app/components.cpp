@@ -1,0 +1,113 @@
+// The component list. An engine joins the runtime as its own folder plus one line here: its
+// descriptor brings its creation, start, lookup rows and libraries.
+#include "app/components.h"
+
+#include <vector>
+
+#include "app/data_components.h"
+#include "app/development_tools.h"
+#include "app/math_library.h"
+#include "app/neighbour_components.h"
+
+namespace halm0 {
+
+namespace {
+
+using neighbour::Component;
+
+/* ===== placeholders: no public names, so the real engines' functions never clash ===== */
+
+template <Component C>
+bool CreatePlaceholder(const ComponentContext&) {
+  return neighbour::Create(C);
+}
+template <Component C>
+void DestroyPlaceholder() {
+  neighbour::Destroy(C);
+}
+// The engine does not exist yet: its start has nothing to do.
+bool StartNothing(IMainSystem*) { return true; }
+
+template <Component C>
+ComponentDescriptor Placeholder(const char* name, StartStep start = {}) {
+  ComponentDescriptor descriptor;
+  descriptor.name = name;
+  descriptor.create = CreatePlaceholder<C>;
+  descriptor.destroy = DestroyPlaceholder<C>;
+  descriptor.start = start;
+  return descriptor;
+}
+
+// The 3-D library keeps the supplier without a reference; the main system outlives it.
+bool CreateMurlLibrary(const ComponentContext& context) {
+  neighbour::Create(Component::kMurlLibrary);
+  neighbour::SetMurlLibrarySupplier(context.supplier);
+  return true;
+}
+
+template <DebugTool T>
+bool CreateTool(const ComponentContext&) {
+  return neighbour::CreateTool(T);
+}
+template <DebugTool T>
+void DestroyTool() {
+  neighbour::DestroyTool(T);
+}
+template <DebugTool T>
+ComponentDescriptor Tool() {
+  ComponentDescriptor descriptor;
+  descriptor.name = DevelopmentTools()[size_t(T)].name;
+  descriptor.create = CreateTool<T>;
+  descriptor.destroy = DestroyTool<T>;
+  return descriptor;
+}
+
+std::vector<ComponentDescriptor> MakeList() {
+  ComponentDescriptor murl = Placeholder<Component::kMurlLibrary>("MurlLibrary");
+  murl.create = CreateMurlLibrary;
+  ComponentDescriptor textFileWriter;  // the TextFile library keeps no writer open yet
+  textFileWriter.name = "TextFileWriter";
+  return {
+      MainEXFileComponent(),
+      Placeholder<Component::kSurfaceFactory>("SurfaceFactory"),
+      Placeholder<Component::kGraph>("Graph"),
+      ZPKFactoryComponent(),
+      Placeholder<Component::kDecodeCG>("DecodeCG"),
+      math::MathComponent(),
+      Placeholder<Component::kSystemService>("SystemService"),
+      MsgSkipComponent(),
+      Placeholder<Component::kQuinthModelEngine>("QuinthModelEngine"),
+      Placeholder<Component::kDrawPluginManager>("DrawPluginManager"),
+      Placeholder<Component::kInputString>("InputString"),
+      PassRegisterComponent(),
+      VSFileComponent(),
+      Placeholder<Component::kTuvoInputEngine>("TuvoInputEngine"),
+      Placeholder<Component::kCGManager>("CGManager", {StartOrder::kCGManager, StartNothing}),
+      Placeholder<Component::kTeskEngine>("TeskEngine", {StartOrder::kSpriteEngine, StartNothing}),
+      Placeholder<Component::kNembSoundEngine>("NembSoundEngine",
+                                               {StartOrder::kSoundEngine, StartNothing}),
+      murl,
+      Placeholder<Component::kPartsEngine>("PartsEngine", {StartOrder::kPartsEngine, StartNothing}),
+      Placeholder<Component::kVartiselADVEngine>("VartiselADVEngine"),
+      CommonSystemDataComponent(),
+      Placeholder<Component::kLornevatLogViewer>("LornevatLogViewer"),
+      Placeholder<Component::kHTTPDownloader>("HTTPDownloader"),
+      Placeholder<Component::kClipboard>("Clipboard"),
+      textFileWriter,
+      Placeholder<Component::kADVEngine>("ADVEngine"),
+      Tool<DebugTool::kAnalysis>(),
+      Tool<DebugTool::kVariable>(),
+      Tool<DebugTool::kLogViewer>(),
+      Tool<DebugTool::kParts>(),
+      Tool<DebugTool::kSound>(),
+  };
+}
+
+}  // namespace
+
+std::span<const ComponentDescriptor> StandardComponents() {
+  static const std::vector<ComponentDescriptor> s_list = MakeList();
+  return s_list;
+}
+
+}  // namespace halm0
