@@ -8,6 +8,7 @@
 #include "app/development_tools.h"
 #include "app/math_library.h"
 #include "app/neighbour_components.h"
+#include "graphics/graphics_components.h"
 
 namespace halm0 {
 
@@ -69,8 +70,8 @@ std::vector<ComponentDescriptor> MakeList() {
   textFileWriter.name = "TextFileWriter";
   return {
       MainEXFileComponent(),
-      Placeholder<Component::kSurfaceFactory>("SurfaceFactory"),
-      Placeholder<Component::kGraph>("Graph"),
+      graphics::SurfaceFactoryComponent(),
+      graphics::GraphComponent(),
       ZPKFactoryComponent(),
       Placeholder<Component::kDecodeCG>("DecodeCG"),
       math::MathComponent(),

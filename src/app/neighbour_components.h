@@ -11,8 +11,6 @@
 namespace neighbour {
 
 enum class Component {
-  kSurfaceFactory,
-  kGraph,
   kDecodeCG,
   kSystemService,
   kQuinthModelEngine,

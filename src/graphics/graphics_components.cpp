@@ -58,3 +58,36 @@ void DeleteGraph() {
 IGraph* GetGraph() { return g_graph; }
 
 }  // namespace graph
+
+namespace graphics {
+
+namespace {
+
+bool CreateFactoryStep(const ComponentContext&) { return surfacefactory::CreateSurfaceFactory(); }
+void* AnswerFactory() { return surfacefactory::GetSurfaceFactory(); }
+const GuidRow kFactoryRows[] = {{kGuidSurfaceFactory, AnswerFactory}};
+
+bool CreateGraphStep(const ComponentContext&) { return graph::CreateGraph(); }
+void* AnswerGraph() { return graph::GetGraph(); }
+const GuidRow kGraphRows[] = {{kGuidGraph, AnswerGraph}};
+
+}  // namespace
+
+const ComponentDescriptor& SurfaceFactoryComponent() {
+  static const ComponentDescriptor s_descriptor{"SurfaceFactory",
+                                                CreateFactoryStep,
+                                                surfacefactory::ReleaseSurfaceFactory,
+                                                {},
+                                                {},
+                                                kFactoryRows,
+                                                {}};
+  return s_descriptor;
+}
+
+const ComponentDescriptor& GraphComponent() {
+  static const ComponentDescriptor s_descriptor{
+      "Graph", CreateGraphStep, graph::DeleteGraph, {}, {}, kGraphRows, {}};
+  return s_descriptor;
+}
+
+}  // namespace graphics

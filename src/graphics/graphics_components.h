@@ -2,6 +2,7 @@
 // and teardown steps and the answers of the component lookup.
 #pragma once
 
+#include "iface/component.h"
 #include "iface/graph.h"
 #include "iface/surface.h"
 
@@ -29,3 +30,12 @@ void DeleteGraph();
 IGraph* GetGraph();
 
 }  // namespace graph
+
+namespace graphics {
+
+// The descriptors of the two components: the supplier answers the factory with a reference
+// added and the graph object without one.
+const ComponentDescriptor& SurfaceFactoryComponent();
+const ComponentDescriptor& GraphComponent();
+
+}  // namespace graphics

@@ -46,8 +46,7 @@ inline constexpr GUID kGuidDebugFile = MakeGUID("{7D3CBDE4-0B1B-48CD-AFAE-DB70ED
 // The component supplier's interfaces (the zlib objects' GUIDs: platform/compression.h).
 inline constexpr GUID kGuidDecodeCG2 = MakeGUID("{49DFC85D-8828-4A86-958C-4A6B37DF1FE9}");
 inline constexpr GUID kGuidDecodeCG = MakeGUID("{B69DA3CA-91BD-42F2-95FD-775D66B5CBAF}");
-inline constexpr GUID kGuidGraph = MakeGUID("{A3D3E0BE-2B8F-417F-B817-EA5C075DB470}");
-inline constexpr GUID kGuidSurfaceFactory = MakeGUID("{379EAAEC-3599-4511-8B31-43F3EC8F516D}");
+// IGraph and ISurfaceFactory: iface/graph.h and iface/surface.h.
 inline constexpr GUID kGuidDrawD3DPluginManager =
     MakeGUID("{E8E1172B-49C5-4DF7-8527-D0F140E344EE}");
 inline constexpr GUID kGuidQuinthModelEngine = MakeGUID("{2B63D887-EBF3-41F7-BCF9-70B88E6651CD}");

@@ -233,6 +233,23 @@ TEST(RunGameTest, PluginFunctionGetsIntFloatAndStringArguments) {
     EXPECT_TRUE(run.HasBox("error", std::string("ok: ") + label)) << run.errorText;
 }
 
+TEST(RunGameTest, PluginDrawsThroughTheSuppliedSurfaceFactoryAndGraph) {
+  GameFolder game;
+  ASSERT_TRUE(game.WriteIni(Ini("G", "RunGameSurfaces", "LoadDLL = { \"TestPlugin\" }\n")));
+  ASSERT_TRUE(game.CopyModule(apptest::kPluginDir / "TestPlugin.so", "DLL"));
+  ProgramWriter w;
+  int lib = w.AddLibrary("TestPlugin");
+  int added = w.AddLibraryFunction(lib, "AddedPixelSum", VMT_INT, {});
+  int main = omrtest::BeginMainFunction(w);
+  w.Emit("CALLHLL", {lib, added});
+  EmitExpectInt(w, 655, "AddedPixelSum 655");
+  omrtest::EndMainWithExit(w, main);
+  ASSERT_TRUE(game.WriteProgram(w));
+  RunResult run = RunGame(game.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  EXPECT_TRUE(run.HasBox("error", "ok: AddedPixelSum 655")) << run.errorText;
+}
+
 /* ===== built-in libraries ===== */
 
 TEST(RunGameTest, MathAndMainEXFileAnswerScripts) {

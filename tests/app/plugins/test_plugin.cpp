@@ -2,7 +2,9 @@
 // functions of a library named after the module ("TestPlugin").
 #include <cstring>
 
+#include "iface/graph.h"
 #include "iface/main_system.h"
+#include "iface/surface.h"
 #include "platform/string_wrapper.h"
 
 namespace {
@@ -41,6 +43,33 @@ __attribute__((visibility("default"))) void Exclaim(IString* text) {
   buffer[sizeof buffer - 2] = '\0';
   std::strcat(buffer, "!");
   text->Set(buffer);
+}
+
+// Takes the surface factory and the graph object from the supplier, fills two 2 x 2 surfaces with
+// (200, 100, 0) and (100, 100, 200), adds the second onto the first and answers the sum of the
+// colour bytes of pixel (1, 1): 255 + 200 + 200 = 655. -1 when a service is missing.
+__attribute__((visibility("default"))) int AddedPixelSum() {
+  if (!g_supplier) return -1;
+  auto* factory = static_cast<ISurfaceFactory*>(g_supplier->GetInterface(kGuidSurfaceFactory));
+  auto* graph = static_cast<IGraph*>(g_supplier->GetInterface(kGuidGraph));
+  if (!factory || !graph) {
+    if (factory) factory->Release();
+    return -1;
+  }
+  ISurface* dst = factory->CreateSurface(2, 2, 32);
+  ISurface* src = factory->CreateSurface(2, 2, 32);
+  factory->Release();
+  int sum = -1;
+  if (dst && src) {
+    graph->FillPixel(dst, 0, 0, 2, 2, 200, 100, 0);
+    graph->FillPixel(src, 0, 0, 2, 2, 100, 100, 200);
+    graph->AddPixel(dst, 0, 0, src, 0, 0, 2, 2);
+    const uint8_t* p = dst->GetPixelAddress(1, 1);
+    sum = p[0] + p[1] + p[2];
+  }
+  if (dst) dst->Release();
+  if (src) src->Release();
+  return sum;
 }
 
 }  // extern "C"
