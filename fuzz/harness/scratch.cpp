@@ -41,6 +41,9 @@ std::string ScratchPath(std::string_view name) {
 }
 
 bool WriteScratchFile(std::string_view name, const uint8_t* data, size_t size) {
+  // A new file rather than a truncated one: ext4 flushes a file rewritten through truncation
+  // when it is closed, which made every input wait for the disk.
+  RemoveScratchFile(name);
   std::FILE* f = std::fopen(ScratchPath(name).c_str(), "wb");
   if (!f) return false;
   const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
