@@ -53,7 +53,7 @@ std::vector<uint8_t> ProgramWholeInput(const std::vector<uint8_t>& file);
 // Text inputs (EX text, the start-up ini) may hold several files separated by a NUL byte; up to
 // kMaxTextFiles are split off, the rest stays in the last one. EX text: without a NUL the text
 // is read from memory; with one, file i is "<i>.txt" and "0.txt" is loaded. Ini: file 0 is
-// "OmrelStart.ini" and file i (from 1) is "<i>.inc" for odd i and "<i>.inn" for even i.
+// "OmrelStart.ini" and file i (from 1) is "f<i>.inc" for odd i and "f<i>.inn" for even i.
 inline constexpr size_t kMaxTextFiles = 8;
 std::vector<uint8_t> TextFilesInput(const std::vector<std::string_view>& files);
 // The name an ini file part is written under (0: "OmrelStart.ini").

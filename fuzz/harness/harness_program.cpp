@@ -3,11 +3,26 @@
 #include "harness/harness.h"
 #include "harness/scratch.h"
 #include "platform/file_image.h"
+#include "vm/library_binder.h"
 #include "vm/zub_file.h"
 
 namespace omrfuzz {
 
 namespace {
+
+// Binds every library, so that a program's declarations never stop the load before the chunks
+// that follow them: "Math" as a built-in, any other name as a loaded plug-in exporting every
+// name. Nothing is ever called.
+class AnyBinder : public halm3vm::ILibraryBinder {
+ public:
+  static bool Dispatch(int32_t, intptr_t*, intptr_t*) { return false; }
+  bool IsBuiltInLibrary(const std::string& name) override { return name == "Math"; }
+  halm3vm::HLLDispatcher GetDispatcher(const std::string&) override { return &Dispatch; }
+  void* FindModule(const std::string&) override { return this; }
+  void* FindProcedure(void*, const std::string&) override {
+    return reinterpret_cast<void*>(&Dispatch);
+  }
+};
 
 std::vector<uint8_t> WrapBody(const uint8_t* body, size_t size) {
   fileimage::CFileImageMaker out;
@@ -27,7 +42,9 @@ int RunProgram(const uint8_t* data, size_t size) {
   QuietBoxes boxes;  // a bad file shows one box per input
   std::vector<uint8_t> image =
       (data[0] & 1) ? WrapBody(data + 1, size - 1) : std::vector<uint8_t>(data + 1, data + size);
+  AnyBinder binder;
   halm3vm::CZubFile program;
+  program.SetLibraryBinder(&binder);
   program.LoadImage(image.data(), image.size(), "fuzz.zub");
   return 0;
 }

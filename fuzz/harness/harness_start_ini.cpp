@@ -9,7 +9,7 @@ namespace omrfuzz {
 
 std::string IniPartName(size_t index) {
   if (index == 0) return "OmrelStart.ini";
-  return std::to_string(index) + (index % 2 ? ".inc" : ".inn");
+  return "f" + std::to_string(index) + (index % 2 ? ".inc" : ".inn");
 }
 
 int RunStartIni(const uint8_t* data, size_t size) {

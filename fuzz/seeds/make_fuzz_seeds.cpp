@@ -296,18 +296,20 @@ void WriteStartIniSeeds(SeedFolder& seeds) {
       "ShowSoundSettingMenu = true\nMainSurfaceBpp = 32\nDefaultVolumeRate = 80\n";
   seeds.Add("all-keys", TextBytes(full));
   seeds.Add("includes",
-            TextFilesInput({"GameName = Top\nLoadDLL = { 1.inc, \"x.dll\", 2.inn, 4.inn }\n",
-                            "CodeName = \"inc.zub\"\nLoadDLL = { 3.inc }\n",
-                            "VolumeValancer[2] = Voice, 50\n", "LoadDLL = { y.dll }\n"}));
-  seeds.Add("include-cycle", TextFilesInput({"LoadDLL = { 1.inc }\n", "LoadDLL = { 3.inc }\n", "",
-                                             "LoadDLL = { 1.inc }\n"}));
+            TextFilesInput(
+                {"GameName = Top\nLoadDLL = { \"f1.inc\", \"x.dll\", \"f2.inn\", \"f4.inn\" }\n",
+                 "CodeName = \"inc.zub\"\nLoadDLL = { \"f3.inc\" }\n",
+                 "VolumeValancer[2] = Voice, 50\n", "LoadDLL = { \"y.dll\" }\n"}));
+  seeds.Add("include-cycle",
+            TextFilesInput({"LoadDLL = { \"f1.inc\" }\n", "LoadDLL = { \"f3.inc\" }\n", "",
+                            "LoadDLL = { \"f1.inc\" }\n"}));
   // Damaged ones.
   seeds.Add("unknown-key", TextBytes("Unknown = 1\nGameName = x\n"));
   seeds.Add("missing-value", TextBytes("ViewWidth =\n"));
   seeds.Add("dll-leaves-folder", TextBytes("LoadDLL = { \"..\\evil.dll\" }\n"));
   seeds.Add("missing-comma", TextBytes("LoadDLL = { a.dll b.dll }\n"));
   seeds.Add("open-string", TextBytes("GameName = \"never closed\n"));
-  seeds.Add("missing-include", TextBytes("LoadDLL = { 7.inc }\n"));
+  seeds.Add("missing-include", TextBytes("LoadDLL = { \"f7.inc\" }\n"));
 }
 
 /* ===== stores ===== */
