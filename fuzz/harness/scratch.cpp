@@ -60,10 +60,6 @@ int QuietBoxes::Show(const platform::MessageBoxRequest& request) {
   return platform::DefaultAnswer(request);
 }
 
-}  // namespace omrfuzz
-
-namespace omrfuzz {
-
 std::vector<uint8_t> Pack(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes;
   auto* compressor = static_cast<ICompressor*>(CreateZlibObject(kGuidZlibCompressorFast));
@@ -76,10 +72,6 @@ std::vector<uint8_t> Pack(const uint8_t* data, size_t size) {
   compressor->Release();
   return bytes;
 }
-
-}  // namespace omrfuzz
-
-namespace omrfuzz {
 
 // Splits at NUL bytes into at most kMaxTextFiles parts; the last keeps any further NULs.
 std::vector<std::string_view> SplitTextFiles(const uint8_t* data, size_t size) {

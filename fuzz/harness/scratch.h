@@ -36,17 +36,9 @@ class QuietBoxes : public platform::MessageBoxService {
   platform::MessageBoxService* m_previous;
 };
 
-}  // namespace omrfuzz
-
-namespace omrfuzz {
-
 // The zlib stream of the bytes (level 1), as the packed formats hold it; empty when no
 // compressor can be had.
 std::vector<uint8_t> Pack(const uint8_t* data, size_t size);
-
-}  // namespace omrfuzz
-
-namespace omrfuzz {
 
 // Splits a text input at NUL bytes into at most kMaxTextFiles parts; the last part keeps any
 // further NULs.
