@@ -73,5 +73,8 @@ enum class StoreKind : uint8_t {
 inline constexpr uint8_t kStoreKinds = 6;
 std::vector<uint8_t> StoreInput(StoreKind kind, uint8_t parameter,
                                 const std::vector<uint8_t>& file);
+// The file the store harness writes for an input: the rest, or the body forms' rest packed under
+// the store's tag; empty for an input too short to hold one.
+std::vector<uint8_t> StoreFileOf(const uint8_t* data, size_t size);
 
 }  // namespace omrfuzz

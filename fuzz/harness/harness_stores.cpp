@@ -98,19 +98,6 @@ void RunValueFile(const std::string& path, int32_t order, size_t limit) {
   }
 }
 
-// The file as the store will find it: the rest of the input, or for the body forms the rest
-// packed under the store's tag.
-bool WriteStoreFile(StoreKind kind, const uint8_t* data, size_t size) {
-  const char* tag = kind == StoreKind::kCommonSystemDataBody ? "CSD"
-                    : kind == StoreKind::kPassRegisterBody   ? "PSR"
-                                                             : nullptr;
-  if (!tag) return WriteScratchFile(kStoreName, data, size);
-  std::vector<uint8_t> image;
-  if (!storefile::MakePackedImage(tag, std::vector<uint8_t>(data, data + size), image))
-    return false;
-  return WriteScratchFile(kStoreName, image.data(), image.size());
-}
-
 }  // namespace
 
 int RunStores(const uint8_t* data, size_t size) {
@@ -119,7 +106,8 @@ int RunStores(const uint8_t* data, size_t size) {
   const auto kind = static_cast<StoreKind>(data[0] % kStoreKinds);
   const int32_t parameter = data[1];
   RemoveScratchFile(kCopyName);
-  if (!WriteStoreFile(kind, data + 2, size - 2)) return 0;
+  const std::vector<uint8_t> file = StoreFileOf(data, size);
+  if (!WriteScratchFile(kStoreName, file.data(), file.size())) return 0;
   const std::string path = ScratchPath(kStoreName);
   switch (kind) {
     case StoreKind::kCommonSystemData:
@@ -138,6 +126,19 @@ int RunStores(const uint8_t* data, size_t size) {
       break;
   }
   return 0;
+}
+
+std::vector<uint8_t> StoreFileOf(const uint8_t* data, size_t size) {
+  if (size < 2) return {};
+  const auto kind = static_cast<StoreKind>(data[0] % kStoreKinds);
+  std::vector<uint8_t> rest(data + 2, data + size);
+  const char* tag = kind == StoreKind::kCommonSystemDataBody ? "CSD"
+                    : kind == StoreKind::kPassRegisterBody   ? "PSR"
+                                                             : nullptr;
+  std::vector<uint8_t> image;
+  if (!tag) return rest;
+  if (!storefile::MakePackedImage(tag, rest, image)) return {};
+  return image;
 }
 
 std::vector<uint8_t> StoreInput(StoreKind kind, uint8_t parameter,

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "data/common_system_data.h"
+#include "data/pass_register.h"
 #include "data/zpk_factory.h"
 #include "harness/harness.h"
 #include "harness/replay.h"
+#include "platform/file_image.h"
 #include "platform/memory.h"
 #include "support/temp_home.h"
 #include "support/zpk_writer.h"
@@ -17,6 +20,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
 
 TEST(FuzzReplay, KeptDataCasesRunCleanly) {
   const fs::path folder = OMR_FUZZ_CASES_DIR;
@@ -58,9 +66,7 @@ TEST(FuzzReplay, ZpkTableFormBuildsAReadableArchive) {
   const std::vector<uint8_t> input = omrfuzz::ZpkTableInput(2, writer.BuildTable(), data);
 
   omrtest::TempDir dir;
-  const std::vector<uint8_t> archive = omrfuzz::ZpkArchiveOf(input.data(), input.size());
-  std::ofstream(dir.Path() / "a.zpk", std::ios::binary)
-      .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+  WriteBytes(dir.Path() / "a.zpk", omrfuzz::ZpkArchiveOf(input.data(), input.size()));
   auto* factory = new zpkfactory::CZPKFactory(dir.Path().string());
   ASSERT_TRUE(factory->Load(0, "a"));
   IZPKFile* set = factory->GetFile(0);
@@ -73,6 +79,46 @@ TEST(FuzzReplay, ZpkTableFormBuildsAReadableArchive) {
     m->Release();
   }
   factory->Release();
+}
+
+// The body forms of the packed stores must give files the stores load, for the same reason.
+TEST(FuzzReplay, StoreBodyFormsGiveFilesTheStoresLoad) {
+  using omrfuzz::StoreKind;
+  omrtest::TempDir dir;
+  const auto fileOf = [](const std::vector<uint8_t>& input) {
+    return omrfuzz::StoreFileOf(input.data(), input.size());
+  };
+
+  fileimage::CFileImageMaker csd;  // count, then key, type and value
+  csd.WriteInt(1);
+  csd.WriteString("k");
+  csd.WriteInt(commonsystemdata::kTypeInt);
+  csd.WriteInt(5);
+  WriteBytes(dir.Path() / "csd.bin",
+             fileOf(omrfuzz::StoreInput(StoreKind::kCommonSystemDataBody, 0, csd.GetImage())));
+  commonsystemdata::CCommonSystemData store;
+  store.SetFileName((dir.Path() / "csd.bin").string());
+  ASSERT_TRUE(store.Load());
+  int32_t value = 0;
+  EXPECT_TRUE(store.GetInt("k", value));
+  EXPECT_EQ(value, 5);
+
+  fileimage::CFileImageMaker psr;  // ints, then texts
+  psr.WriteInt(1);
+  psr.WriteInt(9);
+  psr.WriteInt(1);
+  psr.WriteString("a");
+  WriteBytes(dir.Path() / "psr.bin",
+             fileOf(omrfuzz::StoreInput(StoreKind::kPassRegisterBody, 0, psr.GetImage())));
+  passregister::CPassRegister reg(dir.Path().string() + "/");
+  reg.SetFileName("psr.bin");
+  EXPECT_TRUE(reg.HasInt(9));
+  EXPECT_TRUE(reg.HasString("a"));
+  EXPECT_TRUE(reg.IsLoaded());
+
+  // The other forms hand the rest over as the file.
+  const std::vector<uint8_t> rest = {'M', 'S', 'K', 0};
+  EXPECT_EQ(fileOf(omrfuzz::StoreInput(StoreKind::kMsgSkip, 3, rest)), rest);
 }
 
 }  // namespace
