@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the runtime builds and tests against (run as root).
+# Installs the Debian packages the runtime builds and tests against (run as root). With the
+# argument "fuzz" also clang and its libFuzzer runtime, for scripts/fuzz.sh.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config ccache git
       libgtest-dev libgmock-dev libbenchmark-dev clang-format
       zlib1g-dev libpng-dev libvorbis-dev libogg-dev libsdl2-dev libfreetype-dev
       libfontconfig-dev libcurl4-openssl-dev libimgui-dev libffi-dev libegl-dev libgl-dev
       libegl-mesa0 libgl1-mesa-dri fonts-ipafont-gothic)
+if [ "${1:-}" = fuzz ]; then
+  pkgs+=(clang libclang-rt-14-dev)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,0 +1,80 @@
+// The entry of every fuzz target, shared by the libFuzzer programs and the replay tests of kept
+// crash inputs, and the input forms they take so that the seed maker writes the same forms.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace omrfuzz {
+
+// Each entry reads only from the given bytes (files it needs are written into a private scratch
+// folder and removed at exit), never shows a message box, and answers 0.
+int RunZpk(const uint8_t* data, size_t size);
+int RunExBinary(const uint8_t* data, size_t size);
+int RunExText(const uint8_t* data, size_t size);
+int RunProgram(const uint8_t* data, size_t size);
+int RunStartIni(const uint8_t* data, size_t size);
+int RunStores(const uint8_t* data, size_t size);
+
+// The targets by name (the fuzz_<name> programs and the fuzz_cases/<name> folders).
+struct Target {
+  const char* name;
+  int (*run)(const uint8_t* data, size_t size);
+};
+std::vector<Target> Targets();
+
+/* ===== input forms =====
+   Readers whose structures sit behind a zlib stream get a second form in which the harness packs
+   the structure itself: a mutated stream almost never inflates (its checksum breaks), so
+   without it the fuzzer never reaches what follows. The first byte picks the form. */
+
+// ZPK: first byte even, the rest is a whole archive file. Odd: the entry count is the first byte
+// / 2, then a 16-bit little-endian table length, the inflated file table, and the entry data;
+// the harness writes the header and packs the table in front of the data.
+std::vector<uint8_t> ZpkTableInput(uint8_t entryCount, const std::vector<uint8_t>& table,
+                                   const std::vector<uint8_t>& entryData);
+std::vector<uint8_t> ZpkWholeInput(const std::vector<uint8_t>& archive);
+// The archive file the ZPK harness writes for an input; empty for an input too short to hold one.
+std::vector<uint8_t> ZpkArchiveOf(const uint8_t* data, size_t size);
+
+// Binary EX: first byte even, the rest is a whole image. Odd: the entry count is the first byte
+// / 2 and the rest an entry area that the harness packs and scrambles behind a valid header.
+std::vector<uint8_t> ExBinaryEntriesInput(uint8_t entryCount, const std::vector<uint8_t>& area);
+std::vector<uint8_t> ExBinaryWholeInput(const std::vector<uint8_t>& image);
+
+// Program files: first byte even, the rest is a whole file. Odd: the rest is a chunk body that
+// the harness packs behind a valid container header.
+std::vector<uint8_t> ProgramBodyInput(const std::vector<uint8_t>& body);
+std::vector<uint8_t> ProgramWholeInput(const std::vector<uint8_t>& file);
+
+// Text inputs (EX text, the start-up ini) may hold several files separated by a NUL byte; up to
+// kMaxTextFiles are split off, the rest stays in the last one. EX text: without a NUL the text
+// is read from memory; with one, file i is "<i>.txt" and "0.txt" is loaded. Ini: file 0 is
+// "OmrelStart.ini" and file i (from 1) is "f<i>.inc" for odd i and "f<i>.inn" for even i.
+inline constexpr size_t kMaxTextFiles = 8;
+std::vector<uint8_t> TextFilesInput(const std::vector<std::string_view>& files);
+// The name an ini file part is written under (0: "OmrelStart.ini").
+std::string IniPartName(size_t index);
+
+// Stores: first byte picks the store and its form (StoreKind), the second is a parameter of the
+// store (a key or a message number), the rest is the file. For the packed stores (common system
+// data, pass register) the Body forms hold the inflated body, packed by the harness.
+enum class StoreKind : uint8_t {
+  kCommonSystemData = 0,
+  kPassRegister = 1,
+  kMsgSkip = 2,
+  kValueFile = 3,
+  kCommonSystemDataBody = 4,
+  kPassRegisterBody = 5,
+};
+inline constexpr uint8_t kStoreKinds = 6;
+std::vector<uint8_t> StoreInput(StoreKind kind, uint8_t parameter,
+                                const std::vector<uint8_t>& file);
+// The file the store harness writes for an input: the rest, or the body forms' rest packed under
+// the store's tag; empty for an input too short to hold one.
+std::vector<uint8_t> StoreFileOf(const uint8_t* data, size_t size);
+
+}  // namespace omrfuzz

@@ -1,0 +1,11 @@
+// The list of fuzz targets by name.
+#include "harness/harness.h"
+
+namespace omrfuzz {
+
+std::vector<Target> Targets() {
+  return {{"zpk", RunZpk},         {"ex_binary", RunExBinary}, {"ex_text", RunExText},
+          {"program", RunProgram}, {"start_ini", RunStartIni}, {"stores", RunStores}};
+}
+
+}  // namespace omrfuzz
