@@ -10,6 +10,15 @@ namespace omrfuzz {
 
 namespace {
 
+bool NeverRuns(intptr_t*, intptr_t*) { return false; }
+
+// A small built-in table, so that the declarations' slot kinds are compared with it.
+const hll::Function kMathFunctions[] = {
+    {"Add", hll::Type::kInt, {hll::Type::kInt, hll::Type::kRefInt}, NeverRuns},
+    {"Name", hll::Type::kString, {hll::Type::kString, hll::Type::kArrayInt}, NeverRuns},
+};
+const hll::LibraryTable kMath{"Math", kMathFunctions};
+
 // Binds every library, so that a program's declarations never stop the load before the chunks
 // that follow them: "Math" as a built-in, any other name as a loaded plug-in exporting every
 // name. Nothing is ever called.
@@ -17,7 +26,9 @@ class AnyBinder : public halm3vm::ILibraryBinder {
  public:
   static bool Dispatch(int32_t, intptr_t*, intptr_t*) { return false; }
   bool IsBuiltInLibrary(const std::string& name) override { return name == "Math"; }
-  halm3vm::HLLDispatcher GetDispatcher(const std::string&) override { return &Dispatch; }
+  const hll::LibraryTable* GetLibrary(const std::string& name) override {
+    return name == "Math" ? &kMath : nullptr;
+  }
   void* FindModule(const std::string&) override { return this; }
   void* FindProcedure(void*, const std::string&) override {
     return reinterpret_cast<void*>(&Dispatch);

@@ -39,10 +39,10 @@ void RunCommonSystemData(const std::string& path, int32_t key) {
   if (!store.Load()) return;
   int32_t i = 0;
   store.GetInt(std::to_string(key), i);
-  store.SetFileName(ScratchPath(kCopyName));
+  store.SetFileName(kCopyName);
   if (!store.Save()) return;
   commonsystemdata::CCommonSystemData copy;
-  copy.SetFileName(ScratchPath(kCopyName));
+  copy.SetFileName(kCopyName);
   if (!copy.Load() || copy.Properties().size() != store.Properties().size())
     RoundTripFailed("common system data");
   auto it = copy.Properties().begin();
@@ -103,12 +103,13 @@ void RunValueFile(const std::string& path, int32_t order, size_t limit) {
 int RunStores(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   QuietBoxes boxes;
+  ScratchBase base;  // the stores take relative names only
   const auto kind = static_cast<StoreKind>(data[0] % kStoreKinds);
   const int32_t parameter = data[1];
   RemoveScratchFile(kCopyName);
   const std::vector<uint8_t> file = StoreFileOf(data, size);
   if (!WriteScratchFile(kStoreName, file.data(), file.size())) return 0;
-  const std::string path = ScratchPath(kStoreName);
+  const std::string path = kStoreName;
   switch (kind) {
     case StoreKind::kCommonSystemData:
     case StoreKind::kCommonSystemDataBody:

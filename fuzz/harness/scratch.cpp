@@ -52,6 +52,17 @@ bool WriteScratchFile(std::string_view name, const uint8_t* data, size_t size) {
 
 void RemoveScratchFile(std::string_view name) { std::remove(ScratchPath(name).c_str()); }
 
+ScratchBase::ScratchBase() {
+  std::error_code error;
+  m_previous = std::filesystem::current_path(error).string();
+  std::filesystem::current_path(ScratchFolder(), error);
+}
+
+ScratchBase::~ScratchBase() {
+  std::error_code error;
+  if (!m_previous.empty()) std::filesystem::current_path(m_previous, error);
+}
+
 QuietBoxes::QuietBoxes() : m_previous(platform::SetMessageBoxService(this)) {}
 
 QuietBoxes::~QuietBoxes() { platform::SetMessageBoxService(m_previous); }

@@ -22,6 +22,19 @@ bool WriteScratchFile(std::string_view name, const uint8_t* data, size_t size);
 // Removes the file; a missing one is no error.
 void RemoveScratchFile(std::string_view name);
 
+// Makes the scratch folder the current folder for the life of the object, so that the stores,
+// which refuse absolute file names, read and write it by relative names as in a run.
+class ScratchBase {
+ public:
+  ScratchBase();
+  ~ScratchBase();
+  ScratchBase(const ScratchBase&) = delete;
+  ScratchBase& operator=(const ScratchBase&) = delete;
+
+ private:
+  std::string m_previous;
+};
+
 // Installs a service that gives each box its default answer and shows nothing, for the life of
 // the object; the previous service comes back afterwards.
 class QuietBoxes : public platform::MessageBoxService {

@@ -13,7 +13,10 @@
 #include "harness/harness.h"
 #include "harness/replay.h"
 #include "platform/file_image.h"
+#include "platform/file_path.h"
 #include "platform/memory.h"
+#include "platform/path_resolver.h"
+#include "store_fixture.h"
 #include "support/temp_home.h"
 #include "support/zpk_writer.h"
 
@@ -96,8 +99,10 @@ TEST(FuzzReplay, StoreBodyFormsGiveFilesTheStoresLoad) {
   csd.WriteInt(5);
   WriteBytes(dir.Path() / "csd.bin",
              fileOf(omrfuzz::StoreInput(StoreKind::kCommonSystemDataBody, 0, csd.GetImage())));
+  // The stores take names relative to the current folder only.
+  storetest::ScopedCurrentFolder current(dir.Path());
   commonsystemdata::CCommonSystemData store;
-  store.SetFileName((dir.Path() / "csd.bin").string());
+  store.SetFileName("csd.bin");
   ASSERT_TRUE(store.Load());
   int32_t value = 0;
   EXPECT_TRUE(store.GetInt("k", value));
