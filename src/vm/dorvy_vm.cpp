@@ -73,7 +73,7 @@ void* CDorvyVM::GetInterface(const GUID& id) {
   if (id == kGuidVMFuncList) return m_program.GetFuncList();
   if (id == kGuidVMGlobal) {
     CPage* global = m_pages.GetPage(m_pages.GlobalPage());
-    return global ? static_cast<void*>(global->globalWrapper()) : nullptr;
+    return global ? static_cast<void*>(global->GlobalWrapper()) : nullptr;
   }
   // The debug views belong to the debugger layer; until it exists the VM answers none, as it
   // does outside debug mode.
@@ -165,19 +165,19 @@ bool CDorvyVM::ApplyGlobalInitValues() {
   for (const GlobalInitValue& init : m_program.GlobalInitValues()) {
     CPage* page = m_pages.GetPage(globalPage);
     const int32_t slot = init.globalIndex;
-    if (!page || !page->validSlot(slot)) return false;
+    if (!page || !page->ValidSlot(slot)) return false;
     switch (init.type) {
       case VMT_INT:
       case VMT_FUNCTYPE:
       case VMT_BOOL:
-        page->cells()[slot] = init.intValue;
+        page->Cells()[slot] = init.intValue;
         break;
       case VMT_FLOAT:
-        page->cells()[slot] = std::bit_cast<int32_t>(init.floatValue);
+        page->Cells()[slot] = std::bit_cast<int32_t>(init.floatValue);
         break;
       case VMT_STRING: {
-        CPage* text = m_pages.GetPage(page->cells()[slot]);
-        if (!text || !text->setString(init.stringValue)) return false;
+        CPage* text = m_pages.GetPage(page->Cells()[slot]);
+        if (!text || !text->SetString(init.stringValue)) return false;
         break;
       }
       case VMT_REF_INT:
@@ -199,8 +199,8 @@ bool CDorvyVM::ApplyGlobalInitValues() {
       case VMT_REF_ARRAY_DELEGATE: {
         // A reference to a page-valued global: the page that global holds.
         int32_t target = -1;
-        if (!page->getSlot(init.intValue, target)) return false;
-        page->cells()[slot] = target;
+        if (!page->GetSlot(init.intValue, target)) return false;
+        page->Cells()[slot] = target;
         if (target != -1) m_pages.AddRefPage(target);
         break;
       }

@@ -9,10 +9,10 @@
 #include <vector>
 
 // The paths service lives with its implementation; the rest are the main system's interfaces.
-#include "platform/iface/paths.h"
 #include "platform/iface/debug.h"
 #include "platform/iface/ini.h"
 #include "platform/iface/main_system.h"
+#include "platform/iface/paths.h"
 #include "platform/iface/services.h"
 #include "vm/memory_file.h"
 #include "vm/opcodes.h"
@@ -102,7 +102,9 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   bool CallMethod(const CFunction& function, int32_t object, const int32_t* arguments,
                   int32_t returnAddress);
   // 0: returned into a caller; 1: reached the bottom, nothing done; 2: an error was reported.
-  int Return(bool stopAtBase);
+  // AtBase::Stop also stops at a frame whose caller is the bottom marker (SJUMP's unwinding).
+  enum class AtBase { Continue, Stop };
+  int Return(AtBase atBase);
 
   /* ===== errors ===== */
 

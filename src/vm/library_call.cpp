@@ -69,7 +69,7 @@ bool MarshalArgument(CDorvyVM& vm, int32_t type, intptr_t& slot, CallFrame& fram
     case VMT_REF_STRING: {
       const int32_t number = stack.Pop();
       CPage* page = PageOfKind(pages, number, VMPAGE_STRING);
-      IString* wrapper = page ? page->stringWrapper() : nullptr;
+      IString* wrapper = page ? page->StringWrapper() : nullptr;
       if (!wrapper)
         return vm.ReportVMError(
             "%s", platform::Sys("ページが見つからない：命令コード【 CALLHLL_STRING 】"));
@@ -81,7 +81,7 @@ bool MarshalArgument(CDorvyVM& vm, int32_t type, intptr_t& slot, CallFrame& fram
     case VMT_REF_STRUCT: {
       const int32_t number = stack.Pop();
       CPage* page = PageOfKind(pages, number, VMPAGE_STRUCT);
-      IVMStruct* wrapper = page ? page->structWrapper() : nullptr;
+      IVMStruct* wrapper = page ? page->StructWrapper() : nullptr;
       if (!wrapper)
         return vm.ReportVMError(
             "%s", platform::Sys("構造体ページの取得に失敗：命令コード【 CALLHLL_STRUCT 】"));
@@ -99,7 +99,7 @@ bool MarshalArgument(CDorvyVM& vm, int32_t type, intptr_t& slot, CallFrame& fram
       if (!page)
         return vm.ReportVMError("%s",
                                 platform::Sys("ページが見つからない：命令コード【 CALLHLL 】"));
-      int32_t* cell = page->slotPointer(index);
+      int32_t* cell = page->SlotPointer(index);
       if (!cell)
         return vm.ReportVMError(
             "%s", platform::Sys("Int参照変数が見つからない：命令コード【 CALLHLL 】"));
@@ -112,7 +112,7 @@ bool MarshalArgument(CDorvyVM& vm, int32_t type, intptr_t& slot, CallFrame& fram
   if (IsArrayParameter(type) || IsArrayReferenceParameter(type)) {
     const int32_t number = stack.Pop();
     CPage* page = PageOfKind(pages, number, VMPAGE_ARRAY);
-    IVMArray* wrapper = page ? page->arrayWrapper() : nullptr;
+    IVMArray* wrapper = page ? page->ArrayWrapper() : nullptr;
     if (!wrapper)
       return vm.ReportVMError(
           "%s", platform::Sys("配列ページの取得に失敗：命令コード【 CALLHLL_ARRAY 】"));

@@ -71,7 +71,7 @@ class CPageManager {
   int32_t NewDelegatePage();
   // An empty, unallocated array page of the type.
   int32_t NewArrayPage(int32_t arrayType, int32_t elementStruct);
-  bool NewStructPage(int32_t structNumber, int32_t& out, bool callConstructor);
+  bool NewStructPage(int32_t structNumber, int32_t& out, Construct constructors);
   bool NewLocalPage(const CFunction& function, int32_t& out, int32_t thisPage = -1);
   // The global page, built from the program's globals with constructors called; the number is
   // remembered as the global page.

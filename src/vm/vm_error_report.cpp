@@ -121,11 +121,11 @@ bool CDorvyVM::OpAssert() {
                          place ? detailPage : placePage);
   }
   std::string question = platform::Sys("【 ");
-  question += place->text();
+  question += place->Text();
   question += FormatString("(%d)", line);
   question += platform::Sys(" 】\n\n");
   if (IsDebugMode()) {
-    question += detail->text();
+    question += detail->Text();
     question += "\n\n";
   }
   question += platform::Sys("ＶＭを続行しますか？");
@@ -146,7 +146,7 @@ bool CDorvyVM::SysError() {
     return ReportVMError(platform::Sys("ページの取得に失敗１:%d：命令コード【 system.Error 】"),
                          number);
   }
-  const std::string text = page->text();
+  const std::string text = page->Text();
   if (IsErrorSuppressed(text)) return m_stack.Push(number) || ErrorStackGrowth();
   bool skip = false;
   if (!ShowErrorDialog(text, true, skip)) {

@@ -205,7 +205,7 @@ bool CSystemCalls::ShowText(CDorvyVM& vm, bool messageBox) {
   }
   // The text is shown as it stands, never used as a format. A copy: the box may run long enough
   // for nothing else to matter, but the page belongs to the script.
-  const std::string text = page->text();
+  const std::string text = page->Text();
   if (messageBox)
     ErrorBox("%s", text.c_str());
   else

@@ -164,8 +164,8 @@ TEST_F(LibraryCallTest, MarshalsEveryArgumentKindAndReleasesByValuePages) {
   ASSERT_TRUE(run.Start());
   CPageManager& pages = run.vm().Pages();
   CPage* globals = pages.GetPage(pages.GlobalPage());
-  const int32_t pointPage = globals->cells()[gPoint];
-  const int32_t intsPage = globals->cells()[gInts];
+  const int32_t pointPage = globals->Cells()[gPoint];
+  const int32_t intsPage = globals->Cells()[gInts];
   ASSERT_TRUE(pages.AddRefPage(pointPage));
   ASSERT_TRUE(pages.AddRefPage(intsPage));
 
@@ -184,13 +184,13 @@ TEST_F(LibraryCallTest, MarshalsEveryArgumentKindAndReleasesByValuePages) {
   EXPECT_EQ(seen.function, 3);
 
   const CPage* locals = pages.GetPage(run.vm().CurrentLocalPage());
-  EXPECT_EQ(locals->cells()[0], 99);
-  EXPECT_EQ(locals->cells()[1], std::bit_cast<int32_t>(1.5f));
-  EXPECT_EQ(locals->cells()[2], 1);
+  EXPECT_EQ(locals->Cells()[0], 99);
+  EXPECT_EQ(locals->Cells()[1], std::bit_cast<int32_t>(1.5f));
+  EXPECT_EQ(locals->Cells()[2], 1);
   // By-value pages lost the call's reference; the referenced string kept its page.
   EXPECT_EQ(pages.GetPage(pointPage)->m_refCount, 1);
   EXPECT_EQ(pages.GetPage(intsPage)->m_refCount, 1);
-  EXPECT_EQ(run.Text(globals->cells()[gName]), "kept");
+  EXPECT_EQ(run.Text(globals->Cells()[gName]), "kept");
   for (int32_t n = 0; n < pages.TableSize(); ++n) {
     const CPage* page = pages.GetPage(n);
     EXPECT_FALSE(page && page->m_kind == VMPAGE_STRING && run.Text(n) == "temp") << n;
@@ -294,7 +294,7 @@ TEST_F(LibraryCallTest, CallsPluginExportsTypedBySignature) {
   EXPECT_EQ(run.Text(stack[3]), "");
   EXPECT_EQ(stack[4], 1);
   EXPECT_EQ(stack[5], 7);
-  EXPECT_EQ(run.vm().Pages().GetPage(run.vm().CurrentLocalPage())->cells()[0], -8);
+  EXPECT_EQ(run.vm().Pages().GetPage(run.vm().CurrentLocalPage())->Cells()[0], -8);
   EXPECT_EQ(run.boxes.Count(), 0u);
 }
 

@@ -37,7 +37,7 @@ class NativeAccessTest : public ::testing::Test {
 
   CPage& Page(int32_t n) { return *m_table.GetPage(n); }
   IVMArray& Array(int32_t type, int32_t elementStruct = -1) {
-    return *Page(m_table.NewArrayPage(type, elementStruct)).arrayWrapper();
+    return *Page(m_table.NewArrayPage(type, elementStruct)).ArrayWrapper();
   }
 
   omrtest::ProgramWriter m_writer;
@@ -53,13 +53,13 @@ class NativeAccessTest : public ::testing::Test {
 
 TEST_F(NativeAccessTest, StringWrapperIsCachedAndSetsTextInPlace) {
   const int32_t n = m_table.NewStringPageFrom("hello");
-  IString* s = Page(n).stringWrapper();
+  IString* s = Page(n).StringWrapper();
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(Page(n).stringWrapper(), s);  // one per page object
+  EXPECT_EQ(Page(n).StringWrapper(), s);  // one per page object
   EXPECT_STREQ(s->Get(), "hello");
 
   s->Set("a much longer text than before");
-  EXPECT_EQ(Page(n).text(), std::string("a much longer text than before"));
+  EXPECT_EQ(Page(n).Text(), std::string("a much longer text than before"));
   s->Set(s->Get() + 7);  // a text from the page's own buffer
   EXPECT_STREQ(s->Get(), "longer text than before");
   s->Set(nullptr);
@@ -69,7 +69,7 @@ TEST_F(NativeAccessTest, StringWrapperIsCachedAndSetsTextInPlace) {
   // same pointer.
   ASSERT_TRUE(m_table.DeletePage(n));
   const int32_t again = m_table.NewStringPageFrom("next");
-  EXPECT_EQ(Page(again).stringWrapper(), s);
+  EXPECT_EQ(Page(again).StringWrapper(), s);
   EXPECT_STREQ(s->Get(), "next");
   EXPECT_EQ(m_boxes.Count(), 0u);
 }
@@ -164,8 +164,8 @@ TEST_F(NativeAccessTest, ArraysOfFloatsAndStructs) {
 
 TEST_F(NativeAccessTest, StructMembersByType) {
   int32_t n = -1;
-  ASSERT_TRUE(m_table.NewStructPage(m_point, n, false));
-  IVMStruct& s = *Page(n).structWrapper();
+  ASSERT_TRUE(m_table.NewStructPage(m_point, n, Construct::Skip));
+  IVMStruct& s = *Page(n).StructWrapper();
   EXPECT_STREQ(s.GetName(), "Point");
   EXPECT_EQ(s.GetNumof(), 6);
   EXPECT_EQ(s.GetType(kY), VMT_FLOAT);
@@ -174,7 +174,7 @@ TEST_F(NativeAccessTest, StructMembersByType) {
   EXPECT_EQ(*s.GetIntPointer(kX), 5);
   EXPECT_TRUE(s.SetInt(kOn, 1));
   EXPECT_TRUE(s.SetFloat(kY, 2.5f));
-  EXPECT_EQ(Page(n).cells()[kY], std::bit_cast<int32_t>(2.5f));
+  EXPECT_EQ(Page(n).Cells()[kY], std::bit_cast<int32_t>(2.5f));
   EXPECT_TRUE(s.SetString(kName, "named"));
   EXPECT_STREQ(s.GetString(kName)->Get(), "named");
   ASSERT_NE(s.GetStruct(kInner), nullptr);
@@ -196,13 +196,13 @@ TEST_F(NativeAccessTest, StructMembersByType) {
 
 TEST_F(NativeAccessTest, MemoryViewCountsWithoutEverFreeing) {
   const int32_t n = m_table.NewStringPageFrom("abc");
-  IMemory* memory = Page(n).memoryWrapper();
+  IMemory* memory = Page(n).MemoryWrapper();
   EXPECT_EQ(memory->GetSize(), 4);
   EXPECT_EQ(memory->AddRef(), 2);
   EXPECT_EQ(memory->Release(), 1);
   EXPECT_EQ(memory->Release(), 0);
   EXPECT_EQ(memory->Release(), 0);
-  EXPECT_EQ(Page(n).memoryWrapper(), memory);
+  EXPECT_EQ(Page(n).MemoryWrapper(), memory);
   EXPECT_TRUE(memory->Realloc(8));
   EXPECT_STREQ(static_cast<const char*>(memory->GetPtr()), "abc");
   EXPECT_FALSE(memory->Alloc(-1));
@@ -241,9 +241,9 @@ TEST(NativeGlobalTest, GlobalsReadAndWriteInPlace) {
   EXPECT_EQ(*static_cast<float*>(g->Get(5)), 0.5f);
 
   // A string global keeps its page; the text is copied into it.
-  const int32_t titlePage = run.vm().Pages().GetPage(run.vm().GlobalPage())->cells()[1];
+  const int32_t titlePage = run.vm().Pages().GetPage(run.vm().GlobalPage())->Cells()[1];
   EXPECT_TRUE(g->Set(1, "Title"));
-  EXPECT_EQ(run.vm().Pages().GetPage(run.vm().GlobalPage())->cells()[1], titlePage);
+  EXPECT_EQ(run.vm().Pages().GetPage(run.vm().GlobalPage())->Cells()[1], titlePage);
   EXPECT_STREQ(static_cast<IString*>(g->Get(1))->Get(), "Title");
   EXPECT_STREQ(static_cast<IVMStruct*>(g->Get(2))->GetName(), "Inner");
   EXPECT_EQ(static_cast<IVMArray*>(g->Get(3))->GetElementType(), VMT_ARRAY_INT);
