@@ -176,23 +176,6 @@ bool CPage::FreeArray() {
   return m_memory.Resize(0);
 }
 
-bool CPage::ReleaseElements() {
-  if (!m_allocated) return true;
-  CPageManager& table = *m_table;
-  for (int32_t i = SlotCount() - 1; i >= 0; --i) {
-    const int32_t cell = Cells()[i];
-    if (m_subDims > 0) {
-      CPage* sub = table.GetPage(cell);
-      if (sub && !sub->ReleaseElements()) return false;
-    } else if (IsStructArray(m_arrayType)) {
-      if (cell != -1 && !(table.CallDestructor(cell) && table.ReleaseSlotPages(cell))) return false;
-    } else {
-      return true;
-    }
-  }
-  return true;
-}
-
 bool CPage::DeleteElement(int32_t index) {
   // An inner level owns its sub-array pages like string and struct elements.
   if (m_subDims <= 0 && !ElementsOwnPages()) return true;

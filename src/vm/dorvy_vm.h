@@ -85,6 +85,7 @@ class CDorvyVM final : public IVM, public IMethodRunner {
 
   // Runs a method (a constructor or destructor) on a struct page to its end.
   bool RunMethod(int32_t structPage, int32_t function) override;
+  bool ReportPageChanged(int32_t page) override;
   // Runs a function with two one-cell arguments (the first given cell goes into the second
   // variable) to its end and takes its one-cell result.
   bool RunFunction(int32_t function, int32_t first, int32_t second, int32_t& result);

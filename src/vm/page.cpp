@@ -28,6 +28,7 @@ void CPage::ResetHeader() {
   m_rank = -1;
   m_allocated = false;
   m_thisPage = -1;
+  m_life = PageLife::Live;
 }
 
 bool CPage::Reinit(int32_t kind) {

@@ -29,6 +29,9 @@ struct CPageWrappersDeleter {
   void operator()(CPageWrappers* wrappers) const;
 };
 
+// Where a page stands in its destruction (see CPageManager::DeletePage).
+enum class PageLife : uint8_t { Live, Destructing, Emptied };
+
 // Whether building a struct object runs its constructor (copies and clones are built without).
 enum class Construct : bool { Skip, Run };
 
@@ -150,7 +153,6 @@ class CPage {
   bool CopyArrayContents(const CPage& source);
   bool FreeArray();
   bool DeleteElements();
-  bool ReleaseElements();
   bool DeleteElement(int32_t index);
   bool GrowArray(int32_t count);
   bool ShrinkArray(int32_t count);
@@ -186,6 +188,7 @@ class CPage {
   bool m_allocated = false;
   // The object a method's local page runs on; holds no reference.
   int32_t m_thisPage = -1;
+  PageLife m_life = PageLife::Live;
   std::unique_ptr<CPageWrappers, CPageWrappersDeleter> m_wrappers;
 
  private:

@@ -2,6 +2,7 @@
 #include "vm/page_manager.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/message_box.h"
@@ -14,23 +15,6 @@ namespace {
 // Struct members and struct array elements are built recursively; a program whose structs
 // contain themselves would otherwise recurse until the stack runs out.
 constexpr int kMaxStructNesting = 256;
-
-// Calls step(page, slot, cell) for every slot of a local or struct page that holds a page, last
-// slot first; cells are read just before their step, as an earlier step may have run a
-// destructor. False for a missing page, a slot of unknown type or a failed step.
-template <class Step>
-bool ForEachSlotPage(CPage* page, Step step) {
-  if (!page) return false;
-  const int32_t count = std::min(page->SlotCount(), page->m_slotTypes.m_count);
-  for (int32_t i = count - 1; i >= 0; --i) {
-    const int32_t type = page->m_slotTypes[i];
-    if (IsPlainValueType(type)) continue;
-    if (!IsPageCellType(type)) return false;
-    const int32_t cell = page->Cells()[i];
-    if (cell != -1 && !step(*page, i, cell)) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -220,81 +204,6 @@ bool CPageManager::NewGlobalPage(int32_t& out) {
 }
 
 /* ===== dropping references ===== */
-
-bool CPageManager::DeletePage(int32_t number) {
-  CPage* page = GetPage(number);
-  if (!page) return false;
-  if (page->m_refCount != 1) {
-    --page->m_refCount;
-    return true;
-  }
-  bool emptied = true;
-  switch (page->m_kind) {
-    case VMPAGE_GLOBAL:
-      emptied = ReleaseGlobalPage();
-      break;
-    case VMPAGE_LOCAL:
-      emptied = DeleteSlotPages(number);
-      break;
-    case VMPAGE_ARRAY:
-      emptied = page->FreeArray();
-      break;
-    case VMPAGE_STRUCT:
-      emptied = CallDestructor(number) && DeleteSlotPages(number);
-      break;
-    case VMPAGE_STRING:
-    case VMPAGE_DELEGATE:
-      break;
-    default:
-      emptied = false;
-  }
-  if (!emptied) return false;
-  // A destructor that stored a reference to its object elsewhere keeps the emptied page alive.
-  if (--page->m_refCount != 0) return true;
-  m_pages[size_t(number)] = nullptr;
-  RecyclePageObject(page);
-  m_freeNumbers.PushBack(number);
-  return true;
-}
-
-bool CPageManager::DeleteSlotPages(int32_t number) {
-  return ForEachSlotPage(GetPage(number), [this](CPage& page, int32_t slot, int32_t cell) {
-    page.Cells()[slot] = -1;
-    return DeletePage(cell);
-  });
-}
-
-bool CPageManager::ReleasePage(int32_t number) {
-  CPage* page = GetPage(number);
-  if (!page) return false;
-  const int32_t count = --page->m_refCount;
-  if (count < 0) {
-    return ErrorBox(platform::Sys("ReleasePage(%d)で参照カウンタが【 %d 】です"), number, count);
-  }
-  if (count > 0) return true;
-  switch (page->m_kind) {
-    case VMPAGE_LOCAL:
-      return ReleaseSlotPages(number);
-    case VMPAGE_ARRAY:
-      return page->ReleaseElements();
-    case VMPAGE_STRUCT:
-      return CallDestructor(number) && ReleaseSlotPages(number);
-    default:
-      return true;
-  }
-}
-
-bool CPageManager::ReleaseSlotPages(int32_t number) {
-  return ForEachSlotPage(GetPage(number),
-                         [this](CPage&, int32_t, int32_t cell) { return ReleasePage(cell); });
-}
-
-bool CPageManager::ReleaseGlobalPage() {
-  if (m_globalPage == -1) return true;
-  if (!ReleaseSlotPages(m_globalPage)) return false;
-  m_globalPage = -1;
-  return true;
-}
 
 bool CPageManager::CallDestructor(int32_t number) {
   const CPage* page = GetPage(number);

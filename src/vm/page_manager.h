@@ -21,6 +21,11 @@ class IMethodRunner {
  public:
   virtual ~IMethodRunner() = default;
   virtual bool RunMethod(int32_t structPage, int32_t function) = 0;
+  // Stops the script: the page being destructed was replaced while its destructor ran. False.
+  virtual bool ReportPageChanged(int32_t page) {
+    (void)page;
+    return false;
+  }
 };
 
 /*
@@ -80,9 +85,21 @@ class CPageManager {
 
   /* ===== dropping references ===== */
 
+  /*
+   * Destruction runs once per object. When a page's last owner goes (DeletePage at a count of 1,
+   * ReleasePage at 0) the page is marked Destructing, its destructor runs, the pages it owns are
+   * dropped, and it is marked Emptied (and freed by DeletePage). A marked page is never destructed
+   * again, and the hold a method frame keeps on `this` (DropMethodHold) never counts as the last
+   * owner of a marked page. Pages are dropped through a work list, not by recursion, so a long
+   * chain of objects cannot exhaust the native stack; destructors run in the order of a
+   * depth-first walk over the cells, last cell first.
+   */
   bool DeletePage(int32_t number);
   // The destruct walk that never frees: counts go down, destructors run, pages stay.
   bool ReleasePage(int32_t number);
+  // The hold a method frame took on its object goes; the page is deleted only when the frame
+  // was its last owner and its destruction has not begun.
+  bool DropMethodHold(int32_t number);
   bool DeleteSlotPages(int32_t number);
   bool ReleaseSlotPages(int32_t number);
   bool ReleaseGlobalPage();
@@ -126,6 +143,32 @@ class CPageManager {
   int32_t CreatePage(int32_t kind);
   // Drops a page whose number has just been made and whose building failed.
   void DiscardNewPage(int32_t number);
+
+  /* ===== the drop walk (page_drop.cpp) ===== */
+
+  enum class DropStep {
+    Delete,       // drop one count; empty and free the page at the last
+    Release,      // drop one count; empty the page at 0, never free
+    ReleaseHeld,  // empty without dropping a count (elements of a released array)
+  };
+  struct PendingDrop {
+    int32_t number;
+    int32_t serial;
+    int32_t next;  // the next cell to look at, counting down
+    DropStep step;
+    bool finish;  // whether the page itself is finished when its cells are done
+  };
+  bool Drop(int32_t number, DropStep step);
+  // Starts dropping one page: counts, marks, runs the destructor and queues the cells. False on
+  // a missing page or a failed destructor.
+  bool BeginDrop(int32_t number, DropStep step, std::vector<PendingDrop>& work);
+  bool QueueCells(int32_t number, DropStep step, bool finish, std::vector<PendingDrop>& work);
+  bool RunDrops(std::vector<PendingDrop>& work);
+  // The next cell of the top entry that names a page, -1 when none is left; false for a slot of
+  // unknown type.
+  bool NextCell(PendingDrop& entry, CPage& page, int32_t& cell);
+  bool FinishDrop(const PendingDrop& entry);
+  void FreePage(int32_t number);
 
   const CZubFile* m_program;
   IMethodRunner* m_runner;

@@ -53,19 +53,19 @@ bool CDorvyVM::PushThis(int32_t page) {
 
 bool CDorvyVM::PopThis() {
   const int32_t number = m_thisStack.Top(-1);
-  CPage* page = m_pages.GetPage(number);
-  if (m_thisStack.Empty() || !page) return false;
-  if (page->m_refCount != 1) {
-    --page->m_refCount;
-  } else if (!m_pages.DeletePage(number)) {
-    return false;
-  }
+  if (m_thisStack.Empty() || !m_pages.IsLive(number)) return false;
+  if (!m_pages.DropMethodHold(number)) return false;
   int32_t popped = -1;
   m_thisStack.Pop(popped);
   const int32_t top = m_thisStack.Top(-1);
   if (top != -1 && !m_pages.IsLive(top))
     return ReportVMError(platform::Sys("構造体ページ【 %d 】の取得に失敗しました"), top);
   return true;
+}
+
+bool CDorvyVM::ReportPageChanged(int32_t page) {
+  return ReportVMError(platform::Sys("デストラクタの実行中にページ【 %d 】が入れ替わりました"),
+                       page);
 }
 
 bool CDorvyVM::CallFunction(const CFunction& function, const int32_t* arguments, int32_t count,

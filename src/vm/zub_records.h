@@ -78,8 +78,8 @@ enum SwitchCaseKind : int32_t {
 
 struct SwitchTable {
   int32_t caseKind = 0;
-  int32_t defaultAddress = -1;                 // -1: continue after the switch instruction
-  std::map<int32_t, int32_t> intCases;         // key -> code address
+  int32_t defaultAddress = -1;          // -1: continue after the switch instruction
+  std::map<int32_t, int32_t> intCases;  // key -> code address
   std::map<std::string, int32_t, std::less<>> stringCases;  // text -> address (string tables)
 };
 

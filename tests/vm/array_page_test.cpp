@@ -24,6 +24,7 @@ class ArrayPageTest : public ::testing::Test {
   enum HolderSlot { kItem, kItems, kDelegate, kRefDelegate, kDelegates };
 
   void SetUp() override {
+    m_runner.m_table = &m_table;
     m_item =
         m_writer.AddStruct("Item", {Var("name", VMT_STRING), Var("tags", VMT_ARRAY_STRING, -1, 1),
                                     Var("alias", VMT_REF_STRING), Var("n", VMT_INT)});
@@ -416,6 +417,7 @@ TEST_F(ArrayPageTest, StructArraysRunConstructorsOnlyWhenAsked) {
   ASSERT_NO_FATAL_FAILURE(vmtest::LoadProgram(m_writer, image));
   vmtest::RecordingRunner runner;
   CPageManager table(&image, &runner);
+  runner.m_table = &table;
   const int32_t sizes[1] = {3};
   const int32_t a = table.NewArrayPage(VMT_ARRAY_STRUCT, m_item);
   ASSERT_TRUE(table.GetPage(a)->AllocArray(1, sizes, Construct::Run));

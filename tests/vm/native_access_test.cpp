@@ -27,6 +27,7 @@ class NativeAccessTest : public ::testing::Test {
   enum PointSlot { kX, kY, kName, kInner, kList, kOn };
 
   void SetUp() override {
+    m_runner.m_table = &m_table;
     m_inner = m_writer.AddStruct("Inner", {Var("v", VMT_INT)});
     m_point =
         m_writer.AddStruct("Point", {Var("x", VMT_INT), Var("y", VMT_FLOAT),

@@ -224,6 +224,7 @@ class StructPageTest : public ::testing::Test {
 
 TEST_F(StructPageTest, MembersAreConstructedFirstAndDestructedAfter) {
   CPageManager table(&m_image, &m_runner);
+  m_runner.m_table = &table;
   int32_t outer = -1;
   ASSERT_TRUE(table.NewStructPage(m_outer, outer, Construct::Run));
   const int32_t inner = table.GetPage(outer)->Cells()[0];
@@ -243,6 +244,7 @@ TEST_F(StructPageTest, MembersAreConstructedFirstAndDestructedAfter) {
 
 TEST_F(StructPageTest, DestructorThatKeepsItsObjectLeavesTheEmptiedPage) {
   CPageManager table(&m_image, &m_runner);
+  m_runner.m_table = &table;
   int32_t inner = -1;
   ASSERT_TRUE(table.NewStructPage(m_inner, inner, Construct::Skip));
   EXPECT_TRUE(m_runner.m_calls.empty());
@@ -266,6 +268,7 @@ TEST_F(StructPageTest, FailedConstructorOrMissingRunnerLeavesNothing) {
   EXPECT_FALSE(noRunner.NewStructPage(5, out, Construct::Skip));  // no such struct
 
   CPageManager table(&m_image, &m_runner);
+  m_runner.m_table = &table;
   m_runner.m_action = [&](int32_t, int32_t function) { return function != m_outerCtor; };
   EXPECT_FALSE(table.NewStructPage(m_outer, out, Construct::Run));
   m_runner.m_action = nullptr;
@@ -274,6 +277,7 @@ TEST_F(StructPageTest, FailedConstructorOrMissingRunnerLeavesNothing) {
 
 TEST_F(StructPageTest, GlobalPageBuildsAndReleasesWithDestructors) {
   CPageManager table(&m_image, &m_runner);
+  m_runner.m_table = &table;
   int32_t global = -1;
   ASSERT_TRUE(table.NewGlobalPage(global));
   EXPECT_EQ(table.GlobalPage(), global);
@@ -295,6 +299,71 @@ TEST_F(StructPageTest, GlobalPageBuildsAndReleasesWithDestructors) {
   EXPECT_EQ(m_runner.m_calls[1].second, m_innerDtor);
   EXPECT_EQ(table.LivePageCount(), live);
   EXPECT_EQ(table.GetTotalMemorySize(), 4 * 4 + 1 + 2 * 4 + 2 * 4 + 1);
+}
+
+// A destructor that drops its own object once more (a script releasing `this` too often) does
+// not run a second time, and the page is freed exactly once.
+TEST_F(StructPageTest, DestructorDroppingItsObjectAgainRunsOnceAndFreesOnce) {
+  CPageManager table(&m_image, &m_runner);
+  m_runner.m_table = &table;
+  int32_t inner = -1;
+  ASSERT_TRUE(table.NewStructPage(m_inner, inner, Construct::Skip));
+  m_runner.m_action = [&](int32_t page, int32_t) { return table.DeletePage(page); };
+  ASSERT_TRUE(table.DeletePage(inner));
+  m_runner.m_action = nullptr;
+  EXPECT_EQ(m_runner.m_calls.size(), 1u);
+  EXPECT_EQ(table.LivePageCount(), 0);
+  // The number and the pooled object are handed out once, not twice.
+  const int32_t a = table.NewStringPage();
+  const int32_t b = table.NewStringPage();
+  EXPECT_NE(table.GetPage(a), table.GetPage(b));
+  EXPECT_NE(a, b);
+}
+
+// The walk leaves a destructed page at 0; a method run on it later (a later destructor calling
+// it) neither destructs it again nor frees it.
+TEST_F(StructPageTest, MethodOnWalkedObjectLeavesItDestructedOnce) {
+  CPageManager table(&m_image, &m_runner);
+  m_runner.m_table = &table;
+  int32_t inner = -1;
+  ASSERT_TRUE(table.NewStructPage(m_inner, inner, Construct::Skip));
+  ASSERT_TRUE(table.ReleasePage(inner));
+  EXPECT_EQ(m_runner.m_calls.size(), 1u);
+  ASSERT_TRUE(table.IsLive(inner));
+  EXPECT_EQ(table.GetPage(inner)->m_refCount, 0);
+  ASSERT_TRUE(m_runner.RunMethod(inner, m_innerCtor));  // any method
+  EXPECT_EQ(m_runner.m_calls.size(), 2u);
+  ASSERT_TRUE(table.IsLive(inner));
+  EXPECT_EQ(table.GetPage(inner)->m_refCount, 0);
+}
+
+// A chain of objects linked by reference members is dropped without one native call per node,
+// destructors in chain order.
+TEST(PageChainTest, LongReferenceChainsDropWithoutRecursion) {
+  ProgramWriter writer;
+  const int dtor = writer.AddFunction("Node@1");
+  writer.AddStruct("Node", {Var("next", VMT_REF_STRUCT, 0), Var("n", VMT_INT)}, -1, dtor);
+  CZubFile image;
+  ASSERT_NO_FATAL_FAILURE(vmtest::LoadProgram(writer, image));
+  constexpr int32_t kNodes = 100000;
+  for (const bool release : {false, true}) {
+    SCOPED_TRACE(release ? "release walk" : "delete");
+    vmtest::RecordingRunner runner;
+    CPageManager table(&image, &runner);
+    runner.m_table = &table;
+    int32_t head = -1;
+    for (int32_t i = 0; i < kNodes; ++i) {
+      int32_t node = -1;
+      ASSERT_TRUE(table.NewStructPage(0, node, Construct::Skip));
+      table.GetPage(node)->Cells()[0] = head;  // the reference takes over the birth count
+      table.GetPage(node)->Cells()[1] = i;
+      head = node;
+    }
+    ASSERT_TRUE(release ? table.ReleasePage(head) : table.DeletePage(head));
+    ASSERT_EQ(runner.m_calls.size(), size_t(kNodes));
+    EXPECT_EQ(runner.m_calls.front().first, head);
+    EXPECT_EQ(table.LivePageCount(), release ? kNodes : 0);
+  }
 }
 
 TEST(RecursiveStructTest, StructContainingItselfFailsCleanly) {
