@@ -194,6 +194,7 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   std::string SaveDataFolder() const;
   bool CreateGlobalObjects();
   bool ApplyGlobalInitValues();
+  bool ApplyGlobalInitValue(const GlobalInitValue& init, CPage& page);
   bool RunGlobalConstructor();
   bool CreateMainFunction();
   void DebugLoop();
@@ -347,6 +348,7 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   CResumeManager m_resume{&m_compress};
 
   CZubFile m_program;
+  std::string m_programPath;  // for the loader's messages
   CPageManager m_pages{&m_program, this};
 
   const uint8_t* m_codeStart = nullptr;

@@ -24,9 +24,18 @@ void ShowRangeError(const char* utf8) { ErrorBox("%s", platform::Sys(utf8)); }
 
 CPage* PageOf(const CPage* owner, int32_t number) { return owner->m_table->GetPage(number); }
 
-IString* StringOf(CPage* page) { return page ? page->StringWrapper() : nullptr; }
-IVMStruct* StructOf(CPage* page) { return page ? page->StructWrapper() : nullptr; }
-IVMArray* ArrayOf(CPage* page) { return page ? page->ArrayWrapper() : nullptr; }
+// A cell names a page of the kind its type says, or the access gives nothing: a wrapper never
+// reads another kind of page's memory as its own.
+bool IsKind(const CPage* page, int32_t kind) { return page && page->m_kind == kind; }
+IString* StringOf(CPage* page) {
+  return IsKind(page, VMPAGE_STRING) ? page->StringWrapper() : nullptr;
+}
+IVMStruct* StructOf(CPage* page) {
+  return IsKind(page, VMPAGE_STRUCT) ? page->StructWrapper() : nullptr;
+}
+IVMArray* ArrayOf(CPage* page) {
+  return IsKind(page, VMPAGE_ARRAY) ? page->ArrayWrapper() : nullptr;
+}
 
 }  // namespace
 
@@ -188,7 +197,7 @@ bool CVMArrayWrapper::SetFloat(int index, float value) {
 bool CVMArrayWrapper::SetString(int index, const char* text) {
   if (!InRange(index) || !Innermost() || m_page->m_arrayType != VMT_ARRAY_STRING) return false;
   CPage* element = ElementPage(index);
-  return element && element->SetString(text ? text : "");
+  return IsKind(element, VMPAGE_STRING) && element->SetString(text ? text : "");
 }
 
 bool CVMArrayWrapper::Alloc(const int* sizes, int count) {
@@ -290,7 +299,7 @@ bool CVMStructWrapper::SetString(int index, const char* text) {
   int32_t number = -1;
   if (!m_page->GetSlot(index, number)) return false;
   CPage* member = PageOf(m_page, number);
-  return member && member->SetString(text ? text : "");
+  return IsKind(member, VMPAGE_STRING) && member->SetString(text ? text : "");
 }
 
 /* ===== IVMGlobal ===== */
@@ -355,7 +364,7 @@ bool CVMGlobalWrapper::Set(int index, const void* value) {
   if (!value) return false;
   if (type == VMT_STRING) {
     CPage* text = PageOf(m_page, m_page->Cells()[index]);
-    return text && text->SetString(static_cast<const char*>(value));
+    return IsKind(text, VMPAGE_STRING) && text->SetString(static_cast<const char*>(value));
   }
   // A cell that owns or references a page would lose or corrupt that page's count if native
   // code stored a raw number into it; only plain values are written.

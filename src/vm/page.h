@@ -110,9 +110,14 @@ class CPage {
 
   /* ===== strings ===== */
 
-  // The text; "" when the page has no memory.
+  // The text; "" when the page is not a string page or its memory holds no terminator (memory
+  // changed through the raw memory wrapper), so that no reader runs past the buffer.
   const char* Text() const {
-    return m_memory.m_size ? reinterpret_cast<char*>(m_memory.m_buffer) : "";
+    if (m_kind != VMPAGE_STRING || m_memory.m_size <= 0) return "";
+    const char* text = reinterpret_cast<const char*>(m_memory.m_buffer);
+    if (text[m_memory.m_size - 1] == 0 || std::memchr(text, 0, size_t(m_memory.m_size)))
+      return text;
+    return "";
   }
   bool SetString(std::string_view text);
   bool CopyString(const CPage& source);

@@ -58,6 +58,12 @@ class CPageManager {
   CPage* GetPage(int32_t number) const {
     return uint32_t(number) < uint32_t(m_pages.size()) ? m_pages[size_t(number)] : nullptr;
   }
+  // The page when it is a string page: a number naming any other kind counts as missing, so
+  // that no string operation reads or writes another page's memory as text.
+  CPage* GetStringPage(int32_t number) const {
+    CPage* page = GetPage(number);
+    return page && page->m_kind == VMPAGE_STRING ? page : nullptr;
+  }
   bool IsLive(int32_t number) const { return GetPage(number) != nullptr; }
   bool AddRefPage(int32_t number);
   int32_t TableSize() const { return int32_t(m_pages.size()); }

@@ -97,6 +97,22 @@ namespace {
 constexpr const char* kNoArraySlotAt = "配列ページ番号の取得に失敗しました\nPage = %d, Index = %d";
 
 // True for the element types an array cell can hold a value or an owned page of.
+// Whether a value may become an element of the array as it is.
+bool IsElementValue(const CPageManager& pages, const CPage& array, int32_t value) {
+  switch (array.ElementType()) {
+    case VMT_STRING:
+      return pages.GetStringPage(value) != nullptr;
+    case VMT_DELEGATE: {
+      const CPage* page = pages.GetPage(value);
+      return page && page->m_kind == VMPAGE_DELEGATE;
+    }
+    case VMT_STRUCT:
+      return IsStructPageOf(pages, value, array.m_elementStruct);
+    default:
+      return true;
+  }
+}
+
 bool IsStorableElement(int32_t type) {
   switch (type) {
     case VMT_INT:
@@ -449,6 +465,10 @@ bool CDorvyVM::OpAInsert() {
     return ReportInstructionError("A_INSERT", "%s",
                                   platform::Sys("未定義のオブジェクト型が現れました"));
   }
+  // The array takes the value over as its element: a page-valued element must be a page of the
+  // element's kind, as A_PUSHBACK requires, or a later drop would release a foreign page.
+  if (!IsElementValue(m_pages, *page, value))
+    return ReportVMError(platform::Sys("ページが存在しない%d：命令コード【 A_INSERT 】"), value);
   const int32_t count = page->Numof();
   if (count >= 1) {
     // An index at or past the end inserts before the last element.

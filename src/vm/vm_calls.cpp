@@ -241,7 +241,7 @@ bool CDorvyVM::OpCallJump() {
 bool CDorvyVM::OpSJump() {
   const int32_t after = CodeOffset();  // unwinding moves the instruction pointer
   const int32_t number = m_stack.Pop();
-  const CPage* page = m_pages.GetPage(number);
+  const CPage* page = m_pages.GetStringPage(number);
   if (!page)
     return ReportVMError("%s", platform::Sys("ページの取得に失敗１：命令コード【 CMD_SJUMP 】"));
   const std::string name = page->Text();

@@ -114,8 +114,8 @@ bool CDorvyVM::OpAssert() {
   const int32_t placePage = m_stack.Pop();
   const int32_t detailPage = m_stack.Pop();
   const int32_t condition = m_stack.Pop();
-  const CPage* place = m_pages.GetPage(placePage);
-  const CPage* detail = m_pages.GetPage(detailPage);
+  const CPage* place = m_pages.GetStringPage(placePage);
+  const CPage* detail = m_pages.GetStringPage(detailPage);
   if (!place || !detail) {
     return ReportVMError(platform::Sys("ページの取得に失敗１:%d：命令コード【 ASSERT 】"),
                          place ? detailPage : placePage);
@@ -141,7 +141,7 @@ bool CDorvyVM::OpAssert() {
 bool CDorvyVM::SysError() {
   if (m_stack.Size() < 1) return ErrorStackUnderflow(int(Opcode::CALLSYS), 1);
   const int32_t number = m_stack.Pop();
-  const CPage* page = m_pages.GetPage(number);
+  const CPage* page = m_pages.GetStringPage(number);
   if (!page) {
     return ReportVMError(platform::Sys("ページの取得に失敗１:%d：命令コード【 system.Error 】"),
                          number);

@@ -119,7 +119,7 @@ bool CDorvyVM::OpStrSwitch(int32_t table) {
     return ReportVMError("%s",
                          platform::Sys("無効なswitchテーブルです。命令コード【 CMD_STRSWITCH 】"));
   }
-  const CPage* page = m_pages.GetPage(number);
+  const CPage* page = m_pages.GetStringPage(number);
   if (!page)
     return ReportVMError("%s", platform::Sys("ページの取得に失敗：命令コード【 CMD_STRSWITCH】"));
   const SwitchTable& t = tables[size_t(table)];

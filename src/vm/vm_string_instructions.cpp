@@ -84,7 +84,7 @@ int32_t ParseInt(const std::string& text) {
 
 bool CDorvyVM::PopString(std::string& out, const char* name) {
   const int32_t number = m_stack.Pop();
-  const CPage* page = m_pages.GetPage(number);
+  const CPage* page = m_pages.GetStringPage(number);
   if (!page) return ReportInstructionError(name, platform::Sys("関数ページの取得に失敗%d"), number);
   out.assign(page->Text());
   if (!m_pages.DeletePage(number)) {
@@ -116,7 +116,8 @@ bool CDorvyVM::OpSPush(int32_t index) {
 }
 
 bool CDorvyVM::OpSPop() {
-  if (!m_pages.DeletePage(m_stack.Pop())) {
+  const int32_t number = m_stack.Pop();
+  if (!m_pages.GetStringPage(number) || !m_pages.DeletePage(number)) {
     return ReportVMError(
         "%s", platform::Sys("存在しない文字列ページを削除しようとしている：命令コード【 S_POP 】"));
   }
@@ -126,10 +127,10 @@ bool CDorvyVM::OpSPop() {
 bool CDorvyVM::OpSAdd() {
   const int32_t right = m_stack.Pop();
   const int32_t left = m_stack.Pop();
-  CPage* leftPage = m_pages.GetPage(left);
+  CPage* leftPage = m_pages.GetStringPage(left);
   if (!leftPage)
     return ReportVMError("%s", platform::Sys("ページの取得に失敗１：命令コード【 S_ADD 】"));
-  const CPage* rightPage = m_pages.GetPage(right);
+  const CPage* rightPage = m_pages.GetStringPage(right);
   if (!rightPage)
     return ReportVMError("%s", platform::Sys("ページの取得に失敗２：命令コード【 S_ADD 】"));
   m_textA.assign(leftPage->Text());
@@ -147,10 +148,10 @@ bool CDorvyVM::OpSAdd() {
 bool CDorvyVM::OpSAssign() {
   const int32_t source = m_stack.Pop();
   const int32_t destination = m_stack.Pop();
-  const CPage* sourcePage = m_pages.GetPage(source);
+  const CPage* sourcePage = m_pages.GetStringPage(source);
   if (!sourcePage)
     return ReportVMError("%s", platform::Sys("ページの取得に失敗２：命令コード【  S_ASSIGN 】"));
-  CPage* destinationPage = m_pages.GetPage(destination);
+  CPage* destinationPage = m_pages.GetStringPage(destination);
   if (!destinationPage) {
     return ReportVMError(platform::Sys("ページの取得に失敗１:%d：命令コード【  S_ASSIGN 】"),
                          destination);
@@ -188,10 +189,10 @@ bool CDorvyVM::OpSRef() {
 bool CDorvyVM::OpSPlusA2() {
   const int32_t source = m_stack.Pop();
   const int32_t destination = m_stack.Pop();
-  const CPage* sourcePage = m_pages.GetPage(source);
+  const CPage* sourcePage = m_pages.GetStringPage(source);
   if (!sourcePage)
     return ReportInstructionError("S_PLUSA2", platform::Sys("関数ページの取得に失敗%d"), source);
-  CPage* destinationPage = m_pages.GetPage(destination);
+  CPage* destinationPage = m_pages.GetStringPage(destination);
   if (!destinationPage) {
     return ReportInstructionError("S_PLUSA2", platform::Sys("ページ【 %s 】の取得に失敗しました"),
                                   std::to_string(destination).c_str());
@@ -218,10 +219,10 @@ bool CDorvyVM::OpSEquality(int opcode) {
   const char* name = NameOf(opcode);
   const int32_t right = m_stack.Pop();
   const int32_t left = m_stack.Pop();
-  const CPage* leftPage = m_pages.GetPage(left);
+  const CPage* leftPage = m_pages.GetStringPage(left);
   if (!leftPage)
     return ReportInstructionError(name, platform::Sys("関数ページの取得に失敗%d"), left);
-  const CPage* rightPage = m_pages.GetPage(right);
+  const CPage* rightPage = m_pages.GetStringPage(right);
   if (!rightPage)
     return ReportInstructionError(name, platform::Sys("関数ページの取得に失敗%d"), right);
   const bool differ = leftPage->DiffersFrom(*rightPage);
@@ -268,7 +269,7 @@ bool CDorvyVM::OpSLength(int opcode) {
         slot);
   }
   const int32_t string = page->Cells()[slot];
-  const CPage* text = m_pages.GetPage(string);
+  const CPage* text = m_pages.GetStringPage(string);
   if (!text)
     return ReportInstructionError(name, platform::Sys("文字列ページ[%d]の取得に失敗しました"),
                                   string);
@@ -279,7 +280,7 @@ bool CDorvyVM::OpSLength(int opcode) {
 bool CDorvyVM::OpSLength2(int opcode) {
   const char* name = NameOf(opcode);
   const int32_t number = m_stack.Pop();
-  const CPage* page = m_pages.GetPage(number);
+  const CPage* page = m_pages.GetStringPage(number);
   if (!page)
     return ReportInstructionError(name, platform::Sys("文字列ページ[%d]の取得に失敗しました"),
                                   number);
@@ -294,7 +295,7 @@ bool CDorvyVM::OpSLength2(int opcode) {
 
 bool CDorvyVM::OpSEmpty() {
   const int32_t number = m_stack.Pop();
-  const CPage* page = m_pages.GetPage(number);
+  const CPage* page = m_pages.GetStringPage(number);
   if (!page)
     return ReportInstructionError("S_EMPTY", platform::Sys("関数ページの取得に失敗%d"), number);
   // A page without storage is not counted as empty.
@@ -328,7 +329,7 @@ bool CDorvyVM::OpSGetPart() {
   const int32_t length = m_stack.Pop();
   int32_t start = m_stack.Pop();
   const int32_t number = m_stack.Pop();
-  const CPage* page = m_pages.GetPage(number);
+  const CPage* page = m_pages.GetStringPage(number);
   if (!page)
     return ReportInstructionError("S_GETPART", platform::Sys("関数ページの取得に失敗%d"), number);
   if (start < 0) start = 0;
@@ -368,7 +369,7 @@ bool CDorvyVM::OpSGetPart() {
 bool CDorvyVM::OpSPushBack2() {
   const int32_t code = m_stack.Pop();
   const int32_t number = m_stack.Pop();
-  CPage* page = m_pages.GetPage(number);
+  CPage* page = m_pages.GetStringPage(number);
   if (!page) {
     return ReportInstructionError(
         "S_PUSHBACK2", platform::Sys("文字列ページの取得に失敗しました\nPage = %d"), number);
@@ -384,7 +385,7 @@ bool CDorvyVM::OpSPushBack2() {
 
 bool CDorvyVM::OpSPopBack2() {
   const int32_t number = m_stack.Pop();
-  CPage* page = m_pages.GetPage(number);
+  CPage* page = m_pages.GetStringPage(number);
   if (!page) {
     return ReportInstructionError(
         "S_POPBACK2", platform::Sys("文字列ページの取得に失敗しました\nPage = %d"), number);
@@ -407,7 +408,7 @@ bool CDorvyVM::OpSErase2() {
   m_stack.Drop(1);  // ignored
   const int32_t index = m_stack.Pop();
   const int32_t number = m_stack.Pop();
-  CPage* page = m_pages.GetPage(number);
+  CPage* page = m_pages.GetStringPage(number);
   if (!page) {
     return ReportInstructionError(
         "S_ERASE2", platform::Sys("文字列ページの取得に失敗しました\nPage = %d"), number);
@@ -419,7 +420,7 @@ bool CDorvyVM::OpSErase2() {
 bool CDorvyVM::OpCRef() {
   const int32_t index = m_stack.Pop();
   const int32_t number = m_stack.Pop();
-  const CPage* page = m_pages.GetPage(number);
+  const CPage* page = m_pages.GetStringPage(number);
   if (!page) return ReportVMError("%s", platform::Sys("ページエラー：命令コード【 C_REF 】"));
   m_stack.Push(page->GetChar(index));
   return true;
@@ -429,7 +430,7 @@ bool CDorvyVM::OpCAssign() {
   const int32_t code = m_stack.Pop();
   const int32_t index = m_stack.Pop();
   const int32_t number = m_stack.Pop();
-  CPage* page = m_pages.GetPage(number);
+  CPage* page = m_pages.GetStringPage(number);
   if (!page) return ReportVMError("%s", platform::Sys("ページエラー：命令コード【 C_ASSIGN 】"));
   // A negative index is taken as unsigned: past the end, nothing changes.
   if (!page->SetChar(code, index))

@@ -154,7 +154,7 @@ bool CSystemCalls::ShowText(CDorvyVM& vm, TextSink sink) {
   const bool messageBox = sink == TextSink::MessageBox;
   if (!messageBox && !vm.IsDebugMode()) return true;
   const int32_t number = vm.m_stack.Peek();
-  const CPage* page = vm.m_pages.GetPage(number);
+  const CPage* page = vm.m_pages.GetStringPage(number);
   if (!page) {
     return vm.ReportVMError(
         messageBox ? platform::Sys("ページの取得に失敗１:%d：命令コード【 system.MsgBox 】")

@@ -348,6 +348,19 @@ TEST_F(LibraryCallTest, FailingCallsStopTheScriptWithTheirReport) {
     r.w.Emit("PUSH", {50});
   };
   const auto stringIndex0 = [](VMRun& r) { r.w.Emit("S_PUSH", {0}); };
+  // References whose page is of another kind, or whose cell holds a page number.
+  const auto stringAndSlot0 = [](VMRun& r) { r.w.Emit("S_PUSH", {0}), r.w.Emit("PUSH", {0}); };
+  const auto delegateAndSlot0 = [](VMRun& r) { r.w.Emit("DG_NEW"), r.w.Emit("PUSH", {0}); };
+  const auto stringGlobal = [](VMRun& r) {
+    r.w.AddGlobal(omrtest::Var("text", VMT_STRING));
+    r.w.Emit("PUSH_GLOBALS"), r.w.Emit("PUSH", {0});
+  };
+  const auto outerLevel = [](VMRun& r) {
+    r.w.AddGlobal(omrtest::Var("grid", halm3vm::VMT_ARRAY_BOOL, -1, 2));
+    r.w.Emit("PUSH_GLOBALS"), r.w.Emit("PUSH", {0});
+    r.w.Emit("PUSH", {2}), r.w.Emit("PUSH", {2}), r.w.Emit("PUSH", {2}), r.w.Emit("A_ALLOC");
+    r.w.Emit("PUSH_GLOBALS"), r.w.Emit("PUSH", {0}), r.w.Emit("REF"), r.w.Emit("PUSH", {0});
+  };
   // clang-format off
   const std::vector<Case> cases = {
       {"no library", {}, VMT_INT, push({}), 5, 0,
@@ -371,6 +384,14 @@ TEST_F(LibraryCallTest, FailingCallsStopTheScriptWithTheirReport) {
       {"reference page missing", {VMT_REF_INT}, VMT_VOID, push({9999, 0}), 0, 0,
        "ページが見つからない：命令コード【 CALLHLL 】"},
       {"reference slot missing", {VMT_REF_BOOL}, VMT_VOID, localSlot50, 0, 0,
+       "Int参照変数が見つからない：命令コード【 CALLHLL 】"},
+      {"a string page as an int reference", {VMT_REF_INT}, VMT_VOID, stringAndSlot0, 0, 0,
+       "ページが見つからない：命令コード【 CALLHLL 】"},
+      {"a delegate page as a float reference", {VMT_REF_FLOAT}, VMT_VOID, delegateAndSlot0, 0, 0,
+       "ページが見つからない：命令コード【 CALLHLL 】"},
+      {"a string global's page number as a function reference", {VMT_REF_FUNCTYPE}, VMT_VOID,
+       stringGlobal, 0, 0, "Int参照変数が見つからない：命令コード【 CALLHLL 】"},
+      {"an outer array level as a bool reference", {VMT_REF_BOOL}, VMT_VOID, outerLevel, 0, 0,
        "Int参照変数が見つからない：命令コード【 CALLHLL 】"},
       {"a string page where a struct is expected", {VMT_STRUCT}, VMT_VOID, stringIndex0, 0, 0,
        "構造体ページの取得に失敗：命令コード【 CALLHLL_STRUCT 】"},
