@@ -195,6 +195,32 @@ TEST_F(NativeAccessTest, StructMembersByType) {
   EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>(2, "データ範囲外のアクセス【 IVMStruct 】"));
 }
 
+// A member cell naming a page of another kind (a string cell naming an array, a struct cell
+// naming a string, an array cell naming a struct) gives no wrapper and no write.
+TEST_F(NativeAccessTest, MemberCellsNamingAnotherKindGiveNothing) {
+  int32_t n = -1;
+  ASSERT_TRUE(m_table.NewStructPage(m_point, n, Construct::Skip));
+  int32_t other = -1;
+  ASSERT_TRUE(m_table.NewStructPage(m_inner, other, Construct::Skip));
+  const int32_t text = m_table.NewStringPageFrom("text");
+  const int32_t ints = m_table.NewArrayPage(VMT_ARRAY_INT, -1);
+  CPage& point = Page(n);
+  const int32_t kept[3] = {point.Cells()[kName], point.Cells()[kInner], point.Cells()[kList]};
+  point.Cells()[kName] = ints;
+  point.Cells()[kInner] = text;
+  point.Cells()[kList] = other;
+  IVMStruct& s = *point.StructWrapper();
+  EXPECT_EQ(s.GetString(kName), nullptr);
+  EXPECT_FALSE(s.SetString(kName, "overwrite"));
+  EXPECT_EQ(s.GetStruct(kInner), nullptr);
+  EXPECT_EQ(s.GetArray(kList), nullptr);
+  EXPECT_EQ(Page(ints).m_memory.m_size, 0);
+  EXPECT_EQ(Page(text).Text(), std::string("text"));
+  point.Cells()[kName] = kept[0];
+  point.Cells()[kInner] = kept[1];
+  point.Cells()[kList] = kept[2];
+}
+
 TEST_F(NativeAccessTest, MemoryViewCountsWithoutEverFreeing) {
   const int32_t n = m_table.NewStringPageFrom("abc");
   IMemory* memory = Page(n).MemoryWrapper();
