@@ -375,6 +375,7 @@ bool CPageManager::SwapPageMemory(int32_t a, int32_t b) {
   std::swap(pa->m_memory.m_buffer, pb->m_memory.m_buffer);
   std::swap(pa->m_memory.m_size, pb->m_memory.m_size);
   std::swap(pa->m_memory.m_capacity, pb->m_memory.m_capacity);
+  std::swap(pa->m_textLength, pb->m_textLength);
   return true;
 }
 

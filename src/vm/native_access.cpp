@@ -379,14 +379,27 @@ bool CVMGlobalWrapper::Set(int index, const void* value) {
 
 /* ===== IMemory ===== */
 
-bool CRecycleMemoryWrapper::Alloc(int size) { return size >= 0 && m_page->AllocMemory(size); }
+// Native code may write anything through the memory: a string page measures its text again.
+bool CRecycleMemoryWrapper::Alloc(int size) {
+  m_page->m_textLength = -1;
+  return size >= 0 && m_page->AllocMemory(size);
+}
 
-bool CRecycleMemoryWrapper::Realloc(int size) { return size >= 0 && m_page->m_memory.Resize(size); }
+bool CRecycleMemoryWrapper::Realloc(int size) {
+  m_page->m_textLength = -1;
+  return size >= 0 && m_page->m_memory.Resize(size);
+}
 
-void CRecycleMemoryWrapper::Free() { m_page->m_memory.Resize(0); }
+void CRecycleMemoryWrapper::Free() {
+  m_page->m_textLength = -1;
+  m_page->m_memory.Resize(0);
+}
 
 int CRecycleMemoryWrapper::GetSize() { return m_page->m_memory.m_size; }
 
-void* CRecycleMemoryWrapper::GetPtr() { return m_page->Data(); }
+void* CRecycleMemoryWrapper::GetPtr() {
+  m_page->m_textLength = -1;
+  return m_page->Data();
+}
 
 }  // namespace halm3vm

@@ -29,6 +29,7 @@ void CPage::ResetHeader() {
   m_allocated = false;
   m_thisPage = -1;
   m_life = PageLife::Live;
+  m_textLength = -1;
 }
 
 bool CPage::Reinit(int32_t kind) {
@@ -201,6 +202,26 @@ bool CPage::SetString(std::string_view text) {
   if (size_t(m_memory.m_size) < length + 1 && !AllocMemory(int32_t(length + 1))) return false;
   if (length) std::memmove(m_memory.m_buffer, text.data(), length);
   m_memory.m_buffer[length] = 0;
+  m_textLength = int32_t(length);
+  return true;
+}
+
+bool CPage::AppendBytes(std::string_view bytes) {
+  // A zero byte ends the text: what follows it would never be seen.
+  bytes = bytes.substr(0, bytes.find('\0'));
+  size_t length = 0;
+  if (m_textLength >= 0 && m_textLength < m_memory.m_size && m_memory.m_buffer[m_textLength] == 0)
+    length = size_t(m_textLength);
+  else
+    length = std::strlen(Text());
+  const size_t total = length + bytes.size() + 1;
+  if (total > size_t(INT32_MAX)) return false;
+  // Resize keeps the bytes and grows the capacity by the size asked: appends are amortised
+  // constant time. The memory never shrinks on an append.
+  if (size_t(m_memory.m_size) < total && !m_memory.Resize(int(total))) return false;
+  if (!bytes.empty()) std::memcpy(m_memory.m_buffer + length, bytes.data(), bytes.size());
+  m_memory.m_buffer[total - 1] = 0;
+  m_textLength = int32_t(total - 1);
   return true;
 }
 
@@ -216,6 +237,7 @@ bool CPage::AppendString(const CPage& other) {
   if (total > size_t(INT32_MAX)) return false;
   if (!m_memory.Resize(int(total))) return false;  // keeps the text already there
   std::memcpy(m_memory.m_buffer + length, otherText.c_str(), otherText.size() + 1);
+  m_textLength = int32_t(total - 1);
   return true;
 }
 
@@ -241,6 +263,7 @@ std::string CPage::Substring(int32_t start, int32_t count) const {
 }
 
 void CPage::EraseChar(int32_t index) {
+  m_textLength = -1;
   if (index < 0 || m_memory.m_size == 0) return;
   char* p = reinterpret_cast<char*>(m_memory.m_buffer);
   for (int32_t i = 0; *p && i < index; ++i) p += CharBytes(p);
@@ -258,6 +281,7 @@ int32_t CPage::GetChar(int32_t index) const {
 }
 
 bool CPage::SetChar(int32_t code, int32_t index) {
+  m_textLength = -1;
   if (m_memory.m_size == 0) return true;
   size_t offset = 0;
   {

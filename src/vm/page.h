@@ -122,6 +122,8 @@ class CPage {
   bool SetString(std::string_view text);
   bool CopyString(const CPage& source);
   bool AppendString(const CPage& other);
+  // Appends the bytes up to the first zero byte among them, in amortised constant time.
+  bool AppendBytes(std::string_view bytes);
   bool EqualsText(std::string_view text) const { return std::string_view(this->Text()) == text; }
   bool DiffersFrom(const CPage& other) const { return !EqualsText(other.Text()); }
   std::string Substring(int32_t start, int32_t count) const;
@@ -194,6 +196,9 @@ class CPage {
   // The object a method's local page runs on; holds no reference.
   int32_t m_thisPage = -1;
   PageLife m_life = PageLife::Live;
+  // A string page's text length as last set, or -1: trusted only while the byte there is the
+  // terminator, so that repeated appends need not measure the text.
+  int32_t m_textLength = -1;
   std::unique_ptr<CPageWrappers, CPageWrappersDeleter> m_wrappers;
 
  private:

@@ -374,10 +374,8 @@ bool CDorvyVM::OpSPushBack2() {
     return ReportInstructionError(
         "S_PUSHBACK2", platform::Sys("文字列ページの取得に失敗しました\nPage = %d"), number);
   }
-  m_textA.assign(page->Text());
-  m_textA += char(code & 0xFF);
-  if (code > 255) m_textA += char((code >> 8) & 0xFF);
-  if (!page->SetString(m_textA))
+  const char bytes[2] = {char(code & 0xFF), char((code >> 8) & 0xFF)};
+  if (!page->AppendBytes(std::string_view(bytes, code > 255 ? 2 : 1)))
     return ReportInstructionError("S_PUSHBACK2", "%s",
                                   platform::Sys("文字列データ設定に失敗しました"));
   return true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <string>
@@ -359,6 +360,30 @@ TEST(VMStringTest, OtherPageKindsAreMissingStringPages) {
     EXPECT_EQ(vmtest::Cells(page), noTerminator);
     EXPECT_EQ(page->m_refCount, 1);
   }
+}
+
+// S_PUSHBACK2 appends in place: 800,000 rounds of appends (a byte, a two-byte code, a code whose
+// low byte is zero and so appends nothing) give the expected text, in time linear in the count
+// (copying the text on every append took many seconds here).
+TEST(VMStringTest, PushBackAppendsInAmortisedConstantTime) {
+  constexpr int32_t kRounds = 800000;
+  VMRun run;
+  run.BeginMain({Var("s", VMT_STRING), Var("i", VMT_INT)});
+  auto& w = run.w;
+  w.PlaceLabel("loop");
+  vmtest::LocalValue(w, 0), w.Emit("PUSH", {'a'}), w.Emit("S_PUSHBACK2");
+  vmtest::LocalValue(w, 0), w.Emit("PUSH", {0xA2B0}), w.Emit("S_PUSHBACK2");
+  vmtest::LocalValue(w, 0), w.Emit("PUSH", {0x4100}), w.Emit("S_PUSHBACK2");
+  vmtest::Local(w, 1), w.Emit("INC");
+  vmtest::LocalValue(w, 1), w.Emit("PUSH", {kRounds}), w.Emit("LT");
+  w.Emit("JUMPNZ", {omrtest::Label("loop")});
+  vmtest::Local(w, 0), w.Emit("S_LENGTHBYTE");
+  vmtest::Local(w, 0), w.Emit("S_LENGTH");
+  run.EndMain();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(run.RunToFrame(), (std::vector<int32_t>{3 * kRounds, 2 * kRounds}))
+      << run.boxes.LastText();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 }  // namespace
