@@ -113,12 +113,28 @@ bool CPage::DimensionSize(int32_t dimension, int32_t& out) const {
 
 /* ===== CPage: allocation ===== */
 
+// The cells of every level together are bounded as one level's are, and the pages the levels and
+// elements need must fit the page table, before anything is allocated.
+bool CPage::FitsTable(int32_t levels, const int32_t* sizes) const {
+  int64_t levelCells = 1;
+  int64_t cells = 0;
+  int64_t pages = 0;
+  for (int32_t level = levels - 1; level >= 0 && sizes[level] > 0; --level) {
+    levelCells *= sizes[level];
+    if (levelCells > INT32_MAX / 4) return false;
+    cells += levelCells;
+    if (level > 0 || ElementOwnsPage(m_arrayType)) pages += levelCells;
+  }
+  return cells <= INT32_MAX / 4 && pages <= m_table->PageRoom();
+}
+
 bool CPage::AllocArray(int32_t levels, const int32_t* sizes, Construct constructors) {
   if (m_allocated || levels < 0 || levels > kMaxDimensions) return false;
   if (levels == 0 || sizes[levels - 1] <= 0) {
     m_subDims = levels - 1;
     return m_memory.Resize(0);
   }
+  if (!FitsTable(levels, sizes)) return false;
   const int32_t count = sizes[levels - 1];
   if (count > INT32_MAX / 4 || !AllocMemory(count * 4)) return false;
   m_subDims = levels - 1;

@@ -203,6 +203,7 @@ class CPage {
 
  private:
   void ResetHeader();
+  bool FitsTable(int32_t levels, const int32_t* sizes) const;
   bool NewSlotPage(int32_t index, const VariableRecord& var, Construct constructors);
 };
 

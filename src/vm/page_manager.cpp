@@ -2,6 +2,7 @@
 #include "vm/page_manager.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -39,14 +40,19 @@ int32_t CPageManager::AllocPageNumber() {
     }
     return n;
   }
-  if (m_pages.size() >= size_t(INT32_MAX)) return -1;
-  m_pages.push_back(nullptr);
+  if (m_pages.size() >= size_t(kMaxPages)) return -1;
+  try {
+    m_pages.push_back(nullptr);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
   return int32_t(m_pages.size() - 1);
 }
 
 CPage* CPageManager::TakePageObject(int32_t kind) {
   if (m_pool.empty()) {
-    CPage* page = new CPage(kind, this);
+    CPage* page = new (std::nothrow) CPage(kind, this);
+    if (!page) return nullptr;
     if (kind == VMPAGE_STRING && page->m_memory.m_size != 1) {
       delete page;
       return nullptr;

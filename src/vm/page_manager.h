@@ -41,6 +41,10 @@ class IMethodRunner {
 class CPageManager {
  public:
   static constexpr int kPoolSize = 32;
+  // The most pages that may be live at once. A program asking for more (a huge array of strings
+  // or structs, very broad structs made in a loop) gets a refusal it can report, instead of
+  // running the process out of memory.
+  static constexpr int32_t kMaxPages = 1 << 23;
   static constexpr int32_t kSerialLimit = 10000000;
 
   explicit CPageManager(const CZubFile* program, IMethodRunner* runner = nullptr);
@@ -72,6 +76,10 @@ class CPageManager {
   void SetNextSerial(int32_t serial) { m_nextSerial = serial; }
   int32_t TakeSerial();
   int32_t LivePageCount() const;
+  // How many more pages may be made.
+  int64_t PageRoom() const {
+    return int64_t(kMaxPages) - (int64_t(m_pages.size()) - m_freeNumbers.m_count);
+  }
   int PooledCount() const { return int(m_pool.size()); }
 
   /* ===== creating pages ===== */

@@ -426,4 +426,39 @@ TEST(VMArrayTest, InsertRefusesPagesOfAnotherKind) {
   }
 }
 
+// A_ALLOC bounds the cells of all dimensions together as it bounds one, and the pages the
+// elements need by what the page table can hold, before allocating anything.
+TEST(VMArrayTest, AllocRefusesSizesBeyondTheBounds) {
+  struct Case {
+    const char* what;
+    int32_t type;
+    std::vector<int32_t> sizes;  // outermost first
+    bool fits;
+  };
+  const Case cases[] = {
+      {"65536 x 65536 ints", VMT_ARRAY_INT, {65536, 65536}, false},
+      {"4 x 8192 x 8192 x 8 ints", VMT_ARRAY_INT, {4, 8192, 8192, 8}, false},
+      {"3 x 2^22 strings: more pages than the table holds", VMT_ARRAY_STRING, {3, 1 << 22}, false},
+      {"2^23 strings", VMT_ARRAY_STRING, {1 << 23}, false},
+      {"a zero inner size needs nothing", VMT_ARRAY_INT, {65536, 0}, true},
+      {"2 x 3 strings", VMT_ARRAY_STRING, {2, 3}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VMRun run;
+    run.BeginMain({Var("a", c.type, -1, int32_t(c.sizes.size()))});
+    Alloc(run.w, 0, c.sizes);
+    run.w.Emit("PUSH", {1});
+    run.EndMain();
+    const std::vector<int32_t> stack = run.RunToFrame();
+    if (c.fits) {
+      EXPECT_EQ(stack, std::vector<int32_t>{1}) << run.boxes.LastText();
+      EXPECT_EQ(run.boxes.Count(), 0u);
+    } else {
+      EXPECT_TRUE(stack.empty());
+      EXPECT_EQ(run.boxes.LastText(), "配列確保に失敗しました：命令コード【 A_ALLOC 】");
+    }
+  }
+}
+
 }  // namespace
