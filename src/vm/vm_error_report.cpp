@@ -52,7 +52,8 @@ void CDorvyVM::StopScript() {
 }
 
 bool CDorvyVM::ReportVMError(const char* format, ...) {
-  if (m_runState == RunState::Stop) return false;
+  // Reported and stopping in every run state: a nested run (a constructor, destructor or
+  // comparison) may still be running after the pump has answered false, and must end here.
   va_list args;
   va_start(args, format);
   const std::string text = FormatStringV(format, args);
