@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/iface/vm_access.h"
 #include "support/message_capture.h"
 #include "vm/page_manager.h"
 #include "vm_test_util.h"
@@ -435,6 +437,28 @@ TEST(StringPageTest, SetAndEraseCharacters) {
   EXPECT_STREQ(page.Text(), "Zb");
   page.EraseChar(1);
   EXPECT_STREQ(page.Text(), "Z");
+}
+
+// The text never reaches past the page: memory without a terminator (changed through the raw
+// memory view) and pages of other kinds read as "", and an append measures such a text again.
+TEST(StringPageTest, TextIsBoundedByThePage) {
+  CPageManager table(nullptr);
+  CPage& text = *table.GetPage(table.NewStringPageFrom("abc"));
+  ASSERT_TRUE(text.AppendBytes("de"));
+  EXPECT_STREQ(text.Text(), "abcde");
+  ASSERT_TRUE(text.MemoryWrapper()->Realloc(3));  // "abc", no terminator
+  EXPECT_STREQ(text.Text(), "");
+  EXPECT_EQ(text.ByteLength(), 0);
+  ASSERT_TRUE(text.AppendBytes("xy"));
+  EXPECT_STREQ(text.Text(), "xy");
+  ASSERT_TRUE(text.AppendBytes(std::string_view("z\0w", 3)));  // a zero byte ends the bytes
+  EXPECT_STREQ(text.Text(), "xyz");
+  const int32_t ints = table.NewArrayPage(VMT_ARRAY_INT, -1);
+  const int32_t size = 4;
+  ASSERT_TRUE(table.GetPage(ints)->AllocArray(1, &size, Construct::Skip));
+  std::fill_n(table.GetPage(ints)->Cells(), 4, 0x41414141);
+  EXPECT_STREQ(table.GetPage(ints)->Text(), "");
+  EXPECT_EQ(table.GetStringPage(ints), nullptr);
 }
 
 TEST(StringPageTest, CopyAppendCompare) {
