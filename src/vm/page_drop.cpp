@@ -38,12 +38,12 @@ bool CPageManager::DropMethodHold(int32_t number) {
 
 bool CPageManager::DeleteSlotPages(int32_t number) {
   std::vector<PendingDrop> work;
-  return QueueCells(number, DropStep::Delete, false, work) && RunDrops(work);
+  return QueueCells(number, DropStep::Delete, DropScope::Cells, work) && RunDrops(work);
 }
 
 bool CPageManager::ReleaseSlotPages(int32_t number) {
   std::vector<PendingDrop> work;
-  return QueueCells(number, DropStep::Release, false, work) && RunDrops(work);
+  return QueueCells(number, DropStep::Release, DropScope::Cells, work) && RunDrops(work);
 }
 
 bool CPageManager::ReleaseGlobalPage() {
@@ -92,20 +92,20 @@ bool CPageManager::BeginDrop(int32_t number, DropStep step, std::vector<PendingD
       break;
     case VMPAGE_GLOBAL:
       if (step == DropStep::Delete && !ReleaseGlobalPage()) return false;
-      return FinishDrop(PendingDrop{number, page->m_serial, -1, step, true});
+      return FinishDrop(PendingDrop{number, page->m_serial, -1, step, DropScope::Page});
     case VMPAGE_LOCAL:
     case VMPAGE_ARRAY:
       break;
     case VMPAGE_STRING:
     case VMPAGE_DELEGATE:
-      return FinishDrop(PendingDrop{number, page->m_serial, -1, step, true});
+      return FinishDrop(PendingDrop{number, page->m_serial, -1, step, DropScope::Page});
     default:
       return false;
   }
-  return QueueCells(number, step, true, work);
+  return QueueCells(number, step, DropScope::Page, work);
 }
 
-bool CPageManager::QueueCells(int32_t number, DropStep step, bool finish,
+bool CPageManager::QueueCells(int32_t number, DropStep step, DropScope scope,
                               std::vector<PendingDrop>& work) {
   const CPage* page = GetPage(number);
   if (!page) return false;
@@ -120,7 +120,7 @@ bool CPageManager::QueueCells(int32_t number, DropStep step, bool finish,
             : page->m_subDims > 0 || (page->m_subDims == 0 && IsStructArrayType(page->m_arrayType));
     if (!page->m_allocated || !walked) next = -1;
   }
-  work.push_back(PendingDrop{number, page->m_serial, next, step, finish});
+  work.push_back(PendingDrop{number, page->m_serial, next, step, scope});
   return true;
 }
 
@@ -163,7 +163,7 @@ bool CPageManager::RunDrops(std::vector<PendingDrop>& work) {
     if (cell == -1) {
       const PendingDrop done = top;
       work.pop_back();
-      if (done.finish && !FinishDrop(done)) return false;
+      if (done.scope == DropScope::Page && !FinishDrop(done)) return false;
       continue;
     }
     DropStep childStep = top.step;

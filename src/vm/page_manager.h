@@ -165,18 +165,20 @@ class CPageManager {
     Release,      // drop one count; empty the page at 0, never free
     ReleaseHeld,  // empty without dropping a count (elements of a released array)
   };
+  // Whether the page itself is finished (marked emptied, freed by a delete) after its cells.
+  enum class DropScope { Cells, Page };
   struct PendingDrop {
     int32_t number;
     int32_t serial;
     int32_t next;  // the next cell to look at, counting down
     DropStep step;
-    bool finish;  // whether the page itself is finished when its cells are done
+    DropScope scope;
   };
   bool Drop(int32_t number, DropStep step);
   // Starts dropping one page: counts, marks, runs the destructor and queues the cells. False on
   // a missing page or a failed destructor.
   bool BeginDrop(int32_t number, DropStep step, std::vector<PendingDrop>& work);
-  bool QueueCells(int32_t number, DropStep step, bool finish, std::vector<PendingDrop>& work);
+  bool QueueCells(int32_t number, DropStep step, DropScope scope, std::vector<PendingDrop>& work);
   bool RunDrops(std::vector<PendingDrop>& work);
   // The next cell of the top entry that names a page, -1 when none is left; false for a slot of
   // unknown type.
