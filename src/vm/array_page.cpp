@@ -54,20 +54,20 @@ bool StoreElement(CPageManager& pages, CPage& page, int32_t type, int64_t index,
     case VMT_REF_ARRAY_BOOL:
     case VMT_ARRAY_FLOAT:
     case VMT_REF_ARRAY_FLOAT:
-      page.cells()[index] = cell;
+      page.Cells()[index] = cell;
       return true;
     case VMT_ARRAY_STRING:
     case VMT_REF_ARRAY_STRING:
     case VMT_ARRAY_DELEGATE:
     case VMT_REF_ARRAY_DELEGATE: {
-      CPage* target = pages.GetPage(page.cells()[index]);
+      CPage* target = pages.GetPage(page.Cells()[index]);
       const CPage* origin = pages.GetPage(cell);
       if (!target || !origin) return false;
-      return IsStringArray(type) ? target->copyString(*origin) : target->copyDelegatePage(*origin);
+      return IsStringArray(type) ? target->CopyString(*origin) : target->CopyDelegatePage(*origin);
     }
     case VMT_ARRAY_STRUCT:
     case VMT_REF_ARRAY_STRUCT:
-      return pages.AssignStruct(page.cells()[index], cell);
+      return pages.AssignStruct(page.Cells()[index], cell);
     default:
       return false;
   }
@@ -77,34 +77,34 @@ bool StoreElement(CPageManager& pages, CPage& page, int32_t type, int64_t index,
 
 /* ===== CPage: shape ===== */
 
-bool CPage::elementsOwnPages() const { return m_subDims == 0 && ElementOwnsPage(m_arrayType); }
+bool CPage::ElementsOwnPages() const { return m_subDims == 0 && ElementOwnsPage(m_arrayType); }
 
-int32_t CPage::elementType() const {
+int32_t CPage::ElementType() const {
   if (m_subDims != 0) return m_arrayType;  // an inner level, or never allocated
   return ArrayElementType(m_arrayType);
 }
 
-bool CPage::getDimensions(int32_t* sizes) const {
+bool CPage::GetDimensions(int32_t* sizes) const {
   if (m_subDims < 0 || m_subDims >= kMaxDimensions) return false;
-  sizes[m_subDims] = numof();
+  sizes[m_subDims] = Numof();
   if (m_subDims == 0) return true;
-  if (numof() < 1) return false;
-  const CPage* first = m_table->GetPage(cells()[0]);
-  return first && first->m_subDims == m_subDims - 1 && first->getDimensions(sizes);
+  if (Numof() < 1) return false;
+  const CPage* first = m_table->GetPage(Cells()[0]);
+  return first && first->m_subDims == m_subDims - 1 && first->GetDimensions(sizes);
 }
 
-bool CPage::dimensionSize(int32_t dimension, int32_t& out) const {
+bool CPage::DimensionSize(int32_t dimension, int32_t& out) const {
   if (!m_allocated) {
     out = 0;
     return true;
   }
   if (m_subDims == 0) {
-    out = numof();
+    out = Numof();
     return true;
   }
   if (dimension < 1 || dimension > m_rank) return false;
   int32_t sizes[kMaxDimensions] = {};
-  if (!getDimensions(sizes)) return false;
+  if (!GetDimensions(sizes)) return false;
   const int32_t index = m_subDims - dimension + 1;
   if (index < 0 || index >= kMaxDimensions) return false;
   out = sizes[index];
@@ -113,20 +113,36 @@ bool CPage::dimensionSize(int32_t dimension, int32_t& out) const {
 
 /* ===== CPage: allocation ===== */
 
-bool CPage::allocArray(int32_t levels, const int32_t* sizes, bool callConstructors) {
+// The cells of every level together are bounded as one level's are, and the pages the levels and
+// elements need must fit the page table, before anything is allocated.
+bool CPage::FitsTable(int32_t levels, const int32_t* sizes) const {
+  int64_t levelCells = 1;
+  int64_t cells = 0;
+  int64_t pages = 0;
+  for (int32_t level = levels - 1; level >= 0 && sizes[level] > 0; --level) {
+    levelCells *= sizes[level];
+    if (levelCells > INT32_MAX / 4) return false;
+    cells += levelCells;
+    if (level > 0 || ElementOwnsPage(m_arrayType)) pages += levelCells;
+  }
+  return cells <= INT32_MAX / 4 && pages <= m_table->PageRoom();
+}
+
+bool CPage::AllocArray(int32_t levels, const int32_t* sizes, Construct constructors) {
   if (m_allocated || levels < 0 || levels > kMaxDimensions) return false;
   if (levels == 0 || sizes[levels - 1] <= 0) {
     m_subDims = levels - 1;
     return m_memory.Resize(0);
   }
+  if (!FitsTable(levels, sizes)) return false;
   const int32_t count = sizes[levels - 1];
-  if (count > INT32_MAX / 4 || !allocMemory(count * 4)) return false;
+  if (count > INT32_MAX / 4 || !AllocMemory(count * 4)) return false;
   m_subDims = levels - 1;
   m_rank = levels;
   CPageManager& table = *m_table;
   const bool inner = levels > 1;
   const bool ownsPages = inner || ElementOwnsPage(m_arrayType);
-  std::fill_n(cells(), count, ownsPages ? -1 : 0);
+  std::fill_n(Cells(), count, ownsPages ? -1 : 0);
   // Marked allocated before the elements are made, so that a failure part-way can be undone by
   // freeing what exists.
   m_allocated = true;
@@ -136,80 +152,63 @@ bool CPage::allocArray(int32_t levels, const int32_t* sizes, bool callConstructo
     if (inner) {
       number = table.NewArrayPage(m_arrayType, m_elementStruct);
       CPage* sub = table.GetPage(number);
-      if (sub && !sub->allocArray(levels - 1, sizes, callConstructors)) {
+      if (sub && !sub->AllocArray(levels - 1, sizes, constructors)) {
         table.DeletePage(number);
         number = -1;
       }
     } else if (IsStringArray(m_arrayType)) {
       number = table.NewStringPage();
     } else if (IsStructArray(m_arrayType)) {
-      if (!table.NewStructPage(m_elementStruct, number, callConstructors)) number = -1;
+      if (!table.NewStructPage(m_elementStruct, number, constructors)) number = -1;
     } else {
       number = table.NewDelegatePage();
     }
     // A constructor may have changed this array meanwhile; never write past its cells.
-    if (number < 0 || i >= slotCount()) {
+    if (number < 0 || i >= SlotCount()) {
       if (number >= 0) table.DeletePage(number);
-      freeArray();
+      FreeArray();
       return false;
     }
-    cells()[i] = number;
+    Cells()[i] = number;
   }
   return true;
 }
 
-bool CPage::deleteElements() {
-  for (int32_t i = slotCount() - 1; i >= 0; --i) {
-    if (i >= slotCount()) continue;  // a destructor freed or shrank this array meanwhile
-    const int32_t cell = cells()[i];
+bool CPage::DeleteElements() {
+  for (int32_t i = SlotCount() - 1; i >= 0; --i) {
+    if (i >= SlotCount()) continue;  // a destructor freed or shrank this array meanwhile
+    const int32_t cell = Cells()[i];
     if (cell == -1) continue;
-    cells()[i] = -1;
+    Cells()[i] = -1;
     if (!m_table->DeletePage(cell)) return false;
   }
   return true;
 }
 
-bool CPage::freeArray() {
+bool CPage::FreeArray() {
   if (!m_allocated) return true;
-  if ((m_subDims > 0 || elementsOwnPages()) && !deleteElements()) return false;
+  if ((m_subDims > 0 || ElementsOwnPages()) && !DeleteElements()) return false;
   m_allocated = false;
   return m_memory.Resize(0);
 }
 
-bool CPage::releaseElements() {
-  if (!m_allocated) return true;
-  CPageManager& table = *m_table;
-  for (int32_t i = slotCount() - 1; i >= 0; --i) {
-    const int32_t cell = cells()[i];
-    if (m_subDims > 0) {
-      CPage* sub = table.GetPage(cell);
-      if (sub && !sub->releaseElements()) return false;
-    } else if (IsStructArray(m_arrayType)) {
-      if (cell != -1 && !(table.CallDestructor(cell) && table.ReleaseSlotPages(cell))) return false;
-    } else {
-      return true;
-    }
-  }
-  return true;
-}
-
-bool CPage::deleteElement(int32_t index) {
+bool CPage::DeleteElement(int32_t index) {
   // An inner level owns its sub-array pages like string and struct elements.
-  if (m_subDims <= 0 && !elementsOwnPages()) return true;
-  if (uint32_t(index) >= uint32_t(numof())) return false;
-  const int32_t cell = cells()[index];
-  cells()[index] = -1;
+  if (m_subDims <= 0 && !ElementsOwnPages()) return true;
+  if (uint32_t(index) >= uint32_t(Numof())) return false;
+  const int32_t cell = Cells()[index];
+  Cells()[index] = -1;
   return cell == -1 || m_table->DeletePage(cell);
 }
 
-bool CPage::growArray(int32_t count) {
+bool CPage::GrowArray(int32_t count) {
   const int32_t old = m_memory.m_size / 4;
   if (m_subDims > 0 || count <= 0 || count < old || count > INT32_MAX / 4) return false;
   const bool values = m_arrayType == VMT_ARRAY_INT || m_arrayType == VMT_ARRAY_FLOAT ||
                       m_arrayType == VMT_ARRAY_FUNCTYPE || m_arrayType == VMT_ARRAY_BOOL;
   if (!values && !ElementOwnsPage(m_arrayType)) return false;
   if (!m_memory.Resize(count * 4)) return false;
-  std::fill(cells() + old, cells() + count, values ? 0 : -1);
+  std::fill(Cells() + old, Cells() + count, values ? 0 : -1);
   if (values) return true;
   CPageManager& table = *m_table;
   for (int32_t i = old; i < count; ++i) {
@@ -218,41 +217,41 @@ bool CPage::growArray(int32_t count) {
       number = table.NewStringPage();
     else if (IsDelegateArray(m_arrayType))
       number = table.NewDelegatePage();
-    else if (!table.NewStructPage(m_elementStruct, number, true))
+    else if (!table.NewStructPage(m_elementStruct, number, Construct::Run))
       number = -1;
-    if (number < 0 || i >= slotCount()) {
+    if (number < 0 || i >= SlotCount()) {
       // Undo: drop the elements made so far and go back to the old count.
       if (number >= 0) table.DeletePage(number);
-      for (int32_t k = std::min(i, slotCount()) - 1; k >= old; --k) {
-        const int32_t cell = cells()[k];
-        cells()[k] = -1;
+      for (int32_t k = std::min(i, SlotCount()) - 1; k >= old; --k) {
+        const int32_t cell = Cells()[k];
+        Cells()[k] = -1;
         if (cell != -1) table.DeletePage(cell);
       }
-      if (slotCount() > old) m_memory.Resize(old * 4);
+      if (SlotCount() > old) m_memory.Resize(old * 4);
       return false;
     }
-    cells()[i] = number;
+    Cells()[i] = number;
   }
   return true;
 }
 
-bool CPage::shrinkArray(int32_t count) {
+bool CPage::ShrinkArray(int32_t count) {
   if (count < 0) return false;
   // An inner level's cells are sub-array pages, owned like string or struct elements.
   if (m_subDims > 0 || ElementOwnsPage(m_arrayType)) {
-    for (int32_t i = slotCount() - 1; i >= count; --i) {
-      const int32_t cell = cells()[i];
+    for (int32_t i = SlotCount() - 1; i >= count; --i) {
+      const int32_t cell = Cells()[i];
       if (cell == -1) continue;
-      cells()[i] = -1;
+      Cells()[i] = -1;
       if (!m_table->DeletePage(cell)) return false;
     }
   }
   if (count == 0) return false;
-  if (count > slotCount()) return false;
+  if (count > SlotCount()) return false;
   return m_memory.Resize(count * 4);
 }
 
-void CPage::swapArrayHeader(CPage& other) {
+void CPage::SwapArrayHeader(CPage& other) {
   std::swap(m_subDims, other.m_subDims);
   std::swap(m_arrayType, other.m_arrayType);
   std::swap(m_elementStruct, other.m_elementStruct);
@@ -262,24 +261,24 @@ void CPage::swapArrayHeader(CPage& other) {
 
 /* ===== CPage: copies ===== */
 
-bool CPage::copyArrayContents(const CPage& source) {
-  if (m_subDims != source.m_subDims || numof() != source.numof()) return false;
+bool CPage::CopyArrayContents(const CPage& source) {
+  if (m_subDims != source.m_subDims || Numof() != source.Numof()) return false;
   CPageManager& table = *m_table;
-  const int32_t count = source.numof();
+  const int32_t count = source.Numof();
   for (int32_t i = 0; i < count; ++i) {
     if (m_subDims <= 0 && !ElementOwnsPage(source.m_arrayType)) break;
-    CPage* to = table.GetPage(cells()[i]);
-    const CPage* from = table.GetPage(source.cells()[i]);
+    CPage* to = table.GetPage(Cells()[i]);
+    const CPage* from = table.GetPage(source.Cells()[i]);
     if (!to || !from) return false;
     bool ok;
     if (m_subDims > 0)
-      ok = to->copyArrayContents(*from);
+      ok = to->CopyArrayContents(*from);
     else if (IsStringArray(source.m_arrayType))
-      ok = to->copyString(*from);
+      ok = to->CopyString(*from);
     else if (IsStructArray(source.m_arrayType))
-      ok = table.AssignStruct(cells()[i], source.cells()[i]);
+      ok = table.AssignStruct(Cells()[i], source.Cells()[i]);
     else
-      ok = to->copyDelegatePage(*from);
+      ok = to->CopyDelegatePage(*from);
     if (!ok) return false;
   }
   if (m_subDims > 0 || ElementOwnsPage(source.m_arrayType)) return true;
@@ -293,7 +292,7 @@ bool CPage::copyArrayContents(const CPage& source) {
     default:
       return false;
   }
-  if (count > 0) std::copy_n(source.cells(), count, cells());
+  if (count > 0) std::copy_n(source.Cells(), count, Cells());
   return true;
 }
 
@@ -310,8 +309,8 @@ bool CPageManager::CloneArray(int32_t source, int32_t& out) {
   to->m_subDims = from->m_subDims;
   if (from->m_allocated) {
     int32_t sizes[kMaxDimensions] = {};
-    if (!from->getDimensions(sizes) || !to->allocArray(from->m_rank, sizes, false) ||
-        !to->copyArrayContents(*GetPage(source))) {
+    if (!from->GetDimensions(sizes) || !to->AllocArray(from->m_rank, sizes, Construct::Skip) ||
+        !to->CopyArrayContents(*GetPage(source))) {
       DeletePage(n);
       return false;
     }
@@ -333,7 +332,7 @@ bool CPageManager::CopyArrayRange(CPage& destination, const CPage& source, int32
     s -= d;
     d = 0;
   }
-  if (c > 0) c = std::min({c, int64_t(source.numof()) - s, int64_t(destination.numof()) - d});
+  if (c > 0) c = std::min({c, int64_t(source.Numof()) - s, int64_t(destination.Numof()) - d});
   if (c <= 0) {
     count = 0;
     return true;
@@ -345,8 +344,8 @@ bool CPageManager::CopyArrayRange(CPage& destination, const CPage& source, int32
   for (int64_t k = 0; k < c; ++k) {
     const int64_t step = backwards ? c - 1 - k : k;
     // Struct assignment drops references, which may run destructors that change either array.
-    if (s + step >= source.numof() || d + step >= destination.numof()) return false;
-    if (!StoreElement(*this, destination, type, d + step, source.cells()[s + step])) return false;
+    if (s + step >= source.Numof() || d + step >= destination.Numof()) return false;
+    if (!StoreElement(*this, destination, type, d + step, source.Cells()[s + step])) return false;
   }
   count = int32_t(c);
   return true;
@@ -358,7 +357,7 @@ bool CPageManager::FillArray(CPage& page, int32_t start, int32_t& count, int32_t
     c += s;
     s = 0;
   }
-  if (c > 0) c = std::min(c, int64_t(page.numof()) - s);
+  if (c > 0) c = std::min(c, int64_t(page.Numof()) - s);
   if (c <= 0) {
     count = 0;
     return true;
@@ -367,7 +366,7 @@ bool CPageManager::FillArray(CPage& page, int32_t start, int32_t& count, int32_t
   const int32_t type = page.m_arrayType;
   if (page.m_subDims != 0 || IsRefValueArray(type)) return false;
   for (int64_t i = s; i < s + c; ++i) {
-    if (i >= page.numof()) return false;  // a destructor changed the array meanwhile
+    if (i >= page.Numof()) return false;  // a destructor changed the array meanwhile
     if (!StoreElement(*this, page, type, i, cell)) return false;
   }
   count = int32_t(c);
@@ -376,13 +375,13 @@ bool CPageManager::FillArray(CPage& page, int32_t start, int32_t& count, int32_t
 
 bool CPageManager::ReallocArray(CPage& page, int32_t count) {
   if (page.m_allocated) {
-    if (count < 1) return page.freeArray() && count == 0;
-    if (count == page.numof()) return true;
-    return count > page.numof() ? page.growArray(count) : page.shrinkArray(count);
+    if (count < 1) return page.FreeArray() && count == 0;
+    if (count == page.Numof()) return true;
+    return count > page.Numof() ? page.GrowArray(count) : page.ShrinkArray(count);
   }
   if (count < 1) return true;
   const int32_t sizes[1] = {count};
-  return page.allocArray(1, sizes, true);
+  return page.AllocArray(1, sizes, Construct::Run);
 }
 
 bool CPageManager::SwapPageMemory(int32_t a, int32_t b) {
@@ -392,51 +391,52 @@ bool CPageManager::SwapPageMemory(int32_t a, int32_t b) {
   std::swap(pa->m_memory.m_buffer, pb->m_memory.m_buffer);
   std::swap(pa->m_memory.m_size, pb->m_memory.m_size);
   std::swap(pa->m_memory.m_capacity, pb->m_memory.m_capacity);
+  std::swap(pa->m_textLength, pb->m_textLength);
   return true;
 }
 
 bool CPageManager::SwapArrays(int32_t a, int32_t b) {
   if (!SwapPageMemory(a, b)) return false;
-  GetPage(a)->swapArrayHeader(*GetPage(b));
+  GetPage(a)->SwapArrayHeader(*GetPage(b));
   return true;
 }
 
 /* ===== CPageManager: structs ===== */
 
 bool CPageManager::CopyStruct(CPage& destination, const CPage& source) {
-  const StructRecord* record = source.structDefinition();
+  const StructRecord* record = source.StructDefinition();
   if (!record) return false;
   if (&destination == &source) return true;
   const int32_t members = int32_t(record->members.size());
-  if (source.slotCount() < members || destination.slotCount() < members) return false;
+  if (source.SlotCount() < members || destination.SlotCount() < members) return false;
   for (int32_t i = 0; i < members; ++i) {
     const VariableRecord& member = record->members[size_t(i)];
-    const int32_t v = source.cells()[i];
+    const int32_t v = source.Cells()[i];
     const int32_t type = member.type;
     if (IsPlainValueType(type) || IsReferenceType(type)) {
-      destination.cells()[i] = v;  // reference counts are the caller's to fix
+      destination.Cells()[i] = v;  // reference counts are the caller's to fix
       continue;
     }
-    CPage* to = GetPage(destination.cells()[i]);
+    CPage* to = GetPage(destination.Cells()[i]);
     const CPage* from = GetPage(v);
     if (!to || !from) return false;
     bool ok = true;
     if (type == VMT_STRING) {
-      ok = to->copyString(*from);
+      ok = to->CopyString(*from);
     } else if (type == VMT_STRUCT) {
       // The member's own references are dropped and re-taken like the outer struct's.
       ok = DeleteReferences(*to) && CopyStruct(*to, *from) && AddRefReferences(*to);
     } else if (IsArrayVariableType(type)) {
-      ok = to->freeArray();
+      ok = to->FreeArray();
       if (ok && from->m_allocated) {
         int32_t sizes[kMaxDimensions] = {};
         to->m_arrayType = type;
         to->m_elementStruct = member.structIndex;
-        ok = from->getDimensions(sizes) && to->allocArray(from->m_rank, sizes, false) &&
-             to->copyArrayContents(*GetPage(v));
+        ok = from->GetDimensions(sizes) && to->AllocArray(from->m_rank, sizes, Construct::Skip) &&
+             to->CopyArrayContents(*GetPage(v));
       }
     } else if (type == VMT_DELEGATE) {
-      ok = to->copyDelegatePage(*from);
+      ok = to->CopyDelegatePage(*from);
     } else {
       ok = false;
     }
@@ -448,7 +448,7 @@ bool CPageManager::CopyStruct(CPage& destination, const CPage& source) {
 bool CPageManager::CloneStruct(int32_t source, int32_t structNumber, int32_t& out) {
   if (!IsLive(source)) return false;
   int32_t n = -1;
-  if (!NewStructPage(structNumber, n, false)) return false;
+  if (!NewStructPage(structNumber, n, Construct::Skip)) return false;
   if (!CopyStruct(*GetPage(n), *GetPage(source)) || !AddRefReferences(*GetPage(n))) {
     DeletePage(n);
     return false;

@@ -58,7 +58,7 @@ void* CDorvyVM::GetInterface(const GUID& id) {
   if (id == kGuidVMFuncList) return m_program.GetFuncList();
   if (id == kGuidVMGlobal) {
     CPage* global = m_pages.GetPage(m_pages.GlobalPage());
-    return global ? static_cast<void*>(global->globalWrapper()) : nullptr;
+    return global ? static_cast<void*>(global->GlobalWrapper()) : nullptr;
   }
   // The debug views belong to the debugger layer; until it exists the VM answers none, as it
   // does outside debug mode.
@@ -108,6 +108,7 @@ bool CDorvyVM::TakeMainSystemInterfaces(IMainSystem* mainSystem) {
 bool CDorvyVM::LoadProgram(IMainSystem* mainSystem) {
   const char* codeName = m_ini->GetCodeName();
   const std::string path = GameFolder() + (codeName ? codeName : "");
+  m_programPath = path;
   m_program.SetLibraryBinder(m_libraryBinder);
   if (!m_program.Load(path))
     return ErrorBox(platform::Sys("KVNファイル【 %s 】の解析に失敗しました"), path.c_str());
@@ -151,55 +152,82 @@ bool CDorvyVM::CreateGlobalObjects() {
   return true;
 }
 
+namespace {
+
+// Whether an initial value of the type may be stored into a global of the declared type, and
+// (for references) whether the global it names can be referred to that way. A value of another
+// kind would be written over a page number or into the global page's own memory.
+bool InitFitsGlobal(const GlobalInitValue& init, const std::vector<VariableRecord>& globals) {
+  const int32_t declared = globals[size_t(init.globalIndex)].type;
+  switch (init.type) {
+    case VMT_INT:
+    case VMT_FUNCTYPE:
+    case VMT_BOOL:
+    case VMT_FLOAT:
+      return declared != VMT_VOID && IsPlainValueType(declared);
+    case VMT_STRING:
+      return declared == VMT_STRING;
+    default:
+      break;
+  }
+  if (!IsReferenceType(init.type) || declared != init.type ||
+      uint32_t(init.intValue) >= uint32_t(globals.size()))
+    return false;
+  const int32_t target = globals[size_t(init.intValue)].type;
+  if (init.type == VMT_REF_INT || init.type == VMT_REF_FLOAT || init.type == VMT_REF_BOOL)
+    return target != VMT_VOID && IsPlainValueType(target);
+  return IsPageCellType(target) && !IsReferenceType(target);
+}
+
+}  // namespace
+
 bool CDorvyVM::ApplyGlobalInitValues() {
   const int32_t globalPage = m_pages.GlobalPage();
+  const auto& globals = m_program.Globals();
   for (const GlobalInitValue& init : m_program.GlobalInitValues()) {
     CPage* page = m_pages.GetPage(globalPage);
     const int32_t slot = init.globalIndex;
-    if (!page || !page->validSlot(slot)) return false;
-    switch (init.type) {
-      case VMT_INT:
-      case VMT_FUNCTYPE:
-      case VMT_BOOL:
-        page->cells()[slot] = init.intValue;
-        break;
-      case VMT_FLOAT:
-        page->cells()[slot] = std::bit_cast<int32_t>(init.floatValue);
-        break;
-      case VMT_STRING: {
-        CPage* text = m_pages.GetPage(page->cells()[slot]);
-        if (!text || !text->setString(init.stringValue)) return false;
-        break;
-      }
-      case VMT_REF_INT:
-      case VMT_REF_FLOAT:
-      case VMT_REF_BOOL:
-        // A reference to a global value: the global page and the referenced slot.
-        if (!m_pages.SetCellPair(globalPage, slot, globalPage, init.intValue)) return false;
-        m_pages.AddRefPage(globalPage);
-        break;
-      case VMT_REF_STRING:
-      case VMT_REF_STRUCT:
-      case VMT_REF_ARRAY_INT:
-      case VMT_REF_ARRAY_FLOAT:
-      case VMT_REF_ARRAY_STRING:
-      case VMT_REF_ARRAY_STRUCT:
-      case VMT_REF_ARRAY_FUNCTYPE:
-      case VMT_REF_ARRAY_BOOL:
-      case VMT_REF_DELEGATE:
-      case VMT_REF_ARRAY_DELEGATE: {
-        // A reference to a page-valued global: the page that global holds.
-        int32_t target = -1;
-        if (!page->getSlot(init.intValue, target)) return false;
-        page->cells()[slot] = target;
-        if (target != -1) m_pages.AddRefPage(target);
-        break;
-      }
-      default:
-        return false;
+    if (!page || !page->ValidSlot(slot) || uint32_t(slot) >= uint32_t(globals.size()) ||
+        !InitFitsGlobal(init, globals) || !ApplyGlobalInitValue(init, *page)) {
+      // The loader's message for a damaged file: the run must not end without a word.
+      return ErrorBox(platform::Sys("KVNファイル【 %s 】の解析に失敗しました"),
+                      m_programPath.c_str());
     }
   }
   return true;
+}
+
+bool CDorvyVM::ApplyGlobalInitValue(const GlobalInitValue& init, CPage& page) {
+  const int32_t globalPage = m_pages.GlobalPage();
+  const int32_t slot = init.globalIndex;
+  switch (init.type) {
+    case VMT_INT:
+    case VMT_FUNCTYPE:
+    case VMT_BOOL:
+      page.Cells()[slot] = init.intValue;
+      return true;
+    case VMT_FLOAT:
+      page.Cells()[slot] = std::bit_cast<int32_t>(init.floatValue);
+      return true;
+    case VMT_STRING: {
+      CPage* text = m_pages.GetStringPage(page.Cells()[slot]);
+      return text && text->SetString(init.stringValue);
+    }
+    case VMT_REF_INT:
+    case VMT_REF_FLOAT:
+    case VMT_REF_BOOL:
+      // A reference to a global value: the global page and the referenced slot.
+      if (!m_pages.SetCellPair(globalPage, slot, globalPage, init.intValue)) return false;
+      return m_pages.AddRefPage(globalPage);
+    default: {
+      // A reference to a page-valued global: the page that global holds.
+      int32_t target = -1;
+      if (!page.GetSlot(init.intValue, target)) return false;
+      page.Cells()[slot] = target;
+      if (target != -1) m_pages.AddRefPage(target);
+      return true;
+    }
+  }
 }
 
 bool CDorvyVM::RunGlobalConstructor() {

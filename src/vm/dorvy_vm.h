@@ -83,6 +83,7 @@ class CDorvyVM final : public IVM, public IMethodRunner {
 
   // Runs a method (a constructor or destructor) on a struct page to its end.
   bool RunMethod(int32_t structPage, int32_t function) override;
+  bool ReportPageChanged(int32_t page) override;
   // Runs a function with two one-cell arguments (the first given cell goes into the second
   // variable) to its end and takes its one-cell result.
   bool RunFunction(int32_t function, int32_t first, int32_t second, int32_t& result);
@@ -100,7 +101,9 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   bool CallMethod(const CFunction& function, int32_t object, const int32_t* arguments,
                   int32_t returnAddress);
   // 0: returned into a caller; 1: reached the bottom, nothing done; 2: an error was reported.
-  int Return(bool stopAtBase);
+  // AtBase::Stop also stops at a frame whose caller is the bottom marker (SJUMP's unwinding).
+  enum class AtBase { Continue, Stop };
+  int Return(AtBase atBase);
 
   /* ===== errors ===== */
 
@@ -191,6 +194,7 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   std::string SaveDataFolder() const;
   bool CreateGlobalObjects();
   bool ApplyGlobalInitValues();
+  bool ApplyGlobalInitValue(const GlobalInitValue& init, CPage& page);
   bool RunGlobalConstructor();
   bool CreateMainFunction();
   void DebugLoop();
@@ -345,6 +349,7 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   CResumeManager m_resume{&m_compress};
 
   CZubFile m_program;
+  std::string m_programPath;  // for the loader's messages
   CPageManager m_pages{&m_program, this};
 
   const uint8_t* m_codeStart = nullptr;

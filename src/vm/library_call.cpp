@@ -32,6 +32,27 @@ bool IsArrayReferenceParameter(int32_t type) {
          type == VMT_REF_ARRAY_FUNCTYPE || type == VMT_REF_ARRAY_BOOL;
 }
 
+// Whether a cell of the page holds a plain value (int, float, bool, function number) that native
+// code may write through a reference parameter: a slot of such a type in a global, local or
+// struct page, or an element of an innermost array level of such a type. A string's bytes and a
+// delegate list count as a missing page, a cell holding a page number as a missing cell.
+bool HoldsValueCell(const CPage& page, int32_t index) {
+  switch (page.m_kind) {
+    case VMPAGE_GLOBAL:
+    case VMPAGE_LOCAL:
+    case VMPAGE_STRUCT: {
+      const int32_t type = page.SlotType(index);
+      return type != VMT_VOID && IsPlainValueType(type);
+    }
+    case VMPAGE_ARRAY: {
+      const int32_t type = ArrayElementType(page.m_arrayType);
+      return page.m_subDims == 0 && type != VMT_VOID && IsPlainValueType(type);
+    }
+    default:
+      return false;
+  }
+}
+
 // Page numbers of the by-value arguments, dropped once the call has returned.
 struct TemporaryPages {
   std::array<int32_t, kLibraryArgumentSlots> numbers{};
@@ -69,7 +90,7 @@ bool MarshalArgument(CDorvyVM& vm, int32_t type, intptr_t& slot, CallFrame& fram
     case VMT_REF_STRING: {
       const int32_t number = stack.Pop();
       CPage* page = PageOfKind(pages, number, VMPAGE_STRING);
-      IString* wrapper = page ? page->stringWrapper() : nullptr;
+      IString* wrapper = page ? page->StringWrapper() : nullptr;
       if (!wrapper)
         return vm.ReportVMError(
             "%s", platform::Sys("ページが見つからない：命令コード【 CALLHLL_STRING 】"));
@@ -81,7 +102,7 @@ bool MarshalArgument(CDorvyVM& vm, int32_t type, intptr_t& slot, CallFrame& fram
     case VMT_REF_STRUCT: {
       const int32_t number = stack.Pop();
       CPage* page = PageOfKind(pages, number, VMPAGE_STRUCT);
-      IVMStruct* wrapper = page ? page->structWrapper() : nullptr;
+      IVMStruct* wrapper = page ? page->StructWrapper() : nullptr;
       if (!wrapper)
         return vm.ReportVMError(
             "%s", platform::Sys("構造体ページの取得に失敗：命令コード【 CALLHLL_STRUCT 】"));
@@ -96,10 +117,10 @@ bool MarshalArgument(CDorvyVM& vm, int32_t type, intptr_t& slot, CallFrame& fram
       const int32_t index = stack.Pop();
       const int32_t number = stack.Pop();
       CPage* page = pages.GetPage(number);
-      if (!page)
+      if (!page || page->m_kind == VMPAGE_STRING || page->m_kind == VMPAGE_DELEGATE)
         return vm.ReportVMError("%s",
                                 platform::Sys("ページが見つからない：命令コード【 CALLHLL 】"));
-      int32_t* cell = page->slotPointer(index);
+      int32_t* cell = HoldsValueCell(*page, index) ? page->SlotPointer(index) : nullptr;
       if (!cell)
         return vm.ReportVMError(
             "%s", platform::Sys("Int参照変数が見つからない：命令コード【 CALLHLL 】"));
@@ -112,7 +133,7 @@ bool MarshalArgument(CDorvyVM& vm, int32_t type, intptr_t& slot, CallFrame& fram
   if (IsArrayParameter(type) || IsArrayReferenceParameter(type)) {
     const int32_t number = stack.Pop();
     CPage* page = PageOfKind(pages, number, VMPAGE_ARRAY);
-    IVMArray* wrapper = page ? page->arrayWrapper() : nullptr;
+    IVMArray* wrapper = page ? page->ArrayWrapper() : nullptr;
     if (!wrapper)
       return vm.ReportVMError(
           "%s", platform::Sys("配列ページの取得に失敗：命令コード【 CALLHLL_ARRAY 】"));

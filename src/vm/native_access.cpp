@@ -24,9 +24,18 @@ void ShowRangeError(const char* utf8) { ErrorBox("%s", platform::Sys(utf8)); }
 
 CPage* PageOf(const CPage* owner, int32_t number) { return owner->m_table->GetPage(number); }
 
-IString* StringOf(CPage* page) { return page ? page->stringWrapper() : nullptr; }
-IVMStruct* StructOf(CPage* page) { return page ? page->structWrapper() : nullptr; }
-IVMArray* ArrayOf(CPage* page) { return page ? page->arrayWrapper() : nullptr; }
+// A cell names a page of the kind its type says, or the access gives nothing: a wrapper never
+// reads another kind of page's memory as its own.
+bool IsKind(const CPage* page, int32_t kind) { return page && page->m_kind == kind; }
+IString* StringOf(CPage* page) {
+  return IsKind(page, VMPAGE_STRING) ? page->StringWrapper() : nullptr;
+}
+IVMStruct* StructOf(CPage* page) {
+  return IsKind(page, VMPAGE_STRUCT) ? page->StructWrapper() : nullptr;
+}
+IVMArray* ArrayOf(CPage* page) {
+  return IsKind(page, VMPAGE_ARRAY) ? page->ArrayWrapper() : nullptr;
+}
 
 }  // namespace
 
@@ -43,34 +52,34 @@ CPageWrappers* WrappersOf(CPage* page) {
 
 }  // namespace
 
-IString* CPage::stringWrapper() {
+IString* CPage::StringWrapper() {
   CPageWrappers* w = WrappersOf(this);
   return w ? &w->m_string : nullptr;
 }
 
-IVMArray* CPage::arrayWrapper() {
+IVMArray* CPage::ArrayWrapper() {
   CPageWrappers* w = WrappersOf(this);
   return w ? &w->m_array : nullptr;
 }
 
-IVMStruct* CPage::structWrapper() {
+IVMStruct* CPage::StructWrapper() {
   CPageWrappers* w = WrappersOf(this);
   return w ? &w->m_struct : nullptr;
 }
 
-IVMGlobal* CPage::globalWrapper() {
+IVMGlobal* CPage::GlobalWrapper() {
   CPageWrappers* w = WrappersOf(this);
   return w ? &w->m_global : nullptr;
 }
 
-IMemory* CPage::memoryWrapper() {
+IMemory* CPage::MemoryWrapper() {
   CPageWrappers* w = WrappersOf(this);
   return w ? &w->m_memory : nullptr;
 }
 
 /* ===== IString ===== */
 
-const char* CStringWrapper::Get() { return reinterpret_cast<const char*>(m_page->data()); }
+const char* CStringWrapper::Get() { return reinterpret_cast<const char*>(m_page->Data()); }
 
 void CStringWrapper::Set(const char* text) {
   if (!text) text = "";
@@ -104,7 +113,7 @@ void CStringWrapper::Set(const char* text) {
 /* ===== IVMArray ===== */
 
 bool CVMArrayWrapper::InRange(int index) const {
-  if (index >= 0 && index < m_page->numof()) return true;
+  if (index >= 0 && index < m_page->Numof()) return true;
   ShowRangeError("データー範囲外のアクセス【IVMArray】");
   return false;
 }
@@ -112,10 +121,10 @@ bool CVMArrayWrapper::InRange(int index) const {
 bool CVMArrayWrapper::Innermost() const { return m_page->m_subDims == 0; }
 
 CPage* CVMArrayWrapper::ElementPage(int index) const {
-  return PageOf(m_page, m_page->cells()[index]);
+  return PageOf(m_page, m_page->Cells()[index]);
 }
 
-int CVMArrayWrapper::GetElementType() { return m_page->elementType(); }
+int CVMArrayWrapper::GetElementType() { return m_page->ElementType(); }
 
 const char* CVMArrayWrapper::GetStructName() {
   if (m_page->m_arrayType != VMT_ARRAY_STRUCT) return nullptr;
@@ -125,7 +134,7 @@ const char* CVMArrayWrapper::GetStructName() {
   return program->Structs()[size_t(number)].name.c_str();
 }
 
-int CVMArrayWrapper::GetNumof() { return m_page->numof(); }
+int CVMArrayWrapper::GetNumof() { return m_page->Numof(); }
 
 int CVMArrayWrapper::GetRank() { return m_page->m_rank; }
 
@@ -133,13 +142,13 @@ int* CVMArrayWrapper::GetIntPointer(int index) {
   if (!InRange(index) || !Innermost()) return nullptr;
   const int32_t type = m_page->m_arrayType;
   if (type != VMT_ARRAY_INT && type != VMT_ARRAY_BOOL) return nullptr;
-  return m_page->cells() + index;
+  return m_page->Cells() + index;
 }
 
 float* CVMArrayWrapper::GetFloatPointer(int index) {
   if (!InRange(index) || !Innermost()) return nullptr;
   if (m_page->m_arrayType != VMT_ARRAY_FLOAT) return nullptr;
-  return reinterpret_cast<float*>(m_page->cells() + index);
+  return reinterpret_cast<float*>(m_page->Cells() + index);
 }
 
 IString* CVMArrayWrapper::GetString(int index) {
@@ -181,50 +190,50 @@ bool CVMArrayWrapper::SetInt(int index, int value) {
 
 bool CVMArrayWrapper::SetFloat(int index, float value) {
   if (!InRange(index) || !Innermost() || m_page->m_arrayType != VMT_ARRAY_FLOAT) return false;
-  m_page->cells()[index] = std::bit_cast<int32_t>(value);
+  m_page->Cells()[index] = std::bit_cast<int32_t>(value);
   return true;
 }
 
 bool CVMArrayWrapper::SetString(int index, const char* text) {
   if (!InRange(index) || !Innermost() || m_page->m_arrayType != VMT_ARRAY_STRING) return false;
   CPage* element = ElementPage(index);
-  return element && element->setString(text ? text : "");
+  return IsKind(element, VMPAGE_STRING) && element->SetString(text ? text : "");
 }
 
 bool CVMArrayWrapper::Alloc(const int* sizes, int count) {
   // Refused before anything is freed, so a bad request loses no elements.
   if (count > kMaxArrayDimensions || (count > 0 && !sizes)) return false;
-  if (!m_page->freeArray()) return false;
+  if (!m_page->FreeArray()) return false;
   if (count < 1) return true;
   // The page takes the innermost size first.
   int32_t reversed[kMaxArrayDimensions];
   for (int i = 0; i < count; ++i) reversed[i] = sizes[count - 1 - i];
-  return m_page->allocArray(count, reversed, true);
+  return m_page->AllocArray(count, reversed, Construct::Run);
 }
 
 bool CVMArrayWrapper::Realloc(const int* sizes, int count) {
   if (count < 1 || !sizes) return false;
   const int size = sizes[count - 1];
   if (!m_page->m_allocated) return size < 1 ? true : Alloc(sizes, count);
-  if (size <= 0) return m_page->freeArray();
-  const int current = m_page->numof();
+  if (size <= 0) return m_page->FreeArray();
+  const int current = m_page->Numof();
   if (size == current) return true;
-  return size > current ? m_page->growArray(size) : m_page->shrinkArray(size);
+  return size > current ? m_page->GrowArray(size) : m_page->ShrinkArray(size);
 }
 
-bool CVMArrayWrapper::Free() { return m_page->freeArray(); }
+bool CVMArrayWrapper::Free() { return m_page->FreeArray(); }
 
 /* ===== IVMStruct ===== */
 
 int CVMStructWrapper::MemberType(int index) const {
-  const int32_t type = m_page->slotType(index);
+  const int32_t type = m_page->SlotType(index);
   if (type < 0) ShowRangeError("データ範囲外のアクセス【 IVMStruct 】");
   return type;
 }
 
 CPage* CVMStructWrapper::MemberPage(int index) const {
   int32_t number = -1;
-  if (!m_page->getSlot(index, number)) {
+  if (!m_page->GetSlot(index, number)) {
     ShowRangeError("データー範囲外のアクセス【IVMStruct】");
     return nullptr;
   }
@@ -232,29 +241,29 @@ CPage* CVMStructWrapper::MemberPage(int index) const {
 }
 
 const char* CVMStructWrapper::GetName() {
-  const StructRecord* record = m_page->structDefinition();
+  const StructRecord* record = m_page->StructDefinition();
   return record ? record->name.c_str() : nullptr;
 }
 
-int CVMStructWrapper::GetNumof() { return m_page->slotCount(); }
+int CVMStructWrapper::GetNumof() { return m_page->SlotCount(); }
 
 int CVMStructWrapper::GetType(int index) { return MemberType(index); }
 
 int* CVMStructWrapper::GetIntPointer(int index) {
   const int type = MemberType(index);
   if (type != VMT_INT && type != VMT_BOOL) return nullptr;
-  return m_page->slotPointer(index);
+  return m_page->SlotPointer(index);
 }
 
 float* CVMStructWrapper::GetFloatPointer(int index) {
   if (MemberType(index) != VMT_FLOAT) return nullptr;
-  return reinterpret_cast<float*>(m_page->slotPointer(index));
+  return reinterpret_cast<float*>(m_page->SlotPointer(index));
 }
 
 IString* CVMStructWrapper::GetString(int index) {
   if (MemberType(index) != VMT_STRING) return nullptr;
   int32_t number = -1;
-  return m_page->getSlot(index, number) ? StringOf(PageOf(m_page, number)) : nullptr;
+  return m_page->GetSlot(index, number) ? StringOf(PageOf(m_page, number)) : nullptr;
 }
 
 IVMStruct* CVMStructWrapper::GetStruct(int index) {
@@ -278,19 +287,19 @@ IVMArray* CVMStructWrapper::GetArray(int index) {
 
 bool CVMStructWrapper::SetInt(int index, int value) {
   const int type = MemberType(index);
-  return (type == VMT_INT || type == VMT_BOOL) && m_page->setSlot(index, int32_t(value));
+  return (type == VMT_INT || type == VMT_BOOL) && m_page->SetSlot(index, int32_t(value));
 }
 
 bool CVMStructWrapper::SetFloat(int index, float value) {
-  return MemberType(index) == VMT_FLOAT && m_page->setSlot(index, value);
+  return MemberType(index) == VMT_FLOAT && m_page->SetSlot(index, value);
 }
 
 bool CVMStructWrapper::SetString(int index, const char* text) {
   if (MemberType(index) != VMT_STRING) return false;
   int32_t number = -1;
-  if (!m_page->getSlot(index, number)) return false;
+  if (!m_page->GetSlot(index, number)) return false;
   CPage* member = PageOf(m_page, number);
-  return member && member->setString(text ? text : "");
+  return IsKind(member, VMPAGE_STRING) && member->SetString(text ? text : "");
 }
 
 /* ===== IVMGlobal ===== */
@@ -304,7 +313,7 @@ const char* CVMGlobalWrapper::GetName(int index) {
   return program->Globals()[size_t(index)].name.c_str();
 }
 
-int CVMGlobalWrapper::GetNumof() { return m_page->slotCount(); }
+int CVMGlobalWrapper::GetNumof() { return m_page->SlotCount(); }
 
 int CVMGlobalWrapper::GetType(int index) {
   const CZubFile* program = m_page->m_table->Program();
@@ -313,13 +322,13 @@ int CVMGlobalWrapper::GetType(int index) {
 }
 
 void* CVMGlobalWrapper::Get(int index) {
-  const int32_t type = m_page->slotType(index);
+  const int32_t type = m_page->SlotType(index);
   if (type < 0) {
     ShowRangeError("データ範囲外のアクセス【IVMGlobal】");
     return nullptr;
   }
   int32_t cell = -1;
-  if (!m_page->getSlot(index, cell)) {
+  if (!m_page->GetSlot(index, cell)) {
     ShowRangeError("データー範囲外のアクセス【IVMGlobal】");
     return nullptr;
   }
@@ -328,7 +337,7 @@ void* CVMGlobalWrapper::Get(int index) {
     case VMT_FLOAT:
     case VMT_FUNCTYPE:
     case VMT_BOOL:
-      return m_page->slotPointer(index);
+      return m_page->SlotPointer(index);
     case VMT_STRING:
       return StringOf(PageOf(m_page, cell));
     case VMT_STRUCT:
@@ -347,15 +356,15 @@ void* CVMGlobalWrapper::Get(int index) {
 }
 
 bool CVMGlobalWrapper::Set(int index, const void* value) {
-  const int32_t type = m_page->slotType(index);
-  if (type < 0 || !m_page->validSlot(index)) {
+  const int32_t type = m_page->SlotType(index);
+  if (type < 0 || !m_page->ValidSlot(index)) {
     ShowRangeError("データー範囲外のアクセス【IVMGlobal】");
     return false;
   }
   if (!value) return false;
   if (type == VMT_STRING) {
-    CPage* text = PageOf(m_page, m_page->cells()[index]);
-    return text && text->setString(static_cast<const char*>(value));
+    CPage* text = PageOf(m_page, m_page->Cells()[index]);
+    return IsKind(text, VMPAGE_STRING) && text->SetString(static_cast<const char*>(value));
   }
   // A cell that owns or references a page would lose or corrupt that page's count if native
   // code stored a raw number into it; only plain values are written.
@@ -365,19 +374,32 @@ bool CVMGlobalWrapper::Set(int index, const void* value) {
   }
   int32_t cell;
   std::memcpy(&cell, value, sizeof cell);
-  return m_page->setSlot(index, cell);
+  return m_page->SetSlot(index, cell);
 }
 
 /* ===== IMemory ===== */
 
-bool CRecycleMemoryWrapper::Alloc(int size) { return size >= 0 && m_page->allocMemory(size); }
+// Native code may write anything through the memory: a string page measures its text again.
+bool CRecycleMemoryWrapper::Alloc(int size) {
+  m_page->m_textLength = -1;
+  return size >= 0 && m_page->AllocMemory(size);
+}
 
-bool CRecycleMemoryWrapper::Realloc(int size) { return size >= 0 && m_page->m_memory.Resize(size); }
+bool CRecycleMemoryWrapper::Realloc(int size) {
+  m_page->m_textLength = -1;
+  return size >= 0 && m_page->m_memory.Resize(size);
+}
 
-void CRecycleMemoryWrapper::Free() { m_page->m_memory.Resize(0); }
+void CRecycleMemoryWrapper::Free() {
+  m_page->m_textLength = -1;
+  m_page->m_memory.Resize(0);
+}
 
 int CRecycleMemoryWrapper::GetSize() { return m_page->m_memory.m_size; }
 
-void* CRecycleMemoryWrapper::GetPtr() { return m_page->data(); }
+void* CRecycleMemoryWrapper::GetPtr() {
+  m_page->m_textLength = -1;
+  return m_page->Data();
+}
 
 }  // namespace halm3vm

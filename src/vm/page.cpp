@@ -20,7 +20,7 @@ CPage::CPage(int32_t kind, CPageManager* table) : m_kind(kind), m_table(table) {
   if (kind == VMPAGE_STRING && m_memory.Resize(1)) m_memory.m_buffer[0] = 0;
 }
 
-void CPage::resetHeader() {
+void CPage::ResetHeader() {
   m_owner = -1;
   m_subDims = -1;
   m_arrayType = -1;
@@ -28,12 +28,14 @@ void CPage::resetHeader() {
   m_rank = -1;
   m_allocated = false;
   m_thisPage = -1;
+  m_life = PageLife::Live;
+  m_textLength = -1;
 }
 
-bool CPage::reinit(int32_t kind) {
+bool CPage::Reinit(int32_t kind) {
   m_kind = kind;
   m_refCount = 1;
-  resetHeader();
+  ResetHeader();
   m_slotTypes.Resize(0);
   m_serial = m_table ? m_table->TakeSerial() : 0;
   if (kind == VMPAGE_STRING) {
@@ -46,51 +48,51 @@ bool CPage::reinit(int32_t kind) {
 
 /* ===== cells ===== */
 
-bool CPage::setSlot(int32_t index, int32_t cell) {
-  if (!validSlot(index)) return false;
-  cells()[index] = cell;
+bool CPage::SetSlot(int32_t index, int32_t cell) {
+  if (!ValidSlot(index)) return false;
+  Cells()[index] = cell;
   return true;
 }
 
-bool CPage::setSlot(int32_t index, float value) {
-  return setSlot(index, std::bit_cast<int32_t>(value));
+bool CPage::SetSlot(int32_t index, float value) {
+  return SetSlot(index, std::bit_cast<int32_t>(value));
 }
 
-bool CPage::getSlot(int32_t index, int32_t& out) const {
-  if (!validSlot(index)) return false;
-  out = cells()[index];
+bool CPage::GetSlot(int32_t index, int32_t& out) const {
+  if (!ValidSlot(index)) return false;
+  out = Cells()[index];
   return true;
 }
 
-bool CPage::getSlot(int32_t index, float& out) const {
+bool CPage::GetSlot(int32_t index, float& out) const {
   int32_t bits = 0;
-  if (!getSlot(index, bits)) return false;
+  if (!GetSlot(index, bits)) return false;
   out = std::bit_cast<float>(bits);
   return true;
 }
 
-bool CPage::getSlotPair(int32_t index, int32_t& first, int32_t& second) const {
-  if (!validSlot(index) || !validSlot(index + 1)) return false;
-  first = cells()[index];
-  second = cells()[index + 1];
+bool CPage::GetSlotPair(int32_t index, int32_t& first, int32_t& second) const {
+  if (!ValidSlot(index) || !ValidSlot(index + 1)) return false;
+  first = Cells()[index];
+  second = Cells()[index + 1];
   return true;
 }
 
-bool CPage::allocMemory(int32_t bytes) {
+bool CPage::AllocMemory(int32_t bytes) {
   if (bytes < 0 || !m_memory.Resize(0)) return false;
   return m_memory.Resize(bytes);
 }
 
 /* ===== building from variable lists ===== */
 
-bool CPage::clearSlotsByType(const VariableRecord* vars, int32_t count) {
-  if (count > slotCount()) return false;
+bool CPage::ClearSlotsByType(const VariableRecord* vars, int32_t count) {
+  if (count > SlotCount()) return false;
   for (int32_t i = 0; i < count; ++i) {
     const int32_t type = vars[i].type;
     if (IsPlainValueType(type))
-      cells()[i] = 0;
+      Cells()[i] = 0;
     else if (IsPageCellType(type))
-      cells()[i] = -1;
+      Cells()[i] = -1;
     else
       return false;
   }
@@ -98,7 +100,7 @@ bool CPage::clearSlotsByType(const VariableRecord* vars, int32_t count) {
 }
 
 // Creates the page an owning slot starts with; value and reference slots keep their preset.
-bool CPage::newSlotPage(int32_t index, const VariableRecord& var, bool callConstructors) {
+bool CPage::NewSlotPage(int32_t index, const VariableRecord& var, Construct constructors) {
   CPageManager& table = *m_table;
   int32_t number = -1;
   switch (var.type) {
@@ -106,7 +108,7 @@ bool CPage::newSlotPage(int32_t index, const VariableRecord& var, bool callConst
       number = table.NewStringPage();
       break;
     case VMT_STRUCT:
-      if (!table.NewStructPage(var.structIndex, number, callConstructors)) return false;
+      if (!table.NewStructPage(var.structIndex, number, constructors)) return false;
       break;
     case VMT_DELEGATE:
       number = table.NewDelegatePage();
@@ -119,54 +121,54 @@ bool CPage::newSlotPage(int32_t index, const VariableRecord& var, bool callConst
       return IsPlainValueType(var.type) || IsReferenceType(var.type);
   }
   if (number < 0) return false;
-  cells()[index] = number;  // cells() re-read: a constructor may have run meanwhile
+  Cells()[index] = number;  // cells() re-read: a constructor may have run meanwhile
   return true;
 }
 
-bool CPage::initFromVariables(const VariableRecord* vars, int32_t count, int32_t owner,
-                              bool callConstructors) {
+bool CPage::InitFromVariables(const VariableRecord* vars, int32_t count, int32_t owner,
+                              Construct constructors) {
   m_owner = owner;
-  if (count < 0 || count > INT32_MAX / 4 || !m_slotTypes.Resize(count) || !allocMemory(count * 4))
+  if (count < 0 || count > INT32_MAX / 4 || !m_slotTypes.Resize(count) || !AllocMemory(count * 4))
     return false;
   // Types first, so that a page left half-built by a failure can still be dropped slot by slot.
   for (int32_t i = 0; i < count; ++i) m_slotTypes[i] = vars[i].type;
-  if (!clearSlotsByType(vars, count)) return false;
+  if (!ClearSlotsByType(vars, count)) return false;
   for (int32_t i = 0; i < count; ++i)
-    if (!newSlotPage(i, vars[i], callConstructors)) return false;
+    if (!NewSlotPage(i, vars[i], constructors)) return false;
   return true;
 }
 
-bool CPage::initLocals(int32_t count, const VariableRecord* vars, int32_t function) {
+bool CPage::InitLocals(int32_t count, const VariableRecord* vars, int32_t function) {
   m_owner = function;
-  if (count < 0 || count > INT32_MAX / 4 || !m_slotTypes.Resize(count) || !allocMemory(count * 4))
+  if (count < 0 || count > INT32_MAX / 4 || !m_slotTypes.Resize(count) || !AllocMemory(count * 4))
     return false;
   for (int32_t i = 0; i < count; ++i) m_slotTypes[i] = vars[i].type;
-  if (!clearSlotsByType(vars, count)) return false;
+  if (!ClearSlotsByType(vars, count)) return false;
   for (int32_t i = 0; i < count; ++i) {
     // Struct locals get their page from the frame instructions; they stay -1 here.
     if (vars[i].type == VMT_STRUCT) continue;
-    if (!newSlotPage(i, vars[i], false)) return false;
+    if (!NewSlotPage(i, vars[i], Construct::Skip)) return false;
   }
   return true;
 }
 
-bool CPage::setArguments(const int32_t* argumentCells, int32_t count) {
-  if (count < 0 || count > slotCount() || count > m_slotTypes.m_count) return false;
+bool CPage::SetArguments(const int32_t* argumentCells, int32_t count) {
+  if (count < 0 || count > SlotCount() || count > m_slotTypes.m_count) return false;
   CPageManager& table = *m_table;
   for (int32_t k = 0; k < count; ++k) {
     const int32_t slot = count - 1 - k;
     const int32_t cell = argumentCells[k];
     const int32_t type = m_slotTypes[slot];
     if (IsPlainValueType(type) || type == VMT_STRUCT) {
-      cells()[slot] = cell;
+      Cells()[slot] = cell;
     } else if (type == VMT_STRING || type == VMT_DELEGATE || IsArrayVariableType(type)) {
       // The frame's own empty page gives way to the argument, whose reference passes here.
-      const int32_t old = cells()[slot];
+      const int32_t old = Cells()[slot];
       if (old != -1 && !table.DeletePage(old)) return false;
-      cells()[slot] = cell;
+      Cells()[slot] = cell;
     } else if (IsReferenceType(type)) {
       if (table.IsLive(cell)) table.AddRefPage(cell);
-      cells()[slot] = cell;
+      Cells()[slot] = cell;
     } else {
       return false;
     }
@@ -174,7 +176,7 @@ bool CPage::setArguments(const int32_t* argumentCells, int32_t count) {
   return true;
 }
 
-const StructRecord* CPage::structDefinition() const {
+const StructRecord* CPage::StructDefinition() const {
   const CZubFile* program = m_table ? m_table->Program() : nullptr;
   const OwnerRecord* owner = program ? program->GetOwner(m_owner) : nullptr;
   return owner && owner->kind == OWNER_STRUCT ? owner->structRecord : nullptr;
@@ -189,44 +191,65 @@ inline int CharBytes(const char* p) { return IsLeadByte(p[0]) && p[1] != 0 ? 2 :
 
 }  // namespace
 
-bool CPage::setString(std::string_view text) {
+bool CPage::SetString(std::string_view text) {
   const uint8_t* begin = m_memory.m_buffer;
   if (begin && reinterpret_cast<const uint8_t*>(text.data()) >= begin &&
       reinterpret_cast<const uint8_t*>(text.data()) < begin + m_memory.m_capacity) {
-    return setString(std::string(text));  // the text lives in this page's own buffer
+    return SetString(std::string(text));  // the text lives in this page's own buffer
   }
   const size_t length = text.size();
   if (length >= size_t(INT32_MAX)) return false;
-  if (size_t(m_memory.m_size) < length + 1 && !allocMemory(int32_t(length + 1))) return false;
+  if (size_t(m_memory.m_size) < length + 1 && !AllocMemory(int32_t(length + 1))) return false;
   if (length) std::memmove(m_memory.m_buffer, text.data(), length);
   m_memory.m_buffer[length] = 0;
+  m_textLength = int32_t(length);
   return true;
 }
 
-bool CPage::copyString(const CPage& source) {
-  if (&source == this) return true;
-  return setString(source.text());
+bool CPage::AppendBytes(std::string_view bytes) {
+  // A zero byte ends the text: what follows it would never be seen.
+  bytes = bytes.substr(0, bytes.find('\0'));
+  size_t length = 0;
+  if (m_textLength >= 0 && m_textLength < m_memory.m_size && m_memory.m_buffer[m_textLength] == 0)
+    length = size_t(m_textLength);
+  else
+    length = std::strlen(Text());
+  const size_t total = length + bytes.size() + 1;
+  if (total > size_t(INT32_MAX)) return false;
+  // Resize keeps the bytes and grows the capacity by the size asked: appends are amortised
+  // constant time. The memory never shrinks on an append.
+  if (size_t(m_memory.m_size) < total && !m_memory.Resize(int(total))) return false;
+  if (!bytes.empty()) std::memcpy(m_memory.m_buffer + length, bytes.data(), bytes.size());
+  m_memory.m_buffer[total - 1] = 0;
+  m_textLength = int32_t(total - 1);
+  return true;
 }
 
-bool CPage::appendString(const CPage& other) {
-  const std::string otherText = other.text();  // a copy: other may be this page
-  const size_t length = size_t(byteLength());
+bool CPage::CopyString(const CPage& source) {
+  if (&source == this) return true;
+  return SetString(source.Text());
+}
+
+bool CPage::AppendString(const CPage& other) {
+  const std::string otherText = other.Text();  // a copy: other may be this page
+  const size_t length = size_t(ByteLength());
   const size_t total = length + otherText.size() + 1;
   if (total > size_t(INT32_MAX)) return false;
   if (!m_memory.Resize(int(total))) return false;  // keeps the text already there
   std::memcpy(m_memory.m_buffer + length, otherText.c_str(), otherText.size() + 1);
+  m_textLength = int32_t(total - 1);
   return true;
 }
 
-int32_t CPage::length() const {
+int32_t CPage::Length() const {
   int32_t count = 0;
-  for (const char* p = text(); *p; p += CharBytes(p)) ++count;
+  for (const char* p = Text(); *p; p += CharBytes(p)) ++count;
   return count;
 }
 
-std::string CPage::substring(int32_t start, int32_t count) const {
+std::string CPage::Substring(int32_t start, int32_t count) const {
   if (start < 0 || count <= 0) return std::string();
-  const char* base = text();
+  const char* base = Text();
   const char* p = base;
   int32_t index = 0;
   while (*p && index < start) {
@@ -239,7 +262,8 @@ std::string CPage::substring(int32_t start, int32_t count) const {
   return std::string(p, size_t(end - p));
 }
 
-void CPage::eraseChar(int32_t index) {
+void CPage::EraseChar(int32_t index) {
+  m_textLength = -1;
   if (index < 0 || m_memory.m_size == 0) return;
   char* p = reinterpret_cast<char*>(m_memory.m_buffer);
   for (int32_t i = 0; *p && i < index; ++i) p += CharBytes(p);
@@ -248,19 +272,20 @@ void CPage::eraseChar(int32_t index) {
   std::memmove(p, p + bytes, std::strlen(p + bytes) + 1);
 }
 
-int32_t CPage::getChar(int32_t index) const {
-  const char* p = text();
+int32_t CPage::GetChar(int32_t index) const {
+  const char* p = Text();
   for (int32_t i = 0; *p && i < index; ++i) p += CharBytes(p);
   if (!*p) return 0;
   const auto* u = reinterpret_cast<const unsigned char*>(p);
   return CharBytes(p) == 2 ? int32_t(u[0]) + 256 * int32_t(u[1]) : int32_t(u[0]);
 }
 
-bool CPage::setChar(int32_t code, int32_t index) {
+bool CPage::SetChar(int32_t code, int32_t index) {
+  m_textLength = -1;
   if (m_memory.m_size == 0) return true;
   size_t offset = 0;
   {
-    const char* base = text();
+    const char* base = Text();
     const char* p = base;
     for (uint32_t i = 0; *p && i < uint32_t(index); ++i) p += CharBytes(p);
     if (!*p) return true;  // past the end: nothing changes
@@ -282,7 +307,7 @@ bool CPage::setChar(int32_t code, int32_t index) {
     p[0] = char(low);
     return true;
   }
-  const size_t textLength = size_t(byteLength());
+  const size_t textLength = size_t(ByteLength());
   if (size_t(m_memory.m_size) < textLength + 2) {
     if (textLength + 2 > size_t(INT32_MAX) || !m_memory.Resize(int(textLength + 2))) return false;
     p = reinterpret_cast<char*>(m_memory.m_buffer) + offset;
@@ -295,22 +320,22 @@ bool CPage::setChar(int32_t code, int32_t index) {
 
 /* ===== delegates ===== */
 
-DelegateEntry CPage::delegateEntry(int32_t index) const {
+DelegateEntry CPage::GetDelegateEntry(int32_t index) const {
   DelegateEntry entry{-1, 0, 0};
-  if (index >= 0 && index < delegateCount())
+  if (index >= 0 && index < DelegateCount())
     std::memcpy(&entry, m_memory.m_buffer + size_t(index) * sizeof(DelegateEntry), sizeof entry);
   return entry;
 }
 
-bool CPage::setDelegateMethod(int32_t object, int32_t function, int32_t serial) {
+bool CPage::SetDelegateMethod(int32_t object, int32_t function, int32_t serial) {
   if (!m_memory.Resize(0)) return false;
   if (function <= 0) return true;
-  return addDelegateMethod(object, function, serial);
+  return AddDelegateMethod(object, function, serial);
 }
 
-bool CPage::addDelegateMethod(int32_t object, int32_t function, int32_t serial) {
+bool CPage::AddDelegateMethod(int32_t object, int32_t function, int32_t serial) {
   if (function <= 0) return true;
-  eraseDelegateMethod(object, function);
+  EraseDelegateMethod(object, function);
   const int32_t size = m_memory.m_size;
   if (!m_memory.Resize(size + int32_t(sizeof(DelegateEntry)))) return false;
   const DelegateEntry entry{object, function, serial};
@@ -318,10 +343,10 @@ bool CPage::addDelegateMethod(int32_t object, int32_t function, int32_t serial) 
   return true;
 }
 
-void CPage::eraseDelegateMethod(int32_t object, int32_t function) {
-  const int32_t n = delegateCount();
+void CPage::EraseDelegateMethod(int32_t object, int32_t function) {
+  const int32_t n = DelegateCount();
   for (int32_t i = 0; i < n; ++i) {
-    const DelegateEntry e = delegateEntry(i);
+    const DelegateEntry e = GetDelegateEntry(i);
     if (e.object != object || e.function != function) continue;
     uint8_t* at = m_memory.m_buffer + size_t(i) * sizeof(DelegateEntry);
     std::memmove(at, at + sizeof(DelegateEntry), size_t(n - i - 1) * sizeof(DelegateEntry));
@@ -330,19 +355,19 @@ void CPage::eraseDelegateMethod(int32_t object, int32_t function) {
   }
 }
 
-bool CPage::hasDelegateMethod(int32_t object, int32_t function) const {
-  for (int32_t i = 0; i < delegateCount(); ++i) {
-    const DelegateEntry e = delegateEntry(i);
+bool CPage::HasDelegateMethod(int32_t object, int32_t function) const {
+  for (int32_t i = 0; i < DelegateCount(); ++i) {
+    const DelegateEntry e = GetDelegateEntry(i);
     if (e.object == object && e.function == function) return true;
   }
   return false;
 }
 
-void CPage::gcDelegate() {
-  const int32_t n = delegateCount();
+void CPage::GcDelegate() {
+  const int32_t n = DelegateCount();
   int32_t kept = 0;
   for (int32_t i = 0; i < n; ++i) {
-    const DelegateEntry e = delegateEntry(i);
+    const DelegateEntry e = GetDelegateEntry(i);
     bool alive = e.function > 0;
     if (alive && e.object != -1) {
       const CPage* object = m_table ? m_table->GetPage(e.object) : nullptr;
@@ -355,7 +380,7 @@ void CPage::gcDelegate() {
   m_memory.Resize(kept * int32_t(sizeof(DelegateEntry)));
 }
 
-bool CPage::copyDelegatePage(const CPage& source) {
+bool CPage::CopyDelegatePage(const CPage& source) {
   if (&source == this) return true;
   if (!m_memory.Resize(source.m_memory.m_size)) return false;
   if (source.m_memory.m_size)
@@ -363,10 +388,10 @@ bool CPage::copyDelegatePage(const CPage& source) {
   return true;
 }
 
-bool CPage::addDelegatePage(const CPage& other) {
-  std::vector<DelegateEntry> entries(size_t(other.delegateCount()));
-  for (size_t i = 0; i < entries.size(); ++i) entries[i] = other.delegateEntry(int32_t(i));
-  for (const DelegateEntry& e : entries) eraseDelegateMethod(e.object, e.function);
+bool CPage::AddDelegatePage(const CPage& other) {
+  std::vector<DelegateEntry> entries(size_t(other.DelegateCount()));
+  for (size_t i = 0; i < entries.size(); ++i) entries[i] = other.GetDelegateEntry(int32_t(i));
+  for (const DelegateEntry& e : entries) EraseDelegateMethod(e.object, e.function);
   for (const DelegateEntry& e : entries) {
     const int32_t size = m_memory.m_size;
     if (!m_memory.Resize(size + int32_t(sizeof(DelegateEntry)))) return false;
@@ -375,10 +400,10 @@ bool CPage::addDelegatePage(const CPage& other) {
   return true;
 }
 
-void CPage::subDelegatePage(const CPage& other) {
-  std::vector<DelegateEntry> entries(size_t(other.delegateCount()));
-  for (size_t i = 0; i < entries.size(); ++i) entries[i] = other.delegateEntry(int32_t(i));
-  for (const DelegateEntry& e : entries) eraseDelegateMethod(e.object, e.function);
+void CPage::SubDelegatePage(const CPage& other) {
+  std::vector<DelegateEntry> entries(size_t(other.DelegateCount()));
+  for (size_t i = 0; i < entries.size(); ++i) entries[i] = other.GetDelegateEntry(int32_t(i));
+  for (const DelegateEntry& e : entries) EraseDelegateMethod(e.object, e.function);
 }
 
 }  // namespace halm3vm

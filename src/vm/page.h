@@ -29,6 +29,12 @@ struct CPageWrappersDeleter {
   void operator()(CPageWrappers* wrappers) const;
 };
 
+// Where a page stands in its destruction (see CPageManager::DeletePage).
+enum class PageLife : uint8_t { Live, Destructing, Emptied };
+
+// Whether building a struct object runs its constructor (copies and clones are built without).
+enum class Construct : bool { Skip, Run };
+
 // A delegate page's memory is a packed list of these, 12 bytes each, little-endian. A delegate
 // holds no reference on its object: the serial taken at binding time tells whether the page now
 // at that number is still the same object.
@@ -62,108 +68,114 @@ class CPage {
 
   // Makes a pooled object a fresh page of the kind: memory size 0 (a lone NUL for a string),
   // slot types empty, header reset, a new serial. False when a string page's byte cannot be had.
-  bool reinit(int32_t kind);
+  bool Reinit(int32_t kind);
 
   /* ===== cells ===== */
 
-  int32_t slotCount() const { return m_memory.m_size / 4; }
-  int32_t* cells() const { return reinterpret_cast<int32_t*>(m_memory.m_buffer); }
+  int32_t SlotCount() const { return m_memory.m_size / 4; }
+  int32_t* Cells() const { return reinterpret_cast<int32_t*>(m_memory.m_buffer); }
   // Index checks compare unsigned, so -1 is never a valid slot.
-  bool validSlot(int32_t index) const { return uint32_t(index) < uint32_t(slotCount()); }
-  bool setSlot(int32_t index, int32_t cell);
-  bool setSlot(int32_t index, float value);
-  void setSlotUnchecked(int32_t index, int32_t cell) { cells()[index] = cell; }
-  bool getSlot(int32_t index, int32_t& out) const;
-  bool getSlot(int32_t index, float& out) const;
-  bool getSlotPair(int32_t index, int32_t& first, int32_t& second) const;
-  int32_t* slotPointer(int32_t index) const { return validSlot(index) ? cells() + index : nullptr; }
+  bool ValidSlot(int32_t index) const { return uint32_t(index) < uint32_t(SlotCount()); }
+  bool SetSlot(int32_t index, int32_t cell);
+  bool SetSlot(int32_t index, float value);
+  void SetSlotUnchecked(int32_t index, int32_t cell) { Cells()[index] = cell; }
+  bool GetSlot(int32_t index, int32_t& out) const;
+  bool GetSlot(int32_t index, float& out) const;
+  bool GetSlotPair(int32_t index, int32_t& first, int32_t& second) const;
+  int32_t* SlotPointer(int32_t index) const { return ValidSlot(index) ? Cells() + index : nullptr; }
   // The memory, null when its size is 0.
-  uint8_t* data() const { return m_memory.m_size ? m_memory.m_buffer : nullptr; }
+  uint8_t* Data() const { return m_memory.m_size ? m_memory.m_buffer : nullptr; }
   // Size 0, then n bytes with undefined contents.
-  bool allocMemory(int32_t bytes);
+  bool AllocMemory(int32_t bytes);
   // The type code of slot i of a global, local or struct page; -1 out of range.
-  int32_t slotType(int32_t index) const {
+  int32_t SlotType(int32_t index) const {
     return uint32_t(index) < uint32_t(m_slotTypes.m_count) ? m_slotTypes.m_buffer[index] : -1;
   }
 
   /* ===== building from variable lists ===== */
 
   // Presets every slot by its variable's type: 0 for values, -1 for page numbers.
-  bool clearSlotsByType(const VariableRecord* vars, int32_t count);
+  bool ClearSlotsByType(const VariableRecord* vars, int32_t count);
   // The global page and struct pages: one slot per variable, with the owned string, struct,
   // array and delegate pages created (member structs constructed first, in member order).
-  bool initFromVariables(const VariableRecord* vars, int32_t count, int32_t owner,
-                         bool callConstructors);
+  bool InitFromVariables(const VariableRecord* vars, int32_t count, int32_t owner,
+                         Construct constructors);
   // A function frame: one slot per variable, owned strings, arrays and delegates created;
   // struct locals and references start at -1.
-  bool initLocals(int32_t count, const VariableRecord* vars, int32_t function);
+  bool InitLocals(int32_t count, const VariableRecord* vars, int32_t function);
   // The argument cells arrive last argument first and go into slots count - 1 down to 0.
-  bool setArguments(const int32_t* argumentCells, int32_t count);
+  bool SetArguments(const int32_t* argumentCells, int32_t count);
   // The struct record behind a struct page's owner, null when the owner is not a struct.
-  const StructRecord* structDefinition() const;
+  const StructRecord* StructDefinition() const;
 
   /* ===== strings ===== */
 
-  // The text; "" when the page has no memory.
-  const char* text() const {
-    return m_memory.m_size ? reinterpret_cast<char*>(m_memory.m_buffer) : "";
+  // The text; "" when the page is not a string page or its memory holds no terminator (memory
+  // changed through the raw memory wrapper), so that no reader runs past the buffer.
+  const char* Text() const {
+    if (m_kind != VMPAGE_STRING || m_memory.m_size <= 0) return "";
+    const char* text = reinterpret_cast<const char*>(m_memory.m_buffer);
+    if (text[m_memory.m_size - 1] == 0 || std::memchr(text, 0, size_t(m_memory.m_size)))
+      return text;
+    return "";
   }
-  bool setString(std::string_view text);
-  bool copyString(const CPage& source);
-  bool appendString(const CPage& other);
-  bool equalsText(std::string_view text) const { return std::string_view(this->text()) == text; }
-  bool differsFrom(const CPage& other) const { return !equalsText(other.text()); }
-  std::string substring(int32_t start, int32_t count) const;
+  bool SetString(std::string_view text);
+  bool CopyString(const CPage& source);
+  bool AppendString(const CPage& other);
+  // Appends the bytes up to the first zero byte among them, in amortised constant time.
+  bool AppendBytes(std::string_view bytes);
+  bool EqualsText(std::string_view text) const { return std::string_view(this->Text()) == text; }
+  bool DiffersFrom(const CPage& other) const { return !EqualsText(other.Text()); }
+  std::string Substring(int32_t start, int32_t count) const;
   // Characters, a two-byte character counting once.
-  int32_t length() const;
-  int32_t byteLength() const { return int32_t(std::strlen(text())); }
-  void eraseChar(int32_t index);
-  int32_t getChar(int32_t index) const;
-  bool setChar(int32_t code, int32_t index);
+  int32_t Length() const;
+  int32_t ByteLength() const { return int32_t(std::strlen(Text())); }
+  void EraseChar(int32_t index);
+  int32_t GetChar(int32_t index) const;
+  bool SetChar(int32_t code, int32_t index);
 
   /* ===== delegates ===== */
 
-  int32_t delegateCount() const { return m_memory.m_size / int32_t(sizeof(DelegateEntry)); }
-  DelegateEntry delegateEntry(int32_t index) const;
-  bool setDelegateMethod(int32_t object, int32_t function, int32_t serial);
-  bool addDelegateMethod(int32_t object, int32_t function, int32_t serial);
-  void eraseDelegateMethod(int32_t object, int32_t function);
-  bool hasDelegateMethod(int32_t object, int32_t function) const;
+  int32_t DelegateCount() const { return m_memory.m_size / int32_t(sizeof(DelegateEntry)); }
+  DelegateEntry GetDelegateEntry(int32_t index) const;
+  bool SetDelegateMethod(int32_t object, int32_t function, int32_t serial);
+  bool AddDelegateMethod(int32_t object, int32_t function, int32_t serial);
+  void EraseDelegateMethod(int32_t object, int32_t function);
+  bool HasDelegateMethod(int32_t object, int32_t function) const;
   // Drops entries whose function is unusable or whose object page is gone or was reused.
-  void gcDelegate();
-  bool copyDelegatePage(const CPage& source);
-  bool addDelegatePage(const CPage& other);
-  void subDelegatePage(const CPage& other);
+  void GcDelegate();
+  bool CopyDelegatePage(const CPage& source);
+  bool AddDelegatePage(const CPage& other);
+  void SubDelegatePage(const CPage& other);
 
   /* ===== arrays (array_page.cpp) ===== */
 
-  int32_t elementType() const;
-  int32_t numof() const { return m_allocated ? m_memory.m_size / 4 : 0; }
+  int32_t ElementType() const;
+  int32_t Numof() const { return m_allocated ? m_memory.m_size / 4 : 0; }
   // levels dimensions; sizes[levels - 1] is the outermost size, sizes[0] the innermost.
-  bool allocArray(int32_t levels, const int32_t* sizes, bool callConstructors);
+  bool AllocArray(int32_t levels, const int32_t* sizes, Construct constructors);
   // sizes[m_subDims] gets this level's count, and so on down through element 0.
-  bool getDimensions(int32_t* sizes) const;
-  bool dimensionSize(int32_t dimension, int32_t& out) const;
-  bool copyArrayContents(const CPage& source);
-  bool freeArray();
-  bool deleteElements();
-  bool releaseElements();
-  bool deleteElement(int32_t index);
-  bool growArray(int32_t count);
-  bool shrinkArray(int32_t count);
-  void swapArrayHeader(CPage& other);
+  bool GetDimensions(int32_t* sizes) const;
+  bool DimensionSize(int32_t dimension, int32_t& out) const;
+  bool CopyArrayContents(const CPage& source);
+  bool FreeArray();
+  bool DeleteElements();
+  bool DeleteElement(int32_t index);
+  bool GrowArray(int32_t count);
+  bool ShrinkArray(int32_t count);
+  void SwapArrayHeader(CPage& other);
   // True when the innermost cells of this array type each own a page.
-  bool elementsOwnPages() const;
+  bool ElementsOwnPages() const;
 
   /* ===== native access (native_access.cpp) ===== */
 
   // The wrappers native code reaches this page through: made on first request, kept with the
   // page object (also while it is pooled) and deleted with it. Null only when memory runs out.
-  IString* stringWrapper();
-  IVMArray* arrayWrapper();
-  IVMStruct* structWrapper();
-  IVMGlobal* globalWrapper();
-  IMemory* memoryWrapper();
+  IString* StringWrapper();
+  IVMArray* ArrayWrapper();
+  IVMStruct* StructWrapper();
+  IVMGlobal* GlobalWrapper();
+  IMemory* MemoryWrapper();
 
   /* ===== fields ===== */
 
@@ -183,11 +195,16 @@ class CPage {
   bool m_allocated = false;
   // The object a method's local page runs on; holds no reference.
   int32_t m_thisPage = -1;
+  PageLife m_life = PageLife::Live;
+  // A string page's text length as last set, or -1: trusted only while the byte there is the
+  // terminator, so that repeated appends need not measure the text.
+  int32_t m_textLength = -1;
   std::unique_ptr<CPageWrappers, CPageWrappersDeleter> m_wrappers;
 
  private:
-  void resetHeader();
-  bool newSlotPage(int32_t index, const VariableRecord& var, bool callConstructors);
+  void ResetHeader();
+  bool FitsTable(int32_t levels, const int32_t* sizes) const;
+  bool NewSlotPage(int32_t index, const VariableRecord& var, Construct constructors);
 };
 
 }  // namespace halm3vm

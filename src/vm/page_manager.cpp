@@ -2,6 +2,8 @@
 #include "vm/page_manager.h"
 
 #include <algorithm>
+#include <new>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/message_box.h"
@@ -14,23 +16,6 @@ namespace {
 // Struct members and struct array elements are built recursively; a program whose structs
 // contain themselves would otherwise recurse until the stack runs out.
 constexpr int kMaxStructNesting = 256;
-
-// Calls step(page, slot, cell) for every slot of a local or struct page that holds a page, last
-// slot first; cells are read just before their step, as an earlier step may have run a
-// destructor. False for a missing page, a slot of unknown type or a failed step.
-template <class Step>
-bool ForEachSlotPage(CPage* page, Step step) {
-  if (!page) return false;
-  const int32_t count = std::min(page->slotCount(), page->m_slotTypes.m_count);
-  for (int32_t i = count - 1; i >= 0; --i) {
-    const int32_t type = page->m_slotTypes[i];
-    if (IsPlainValueType(type)) continue;
-    if (!IsPageCellType(type)) return false;
-    const int32_t cell = page->cells()[i];
-    if (cell != -1 && !step(*page, i, cell)) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -55,14 +40,19 @@ int32_t CPageManager::AllocPageNumber() {
     }
     return n;
   }
-  if (m_pages.size() >= size_t(INT32_MAX)) return -1;
-  m_pages.push_back(nullptr);
+  if (m_pages.size() >= size_t(kMaxPages)) return -1;
+  try {
+    m_pages.push_back(nullptr);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
   return int32_t(m_pages.size() - 1);
 }
 
 CPage* CPageManager::TakePageObject(int32_t kind) {
   if (m_pool.empty()) {
-    CPage* page = new CPage(kind, this);
+    CPage* page = new (std::nothrow) CPage(kind, this);
+    if (!page) return nullptr;
     if (kind == VMPAGE_STRING && page->m_memory.m_size != 1) {
       delete page;
       return nullptr;
@@ -71,7 +61,7 @@ CPage* CPageManager::TakePageObject(int32_t kind) {
   }
   CPage* page = m_pool.back();
   m_pool.pop_back();
-  if (!page->reinit(kind)) {
+  if (!page->Reinit(kind)) {
     delete page;
     return nullptr;
   }
@@ -102,7 +92,7 @@ void CPageManager::DiscardNewPage(int32_t number) {
   if (!page) return;
   // No destructor: the object was never completely built.
   if (page->m_kind == VMPAGE_ARRAY)
-    page->freeArray();
+    page->FreeArray();
   else if (page->m_kind != VMPAGE_STRING && page->m_kind != VMPAGE_DELEGATE)
     DeleteSlotPages(number);
   m_pages[size_t(number)] = nullptr;
@@ -130,7 +120,7 @@ int32_t CPageManager::NewStringPage() { return CreatePage(VMPAGE_STRING); }
 int32_t CPageManager::NewStringPageFrom(std::string_view text) {
   const int32_t n = CreatePage(VMPAGE_STRING);
   if (n < 0) return -1;
-  if (!m_pages[size_t(n)]->setString(text)) {
+  if (!m_pages[size_t(n)]->SetString(text)) {
     DiscardNewPage(n);
     return -1;
   }
@@ -141,7 +131,7 @@ int32_t CPageManager::DuplicateStringPage(int32_t source) {
   if (!IsLive(source)) return -1;
   const int32_t n = CreatePage(VMPAGE_STRING);
   if (n < 0) return -1;
-  if (!m_pages[size_t(n)]->copyString(*GetPage(source))) {
+  if (!m_pages[size_t(n)]->CopyString(*GetPage(source))) {
     DiscardNewPage(n);
     return -1;
   }
@@ -159,22 +149,22 @@ int32_t CPageManager::NewArrayPage(int32_t arrayType, int32_t elementStruct) {
   return n;
 }
 
-bool CPageManager::NewStructPage(int32_t structNumber, int32_t& out, bool callConstructor) {
+bool CPageManager::NewStructPage(int32_t structNumber, int32_t& out, Construct constructors) {
   if (!m_program || structNumber < 0 || structNumber >= m_program->StructCount()) return false;
   if (m_structNesting >= kMaxStructNesting) return false;
   const StructRecord& record = m_program->Structs()[size_t(structNumber)];
   const int32_t n = CreatePage(VMPAGE_STRUCT);
   if (n < 0) return false;
   ++m_structNesting;
-  const bool built = m_pages[size_t(n)]->initFromVariables(
+  const bool built = m_pages[size_t(n)]->InitFromVariables(
       record.members.data(), int32_t(record.members.size()),
-      m_program->StructOwnerBase() + structNumber, callConstructor);
+      m_program->StructOwnerBase() + structNumber, constructors);
   --m_structNesting;
   if (!built) {
     DiscardNewPage(n);
     return false;
   }
-  if (callConstructor && record.constructor != -1) {
+  if (constructors == Construct::Run && record.constructor != -1) {
     if (!m_runner || !m_runner->RunMethod(n, record.constructor)) {
       // A failed constructor may have handed the page out already; only our own count goes.
       CPage* page = GetPage(n);
@@ -194,7 +184,7 @@ bool CPageManager::NewLocalPage(const CFunction& function, int32_t& out, int32_t
   if (n < 0) return false;
   CPage* page = m_pages[size_t(n)];
   page->m_thisPage = thisPage;
-  if (!page->initLocals(int32_t(function.m_variables.size()), function.m_variables.data(),
+  if (!page->InitLocals(int32_t(function.m_variables.size()), function.m_variables.data(),
                         function.m_index)) {
     DiscardNewPage(n);
     return false;
@@ -209,8 +199,8 @@ bool CPageManager::NewGlobalPage(int32_t& out) {
   if (n < 0) return false;
   m_globalPage = n;
   const auto& globals = m_program->Globals();
-  if (!m_pages[size_t(n)]->initFromVariables(globals.data(), int32_t(globals.size()),
-                                             m_program->GlobalsOwner(), true)) {
+  if (!m_pages[size_t(n)]->InitFromVariables(globals.data(), int32_t(globals.size()),
+                                             m_program->GlobalsOwner(), Construct::Run)) {
     m_globalPage = -1;
     DiscardNewPage(n);
     return false;
@@ -221,84 +211,9 @@ bool CPageManager::NewGlobalPage(int32_t& out) {
 
 /* ===== dropping references ===== */
 
-bool CPageManager::DeletePage(int32_t number) {
-  CPage* page = GetPage(number);
-  if (!page) return false;
-  if (page->m_refCount != 1) {
-    --page->m_refCount;
-    return true;
-  }
-  bool emptied = true;
-  switch (page->m_kind) {
-    case VMPAGE_GLOBAL:
-      emptied = ReleaseGlobalPage();
-      break;
-    case VMPAGE_LOCAL:
-      emptied = DeleteSlotPages(number);
-      break;
-    case VMPAGE_ARRAY:
-      emptied = page->freeArray();
-      break;
-    case VMPAGE_STRUCT:
-      emptied = CallDestructor(number) && DeleteSlotPages(number);
-      break;
-    case VMPAGE_STRING:
-    case VMPAGE_DELEGATE:
-      break;
-    default:
-      emptied = false;
-  }
-  if (!emptied) return false;
-  // A destructor that stored a reference to its object elsewhere keeps the emptied page alive.
-  if (--page->m_refCount != 0) return true;
-  m_pages[size_t(number)] = nullptr;
-  RecyclePageObject(page);
-  m_freeNumbers.PushBack(number);
-  return true;
-}
-
-bool CPageManager::DeleteSlotPages(int32_t number) {
-  return ForEachSlotPage(GetPage(number), [this](CPage& page, int32_t slot, int32_t cell) {
-    page.cells()[slot] = -1;
-    return DeletePage(cell);
-  });
-}
-
-bool CPageManager::ReleasePage(int32_t number) {
-  CPage* page = GetPage(number);
-  if (!page) return false;
-  const int32_t count = --page->m_refCount;
-  if (count < 0) {
-    return ErrorBox(platform::Sys("ReleasePage(%d)で参照カウンタが【 %d 】です"), number, count);
-  }
-  if (count > 0) return true;
-  switch (page->m_kind) {
-    case VMPAGE_LOCAL:
-      return ReleaseSlotPages(number);
-    case VMPAGE_ARRAY:
-      return page->releaseElements();
-    case VMPAGE_STRUCT:
-      return CallDestructor(number) && ReleaseSlotPages(number);
-    default:
-      return true;
-  }
-}
-
-bool CPageManager::ReleaseSlotPages(int32_t number) {
-  return ForEachSlotPage(GetPage(number),
-                         [this](CPage&, int32_t, int32_t cell) { return ReleasePage(cell); });
-}
-
-bool CPageManager::ReleaseGlobalPage() {
-  if (m_globalPage == -1) return true;
-  if (!ReleaseSlotPages(m_globalPage)) return false;
-  m_globalPage = -1;
-  return true;
-}
-
 bool CPageManager::CallDestructor(int32_t number) {
   const CPage* page = GetPage(number);
-  const StructRecord* record = page ? page->structDefinition() : nullptr;
+  const StructRecord* record = page ? page->StructDefinition() : nullptr;
   if (!record) return false;
   if (record->destructor == -1) return true;
   return m_runner && m_runner->RunMethod(number, record->destructor);
@@ -307,22 +222,22 @@ bool CPageManager::CallDestructor(int32_t number) {
 // Reference cells own one count on the page they name. Delegate references (67, 68) are counted
 // like every other reference, so that copying and dropping a struct keeps their pages balanced.
 bool CPageManager::AddRefReferences(CPage& page) {
-  const int32_t count = std::min(page.slotCount(), page.m_slotTypes.m_count);
+  const int32_t count = std::min(page.SlotCount(), page.m_slotTypes.m_count);
   for (int32_t i = 0; i < count; ++i) {
     if (!IsReferenceType(page.m_slotTypes[i])) continue;
-    CPage* target = GetPage(page.cells()[i]);
+    CPage* target = GetPage(page.Cells()[i]);
     if (target) ++target->m_refCount;
   }
   return true;
 }
 
 bool CPageManager::DeleteReferences(CPage& page) {
-  const int32_t count = std::min(page.slotCount(), page.m_slotTypes.m_count);
+  const int32_t count = std::min(page.SlotCount(), page.m_slotTypes.m_count);
   for (int32_t i = count - 1; i >= 0; --i) {
     if (!IsReferenceType(page.m_slotTypes[i])) continue;
-    const int32_t cell = page.cells()[i];
+    const int32_t cell = page.Cells()[i];
     if (cell == -1) continue;
-    page.cells()[i] = -1;
+    page.Cells()[i] = -1;
     if (IsLive(cell) && !DeletePage(cell)) return false;
   }
   return true;
@@ -332,19 +247,19 @@ bool CPageManager::DeleteReferences(CPage& page) {
 
 bool CPageManager::GetCell(int32_t page, int32_t slot, int32_t& out) const {
   const CPage* p = GetPage(page);
-  return p && p->getSlot(slot, out);
+  return p && p->GetSlot(slot, out);
 }
 
 bool CPageManager::SetCell(int32_t page, int32_t slot, int32_t cell) {
   CPage* p = GetPage(page);
-  return p && p->setSlot(slot, cell);
+  return p && p->SetSlot(slot, cell);
 }
 
 bool CPageManager::SetCellPair(int32_t page, int32_t slot, int32_t first, int32_t second) {
   CPage* p = GetPage(page);
-  if (!p || !p->validSlot(slot) || !p->validSlot(slot + 1)) return false;
-  p->setSlotUnchecked(slot, first);
-  p->setSlotUnchecked(slot + 1, second);
+  if (!p || !p->ValidSlot(slot) || !p->ValidSlot(slot + 1)) return false;
+  p->SetSlotUnchecked(slot, first);
+  p->SetSlotUnchecked(slot + 1, second);
   return true;
 }
 
@@ -371,7 +286,7 @@ int64_t CPageManager::GetTotalMemorySize() const {
   int64_t total = 0;
   for (const CPage* page : m_pages) {
     if (!page) continue;
-    total += page->m_kind == VMPAGE_STRING ? int64_t(page->byteLength()) + 1
+    total += page->m_kind == VMPAGE_STRING ? int64_t(page->ByteLength()) + 1
                                            : int64_t(page->m_memory.m_size);
   }
   return total;

@@ -21,6 +21,11 @@ class IMethodRunner {
  public:
   virtual ~IMethodRunner() = default;
   virtual bool RunMethod(int32_t structPage, int32_t function) = 0;
+  // Stops the script: the page being destructed was replaced while its destructor ran. False.
+  virtual bool ReportPageChanged(int32_t page) {
+    (void)page;
+    return false;
+  }
 };
 
 /*
@@ -36,6 +41,10 @@ class IMethodRunner {
 class CPageManager {
  public:
   static constexpr int kPoolSize = 32;
+  // The most pages that may be live at once. A program asking for more (a huge array of strings
+  // or structs, very broad structs made in a loop) gets a refusal it can report, instead of
+  // running the process out of memory.
+  static constexpr int32_t kMaxPages = 1 << 23;
   static constexpr int32_t kSerialLimit = 10000000;
 
   explicit CPageManager(const CZubFile* program, IMethodRunner* runner = nullptr);
@@ -53,6 +62,12 @@ class CPageManager {
   CPage* GetPage(int32_t number) const {
     return uint32_t(number) < uint32_t(m_pages.size()) ? m_pages[size_t(number)] : nullptr;
   }
+  // The page when it is a string page: a number naming any other kind counts as missing, so
+  // that no string operation reads or writes another page's memory as text.
+  CPage* GetStringPage(int32_t number) const {
+    CPage* page = GetPage(number);
+    return page && page->m_kind == VMPAGE_STRING ? page : nullptr;
+  }
   bool IsLive(int32_t number) const { return GetPage(number) != nullptr; }
   bool AddRefPage(int32_t number);
   int32_t TableSize() const { return int32_t(m_pages.size()); }
@@ -61,6 +76,10 @@ class CPageManager {
   void SetNextSerial(int32_t serial) { m_nextSerial = serial; }
   int32_t TakeSerial();
   int32_t LivePageCount() const;
+  // How many more pages may be made.
+  int64_t PageRoom() const {
+    return int64_t(kMaxPages) - (int64_t(m_pages.size()) - m_freeNumbers.m_count);
+  }
   int PooledCount() const { return int(m_pool.size()); }
 
   /* ===== creating pages ===== */
@@ -71,7 +90,7 @@ class CPageManager {
   int32_t NewDelegatePage();
   // An empty, unallocated array page of the type.
   int32_t NewArrayPage(int32_t arrayType, int32_t elementStruct);
-  bool NewStructPage(int32_t structNumber, int32_t& out, bool callConstructor);
+  bool NewStructPage(int32_t structNumber, int32_t& out, Construct constructors);
   bool NewLocalPage(const CFunction& function, int32_t& out, int32_t thisPage = -1);
   // The global page, built from the program's globals with constructors called; the number is
   // remembered as the global page.
@@ -80,9 +99,21 @@ class CPageManager {
 
   /* ===== dropping references ===== */
 
+  /*
+   * Destruction runs once per object. When a page's last owner goes (DeletePage at a count of 1,
+   * ReleasePage at 0) the page is marked Destructing, its destructor runs, the pages it owns are
+   * dropped, and it is marked Emptied (and freed by DeletePage). A marked page is never destructed
+   * again, and the hold a method frame keeps on `this` (DropMethodHold) never counts as the last
+   * owner of a marked page. Pages are dropped through a work list, not by recursion, so a long
+   * chain of objects cannot exhaust the native stack; destructors run in the order of a
+   * depth-first walk over the cells, last cell first.
+   */
   bool DeletePage(int32_t number);
   // The destruct walk that never frees: counts go down, destructors run, pages stay.
   bool ReleasePage(int32_t number);
+  // The hold a method frame took on its object goes; the page is deleted only when the frame
+  // was its last owner and its destruction has not begun.
+  bool DropMethodHold(int32_t number);
   bool DeleteSlotPages(int32_t number);
   bool ReleaseSlotPages(int32_t number);
   bool ReleaseGlobalPage();
@@ -126,6 +157,34 @@ class CPageManager {
   int32_t CreatePage(int32_t kind);
   // Drops a page whose number has just been made and whose building failed.
   void DiscardNewPage(int32_t number);
+
+  /* ===== the drop walk (page_drop.cpp) ===== */
+
+  enum class DropStep {
+    Delete,       // drop one count; empty and free the page at the last
+    Release,      // drop one count; empty the page at 0, never free
+    ReleaseHeld,  // empty without dropping a count (elements of a released array)
+  };
+  // Whether the page itself is finished (marked emptied, freed by a delete) after its cells.
+  enum class DropScope { Cells, Page };
+  struct PendingDrop {
+    int32_t number;
+    int32_t serial;
+    int32_t next;  // the next cell to look at, counting down
+    DropStep step;
+    DropScope scope;
+  };
+  bool Drop(int32_t number, DropStep step);
+  // Starts dropping one page: counts, marks, runs the destructor and queues the cells. False on
+  // a missing page or a failed destructor.
+  bool BeginDrop(int32_t number, DropStep step, std::vector<PendingDrop>& work);
+  bool QueueCells(int32_t number, DropStep step, DropScope scope, std::vector<PendingDrop>& work);
+  bool RunDrops(std::vector<PendingDrop>& work);
+  // The next cell of the top entry that names a page, -1 when none is left; false for a slot of
+  // unknown type.
+  bool NextCell(PendingDrop& entry, CPage& page, int32_t& cell);
+  bool FinishDrop(const PendingDrop& entry);
+  void FreePage(int32_t number);
 
   const CZubFile* m_program;
   IMethodRunner* m_runner;

@@ -15,8 +15,8 @@ ArrayFetch LocateArray(const CPageManager& pages, int32_t page, int32_t slot, in
   array = -1;
   const CPage* holder = pages.GetPage(page);
   if (!holder) return ArrayFetch::NoPage;
-  if (!holder->validSlot(slot)) return ArrayFetch::NoSlot;
-  array = holder->cells()[slot];
+  if (!holder->ValidSlot(slot)) return ArrayFetch::NoSlot;
+  array = holder->Cells()[slot];
   const CPage* target = pages.GetPage(array);
   // Any other kind of page would have its cells taken for elements.
   if (!target || target->m_kind != VMPAGE_ARRAY) return ArrayFetch::NoArray;
@@ -97,6 +97,22 @@ namespace {
 constexpr const char* kNoArraySlotAt = "配列ページ番号の取得に失敗しました\nPage = %d, Index = %d";
 
 // True for the element types an array cell can hold a value or an owned page of.
+// Whether a value may become an element of the array as it is.
+bool IsElementValue(const CPageManager& pages, const CPage& array, int32_t value) {
+  switch (array.ElementType()) {
+    case VMT_STRING:
+      return pages.GetStringPage(value) != nullptr;
+    case VMT_DELEGATE: {
+      const CPage* page = pages.GetPage(value);
+      return page && page->m_kind == VMPAGE_DELEGATE;
+    }
+    case VMT_STRUCT:
+      return IsStructPageOf(pages, value, array.m_elementStruct);
+    default:
+      return true;
+  }
+}
+
 bool IsStorableElement(int32_t type) {
   switch (type) {
     case VMT_INT:
@@ -138,9 +154,9 @@ bool CDorvyVM::OpAAlloc() {
   if (array < 0) return false;
   CPageHold hold(m_pages, array);
   CPage* page = hold.Get();
-  if (page->m_allocated && !page->freeArray())
+  if (page->m_allocated && !page->FreeArray())
     return ReportInstructionError("A_ALLOC", "%s", platform::Sys("配列の解放に失敗しました"));
-  if (!page->allocArray(levels, sizes, true)) {
+  if (!page->AllocArray(levels, sizes, Construct::Run)) {
     if (m_stopped) return false;  // a constructor failed and has been reported
     return ReportVMError("%s", platform::Sys("配列確保に失敗しました：命令コード【 A_ALLOC 】"));
   }
@@ -181,7 +197,7 @@ bool CDorvyVM::OpAFree() {
   const int32_t array = FetchArrayVariable(*this, "A_FREE", holder, slot, kTexts);
   if (array < 0) return false;
   CPageHold hold(m_pages, array);
-  if (!hold.Get()->freeArray())
+  if (!hold.Get()->FreeArray())
     return ReportInstructionError("A_FREE", platform::Sys("配列削除に失敗しました\nPage = %d"),
                                   array);
   return true;
@@ -202,7 +218,7 @@ bool CDorvyVM::OpANumof() {
   if (fetched != ArrayFetch::Ok)
     return ReportInstructionError("A_NUMOF", "%s", platform::Sys("配列ページの取得に失敗しました"));
   int32_t count = 0;
-  if (!m_pages.GetPage(array)->dimensionSize(dimension, count))
+  if (!m_pages.GetPage(array)->DimensionSize(dimension, count))
     return ReportInstructionError("A_NUMOF", "%s", platform::Sys("配列要素の取得に失敗しました"));
   m_stack.Push(count);
   return true;
@@ -221,12 +237,12 @@ bool CDorvyVM::OpAEmpty() {
   // Down through the first element of every level; a level without elements makes it empty.
   const CPage* level = m_pages.GetPage(array);
   int32_t empty = 1;
-  for (int depth = 0; level && level->numof() > 0; ++depth) {
+  for (int depth = 0; level && level->Numof() > 0; ++depth) {
     if (level->m_subDims == 0) {
       empty = 0;
       break;
     }
-    level = depth < kMaxArrayDimensions ? m_pages.GetPage(level->cells()[0]) : nullptr;
+    level = depth < kMaxArrayDimensions ? m_pages.GetPage(level->Cells()[0]) : nullptr;
     if (!level)
       return ReportInstructionError("A_EMPTY", "%s", platform::Sys("次元要素数の取得に失敗"));
   }
@@ -272,8 +288,8 @@ bool CDorvyVM::OpACopy() {
     return ReportVMError(
         platform::Sys("配列のコピーに失敗：命令コード【 A_COPY 】\nSrcIndex = %d, DestIndex = "
                       "%d, Length = %d\nDestLength = %d, SrcLength = %d"),
-        sourceIndex, destinationIndex, asked, holdDestination.Get()->numof(),
-        holdSource.Get()->numof());
+        sourceIndex, destinationIndex, asked, holdDestination.Get()->Numof(),
+        holdSource.Get()->Numof());
   }
   return m_stack.Push(count) || ErrorStackGrowth();
 }
@@ -354,16 +370,16 @@ bool CDorvyVM::OpAPushBack() {
   }
   CPageHold hold(m_pages, array);
   CPage* page = hold.Get();
-  const int32_t index = page->numof();
+  const int32_t index = page->Numof();
   if (!m_pages.ReallocArray(*page, index + 1)) {
     if (m_stopped) return false;
     return ReportVMError(platform::Sys("配列ページの確保に失敗：命令コード【 %s 】"), "A_PUSHBACK");
   }
   // A constructor ran for a struct element and may have changed the array.
-  if (page->numof() != index + 1 || page->m_subDims != 0)
+  if (page->Numof() != index + 1 || page->m_subDims != 0)
     return ReportVMError(platform::Sys("ページが存在しない%d：命令コード【 A_PUSHBACK 】"), holder);
-  const int32_t fresh = page->cells()[index];
-  const int32_t type = page->elementType();
+  const int32_t fresh = page->Cells()[index];
+  const int32_t type = page->ElementType();
   if (type == VMT_STRING || type == VMT_DELEGATE) {
     // The array takes the pushed page over in place of the element's fresh one.
     const CPage* pushed = m_pages.GetPage(value);
@@ -371,7 +387,7 @@ bool CDorvyVM::OpAPushBack() {
     if (!pushed || pushed->m_kind != kind || value == fresh) return true;
     if (!m_pages.DeletePage(fresh))
       return ReportVMError(platform::Sys("ページ削除に失敗%d：命令コード【 A_PUSHBACK 】"), fresh);
-    page->cells()[index] = value;
+    page->Cells()[index] = value;
   } else if (type == VMT_STRUCT) {
     if (!IsStructPageOf(m_pages, value, page->m_elementStruct) ||
         !m_pages.AssignStruct(fresh, value)) {
@@ -384,7 +400,7 @@ bool CDorvyVM::OpAPushBack() {
                                                "構造体一時オブジェクトの解放に失敗しました"));
     }
   } else {
-    page->cells()[index] = value;
+    page->Cells()[index] = value;
   }
   return true;
 }
@@ -402,7 +418,7 @@ bool CDorvyVM::OpAPopBack() {
   CPageHold hold(m_pages, array);
   CPage* page = hold.Get();
   if (!page->m_allocated) return true;
-  if (!m_pages.ReallocArray(*page, page->numof() - 1)) {
+  if (!m_pages.ReallocArray(*page, page->Numof() - 1)) {
     if (m_stopped) return false;
     return ReportVMError(platform::Sys("配列ページの確保に失敗：命令コード【 %s 】"), "A_POPBACK");
   }
@@ -419,18 +435,18 @@ bool CDorvyVM::OpAErase() {
   if (array < 0) return false;
   CPageHold hold(m_pages, array);
   CPage* page = hold.Get();
-  const int32_t count = page->numof();
+  const int32_t count = page->Numof();
   if (index < 0 || index >= count) return m_stack.Push(0) || ErrorStackGrowth();
   // Releasing a struct element runs its destructor, which may change the array.
-  if (!page->deleteElement(index)) {
+  if (!page->DeleteElement(index)) {
     if (m_stopped) return false;
     return ReportInstructionError("A_ERASE", "%s",
                                   platform::Sys("array.Eraseでのオブジェクト削除に失敗しました"));
   }
-  const bool owned = page->m_subDims > 0 || page->elementsOwnPages();
-  if (page->numof() != count || (owned && page->cells()[index] != -1))
+  const bool owned = page->m_subDims > 0 || page->ElementsOwnPages();
+  if (page->Numof() != count || (owned && page->Cells()[index] != -1))
     return ReportArrayChanged(*this, "A_ERASE");
-  int32_t* cells = page->cells();
+  int32_t* cells = page->Cells();
   std::memmove(cells + index, cells + index + 1, size_t(count - index - 1) * sizeof(int32_t));
   if (!page->m_memory.Resize((count - 1) * 4))
     return ReportInstructionError("A_ERASE", "%s", platform::Sys("メモリ尺寸変更に失敗しました"));
@@ -449,14 +465,18 @@ bool CDorvyVM::OpAInsert() {
     return ReportInstructionError("A_INSERT", "%s",
                                   platform::Sys("未定義のオブジェクト型が現れました"));
   }
-  const int32_t count = page->numof();
+  // The array takes the value over as its element: a page-valued element must be a page of the
+  // element's kind, as A_PUSHBACK requires, or a later drop would release a foreign page.
+  if (!IsElementValue(m_pages, *page, value))
+    return ReportVMError(platform::Sys("ページが存在しない%d：命令コード【 A_INSERT 】"), value);
+  const int32_t count = page->Numof();
   if (count >= 1) {
     // An index at or past the end inserts before the last element.
     index = std::clamp(index, 0, count - 1);
     if (count > INT32_MAX / 4 - 1 || !page->m_memory.Resize((count + 1) * 4))
       return ReportInstructionError("A_INSERT", "%s",
                                     platform::Sys("メモリ尺寸変更に失敗しました"));
-    int32_t* cells = page->cells();
+    int32_t* cells = page->Cells();
     std::memmove(cells + index + 1, cells + index, size_t(count - index) * sizeof(int32_t));
     cells[index] = value;
     return true;
@@ -470,14 +490,14 @@ bool CDorvyVM::OpAInsert() {
     return ReportInstructionError("A_INSERT", "%s", platform::Sys("配列構造体の取得に失敗２"));
   // The value becomes the only element as it is: an element page made first would only be
   // released again, and a struct's destructor would run on an object never constructed.
-  if (page->m_allocated && !page->freeArray())
+  if (page->m_allocated && !page->FreeArray())
     return ReportInstructionError("A_INSERT", "%s", platform::Sys("配列確保に失敗しました"));
-  if (!page->allocMemory(4))
+  if (!page->AllocMemory(4))
     return ReportInstructionError("A_INSERT", "%s", platform::Sys("配列確保に失敗しました"));
   page->m_subDims = 0;
   page->m_rank = 1;
   page->m_allocated = true;
-  page->cells()[0] = value;
+  page->Cells()[0] = value;
   return true;
 }
 
@@ -487,8 +507,8 @@ bool CDorvyVM::OpAReverse() {
   const int32_t array = FetchArrayVariable(*this, "A_REVERSE", holder, slot);
   if (array < 0) return false;
   CPage* page = m_pages.GetPage(array);
-  const int32_t count = page->numof();
-  if (count >= 2) std::reverse(page->cells(), page->cells() + count);
+  const int32_t count = page->Numof();
+  if (count >= 2) std::reverse(page->Cells(), page->Cells() + count);
   return true;
 }
 

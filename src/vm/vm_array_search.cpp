@@ -103,13 +103,13 @@ bool CDorvyVM::OpAFind() {
       if (!wanted)
         return ReportInstructionError("A_FIND", "%s",
                                       platform::Sys("検索するページの取得に失敗しました"));
-      const int32_t last = std::min(end, page->numof());
+      const int32_t last = std::min(end, page->Numof());
       for (int32_t i = first; function == 0 && i < last; ++i) {
-        const CPage* element = m_pages.GetPage(page->cells()[i]);
+        const CPage* element = m_pages.GetPage(page->Cells()[i]);
         if (!element)
           return ReportInstructionError("A_FIND", "%s",
                                         platform::Sys("文字列ページの取得に失敗しました"));
-        if (std::strcmp(element->text(), wanted->text()) == 0) {
+        if (std::strcmp(element->Text(), wanted->Text()) == 0) {
           found = i;
           break;
         }
@@ -129,8 +129,8 @@ bool CDorvyVM::OpAFind() {
       for (int32_t i = first;; ++i) {
         // Re-read every round: a comparison function may have changed the array.
         page = hold.Get();
-        if (i >= std::min(end, page->numof())) break;
-        const int32_t cell = page->cells()[i];
+        if (i >= std::min(end, page->Numof())) break;
+        const int32_t cell = page->Cells()[i];
         bool match = false;
         if (function != 0 || type == VMT_STRUCT) {
           int32_t result = 0;
@@ -170,7 +170,7 @@ bool CDorvyVM::OpASort() {
   if (array < 0) return false;
   CPageHold hold(m_pages, array);
   CPage* page = hold.Get();
-  const int32_t count = page->numof();
+  const int32_t count = page->Numof();
   if (count < 2) return true;
   const int32_t type = ArrayElementKind(*page);
   if (type != VMT_INT && type != VMT_FLOAT && type != VMT_STRING && type != VMT_STRUCT)
@@ -179,23 +179,23 @@ bool CDorvyVM::OpASort() {
 
   if (function == 0 && type != VMT_STRUCT) {
     if (type == VMT_INT) {
-      InsertionSort(page->cells(), count, [](int32_t a, int32_t b) { return a > b; });
+      InsertionSort(page->Cells(), count, [](int32_t a, int32_t b) { return a > b; });
       return true;
     }
     if (type == VMT_FLOAT) {
-      InsertionSort(page->cells(), count,
+      InsertionSort(page->Cells(), count,
                     [](int32_t a, int32_t b) { return CellFloat(b) < CellFloat(a); });
       return true;
     }
     for (int32_t i = 0; i < count; ++i) {
-      if (!m_pages.GetPage(page->cells()[i])) {
+      if (!m_pages.GetPage(page->Cells()[i])) {
         return ReportInstructionError(
-            "A_SORT", platform::Sys("文字列ページ【 %d 】の取得に失敗しました"), page->cells()[i]);
+            "A_SORT", platform::Sys("文字列ページ【 %d 】の取得に失敗しました"), page->Cells()[i]);
       }
     }
     const CPageManager& pages = m_pages;
-    InsertionSort(page->cells(), count, [&pages](int32_t a, int32_t b) {
-      return CompareTexts(pages.GetPage(a)->text(), pages.GetPage(b)->text()) > 0;
+    InsertionSort(page->Cells(), count, [&pages](int32_t a, int32_t b) {
+      return CompareTexts(pages.GetPage(a)->Text(), pages.GetPage(b)->Text()) > 0;
     });
     return true;
   }
@@ -208,14 +208,14 @@ bool CDorvyVM::OpASort() {
    */
   for (int32_t i = 1; i < count; ++i) {
     for (int32_t j = i - 1; j >= 0; --j) {
-      const int32_t earlier = page->cells()[j];
-      const int32_t candidate = page->cells()[j + 1];
+      const int32_t earlier = page->Cells()[j];
+      const int32_t candidate = page->Cells()[j + 1];
       bool mustFollow = false;
       if (!SortComparison(*this, type, function, earlier, candidate, mustFollow)) return false;
       page = hold.Get();
-      if (!page->m_allocated || page->numof() != count) return ReportArrayChanged(*this, "A_SORT");
+      if (!page->m_allocated || page->Numof() != count) return ReportArrayChanged(*this, "A_SORT");
       if (!mustFollow) break;
-      std::swap(page->cells()[j], page->cells()[j + 1]);
+      std::swap(page->Cells()[j], page->Cells()[j + 1]);
     }
   }
   return true;
@@ -233,12 +233,12 @@ bool CDorvyVM::OpASortMem() {
   const int32_t type = ArrayElementKind(*page);
   if (type != VMT_STRUCT) {
     return ReportInstructionError(
-        "A_SORT_MEM", platform::Sys("配列メンバソート出来ない型【 %d 】です"), page->elementType());
+        "A_SORT_MEM", platform::Sys("配列メンバソート出来ない型【 %d 】です"), page->ElementType());
   }
-  const int32_t count = page->numof();
+  const int32_t count = page->Numof();
   if (count < 2) return true;
-  const CPage* firstElement = m_pages.GetPage(page->cells()[0]);
-  const StructRecord* record = firstElement ? firstElement->structDefinition() : nullptr;
+  const CPage* firstElement = m_pages.GetPage(page->Cells()[0]);
+  const StructRecord* record = firstElement ? firstElement->StructDefinition() : nullptr;
   if (!record) {
     return ReportInstructionError(
         "A_SORT_MEM", "%s", platform::Sys("配列メンバソートの構造体ページ取得に失敗しました"));
@@ -247,34 +247,34 @@ bool CDorvyVM::OpASortMem() {
     return ReportInstructionError("A_SORT_MEM", "%s",
                                   platform::Sys("配列メンバソートのメンバインデックスが不正です"));
   }
-  const int32_t memberType = firstElement->slotType(member);
+  const int32_t memberType = firstElement->SlotType(member);
   if (memberType != VMT_INT && memberType != VMT_FLOAT && memberType != VMT_STRING) {
     return ReportInstructionError(
         "A_SORT_MEM", platform::Sys("配列メンバソート出来ない型【 %d 】です"), memberType);
   }
   // Every element must be a struct page with the member, before anything moves.
   for (int32_t i = 0; i < count; ++i) {
-    const CPage* element = m_pages.GetPage(page->cells()[i]);
-    if (!element || element->m_kind != VMPAGE_STRUCT || !element->validSlot(member)) {
+    const CPage* element = m_pages.GetPage(page->Cells()[i]);
+    if (!element || element->m_kind != VMPAGE_STRUCT || !element->ValidSlot(member)) {
       return ReportInstructionError(
           "A_SORT_MEM", "%s", platform::Sys("配列メンバソートの構造体ページ取得に失敗しました"));
     }
   }
   const CPageManager& pages = m_pages;
   const auto key = [&pages, member](int32_t element) {
-    return pages.GetPage(element)->cells()[member];
+    return pages.GetPage(element)->Cells()[member];
   };
   if (memberType == VMT_INT) {
-    InsertionSort(page->cells(), count, [&](int32_t a, int32_t b) { return key(a) > key(b); });
+    InsertionSort(page->Cells(), count, [&](int32_t a, int32_t b) { return key(a) > key(b); });
   } else if (memberType == VMT_FLOAT) {
-    InsertionSort(page->cells(), count,
+    InsertionSort(page->Cells(), count,
                   [&](int32_t a, int32_t b) { return CellFloat(key(b)) < CellFloat(key(a)); });
   } else {
     const auto text = [&pages, &key](int32_t element) {
       const CPage* string = pages.GetPage(key(element));
-      return string ? string->text() : "";
+      return string ? string->Text() : "";
     };
-    InsertionSort(page->cells(), count,
+    InsertionSort(page->Cells(), count,
                   [&](int32_t a, int32_t b) { return CompareTexts(text(a), text(b)) > 0; });
   }
   return true;

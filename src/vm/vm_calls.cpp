@@ -53,19 +53,19 @@ bool CDorvyVM::PushThis(int32_t page) {
 
 bool CDorvyVM::PopThis() {
   const int32_t number = m_thisStack.Top(-1);
-  CPage* page = m_pages.GetPage(number);
-  if (m_thisStack.Empty() || !page) return false;
-  if (page->m_refCount != 1) {
-    --page->m_refCount;
-  } else if (!m_pages.DeletePage(number)) {
-    return false;
-  }
+  if (m_thisStack.Empty() || !m_pages.IsLive(number)) return false;
+  if (!m_pages.DropMethodHold(number)) return false;
   int32_t popped = -1;
   m_thisStack.Pop(popped);
   const int32_t top = m_thisStack.Top(-1);
   if (top != -1 && !m_pages.IsLive(top))
     return ReportVMError(platform::Sys("構造体ページ【 %d 】の取得に失敗しました"), top);
   return true;
+}
+
+bool CDorvyVM::ReportPageChanged(int32_t page) {
+  return ReportVMError(platform::Sys("デストラクタの実行中にページ【 %d 】が入れ替わりました"),
+                       page);
 }
 
 bool CDorvyVM::CallFunction(const CFunction& function, const int32_t* arguments, int32_t count,
@@ -76,7 +76,7 @@ bool CDorvyVM::CallFunction(const CFunction& function, const int32_t* arguments,
     m_pages.DeletePage(page);
     return false;
   }
-  if (!m_pages.GetPage(page)->setArguments(arguments, count)) return false;
+  if (!m_pages.GetPage(page)->SetArguments(arguments, count)) return false;
   return PushFrame(CallKind::Function, returnAddress, function.m_address);
 }
 
@@ -89,12 +89,12 @@ bool CDorvyVM::CallMethod(const CFunction& function, int32_t object, const int32
     m_pages.DeletePage(page);
     return false;
   }
-  if (!m_pages.GetPage(page)->setArguments(arguments, function.m_argumentCount)) return false;
+  if (!m_pages.GetPage(page)->SetArguments(arguments, function.m_argumentCount)) return false;
   if (!PushFrame(CallKind::Method, returnAddress, function.m_address)) return false;
   return PushThis(object);
 }
 
-int CDorvyVM::Return(bool stopAtBase) {
+int CDorvyVM::Return(AtBase atBase) {
   if (m_kindStack.Empty()) {
     ReportVMError("%s", platform::Sys("状態が枯渇：命令コード【 RETURN 】"));
     return 2;
@@ -127,7 +127,7 @@ int CDorvyVM::Return(bool stopAtBase) {
     ReportVMError("%s", platform::Sys("ローカルページの取得に失敗：命令コード【 RETURN 】"));
     return 2;
   }
-  if (m_localStack.Top() < 0 && stopAtBase) return 1;
+  if (m_localStack.Top() < 0 && atBase == AtBase::Stop) return 1;
   int32_t address = 0;
   if (!m_returnStack.Pop(address)) {
     ReportVMError("%s", platform::Sys("命令コード【 RETURN 】でIP_Popを実行できません"));
@@ -167,7 +167,7 @@ bool CDorvyVM::PopArguments(const char* name, int32_t count, int32_t* out) {
   return true;
 }
 
-bool CDorvyVM::OpReturn() { return Return(false) != 2; }
+bool CDorvyVM::OpReturn() { return Return(AtBase::Continue) != 2; }
 
 bool CDorvyVM::OpCallFunc(int32_t index) {
   const CFunction* function = m_program.GetFunction(index);
@@ -241,17 +241,17 @@ bool CDorvyVM::OpCallJump() {
 bool CDorvyVM::OpSJump() {
   const int32_t after = CodeOffset();  // unwinding moves the instruction pointer
   const int32_t number = m_stack.Pop();
-  const CPage* page = m_pages.GetPage(number);
+  const CPage* page = m_pages.GetStringPage(number);
   if (!page)
     return ReportVMError("%s", platform::Sys("ページの取得に失敗１：命令コード【 CMD_SJUMP 】"));
-  const std::string name = page->text();
+  const std::string name = page->Text();
   if (!m_pages.DeletePage(number)) {
     return ReportVMError(
         "%s",
         platform::Sys("存在しない文字列ページを削除しようとしている：命令コード【 CMD_SJUMP 】"));
   }
   for (;;) {
-    const int result = Return(true);
+    const int result = Return(AtBase::Stop);
     if (result == 1) break;
     if (result == 2) return false;
   }
@@ -309,33 +309,33 @@ bool CDorvyVM::OpLocalCreate(int32_t slot, int32_t structNumber) {
   if (!local)
     return ReportInstructionError("LOCALCREATE", "%s",
                                   platform::Sys("ローカルページが存在しません"));
-  if (!local->validSlot(slot))
+  if (!local->ValidSlot(slot))
     return ReportInstructionError("LOCALCREATE", "%s",
                                   platform::Sys("インデックスの範囲が不正です"));
   int32_t object = -1;
-  if (!m_pages.NewStructPage(structNumber, object, true)) {
+  if (!m_pages.NewStructPage(structNumber, object, Construct::Run)) {
     return ReportInstructionError("LOCALCREATE",
                                   platform::Sys("構造体ページの作成に失敗しました StructNum = %d"),
                                   structNumber);
   }
   // The constructor ran script code: fetch the frame's page again.
   CPage* page = m_pages.GetPage(CurrentLocalPage());
-  if (!page || !page->validSlot(slot)) {
+  if (!page || !page->ValidSlot(slot)) {
     m_pages.DeletePage(object);
     return ReportInstructionError("LOCALCREATE", "%s",
                                   platform::Sys("ローカルページが存在しません"));
   }
-  page->cells()[slot] = object;
+  page->Cells()[slot] = object;
   return true;
 }
 
 bool CDorvyVM::OpLocalDelete(int32_t slot) {
   const CPage* local = m_pages.GetPage(CurrentLocalPage());
-  if (!local || !local->validSlot(slot)) {
+  if (!local || !local->ValidSlot(slot)) {
     return ReportInstructionError("LOCALDELETE", platform::Sys("範囲外アクセスエラー (Index = %d)"),
                                   slot);
   }
-  const int32_t object = local->cells()[slot];
+  const int32_t object = local->Cells()[slot];
   if (object == -1) return true;
   if (!m_pages.DeletePage(object)) {
     ReportInstructionError("DeletePage", platform::Sys("ページ削除に失敗しました Page = %d"),
@@ -343,7 +343,7 @@ bool CDorvyVM::OpLocalDelete(int32_t slot) {
   }
   // A destructor may have run: fetch the frame's page again.
   CPage* page = m_pages.GetPage(CurrentLocalPage());
-  if (page && page->validSlot(slot)) page->cells()[slot] = -1;
+  if (page && page->ValidSlot(slot)) page->Cells()[slot] = -1;
   return true;
 }
 
@@ -384,7 +384,7 @@ bool CDorvyVM::RunFunction(int32_t index, int32_t first, int32_t second, int32_t
   if (!m_pages.NewLocalPage(*function, page)) return false;
   // The first given cell goes into slot 1, the second into slot 0.
   const int32_t arguments[2] = {first, second};
-  if (!m_pages.GetPage(page)->setArguments(arguments, 2) || !PushLocalPage(page)) {
+  if (!m_pages.GetPage(page)->SetArguments(arguments, 2) || !PushLocalPage(page)) {
     m_pages.DeletePage(page);
     return false;
   }

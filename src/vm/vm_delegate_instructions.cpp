@@ -96,7 +96,7 @@ bool CDorvyVM::OpDGNewFromMethod() {
     return ReportInstructionError("DG_NEW_FROM_METHOD", "%s",
                                   platform::Sys("新しいdelegateページの作成に失敗しました"));
   }
-  if (!m_pages.GetPage(number)->setDelegateMethod(object, function, serial)) {
+  if (!m_pages.GetPage(number)->SetDelegateMethod(object, function, serial)) {
     m_pages.DeletePage(number);
     return ReportInstructionError("DG_NEW_FROM_METHOD", "%s",
                                   platform::Sys("setDelegateMethod错误"));
@@ -112,7 +112,7 @@ bool CDorvyVM::OpDGSet() {
   if (!page) return ReportNoDelegate(*this, "DG_SET", number);
   int32_t serial = 0;
   if (!ObjectSerial(*this, "DG_SET", object, serial)) return false;
-  if (!page->setDelegateMethod(object, function, serial))
+  if (!page->SetDelegateMethod(object, function, serial))
     return ReportInstructionError("DG_SET", "%s", platform::Sys("setDelegateMethod错误"));
   return true;
 }
@@ -125,7 +125,7 @@ bool CDorvyVM::OpDGAdd() {
   if (!page) return ReportNoDelegate(*this, "DG_ADD", number);
   int32_t serial = 0;
   if (!ObjectSerial(*this, "DG_ADD", object, serial)) return false;
-  if (!page->addDelegateMethod(object, function, serial))
+  if (!page->AddDelegateMethod(object, function, serial))
     return ReportInstructionError("DG_ADD", "%s", platform::Sys("addDelegateMethod错误"));
   return true;
 }
@@ -136,7 +136,7 @@ bool CDorvyVM::OpDGErase() {
   const int32_t number = m_stack.Pop();
   CPage* page = DelegatePage(m_pages, number);
   if (!page) return ReportNoDelegate(*this, "DG_ERASE", number);
-  page->eraseDelegateMethod(object, function);
+  page->EraseDelegateMethod(object, function);
   return true;
 }
 
@@ -144,7 +144,7 @@ bool CDorvyVM::OpDGClear() {
   const int32_t number = m_stack.Pop();
   CPage* page = DelegatePage(m_pages, number);
   if (!page) return ReportNoDelegate(*this, "DG_CLEAR", number);
-  page->setDelegateMethod(-1, 0, 0);  // a list of no entries cannot fail
+  page->SetDelegateMethod(-1, 0, 0);  // a list of no entries cannot fail
   return true;
 }
 
@@ -154,16 +154,16 @@ bool CDorvyVM::OpDGExist() {
   const int32_t number = m_stack.Pop();
   CPage* page = DelegatePage(m_pages, number);
   if (!page) return ReportNoDelegate(*this, "DG_EXIST", number);
-  page->gcDelegate();
-  return m_stack.Push(page->hasDelegateMethod(object, function) ? 1 : 0) || ErrorStackGrowth();
+  page->GcDelegate();
+  return m_stack.Push(page->HasDelegateMethod(object, function) ? 1 : 0) || ErrorStackGrowth();
 }
 
 bool CDorvyVM::OpDGNumof() {
   const int32_t number = m_stack.Pop();
   CPage* page = DelegatePage(m_pages, number);
   if (!page) return ReportNoDelegate(*this, "DG_NUMOF", number);
-  page->gcDelegate();
-  return m_stack.Push(page->delegateCount()) || ErrorStackGrowth();
+  page->GcDelegate();
+  return m_stack.Push(page->DelegateCount()) || ErrorStackGrowth();
 }
 
 /* ===== whole delegates ===== */
@@ -176,7 +176,7 @@ bool CDorvyVM::OpDGCopy() {
     return ReportInstructionError("DG_COPY", "%s",
                                   platform::Sys("新しいdelegateページの作成に失敗しました"));
   }
-  if (!m_pages.GetPage(number)->copyDelegatePage(*m_pages.GetPage(source))) {
+  if (!m_pages.GetPage(number)->CopyDelegatePage(*m_pages.GetPage(source))) {
     m_pages.DeletePage(number);
     return ReportInstructionError("DG_COPY", "%s", platform::Sys("copyDelegatePage"));
   }
@@ -191,7 +191,7 @@ bool CDorvyVM::OpDGAssign() {
   if (!to) return ReportNoDelegate(*this, "DG_ASSIGN", destination);
   const CPage* from = DelegatePage(m_pages, source);
   if (!from) return ReportNoDelegate(*this, "DG_ASSIGN", source);
-  if (!to->copyDelegatePage(*from))
+  if (!to->CopyDelegatePage(*from))
     return ReportInstructionError("DG_ASSIGN", "%s", platform::Sys("copyDelegatePage错误"));
   return m_stack.Push(source) || ErrorStackGrowth();
 }
@@ -203,7 +203,7 @@ bool CDorvyVM::OpDGPlusA() {
   if (!to) return ReportNoDelegate(*this, "DG_PLUSA", destination);
   const CPage* from = DelegatePage(m_pages, source);
   if (!from) return ReportNoDelegate(*this, "DG_PLUSA", source);
-  if (!to->addDelegatePage(*from))
+  if (!to->AddDelegatePage(*from))
     return ReportInstructionError("DG_PLUSA", "%s", platform::Sys("addDelegatePage错误"));
   return m_stack.Push(source) || ErrorStackGrowth();
 }
@@ -215,7 +215,7 @@ bool CDorvyVM::OpDGMinusA() {
   if (!to) return ReportNoDelegate(*this, "DG_MINUSA", destination);
   const CPage* from = DelegatePage(m_pages, source);
   if (!from) return ReportNoDelegate(*this, "DG_MINUSA", source);
-  to->subDelegatePage(*from);
+  to->SubDelegatePage(*from);
   return m_stack.Push(source) || ErrorStackGrowth();
 }
 
@@ -264,7 +264,7 @@ bool CDorvyVM::OpDGCallBegin(int32_t delegateType) {
   const int32_t number = m_stack.Pop();
   CPage* page = DelegatePage(m_pages, number);
   if (!page) return ReportNoDelegate(*this, "DG_CALLBEGIN", number);
-  page->gcDelegate();
+  page->GcDelegate();
   int32_t resultCells = 0;
   if (!ResultCells(type.m_returnType, resultCells)) {
     return ReportInstructionError("DG_CALLBEGIN", "%s",
@@ -303,8 +303,8 @@ bool CDorvyVM::OpDGCall(int32_t delegateType, int32_t address) {
   // Entries whose object died during the loop (a callee released it, or its number now names
   // another page) are passed over, as they would have been dropped before the loop.
   DelegateEntry entry{-1, 0, 0};
-  for (; next < page->delegateCount(); ++next) {
-    entry = page->delegateEntry(next);
+  for (; next < page->DelegateCount(); ++next) {
+    entry = page->GetDelegateEntry(next);
     if (entry.object == -1) break;
     const CPage* object = m_pages.GetPage(entry.object);
     if (object && object->m_serial == entry.serial) break;
@@ -312,7 +312,7 @@ bool CDorvyVM::OpDGCall(int32_t delegateType, int32_t address) {
 
   int32_t arguments[kMaxDelegateArguments + 1];
   m_stack.PopN(arguments, count);  // the last argument first
-  if (next >= page->delegateCount()) {
+  if (next >= page->DelegateCount()) {
     // Every entry has been called: the arguments' string pages go, the last result stays.
     for (int32_t i = 0; i < count; ++i) {
       const int32_t slot = count - 1 - i;

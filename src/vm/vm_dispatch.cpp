@@ -312,19 +312,19 @@ next:
       const int32_t s = *--sp;
       const int32_t p = *--sp;
       const CPage* page = pages.GetPage(p);
-      if (!page || !page->validSlot(s)) [[unlikely]]
+      if (!page || !page->ValidSlot(s)) [[unlikely]]
         CALL(ErrorRef(p, s));
-      *sp++ = page->cells()[s];
+      *sp++ = page->Cells()[s];
       NEXT();
     }
     VM_CASE(REFREF) {
       const int32_t s = *--sp;
       const int32_t p = *--sp;
       const CPage* page = pages.GetPage(p);
-      if (!page || !page->validSlot(s) || !page->validSlot(NextSlot(s))) [[unlikely]]
+      if (!page || !page->ValidSlot(s) || !page->ValidSlot(NextSlot(s))) [[unlikely]]
         CALL(ErrorRefRef(p, s));
-      sp[0] = page->cells()[s];
-      sp[1] = page->cells()[s + 1];
+      sp[0] = page->Cells()[s];
+      sp[1] = page->Cells()[s + 1];
       sp += 2;
       NEXT();
     }
@@ -333,9 +333,9 @@ next:
       const int32_t s = *--sp;
       const int32_t p = *--sp;
       CPage* page = pages.GetPage(p);
-      if (!page || !page->validSlot(s)) [[unlikely]]
+      if (!page || !page->ValidSlot(s)) [[unlikely]]
         CALL(ErrorAssign(p, s, v));
-      page->cells()[s] = v;
+      page->Cells()[s] = v;
       *sp++ = v;
       NEXT();
     }
@@ -353,9 +353,9 @@ next:
       const int32_t s = *--sp;
       const int32_t p = *--sp;
       CPage* page = pages.GetPage(p);
-      if (!page || !page->validSlot(s)) [[unlikely]]
+      if (!page || !page->ValidSlot(s)) [[unlikely]]
         CALL(ErrorOpAssign(op, p));
-      int32_t& cell = page->cells()[s];
+      int32_t& cell = page->Cells()[s];
       cell = IntOpAssign(op, cell, v);
       *sp++ = cell;
       NEXT();
@@ -369,9 +369,9 @@ next:
       const int32_t s = *--sp;
       const int32_t p = *--sp;
       CPage* page = pages.GetPage(p);
-      if (!page || !page->validSlot(s)) [[unlikely]]
+      if (!page || !page->ValidSlot(s)) [[unlikely]]
         CALL(ErrorOpAssign(op, p));
-      int32_t& cell = page->cells()[s];
+      int32_t& cell = page->Cells()[s];
       cell = AsCell(FloatOpAssign(op, AsFloat(cell), v));
       *sp++ = cell;
       NEXT();
@@ -381,9 +381,9 @@ next:
       const int32_t s = *--sp;
       const int32_t p = *--sp;
       CPage* page = pages.GetPage(p);
-      if (!page || !page->validSlot(s)) [[unlikely]]
+      if (!page || !page->ValidSlot(s)) [[unlikely]]
         CALL(ErrorOpAssign(op, p));
-      int32_t& cell = page->cells()[s];
+      int32_t& cell = page->Cells()[s];
       cell = op == int(Opcode::INC) ? WrapAdd(cell, 1) : WrapSub(cell, 1);
       NEXT();
     }
@@ -394,10 +394,10 @@ next:
       const int32_t p = *--sp;
       if (p != -1) {
         CPage* page = pages.GetPage(p);
-        if (!page || !page->validSlot(s) || !page->validSlot(NextSlot(s))) [[unlikely]]
+        if (!page || !page->ValidSlot(s) || !page->ValidSlot(NextSlot(s))) [[unlikely]]
           CALL(ErrorRAssign(p, s));
-        page->cells()[s] = rp;
-        page->cells()[s + 1] = rs;
+        page->Cells()[s] = rp;
+        page->Cells()[s + 1] = rs;
       }
       sp[0] = p;
       sp[1] = s;

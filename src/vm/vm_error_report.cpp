@@ -52,7 +52,8 @@ void CDorvyVM::StopScript() {
 }
 
 bool CDorvyVM::ReportVMError(const char* format, ...) {
-  if (m_runState == RunState::Stop) return false;
+  // Reported and stopping in every run state: a nested run (a constructor, destructor or
+  // comparison) may still be running after the pump has answered false, and must end here.
   va_list args;
   va_start(args, format);
   const std::string text = FormatStringV(format, args);
@@ -114,18 +115,18 @@ bool CDorvyVM::OpAssert() {
   const int32_t placePage = m_stack.Pop();
   const int32_t detailPage = m_stack.Pop();
   const int32_t condition = m_stack.Pop();
-  const CPage* place = m_pages.GetPage(placePage);
-  const CPage* detail = m_pages.GetPage(detailPage);
+  const CPage* place = m_pages.GetStringPage(placePage);
+  const CPage* detail = m_pages.GetStringPage(detailPage);
   if (!place || !detail) {
     return ReportVMError(platform::Sys("ページの取得に失敗１:%d：命令コード【 ASSERT 】"),
                          place ? detailPage : placePage);
   }
   std::string question = platform::Sys("【 ");
-  question += place->text();
+  question += place->Text();
   question += FormatString("(%d)", line);
   question += platform::Sys(" 】\n\n");
   if (IsDebugMode()) {
-    question += detail->text();
+    question += detail->Text();
     question += "\n\n";
   }
   question += platform::Sys("ＶＭを続行しますか？");
@@ -141,12 +142,12 @@ bool CDorvyVM::OpAssert() {
 bool CDorvyVM::SysError() {
   if (m_stack.Size() < 1) return ErrorStackUnderflow(int(Opcode::CALLSYS), 1);
   const int32_t number = m_stack.Pop();
-  const CPage* page = m_pages.GetPage(number);
+  const CPage* page = m_pages.GetStringPage(number);
   if (!page) {
     return ReportVMError(platform::Sys("ページの取得に失敗１:%d：命令コード【 system.Error 】"),
                          number);
   }
-  const std::string text = page->text();
+  const std::string text = page->Text();
   if (IsErrorSuppressed(text)) return m_stack.Push(number) || ErrorStackGrowth();
   bool skip = false;
   if (!ShowErrorDialog(text, true, skip)) {

@@ -59,11 +59,11 @@ bool CDorvyVM::ErrorRef(int32_t page, int32_t slot) {
   if (p && p->m_kind == VMPAGE_ARRAY) {
     return ReportInstructionError(
         "REF", platform::Sys("配列への範囲外アクセスエラー\n(Page : %d, Index : %d)\n要素数 = %d"),
-        page, slot, p->slotCount());
+        page, slot, p->SlotCount());
   }
   return ReportInstructionError(
       "REF", platform::Sys("範囲外アクセスエラー\n(Page = %d, Index = %d)\n要素数 = %d"), page,
-      slot, p ? p->slotCount() : -1);
+      slot, p ? p->SlotCount() : -1);
 }
 
 bool CDorvyVM::ErrorRefRef(int32_t page, int32_t slot) {
@@ -77,13 +77,13 @@ bool CDorvyVM::ErrorAssign(int32_t page, int32_t slot, int32_t value) {
     return ReportInstructionError(
         "ASSIGN",
         platform::Sys("配列への範囲外代入エラー\nData(Page : %d, Index : %d) = %d\n要素数 = %d"),
-        page, slot, value, p->slotCount());
+        page, slot, value, p->SlotCount());
   }
   return ReportInstructionError(
       "ASSIGN",
       platform::Sys(
           "変数代入エラー\nData(Page : %d, Index : %d) = %d\nPageの最大インデックス = %d"),
-      page, slot, value, p ? p->slotCount() : -1);
+      page, slot, value, p ? p->SlotCount() : -1);
 }
 
 bool CDorvyVM::ErrorRAssign(int32_t page, int32_t slot) {
@@ -119,13 +119,13 @@ bool CDorvyVM::OpStrSwitch(int32_t table) {
     return ReportVMError("%s",
                          platform::Sys("無効なswitchテーブルです。命令コード【 CMD_STRSWITCH 】"));
   }
-  const CPage* page = m_pages.GetPage(number);
+  const CPage* page = m_pages.GetStringPage(number);
   if (!page)
     return ReportVMError("%s", platform::Sys("ページの取得に失敗：命令コード【 CMD_STRSWITCH】"));
   const SwitchTable& t = tables[size_t(table)];
   int32_t address = -1;
   if (t.caseKind == SWITCH_STRING) {
-    const auto it = t.stringCases.find(std::string_view(page->text()));
+    const auto it = t.stringCases.find(std::string_view(page->Text()));
     address = it != t.stringCases.end() ? it->second : t.defaultAddress;
   }
   if (!m_pages.DeletePage(number)) {

@@ -84,9 +84,9 @@ int32_t ParseInt(const std::string& text) {
 
 bool CDorvyVM::PopString(std::string& out, const char* name) {
   const int32_t number = m_stack.Pop();
-  const CPage* page = m_pages.GetPage(number);
+  const CPage* page = m_pages.GetStringPage(number);
   if (!page) return ReportInstructionError(name, platform::Sys("関数ページの取得に失敗%d"), number);
-  out.assign(page->text());
+  out.assign(page->Text());
   if (!m_pages.DeletePage(number)) {
     return ReportInstructionError(name, "%s",
                                   platform::Sys("存在しない文字列ページを削除しようとしている"));
@@ -116,7 +116,8 @@ bool CDorvyVM::OpSPush(int32_t index) {
 }
 
 bool CDorvyVM::OpSPop() {
-  if (!m_pages.DeletePage(m_stack.Pop())) {
+  const int32_t number = m_stack.Pop();
+  if (!m_pages.GetStringPage(number) || !m_pages.DeletePage(number)) {
     return ReportVMError(
         "%s", platform::Sys("存在しない文字列ページを削除しようとしている：命令コード【 S_POP 】"));
   }
@@ -126,15 +127,15 @@ bool CDorvyVM::OpSPop() {
 bool CDorvyVM::OpSAdd() {
   const int32_t right = m_stack.Pop();
   const int32_t left = m_stack.Pop();
-  CPage* leftPage = m_pages.GetPage(left);
+  CPage* leftPage = m_pages.GetStringPage(left);
   if (!leftPage)
     return ReportVMError("%s", platform::Sys("ページの取得に失敗１：命令コード【 S_ADD 】"));
-  const CPage* rightPage = m_pages.GetPage(right);
+  const CPage* rightPage = m_pages.GetStringPage(right);
   if (!rightPage)
     return ReportVMError("%s", platform::Sys("ページの取得に失敗２：命令コード【 S_ADD 】"));
-  m_textA.assign(leftPage->text());
-  m_textA += rightPage->text();
-  if (!leftPage->setString(m_textA))
+  m_textA.assign(leftPage->Text());
+  m_textA += rightPage->Text();
+  if (!leftPage->SetString(m_textA))
     return ReportVMError("%s", platform::Sys("代入エラー：命令コード【 S_ADD 】"));
   if (!m_pages.DeletePage(right)) {
     return ReportVMError(
@@ -147,15 +148,15 @@ bool CDorvyVM::OpSAdd() {
 bool CDorvyVM::OpSAssign() {
   const int32_t source = m_stack.Pop();
   const int32_t destination = m_stack.Pop();
-  const CPage* sourcePage = m_pages.GetPage(source);
+  const CPage* sourcePage = m_pages.GetStringPage(source);
   if (!sourcePage)
     return ReportVMError("%s", platform::Sys("ページの取得に失敗２：命令コード【  S_ASSIGN 】"));
-  CPage* destinationPage = m_pages.GetPage(destination);
+  CPage* destinationPage = m_pages.GetStringPage(destination);
   if (!destinationPage) {
     return ReportVMError(platform::Sys("ページの取得に失敗１:%d：命令コード【  S_ASSIGN 】"),
                          destination);
   }
-  if (!destinationPage->copyString(*sourcePage))
+  if (!destinationPage->CopyString(*sourcePage))
     return ReportInstructionError("S_ASSIGN", "%s", platform::Sys("copyStringに失敗しました"));
   m_stack.Push(source);
   return true;
@@ -169,11 +170,11 @@ bool CDorvyVM::OpSRef() {
     return ReportVMError(platform::Sys("関数ページの取得に失敗１　%d：命令コード【 S_REF 】"),
                          number);
   }
-  if (!page->validSlot(slot)) {
+  if (!page->ValidSlot(slot)) {
     return ReportInstructionError(
         "S_REF", platform::Sys("string配列範囲外エラー\nPage = %d, Index = %d"), number, slot);
   }
-  const int32_t string = page->cells()[slot];
+  const int32_t string = page->Cells()[slot];
   if (!m_pages.IsLive(string)) {
     return ReportVMError(platform::Sys("関数ページの取得に失敗２　%d：命令コード【 S_REF 】"),
                          string);
@@ -188,15 +189,15 @@ bool CDorvyVM::OpSRef() {
 bool CDorvyVM::OpSPlusA2() {
   const int32_t source = m_stack.Pop();
   const int32_t destination = m_stack.Pop();
-  const CPage* sourcePage = m_pages.GetPage(source);
+  const CPage* sourcePage = m_pages.GetStringPage(source);
   if (!sourcePage)
     return ReportInstructionError("S_PLUSA2", platform::Sys("関数ページの取得に失敗%d"), source);
-  CPage* destinationPage = m_pages.GetPage(destination);
+  CPage* destinationPage = m_pages.GetStringPage(destination);
   if (!destinationPage) {
     return ReportInstructionError("S_PLUSA2", platform::Sys("ページ【 %s 】の取得に失敗しました"),
                                   std::to_string(destination).c_str());
   }
-  if (!destinationPage->appendString(*sourcePage))
+  if (!destinationPage->AppendString(*sourcePage))
     return ReportInstructionError("S_PLUSA2", "%s", platform::Sys("copyStringに失敗しました"));
   const int32_t copy = m_pages.DuplicateStringPage(destination);
   if (copy < 0) {
@@ -218,13 +219,13 @@ bool CDorvyVM::OpSEquality(int opcode) {
   const char* name = NameOf(opcode);
   const int32_t right = m_stack.Pop();
   const int32_t left = m_stack.Pop();
-  const CPage* leftPage = m_pages.GetPage(left);
+  const CPage* leftPage = m_pages.GetStringPage(left);
   if (!leftPage)
     return ReportInstructionError(name, platform::Sys("関数ページの取得に失敗%d"), left);
-  const CPage* rightPage = m_pages.GetPage(right);
+  const CPage* rightPage = m_pages.GetStringPage(right);
   if (!rightPage)
     return ReportInstructionError(name, platform::Sys("関数ページの取得に失敗%d"), right);
-  const bool differ = leftPage->differsFrom(*rightPage);
+  const bool differ = leftPage->DiffersFrom(*rightPage);
   if (!m_pages.DeletePage(left) || !m_pages.DeletePage(right)) {
     return ReportInstructionError(name, "%s",
                                   platform::Sys("存在しない文字列ページを削除しようとしている"));
@@ -262,28 +263,28 @@ bool CDorvyVM::OpSLength(int opcode) {
   const int32_t slot = m_stack.Pop();
   const int32_t number = m_stack.Pop();
   const CPage* page = m_pages.GetPage(number);
-  if (!page || !page->validSlot(slot)) {
+  if (!page || !page->ValidSlot(slot)) {
     return ReportInstructionError(
         name, platform::Sys("文字列ページ番号の取得に失敗しました\nPage = %d, Index = %d"), number,
         slot);
   }
-  const int32_t string = page->cells()[slot];
-  const CPage* text = m_pages.GetPage(string);
+  const int32_t string = page->Cells()[slot];
+  const CPage* text = m_pages.GetStringPage(string);
   if (!text)
     return ReportInstructionError(name, platform::Sys("文字列ページ[%d]の取得に失敗しました"),
                                   string);
-  m_stack.Push(opcode == int(Opcode::S_LENGTH) ? text->length() : text->byteLength());
+  m_stack.Push(opcode == int(Opcode::S_LENGTH) ? text->Length() : text->ByteLength());
   return true;
 }
 
 bool CDorvyVM::OpSLength2(int opcode) {
   const char* name = NameOf(opcode);
   const int32_t number = m_stack.Pop();
-  const CPage* page = m_pages.GetPage(number);
+  const CPage* page = m_pages.GetStringPage(number);
   if (!page)
     return ReportInstructionError(name, platform::Sys("文字列ページ[%d]の取得に失敗しました"),
                                   number);
-  const int32_t result = opcode == int(Opcode::S_LENGTH2) ? page->length() : page->byteLength();
+  const int32_t result = opcode == int(Opcode::S_LENGTH2) ? page->Length() : page->ByteLength();
   if (!m_pages.DeletePage(number)) {
     return ReportVMError(
         platform::Sys("存在しない文字列ページを削除しようとしている：命令コード【 %s 】"), name);
@@ -294,7 +295,7 @@ bool CDorvyVM::OpSLength2(int opcode) {
 
 bool CDorvyVM::OpSEmpty() {
   const int32_t number = m_stack.Pop();
-  const CPage* page = m_pages.GetPage(number);
+  const CPage* page = m_pages.GetStringPage(number);
   if (!page)
     return ReportInstructionError("S_EMPTY", platform::Sys("関数ページの取得に失敗%d"), number);
   // A page without storage is not counted as empty.
@@ -328,13 +329,13 @@ bool CDorvyVM::OpSGetPart() {
   const int32_t length = m_stack.Pop();
   int32_t start = m_stack.Pop();
   const int32_t number = m_stack.Pop();
-  const CPage* page = m_pages.GetPage(number);
+  const CPage* page = m_pages.GetStringPage(number);
   if (!page)
     return ReportInstructionError("S_GETPART", platform::Sys("関数ページの取得に失敗%d"), number);
   if (start < 0) start = 0;
   const int64_t end = int64_t(start) + length;
   // The walk meets the end index before the start index when the end lies between 0 and start.
-  const char* text = page->text();
+  const char* text = page->Text();
   size_t begin = SIZE_MAX;
   size_t stop = SIZE_MAX;
   size_t pos = 0;
@@ -368,15 +369,13 @@ bool CDorvyVM::OpSGetPart() {
 bool CDorvyVM::OpSPushBack2() {
   const int32_t code = m_stack.Pop();
   const int32_t number = m_stack.Pop();
-  CPage* page = m_pages.GetPage(number);
+  CPage* page = m_pages.GetStringPage(number);
   if (!page) {
     return ReportInstructionError(
         "S_PUSHBACK2", platform::Sys("文字列ページの取得に失敗しました\nPage = %d"), number);
   }
-  m_textA.assign(page->text());
-  m_textA += char(code & 0xFF);
-  if (code > 255) m_textA += char((code >> 8) & 0xFF);
-  if (!page->setString(m_textA))
+  const char bytes[2] = {char(code & 0xFF), char((code >> 8) & 0xFF)};
+  if (!page->AppendBytes(std::string_view(bytes, code > 255 ? 2 : 1)))
     return ReportInstructionError("S_PUSHBACK2", "%s",
                                   platform::Sys("文字列データ設定に失敗しました"));
   return true;
@@ -384,12 +383,12 @@ bool CDorvyVM::OpSPushBack2() {
 
 bool CDorvyVM::OpSPopBack2() {
   const int32_t number = m_stack.Pop();
-  CPage* page = m_pages.GetPage(number);
+  CPage* page = m_pages.GetStringPage(number);
   if (!page) {
     return ReportInstructionError(
         "S_POPBACK2", platform::Sys("文字列ページの取得に失敗しました\nPage = %d"), number);
   }
-  const char* text = page->text();
+  const char* text = page->Text();
   size_t last = 0;
   size_t pos = 0;
   while (text[pos]) {
@@ -397,7 +396,7 @@ bool CDorvyVM::OpSPopBack2() {
     pos += CharBytes(text + pos);
   }
   m_textA.assign(text, last);
-  if (!page->setString(m_textA))
+  if (!page->SetString(m_textA))
     return ReportInstructionError("S_POPBACK2", "%s",
                                   platform::Sys("文字列データ設定に失敗しました"));
   return true;
@@ -407,21 +406,21 @@ bool CDorvyVM::OpSErase2() {
   m_stack.Drop(1);  // ignored
   const int32_t index = m_stack.Pop();
   const int32_t number = m_stack.Pop();
-  CPage* page = m_pages.GetPage(number);
+  CPage* page = m_pages.GetStringPage(number);
   if (!page) {
     return ReportInstructionError(
         "S_ERASE2", platform::Sys("文字列ページの取得に失敗しました\nPage = %d"), number);
   }
-  page->eraseChar(index);
+  page->EraseChar(index);
   return true;
 }
 
 bool CDorvyVM::OpCRef() {
   const int32_t index = m_stack.Pop();
   const int32_t number = m_stack.Pop();
-  const CPage* page = m_pages.GetPage(number);
+  const CPage* page = m_pages.GetStringPage(number);
   if (!page) return ReportVMError("%s", platform::Sys("ページエラー：命令コード【 C_REF 】"));
-  m_stack.Push(page->getChar(index));
+  m_stack.Push(page->GetChar(index));
   return true;
 }
 
@@ -429,10 +428,10 @@ bool CDorvyVM::OpCAssign() {
   const int32_t code = m_stack.Pop();
   const int32_t index = m_stack.Pop();
   const int32_t number = m_stack.Pop();
-  CPage* page = m_pages.GetPage(number);
+  CPage* page = m_pages.GetStringPage(number);
   if (!page) return ReportVMError("%s", platform::Sys("ページエラー：命令コード【 C_ASSIGN 】"));
   // A negative index is taken as unsigned: past the end, nothing changes.
-  if (!page->setChar(code, index))
+  if (!page->SetChar(code, index))
     return ReportInstructionError("C_ASSIGN", "%s", platform::Sys("copyStringに失敗しました"));
   m_stack.Push(code);
   return true;

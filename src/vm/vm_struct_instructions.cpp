@@ -12,7 +12,7 @@ bool CDorvyVM::OpNew() {
   const int32_t structNumber = m_stack.Pop();
   int32_t object = -1;
   // The constructor has run by the time the page number is pushed.
-  if (!m_pages.NewStructPage(structNumber, object, true)) {
+  if (!m_pages.NewStructPage(structNumber, object, Construct::Run)) {
     return ReportInstructionError(
         "NEW", platform::Sys("構造体ページの作成に失敗しました StructNum = %d"), structNumber);
   }
@@ -31,11 +31,11 @@ bool CDorvyVM::OpSRRef(int32_t structNumber) {
   const CPage* page = m_pages.GetPage(holder);
   if (!page)
     return ReportVMError("%s", platform::Sys("ページの取得に失敗：命令コード【 SR_REF 】"));
-  if (!page->validSlot(slot)) {
+  if (!page->ValidSlot(slot)) {
     return ReportVMError("%s",
                          platform::Sys("構造体ページ番号の取得に失敗：命令コード【 SR_REF 】"));
   }
-  const int32_t source = page->cells()[slot];
+  const int32_t source = page->Cells()[slot];
   int32_t copy = -1;
   if (!IsStructPageOf(m_pages, source, structNumber) ||
       !m_pages.CloneStruct(source, structNumber, copy)) {

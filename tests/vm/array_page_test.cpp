@@ -24,6 +24,7 @@ class ArrayPageTest : public ::testing::Test {
   enum HolderSlot { kItem, kItems, kDelegate, kRefDelegate, kDelegates };
 
   void SetUp() override {
+    m_runner.m_table = &m_table;
     m_item =
         m_writer.AddStruct("Item", {Var("name", VMT_STRING), Var("tags", VMT_ARRAY_STRING, -1, 1),
                                     Var("alias", VMT_REF_STRING), Var("n", VMT_INT)});
@@ -39,36 +40,36 @@ class ArrayPageTest : public ::testing::Test {
     EXPECT_NE(page, nullptr) << n;
     return *page;
   }
-  int32_t Cell(int32_t page, int32_t slot) { return Page(page).cells()[slot]; }
-  std::string Text(int32_t page) { return Page(page).text(); }
+  int32_t Cell(int32_t page, int32_t slot) { return Page(page).Cells()[slot]; }
+  std::string Text(int32_t page) { return Page(page).Text(); }
 
   int32_t IntArray(std::vector<int32_t> values) {
     const int32_t n = m_table.NewArrayPage(VMT_ARRAY_INT, -1);
     const int32_t size = int32_t(values.size());
-    EXPECT_TRUE(Page(n).allocArray(1, &size, false));
-    std::copy(values.begin(), values.end(), Page(n).cells());
+    EXPECT_TRUE(Page(n).AllocArray(1, &size, Construct::Skip));
+    std::copy(values.begin(), values.end(), Page(n).Cells());
     return n;
   }
   std::vector<int32_t> Values(int32_t page) {
-    return std::vector<int32_t>(Page(page).cells(), Page(page).cells() + Page(page).numof());
+    return std::vector<int32_t>(Page(page).Cells(), Page(page).Cells() + Page(page).Numof());
   }
 
   // An item with its name, two tags and an alias reference to the given string page.
   int32_t MakeItem(const std::string& name, int32_t alias) {
     int32_t item = -1;
-    EXPECT_TRUE(m_table.NewStructPage(m_item, item, true));
+    EXPECT_TRUE(m_table.NewStructPage(m_item, item, Construct::Run));
     FillItem(item, name, alias);
     return item;
   }
   void FillItem(int32_t item, const std::string& name, int32_t alias) {
-    Page(Cell(item, kName)).setString(name);
+    Page(Cell(item, kName)).SetString(name);
     CPage& tags = Page(Cell(item, kTags));
     ASSERT_TRUE(m_table.ReallocArray(tags, 2));
-    Page(tags.cells()[0]).setString(name + ".t0");
-    Page(tags.cells()[1]).setString(name + ".t1");
-    Page(item).cells()[kAlias] = alias;
+    Page(tags.Cells()[0]).SetString(name + ".t0");
+    Page(tags.Cells()[1]).SetString(name + ".t1");
+    Page(item).Cells()[kAlias] = alias;
     m_table.AddRefPage(alias);
-    Page(item).cells()[kN] = int32_t(name.size());
+    Page(item).Cells()[kN] = int32_t(name.size());
   }
 
   ProgramWriter m_writer;
@@ -83,33 +84,33 @@ class ArrayPageTest : public ::testing::Test {
 TEST_F(ArrayPageTest, FourDimensionsAllocateReportAndClone) {
   const int32_t a = m_table.NewArrayPage(VMT_ARRAY_INT, -1);
   const int32_t sizes[4] = {2, 3, 4, 5};  // innermost first
-  ASSERT_TRUE(Page(a).allocArray(4, sizes, false));
+  ASSERT_TRUE(Page(a).AllocArray(4, sizes, Construct::Skip));
   EXPECT_EQ(Page(a).m_rank, 4);
-  EXPECT_EQ(Page(a).elementType(), VMT_ARRAY_INT);
+  EXPECT_EQ(Page(a).ElementType(), VMT_ARRAY_INT);
   int32_t size = 0;
   for (int32_t d = 1; d <= 4; ++d) {
-    ASSERT_TRUE(Page(a).dimensionSize(d, size));
+    ASSERT_TRUE(Page(a).DimensionSize(d, size));
     EXPECT_EQ(size, sizes[4 - d]) << d;
   }
-  EXPECT_FALSE(Page(a).dimensionSize(0, size));
-  EXPECT_FALSE(Page(a).dimensionSize(5, size));
+  EXPECT_FALSE(Page(a).DimensionSize(0, size));
+  EXPECT_FALSE(Page(a).DimensionSize(5, size));
   // 5 * 4 * 3 pages above the innermost level, plus the top.
   EXPECT_EQ(m_table.LivePageCount(), 1 + 5 + 20 + 60);
   const int32_t leaf = Cell(Cell(Cell(a, 4), 3), 2);
-  EXPECT_EQ(Page(leaf).elementType(), VMT_INT);
-  Page(leaf).cells()[1] = 77;
+  EXPECT_EQ(Page(leaf).ElementType(), VMT_INT);
+  Page(leaf).Cells()[1] = 77;
 
   int32_t copy = -1;
   ASSERT_TRUE(m_table.CloneArray(a, copy));
   EXPECT_EQ(Cell(Cell(Cell(Cell(copy, 4), 3), 2), 1), 77);
   EXPECT_NE(Cell(copy, 4), Cell(a, 4));
-  ASSERT_TRUE(Page(copy).dimensionSize(4, size));
+  ASSERT_TRUE(Page(copy).DimensionSize(4, size));
   EXPECT_EQ(size, 2);
 
   const int32_t five[5] = {1, 1, 1, 1, 1};
   const int32_t b = m_table.NewArrayPage(VMT_ARRAY_INT, -1);
-  EXPECT_FALSE(Page(b).allocArray(5, five, false));
-  EXPECT_FALSE(Page(a).allocArray(1, five, false));  // already allocated
+  EXPECT_FALSE(Page(b).AllocArray(5, five, Construct::Skip));
+  EXPECT_FALSE(Page(a).AllocArray(1, five, Construct::Skip));  // already allocated
 
   ASSERT_TRUE(m_table.DeletePage(a));
   ASSERT_TRUE(m_table.DeletePage(copy));
@@ -120,25 +121,25 @@ TEST_F(ArrayPageTest, FourDimensionsAllocateReportAndClone) {
 TEST_F(ArrayPageTest, SizesOfZeroLeaveLevelsUnallocated) {
   const int32_t a = m_table.NewArrayPage(VMT_ARRAY_INT, -1);
   const int32_t zeroOuter[2] = {3, 0};
-  ASSERT_TRUE(Page(a).allocArray(2, zeroOuter, false));
+  ASSERT_TRUE(Page(a).AllocArray(2, zeroOuter, Construct::Skip));
   EXPECT_FALSE(Page(a).m_allocated);
   EXPECT_EQ(Page(a).m_subDims, 1);
   int32_t size = -1;
-  ASSERT_TRUE(Page(a).dimensionSize(1, size));
+  ASSERT_TRUE(Page(a).DimensionSize(1, size));
   EXPECT_EQ(size, 0);
 
   const int32_t b = m_table.NewArrayPage(VMT_ARRAY_STRING, -1);
   const int32_t zeroInner[2] = {0, 3};
-  ASSERT_TRUE(Page(b).allocArray(2, zeroInner, false));
-  ASSERT_TRUE(Page(b).dimensionSize(1, size));
+  ASSERT_TRUE(Page(b).AllocArray(2, zeroInner, Construct::Skip));
+  ASSERT_TRUE(Page(b).DimensionSize(1, size));
   EXPECT_EQ(size, 3);
-  ASSERT_TRUE(Page(b).dimensionSize(2, size));
+  ASSERT_TRUE(Page(b).DimensionSize(2, size));
   EXPECT_EQ(size, 0);
   EXPECT_FALSE(Page(Cell(b, 0)).m_allocated);
 
   const int32_t one = IntArray({4, 5, 6});
   for (int32_t d : {0, 1, 7}) {
-    ASSERT_TRUE(Page(one).dimensionSize(d, size));  // any dimension of a one-level array
+    ASSERT_TRUE(Page(one).DimensionSize(d, size));  // any dimension of a one-level array
     EXPECT_EQ(size, 3);
   }
 }
@@ -175,9 +176,9 @@ TEST_F(ArrayPageTest, RangeCopyAndFillOfStringsCopyTexts) {
   const int32_t sizes[1] = {3};
   const int32_t a = m_table.NewArrayPage(VMT_ARRAY_STRING, -1);
   const int32_t b = m_table.NewArrayPage(VMT_ARRAY_STRING, -1);
-  ASSERT_TRUE(Page(a).allocArray(1, sizes, false));
-  ASSERT_TRUE(Page(b).allocArray(1, sizes, false));
-  for (int i = 0; i < 3; ++i) Page(Cell(a, i)).setString("a" + std::to_string(i));
+  ASSERT_TRUE(Page(a).AllocArray(1, sizes, Construct::Skip));
+  ASSERT_TRUE(Page(b).AllocArray(1, sizes, Construct::Skip));
+  for (int i = 0; i < 3; ++i) Page(Cell(a, i)).SetString("a" + std::to_string(i));
   const int live = m_table.LivePageCount();
   int32_t count = 2;
   ASSERT_TRUE(m_table.CopyArrayRange(Page(b), Page(a), 1, 0, count));
@@ -206,10 +207,10 @@ TEST_F(ArrayPageTest, ReallocGrowsShrinksAndFrees) {
   ASSERT_TRUE(m_table.ReallocArray(page, 0));  // unallocated, below 1: nothing
   EXPECT_FALSE(page.m_allocated);
   ASSERT_TRUE(m_table.ReallocArray(page, 3));
-  EXPECT_EQ(page.numof(), 3);
-  Page(page.cells()[0]).setString("keep");
+  EXPECT_EQ(page.Numof(), 3);
+  Page(page.Cells()[0]).SetString("keep");
   ASSERT_TRUE(m_table.ReallocArray(page, 5));
-  EXPECT_EQ(Text(page.cells()[0]), "keep");
+  EXPECT_EQ(Text(page.Cells()[0]), "keep");
   EXPECT_EQ(m_table.LivePageCount(), 6);
   ASSERT_TRUE(m_table.ReallocArray(page, 2));
   EXPECT_EQ(m_table.LivePageCount(), 3);
@@ -226,8 +227,8 @@ TEST_F(ArrayPageTest, ReallocGrowsShrinksAndFrees) {
   const int32_t ints = IntArray({7});
   ASSERT_TRUE(m_table.ReallocArray(Page(ints), 3));
   EXPECT_EQ(Values(ints), (std::vector<int32_t>{7, 0, 0}));
-  EXPECT_FALSE(Page(ints).shrinkArray(0));
-  EXPECT_FALSE(Page(ints).shrinkArray(-1));
+  EXPECT_FALSE(Page(ints).ShrinkArray(0));
+  EXPECT_FALSE(Page(ints).ShrinkArray(-1));
 }
 
 TEST_F(ArrayPageTest, SwapExchangesContentsAndShape) {
@@ -248,7 +249,7 @@ TEST_F(ArrayPageTest, NestedArraysOfStructsOfStringsBalanceThroughCopyCloneAndFr
   // A two-dimensional array of items: 2 rows of 3.
   const int32_t grid = m_table.NewArrayPage(VMT_ARRAY_STRUCT, m_item);
   const int32_t sizes[2] = {3, 2};
-  ASSERT_TRUE(Page(grid).allocArray(2, sizes, true));
+  ASSERT_TRUE(Page(grid).AllocArray(2, sizes, Construct::Run));
   for (int row = 0; row < 2; ++row)
     for (int col = 0; col < 3; ++col)
       FillItem(Cell(Cell(grid, row), col), "i" + std::to_string(row) + std::to_string(col), alias);
@@ -261,15 +262,15 @@ TEST_F(ArrayPageTest, NestedArraysOfStructsOfStringsBalanceThroughCopyCloneAndFr
   const int32_t copied = Cell(Cell(clone, 1), 2);
   EXPECT_NE(original, copied);
   EXPECT_EQ(Text(Cell(copied, kName)), "i12");
-  EXPECT_EQ(Text(Page(Cell(copied, kTags)).cells()[1]), "i12.t1");
+  EXPECT_EQ(Text(Page(Cell(copied, kTags)).Cells()[1]), "i12.t1");
   EXPECT_NE(Cell(copied, kTags), Cell(original, kTags));
   EXPECT_EQ(Cell(copied, kAlias), alias);
   EXPECT_EQ(Cell(copied, kN), 3);
 
   // A holder whose member array of items is filled from another holder.
   int32_t first = -1, second = -1;
-  ASSERT_TRUE(m_table.NewStructPage(m_holder, first, true));
-  ASSERT_TRUE(m_table.NewStructPage(m_holder, second, true));
+  ASSERT_TRUE(m_table.NewStructPage(m_holder, first, Construct::Run));
+  ASSERT_TRUE(m_table.NewStructPage(m_holder, second, Construct::Run));
   FillItem(Cell(first, kItem), "inner", alias);
   const int32_t items = Cell(first, kItems);
   ASSERT_TRUE(m_table.ReallocArray(Page(items), 2));
@@ -317,9 +318,9 @@ TEST_F(ArrayPageTest, AssignmentCanDropTheOnlyReferenceToItsSource) {
 
 TEST_F(ArrayPageTest, DelegateReferenceMembersAreCounted) {
   int32_t holder = -1;
-  ASSERT_TRUE(m_table.NewStructPage(m_holder, holder, true));
+  ASSERT_TRUE(m_table.NewStructPage(m_holder, holder, Construct::Run));
   const int32_t target = m_table.NewDelegatePage();
-  Page(holder).cells()[kRefDelegate] = target;
+  Page(holder).Cells()[kRefDelegate] = target;
   m_table.AddRefPage(target);
   int32_t clone = -1;
   ASSERT_TRUE(m_table.CloneStruct(holder, m_holder, clone));
@@ -336,7 +337,7 @@ TEST_F(ArrayPageTest, DelegateReferenceMembersAreCounted) {
 TEST_F(ArrayPageTest, DelegateArrayElementsOwnTheirPages) {
   const int32_t a = m_table.NewArrayPage(VMT_ARRAY_DELEGATE, -1);
   const int32_t sizes[1] = {3};
-  ASSERT_TRUE(Page(a).allocArray(1, sizes, false));
+  ASSERT_TRUE(Page(a).AllocArray(1, sizes, Construct::Skip));
   std::vector<int32_t> elements = Values(a);
   for (int32_t e : elements) {
     ASSERT_NE(e, a);
@@ -348,29 +349,29 @@ TEST_F(ArrayPageTest, DelegateArrayElementsOwnTheirPages) {
 
   // Fill and range copy copy the methods, never the page numbers.
   const int32_t value = m_table.NewDelegatePage();
-  Page(value).setDelegateMethod(-1, 5, 0);
+  Page(value).SetDelegateMethod(-1, 5, 0);
   int32_t count = 3;
   ASSERT_TRUE(m_table.FillArray(Page(a), 0, count, value));
   EXPECT_EQ(Values(a), elements);
-  EXPECT_TRUE(Page(elements[2]).hasDelegateMethod(-1, 5));
-  Page(elements[0]).setDelegateMethod(-1, 8, 0);
+  EXPECT_TRUE(Page(elements[2]).HasDelegateMethod(-1, 5));
+  Page(elements[0]).SetDelegateMethod(-1, 8, 0);
   count = 1;
   ASSERT_TRUE(m_table.CopyArrayRange(Page(a), Page(a), 0, 1, count));
-  EXPECT_TRUE(Page(elements[1]).hasDelegateMethod(-1, 8));
+  EXPECT_TRUE(Page(elements[1]).HasDelegateMethod(-1, 8));
   EXPECT_EQ(Values(a), elements);
 
   // A clone gets pages of its own with the same methods.
   int32_t clone = -1;
   ASSERT_TRUE(m_table.CloneArray(a, clone));
   EXPECT_NE(Cell(clone, 0), elements[0]);
-  EXPECT_TRUE(Page(Cell(clone, 2)).hasDelegateMethod(-1, 5));
+  EXPECT_TRUE(Page(Cell(clone, 2)).HasDelegateMethod(-1, 5));
 
   // Growing adds pages; shrinking and freeing drop them.
   ASSERT_TRUE(m_table.ReallocArray(Page(a), 5));
   EXPECT_EQ(m_table.LivePageCount(), 1 + 5 + 1 + 1 + 3);
   ASSERT_TRUE(m_table.ReallocArray(Page(a), 1));
   EXPECT_EQ(m_table.LivePageCount(), 1 + 1 + 1 + 1 + 3);
-  ASSERT_TRUE(Page(a).freeArray());
+  ASSERT_TRUE(Page(a).FreeArray());
   EXPECT_EQ(m_table.LivePageCount(), 1 + 1 + 1 + 3);
   ASSERT_TRUE(m_table.DeletePage(clone));
   ASSERT_TRUE(m_table.DeletePage(value));
@@ -380,18 +381,18 @@ TEST_F(ArrayPageTest, DelegateArrayElementsOwnTheirPages) {
 
 TEST_F(ArrayPageTest, StructCopyCopiesDelegateArrayMembers) {
   int32_t first = -1, second = -1;
-  ASSERT_TRUE(m_table.NewStructPage(m_holder, first, true));
-  ASSERT_TRUE(m_table.NewStructPage(m_holder, second, true));
+  ASSERT_TRUE(m_table.NewStructPage(m_holder, first, Construct::Run));
+  ASSERT_TRUE(m_table.NewStructPage(m_holder, second, Construct::Run));
   CPage& ds = Page(Cell(first, kDelegates));
   ASSERT_TRUE(m_table.ReallocArray(ds, 2));
-  Page(ds.cells()[1]).setDelegateMethod(-1, 9, 0);
-  Page(Cell(first, kDelegate)).setDelegateMethod(-1, 4, 0);
+  Page(ds.Cells()[1]).SetDelegateMethod(-1, 9, 0);
+  Page(Cell(first, kDelegate)).SetDelegateMethod(-1, 4, 0);
   ASSERT_TRUE(m_table.AssignStruct(second, first));
   CPage& copied = Page(Cell(second, kDelegates));
-  ASSERT_EQ(copied.numof(), 2);
-  EXPECT_NE(copied.cells()[1], ds.cells()[1]);
-  EXPECT_TRUE(Page(copied.cells()[1]).hasDelegateMethod(-1, 9));
-  EXPECT_TRUE(Page(Cell(second, kDelegate)).hasDelegateMethod(-1, 4));
+  ASSERT_EQ(copied.Numof(), 2);
+  EXPECT_NE(copied.Cells()[1], ds.Cells()[1]);
+  EXPECT_TRUE(Page(copied.Cells()[1]).HasDelegateMethod(-1, 9));
+  EXPECT_TRUE(Page(Cell(second, kDelegate)).HasDelegateMethod(-1, 4));
   ASSERT_TRUE(m_table.DeletePage(first));
   ASSERT_TRUE(m_table.DeletePage(second));
   EXPECT_EQ(m_table.LivePageCount(), 0);
@@ -401,13 +402,13 @@ TEST_F(ArrayPageTest, ElementErasureDropsOwnedPages) {
   const int32_t a = m_table.NewArrayPage(VMT_ARRAY_STRUCT, m_item);
   ASSERT_TRUE(m_table.ReallocArray(Page(a), 2));
   const int32_t second = Cell(a, 1);
-  ASSERT_TRUE(Page(a).deleteElement(1));
+  ASSERT_TRUE(Page(a).DeleteElement(1));
   EXPECT_FALSE(m_table.IsLive(second));
   EXPECT_EQ(Cell(a, 1), -1);
-  EXPECT_FALSE(Page(a).deleteElement(2));
-  EXPECT_FALSE(Page(a).deleteElement(-1));
+  EXPECT_FALSE(Page(a).DeleteElement(2));
+  EXPECT_FALSE(Page(a).DeleteElement(-1));
   const int32_t ints = IntArray({1});
-  EXPECT_TRUE(Page(ints).deleteElement(5));  // plain elements own nothing
+  EXPECT_TRUE(Page(ints).DeleteElement(5));  // plain elements own nothing
 }
 
 TEST_F(ArrayPageTest, StructArraysRunConstructorsOnlyWhenAsked) {
@@ -416,9 +417,10 @@ TEST_F(ArrayPageTest, StructArraysRunConstructorsOnlyWhenAsked) {
   ASSERT_NO_FATAL_FAILURE(vmtest::LoadProgram(m_writer, image));
   vmtest::RecordingRunner runner;
   CPageManager table(&image, &runner);
+  runner.m_table = &table;
   const int32_t sizes[1] = {3};
   const int32_t a = table.NewArrayPage(VMT_ARRAY_STRUCT, m_item);
-  ASSERT_TRUE(table.GetPage(a)->allocArray(1, sizes, true));
+  ASSERT_TRUE(table.GetPage(a)->AllocArray(1, sizes, Construct::Run));
   EXPECT_EQ(runner.m_calls.size(), 3u);
   int32_t clone = -1;
   ASSERT_TRUE(table.CloneArray(a, clone));
@@ -430,7 +432,7 @@ TEST_F(ArrayPageTest, StructArraysRunConstructorsOnlyWhenAsked) {
   runner.m_action = [n = 0](int32_t, int32_t) mutable { return ++n < 2; };
   const int32_t b = table.NewArrayPage(VMT_ARRAY_STRUCT, m_item);
   const int live = table.LivePageCount();
-  EXPECT_FALSE(table.GetPage(b)->allocArray(1, sizes, true));
+  EXPECT_FALSE(table.GetPage(b)->AllocArray(1, sizes, Construct::Run));
   EXPECT_FALSE(table.GetPage(b)->m_allocated);
   EXPECT_EQ(table.LivePageCount(), live);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,38 @@ TEST(DorvyVMTest, StartWithoutGlobalConstructorAndWithOne) {
   run.w.Emit("PUSH_GLOBALS"), run.w.Emit("PUSH", {g}), run.w.Emit("REF");
   run.EndMain();
   EXPECT_EQ(run.RunToFrame(), std::vector<int32_t>{15}) << run.boxes.LastText();
+}
+
+// An initial value that does not fit its global (another kind of value, a global that does not
+// exist, a reference to a global of another kind) fails the start with the loader's message for
+// a damaged file, and nothing is written into the global page.
+TEST(DorvyVMTest, GlobalInitialValuesMustFitTheirGlobal) {
+  using halm3vm::VMT_STRING;
+  const std::vector<std::pair<const char*, std::function<void(omrtest::ProgramWriter&)>>> cases = {
+      {"a text for an int", [](auto& w) { w.AddGlobalInit(0, std::string("AAAAAAAAAAAAAAAA")); }},
+      {"an int for a string", [](auto& w) { w.AddGlobalInit(1, 7); }},
+      {"a global that does not exist", [](auto& w) { w.AddGlobalInit(9, 7); }},
+      {"an int reference to a string",
+       [](auto& w) { w.AddGlobalInit(2, 1, halm3vm::VMT_REF_INT); }},
+      {"a string reference to an int",
+       [](auto& w) { w.AddGlobalInit(3, 0, halm3vm::VMT_REF_STRING); }},
+  };
+  for (const auto& [what, addInit] : cases) {
+    SCOPED_TRACE(what);
+    VMRun run;
+    run.w.AddGlobal(Var("n", VMT_INT));
+    run.w.AddGlobal(Var("s", VMT_STRING));
+    run.w.AddGlobal(Var("r", halm3vm::VMT_REF_INT));
+    run.w.AddGlobal(Var("rs", halm3vm::VMT_REF_STRING));
+    addInit(run.w);
+    run.BeginMain();
+    run.EndMain();
+    EXPECT_FALSE(run.Start());
+    ASSERT_EQ(run.boxes.Count(), 1u);
+    const std::string text = run.boxes.LastText();
+    EXPECT_EQ(text.rfind("KVNファイル【 ", 0), 0u) << text;
+    EXPECT_NE(text.find("code.zub 】の解析に失敗しました"), std::string::npos) << text;
+  }
 }
 
 TEST(DorvyVMTest, StartRefusals) {

@@ -189,8 +189,8 @@ TEST_F(LibraryCallTest, MarshalsEveryArgumentKindAndReleasesByValuePages) {
   ASSERT_TRUE(run.Start());
   CPageManager& pages = run.vm().Pages();
   CPage* globals = pages.GetPage(pages.GlobalPage());
-  const int32_t pointPage = globals->cells()[gPoint];
-  const int32_t intsPage = globals->cells()[gInts];
+  const int32_t pointPage = globals->Cells()[gPoint];
+  const int32_t intsPage = globals->Cells()[gInts];
   ASSERT_TRUE(pages.AddRefPage(pointPage));
   ASSERT_TRUE(pages.AddRefPage(intsPage));
 
@@ -209,13 +209,13 @@ TEST_F(LibraryCallTest, MarshalsEveryArgumentKindAndReleasesByValuePages) {
   EXPECT_EQ(seen.function, 3);
 
   const CPage* locals = pages.GetPage(run.vm().CurrentLocalPage());
-  EXPECT_EQ(locals->cells()[0], 99);
-  EXPECT_EQ(locals->cells()[1], std::bit_cast<int32_t>(1.5f));
-  EXPECT_EQ(locals->cells()[2], 1);
+  EXPECT_EQ(locals->Cells()[0], 99);
+  EXPECT_EQ(locals->Cells()[1], std::bit_cast<int32_t>(1.5f));
+  EXPECT_EQ(locals->Cells()[2], 1);
   // By-value pages lost the call's reference; the referenced string kept its page.
   EXPECT_EQ(pages.GetPage(pointPage)->m_refCount, 1);
   EXPECT_EQ(pages.GetPage(intsPage)->m_refCount, 1);
-  EXPECT_EQ(run.Text(globals->cells()[gName]), "kept");
+  EXPECT_EQ(run.Text(globals->Cells()[gName]), "kept");
   for (int32_t n = 0; n < pages.TableSize(); ++n) {
     const CPage* page = pages.GetPage(n);
     EXPECT_FALSE(page && page->m_kind == VMPAGE_STRING && run.Text(n) == "temp") << n;
@@ -326,7 +326,7 @@ TEST_F(LibraryCallTest, CallsPluginExportsTypedBySignature) {
   EXPECT_EQ(run.Text(stack[3]), "");
   EXPECT_EQ(stack[4], 1);
   EXPECT_EQ(stack[5], 7);
-  EXPECT_EQ(run.vm().Pages().GetPage(run.vm().CurrentLocalPage())->cells()[0], -8);
+  EXPECT_EQ(run.vm().Pages().GetPage(run.vm().CurrentLocalPage())->Cells()[0], -8);
   EXPECT_EQ(run.boxes.Count(), 0u);
 }
 
@@ -438,6 +438,19 @@ TEST_F(LibraryCallTest, FailingCallsStopTheScriptWithTheirReport) {
     r.w.Emit("PUSH", {50});
   };
   const auto stringIndex0 = [](VMRun& r) { r.w.Emit("S_PUSH", {0}); };
+  // References whose page is of another kind, or whose cell holds a page number.
+  const auto stringAndSlot0 = [](VMRun& r) { r.w.Emit("S_PUSH", {0}), r.w.Emit("PUSH", {0}); };
+  const auto delegateAndSlot0 = [](VMRun& r) { r.w.Emit("DG_NEW"), r.w.Emit("PUSH", {0}); };
+  const auto stringGlobal = [](VMRun& r) {
+    r.w.AddGlobal(omrtest::Var("text", VMT_STRING));
+    r.w.Emit("PUSH_GLOBALS"), r.w.Emit("PUSH", {0});
+  };
+  const auto outerLevel = [](VMRun& r) {
+    r.w.AddGlobal(omrtest::Var("grid", halm3vm::VMT_ARRAY_BOOL, -1, 2));
+    r.w.Emit("PUSH_GLOBALS"), r.w.Emit("PUSH", {0});
+    r.w.Emit("PUSH", {2}), r.w.Emit("PUSH", {2}), r.w.Emit("PUSH", {2}), r.w.Emit("A_ALLOC");
+    r.w.Emit("PUSH_GLOBALS"), r.w.Emit("PUSH", {0}), r.w.Emit("REF"), r.w.Emit("PUSH", {0});
+  };
   // clang-format off
   const std::vector<Case> cases = {
       {"no library", {}, VMT_INT, push({}), 5, 0,
@@ -461,6 +474,14 @@ TEST_F(LibraryCallTest, FailingCallsStopTheScriptWithTheirReport) {
       {"reference page missing", {VMT_REF_INT}, VMT_VOID, push({9999, 0}), 0, 0,
        "ページが見つからない：命令コード【 CALLHLL 】"},
       {"reference slot missing", {VMT_REF_BOOL}, VMT_VOID, localSlot50, 0, 0,
+       "Int参照変数が見つからない：命令コード【 CALLHLL 】"},
+      {"a string page as an int reference", {VMT_REF_INT}, VMT_VOID, stringAndSlot0, 0, 0,
+       "ページが見つからない：命令コード【 CALLHLL 】"},
+      {"a delegate page as a float reference", {VMT_REF_FLOAT}, VMT_VOID, delegateAndSlot0, 0, 0,
+       "ページが見つからない：命令コード【 CALLHLL 】"},
+      {"a string global's page number as a function reference", {VMT_REF_FUNCTYPE}, VMT_VOID,
+       stringGlobal, 0, 0, "Int参照変数が見つからない：命令コード【 CALLHLL 】"},
+      {"an outer array level as a bool reference", {VMT_REF_BOOL}, VMT_VOID, outerLevel, 0, 0,
        "Int参照変数が見つからない：命令コード【 CALLHLL 】"},
       {"a string page where a struct is expected", {VMT_STRUCT}, VMT_VOID, stringIndex0, 0, 0,
        "構造体ページの取得に失敗：命令コード【 CALLHLL_STRUCT 】"},

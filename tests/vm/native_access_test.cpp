@@ -27,6 +27,7 @@ class NativeAccessTest : public ::testing::Test {
   enum PointSlot { kX, kY, kName, kInner, kList, kOn };
 
   void SetUp() override {
+    m_runner.m_table = &m_table;
     m_inner = m_writer.AddStruct("Inner", {Var("v", VMT_INT)});
     m_point =
         m_writer.AddStruct("Point", {Var("x", VMT_INT), Var("y", VMT_FLOAT),
@@ -37,7 +38,7 @@ class NativeAccessTest : public ::testing::Test {
 
   CPage& Page(int32_t n) { return *m_table.GetPage(n); }
   IVMArray& Array(int32_t type, int32_t elementStruct = -1) {
-    return *Page(m_table.NewArrayPage(type, elementStruct)).arrayWrapper();
+    return *Page(m_table.NewArrayPage(type, elementStruct)).ArrayWrapper();
   }
 
   omrtest::ProgramWriter m_writer;
@@ -53,13 +54,13 @@ class NativeAccessTest : public ::testing::Test {
 
 TEST_F(NativeAccessTest, StringWrapperIsCachedAndSetsTextInPlace) {
   const int32_t n = m_table.NewStringPageFrom("hello");
-  IString* s = Page(n).stringWrapper();
+  IString* s = Page(n).StringWrapper();
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(Page(n).stringWrapper(), s);  // one per page object
+  EXPECT_EQ(Page(n).StringWrapper(), s);  // one per page object
   EXPECT_STREQ(s->Get(), "hello");
 
   s->Set("a much longer text than before");
-  EXPECT_EQ(Page(n).text(), std::string("a much longer text than before"));
+  EXPECT_EQ(Page(n).Text(), std::string("a much longer text than before"));
   s->Set(s->Get() + 7);  // a text from the page's own buffer
   EXPECT_STREQ(s->Get(), "longer text than before");
   s->Set(nullptr);
@@ -69,7 +70,7 @@ TEST_F(NativeAccessTest, StringWrapperIsCachedAndSetsTextInPlace) {
   // same pointer.
   ASSERT_TRUE(m_table.DeletePage(n));
   const int32_t again = m_table.NewStringPageFrom("next");
-  EXPECT_EQ(Page(again).stringWrapper(), s);
+  EXPECT_EQ(Page(again).StringWrapper(), s);
   EXPECT_STREQ(s->Get(), "next");
   EXPECT_EQ(m_boxes.Count(), 0u);
 }
@@ -164,8 +165,8 @@ TEST_F(NativeAccessTest, ArraysOfFloatsAndStructs) {
 
 TEST_F(NativeAccessTest, StructMembersByType) {
   int32_t n = -1;
-  ASSERT_TRUE(m_table.NewStructPage(m_point, n, false));
-  IVMStruct& s = *Page(n).structWrapper();
+  ASSERT_TRUE(m_table.NewStructPage(m_point, n, Construct::Skip));
+  IVMStruct& s = *Page(n).StructWrapper();
   EXPECT_STREQ(s.GetName(), "Point");
   EXPECT_EQ(s.GetNumof(), 6);
   EXPECT_EQ(s.GetType(kY), VMT_FLOAT);
@@ -174,7 +175,7 @@ TEST_F(NativeAccessTest, StructMembersByType) {
   EXPECT_EQ(*s.GetIntPointer(kX), 5);
   EXPECT_TRUE(s.SetInt(kOn, 1));
   EXPECT_TRUE(s.SetFloat(kY, 2.5f));
-  EXPECT_EQ(Page(n).cells()[kY], std::bit_cast<int32_t>(2.5f));
+  EXPECT_EQ(Page(n).Cells()[kY], std::bit_cast<int32_t>(2.5f));
   EXPECT_TRUE(s.SetString(kName, "named"));
   EXPECT_STREQ(s.GetString(kName)->Get(), "named");
   ASSERT_NE(s.GetStruct(kInner), nullptr);
@@ -194,15 +195,41 @@ TEST_F(NativeAccessTest, StructMembersByType) {
   EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>(2, "データ範囲外のアクセス【 IVMStruct 】"));
 }
 
+// A member cell naming a page of another kind (a string cell naming an array, a struct cell
+// naming a string, an array cell naming a struct) gives no wrapper and no write.
+TEST_F(NativeAccessTest, MemberCellsNamingAnotherKindGiveNothing) {
+  int32_t n = -1;
+  ASSERT_TRUE(m_table.NewStructPage(m_point, n, Construct::Skip));
+  int32_t other = -1;
+  ASSERT_TRUE(m_table.NewStructPage(m_inner, other, Construct::Skip));
+  const int32_t text = m_table.NewStringPageFrom("text");
+  const int32_t ints = m_table.NewArrayPage(VMT_ARRAY_INT, -1);
+  CPage& point = Page(n);
+  const int32_t kept[3] = {point.Cells()[kName], point.Cells()[kInner], point.Cells()[kList]};
+  point.Cells()[kName] = ints;
+  point.Cells()[kInner] = text;
+  point.Cells()[kList] = other;
+  IVMStruct& s = *point.StructWrapper();
+  EXPECT_EQ(s.GetString(kName), nullptr);
+  EXPECT_FALSE(s.SetString(kName, "overwrite"));
+  EXPECT_EQ(s.GetStruct(kInner), nullptr);
+  EXPECT_EQ(s.GetArray(kList), nullptr);
+  EXPECT_EQ(Page(ints).m_memory.m_size, 0);
+  EXPECT_EQ(Page(text).Text(), std::string("text"));
+  point.Cells()[kName] = kept[0];
+  point.Cells()[kInner] = kept[1];
+  point.Cells()[kList] = kept[2];
+}
+
 TEST_F(NativeAccessTest, MemoryViewCountsWithoutEverFreeing) {
   const int32_t n = m_table.NewStringPageFrom("abc");
-  IMemory* memory = Page(n).memoryWrapper();
+  IMemory* memory = Page(n).MemoryWrapper();
   EXPECT_EQ(memory->GetSize(), 4);
   EXPECT_EQ(memory->AddRef(), 2);
   EXPECT_EQ(memory->Release(), 1);
   EXPECT_EQ(memory->Release(), 0);
   EXPECT_EQ(memory->Release(), 0);
-  EXPECT_EQ(Page(n).memoryWrapper(), memory);
+  EXPECT_EQ(Page(n).MemoryWrapper(), memory);
   EXPECT_TRUE(memory->Realloc(8));
   EXPECT_STREQ(static_cast<const char*>(memory->GetPtr()), "abc");
   EXPECT_FALSE(memory->Alloc(-1));
@@ -243,9 +270,9 @@ TEST(NativeGlobalTest, GlobalsReadAndWriteInPlace) {
   EXPECT_EQ(*static_cast<float*>(g->Get(5)), 0.5f);
 
   // A string global keeps its page; the text is copied into it.
-  const int32_t titlePage = run.vm().Pages().GetPage(run.vm().GlobalPage())->cells()[1];
+  const int32_t titlePage = run.vm().Pages().GetPage(run.vm().GlobalPage())->Cells()[1];
   EXPECT_TRUE(g->Set(1, "Title"));
-  EXPECT_EQ(run.vm().Pages().GetPage(run.vm().GlobalPage())->cells()[1], titlePage);
+  EXPECT_EQ(run.vm().Pages().GetPage(run.vm().GlobalPage())->Cells()[1], titlePage);
   EXPECT_STREQ(static_cast<IString*>(g->Get(1))->Get(), "Title");
   EXPECT_STREQ(static_cast<IVMStruct*>(g->Get(2))->GetName(), "Inner");
   EXPECT_EQ(static_cast<IVMArray*>(g->Get(3))->GetElementType(), VMT_ARRAY_INT);

@@ -169,7 +169,7 @@ TEST(VMArraySortTest, StructSortIsStableAndBalanced) {
       const halm3vm::CPage* page = pages.GetPage(element);
       ASSERT_NE(page, nullptr);
       EXPECT_EQ(page->m_refCount, 1);
-      ids.push_back(page->cells()[1]);
+      ids.push_back(page->Cells()[1]);
     }
     EXPECT_EQ(ids, (std::vector<int32_t>{4, 1, 3, 0, 2})) << parameterType;
     EXPECT_EQ(pages.LivePageCount(), 5 + 1 + 2);
@@ -312,7 +312,7 @@ TEST(VMArraySortTest, MemberSorts) {
     }
     std::vector<int32_t> ids;
     for (int32_t element : vmtest::Cells(vmtest::LocalArray(run, 0)))
-      ids.push_back(run.vm().Pages().GetPage(element)->cells()[2]);
+      ids.push_back(run.vm().Pages().GetPage(element)->Cells()[2]);
     EXPECT_EQ(ids, c.order) << c.what;
   }
 }

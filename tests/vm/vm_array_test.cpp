@@ -383,4 +383,82 @@ TEST(VMArrayTest, MultiDimensionalLevelsReleaseTheirSubArrays) {
   EXPECT_EQ(run.vm().Pages().LivePageCount(), 1 + 1 + 2 + 4 + 2);
 }
 
+// A_INSERT takes its value over as an element only when it is a page of the element's kind, as
+// A_PUSHBACK does: otherwise a later drop of the array would release a foreign page.
+TEST(VMArrayTest, InsertRefusesPagesOfAnotherKind) {
+  struct Case {
+    const char* what;
+    int32_t arrayType;
+    std::function<void(VMRun&)> value;  // pushes the value; {v} in the message is its number
+  };
+  const Case cases[] = {
+      {"the global page into a string array", VMT_ARRAY_STRING,
+       [](VMRun& run) { run.w.Emit("PUSH_GLOBALS"); }},
+      {"an int array into a string array", VMT_ARRAY_STRING,
+       [](VMRun& run) { LocalValue(run.w, 1); }},
+      {"a string into a delegate array", VMT_ARRAY_DELEGATE,
+       [](VMRun& run) { run.w.Emit("S_PUSH", {run.w.AddString("x")}); }},
+      {"a string into a struct array", halm3vm::VMT_ARRAY_STRUCT,
+       [](VMRun& run) { run.w.Emit("S_PUSH", {run.w.AddString("x")}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VMRun run;
+    const int s = run.w.AddStruct("S", {Var("n", halm3vm::VMT_INT)});
+    run.BeginMain({Var("a", c.arrayType, c.arrayType == halm3vm::VMT_ARRAY_STRUCT ? s : -1, 1),
+                   Var("ints", VMT_ARRAY_INT, -1, 1), Var("value", halm3vm::VMT_INT)});
+    SetCells(run.w, 1, {7, 8});
+    Alloc(run.w, 0, {1});
+    // The value goes into an int local and stays below on the stack for the test.
+    Local(run.w, 2), c.value(run), run.w.Emit("ASSIGN");
+    Local(run.w, 0), run.w.Emit("PUSH", {0}), LocalValue(run.w, 2);
+    run.w.Emit("A_INSERT");
+    run.EndMain();
+    const std::vector<int32_t> stack = run.RunToFrame();
+    ASSERT_FALSE(stack.empty());
+    const int32_t value = stack.back();
+    ASSERT_EQ(run.boxes.Count(), 1u);
+    EXPECT_EQ(run.boxes.LastText(),
+              "ページが存在しない" + std::to_string(value) + "：命令コード【 A_INSERT 】");
+    EXPECT_EQ(vmtest::Cells(vmtest::LocalArray(run, 0)).size(), 1u);
+    EXPECT_TRUE(run.vm().Pages().IsLive(run.vm().GlobalPage()));
+    EXPECT_EQ(vmtest::Cells(vmtest::LocalArray(run, 1)), (std::vector<int32_t>{7, 8}));
+  }
+}
+
+// A_ALLOC bounds the cells of all dimensions together as it bounds one, and the pages the
+// elements need by what the page table can hold, before allocating anything.
+TEST(VMArrayTest, AllocRefusesSizesBeyondTheBounds) {
+  struct Case {
+    const char* what;
+    int32_t type;
+    std::vector<int32_t> sizes;  // outermost first
+    bool fits;
+  };
+  const Case cases[] = {
+      {"65536 x 65536 ints", VMT_ARRAY_INT, {65536, 65536}, false},
+      {"4 x 8192 x 8192 x 8 ints", VMT_ARRAY_INT, {4, 8192, 8192, 8}, false},
+      {"3 x 2^22 strings: more pages than the table holds", VMT_ARRAY_STRING, {3, 1 << 22}, false},
+      {"2^23 strings", VMT_ARRAY_STRING, {1 << 23}, false},
+      {"a zero inner size needs nothing", VMT_ARRAY_INT, {65536, 0}, true},
+      {"2 x 3 strings", VMT_ARRAY_STRING, {2, 3}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VMRun run;
+    run.BeginMain({Var("a", c.type, -1, int32_t(c.sizes.size()))});
+    Alloc(run.w, 0, c.sizes);
+    run.w.Emit("PUSH", {1});
+    run.EndMain();
+    const std::vector<int32_t> stack = run.RunToFrame();
+    if (c.fits) {
+      EXPECT_EQ(stack, std::vector<int32_t>{1}) << run.boxes.LastText();
+      EXPECT_EQ(run.boxes.Count(), 0u);
+    } else {
+      EXPECT_TRUE(stack.empty());
+      EXPECT_EQ(run.boxes.LastText(), "配列確保に失敗しました：命令コード【 A_ALLOC 】");
+    }
+  }
+}
+
 }  // namespace

@@ -239,4 +239,40 @@ TEST(VMCallTest, NestedRunsForNativeCode) {
   EXPECT_TRUE(run.vm().IsRunning());
 }
 
+// Once the pump has answered false inside a constructor, an error there is still reported and
+// ends the nested run, and so does running into the end of the code: nothing spins.
+TEST(VMCallTest, NestedRunsEndOnErrorsAfterThePumpAnsweredFalse) {
+  struct Case {
+    const char* what;
+    std::function<void(omrtest::ProgramWriter&)> fault;  // after the pump, inside the constructor
+    std::string firstBox;
+  };
+  const Case cases[] = {
+      {"an error", [](auto& w) { w.Emit("S_PUSH", {999}); },
+       "存在しない文字列データ999：命令コード【 S_PUSH 】"},
+      {"the end of the code", [](auto&) {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VMRun run;
+    auto& w = run.w;
+    run.m_main.m_pump = [](int) { return false; };
+    const int ctor = w.AddFunction("Made@0");
+    const int s = w.AddStruct("Made", {omrtest::Var("n", halm3vm::VMT_INT)}, ctor);
+    const int main = run.BeginMain();
+    w.Emit("PUSH", {s}), w.Emit("NEW"), w.Emit("POP");
+    w.Emit("PUSH", {0}), w.Emit("RETURN");
+    w.EndFunction(main);
+    // The constructor is the last code: without its end marker, the code simply ends.
+    w.BeginFunction(ctor);
+    w.Emit("CALLSYS", {20});
+    c.fault(w);
+    ASSERT_TRUE(run.Start());
+    run.vm().RunFrame();
+    EXPECT_TRUE(run.vm().IsStopped());
+    ASSERT_GE(run.boxes.Count(), 1u);
+    if (!c.firstBox.empty()) EXPECT_EQ(run.boxes.Texts()[0], c.firstBox);
+  }
+}
+
 }  // namespace

@@ -74,7 +74,7 @@ inline const halm3vm::CPage* LocalArray(VMRun& run, int32_t slot) {
 
 inline std::vector<int32_t> Cells(const halm3vm::CPage* array) {
   if (!array) return {-99};
-  return std::vector<int32_t>(array->cells(), array->cells() + array->numof());
+  return std::vector<int32_t>(array->Cells(), array->Cells() + array->Numof());
 }
 
 // The texts of a string array's elements.

@@ -78,7 +78,7 @@ class VMRun {
   std::vector<int32_t> Stack() { return vm().Stack().Save(); }
   std::string Text(int32_t page) {
     const halm3vm::CPage* p = vm().Pages().GetPage(page);
-    return p ? p->text() : "<no page>";
+    return p ? p->Text() : "<no page>";
   }
   const std::filesystem::path& Dir() const { return m_dir.Path(); }
 

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "vm_run_util.h"
+#include "vm_heap_util.h"
 
 namespace {
 
@@ -306,6 +307,83 @@ TEST(VMStringTest, FailingOperandsAreReported) {
     ASSERT_EQ(run.boxes.Count(), 1u) << c.message;
     EXPECT_EQ(run.boxes.LastText(), c.message);
   }
+}
+
+// A page of another kind where a string is expected is the instruction's missing page: nothing
+// reads or writes it as text, and no reference on it is dropped. {a} stands for the number of
+// the int array, {g} for the global page.
+TEST(VMStringTest, OtherPageKindsAreMissingStringPages) {
+  const auto array = [](VMRun& run) { vmtest::LocalValue(run.w, 0); };
+  const std::vector<std::pair<std::function<void(VMRun&)>, std::string>> cases = {
+      {[&](VMRun& run) { array(run), run.w.Emit("CALLSYS", {7}); },
+       "ページの取得に失敗１:{a}：命令コード【 system.MsgBox 】"},
+      {[&](VMRun& run) { array(run), run.w.Emit("S_LENGTHBYTE2"); },
+       "【 S_LENGTHBYTE2 】命令\n文字列ページ[{a}]の取得に失敗しました"},
+      {[&](VMRun& run) { vmtest::Local(run.w, 0), run.w.Emit("S_LENGTH"); },
+       "【 S_LENGTH 】命令\n文字列ページ[{a}]の取得に失敗しました"},
+      {[&](VMRun& run) { array(run), PushText(run, "x"), run.w.Emit("S_ASSIGN"); },
+       "ページの取得に失敗１:{a}：命令コード【  S_ASSIGN 】"},
+      {[&](VMRun& run) { run.w.Emit("PUSH_GLOBALS"), PushText(run, "x"), run.w.Emit("S_ASSIGN"); },
+       "ページの取得に失敗１:{g}：命令コード【  S_ASSIGN 】"},
+      {[&](VMRun& run) { array(run), PushText(run, "x"), run.w.Emit("S_ADD"); },
+       "ページの取得に失敗１：命令コード【 S_ADD 】"},
+      {[&](VMRun& run) {
+         array(run), run.w.Emit("PUSH", {0}), run.w.Emit("PUSH", {65}), run.w.Emit("C_ASSIGN");
+       },
+       "ページエラー：命令コード【 C_ASSIGN 】"},
+      {[&](VMRun& run) { array(run), run.w.Emit("STOI"); },
+       "【 STOI 】命令\n関数ページの取得に失敗{a}"},
+      {[&](VMRun& run) { array(run), run.w.Emit("S_POP"); },
+       "存在しない文字列ページを削除しようとしている：命令コード【 S_POP 】"},
+  };
+  const std::vector<int32_t> noTerminator(4, 0x41414141);
+  for (const auto& [emit, message] : cases) {
+    SCOPED_TRACE(message);
+    VMRun run;
+    run.w.AddGlobal(Var("n", VMT_INT));
+    run.BeginMain({Var("a", halm3vm::VMT_ARRAY_INT, -1, 1)});
+    vmtest::SetCells(run.w, 0, noTerminator);
+    emit(run);
+    run.EndMain();
+    run.RunToFrame();
+    const halm3vm::CPage* page = vmtest::LocalArray(run, 0);
+    ASSERT_NE(page, nullptr);
+    int32_t number = -1;
+    ASSERT_TRUE(run.vm().Pages().GetCell(run.vm().CurrentLocalPage(), 0, number));
+    std::string expected = message;
+    for (const auto& [token, value] : {std::pair{"{a}", number}, {"{g}", run.vm().GlobalPage()}}) {
+      const size_t at = expected.find(token);
+      if (at != std::string::npos) expected.replace(at, 3, std::to_string(value));
+    }
+    ASSERT_EQ(run.boxes.Count(), 1u);
+    EXPECT_EQ(run.boxes.LastText(), expected);
+    EXPECT_EQ(vmtest::Cells(page), noTerminator);
+    EXPECT_EQ(page->m_refCount, 1);
+  }
+}
+
+// S_PUSHBACK2 appends in place: 800,000 rounds of appends (a byte, a two-byte code, a code whose
+// low byte is zero and so appends nothing) give the expected text, in time linear in the count
+// (copying the text on every append took many seconds here).
+TEST(VMStringTest, PushBackAppendsInAmortisedConstantTime) {
+  constexpr int32_t kRounds = 800000;
+  VMRun run;
+  run.BeginMain({Var("s", VMT_STRING), Var("i", VMT_INT)});
+  auto& w = run.w;
+  w.PlaceLabel("loop");
+  vmtest::LocalValue(w, 0), w.Emit("PUSH", {'a'}), w.Emit("S_PUSHBACK2");
+  vmtest::LocalValue(w, 0), w.Emit("PUSH", {0xA2B0}), w.Emit("S_PUSHBACK2");
+  vmtest::LocalValue(w, 0), w.Emit("PUSH", {0x4100}), w.Emit("S_PUSHBACK2");
+  vmtest::Local(w, 1), w.Emit("INC");
+  vmtest::LocalValue(w, 1), w.Emit("PUSH", {kRounds}), w.Emit("LT");
+  w.Emit("JUMPNZ", {omrtest::Label("loop")});
+  vmtest::Local(w, 0), w.Emit("S_LENGTHBYTE");
+  vmtest::Local(w, 0), w.Emit("S_LENGTH");
+  run.EndMain();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(run.RunToFrame(), (std::vector<int32_t>{3 * kRounds, 2 * kRounds}))
+      << run.boxes.LastText();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 }  // namespace

@@ -112,9 +112,9 @@ TEST(VMStructTest, StructArraysFillCloneAndCopyDeeply) {
     for (int32_t element : vmtest::Cells(vmtest::LocalArray(run, slot))) {
       const halm3vm::CPage* page = pages.GetPage(element);
       ASSERT_NE(page, nullptr);
-      ns.push_back(page->cells()[0]);
-      texts.push_back(page->cells()[1]);
-      EXPECT_EQ(run.Text(page->cells()[1]), page->cells()[0] == 7 ? "seven" : "");
+      ns.push_back(page->Cells()[0]);
+      texts.push_back(page->Cells()[1]);
+      EXPECT_EQ(run.Text(page->Cells()[1]), page->Cells()[0] == 7 ? "seven" : "");
     }
     EXPECT_EQ(ns, (std::vector<int32_t>{slot == 0 ? 7 : 0, 7, 7})) << slot;
   }
@@ -158,12 +158,12 @@ TEST(VMStructTest, NewCopiesAndAssignments) {
   EXPECT_EQ(stack, (std::vector<int32_t>{11, 1, 11})) << run.boxes.LastText();
   auto& pages = run.vm().Pages();
   const halm3vm::CPage* local = pages.GetPage(run.vm().CurrentLocalPage());
-  const halm3vm::CPage* a = pages.GetPage(local->cells()[0]);
-  const halm3vm::CPage* b = pages.GetPage(local->cells()[1]);
+  const halm3vm::CPage* a = pages.GetPage(local->Cells()[0]);
+  const halm3vm::CPage* b = pages.GetPage(local->Cells()[1]);
   ASSERT_TRUE(a && b);
-  EXPECT_NE(a->cells()[1], b->cells()[1]);
-  EXPECT_EQ(run.Text(a->cells()[1]), "three");
-  EXPECT_EQ(run.Text(b->cells()[1]), "two");
+  EXPECT_NE(a->Cells()[1], b->Cells()[1]);
+  EXPECT_EQ(run.Text(a->Cells()[1]), "three");
+  EXPECT_EQ(run.Text(b->Cells()[1]), "two");
   // a, b, their texts, main's frame and the globals.
   EXPECT_EQ(pages.LivePageCount(), 4 + 2);
 }
@@ -197,7 +197,7 @@ TEST(VMStructTest, ReferenceCountsAndSwaps) {
   EXPECT_EQ(run.boxes.Count(), 0u);
   auto& pages = run.vm().Pages();
   const halm3vm::CPage* local = pages.GetPage(run.vm().CurrentLocalPage());
-  const int32_t* cells = local->cells();
+  const int32_t* cells = local->Cells();
   EXPECT_EQ(run.Text(cells[0]), "right");
   EXPECT_EQ(run.Text(cells[1]), "left");
   EXPECT_EQ(cells[2], 6);
@@ -283,8 +283,8 @@ void CallDelegate(omrtest::ProgramWriter& w, int type, const std::string& tag,
 std::vector<std::pair<int32_t, int32_t>> Entries(VMRun& run, int32_t slot) {
   const halm3vm::CPage* page = vmtest::LocalArray(run, slot);
   std::vector<std::pair<int32_t, int32_t>> entries;
-  for (int32_t i = 0; page && i < page->delegateCount(); ++i) {
-    const halm3vm::DelegateEntry e = page->delegateEntry(i);
+  for (int32_t i = 0; page && i < page->DelegateCount(); ++i) {
+    const halm3vm::DelegateEntry e = page->GetDelegateEntry(i);
     entries.emplace_back(e.object, e.function);
   }
   return entries;
