@@ -18,8 +18,27 @@
 #include "sound/direct_sound_buffer.h"
 #include "support/fake_clock.h"
 #include "support/recording_audio_device.h"
+#include "support/sound_writer.h"
 
 namespace omrtest {
+
+// 16-bit stereo PCM whose frame i holds i % 30000 + 1 on the left and its negation on the right,
+// so that a recorded frame tells which source frame it was (IndexOf).
+inline std::vector<uint8_t> IndexWav(int frames, int rate = 44100, int channels = 2) {
+  std::vector<int16_t> pcm;
+  for (int i = 0; i < frames; ++i)
+    for (int c = 0; c < channels; ++c)
+      pcm.push_back(int16_t(c % 2 == 0 ? i % 30000 + 1 : -(i % 30000 + 1)));
+  return MakeWav(WavSpec().Format(channels, rate, 16).Pcm(PcmBytes(pcm)));
+}
+
+// The source frames (mod 30000) the recorded frames hold, -1 for silence.
+inline std::vector<int> IndexOf(const std::vector<int16_t>& samples) {
+  std::vector<int> out;
+  for (size_t i = 0; i + 1 < samples.size(); i += 2)
+    out.push_back(samples[i] == 0 ? -1 : samples[i] - 1);
+  return out;
+}
 
 // Answers the clock (the installed fake clock) and a main window with a non-null handle.
 class SoundMainSystem : public IMainSystem, public ITimer, public IMainWindow3 {
@@ -77,6 +96,14 @@ class SoundRig {
   void Pull(int ms) {
     m_device->Pull(ms * 441 / 10);
     m_clock.Advance(uint64_t(ms));
+  }
+
+  // Play, then waits until the thread has started and run a step.
+  template <class Buffer>
+  static bool Start(Buffer* buffer) {
+    if (!buffer->Play()) return false;
+    WaitSteps(buffer, 1);
+    return true;
   }
 
   // Pulls ms in steps of stepMs, letting the buffer's thread run two steps after each.
