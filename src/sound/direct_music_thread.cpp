@@ -136,7 +136,8 @@ bool CDirectMusicBuffer::HandleSeek() {
 bool CDirectMusicBuffer::ThreadStart() {
   if (!m_decoder) return false;
   if (HasDevice() && m_voice == sound::kNoVoice) return false;
-  m_cursorOffset = 0;
+  // Playback starts at the decoder's position (0, or where a Seek before Play put it).
+  m_cursorOffset = m_decoder->Tell();
   m_pendingOffset = 0;
   m_pendingSet = false;
   m_draining = false;
@@ -152,7 +153,7 @@ bool CDirectMusicBuffer::ThreadStart() {
                int(m_loopEndBytes));
     return false;
   }
-  if (m_decoder->Tell() == -1) return false;
+  if (m_cursorOffset == -1) return false;
   m_nextHalf = 0;
   {
     thread::CCriticalLock lock(m_loopLock);
