@@ -113,6 +113,7 @@ VoiceHandle CMixer::CreateVoice(const VoiceFormat& format, uint32_t bytes) {
     v.mixFrames.store(0);
     v.mixState.store(~uint64_t(0));
     v.active.store(true);
+    if (m_voiceLimit.load() < i + 1) m_voiceLimit.store(i + 1);
     return VoiceHandle(uint32_t(i + 1) | ((v.generation.load() & 0xFFFF) << 16));
   }
   return kNoVoice;
@@ -284,6 +285,7 @@ void CMixer::MixVoice(Voice& v, int frames, float* acc) {
   uint64_t pos = PosOf(s0);
   const uint64_t startPos = pos;
   bool ended = false;
+  const float invFrames = 1.0f / float(frames);
   int i = 0;
   for (; i < frames; ++i) {
     if (pos >= end) {
@@ -295,15 +297,21 @@ void CMixer::MixVoice(Voice& v, int frames, float* acc) {
       pos %= end;
     }
     const uint32_t frame = uint32_t(pos >> 16);
-    uint32_t next = frame + 1;
-    if (next >= v.frames) next = looping ? 0 : frame;
-    float l0, r0, l1, r1;
+    float l0, r0;
     FetchFrame(data + size_t(frame) * v.frameSize, v.channels, v.bits, &l0, &r0);
-    FetchFrame(data + size_t(next) * v.frameSize, v.channels, v.bits, &l1, &r1);
-    const float t = float(pos & 0xFFFF) * (1.0f / 65536.0f);
-    const float g = g0 + (target - g0) * float(i + 1) / float(frames);
-    acc[2 * i] += (l0 + (l1 - l0) * t) * g;
-    acc[2 * i + 1] += (r0 + (r1 - r0) * t) * g;
+    const float g = g0 + (target - g0) * float(i + 1) * invFrames;
+    if ((pos & 0xFFFF) != 0) {
+      // Between two source frames: linear interpolation towards the next one.
+      uint32_t next = frame + 1;
+      if (next >= v.frames) next = looping ? 0 : frame;
+      float l1, r1;
+      FetchFrame(data + size_t(next) * v.frameSize, v.channels, v.bits, &l1, &r1);
+      const float t = float(pos & 0xFFFF) * (1.0f / 65536.0f);
+      l0 += (l1 - l0) * t;
+      r0 += (r1 - r0) * t;
+    }
+    acc[2 * i] += l0 * g;
+    acc[2 * i + 1] += r0 * g;
     pos += v.step;
   }
   if (!ended && pos >= end) {
@@ -340,15 +348,15 @@ void CMixer::MixVoice(Voice& v, int frames, float* acc) {
 void CMixer::RenderAudio(int frames, int16_t* out) {
   m_renderEpoch.fetch_add(1);  // odd: a render runs
   m_renderTime.store(GetMonotonicTime(), std::memory_order_relaxed);
-  for (auto& slot : m_voices) {
-    slot->spanOpen = false;
-  }
+  // Slots above the highest ever used stay empty: the loops stop there.
+  const int limit = m_voiceLimit.load();
+  for (int k = 0; k < limit; ++k) m_voices[size_t(k)]->spanOpen = false;
   int done = 0;
   while (done < frames) {
     const int n = std::min(kBlockFrames, frames - done);
     std::fill(m_accumulator.begin(), m_accumulator.begin() + 2 * n, 0.0f);
-    for (auto& slot : m_voices) {
-      Voice& v = *slot;
+    for (int k = 0; k < limit; ++k) {
+      Voice& v = *m_voices[size_t(k)];
       if (!v.active.load()) continue;
       if (!v.spanOpen) v.spanSkip = uint32_t(done);
       MixVoice(v, n, m_accumulator.data());

@@ -93,6 +93,8 @@ class CMixer : public host::AudioSource {
   std::mutex m_slotLock;
   // Odd while a render runs; DestroyVoice waits for it to move on before freeing memory.
   std::atomic<uint64_t> m_renderEpoch{0};
+  // One more than the highest slot ever made active; written under m_slotLock.
+  std::atomic<int> m_voiceLimit{0};
   // The clock reading (ms) when the last render started.
   std::atomic<uint32_t> m_renderTime{0};
   std::array<float, kBlockFrames * 2> m_accumulator{};
