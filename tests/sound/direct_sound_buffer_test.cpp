@@ -141,6 +141,31 @@ TEST(DirectSoundBufferTest, FailuresAndRefusals) {
   EXPECT_EQ(rig.Sound().Mixer().ActiveVoices(), 0);
 }
 
+TEST(DirectSoundBufferTest, NoRoomForAVoiceShowsTheDeviceLostBoxOnce) {
+  SoundRig rig;
+  omrtest::MessageCapture boxes;
+  omrtest::DebugCapture debug;
+  std::vector<sound::VoiceHandle> taken;
+  for (int i = 0; i < sound::CMixer::kMaxVoices; ++i)
+    taken.push_back(rig.Sound().Mixer().CreateVoice({2, 16, 44100}, 4));
+  const auto wav = IndexWav(kFrames);
+  BufferPtr<CDirectSoundBuffer> first(rig.Whole());
+  BufferPtr<CDirectMusicBuffer> second(rig.Streamed());
+  EXPECT_FALSE(first->Create(wav.data(), unsigned(wav.size())));
+  EXPECT_FALSE(second->Create(wav.data(), unsigned(wav.size())));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.LastText(),
+            "DirectSoundのデバイスが消失しました\nサウンドカードが正しく動作していない可能性があり"
+            "ます\n");
+  EXPECT_EQ(debug.Text(), "");
+  EXPECT_FALSE(first->Play());  // the deferred message first
+  EXPECT_EQ(debug.Text(),
+            "サウンドバッファの生成に失敗しました\nCDirectSoundBuffer::Play()\n"
+            "サウンドバッファが読み込まれていない状態で再生されました\n");
+  for (sound::VoiceHandle v : taken) rig.Sound().Mixer().DestroyVoice(v);
+  EXPECT_TRUE(first->Create(wav.data(), unsigned(wav.size())));
+}
+
 TEST(DirectSoundBufferTest, SilentModeTimesPassesByTheClock) {
   omrtest::MessageCapture boxes;
   SoundRig rig(/*deviceOpens=*/false);
