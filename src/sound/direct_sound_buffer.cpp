@@ -2,6 +2,7 @@
 // passes, and the silent mode that times passes by the clock.
 #include "sound/direct_sound_buffer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/codepage.h"

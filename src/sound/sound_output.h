@@ -14,7 +14,7 @@ namespace sound {
 struct CSoundOutput {
   CMixer mixer;
   // False in silent mode: no device pulls the mixer and the buffers keep time by the clock.
-  bool hasDevice = false;
+  std::atomic<bool> hasDevice{false};
   std::atomic<bool> deviceLostShown{false};
   ITimer* clock = nullptr;
 
