@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A stream may claim more PCM than it decodes: stop at the first empty read.
   while (reader->Read(buffer.data(), int(buffer.size()), &got) && got > 0) {
   }
-  const int total = reader->DataSize();
+  const int total = reader->DataSize();  // never negative: longer streams do not open
   for (int at : {0, total / 2, total - 4, total}) {
     if (reader->Seek(at)) reader->Read(buffer.data(), 4096, &got);
   }

@@ -37,14 +37,16 @@ void Exercise(ISoundData& reader) {
   // Every successful read delivers at least one byte, so this ends within the data size.
   while (reader.Read(buffer.data(), int(buffer.size()), &got) && got > 0) {
   }
-  const int size = reader.DataSize();
-  for (int at : {0, size / 2, size - 1, size}) {
-    if (reader.Seek(at)) reader.Read(buffer.data(), 17, &got);
+  // The size field is 32 bits unsigned: DataSize may read as negative.
+  const int64_t size = reader.DataSize();
+  for (int64_t at : {int64_t(0), size / 2, size - 1, size}) {
+    if (at >= INT32_MIN && at <= INT32_MAX && reader.Seek(int(at)))
+      reader.Read(buffer.data(), 17, &got);
   }
   CWaveFormat format;
   reader.GetFormat(&format);
   (void)format.GetFrameSize();
-  (void)format.BytesToMs(uint32_t(size));
+  (void)format.BytesToMs(uint64_t(size));
   reader.Tell();
 }
 

@@ -131,6 +131,14 @@ TEST(DirectSoundBufferTest, FailuresAndRefusals) {
     BufferPtr<CDirectMusicBuffer> streamed(rig.Streamed());
     EXPECT_FALSE(streamed->Create(wav.data(), unsigned(wav.size())));
   }
+  // A data size field of 2^31 or more (a negative size) is refused by both kinds.
+  const auto huge = omrtest::MakeWav(
+      omrtest::WavSpec().Pcm(std::vector<uint8_t>(64, 1)).DataSizeField(0x80000000u));
+  EXPECT_FALSE(buffer->Create(huge.data(), unsigned(huge.size())));
+  {
+    BufferPtr<CDirectMusicBuffer> streamed(rig.Streamed());
+    EXPECT_FALSE(streamed->Create(huge.data(), unsigned(huge.size())));
+  }
   // A data size beyond the image fails before the sound is stored.
   auto cut = IndexWav(kFrames);
   cut.resize(cut.size() - 4);
