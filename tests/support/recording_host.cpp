@@ -140,39 +140,37 @@ class RecordingTextInput : public platform::TextInput {
 
 }  // namespace
 
-class RecordingAudioDevice : public platform::AudioDevice {
+class LoggingAudioDevice : public host::AudioDevice {
  public:
-  explicit RecordingAudioDevice(RecordingHost& host) : m_host(host) {}
-  bool Open(platform::AudioThreadPull pull, void* user) override {
+  explicit LoggingAudioDevice(RecordingHost& host) : m_host(host) {}
+  bool Open(host::AudioSource* source) override {
     m_host.Record("audio: open");
-    m_pull = pull;
-    m_user = user;
-    return pull != nullptr;
+    m_source = source;
+    return source != nullptr;
   }
   void Close() override {
-    if (m_pull) m_host.Record("audio: close");
-    m_pull = nullptr;
+    if (m_source) m_host.Record("audio: close");
+    m_source = nullptr;
   }
-  bool IsOpen() const override { return m_pull != nullptr; }
+  bool IsOpen() const override { return m_source != nullptr; }
   std::vector<int16_t> Pull(uint32_t frameCount) {
     std::vector<int16_t> samples;
-    if (!m_pull) return samples;
-    samples.resize(size_t(frameCount) * platform::kAudioChannels);
-    m_pull(m_user, samples.data(), frameCount);
+    if (!m_source) return samples;
+    samples.resize(size_t(frameCount) * kChannels);
+    m_source->RenderAudio(int(frameCount), samples.data());
     return samples;
   }
 
  private:
   RecordingHost& m_host;
-  platform::AudioThreadPull m_pull = nullptr;
-  void* m_user = nullptr;
+  host::AudioSource* m_source = nullptr;
 };
 
 RecordingHost::RecordingHost() : m_services(platform::CreateNullHostServices()) {
   m_services->windows = std::make_unique<RecordingWindowSystem>(*this);
   m_services->toolWindows = std::make_unique<RecordingToolWindows>(*this);
   m_services->gpu = std::make_unique<RecordingGpu>(*this);
-  auto audio = std::make_unique<RecordingAudioDevice>(*this);
+  auto audio = std::make_unique<LoggingAudioDevice>(*this);
   m_audio = audio.get();
   m_services->audio = std::move(audio);
   m_services->clipboard = std::make_unique<RecordingClipboard>(*this);

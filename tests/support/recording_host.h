@@ -18,7 +18,7 @@
 
 namespace omrtest {
 
-class RecordingAudioDevice;
+class LoggingAudioDevice;
 
 class RecordingHost {
  public:
@@ -44,7 +44,7 @@ class RecordingHost {
   mutable std::mutex m_lock;
   std::vector<std::string> m_log;
   std::unique_ptr<platform::HostServices> m_services;
-  RecordingAudioDevice* m_audio = nullptr;  // owned by m_services
+  LoggingAudioDevice* m_audio = nullptr;  // owned by m_services
 };
 
 }  // namespace omrtest

@@ -1,31 +1,37 @@
-// The audio device service: one output stream of 44100 Hz signed 16-bit stereo that pulls its
-// samples from the mixer through a callback.
+// The host audio output: a device that pulls 44100 Hz, signed 16-bit, stereo frames from one
+// source on its own thread, with an SDL version and a null version.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-namespace platform {
+namespace host {
 
-inline constexpr int kAudioSampleRate = 44100;
-inline constexpr int kAudioChannels = 2;
-
-// Runs on the audio thread: fills frameCount frames (interleaved left, right) without
-// allocating, reading files or waiting on a long lock.
-using AudioThreadPull = void (*)(void* user, int16_t* frames, uint32_t frameCount);
+// What a device pulls from. RenderAudio runs on the device's thread (or the test's): it must not
+// allocate, free, read files, log or wait on a lock a caller may hold.
+class AudioSource {
+ public:
+  virtual ~AudioSource() = default;
+  // Writes frames interleaved stereo frames (2 × frames samples) to out.
+  virtual void RenderAudio(int frames, int16_t* out) = 0;
+};
 
 class AudioDevice {
  public:
+  static constexpr int kRate = 44100;
+  static constexpr int kChannels = 2;
+
   virtual ~AudioDevice() = default;
-  // Opens the stream and starts pulling; false (with a debug line) when the host cannot. An open
-  // stream is closed first.
-  virtual bool Open(AudioThreadPull pull, void* user) = 0;
-  // Stops pulling; when it returns, the callback no longer runs.
+  // Starts pulling from source (which must outlive the opening); false when no output exists.
+  virtual bool Open(AudioSource* source) = 0;
+  // Stops pulling; once it returns the source is not called again.
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
 };
 
+// The default output through SDL's audio subsystem (headless runs use SDL_AUDIODRIVER=dummy).
 std::unique_ptr<AudioDevice> CreateSDLAudioDevice();
+// A device that never opens: its users run without sound.
 std::unique_ptr<AudioDevice> CreateNullAudioDevice();
 
-}  // namespace platform
+}  // namespace host

@@ -10,7 +10,7 @@ std::unique_ptr<HostServices> CreateSDLHostServices() {
   host->windows = CreateSDLWindowSystem();
   host->toolWindows = CreateSDLToolWindowService();
   host->gpu = CreateOpenGLDevice();
-  host->audio = CreateSDLAudioDevice();
+  host->audio = host::CreateSDLAudioDevice();
   host->messageBoxes = CreateSDLMessageBoxService();
   host->clipboard = CreateSDLClipboard();
   host->textInput = CreateSDLTextInput();
@@ -23,7 +23,7 @@ std::unique_ptr<HostServices> CreateNullHostServices() {
   host->windows = CreateNullWindowSystem();
   host->toolWindows = CreateNullToolWindowService();
   host->gpu = CreateNullGpuDevice();
-  host->audio = CreateNullAudioDevice();
+  host->audio = host::CreateNullAudioDevice();
   host->messageBoxes = std::make_unique<HeadlessMessageBoxService>();
   host->clipboard = CreateNullClipboard();
   host->textInput = CreateNullTextInput();

@@ -20,7 +20,7 @@ struct HostServices {
   std::unique_ptr<WindowSystem> windows;
   std::unique_ptr<ToolWindowService> toolWindows;
   std::unique_ptr<GpuDevice> gpu;
-  std::unique_ptr<AudioDevice> audio;
+  std::unique_ptr<host::AudioDevice> audio;
   // The boxes shown when a person is there; headless runs and tests still go through the
   // message-box layer's own choice (platform/message_box.h).
   std::unique_ptr<MessageBoxService> messageBoxes;

@@ -92,16 +92,6 @@ class NullGpuDevice : public GpuDevice {
   bool m_attached = false;
 };
 
-class NullAudioDevice : public AudioDevice {
- public:
-  bool Open(AudioThreadPull pull, void*) override { return m_open = pull != nullptr; }
-  void Close() override { m_open = false; }
-  bool IsOpen() const override { return m_open; }
-
- private:
-  bool m_open = false;
-};
-
 class NullClipboard : public Clipboard {
  public:
   bool SetText(std::string_view sysText) override {
@@ -134,7 +124,6 @@ std::unique_ptr<ToolWindowService> CreateNullToolWindowService() {
   return std::make_unique<NullToolWindowService>();
 }
 std::unique_ptr<GpuDevice> CreateNullGpuDevice() { return std::make_unique<NullGpuDevice>(); }
-std::unique_ptr<AudioDevice> CreateNullAudioDevice() { return std::make_unique<NullAudioDevice>(); }
 std::unique_ptr<Clipboard> CreateNullClipboard() { return std::make_unique<NullClipboard>(); }
 std::unique_ptr<TextInput> CreateNullTextInput() { return std::make_unique<NullTextInput>(); }
 

@@ -31,34 +31,33 @@ TEST(GpuDeviceTest, AttachesAContextToAHostWindow) {
   EXPECT_EQ(gpu.GetProcAddress("glClear"), nullptr);
 }
 
-struct PullCount {
+class CountingSource : public host::AudioSource {
+ public:
+  void RenderAudio(int frames, int16_t* out) override {
+    if (!out || frames <= 0) sizesRight = false;
+    for (int i = 0; i < frames * host::AudioDevice::kChannels; ++i) out[i] = 0;
+    ++calls;
+  }
   std::atomic<int> calls{0};
   std::atomic<bool> sizesRight{true};
 };
 
-void CountPulls(void* user, int16_t* frames, uint32_t frameCount) {
-  auto* count = static_cast<PullCount*>(user);
-  if (!frames || frameCount == 0) count->sizesRight = false;
-  for (uint32_t i = 0; i < frameCount * platform::kAudioChannels; ++i) frames[i] = 0;
-  ++count->calls;
-}
-
 TEST(AudioDeviceTest, SDLStreamPullsUntilClosed) {
-  std::unique_ptr<platform::AudioDevice> audio = platform::CreateSDLAudioDevice();
-  PullCount count;
-  EXPECT_FALSE(audio->Open(nullptr, &count));
-  ASSERT_TRUE(audio->Open(&CountPulls, &count));
+  std::unique_ptr<host::AudioDevice> audio = host::CreateSDLAudioDevice();
+  CountingSource source;
+  EXPECT_FALSE(audio->Open(nullptr));
+  ASSERT_TRUE(audio->Open(&source));
   EXPECT_TRUE(audio->IsOpen());
-  for (int i = 0; i < 200 && count.calls == 0; ++i)
+  for (int i = 0; i < 200 && source.calls == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_GT(count.calls.load(), 0);
+  EXPECT_GT(source.calls.load(), 0);
   audio->Close();
   EXPECT_FALSE(audio->IsOpen());
-  // Once Close has returned, the callback never runs again.
-  int after = count.calls;
+  // Once Close has returned, the source is never called again.
+  int after = source.calls;
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  EXPECT_EQ(count.calls.load(), after);
-  EXPECT_TRUE(count.sizesRight);
+  EXPECT_EQ(source.calls.load(), after);
+  EXPECT_TRUE(source.sizesRight);
 }
 
 TEST(ClipboardTest, TextRoundTripsInTheSystemCodePage) {

@@ -1,10 +1,10 @@
 // Test entry point: every test process runs headless with a private HOME and XDG tree, so no
 // test reads or writes the real user's folders.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/temp_home.h"
 

@@ -1,0 +1,201 @@
+// Whole sound buffers: passes, restarts, seeks, unsupported slots and silent mode.
+#include <gtest/gtest.h>
+
+#include "sound_rig.h"
+#include "support/message_capture.h"
+
+namespace {
+
+using omrtest::IndexOf;
+using omrtest::IndexWav;
+using omrtest::SoundRig;
+
+constexpr int kFrames = 4410;  // 100 ms
+
+struct BufferDeleter {
+  void operator()(ISoundBuffer* p) const {
+    if (p) {
+      p->Stop();
+      p->Release();
+    }
+  }
+};
+template <class T>
+using BufferPtr = std::unique_ptr<T, BufferDeleter>;
+
+// The sounding frames of a recording, in order.
+std::vector<int> Heard(const std::vector<int16_t>& samples) {
+  std::vector<int> out;
+  for (int i : IndexOf(samples))
+    if (i >= 0) out.push_back(i);
+  return out;
+}
+
+std::vector<int> Passes(int count, int from = 0) {
+  std::vector<int> out;
+  for (int p = 0; p < count; ++p)
+    for (int i = (p == 0 ? from : 0); i < kFrames; ++i) out.push_back(i);
+  return out;
+}
+
+TEST(DirectSoundBufferTest, PassCountsRestartFromTheStart) {
+  SoundRig rig;
+  ASSERT_TRUE(rig.Sound().HasDevice());
+  const auto wav = IndexWav(kFrames);
+  BufferPtr<CDirectSoundBuffer> buffer(rig.Whole());
+  ASSERT_TRUE(buffer->Create(wav.data(), unsigned(wav.size())));
+  EXPECT_EQ(buffer->GetLoop(), 1);
+  EXPECT_EQ(buffer->GetTotalTime(), 100);
+  ASSERT_TRUE(buffer->SetLoop(3));
+  ASSERT_TRUE(rig.Start(buffer.get()));
+  rig.Play(buffer.get(), 450);
+  EXPECT_FALSE(buffer->IsPlaying());
+  EXPECT_EQ(Heard(rig.Device().Samples()), Passes(3));
+
+  // The buffer was left at position 0: the next Play starts from the beginning.
+  rig.Device().ClearRecording();
+  ASSERT_TRUE(buffer->SetLoop(1));
+  ASSERT_TRUE(rig.Start(buffer.get()));
+  rig.Play(buffer.get(), 150);
+  EXPECT_EQ(Heard(rig.Device().Samples()), Passes(1));
+}
+
+TEST(DirectSoundBufferTest, EndlessUntilStopAndPlayWhilePlaying) {
+  SoundRig rig;
+  const auto wav = IndexWav(kFrames);
+  BufferPtr<CDirectSoundBuffer> buffer(rig.Whole());
+  ASSERT_TRUE(buffer->Create(wav.data(), unsigned(wav.size())));
+  ASSERT_TRUE(buffer->SetLoop(0));
+  ASSERT_TRUE(rig.Start(buffer.get()));
+  rig.Play(buffer.get(), 250);
+  ASSERT_TRUE(buffer->IsPlaying());
+  EXPECT_TRUE(buffer->Play());  // no restart
+  rig.Play(buffer.get(), 100);
+  std::vector<int> expected;
+  for (int i = 0; i < 350 * 441 / 10; ++i) expected.push_back(i % kFrames);
+  EXPECT_EQ(IndexOf(rig.Device().Samples()), expected);
+  ASSERT_TRUE(buffer->Stop());
+  EXPECT_FALSE(buffer->IsPlaying());
+  EXPECT_EQ(buffer->GetPlayTime(), 0);
+  rig.Device().ClearRecording();
+  rig.Pull(50);
+  EXPECT_EQ(Heard(rig.Device().Samples()), std::vector<int>{});
+}
+
+TEST(DirectSoundBufferTest, SeekBeforePlayIsWhereItStarts) {
+  SoundRig rig;
+  const auto wav = IndexWav(kFrames);
+  BufferPtr<CDirectSoundBuffer> buffer(rig.Whole());
+  ASSERT_TRUE(buffer->Create(wav.data(), unsigned(wav.size())));
+  ASSERT_TRUE(buffer->Seek(50));
+  ASSERT_TRUE(rig.Start(buffer.get()));
+  rig.Play(buffer.get(), 30);
+  EXPECT_EQ(buffer->GetPlayTime(), 30);  // ms since the pass started
+  rig.Play(buffer.get(), 60);
+  EXPECT_EQ(Heard(rig.Device().Samples()), Passes(1, 2205));
+  EXPECT_FALSE(buffer->IsPlaying());
+  EXPECT_FALSE(buffer->Seek(100));  // past the end
+
+  EXPECT_FALSE(buffer->Pause());
+  EXPECT_FALSE(buffer->Resume());
+  EXPECT_FALSE(buffer->IsPaused());
+  EXPECT_FALSE(buffer->SetLoopPoints(0, 100));
+}
+
+TEST(DirectSoundBufferTest, VolumeScalesTheVoice) {
+  SoundRig rig;
+  const auto wav = IndexWav(kFrames);
+  BufferPtr<CDirectSoundBuffer> buffer(rig.Whole());
+  ASSERT_TRUE(buffer->SetVolume(0.5f));  // kept for the voice Create makes
+  EXPECT_EQ(buffer->GetVolume(), 0.5f);
+  EXPECT_EQ(buffer->VolumeMillibels(), -602);
+  ASSERT_TRUE(buffer->Create(wav.data(), unsigned(wav.size())));
+  ASSERT_TRUE(buffer->Seek(50));
+  ASSERT_TRUE(rig.Start(buffer.get()));
+  rig.Play(buffer.get(), 10);
+  // Frame 2205 holds 2206: 2206 × 0.50003 = 1103.07.
+  EXPECT_EQ(rig.Device().Samples()[0], 1103);
+  EXPECT_EQ(rig.Device().Samples()[1], -1103);
+}
+
+TEST(DirectSoundBufferTest, FailuresAndRefusals) {
+  SoundRig rig;
+  omrtest::DebugCapture debug;
+  BufferPtr<CDirectSoundBuffer> buffer(rig.Whole());
+  EXPECT_FALSE(buffer->Play());
+  EXPECT_TRUE(debug.Contains(
+      "CDirectSoundBuffer::Play()\nサウンドバッファが読み込まれていない状態で再生されました\n"));
+  debug.Clear();
+  for (const auto& wav : {IndexWav(100, 48000), IndexWav(100, 44100, 3), IndexWav(0)}) {
+    EXPECT_FALSE(buffer->Create(wav.data(), unsigned(wav.size())));
+    BufferPtr<CDirectMusicBuffer> streamed(rig.Streamed());
+    EXPECT_FALSE(streamed->Create(wav.data(), unsigned(wav.size())));
+  }
+  // A data size field of 2^31 or more (a negative size) is refused by both kinds.
+  const auto huge = omrtest::MakeWav(
+      omrtest::WavSpec().Pcm(std::vector<uint8_t>(64, 1)).DataSizeField(0x80000000u));
+  EXPECT_FALSE(buffer->Create(huge.data(), unsigned(huge.size())));
+  {
+    BufferPtr<CDirectMusicBuffer> streamed(rig.Streamed());
+    EXPECT_FALSE(streamed->Create(huge.data(), unsigned(huge.size())));
+  }
+  // A data size beyond the image fails before the sound is stored.
+  auto cut = IndexWav(kFrames);
+  cut.resize(cut.size() - 4);
+  EXPECT_FALSE(buffer->Create(cut.data(), unsigned(cut.size())));
+  BufferPtr<CDirectMusicBuffer> streamed(rig.Streamed());
+  EXPECT_FALSE(streamed->Create(cut.data(), unsigned(cut.size())));
+  EXPECT_EQ(debug.Text(), "");
+  EXPECT_EQ(rig.Sound().Mixer().ActiveVoices(), 0);
+}
+
+TEST(DirectSoundBufferTest, NoRoomForAVoiceShowsTheDeviceLostBoxOnce) {
+  SoundRig rig;
+  omrtest::MessageCapture boxes;
+  omrtest::DebugCapture debug;
+  std::vector<sound::VoiceHandle> taken;
+  for (int i = 0; i < sound::CMixer::kMaxVoices; ++i)
+    taken.push_back(rig.Sound().Mixer().CreateVoice({2, 16, 44100}, 4));
+  const auto wav = IndexWav(kFrames);
+  BufferPtr<CDirectSoundBuffer> first(rig.Whole());
+  BufferPtr<CDirectMusicBuffer> second(rig.Streamed());
+  EXPECT_FALSE(first->Create(wav.data(), unsigned(wav.size())));
+  EXPECT_FALSE(second->Create(wav.data(), unsigned(wav.size())));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.LastText(),
+            "DirectSoundのデバイスが消失しました\nサウンドカードが正しく動作していない可能性があり"
+            "ます\n");
+  EXPECT_EQ(debug.Text(), "");
+  EXPECT_FALSE(first->Play());  // the deferred message first
+  EXPECT_EQ(debug.Text(),
+            "サウンドバッファの生成に失敗しました\nCDirectSoundBuffer::Play()\n"
+            "サウンドバッファが読み込まれていない状態で再生されました\n");
+  for (sound::VoiceHandle v : taken) rig.Sound().Mixer().DestroyVoice(v);
+  EXPECT_TRUE(first->Create(wav.data(), unsigned(wav.size())));
+}
+
+TEST(DirectSoundBufferTest, SilentModeTimesPassesByTheClock) {
+  omrtest::MessageCapture boxes;
+  SoundRig rig(/*deviceOpens=*/false);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.LastText(),
+            "DirectSoundの初期化に失敗しました\nDirectXがインストールされていないか、\n"
+            "サウンドカードが正しく動作していない可能性があります\n");
+  EXPECT_FALSE(rig.Sound().HasDevice());
+  const auto wav = IndexWav(kFrames);
+  BufferPtr<CDirectSoundBuffer> buffer(rig.Whole());
+  ASSERT_TRUE(buffer->Create(wav.data(), unsigned(wav.size())));
+  ASSERT_TRUE(buffer->SetLoop(2));
+  ASSERT_TRUE(buffer->Seek(20));  // nothing to move: true
+  ASSERT_TRUE(rig.Start(buffer.get()));
+  rig.Elapse(buffer.get(), 60);
+  EXPECT_EQ(buffer->GetPlayTime(), 60);
+  rig.Elapse(buffer.get(), 60);  // the first pass ended at 100 ms; the second counts anew
+  EXPECT_TRUE(buffer->IsPlaying());
+  EXPECT_LT(buffer->GetPlayTime(), 30);
+  rig.Elapse(buffer.get(), 100);
+  EXPECT_FALSE(buffer->IsPlaying());
+  EXPECT_EQ(boxes.Count(), 1u);
+}
+
+}  // namespace

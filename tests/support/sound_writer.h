@@ -1,0 +1,65 @@
+// Fixture writers for sound files: RIFF WAVE images (with switches that damage them) and Ogg
+// Vorbis images encoded by libvorbisenc, plus PCM generators.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace omrtest {
+
+struct WavSpec {
+  int formatTag = 1;
+  int channels = 2;
+  int rate = 44100;
+  int bits = 16;
+  std::vector<uint8_t> pcm;
+  // Damage and variants.
+  bool dataBeforeFmt = false;              // the data chunk comes first; parsing stops there
+  uint32_t fmtSize = 16;                   // written in the fmt chunk header; the body grows to it
+  std::optional<uint32_t> dataSizeField;   // the data chunk's size field instead of pcm.size()
+  std::optional<uint32_t> extraChunkSize;  // a "LIST" chunk before fmt with this size field
+
+  // Chained setters for tables of cases.
+  WavSpec& Format(int ch, int r, int b) {
+    channels = ch, rate = r, bits = b;
+    return *this;
+  }
+  WavSpec& Pcm(std::vector<uint8_t> bytes) {
+    pcm = std::move(bytes);
+    return *this;
+  }
+  WavSpec& DataFirst() {
+    dataBeforeFmt = true;
+    return *this;
+  }
+  WavSpec& FmtSize(uint32_t size) {
+    fmtSize = size;
+    return *this;
+  }
+  WavSpec& DataSizeField(uint32_t size) {
+    dataSizeField = size;
+    return *this;
+  }
+  WavSpec& ExtraChunk(uint32_t size) {
+    extraChunkSize = size;
+    return *this;
+  }
+};
+
+std::vector<uint8_t> MakeWav(const WavSpec& spec);
+
+// frames interleaved 16-bit frames of a sine of the given frequency (each channel shifted a
+// little so that the channels differ), amplitude up to 32767.
+std::vector<int16_t> SinePcm(int channels, int rate, int frames, double frequency,
+                             double amplitude = 12000.0);
+// The samples as little-endian bytes.
+std::vector<uint8_t> PcmBytes(const std::vector<int16_t>& samples);
+
+// An Ogg Vorbis image of the interleaved samples (VBR quality 0.4); empty on failure.
+std::vector<uint8_t> EncodeOgg(int channels, int rate, const std::vector<int16_t>& samples);
+
+// Every byte an ov_read loop of 4096-byte calls delivers for the image (16-bit LE signed).
+std::vector<uint8_t> DecodeOggPlain(const std::vector<uint8_t>& image);
+
+}  // namespace omrtest
