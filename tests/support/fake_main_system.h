@@ -7,10 +7,10 @@
 #include <set>
 #include <string>
 
-#include "platform/iface/paths.h"
 #include "platform/iface/debug.h"
 #include "platform/iface/ini.h"
 #include "platform/iface/main_system.h"
+#include "platform/iface/paths.h"
 #include "platform/iface/services.h"
 
 namespace omrtest {
