@@ -33,11 +33,15 @@ std::vector<uint8_t> BmpWriter::Build() const {
   out.WriteUInt(coloursUsed);
   out.WriteInt(0);  // important colours
   std::vector<uint8_t> file = out.GetImage();
-  file.resize(offset + stride * height, 0);
+  // Cut before filling, so that a header claiming a huge picture stays a small file.
+  size_t size = height > 0 ? offset + stride * size_t(height) : offset;
+  if (truncateTo && *truncateTo < size) size = *truncateTo;
+  file.resize(size, 0);
   for (int y = 0; y < height; ++y)
-    for (size_t i = 0; i < rowBytes && (size_t(y) * rowBytes + i) < pixels.size(); ++i)
-      file[offset + size_t(height - 1 - y) * stride + i] = pixels[size_t(y) * rowBytes + i];
-  if (truncateTo && *truncateTo < file.size()) file.resize(*truncateTo);
+    for (size_t i = 0; i < rowBytes && (size_t(y) * rowBytes + i) < pixels.size(); ++i) {
+      const size_t at = offset + size_t(height - 1 - y) * stride + i;
+      if (at < size) file[at] = pixels[size_t(y) * rowBytes + i];
+    }
   return file;
 }
 
@@ -90,7 +94,7 @@ std::vector<uint8_t> BuildPng(int width, int height, int colourType, int bitDept
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (colourType == PNG_COLOR_TYPE_PALETTE) {
     png_color palette[256] = {};
-    png_set_PLTE(png, info, palette, 256);
+    png_set_PLTE(png, info, palette, bitDepth >= 8 ? 256 : 1 << bitDepth);
   }
   png_write_info(png, info);
   const size_t rowBytes = png_get_rowbytes(png, info);

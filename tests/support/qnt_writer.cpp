@@ -18,9 +18,11 @@ std::vector<uint8_t> Residuals(int width, int height, std::span<const uint8_t> r
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       unsigned predicted = 0;
-      if (x == 0 && y == 0)
-        predicted = 0;
-      else if (y == 0)
+      if (x == 0 && y == 0) {
+        out[0] = uint8_t(at(0, 0));  // stored as is
+        continue;
+      }
+      if (y == 0)
         predicted = at(x - 1, y);
       else if (x == 0)
         predicted = at(x, y - 1);
