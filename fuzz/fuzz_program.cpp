@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool s_installed = (platform::SetMessageBoxService(&s_boxes), true);
   (void)s_installed;
   if (size == 0) return 0;
-  std::vector<uint8_t> image = (data[0] & 1) ? WrapBody(data + 1, size - 1)
-                                             : std::vector<uint8_t>(data + 1, data + size);
+  std::vector<uint8_t> image =
+      (data[0] & 1) ? WrapBody(data + 1, size - 1) : std::vector<uint8_t>(data + 1, data + size);
   halm3vm::CZubFile program;
   program.LoadImage(image.data(), image.size(), "fuzz.zub");
   return 0;

@@ -37,8 +37,7 @@ class CDecodeQNT {
  private:
   bool ReadHeader(const uint8_t* data, int32_t size);
   ISurface* CreateSurface(ISurfaceFactory* factory) const;
-  bool DecodeColour(ISurface* surface) const;
-  bool DecodeAlpha(ISurface* surface) const;
+  bool DecodeStreams(ISurface* surface) const;
 
   const uint8_t* m_colourData = nullptr;
   const uint8_t* m_alphaData = nullptr;

@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <cstring>
 #include <limits>
 
 namespace qnt {
@@ -20,6 +21,7 @@ bool InflatePlanes(const uint8_t* in, int64_t inSize, uint8_t* out, int64_t outS
   stream.next_out = out;
   stream.avail_out = uInt(outSize);
   const int result = inflate(&stream, Z_FINISH);
+  std::memset(stream.next_out, 0, stream.avail_out);
   const bool ended = inflateEnd(&stream) == Z_OK;
   return (result == Z_STREAM_END || result == Z_OK) && ended;
 }

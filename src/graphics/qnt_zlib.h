@@ -7,8 +7,9 @@
 
 namespace qnt {
 
-// Inflates one zlib stream in one call with Z_FINISH into out, which the caller has zero-filled.
-// Stream end and Z_OK both succeed; ending the stream must succeed as well.
+// Inflates one zlib stream in one call with Z_FINISH into out and zero-fills the bytes after its
+// data (a stream that ends short leaves zeros). Stream end and Z_OK both succeed; ending the
+// stream must succeed as well.
 bool InflatePlanes(const uint8_t* in, int64_t inSize, uint8_t* out, int64_t outSize);
 
 // Deflates at level 9 (window bits 15, memory level 8, default strategy) in one call with
