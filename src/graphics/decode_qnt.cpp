@@ -74,7 +74,7 @@ void ReconstructRow(uint8_t* out, const uint8_t* above, const RowSource& in, int
   out[3] = a = kAlpha ? uint8_t(kFirstRow ? in.alpha[0] : a - in.alpha[0]) : 255;
   for (int x = 1; x < width; ++x) {
     uint8_t* p = out + x * 4;
-    const uint8_t* up = above + x * 4;  // not read for the first row
+    const uint8_t* up = kFirstRow ? nullptr : above + x * 4;
     if constexpr (kColour) {
       const int64_t at = BlockColumn(x);
       if constexpr (kFirstRow) {
