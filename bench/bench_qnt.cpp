@@ -82,6 +82,20 @@ void BM_QntDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_QntDecode)->Unit(benchmark::kMillisecond);
 
+// Making the (zero-filled) surface alone: part of every decode, outside the codec.
+void BM_SurfaceCreate(benchmark::State& state) {
+  Decoder();  // makes the global factory
+  ISurfaceFactory* factory = surfacefactory::GetSurfaceFactory();
+  for (auto _ : state) {
+    ISurface* s = factory->CreateSurface(kWidth, kHeight, 32);
+    benchmark::DoNotOptimize(s);
+    s->Release();
+  }
+  state.SetBytesProcessed(state.iterations() * kPictureBytes);
+  factory->Release();
+}
+BENCHMARK(BM_SurfaceCreate)->Unit(benchmark::kMillisecond);
+
 void BM_ZlibInflatePlanes(benchmark::State& state) {
   const Picture& p = GetPicture();
   std::vector<uint8_t> colour(p.colourPlanes.size()), alpha(p.alphaPlane.size());

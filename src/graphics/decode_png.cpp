@@ -103,30 +103,30 @@ void CDecodePNG::CopyRows(ISurface* surface) const {
   for (int y = 0; y < m_height; ++y) {
     const uint8_t* in = m_rows + y * m_rowBytes;
     uint8_t* out = origin + y * pitch;
-    for (int x = 0; x < m_width; ++x, out += 4) {
-      switch (m_colourType) {
-        case PNG_COLOR_TYPE_GRAY:
-        case PNG_COLOR_TYPE_PALETTE:
+    switch (m_colourType) {
+      case PNG_COLOR_TYPE_GRAY:
+      case PNG_COLOR_TYPE_PALETTE:
+        for (int x = 0; x < m_width; ++x, out += 4, in += sample) {
           out[0] = out[1] = out[2] = 255;
-          out[3] = in[x * sample];
-          break;
-        case PNG_COLOR_TYPE_RGB: {  // blue, green, red after png_set_bgr
-          const uint8_t* p = in + x * 3 * sample;
-          out[0] = p[2 * sample];
-          out[1] = p[sample];
-          out[2] = p[0];
+          out[3] = in[0];
+        }
+        break;
+      case PNG_COLOR_TYPE_RGB:  // blue, green, red after png_set_bgr
+        for (int x = 0; x < m_width; ++x, out += 4, in += 3 * sample) {
+          out[0] = in[2 * sample];
+          out[1] = in[sample];
+          out[2] = in[0];
           out[3] = 255;
-          break;
         }
-        default: {
-          const uint8_t* p = in + x * 4;
-          out[0] = p[2];
-          out[1] = p[1];
-          out[2] = p[0];
-          out[3] = p[3];
-          break;
+        break;
+      default:  // blue, green, red, alpha
+        for (int x = 0; x < m_width; ++x, out += 4, in += 4) {
+          out[0] = in[2];
+          out[1] = in[1];
+          out[2] = in[0];
+          out[3] = in[3];
         }
-      }
+        break;
     }
   }
 }
