@@ -73,7 +73,7 @@ std::vector<ComponentDescriptor> MakeList() {
       graphics::SurfaceFactoryComponent(),
       graphics::GraphComponent(),
       ZPKFactoryComponent(),
-      Placeholder<Component::kDecodeCG>("DecodeCG"),
+      graphics::DecodeCGComponent(),
       math::MathComponent(),
       Placeholder<Component::kSystemService>("SystemService"),
       MsgSkipComponent(),

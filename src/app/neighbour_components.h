@@ -11,7 +11,6 @@
 namespace neighbour {
 
 enum class Component {
-  kDecodeCG,
   kSystemService,
   kQuinthModelEngine,
   kDrawPluginManager,

@@ -1,8 +1,10 @@
-// The component globals of the surface factory and the graph object.
+// The component globals of the surface factory and the graph object, and the descriptors of the
+// graphics components.
 #include "graphics/graphics_components.h"
 
 #include <new>
 
+#include "graphics/decode_cg.h"
 #include "graphics/graph.h"
 #include "graphics/surface_factory.h"
 
@@ -71,6 +73,11 @@ bool CreateGraphStep(const ComponentContext&) { return graph::CreateGraph(); }
 void* AnswerGraph() { return graph::GetGraph(); }
 const GuidRow kGraphRows[] = {{kGuidGraph, AnswerGraph}};
 
+bool CreateDecoderStep(const ComponentContext&) { return decodecg::CreateDecodeCG(); }
+void* AnswerDecoder() { return static_cast<IDecodeCG2*>(decodecg::GetDecodeCG()); }
+void* AnswerDecoderV1() { return static_cast<IDecodeCG*>(decodecg::GetDecodeCG()); }
+const GuidRow kDecoderRows[] = {{kGuidDecodeCG2, AnswerDecoder}, {kGuidDecodeCG, AnswerDecoderV1}};
+
 }  // namespace
 
 const ComponentDescriptor& SurfaceFactoryComponent() {
@@ -87,6 +94,12 @@ const ComponentDescriptor& SurfaceFactoryComponent() {
 const ComponentDescriptor& GraphComponent() {
   static const ComponentDescriptor s_descriptor{
       "Graph", CreateGraphStep, graph::DeleteGraph, {}, {}, kGraphRows, {}};
+  return s_descriptor;
+}
+
+const ComponentDescriptor& DecodeCGComponent() {
+  static const ComponentDescriptor s_descriptor{
+      "DecodeCG", CreateDecoderStep, decodecg::ReleaseDecodeCG, {}, {}, kDecoderRows, {}};
   return s_descriptor;
 }
 

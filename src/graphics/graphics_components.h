@@ -37,5 +37,8 @@ namespace graphics {
 // added and the graph object without one.
 const ComponentDescriptor& SurfaceFactoryComponent();
 const ComponentDescriptor& GraphComponent();
+// The picture decoder: the supplier answers IDecodeCG and IDecodeCG2 with one object and a
+// reference added.
+const ComponentDescriptor& DecodeCGComponent();
 
 }  // namespace graphics

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "platform/codepage.h"
 #include "run_game_util.h"
 #include "support/ex_writer.h"
+#include "support/picture_writers.h"
+#include "support/qnt_writer.h"
 #include "vm/vm_data_type.h"
 
 namespace {
@@ -248,6 +251,43 @@ TEST(RunGameTest, PluginDrawsThroughTheSuppliedSurfaceFactoryAndGraph) {
   RunResult run = RunGame(game.Path());
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
   EXPECT_TRUE(run.HasBox("error", "ok: AddedPixelSum 655")) << run.errorText;
+}
+
+bool WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return bool(out);
+}
+
+TEST(RunGameTest, PluginDecodesPicturesThroughTheSuppliedDecoder) {
+  GameFolder game;
+  ASSERT_TRUE(game.WriteIni(Ini("G", "RunGameDecode", "LoadDLL = { \"TestPlugin\" }\n")));
+  ASSERT_TRUE(game.CopyModule(apptest::kPluginDir / "TestPlugin.so", "DLL"));
+  // Pixel (1, 0) is grey 77 in both pictures, whatever the byte order.
+  std::vector<uint8_t> rgba(3 * 2 * 4, 200);
+  for (int i = 0; i < 4; ++i) rgba[4 + i] = i < 3 ? 77 : 255;
+  omrtest::QntWriter qnt;
+  qnt.SetPixels(3, 2, rgba, true, true);
+  std::vector<uint8_t> rgb(4 * 3 * 3, 10);
+  for (int i = 0; i < 3; ++i) rgb[3 + i] = 77;
+  ASSERT_TRUE(WriteFileBytes(game.Path() / "pic.qnt", qnt.Build()));
+  ASSERT_TRUE(WriteFileBytes(game.Path() / "pic.png", omrtest::BuildPng(4, 3, 2, 8, rgb)));
+  ProgramWriter w;
+  int lib = w.AddLibrary("TestPlugin");
+  int summary = w.AddLibraryFunction(lib, "DecodeSummary", VMT_INT, {VMT_STRING});
+  int main = omrtest::BeginMainFunction(w);
+  w.Emit("S_PUSH", {w.AddString("pic.qnt")});
+  w.Emit("CALLHLL", {lib, summary});
+  EmitExpectInt(w, 302077, "QNT 3x2, pixel 77");
+  w.Emit("S_PUSH", {w.AddString("pic.png")});
+  w.Emit("CALLHLL", {lib, summary});
+  EmitExpectInt(w, 403077, "PNG 4x3, pixel 77");
+  omrtest::EndMainWithExit(w, main);
+  ASSERT_TRUE(game.WriteProgram(w));
+  RunResult run = RunGame(game.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  EXPECT_TRUE(run.HasBox("error", "ok: QNT 3x2, pixel 77")) << run.errorText;
+  EXPECT_TRUE(run.HasBox("error", "ok: PNG 4x3, pixel 77")) << run.errorText;
 }
 
 /* ===== built-in libraries ===== */

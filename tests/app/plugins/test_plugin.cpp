@@ -1,7 +1,10 @@
 // A plug-in module for the start-up tests: it takes the component supplier and exports script
 // functions of a library named after the module ("TestPlugin").
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "iface/decode_cg.h"
 #include "iface/graph.h"
 #include "iface/main_system.h"
 #include "iface/surface.h"
@@ -70,6 +73,31 @@ __attribute__((visibility("default"))) int AddedPixelSum() {
   if (dst) dst->Release();
   if (src) src->Release();
   return sum;
+}
+
+// Decodes the named picture file of the current folder with the supplied decoder and answers
+// (width × 100 + height) × 1000 + the first byte of pixel (1, 0); -1 when anything fails.
+__attribute__((visibility("default"))) int DecodeSummary(IString* name) {
+  const char* file = name ? name->Get() : nullptr;
+  if (!g_supplier || !file) return -1;
+  std::vector<uint8_t> bytes;
+  if (std::FILE* f = std::fopen(file, "rb")) {
+    uint8_t buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+      bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(f);
+  }
+  auto* decoder = static_cast<IDecodeCG2*>(g_supplier->GetInterface(kGuidDecodeCG2));
+  if (!decoder) return -1;
+  ICGSurface* picture = decoder->Decode(bytes.data(), int32_t(bytes.size()));
+  decoder->Release();
+  if (!picture) return -1;
+  int answer = -1;
+  if (picture->GetWidth() > 1 && picture->HasPixel())
+    answer = (picture->GetWidth() * 100 + picture->GetHeight()) * 1000 +
+             picture->GetPixelAddress(1, 0)[0];
+  picture->Release();
+  return answer;
 }
 
 }  // extern "C"
