@@ -98,6 +98,30 @@ TEST(GUIMessageList, CursorEnterComesAfterTheFramesOtherMessages) {
   EXPECT_TRUE(list.GetPendingQueue().empty());
 }
 
+TEST(GUIMessageList, EventsTravelFromAnInputObjectThroughViewAndComponent) {
+  // input object -> view -> component -> message list, as a plain part chains them.
+  FakeComponent view(0, 0), component(300, 8);
+  CEventSubject input(&view);
+  CGUIMessageList list;
+  input.AddObserver(&view);
+  view.AddObserver(&component);
+  component.AddObserver(&list);
+  input.NotifyFirstUpdate(nullptr);
+  input.NotifyButton(10, 20, 1, nullptr);
+  input.NotifyCursorEnter(10, 20, nullptr);
+  input.NotifyFirstUpdate(nullptr);  // dropped by the view
+  list.Flush();
+  EXPECT_EQ(Kinds(list.GetMainQueue()), (std::vector<int32_t>{23, 5, 1}));
+  for (const auto& m : list.GetMainQueue()) {
+    EXPECT_EQ(m->GetSender(), 300);
+    EXPECT_EQ(m->GetTag(), 8);
+  }
+  list.RemoveFirst();
+  EXPECT_EQ(list.GetFirst()->GetArgInt(2), 1);
+  list.DeleteAllAndClear();
+  EXPECT_EQ(list.GetFirst(), nullptr);
+}
+
 TEST(GUIMessageList, InputControllerEventsCarryNoSender) {
   CEventSubject input;  // an input controller's subject: no default sender
   CGUIMessageList list;
