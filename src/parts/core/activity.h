@@ -12,7 +12,32 @@ class IEXReader;
 
 namespace partsengine {
 
-class CActivityData;
+class CIntentData;
+
+// One activity: its name, its parts (number, EX entry, intent) and the readers of its file.
+class CActivityData {
+ public:
+  CActivityData();
+  ~CActivityData();
+
+  const std::string& GetName() const { return m_name; }
+  bool HasName(const std::string& name) const { return m_name == name; }
+  bool HasNumber(int32_t number) const;
+  int32_t GetNumber(const std::string& entry) const;
+  bool HasIntent(int32_t number) const;
+  const std::vector<std::string>* GetIntentTargets(int32_t number) const;
+  bool LoadFromImage(int32_t version, fileimage::CFileImageAnalyser& in);
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
+  bool WriteText(std::string& text) const;
+  void CollectChildParts(std::vector<int32_t>& numbers) const;
+  void ReleaseParts();
+  bool IsClosed() const;
+  void RemoveClosed();
+
+ private:
+  std::string m_name;
+  std::vector<int32_t> m_numbers;
+};
 
 class CIntentData {
  public:
