@@ -1,0 +1,54 @@
+// The one validator of CG name patterns: text, "%%" and at most one integer conversion.
+#include "parts/core/cg_name_format.h"
+
+#include <cstring>
+
+#include "platform/format_string.h"
+
+namespace partsengine {
+
+namespace {
+
+// Reads up to three digits; false for more.
+bool SkipNumber(std::string_view pattern, size_t& i) {
+  size_t digits = 0;
+  while (i < pattern.size() && pattern[i] >= '0' && pattern[i] <= '9') {
+    ++i;
+    if (++digits > 3) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsValidCGNamePattern(std::string_view pattern) {
+  if (pattern.find('\0') != std::string_view::npos) return false;
+  int conversions = 0;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') continue;
+    ++i;
+    if (i < pattern.size() && pattern[i] == '%') continue;
+    while (i < pattern.size() && std::strchr("-+ #0", pattern[i])) ++i;
+    if (!SkipNumber(pattern, i)) return false;
+    if (i < pattern.size() && pattern[i] == '.') {
+      ++i;
+      if (!SkipNumber(pattern, i)) return false;
+    }
+    if (i >= pattern.size() || !std::strchr("diuxXo", pattern[i])) return false;
+    if (++conversions > 1) return false;
+  }
+  return true;
+}
+
+std::string FormatCGName(std::string_view pattern, int32_t value) {
+  if (!IsValidCGNamePattern(pattern)) return {};
+  std::string format(pattern);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+  // Checked above: at most one integer conversion, which takes the value.
+  return FormatString(format.c_str(), value);
+#pragma GCC diagnostic pop
+}
+
+}  // namespace partsengine

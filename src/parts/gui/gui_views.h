@@ -1,0 +1,101 @@
+// The view classes of the parts types 0..10: the ten control views and the plain parts view.
+// Each is made with (parts factory, component list, component), starts with reference count 1
+// and adds the component as an observer of itself.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "parts/core/event_subject.h"
+#include "parts/core/gui_view.h"
+#include "platform/file_image.h"
+
+class IEXReader;
+
+namespace partsengine {
+
+class CGUIComponent;
+class CGUIComponentList;
+class CLLPartsFactory;
+
+// The ten control views: each also rebuilds its look when its model changes.
+class CGUIButtonView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
+ public:
+  CGUIButtonView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
+  bool ReadEX(IEXReader* reader, const std::string& prefix);
+};
+
+class CGUICheckBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
+ public:
+  CGUICheckBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
+  bool ReadEX(IEXReader* reader, const std::string& prefix);
+  bool IsChecked() const;
+};
+
+class CGUIScrollbarView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
+ public:
+  CGUIScrollbarView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
+  bool ReadEX(IEXReader* reader, const std::string& prefix);
+  // A new scroll bar is vertical; this turns it horizontal (left and right button looks).
+  void SetHorizontal();
+  int32_t GetScrollValue() const;
+  float GetAlphaRatio() const;
+};
+
+class CGUITextBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
+ public:
+  CGUITextBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
+  bool ReadEX(IEXReader* reader, const std::string& prefix);
+};
+
+class CGUIListBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
+ public:
+  CGUIListBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
+  bool ReadEX(IEXReader* reader, const std::string& prefix);
+};
+
+class CGUIComboBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
+ public:
+  CGUIComboBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
+  bool ReadEX(IEXReader* reader, const std::string& prefix);
+};
+
+class CGUIMultiTextBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
+ public:
+  CGUIMultiTextBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
+  bool ReadEX(IEXReader* reader, const std::string& prefix);
+};
+
+class CGUILayoutBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
+ public:
+  CGUILayoutBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
+  bool ReadEX(IEXReader* reader, const std::string& prefix);
+};
+
+class CGUIRadioButtonBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
+ public:
+  CGUIRadioButtonBoxView(CLLPartsFactory* factory, CGUIComponentList* list,
+                         CGUIComponent* component);
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
+  bool ReadEX(IEXReader* reader, const std::string& prefix);
+  // Unregisters the box from every listed check box, empties the list and notifies.
+  void ClearCheckBoxes();
+  // Adds a check-box part by number (moved to the end of the list) and notifies.
+  void AddCheckBox(int32_t number);
+};
+
+// The plain parts view (type 10): reads through its low-level parts object.
+class CGUIPartsView : public CEventObserverBase, public CGUIView {
+ public:
+  CGUIPartsView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
+};
+
+}  // namespace partsengine
