@@ -9,19 +9,23 @@
 
 namespace {
 std::unique_ptr<host::AudioDevice> (*g_deviceFactory)() = nullptr;
+
+CFinalizer<CNembSoundEngine>& Finalizer() {
+  static CFinalizer<CNembSoundEngine> s_finalizer;
+  return s_finalizer;
+}
 }  // namespace
 
 void CNembSoundEngine::SetAudioDeviceFactory(std::unique_ptr<host::AudioDevice> (*factory)()) {
   g_deviceFactory = factory;
 }
 
-CNembSoundEngine::CNembSoundEngine() : m_finalizer(new CFinalizer<CNembSoundEngine>(this)) {}
+CNembSoundEngine::CNembSoundEngine() = default;
 
 CNembSoundEngine::~CNembSoundEngine() {
   Shutdown();
   m_tree.ReleaseReader();
-  m_finalizer->Forget();
-  m_finalizer->Release();
+  if (Finalizer().Target() == this) Finalizer().SetTarget(nullptr);
 }
 
 bool CNembSoundEngine::Init() {
@@ -52,8 +56,8 @@ bool CNembSoundEngine::Init() {
     Shutdown();
     return false;
   }
-  m_finalizer->AddRef();
-  callbacks->AddFinalizer(m_finalizer);
+  Finalizer().SetTarget(this);
+  callbacks->AddFinalizer(&Finalizer());
   m_started = true;
   m_starting = false;
   return true;

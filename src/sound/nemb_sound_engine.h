@@ -15,29 +15,26 @@
 
 class CNembSoundEngine;
 
-// Registered with the run's finalizers: each Release while it still points at its target shuts
-// the target down once. Counted, so that the list may outlive the engine: the engine forgets
-// the finalizer before it drops its own reference.
+// Registered with the run's finalizers: each Release while it points at a target shuts that
+// target down once. The one object lives as long as the process, so that a list that is never
+// released (or released after the engine is gone) neither leaks it nor reaches a dead engine:
+// the engine points it at itself when it registers and forgets it when it is destroyed.
 template <class T>
 class CFinalizer : public IInterface {
  public:
-  explicit CFinalizer(T* target) : m_target(target) {}
-  int AddRef() override { return ++m_refCount; }
+  int AddRef() override { return 1; }
   int Release() override {
     if (T* target = m_target) {
       m_target = nullptr;
       target->Finalize();
     }
-    int n = --m_refCount;
-    if (n == 0) delete this;
     return 0;
   }
-  void Forget() { m_target = nullptr; }
+  void SetTarget(T* target) { m_target = target; }
+  T* Target() const { return m_target; }
 
  private:
-  ~CFinalizer() override = default;
-  int m_refCount = 1;
-  T* m_target;
+  T* m_target = nullptr;
 };
 
 class CNembSoundEngine {
@@ -74,7 +71,6 @@ class CNembSoundEngine {
   bool m_windowActive = true;
   CSoundVolumeManager m_volumes;
   CGroupTree m_tree;
-  CFinalizer<CNembSoundEngine>* m_finalizer;
   ISoundBufferFactory* m_factory = nullptr;
   std::unique_ptr<CVolumeChanger> m_changer;
   std::unique_ptr<CTeskSound> m_sound;
