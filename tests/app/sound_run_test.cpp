@@ -151,4 +151,21 @@ TEST(SoundRunTest, ChannelPlaysTheToneAtHalfVolume) {
   EXPECT_TRUE(saved);
 }
 
+TEST(SoundRunTest, UnreadableSoundArchiveStopsTheStartWithBothBoxes) {
+  apptest::GameFolder game;
+  ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("BadSound", "RunGameBadSound")));
+  std::ofstream(game.Path() / "codeSound.zpk", std::ios::binary) << "not an archive";
+  ProgramWriter w;
+  const int main = omrtest::BeginMainFunction(w);
+  omrtest::EmitMsgBox(w, "script ran");
+  omrtest::EndMainWithExit(w, main);
+  ASSERT_TRUE(game.WriteProgram(w));
+  const apptest::RunResult run = apptest::RunGame(game.Path());
+  ASSERT_FALSE(run.timedOut);
+  const std::vector<std::string> boxes = run.BoxLines();
+  ASSERT_EQ(boxes.size(), 2u) << run.errorText;
+  EXPECT_NE(boxes[0].find("codeSound.zpk 】の読み込みに失敗しました"), std::string::npos);
+  EXPECT_TRUE(run.HasBox("error", "サウンドエンジンの初期化に失敗しました。")) << run.errorText;
+}
+
 }  // namespace
