@@ -1,16 +1,20 @@
 // Fuzz target of the WAV reader: the input is a file image, opened from memory and from a file,
-// then read whole in odd-sized pieces with seeks to the start, the middle and the last byte.
+// then read whole in odd-sized pieces with seeks to the start, the middle and the last byte; the
+// loop-point probe of loose sound files walks the same image from memory and from the file.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/path_resolver.h"
 #include "sound/sound_data.h"
 #include "sound/sound_data_wav.h"
+#include "sound/sound_file_debug.h"
 
 namespace {
 
@@ -58,12 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Exercise(*reader);
     reader->Release();
   }
+  auto read = [&](uint64_t offset, void* out, size_t n) {
+    if (offset > size || n > size - offset) return false;
+    std::memcpy(out, data + offset, n);
+    return true;
+  };
+  (void)sound::ProbeWavLoopPoints(read, size);
   const std::string path = Folder() + "/a.wav";
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
     const bool ok = std::fwrite(data, 1, size, f) == size;
     if (std::fclose(f) == 0 && ok) {
       CSoundDataWav reader;
       if (reader.OpenFile(path.c_str(), 0, -1)) Exercise(reader);
+      (void)CSoundFileDebug::ProbeLoopPoints(platform::HostToGamePath(path));
     }
   }
   return 0;

@@ -9,6 +9,7 @@
 #include "app/math_library.h"
 #include "app/neighbour_components.h"
 #include "graphics/graphics_components.h"
+#include "sound/sound_components.h"
 
 namespace halm0 {
 
@@ -85,8 +86,7 @@ std::vector<ComponentDescriptor> MakeList() {
       Placeholder<Component::kTuvoInputEngine>("TuvoInputEngine"),
       Placeholder<Component::kCGManager>("CGManager", {StartOrder::kCGManager, StartNothing}),
       Placeholder<Component::kTeskEngine>("TeskEngine", {StartOrder::kSpriteEngine, StartNothing}),
-      Placeholder<Component::kNembSoundEngine>("NembSoundEngine",
-                                               {StartOrder::kSoundEngine, StartNothing}),
+      nemb::NembSoundEngineComponent(),
       murl,
       Placeholder<Component::kPartsEngine>("PartsEngine", {StartOrder::kPartsEngine, StartNothing}),
       Placeholder<Component::kVartiselADVEngine>("VartiselADVEngine"),

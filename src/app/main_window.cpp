@@ -9,6 +9,7 @@
 #include "platform/debug_output.h"
 #include "platform/headless.h"
 #include "platform/message_box.h"
+#include "sound/nemb_sound_engine.h"
 
 namespace halm0 {
 
@@ -297,6 +298,9 @@ void CMainWindow::OnActivate(const WindowMessage& message) {
   bool active = LowWord(int64_t(message.wParam)) != 0 && HighWord(int64_t(message.wParam)) == 0;
   m_activeState.SetActive(active);
   if (!active) m_captureCount = 0;
+  // The sound engine silences its channels while no window of ours is active (unless it plays
+  // in the background).
+  nemb::SetWindowActive(active);
 }
 
 void CMainWindow::OnWheel(const WindowMessage& message) {

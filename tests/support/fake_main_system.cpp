@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "data/main_ex_file.h"
 #include "vm/vm_interface.h"
 
 namespace omrtest {
@@ -18,6 +19,22 @@ std::string GuidText(const GUID& id) {
 
 FakeMainSystem::FakeMainSystem() = default;
 
+FakeMainSystem::~FakeMainSystem() {
+  SetMainEX(nullptr);
+  RunFinalizers();
+}
+
+void FakeMainSystem::SetMainEX(IEXReader* reader) {
+  if (m_mainEx) m_mainEx->Release();
+  m_mainEx = reader;
+}
+
+void FakeMainSystem::RunFinalizers() {
+  std::vector<IInterface*> list;
+  list.swap(m_finalizers);
+  for (IInterface* finalizer : list) finalizer->Release();
+}
+
 void* FakeMainSystem::GetInterface(const GUID& id) {
   if (m_missing.count(GuidText(id))) return nullptr;
   if (id == kGuidWinMsg) return static_cast<IWinMsg*>(this);
@@ -25,6 +42,12 @@ void* FakeMainSystem::GetInterface(const GUID& id) {
   if (id == kGuidReset) return static_cast<IReset*>(this);
   if (id == kGuidHalmxPath) return static_cast<IHalmxPath*>(&m_path);
   if (id == kGuidHalm0Ini) return static_cast<IHalm0Ini*>(&m_ini);
+  if (id == kGuidHalm0Ini2) return static_cast<IHalm0Ini2*>(&m_ini);
+  if (id == kGuidSetCallback) return static_cast<ISetCallback*>(this);
+  if (id == mainex::kGuidMainEXFile) {
+    if (m_mainEx) m_mainEx->AddRef();
+    return m_mainEx;
+  }
   if (id == kGuidTimer) return static_cast<ITimer*>(this);
   if (id == kGuidDebugMode) return static_cast<IDebugMode*>(this);
   if (id == kGuidDebugFile) return static_cast<IDebugFile*>(this);

@@ -6,7 +6,9 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "data/ex_reader_interface.h"
 #include "iface/debug.h"
 #include "iface/ini.h"
 #include "iface/main_system.h"
@@ -27,9 +29,12 @@ class FakeMainSystem : public IMainSystem,
                        public ITimer,
                        public IDebugMode,
                        public IDebugFile,
-                       public IGameVersion {
+                       public IGameVersion,
+                       public ISetCallback {
  public:
   FakeMainSystem();
+  // Releases the main EX reader and any finalizer still listed, without running them.
+  ~FakeMainSystem() override;
 
   // IMainSystem
   void* GetInterface(const GUID& id) override;
@@ -48,6 +53,10 @@ class FakeMainSystem : public IMainSystem,
   int GetNumofFunction() override { return m_debugFunctionCount; }
   void SetVersion(int32_t version) override { m_gameVersion = version; }
   int32_t GetVersion() override { return m_gameVersion; }
+  // ISetCallback: the list takes over the caller's reference.
+  void AddFinalizer(IInterface* finalizer) override { m_finalizers.push_back(finalizer); }
+  // Releases every listed finalizer once, as the end of a run does.
+  void RunFinalizers();
 
   // Settings.
   std::set<std::string> m_missing;       // GUID texts "{...}" answered with null
@@ -66,8 +75,13 @@ class FakeMainSystem : public IMainSystem,
     std::string m_gameFolder;
     std::string m_saveFolder;
   } m_path;
-  // The start-up ini: the program file's name and the save-folder name.
-  struct Ini : IHalm0Ini {
+  // The main EX file (answered with a reference added; null: none). Owns one reference.
+  void SetMainEX(IEXReader* reader);
+  IEXReader* m_mainEx = nullptr;
+  std::vector<IInterface*> m_finalizers;
+
+  // The start-up ini: the program file's name, the save-folder name and the volume groups.
+  struct Ini : IHalm0Ini2 {
     int32_t GetIniFileVersion() override { return 1; }
     const char* GetGameName() override { return m_gameName.c_str(); }
     const char* GetRegName() override { return m_gameName.c_str(); }
@@ -77,7 +91,20 @@ class FakeMainSystem : public IMainSystem,
     const char* GetSaveFolder() override { return m_saveFolderName.c_str(); }
     std::string m_gameName = "TestGame";
     std::string m_codeName = "code.zub";
+    int32_t GetNumofVolumeGroup() override { return int32_t(m_volumeGroups.size()); }
+    const char* GetVolumeGroupName(int32_t group) override {
+      return InRange(group) ? m_volumeGroups[size_t(group)].first.c_str() : nullptr;
+    }
+    int32_t GetVolumeGroupValue(int32_t group) override {
+      return InRange(group) ? m_volumeGroups[size_t(group)].second : -1;
+    }
+    int32_t GetDefaultVolumeRate() override { return m_defaultVolumeRate; }
+    bool InRange(int32_t group) const {
+      return group >= 0 && size_t(group) < m_volumeGroups.size();
+    }
     std::string m_saveFolderName = "Save";
+    std::vector<std::pair<std::string, int32_t>> m_volumeGroups;  // name, percent or -1
+    int32_t m_defaultVolumeRate = 100;
   } m_ini;
 
   // What the VM asked.
