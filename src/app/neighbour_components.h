@@ -18,7 +18,6 @@ enum class Component {
   kTuvoInputEngine,
   kCGManager,
   kTeskEngine,
-  kNembSoundEngine,
   kMurlLibrary,  // the 3-D library
   kPartsEngine,
   kVartiselADVEngine,
