@@ -199,6 +199,7 @@ bool CMainWindow::Create(void* instance, int32_t viewWidth, int32_t viewHeight,
   if (!m_window->Create(params)) return false;
   m_window->GetClientSize(&m_clientWidth, &m_clientHeight);
   SetMessageBoxOwner(m_window.get());
+  m_inputString.SetTextInput(m_host->textInput.get());
   m_host->input.ClearKeyboardState();
   m_winMsg.SetOpen(true);
   m_window->Show(WindowVisibility::kShown);
@@ -285,12 +286,30 @@ void CMainWindow::OnMessage(const WindowMessage& message) {
     case WM_MOUSEWHEEL:
       OnWheel(message);
       break;
+    case WM_CHAR:
+      OnChar(message);
+      break;
+    case WM_IME_STARTCOMPOSITION:
+      m_inputString.SetComposing(true);
+      break;
+    case WM_IME_ENDCOMPOSITION:
+      m_inputString.SetComposing(false);
+      break;
     case kShutdownMessage:
       OnShutdown();
       break;
     default:
       break;
   }
+}
+
+// Typed bytes reach the text-input object while it accepts text: every byte of a double-byte
+// character (each arrives as its own WM_CHAR), printable ASCII, but no control character.
+void CMainWindow::OnChar(const WindowMessage& message) {
+  if (!m_inputString.IsAccepting()) return;
+  unsigned char byte = uint8_t(message.wParam & 0xFF);
+  if (byte >= 0x80 || (byte > 0x1F && byte != 0x7F))
+    m_inputString.ResultText().push_back(char(byte));
 }
 
 void CMainWindow::OnActivate(const WindowMessage& message) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/input_string.h"
 #include "app/settings_files.h"
 #include "app/small_services.h"
 #include "iface/main_system.h"
@@ -142,6 +143,7 @@ class CMainWindow : public IShutdown {
   CHideMouseCursorByGameProxy& HideCursor() { return m_hideCursor; }
   CDXOption& DXOption() { return m_dxOption; }
   CWindowSetting& Settings() { return m_settings; }
+  CInputString& InputString() { return m_inputString; }
   platform::Window* GetPlatformWindow() { return m_window.get(); }
   // The key-state table the dispatched messages keep; null without host services.
   platform::InputService* KeyStates() { return m_host ? &m_host->input : nullptr; }
@@ -167,6 +169,7 @@ class CMainWindow : public IShutdown {
   void OnShutdown();
   void OnActivate(const platform::WindowMessage& message);
   void OnWheel(const platform::WindowMessage& message);
+  void OnChar(const platform::WindowMessage& message);
   void ClearNavigationKeys();
   void SaveStores();
 
@@ -187,6 +190,7 @@ class CMainWindow : public IShutdown {
   CHideMouseCursorByGameProxy m_hideCursor;
   CDXOption m_dxOption;
   CWindowSetting m_settings;
+  CInputString m_inputString;
 
   std::string m_title;
   std::string m_settingsFolder;

@@ -132,6 +132,10 @@ class RecordingTextInput : public platform::TextInput {
     m_host.Record("text input: rect " + std::to_string(r.x) + "," + std::to_string(r.y) + "," +
                   std::to_string(r.width) + "," + std::to_string(r.height));
   }
+  void SetCompositionFont(const platform::TextInputFont& f) override {
+    m_host.Record("text input: font " + std::to_string(f.height) + "," + std::to_string(f.weight) +
+                  "," + f.face);
+  }
 
  private:
   RecordingHost& m_host;

@@ -31,6 +31,19 @@ std::unique_ptr<HostServices> CreateNullHostServices() {
   return host;
 }
 
+namespace {
+HostServices* g_processHost = nullptr;
+}  // namespace
+
+HostServices* ProcessHostServices() { return g_processHost; }
+
+ScopedProcessHostServices::ScopedProcessHostServices(HostServices& host)
+    : m_previous(g_processHost) {
+  g_processHost = &host;
+}
+
+ScopedProcessHostServices::~ScopedProcessHostServices() { g_processHost = m_previous; }
+
 ScopedHostMessageBoxes::ScopedHostMessageBoxes(HostServices& host) {
   SetHostMessageBoxService(host.messageBoxes.get());
 }

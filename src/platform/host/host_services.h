@@ -34,6 +34,20 @@ std::unique_ptr<HostServices> CreateSDLHostServices();
 // Null windows, devices, clipboard and text input; headless message boxes.
 std::unique_ptr<HostServices> CreateNullHostServices();
 
+// The bundle of the run, for code that reaches a host service without an owner to ask (the
+// process-wide clipboard wrapper); null when none is installed.
+HostServices* ProcessHostServices();
+class ScopedProcessHostServices {
+ public:
+  explicit ScopedProcessHostServices(HostServices& host);
+  ~ScopedProcessHostServices();
+  ScopedProcessHostServices(const ScopedProcessHostServices&) = delete;
+  ScopedProcessHostServices& operator=(const ScopedProcessHostServices&) = delete;
+
+ private:
+  HostServices* m_previous;
+};
+
 // Installs the bundle's message boxes as the host's boxes for its lifetime.
 class ScopedHostMessageBoxes {
  public:

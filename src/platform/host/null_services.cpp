@@ -120,6 +120,7 @@ class NullTextInput : public TextInput {
   void Stop() override { m_active = false; }
   bool IsActive() const override { return m_active; }
   void SetCompositionRect(const TextInputRect&) override {}
+  void SetCompositionFont(const TextInputFont&) override {}
 
  private:
   bool m_active = false;

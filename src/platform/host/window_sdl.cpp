@@ -148,9 +148,14 @@ bool SDLWindow::InjectEvent(const HostEvent& event) {
       sdl.key.windowID = m_windowId;
       sdl.key.state = event.kind == HostEventKind::kKeyDown ? SDL_PRESSED : SDL_RELEASED;
       sdl.key.repeat = event.repeat ? 1 : 0;
-      sdl.key.keysym.sym = SDLKeyFromVirtualKey(event.virtualKey);
-      sdl.key.keysym.mod = event.alt ? KMOD_LALT : KMOD_NONE;
-      if (sdl.key.keysym.sym == SDLK_UNKNOWN) return false;
+      {
+        NumLock numLock = NumLock::kOff;
+        sdl.key.keysym.scancode = SDL_Scancode(ScancodeFromVirtualKey(event.virtualKey, &numLock));
+        sdl.key.keysym.sym = SDL_GetKeyFromScancode(sdl.key.keysym.scancode);
+        sdl.key.keysym.mod = uint16_t((event.alt ? KMOD_LALT : KMOD_NONE) |
+                                      (numLock == NumLock::kOn ? KMOD_NUM : KMOD_NONE));
+      }
+      if (sdl.key.keysym.scancode == SDL_SCANCODE_UNKNOWN) return false;
       break;
     case HostEventKind::kText:
       sdl.type = SDL_TEXTINPUT;
