@@ -5,7 +5,7 @@ pkgs=(build-essential cmake ninja-build pkg-config ccache git
       libgtest-dev libgmock-dev libbenchmark-dev clang-format
       zlib1g-dev libpng-dev libvorbis-dev libogg-dev libsdl2-dev libfreetype-dev
       libfontconfig-dev libcurl4-openssl-dev libimgui-dev libffi-dev libegl-dev libgl-dev
-      libegl-mesa0 libgl1-mesa-dri fonts-ipafont-gothic)
+      libegl-mesa0 libgl1-mesa-dri fonts-ipafont-gothic xvfb xauth)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
