@@ -1,5 +1,4 @@
-// Fonts by face name through fontconfig. The Japanese faces games name ("ＭＳ ゴシック",
-// "ＭＳ Ｐゴシック", "MS UI Gothic", ...) map to the installed Japanese gothic face.
+// Fonts by face name (platform/host/font_lookup.h finds their files).
 #pragma once
 
 #include <cstdint>
