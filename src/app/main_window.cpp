@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
 #include "platform/headless.h"
+#include "platform/host/dialog_window.h"
 #include "platform/message_box.h"
 
 namespace halm0 {
@@ -160,6 +161,7 @@ void CReset::Request() {
 CMainWindow::CMainWindow() = default;
 
 CMainWindow::~CMainWindow() {
+  if (m_window) SetDialogOwnerDispatch(m_window.get(), nullptr);
   if (m_window && m_window->IsCreated()) {
     if (MessageBoxOwner() == m_window.get()) SetMessageBoxOwner(nullptr);
     m_window->Destroy();
@@ -199,6 +201,9 @@ bool CMainWindow::Create(void* instance, int32_t viewWidth, int32_t viewHeight,
   if (!m_window->Create(params)) return false;
   m_window->GetClientSize(&m_clientWidth, &m_clientHeight);
   SetMessageBoxOwner(m_window.get());
+  // A dialog over the window keeps it painting and ticking.
+  SetDialogOwnerDispatch(m_window.get(),
+                         [this](const WindowMessage& message) { Dispatch(message); });
   m_inputString.SetTextInput(m_host->textInput.get());
   m_host->input.ClearKeyboardState();
   m_winMsg.SetOpen(true);

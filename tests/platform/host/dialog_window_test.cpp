@@ -173,4 +173,38 @@ TEST_F(DialogWindowTest, WebConfirmationAnswersOkOnlyForOk) {
   }
 }
 
+TEST_F(DialogWindowTest, TheOwnerKeepsPaintingWhileItsInputIsDropped) {
+  std::unique_ptr<platform::Window> owner = m_host->windows->CreateMainWindow();
+  ASSERT_TRUE(owner->Create({"owner", 64, 48}));
+  std::vector<uint32_t> seen;
+  platform::SetDialogOwnerDispatch(owner.get(), [&](const platform::WindowMessage& message) {
+    seen.push_back(message.message);
+  });
+  platform::SetMessageBoxOwner(owner.get());
+  platform::WindowMessage drained;
+  while (owner->PeekMessage(&drained)) {
+  }
+  bool posted = false;
+  platform::SetDialogFrameHook([&](platform::Window& window, const platform::DialogLayout& layout) {
+    if (!posted) {
+      owner->PostMessage({platform::WM_KEYDOWN, 'A', 1});
+      owner->PostMessage({platform::WM_PAINT, 0, 0});
+      owner->PostMessage({platform::WM_TIMER, 1, 0});
+      owner->PostQuitMessage(3);
+      posted = true;
+    }
+    OnFrame(window, layout);
+  });
+  CVMErrorDialog dialog = MakeVMError(true);
+  Play({Click(CVMErrorDialog::kIdStop)});
+  EXPECT_EQ(dialog.DoModal(), 0);
+  platform::SetMessageBoxOwner(nullptr);
+  platform::SetDialogOwnerDispatch(owner.get(), nullptr);
+  EXPECT_EQ(seen, (std::vector<uint32_t>{platform::WM_PAINT, platform::WM_TIMER}));
+  // The quit message waits for the owner's own pump.
+  std::vector<uint32_t> left;
+  while (owner->PeekMessage(&drained)) left.push_back(drained.message);
+  EXPECT_EQ(left.back(), platform::WM_QUIT);
+}
+
 }  // namespace
