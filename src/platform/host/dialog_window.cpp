@@ -1,7 +1,6 @@
 // Dialog windows drawn with Dear ImGui over OpenGL 3 in a host tool window.
 #include "platform/host/dialog_window.h"
 
-#include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
@@ -10,9 +9,7 @@
 
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
-#include "platform/host/font_lookup.h"
-#include "platform/host/gpu_device.h"
-#include "platform/host/tool_window.h"
+#include "platform/host/imgui_window.h"
 
 namespace platform {
 
@@ -28,55 +25,6 @@ DialogFrameHook& FrameHook() {
   return s_hook;
 }
 
-// Points to pixels at the 96 dots an inch dialogs are laid out for.
-float PixelsOfPoints(int points) { return float(points) * 96.0f / 72.0f; }
-
-// An ImGui context with a glyph atlas of exactly the texts the dialog shows.
-class DialogContext {
- public:
-  explicit DialogContext(const DialogTemplate& dialog) {
-    m_previous = ImGui::GetCurrentContext();
-    m_context = ImGui::CreateContext();
-    ImGui::SetCurrentContext(m_context);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    ImFontGlyphRangesBuilder builder;
-    builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
-    builder.AddText(ToUtf8(dialog.caption).c_str());
-    for (const DialogItem& item : dialog.items) {
-      builder.AddText(ToUtf8(item.text).c_str());
-      for (const std::string& line : item.lines) builder.AddText(ToUtf8(line).c_str());
-    }
-    builder.BuildRanges(&m_ranges);
-    std::string file, family;
-    float pixels = PixelsOfPoints(dialog.fontPoints);
-    if (FindFontFile(dialog.fontFace, 400, &file, &family))
-      m_font = io.Fonts->AddFontFromFileTTF(file.c_str(), pixels, nullptr, m_ranges.Data);
-    if (!m_font) m_font = io.Fonts->AddFontDefault();
-    io.Fonts->Build();
-    // Dialog units: a quarter of the mean character width, an eighth of the height.
-    const char* sample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    float mean = m_font->CalcTextSizeA(m_font->FontSize, 1e9f, 0, sample).x / 52.0f;
-    m_unitX = mean / 4.0f;
-    m_unitY = m_font->FontSize / 8.0f;
-  }
-  ~DialogContext() {
-    ImGui::DestroyContext(m_context);
-    ImGui::SetCurrentContext(m_previous);
-  }
-  int X(int units) const { return int(float(units) * m_unitX + 0.5f); }
-  int Y(int units) const { return int(float(units) * m_unitY + 0.5f); }
-
- private:
-  ImGuiContext* m_previous = nullptr;
-  ImGuiContext* m_context = nullptr;
-  ImVector<ImWchar> m_ranges;
-  ImFont* m_font = nullptr;
-  float m_unitX = 1.0f;
-  float m_unitY = 1.0f;
-};
-
 bool IsInput(uint32_t message) {
   return (message >= WM_KEYDOWN && message <= WM_SYSKEYUP) ||
          (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL) || message == WM_CLOSE ||
@@ -86,7 +34,9 @@ bool IsInput(uint32_t message) {
 
 // The owner keeps painting and ticking; what a person does to it waits for no one. The quit
 // message is put back for the owner's own pump.
-void ServeOwner(Window* owner) {
+}  // namespace
+
+void ServeDialogOwner(Window* owner) {
   if (!owner) return;
   auto it = OwnerDispatches().find(owner);
   WindowMessage message;
@@ -104,12 +54,14 @@ void ServeOwner(Window* owner) {
   if (quit) owner->PostQuitMessage(quitCode);
 }
 
+namespace {
+
 class DialogRun {
  public:
   DialogRun(DialogTemplate& dialog, DialogLogic& logic) : m_dialog(dialog), m_logic(logic) {}
 
   // The end code once the dialog has ended, else kDialogStaysOpen.
-  int Frame(Window& window, const DialogContext& units) {
+  int Frame(Window& window, const ImGuiWindowContext& units) {
     ImGuiIO& io = ImGui::GetIO();
     int end = TakeInput(window, io);
     int32_t width = 0, height = 0;
@@ -174,7 +126,7 @@ class DialogRun {
     return kDialogStaysOpen;
   }
 
-  int DrawItem(DialogItem& item, const DialogContext& units) {
+  int DrawItem(DialogItem& item, const ImGuiWindowContext& units) {
     ImVec2 size(float(units.X(item.width)), float(units.Y(item.height)));
     ImGui::SetCursorPos(ImVec2(float(units.X(item.x)), float(units.Y(item.y))));
     m_layout[item.id] = {units.X(item.x), units.Y(item.y), int(size.x), int(size.y)};
@@ -237,44 +189,25 @@ void SetDialogOwnerDispatch(Window* owner, OwnerDispatch dispatch) {
 
 void SetDialogFrameHook(DialogFrameHook hook) { FrameHook() = std::move(hook); }
 
+void CallDialogFrameHook(Window& window, const DialogLayout& layout) {
+  if (FrameHook()) FrameHook()(window, layout);
+}
+
 int RunDialogWindow(DialogTemplate& dialog, DialogLogic& logic, Window* owner) {
-  // The owner's GL context is current again when the dialog has gone.
-  SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
-  SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-  int end = kDialogStaysOpen;
-  {
-    std::unique_ptr<ToolWindowService> tools = CreateSDLToolWindowService();
-    std::unique_ptr<Window> window = tools->CreateToolWindow();
-    DialogContext context(dialog);
-    WindowParams params;
-    params.title = dialog.caption;
-    params.clientWidth = context.X(dialog.width);
-    params.clientHeight = context.Y(dialog.height);
-    params.resizing = WindowResizing::kFixed;
-    std::unique_ptr<GpuDevice> gpu = CreateOpenGLDevice();
-    bool made = window->Create(params) && gpu->Attach(*window);
-    if (!made || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
-      DebugPrintLine("%s", "dialog window: cannot be made");
-      gpu->Detach();
-      if (previousContext) SDL_GL_MakeCurrent(previousWindow, previousContext);
-      return kDialogStaysOpen;
-    }
-    window->Show(WindowVisibility::kShown);
-    DialogRun run(dialog, logic);
-    while (end == kDialogStaysOpen) {
-      gpu->MakeCurrent();
-      end = run.Frame(*window, context);
-      gpu->Swap();
-      if (FrameHook()) FrameHook()(*window, run.Layout());
-      ServeOwner(owner);
-      if (end == kDialogStaysOpen) window->WaitMessage(16);
-    }
-    ImGui_ImplOpenGL3_Shutdown();
-    gpu->Detach();
-    window->Destroy();
+  ImGuiWindowContext context(dialog.fontFace, dialog.fontPoints);
+  std::vector<std::string> texts{ToUtf8(dialog.caption)};
+  for (const DialogItem& item : dialog.items) {
+    texts.push_back(ToUtf8(item.text));
+    for (const std::string& line : item.lines) texts.push_back(ToUtf8(line));
   }
-  if (previousContext) SDL_GL_MakeCurrent(previousWindow, previousContext);
-  return end;
+  if (context.AddTexts(texts)) context.RebuildFonts();
+  DialogRun run(dialog, logic);
+  return RunImGuiToolWindow(
+      dialog.caption, context.X(dialog.width), context.Y(dialog.height), context, owner,
+      [&](Window& window) { return run.Frame(window, context); },
+      [&](Window& window) {
+        if (FrameHook()) FrameHook()(window, run.Layout());
+      });
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // Building the host bundle.
 #include "platform/host/host_services.h"
 
+#include "platform/host/file_browser.h"
 #include "platform/host/message_box.h"
 
 namespace platform {
@@ -12,6 +13,7 @@ std::unique_ptr<HostServices> CreateSDLHostServices() {
   host->gpu = CreateOpenGLDevice();
   host->audio = CreateSDLAudioDevice();
   host->messageBoxes = CreateSDLMessageBoxService();
+  host->fileDialogs = CreateSDLFileDialogService();
   host->clipboard = CreateSDLClipboard();
   host->textInput = CreateSDLTextInput();
   host->clock = &ProcessClock();
@@ -25,6 +27,7 @@ std::unique_ptr<HostServices> CreateNullHostServices() {
   host->gpu = CreateNullGpuDevice();
   host->audio = CreateNullAudioDevice();
   host->messageBoxes = std::make_unique<HeadlessMessageBoxService>();
+  host->fileDialogs = std::make_unique<HeadlessFileDialogService>();
   host->clipboard = CreateNullClipboard();
   host->textInput = CreateNullTextInput();
   host->clock = &ProcessClock();
@@ -46,8 +49,12 @@ ScopedProcessHostServices::~ScopedProcessHostServices() { g_processHost = m_prev
 
 ScopedHostMessageBoxes::ScopedHostMessageBoxes(HostServices& host) {
   SetHostMessageBoxService(host.messageBoxes.get());
+  SetHostFileDialogService(host.fileDialogs.get());
 }
 
-ScopedHostMessageBoxes::~ScopedHostMessageBoxes() { SetHostMessageBoxService(nullptr); }
+ScopedHostMessageBoxes::~ScopedHostMessageBoxes() {
+  SetHostMessageBoxService(nullptr);
+  SetHostFileDialogService(nullptr);
+}
 
 }  // namespace platform

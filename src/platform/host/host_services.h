@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/file_dialog.h"
 #include "platform/host/audio_device.h"
 #include "platform/host/clipboard.h"
 #include "platform/host/clock.h"
@@ -24,6 +25,8 @@ struct HostServices {
   // The boxes shown when a person is there; headless runs and tests still go through the
   // message-box layer's own choice (platform/message_box.h).
   std::unique_ptr<MessageBoxService> messageBoxes;
+  // The file dialogs a person gets; installed with the message boxes.
+  std::unique_ptr<FileDialogService> fileDialogs;
   std::unique_ptr<Clipboard> clipboard;
   std::unique_ptr<TextInput> textInput;
   InputService input;
@@ -48,7 +51,7 @@ class ScopedProcessHostServices {
   HostServices* m_previous;
 };
 
-// Installs the bundle's message boxes as the host's boxes for its lifetime.
+// Installs the bundle's message boxes and file dialogs as the host's for its lifetime.
 class ScopedHostMessageBoxes {
  public:
   explicit ScopedHostMessageBoxes(HostServices& host);
