@@ -39,6 +39,7 @@ class RecordingWindow : public platform::Window {
     m_inner->SetTitle(sysTitle);
   }
   bool GetClientSize(int32_t* w, int32_t* h) override { return m_inner->GetClientSize(w, h); }
+  bool GetClientPos(int32_t* x, int32_t* y) override { return m_inner->GetClientPos(x, y); }
   bool GetCursorPos(int32_t* x, int32_t* y) override { return m_inner->GetCursorPos(x, y); }
   bool HasFocus() override { return m_inner->HasFocus(); }
   void PostMessage(const platform::WindowMessage& m) override { m_inner->PostMessage(m); }
