@@ -10,6 +10,7 @@
 #include "platform/headless.h"
 #include "platform/host/dialog_window.h"
 #include "platform/message_box.h"
+#include "platform/win32only/timers.h"
 
 namespace halm0 {
 
@@ -205,6 +206,7 @@ bool CMainWindow::Create(void* instance, int32_t viewWidth, int32_t viewHeight,
   SetDialogOwnerDispatch(m_window.get(),
                          [this](const WindowMessage& message) { Dispatch(message); });
   m_inputString.SetTextInput(m_host->textInput.get());
+  m_timer.Start(m_window.get(), kTimerIntervalMs);
   m_host->input.ClearKeyboardState();
   m_winMsg.SetOpen(true);
   m_window->Show(WindowVisibility::kShown);
@@ -221,6 +223,7 @@ bool CMainWindow::PumpMessages(uint32_t idleWaitMs) {
   if (m_quit || (m_resetPending && *m_resetPending)) return false;
   if (!m_window) return false;
   if (idleWaitMs > 0) m_window->WaitMessage(idleWaitMs);
+  win32only::PostDueTimers(win32only::TimerClockMs());
   WindowMessage message;
   while (m_window->PeekMessage(&message)) {
     if (message.message == WM_QUIT) {
@@ -294,6 +297,9 @@ void CMainWindow::OnMessage(const WindowMessage& message) {
     case WM_CHAR:
       OnChar(message);
       break;
+    case WM_TIMER:
+      OnTimer();
+      break;
     case WM_IME_STARTCOMPOSITION:
       m_inputString.SetComposing(true);
       break;
@@ -307,6 +313,10 @@ void CMainWindow::OnMessage(const WindowMessage& message) {
       break;
   }
 }
+
+// The composition follows the picture's origin and scale. The picture fills the client area
+// from its top-left corner at its own size until the presentation fits it to the window.
+void CMainWindow::OnTimer() { m_inputString.SetTransform(0, 0, 1.0f, 1.0f); }
 
 // Typed bytes reach the text-input object while it accepts text: every byte of a double-byte
 // character (each arrives as its own WM_CHAR), printable ASCII, but no control character.
@@ -386,6 +396,7 @@ void CMainWindow::OnShutdown() {
 }
 
 void CMainWindow::OnDestroy() {
+  m_timer.Kill();
   m_winMsg.SetOpen(false);
   m_captureCount = 0;
   if (m_window) m_window->PostQuitMessage(0);

@@ -16,6 +16,7 @@
 #include "iface/main_window.h"
 #include "iface/services.h"
 #include "platform/host/host_services.h"
+#include "platform/win32only/timers.h"
 
 namespace halm0 {
 
@@ -25,6 +26,8 @@ class CMainWindow;
 inline constexpr uint32_t kShutdownMessage = 0x7FFF;
 // How long an idle pump (the script has stopped, or the shutdown drain) waits for a message.
 inline constexpr uint32_t kIdlePumpWaitMs = 10;
+// The window timer's period.
+inline constexpr uint32_t kTimerIntervalMs = 200;
 
 class CMainWindowProxy : public IMainWindow3 {
  public:
@@ -170,6 +173,7 @@ class CMainWindow : public IShutdown {
   void OnActivate(const platform::WindowMessage& message);
   void OnWheel(const platform::WindowMessage& message);
   void OnChar(const platform::WindowMessage& message);
+  void OnTimer();
   void ClearNavigationKeys();
   void SaveStores();
 
@@ -191,6 +195,7 @@ class CMainWindow : public IShutdown {
   CDXOption m_dxOption;
   CWindowSetting m_settings;
   CInputString m_inputString;
+  win32only::CTimer m_timer;
 
   std::string m_title;
   std::string m_settingsFolder;

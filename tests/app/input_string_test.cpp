@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/main_window.h"
 #include "platform/codepage.h"
+#include "platform/win32only/timers.h"
 #include "support/recording_host.h"
 #include "support/temp_home.h"
 
@@ -81,6 +83,24 @@ TEST(InputStringWindowTest, AcceptedBytesAndCompositionState) {
   for (uint64_t byte : {0xA4u, 0xA2u, 0x08u, 0x7Fu, 0x1Fu, 0x20u, 0x61u})
     window.Dispatch({platform::WM_CHAR, byte, 1});
   EXPECT_EQ(input.ResultText(), std::string(platform::Sys("あ")) + " a");
+}
+
+// The main window runs its 200 ms timer from creation.
+TEST(InputStringWindowTest, TheWindowTimerPostsToTheMainWindow) {
+  std::unique_ptr<platform::HostServices> host = platform::CreateNullHostServices();
+  omrtest::TempDir dir;
+  bool resetPending = false;
+  halm0::CSetCallback finalizers;
+  halm0::CMainWindow window;
+  window.Attach(nullptr, &resetPending, &finalizers);
+  window.UseHost(host.get());
+  ASSERT_TRUE(window.Create(nullptr, 64, 48, "t", dir.Path().string() + "/"));
+  win32only::PostDueTimers(win32only::TimerClockMs() + halm0::kTimerIntervalMs);
+  platform::WindowMessage message;
+  bool ticked = false;
+  while (window.GetPlatformWindow()->PeekMessage(&message))
+    ticked = ticked || message.message == platform::WM_TIMER;
+  EXPECT_TRUE(ticked);
 }
 
 }  // namespace
