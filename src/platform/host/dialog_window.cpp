@@ -140,11 +140,12 @@ class DialogRun {
         buffer.push_back('\0');
         std::string id = "##edit" + std::to_string(item.id);
         ImGuiInputTextFlags flags = ImGuiInputTextFlags_ReadOnly;
-        if (item.multiLine)
+        if (item.multiLine) {
           ImGui::InputTextMultiline(id.c_str(), buffer.data(), buffer.size(), size, flags);
-        else
-          ImGui::SetNextItemWidth(size.x),
-              ImGui::InputText(id.c_str(), buffer.data(), buffer.size(), flags);
+        } else {
+          ImGui::SetNextItemWidth(size.x);
+          ImGui::InputText(id.c_str(), buffer.data(), buffer.size(), flags);
+        }
         break;
       }
       case DialogItem::Type::kLabel:
