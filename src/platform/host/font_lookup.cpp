@@ -3,6 +3,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/codepage.h"
@@ -36,7 +37,11 @@ bool FindFontFile(std::string_view sysFace, int32_t weight, std::string* file,
                   std::string* family) {
   static std::once_flag s_init;
   static bool s_ready = false;
-  std::call_once(s_init, [] { s_ready = FcInit() == FcTrue; });
+  std::call_once(s_init, [] {
+    s_ready = FcInit() == FcTrue;
+    // Gives back what fontconfig keeps for the process, which it would otherwise leave behind.
+    if (s_ready) std::atexit(FcFini);
+  });
   if (!s_ready) return false;
   std::string face = ToUtf8(sysFace);
   if (IsWindowsJapaneseFace(face)) face = kJapaneseFamily;

@@ -26,7 +26,9 @@ TEST(CSaveFileNameDlgTest, HeadlessAnswersWithTheProposedNameOrCancels) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(dialog.Show("T"), c.ok) << c.name;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
-    if (c.ok) EXPECT_EQ(dialog.FileName(), c.name);
+    if (c.ok) {
+      EXPECT_EQ(dialog.FileName(), c.name);
+    }
   }
 }
 
