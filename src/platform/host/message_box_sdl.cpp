@@ -72,6 +72,11 @@ int ClosedAnswer(const MessageBoxRequest& request) {
 using usernotice::COpenWebDlg;
 using usernotice::CVMErrorDialog;
 
+// The control kinds of the dialog tables and of the dialog window are listed in one order.
+static_assert(int(usernotice::DialogControl::Type::kDefaultButton) ==
+              int(DialogItem::Type::kDefaultButton));
+static_assert(int(usernotice::DialogControl::Type::kEdit) == int(DialogItem::Type::kEdit));
+
 DialogTemplate MakeTemplate(const MessageBoxRequest& request, const char* faceUtf8, int width,
                             int height, const std::vector<usernotice::DialogControl>& controls) {
   DialogTemplate dialog;
