@@ -9,4 +9,8 @@ runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OMRELRUN_HEADLESS=1 XDG_RUNTIME_DIR=$runtime
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# The few tests that need a real X11 window run on a virtual X server, first, so that the
+# summary of the whole suite comes last.
+SDL_VIDEODRIVER=x11 OMRELRUN_HEADLESS=0 xvfb-run -a -s "-screen 0 1920x1080x24" \
+  ctest --test-dir "$build" --output-on-failure -L x11
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -LE x11

@@ -9,6 +9,7 @@
 #include "app/math_library.h"
 #include "app/neighbour_components.h"
 #include "graphics/graphics_components.h"
+#include "platform/win32only/clipboard.h"
 #include "sound/sound_components.h"
 
 namespace halm0 {
@@ -45,6 +46,15 @@ bool CreateMurlLibrary(const ComponentContext& context) {
   neighbour::Create(Component::kMurlLibrary);
   neighbour::SetMurlLibrarySupplier(context.supplier);
   return true;
+}
+
+// The process-wide clipboard wrapper.
+ComponentDescriptor ClipboardComponent() {
+  ComponentDescriptor descriptor;
+  descriptor.name = "Clipboard";
+  descriptor.create = [](const ComponentContext&) { return win32only::CreateClipboard(); };
+  descriptor.destroy = win32only::DestroyClipboard;
+  return descriptor;
 }
 
 template <DebugTool T>
@@ -93,7 +103,7 @@ std::vector<ComponentDescriptor> MakeList() {
       CommonSystemDataComponent(),
       Placeholder<Component::kLornevatLogViewer>("LornevatLogViewer"),
       Placeholder<Component::kHTTPDownloader>("HTTPDownloader"),
-      Placeholder<Component::kClipboard>("Clipboard"),
+      ClipboardComponent(),
       textFileWriter,
       Placeholder<Component::kADVEngine>("ADVEngine"),
       Tool<DebugTool::kAnalysis>(),

@@ -244,6 +244,7 @@ int RunRuntime(void* instance, std::string_view commandLine, std::string_view pr
   }
 
   int exitCode = 0;
+  platform::ScopedProcessHostServices processHost(host);
   auto mainSystem = std::make_unique<CMainSystem>();
   mainSystem->MainWindow().UseHost(&host);
   if (mainSystem->Init(instance, commandLine)) {

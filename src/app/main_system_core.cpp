@@ -102,6 +102,8 @@ void* CMainSystemCore::GetInterface(const GUID& guid) {
        [](CMainSystemCore& c) -> void* {
          return static_cast<IWindowActiveState*>(&c.m_mainWindow.ActiveState());
        }},
+      // The text-input object itself: it has no interface of its own.
+      {kGuidInputString, [](CMainSystemCore& c) -> void* { return &c.m_mainWindow.InputString(); }},
       {kGuidDebugFile,
        [](CMainSystemCore& c) -> void* { return static_cast<IDebugFile*>(&c.m_debugFile); }},
   };

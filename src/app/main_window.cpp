@@ -8,7 +8,9 @@
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
 #include "platform/headless.h"
+#include "platform/host/dialog_window.h"
 #include "platform/message_box.h"
+#include "platform/win32only/timers.h"
 #include "sound/nemb_sound_engine.h"
 
 namespace halm0 {
@@ -161,6 +163,7 @@ void CReset::Request() {
 CMainWindow::CMainWindow() = default;
 
 CMainWindow::~CMainWindow() {
+  if (m_window) SetDialogOwnerDispatch(m_window.get(), nullptr);
   if (m_window && m_window->IsCreated()) {
     if (MessageBoxOwner() == m_window.get()) SetMessageBoxOwner(nullptr);
     m_window->Destroy();
@@ -200,6 +203,11 @@ bool CMainWindow::Create(void* instance, int32_t viewWidth, int32_t viewHeight,
   if (!m_window->Create(params)) return false;
   m_window->GetClientSize(&m_clientWidth, &m_clientHeight);
   SetMessageBoxOwner(m_window.get());
+  // A dialog over the window keeps it painting and ticking.
+  SetDialogOwnerDispatch(m_window.get(),
+                         [this](const WindowMessage& message) { Dispatch(message); });
+  m_inputString.SetTextInput(m_host->textInput.get());
+  m_timer.Start(m_window.get(), kTimerIntervalMs);
   m_host->input.ClearKeyboardState();
   m_winMsg.SetOpen(true);
   m_window->Show(WindowVisibility::kShown);
@@ -216,6 +224,7 @@ bool CMainWindow::PumpMessages(uint32_t idleWaitMs) {
   if (m_quit || (m_resetPending && *m_resetPending)) return false;
   if (!m_window) return false;
   if (idleWaitMs > 0) m_window->WaitMessage(idleWaitMs);
+  win32only::PostDueTimers(win32only::TimerClockMs());
   WindowMessage message;
   while (m_window->PeekMessage(&message)) {
     if (message.message == WM_QUIT) {
@@ -286,12 +295,37 @@ void CMainWindow::OnMessage(const WindowMessage& message) {
     case WM_MOUSEWHEEL:
       OnWheel(message);
       break;
+    case WM_CHAR:
+      OnChar(message);
+      break;
+    case WM_TIMER:
+      OnTimer();
+      break;
+    case WM_IME_STARTCOMPOSITION:
+      m_inputString.SetComposing(true);
+      break;
+    case WM_IME_ENDCOMPOSITION:
+      m_inputString.SetComposing(false);
+      break;
     case kShutdownMessage:
       OnShutdown();
       break;
     default:
       break;
   }
+}
+
+// The composition follows the picture's origin and scale. The picture fills the client area
+// from its top-left corner at its own size until the presentation fits it to the window.
+void CMainWindow::OnTimer() { m_inputString.SetTransform(0, 0, 1.0f, 1.0f); }
+
+// Typed bytes reach the text-input object while it accepts text: every byte of a double-byte
+// character (each arrives as its own WM_CHAR), printable ASCII, but no control character.
+void CMainWindow::OnChar(const WindowMessage& message) {
+  if (!m_inputString.IsAccepting()) return;
+  unsigned char byte = uint8_t(message.wParam & 0xFF);
+  if (byte >= 0x80 || (byte > 0x1F && byte != 0x7F))
+    m_inputString.ResultText().push_back(char(byte));
 }
 
 void CMainWindow::OnActivate(const WindowMessage& message) {
@@ -366,6 +400,7 @@ void CMainWindow::OnShutdown() {
 }
 
 void CMainWindow::OnDestroy() {
+  m_timer.Kill();
   m_winMsg.SetOpen(false);
   m_captureCount = 0;
   if (m_window) m_window->PostQuitMessage(0);

@@ -9,12 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "app/input_string.h"
 #include "app/settings_files.h"
 #include "app/small_services.h"
 #include "iface/main_system.h"
 #include "iface/main_window.h"
 #include "iface/services.h"
 #include "platform/host/host_services.h"
+#include "platform/win32only/timers.h"
 
 namespace halm0 {
 
@@ -24,6 +26,8 @@ class CMainWindow;
 inline constexpr uint32_t kShutdownMessage = 0x7FFF;
 // How long an idle pump (the script has stopped, or the shutdown drain) waits for a message.
 inline constexpr uint32_t kIdlePumpWaitMs = 10;
+// The window timer's period.
+inline constexpr uint32_t kTimerIntervalMs = 200;
 
 class CMainWindowProxy : public IMainWindow3 {
  public:
@@ -142,6 +146,7 @@ class CMainWindow : public IShutdown {
   CHideMouseCursorByGameProxy& HideCursor() { return m_hideCursor; }
   CDXOption& DXOption() { return m_dxOption; }
   CWindowSetting& Settings() { return m_settings; }
+  CInputString& InputString() { return m_inputString; }
   platform::Window* GetPlatformWindow() { return m_window.get(); }
   // The key-state table the dispatched messages keep; null without host services.
   platform::InputService* KeyStates() { return m_host ? &m_host->input : nullptr; }
@@ -167,6 +172,8 @@ class CMainWindow : public IShutdown {
   void OnShutdown();
   void OnActivate(const platform::WindowMessage& message);
   void OnWheel(const platform::WindowMessage& message);
+  void OnChar(const platform::WindowMessage& message);
+  void OnTimer();
   void ClearNavigationKeys();
   void SaveStores();
 
@@ -187,6 +194,8 @@ class CMainWindow : public IShutdown {
   CHideMouseCursorByGameProxy m_hideCursor;
   CDXOption m_dxOption;
   CWindowSetting m_settings;
+  CInputString m_inputString;
+  win32only::CTimer m_timer;
 
   std::string m_title;
   std::string m_settingsFolder;

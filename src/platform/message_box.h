@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,10 @@ struct MessageBoxRequest {
   std::string_view detail;      // further lines under the text (the VM's call stack); may be empty
   std::string_view copyText;    // what a copy button puts on the clipboard; empty: no copy button
   bool continueAllowed = true;  // kVMError only: false leaves stop (and copy) alone
+  // The dialog window a person gets for it: 0 a plain box, 108 the VM error dialog (with the
+  // call-stack lines), 40140 the web-address confirmation (detail: the address).
+  int dialog = 0;
+  std::span<const std::string> callStack;
 };
 
 // The answer of the box's default button: IDOK, except IDYES for yes/no and stop for the VM error.

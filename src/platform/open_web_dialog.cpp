@@ -33,6 +33,7 @@ int COpenWebDlg::OnCommand(int command) {
 int COpenWebDlg::DoModal() {
   platform::MessageBoxRequest request;
   request.kind = platform::MessageBoxKind::kConfirm;
+  request.dialog = kResourceId;
   request.caption = m_caption;
   request.text = m_message;
   request.detail = m_address;

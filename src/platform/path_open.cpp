@@ -53,6 +53,13 @@ std::string FileURL(const std::string& hostPath) {
   return url;
 }
 
+// A control byte could end the headless line early or reach the opener as something else.
+bool HasControlByte(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string MakeOpenTarget(std::string_view text, std::string_view gameFolder) {
@@ -72,7 +79,7 @@ std::string MakeOpenTarget(std::string_view text, std::string_view gameFolder) {
 }
 
 pid_t StartDetached(const char* program, const std::string& target) {
-  if (target.empty() || target[0] == '-') return 0;
+  if (target.empty() || target[0] == '-' || HasControlByte(target)) return 0;
   std::string name(program);
   std::string argument(target);
   char* argv[] = {name.data(), argument.data(), nullptr};
@@ -88,6 +95,8 @@ pid_t StartDetached(const char* program, const std::string& target) {
 }
 
 void OpenWithSystem(std::string_view text, std::string_view gameFolder) {
+  if (!text.empty() && text[0] == '-') return;
+  if (HasControlByte(text)) return;
   const std::string target = MakeOpenTarget(text, gameFolder);
   if (IsHeadless()) {
     std::fprintf(stderr, "Open: %s\n", target.c_str());

@@ -81,6 +81,8 @@ int CVMErrorDialog::DoModal() {
   request.detail = detail;
   request.copyText = copy;
   request.continueAllowed = m_continueAllowed;
+  request.dialog = kResourceId;
+  request.callStack = m_callStack;
 
   int command = kIdStop;
   bool skipChecked = false;

@@ -72,6 +72,7 @@ TEST(MainSystemCoreTest, LookupTableAnswersTheOwnedObjects) {
   EXPECT_EQ(core.GetInterface(kGuidShutdown), static_cast<IShutdown*>(&core.MainWindow()));
   EXPECT_EQ(core.GetInterface(kGuidDebugMode), static_cast<IDebugMode*>(&core.DebugFile()));
   EXPECT_EQ(core.GetInterface(kGuidDebugFile), static_cast<IDebugFile*>(&core.DebugFile()));
+  EXPECT_EQ(core.GetInterface(kGuidInputString), &core.MainWindow().InputString());
   auto* mode = static_cast<IDebugMode*>(core.GetInterface(kGuidDebugMode));
   EXPECT_FALSE(mode->IsDebugMode());
   auto* version = static_cast<IGameVersion*>(core.GetInterface(kGuidGameVersion));

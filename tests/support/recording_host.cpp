@@ -39,6 +39,7 @@ class RecordingWindow : public platform::Window {
     m_inner->SetTitle(sysTitle);
   }
   bool GetClientSize(int32_t* w, int32_t* h) override { return m_inner->GetClientSize(w, h); }
+  bool GetClientPos(int32_t* x, int32_t* y) override { return m_inner->GetClientPos(x, y); }
   bool GetCursorPos(int32_t* x, int32_t* y) override { return m_inner->GetCursorPos(x, y); }
   bool HasFocus() override { return m_inner->HasFocus(); }
   void PostMessage(const platform::WindowMessage& m) override { m_inner->PostMessage(m); }
@@ -131,6 +132,10 @@ class RecordingTextInput : public platform::TextInput {
   void SetCompositionRect(const platform::TextInputRect& r) override {
     m_host.Record("text input: rect " + std::to_string(r.x) + "," + std::to_string(r.y) + "," +
                   std::to_string(r.width) + "," + std::to_string(r.height));
+  }
+  void SetCompositionFont(const platform::TextInputFont& f) override {
+    m_host.Record("text input: font " + std::to_string(f.height) + "," + std::to_string(f.weight) +
+                  "," + f.face);
   }
 
  private:

@@ -32,7 +32,7 @@ class RecordingHost {
   // Entries such as "main: create 320x240 <title>", "tool: show", "main: hide",
   // "main: title <title>", "main: destroy", "gpu: attach main", "gpu: swap", "gpu: detach",
   // "audio: open", "audio: close", "clipboard: set <text>", "text input: start main",
-  // "text input: rect 1,2,3,4", "text input: stop".
+  // "text input: rect 1,2,3,4", "text input: font -15,400,<face>", "text input: stop".
   std::vector<std::string> Log() const;
   void ClearLog();
   void Record(std::string entry);

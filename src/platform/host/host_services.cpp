@@ -1,6 +1,7 @@
 // Building the host bundle.
 #include "platform/host/host_services.h"
 
+#include "platform/host/file_browser.h"
 #include "platform/host/message_box.h"
 
 namespace platform {
@@ -12,6 +13,7 @@ std::unique_ptr<HostServices> CreateSDLHostServices() {
   host->gpu = CreateOpenGLDevice();
   host->audio = host::CreateSDLAudioDevice();
   host->messageBoxes = CreateSDLMessageBoxService();
+  host->fileDialogs = CreateSDLFileDialogService();
   host->clipboard = CreateSDLClipboard();
   host->textInput = CreateSDLTextInput();
   host->clock = &ProcessClock();
@@ -25,16 +27,34 @@ std::unique_ptr<HostServices> CreateNullHostServices() {
   host->gpu = CreateNullGpuDevice();
   host->audio = host::CreateNullAudioDevice();
   host->messageBoxes = std::make_unique<HeadlessMessageBoxService>();
+  host->fileDialogs = std::make_unique<HeadlessFileDialogService>();
   host->clipboard = CreateNullClipboard();
   host->textInput = CreateNullTextInput();
   host->clock = &ProcessClock();
   return host;
 }
 
-ScopedHostMessageBoxes::ScopedHostMessageBoxes(HostServices& host) {
-  SetHostMessageBoxService(host.messageBoxes.get());
+namespace {
+HostServices* g_processHost = nullptr;
+}  // namespace
+
+HostServices* ProcessHostServices() { return g_processHost; }
+
+ScopedProcessHostServices::ScopedProcessHostServices(HostServices& host)
+    : m_previous(g_processHost) {
+  g_processHost = &host;
 }
 
-ScopedHostMessageBoxes::~ScopedHostMessageBoxes() { SetHostMessageBoxService(nullptr); }
+ScopedProcessHostServices::~ScopedProcessHostServices() { g_processHost = m_previous; }
+
+ScopedHostMessageBoxes::ScopedHostMessageBoxes(HostServices& host) {
+  SetHostMessageBoxService(host.messageBoxes.get());
+  SetHostFileDialogService(host.fileDialogs.get());
+}
+
+ScopedHostMessageBoxes::~ScopedHostMessageBoxes() {
+  SetHostMessageBoxService(nullptr);
+  SetHostFileDialogService(nullptr);
+}
 
 }  // namespace platform

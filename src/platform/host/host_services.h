@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/file_dialog.h"
 #include "platform/host/audio_device.h"
 #include "platform/host/clipboard.h"
 #include "platform/host/clock.h"
@@ -24,6 +25,8 @@ struct HostServices {
   // The boxes shown when a person is there; headless runs and tests still go through the
   // message-box layer's own choice (platform/message_box.h).
   std::unique_ptr<MessageBoxService> messageBoxes;
+  // The file dialogs a person gets; installed with the message boxes.
+  std::unique_ptr<FileDialogService> fileDialogs;
   std::unique_ptr<Clipboard> clipboard;
   std::unique_ptr<TextInput> textInput;
   InputService input;
@@ -34,7 +37,21 @@ std::unique_ptr<HostServices> CreateSDLHostServices();
 // Null windows, devices, clipboard and text input; headless message boxes.
 std::unique_ptr<HostServices> CreateNullHostServices();
 
-// Installs the bundle's message boxes as the host's boxes for its lifetime.
+// The bundle of the run, for code that reaches a host service without an owner to ask (the
+// process-wide clipboard wrapper); null when none is installed.
+HostServices* ProcessHostServices();
+class ScopedProcessHostServices {
+ public:
+  explicit ScopedProcessHostServices(HostServices& host);
+  ~ScopedProcessHostServices();
+  ScopedProcessHostServices(const ScopedProcessHostServices&) = delete;
+  ScopedProcessHostServices& operator=(const ScopedProcessHostServices&) = delete;
+
+ private:
+  HostServices* m_previous;
+};
+
+// Installs the bundle's message boxes and file dialogs as the host's for its lifetime.
 class ScopedHostMessageBoxes {
  public:
   explicit ScopedHostMessageBoxes(HostServices& host);

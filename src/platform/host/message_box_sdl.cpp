@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/host/dialog_window.h"
 #include "platform/host/message_box.h"
 #include "platform/host/window.h"
+#include "platform/open_web_dialog.h"
+#include "platform/vm_error_dialog.h"
 
 namespace platform {
 
@@ -64,9 +67,122 @@ int ClosedAnswer(const MessageBoxRequest& request) {
   }
 }
 
+/* ===== the dialog windows of the VM error and the web-address confirmation ===== */
+
+using usernotice::COpenWebDlg;
+using usernotice::CVMErrorDialog;
+
+// The control kinds of the dialog tables and of the dialog window are listed in one order.
+static_assert(int(usernotice::DialogControl::Type::kDefaultButton) ==
+              int(DialogItem::Type::kDefaultButton));
+static_assert(int(usernotice::DialogControl::Type::kEdit) == int(DialogItem::Type::kEdit));
+
+DialogTemplate MakeTemplate(const MessageBoxRequest& request, const char* faceUtf8, int width,
+                            int height, const std::vector<usernotice::DialogControl>& controls) {
+  DialogTemplate dialog;
+  dialog.caption = std::string(request.caption);
+  dialog.fontFace = Sys(faceUtf8);
+  dialog.fontPoints = 9;
+  dialog.width = width;
+  dialog.height = height;
+  for (const usernotice::DialogControl& control : controls) {
+    DialogItem item;
+    item.type = DialogItem::Type(int(control.type));
+    item.id = control.id;
+    item.text = Sys(control.text);
+    item.x = control.x;
+    item.y = control.y;
+    item.width = control.width;
+    item.height = control.height;
+    item.multiLine = (control.style & 0x4) != 0;  // ES_MULTILINE
+    dialog.items.push_back(std::move(item));
+  }
+  return dialog;
+}
+
+DialogItem* Item(DialogTemplate& dialog, int id) {
+  for (DialogItem& item : dialog.items)
+    if (item.id == id) return &item;
+  return nullptr;
+}
+
+class VMErrorLogic : public DialogLogic {
+ public:
+  explicit VMErrorLogic(const MessageBoxRequest& request) : m_request(request) {}
+  int OnCommand(int id, const std::vector<DialogItem>& items) override {
+    switch (id) {
+      case kDialogCancel:
+      case CVMErrorDialog::kIdStop:
+        return kVMErrorStop;
+      case CVMErrorDialog::kIdContinue:
+        if (!m_request.continueAllowed) return kDialogStaysOpen;
+        for (const DialogItem& item : items)
+          if (item.id == CVMErrorDialog::kIdSkip && item.checked) return kVMErrorContinueSkip;
+        return kVMErrorContinue;
+      case CVMErrorDialog::kIdCopy:
+        SDL_SetClipboardText(ToUtf8(m_request.copyText).c_str());
+        return kDialogStaysOpen;
+      default:
+        return kDialogStaysOpen;
+    }
+  }
+  int OnClose() override { return kVMErrorStop; }
+
+ private:
+  const MessageBoxRequest& m_request;
+};
+
+class OpenWebLogic : public DialogLogic {
+ public:
+  explicit OpenWebLogic(const MessageBoxRequest& request) : m_request(request) {}
+  int OnCommand(int id, const std::vector<DialogItem>&) override {
+    switch (id) {
+      case COpenWebDlg::kIdOk:
+        return IDOK;
+      case 1:
+      case kDialogCancel:
+      case COpenWebDlg::kIdCancel:
+        return IDCANCEL;
+      case COpenWebDlg::kIdCopy:
+        SDL_SetClipboardText(ToUtf8(m_request.copyText).c_str());
+        return kDialogStaysOpen;
+      default:
+        return kDialogStaysOpen;
+    }
+  }
+  int OnClose() override { return IDCANCEL; }
+
+ private:
+  const MessageBoxRequest& m_request;
+};
+
+// The dialog's window; kDialogStaysOpen when the request has none or it cannot be shown.
+int ShowDialogWindow(const MessageBoxRequest& request) {
+  if (request.dialog == CVMErrorDialog::kResourceId) {
+    DialogTemplate dialog =
+        MakeTemplate(request, "ＭＳ Ｐゴシック", 263, 165, CVMErrorDialog::Controls());
+    Item(dialog, CVMErrorDialog::kIdMessage)->text = usernotice::ConvertLfToCrLf(request.text);
+    Item(dialog, CVMErrorDialog::kIdCallStack)
+        ->lines.assign(request.callStack.begin(), request.callStack.end());
+    Item(dialog, CVMErrorDialog::kIdContinue)->enabled = request.continueAllowed;
+    VMErrorLogic logic(request);
+    return RunDialogWindow(dialog, logic, MessageBoxOwner());
+  }
+  if (request.dialog == COpenWebDlg::kResourceId) {
+    DialogTemplate dialog = MakeTemplate(request, "MS UI Gothic", 330, 83, COpenWebDlg::Controls());
+    Item(dialog, COpenWebDlg::kIdAddress)->text = std::string(request.detail);
+    Item(dialog, COpenWebDlg::kIdMessage)->text = std::string(request.text);
+    OpenWebLogic logic(request);
+    return RunDialogWindow(dialog, logic, MessageBoxOwner());
+  }
+  return kDialogStaysOpen;
+}
+
 class SDLMessageBoxService : public MessageBoxService {
  public:
   int Show(const MessageBoxRequest& request) override {
+    int answer = ShowDialogWindow(request);
+    if (answer != kDialogStaysOpen) return answer;
     std::string title = ToUtf8(request.caption);
     std::string message = ToUtf8(request.text);
     if (!request.detail.empty()) message += "\n\n" + ToUtf8(request.detail);

@@ -24,6 +24,8 @@ class NullWindow : public Window {
     m_created = true;
     m_width = params.clientWidth;
     m_height = params.clientHeight;
+    m_x = params.placed ? params.x : 0;
+    m_y = params.placed ? params.y : 0;
     return true;
   }
   void Destroy() override { m_created = false; }
@@ -35,6 +37,12 @@ class NullWindow : public Window {
     if (!m_created || !width || !height) return false;
     *width = m_width;
     *height = m_height;
+    return true;
+  }
+  bool GetClientPos(int32_t* x, int32_t* y) override {
+    if (!m_created || !x || !y) return false;
+    *x = m_x;
+    *y = m_y;
     return true;
   }
   // No pointer is over a window nobody sees.
@@ -62,6 +70,8 @@ class NullWindow : public Window {
   bool m_created = false;
   int32_t m_width = 0;
   int32_t m_height = 0;
+  int32_t m_x = 0;
+  int32_t m_y = 0;
   WindowEventQueue m_queue;
 };
 
@@ -110,6 +120,7 @@ class NullTextInput : public TextInput {
   void Stop() override { m_active = false; }
   bool IsActive() const override { return m_active; }
   void SetCompositionRect(const TextInputRect&) override {}
+  void SetCompositionFont(const TextInputFont&) override {}
 
  private:
   bool m_active = false;

@@ -99,7 +99,8 @@ SDLEventTarget* Route(const SDL_Event& sdl, HostEvent* event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       event->kind = sdl.type == SDL_KEYDOWN ? HostEventKind::kKeyDown : HostEventKind::kKeyUp;
-      event->virtualKey = VirtualKeyFromSDLKey(sdl.key.keysym.sym);
+      event->virtualKey = VirtualKeyFromScancode(
+          sdl.key.keysym.scancode, (sdl.key.keysym.mod & KMOD_NUM) ? NumLock::kOn : NumLock::kOff);
       event->alt = (sdl.key.keysym.mod & KMOD_ALT) != 0;
       event->repeat = sdl.key.repeat != 0;
       return event->virtualKey ? KeyboardTarget(sdl.key.windowID) : nullptr;

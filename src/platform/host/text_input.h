@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/host/window.h"
 
@@ -17,6 +18,14 @@ struct TextInputRect {
   int32_t height = 0;
 };
 
+// The font the composition is drawn in: a character height in pixels (negative as fonts give
+// it), a weight and a face name in the system code page.
+struct TextInputFont {
+  int32_t height = 0;
+  int32_t weight = 0;
+  std::string face;
+};
+
 class TextInput {
  public:
   virtual ~TextInput() = default;
@@ -25,6 +34,8 @@ class TextInput {
   virtual bool IsActive() const = 0;
   // Where the composition is drawn, in client pixels of the window text goes to.
   virtual void SetCompositionRect(const TextInputRect& rect) = 0;
+  // The host draws the composition in its own font: the font is only kept.
+  virtual void SetCompositionFont(const TextInputFont& font) = 0;
 };
 
 std::unique_ptr<TextInput> CreateSDLTextInput();

@@ -25,6 +25,11 @@ class SDLTextInput : public TextInput {
     SDL_Rect r{rect.x, rect.y, rect.width, rect.height};
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetTextInputRect(&r);
   }
+  // SDL2 has no way to give the input method a font.
+  void SetCompositionFont(const TextInputFont& font) override { m_font = font; }
+
+ private:
+  TextInputFont m_font;
 };
 
 }  // namespace

@@ -23,6 +23,10 @@ struct WindowParams {
   int32_t clientWidth = 0;
   int32_t clientHeight = 0;
   WindowResizing resizing = WindowResizing::kResizable;
+  // Where the client area's top-left corner goes on the screen; centred unless placed.
+  bool placed = false;
+  int32_t x = 0;
+  int32_t y = 0;
 };
 
 // A host event in host-neutral terms. Every window translates these into its messages in one way
@@ -72,6 +76,8 @@ class Window {
   virtual void Show(WindowVisibility visibility) = 0;
   virtual void SetTitle(std::string_view sysTitle) = 0;
   virtual bool GetClientSize(int32_t* width, int32_t* height) = 0;
+  // The client area's top-left corner on the screen.
+  virtual bool GetClientPos(int32_t* x, int32_t* y) = 0;
   // The cursor in client pixels; false when it cannot be read.
   virtual bool GetCursorPos(int32_t* x, int32_t* y) = 0;
   virtual bool HasFocus() = 0;

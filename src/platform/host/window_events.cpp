@@ -24,6 +24,8 @@ void WindowEventQueue::Translate(const HostEvent& event) {
       TranslateKey(event);
       break;
     case HostEventKind::kText:
+      // Committed text ends a composition under way, before its characters arrive.
+      if (!m_composition.empty()) Post({WM_IME_ENDCOMPOSITION, 0, 0});
       m_composition.clear();
       // A character arrives as one WM_CHAR per byte of the system code page.
       for (unsigned char byte : FromUtf8(event.text)) Post({WM_CHAR, byte, 1});

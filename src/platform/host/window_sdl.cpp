@@ -43,6 +43,14 @@ class SDLWindow : public Window, private SDLEventTarget {
     *height = h;
     return true;
   }
+  bool GetClientPos(int32_t* x, int32_t* y) override {
+    if (!m_window || !x || !y) return false;
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(m_window, &wx, &wy);
+    *x = wx;
+    *y = wy;
+    return true;
+  }
   bool GetCursorPos(int32_t* x, int32_t* y) override {
     if (!m_window || !x || !y || SDL_GetMouseFocus() != m_window) return false;
     int mx = 0, my = 0;
@@ -84,9 +92,10 @@ bool SDLWindow::Create(const WindowParams& params) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
   if (params.resizing == WindowResizing::kResizable) flags |= SDL_WINDOW_RESIZABLE;
-  m_window =
-      SDL_CreateWindow(ToUtf8(params.title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       params.clientWidth, params.clientHeight, flags);
+  m_window = SDL_CreateWindow(ToUtf8(params.title).c_str(),
+                              params.placed ? params.x : int(SDL_WINDOWPOS_CENTERED),
+                              params.placed ? params.y : int(SDL_WINDOWPOS_CENTERED),
+                              params.clientWidth, params.clientHeight, flags);
   if (!m_window) {
     DebugPrintLine("SDL window: %s", SDL_GetError());
     return false;
@@ -148,9 +157,14 @@ bool SDLWindow::InjectEvent(const HostEvent& event) {
       sdl.key.windowID = m_windowId;
       sdl.key.state = event.kind == HostEventKind::kKeyDown ? SDL_PRESSED : SDL_RELEASED;
       sdl.key.repeat = event.repeat ? 1 : 0;
-      sdl.key.keysym.sym = SDLKeyFromVirtualKey(event.virtualKey);
-      sdl.key.keysym.mod = event.alt ? KMOD_LALT : KMOD_NONE;
-      if (sdl.key.keysym.sym == SDLK_UNKNOWN) return false;
+      {
+        NumLock numLock = NumLock::kOff;
+        sdl.key.keysym.scancode = SDL_Scancode(ScancodeFromVirtualKey(event.virtualKey, &numLock));
+        sdl.key.keysym.sym = SDL_GetKeyFromScancode(sdl.key.keysym.scancode);
+        sdl.key.keysym.mod = uint16_t((event.alt ? KMOD_LALT : KMOD_NONE) |
+                                      (numLock == NumLock::kOn ? KMOD_NUM : KMOD_NONE));
+      }
+      if (sdl.key.keysym.scancode == SDL_SCANCODE_UNKNOWN) return false;
       break;
     case HostEventKind::kText:
       sdl.type = SDL_TEXTINPUT;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -97,6 +98,7 @@ TEST_F(WindowRoutingTest, QuitAndUnfocusedKeysGoToTheMainWindow) {
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
   key.key.windowID = 0;
+  key.key.keysym.scancode = SDL_SCANCODE_RETURN;
   key.key.keysym.sym = SDLK_RETURN;
   ASSERT_EQ(SDL_PushEvent(&key), 1);
 
@@ -222,18 +224,83 @@ TEST_F(WindowRoutingTest, CompositionIsKeptUntilTextIsCommitted) {
                                    platform::WM_IME_ENDCOMPOSITION}));
 }
 
-TEST(SDLKeysTest, EveryMappedVirtualKeyComesBackFromItsSDLKey) {
+TEST(SDLKeysTest, EveryMappedVirtualKeyComesBackFromItsScancode) {
   int mapped = 0;
   for (int vk = 1; vk < 256; ++vk) {
-    int32_t sdl = platform::SDLKeyFromVirtualKey(vk);
-    if (sdl == SDLK_UNKNOWN) continue;
+    platform::NumLock numLock;
+    int32_t code = platform::ScancodeFromVirtualKey(vk, &numLock);
+    if (code == SDL_SCANCODE_UNKNOWN) continue;
     ++mapped;
-    EXPECT_EQ(platform::VirtualKeyFromSDLKey(sdl), vk) << vk;
+    EXPECT_EQ(platform::VirtualKeyFromScancode(code, numLock), vk) << vk;
   }
-  // Letters, digits, F1-F12, the numeric pad and the named keys.
-  EXPECT_GE(mapped, 26 + 10 + 12 + 10 + 40);
-  EXPECT_EQ(platform::VirtualKeyFromSDLKey(SDLK_KP_ENTER), platform::VK_RETURN);
-  EXPECT_EQ(platform::VirtualKeyFromSDLKey(SDLK_RSHIFT), platform::VK_SHIFT);
+  // Letters, digits, F1-F24, the number pad and the named keys.
+  EXPECT_GE(mapped, 26 + 10 + 24 + 11 + 40);
+}
+
+// Raw SDL events, as the host delivers them, become the messages and key codes scripts see.
+TEST_F(WindowRoutingTest, SDLEventsTranslateToMessages) {
+  uint32_t id = SDL_GetWindowID(static_cast<SDL_Window*>(m_main->NativeHandle()));
+  struct Case {
+    const char* name;
+    SDL_Scancode scancode;
+    uint16_t mod;
+    uint32_t message;
+    uint64_t virtualKey;
+  };
+  const Case kCases[] = {
+      {"letter", SDL_SCANCODE_A, KMOD_NONE, platform::WM_KEYDOWN, 0x41},
+      {"shift", SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, platform::WM_KEYDOWN, 0x10},
+      {"pad 8, NumLock on", SDL_SCANCODE_KP_8, KMOD_NUM, platform::WM_KEYDOWN, 0x68},
+      {"pad 8, NumLock off", SDL_SCANCODE_KP_8, KMOD_NONE, platform::WM_KEYDOWN, 0x26},
+      {"F10", SDL_SCANCODE_F10, KMOD_NONE, platform::WM_SYSKEYDOWN, 0x79},
+      {"Alt+S", SDL_SCANCODE_S, KMOD_LALT, platform::WM_SYSKEYDOWN, 0x53},
+      {"F11", SDL_SCANCODE_F11, KMOD_NONE, platform::WM_KEYDOWN, 0x7A},
+      {"F13", SDL_SCANCODE_F13, KMOD_NONE, platform::WM_KEYDOWN, 0x7C},
+      {"semicolon", SDL_SCANCODE_SEMICOLON, KMOD_NONE, platform::WM_KEYDOWN, 0xBA},
+      {"equals", SDL_SCANCODE_EQUALS, KMOD_NONE, platform::WM_KEYDOWN, 0xBB},
+  };
+  for (const Case& c : kCases) {
+    SDL_Event sdl{};
+    sdl.type = SDL_KEYDOWN;
+    sdl.key.windowID = id;
+    sdl.key.state = SDL_PRESSED;
+    sdl.key.keysym.scancode = c.scancode;
+    sdl.key.keysym.mod = c.mod;
+    ASSERT_EQ(SDL_PushEvent(&sdl), 1);
+    std::vector<WindowMessage> messages = Drain(*m_main);
+    ASSERT_FALSE(messages.empty()) << c.name;
+    EXPECT_EQ(messages[0].message, c.message) << c.name;
+    EXPECT_EQ(messages[0].wParam, c.virtualKey) << c.name;
+  }
+
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.windowID = id;
+  wheel.wheel.y = 1;
+  ASSERT_EQ(SDL_PushEvent(&wheel), 1);
+  std::vector<WindowMessage> messages = Drain(*m_main);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].message, platform::WM_MOUSEWHEEL);
+  EXPECT_EQ(platform::HighWord(int64_t(messages[0].wParam)), 120);
+}
+
+// A composition starts with non-empty editing and ends before the committed characters.
+TEST_F(WindowRoutingTest, CommittedTextEndsTheCompositionBeforeItsCharacters) {
+  HostEvent editing;
+  editing.kind = HostEventKind::kTextEditing;
+  editing.text = "あ";
+  ASSERT_TRUE(m_main->InjectEvent(editing));
+  HostEvent commit;
+  commit.kind = HostEventKind::kText;
+  commit.text = "あ";
+  ASSERT_TRUE(m_main->InjectEvent(commit));
+  std::vector<std::pair<uint32_t, uint64_t>> got;
+  for (const WindowMessage& m : Drain(*m_main))
+    if (m.message != platform::WM_IME_COMPOSITION) got.emplace_back(m.message, m.wParam);
+  EXPECT_EQ(got, (std::vector<std::pair<uint32_t, uint64_t>>{{platform::WM_IME_STARTCOMPOSITION, 0},
+                                                             {platform::WM_IME_ENDCOMPOSITION, 0},
+                                                             {platform::WM_CHAR, 0xA4},
+                                                             {platform::WM_CHAR, 0xA2}}));
 }
 
 }  // namespace

@@ -1,0 +1,214 @@
+// Dialog windows drawn with Dear ImGui over OpenGL 3 in a host tool window.
+#include "platform/host/dialog_window.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include <cstring>
+#include <memory>
+
+#include "platform/codepage.h"
+#include "platform/debug_output.h"
+#include "platform/host/imgui_window.h"
+
+namespace platform {
+
+namespace {
+
+std::map<Window*, OwnerDispatch>& OwnerDispatches() {
+  static std::map<Window*, OwnerDispatch> s_dispatches;
+  return s_dispatches;
+}
+
+DialogFrameHook& FrameHook() {
+  static DialogFrameHook s_hook;
+  return s_hook;
+}
+
+bool IsInput(uint32_t message) {
+  return (message >= WM_KEYDOWN && message <= WM_SYSKEYUP) ||
+         (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL) || message == WM_CLOSE ||
+         message == WM_IME_STARTCOMPOSITION || message == WM_IME_ENDCOMPOSITION ||
+         message == WM_IME_COMPOSITION;
+}
+
+// The owner keeps painting and ticking; what a person does to it waits for no one. The quit
+// message is put back for the owner's own pump.
+}  // namespace
+
+void ServeDialogOwner(Window* owner) {
+  if (!owner) return;
+  auto it = OwnerDispatches().find(owner);
+  WindowMessage message;
+  bool quit = false;
+  int32_t quitCode = 0;
+  while (owner->PeekMessage(&message)) {
+    if (message.message == WM_QUIT) {
+      quit = true;
+      quitCode = int32_t(message.wParam);
+      continue;
+    }
+    if (IsInput(message.message)) continue;
+    if (it != OwnerDispatches().end() && it->second) it->second(message);
+  }
+  if (quit) owner->PostQuitMessage(quitCode);
+}
+
+namespace {
+
+class DialogRun {
+ public:
+  DialogRun(DialogTemplate& dialog, DialogLogic& logic) : m_dialog(dialog), m_logic(logic) {}
+
+  // The end code once the dialog has ended, else kDialogStaysOpen.
+  int Frame(Window& window, const ImGuiWindowContext& units) {
+    ImGuiIO& io = ImGui::GetIO();
+    int end = TakeInput(window, io);
+    int32_t width = 0, height = 0;
+    window.GetClientSize(&width, &height);
+    io.DisplaySize = ImVec2(float(width), float(height));
+    io.DeltaTime = 1.0f / 60.0f;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::Begin("##dialog", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
+    m_layout.clear();
+    for (DialogItem& item : m_dialog.items) {
+      int pressed = DrawItem(item, units);
+      if (end == kDialogStaysOpen && pressed != kDialogStaysOpen) end = pressed;
+    }
+    ImGui::End();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    return end;
+  }
+  const DialogLayout& Layout() const { return m_layout; }
+
+ private:
+  // Takes waiting messages up to and including one button transition, so that a press and a
+  // release land in separate frames.
+  int TakeInput(Window& window, ImGuiIO& io) {
+    WindowMessage m;
+    while (window.PeekMessage(&m)) {
+      switch (m.message) {
+        case WM_MOUSEMOVE:
+          io.MousePos = ImVec2(float(LowWord(m.lParam)), float(HighWord(m.lParam)));
+          break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+          io.MousePos = ImVec2(float(LowWord(m.lParam)), float(HighWord(m.lParam)));
+          io.MouseDown[0] = m.message == WM_LBUTTONDOWN;
+          return kDialogStaysOpen;
+        case WM_MOUSEWHEEL:
+          io.MouseWheel += float(HighWord(int64_t(m.wParam))) / 120.0f;
+          break;
+        case WM_KEYDOWN:
+          if (m.wParam == uint64_t(VK_ESCAPE))
+            return m_logic.OnCommand(kDialogCancel, m_dialog.items);
+          if (m.wParam == uint64_t(VK_RETURN)) return PressDefault();
+          break;
+        case WM_CLOSE:
+          return m_logic.OnClose();
+        default:
+          break;
+      }
+    }
+    return kDialogStaysOpen;
+  }
+
+  int PressDefault() {
+    for (const DialogItem& item : m_dialog.items)
+      if (item.type == DialogItem::Type::kDefaultButton && item.enabled)
+        return m_logic.OnCommand(item.id, m_dialog.items);
+    return kDialogStaysOpen;
+  }
+
+  int DrawItem(DialogItem& item, const ImGuiWindowContext& units) {
+    ImVec2 size(float(units.X(item.width)), float(units.Y(item.height)));
+    ImGui::SetCursorPos(ImVec2(float(units.X(item.x)), float(units.Y(item.y))));
+    m_layout[item.id] = {units.X(item.x), units.Y(item.y), int(size.x), int(size.y)};
+    std::string label = ToUtf8(item.text) + "##" + std::to_string(&item - m_dialog.items.data());
+    int pressed = kDialogStaysOpen;
+    ImGui::BeginDisabled(!item.enabled);
+    switch (item.type) {
+      case DialogItem::Type::kEdit: {
+        std::string text = ToUtf8(item.text);
+        std::vector<char> buffer(text.begin(), text.end());
+        buffer.push_back('\0');
+        std::string id = "##edit" + std::to_string(item.id);
+        ImGuiInputTextFlags flags = ImGuiInputTextFlags_ReadOnly;
+        if (item.multiLine) {
+          ImGui::InputTextMultiline(id.c_str(), buffer.data(), buffer.size(), size, flags);
+        } else {
+          ImGui::SetNextItemWidth(size.x);
+          ImGui::InputText(id.c_str(), buffer.data(), buffer.size(), flags);
+        }
+        break;
+      }
+      case DialogItem::Type::kLabel:
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + size.x);
+        ImGui::TextUnformatted(ToUtf8(item.text).c_str());
+        ImGui::PopTextWrapPos();
+        break;
+      case DialogItem::Type::kListBox: {
+        std::string id = "##list" + std::to_string(item.id);
+        if (ImGui::BeginListBox(id.c_str(), size)) {
+          for (const std::string& line : item.lines) ImGui::Selectable(ToUtf8(line).c_str());
+          ImGui::EndListBox();
+        }
+        break;
+      }
+      case DialogItem::Type::kCheckBox:
+        ImGui::Checkbox(label.c_str(), &item.checked);
+        break;
+      case DialogItem::Type::kButton:
+      case DialogItem::Type::kDefaultButton:
+        if (ImGui::Button(label.c_str(), size))
+          pressed = m_logic.OnCommand(item.id, m_dialog.items);
+        break;
+    }
+    ImGui::EndDisabled();
+    return pressed;
+  }
+
+  DialogTemplate& m_dialog;
+  DialogLogic& m_logic;
+  DialogLayout m_layout;
+};
+
+}  // namespace
+
+void SetDialogOwnerDispatch(Window* owner, OwnerDispatch dispatch) {
+  if (dispatch)
+    OwnerDispatches()[owner] = std::move(dispatch);
+  else
+    OwnerDispatches().erase(owner);
+}
+
+void SetDialogFrameHook(DialogFrameHook hook) { FrameHook() = std::move(hook); }
+
+void CallDialogFrameHook(Window& window, const DialogLayout& layout) {
+  if (FrameHook()) FrameHook()(window, layout);
+}
+
+int RunDialogWindow(DialogTemplate& dialog, DialogLogic& logic, Window* owner) {
+  ImGuiWindowContext context(dialog.fontFace, dialog.fontPoints);
+  std::vector<std::string> texts{ToUtf8(dialog.caption)};
+  for (const DialogItem& item : dialog.items) {
+    texts.push_back(ToUtf8(item.text));
+    for (const std::string& line : item.lines) texts.push_back(ToUtf8(line));
+  }
+  if (context.AddTexts(texts)) context.RebuildFonts();
+  DialogRun run(dialog, logic);
+  return RunImGuiToolWindow(
+      dialog.caption, context.X(dialog.width), context.Y(dialog.height), context, owner,
+      [&](Window& window) { return run.Frame(window, context); },
+      [&](Window& window) {
+        if (FrameHook()) FrameHook()(window, run.Layout());
+      });
+}
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+// Host-internal: one ImGui context on its own host tool window, with a glyph atlas holding
+// exactly the texts the window shows (built again when new text appears), and the modal loop
+// that draws it while the owner keeps its paint and timer messages.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/host/window.h"
+
+struct ImGuiContext;
+struct ImFont;
+
+namespace platform {
+
+class ImGuiWindowContext {
+ public:
+  // The face (system code page) at a point size, 96 dots an inch.
+  ImGuiWindowContext(std::string faceName, int points);
+  ~ImGuiWindowContext();
+  ImGuiWindowContext(const ImGuiWindowContext&) = delete;
+  ImGuiWindowContext& operator=(const ImGuiWindowContext&) = delete;
+
+  // Adds texts (UTF-8) to show; true when the atlas lacked some of their characters and must
+  // be built again (RebuildFonts, between frames).
+  bool AddTexts(const std::vector<std::string>& utf8Texts);
+  void RebuildFonts();
+  // Dialog units: a quarter of the font's mean character width, an eighth of its height.
+  int X(int units) const;
+  int Y(int units) const;
+
+ private:
+  ImGuiContext* m_previous = nullptr;
+  ImGuiContext* m_context = nullptr;
+  std::string m_file;
+  float m_pixels = 12.0f;
+  std::set<unsigned> m_codepoints;
+  ImFont* m_font = nullptr;
+  float m_unitX = 1.0f;
+  float m_unitY = 1.0f;
+};
+
+// Hands the owner's waiting paint, timer and other non-input messages to its dispatch and drops
+// its input (dialog_window.cpp keeps the dispatches).
+void ServeDialogOwner(Window* owner);
+// Runs the tests' frame hook of dialog_window.h, when one is set.
+void CallDialogFrameHook(Window& window, const std::map<int, struct DialogRect>& layout);
+
+// One frame: reads the window's messages, draws, and answers the end code or -1 to go on.
+using ImGuiFrame = std::function<int(Window& window)>;
+// Opens a fixed-size tool window of the client size, runs frames until one answers an end code,
+// and answers it; -1 when no window could be made. afterFrame (may be empty) runs after each
+// drawn frame.
+int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
+                       ImGuiWindowContext& context, Window* owner, const ImGuiFrame& frame,
+                       const std::function<void(Window&)>& afterFrame);
+
+}  // namespace platform

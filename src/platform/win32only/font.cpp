@@ -1,0 +1,20 @@
+// Fonts by face name.
+#include "platform/win32only/font.h"
+
+#include "platform/host/font_lookup.h"
+
+namespace win32only {
+
+namespace {
+constexpr size_t kFaceBytes = 31;
+}  // namespace
+
+void CFont::SetFaceName(std::string_view face) { m_face = std::string(face.substr(0, kFaceBytes)); }
+
+bool CFont::Create() {
+  m_file.clear();
+  m_family.clear();
+  return platform::FindFontFile(m_face, m_weight, &m_file, &m_family);
+}
+
+}  // namespace win32only

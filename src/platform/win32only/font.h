@@ -1,0 +1,44 @@
+// Fonts by face name (platform/host/font_lookup.h finds their files).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace win32only {
+
+// The font file and family fontconfig picks for a face name (system code page); false when
+// fontconfig finds nothing at all.
+bool FindFontFile(std::string_view sysFace, int32_t weight, std::string* file, std::string* family);
+
+class CFont {
+ public:
+  virtual ~CFont() = default;
+
+  void SetHeight(int32_t height) { m_height = height; }
+  // At most 31 bytes are kept, as a face name field holds.
+  void SetFaceName(std::string_view face);
+  void SetWeight(int32_t weight) { m_weight = weight; }
+  void SetUnderline(bool on) { m_underline = on; }
+  void SetStrikeOut(bool on) { m_strikeOut = on; }
+
+  // Finds the face's file (forgetting one held); false when none is found.
+  bool Create();
+  bool IsCreated() const { return !m_file.empty(); }
+  int32_t Height() const { return m_height; }
+  int32_t Weight() const { return m_weight; }
+  const std::string& FaceName() const { return m_face; }
+  const std::string& File() const { return m_file; }
+  const std::string& Family() const { return m_family; }
+
+ private:
+  int32_t m_height = 0;
+  std::string m_face;
+  int32_t m_weight = 0;
+  bool m_underline = false;
+  bool m_strikeOut = false;
+  std::string m_file;
+  std::string m_family;
+};
+
+}  // namespace win32only

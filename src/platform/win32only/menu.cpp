@@ -1,0 +1,88 @@
+// Menus and their handles.
+#include "platform/win32only/menu.h"
+
+#include <map>
+
+namespace win32only {
+
+namespace {
+
+// Menus are made and used on the main thread.
+struct MenuTable {
+  MenuHandle next = 1;
+  std::map<MenuHandle, std::vector<MenuItem>> menus;
+};
+
+MenuTable& Menus() {
+  static MenuTable s_table;
+  return s_table;
+}
+
+std::vector<MenuItem>* Items(MenuHandle menu) {
+  auto it = Menus().menus.find(menu);
+  return it == Menus().menus.end() ? nullptr : &it->second;
+}
+
+MenuItem* FindCommand(MenuHandle menu, uint32_t command) {
+  std::vector<MenuItem>* items = Items(menu);
+  if (!items) return nullptr;
+  for (MenuItem& item : *items)
+    if (item.command == (command & 0xFFFF) && item.subMenu == 0) return &item;
+  return nullptr;
+}
+
+void DestroyMenu(MenuHandle menu) { Menus().menus.erase(menu); }
+
+}  // namespace
+
+const std::vector<MenuItem>* GetMenuItems(MenuHandle menu) { return Items(menu); }
+bool IsMenu(MenuHandle menu) { return Items(menu) != nullptr; }
+
+CMenu::~CMenu() {
+  if (m_owned && m_menu) DestroyMenu(m_menu);
+}
+
+bool CMenu::CreatePopup() {
+  if (m_owned && m_menu) DestroyMenu(m_menu);
+  m_owned = true;
+  m_menu = Menus().next++;
+  Menus().menus[m_menu];
+  return true;
+}
+
+bool CMenu::AppendItem(int32_t position, std::string_view text, uint32_t command) {
+  std::vector<MenuItem>* items = Items(m_menu);
+  if (!items) return false;
+  MenuItem item;
+  item.command = command & 0xFFFF;
+  item.text = std::string(text);
+  size_t at = position < 0 || size_t(position) > items->size() ? items->size() : size_t(position);
+  items->insert(items->begin() + std::ptrdiff_t(at), std::move(item));
+  return true;
+}
+
+bool CMenu::InsertPopup(std::string_view text, MenuHandle subMenu) {
+  std::vector<MenuItem>* items = Items(m_menu);
+  if (!items || !IsMenu(subMenu)) return false;
+  MenuItem item;
+  item.text = std::string(text);
+  item.subMenu = subMenu;
+  size_t at = items->size() < 2 ? items->size() : 2;
+  items->insert(items->begin() + std::ptrdiff_t(at), std::move(item));
+  return true;
+}
+
+bool CMenu::SetRadioCheck(uint32_t command, bool on) {
+  MenuItem* item = FindCommand(m_menu, command);
+  if (!item) return false;
+  item->radio = true;
+  item->state = on ? MFS_CHECKED : 0;
+  return true;
+}
+
+bool CMenu::IsChecked(uint32_t command) {
+  MenuItem* item = FindCommand(m_menu, command);
+  return item && item->state == MFS_CHECKED;
+}
+
+}  // namespace win32only

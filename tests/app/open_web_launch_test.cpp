@@ -1,0 +1,72 @@
+// The web-address opener with a person there: the confirmed address reaches the system's
+// handler as one argument, never through a shell; option-like texts and texts with control
+// bytes start nothing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/small_services.h"
+#include "support/message_capture.h"
+#include "support/temp_home.h"
+
+namespace {
+
+// Sets an environment variable for its lifetime.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old, m_had = true;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (m_had)
+      setenv(m_name, m_old.c_str(), 1);
+    else
+      unsetenv(m_name);
+  }
+
+ private:
+  const char* m_name;
+  std::string m_old;
+  bool m_had = false;
+};
+
+std::string ReadWhenThere(const std::filesystem::path& path) {
+  for (int i = 0; i < 100 && !std::filesystem::exists(path); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the script finish writing
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(OpenWebLaunchTest, AConfirmedAddressIsOneArgumentAndBadTextsStartNothing) {
+  omrtest::TempDir dir;
+  std::filesystem::path log = dir.Path() / "args";
+  std::filesystem::path opener = dir.Path() / "xdg-open";
+  std::ofstream(opener) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" >> '" << log.string() << "'\n";
+  chmod(opener.c_str(), 0755);
+  ScopedEnv path("PATH", dir.Path().string() + ":" + std::getenv("PATH"));
+  // A person is there: the handler is started, not reported.
+  ScopedEnv headless("OMRELRUN_HEADLESS", "0");
+  ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+  ScopedEnv display("DISPLAY", ":99");
+  omrtest::MessageCapture boxes;  // answers the confirmation with OK
+
+  halm0::LOpenWeb web;
+  web.OpenURL("-x");
+  web.OpenURL("https://example.com/\x1b[2J");
+  web.OpenURL("https://example.com/a b");
+  EXPECT_EQ(ReadWhenThere(log), "1|https://example.com/a b|");
+  EXPECT_EQ(boxes.Count(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// The dialog windows a person gets for the VM error and the web-address confirmation, driven by
+// clicks and keys pushed into their host windows.
+#include "platform/host/dialog_window.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/host/host_services.h"
+#include "platform/host/message_box.h"
+#include "platform/message_box.h"
+#include "platform/open_web_dialog.h"
+#include "platform/vm_error_dialog.h"
+
+namespace {
+
+using platform::HostEvent;
+using platform::HostEventKind;
+using usernotice::COpenWebDlg;
+using usernotice::CVMErrorDialog;
+
+// One step a frame: a click on a control (move there, press, release) or a host event.
+struct Step {
+  int clickId = 0;
+  HostEventKind kind = HostEventKind::kExposed;
+  int virtualKey = 0;
+};
+
+Step Click(int id) { return {id}; }
+Step Key(int vk) { return {0, HostEventKind::kKeyDown, vk}; }
+Step Close() { return {0, HostEventKind::kClose, 0}; }
+
+class DialogWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_previous = platform::SetMessageBoxService(m_boxes.get());
+    platform::SetDialogFrameHook(
+        [this](platform::Window& window, const platform::DialogLayout& layout) {
+          OnFrame(window, layout);
+        });
+  }
+  void TearDown() override {
+    platform::SetDialogFrameHook(nullptr);
+    platform::SetMessageBoxService(m_previous);
+  }
+  void Play(std::vector<Step> steps) {
+    m_events.clear();
+    m_steps.assign(steps.begin(), steps.end());
+    m_frames = 0;
+  }
+  void OnFrame(platform::Window& window, const platform::DialogLayout& layout) {
+    ++m_frames;
+    ASSERT_LT(m_frames, 600) << "the dialog did not end";
+    if (m_events.empty() && !m_steps.empty()) {
+      Step step = m_steps.front();
+      m_steps.pop_front();
+      if (step.clickId) {
+        const platform::DialogRect& r = layout.at(step.clickId);
+        for (HostEventKind kind :
+             {HostEventKind::kMouseMove, HostEventKind::kButtonDown, HostEventKind::kButtonUp}) {
+          HostEvent event;
+          event.kind = kind;
+          event.virtualKey = platform::VK_LBUTTON;
+          event.x = r.x + r.width / 2;
+          event.y = r.y + r.height / 2;
+          m_events.push_back(event);
+        }
+      } else {
+        HostEvent event;
+        event.kind = step.kind;
+        event.virtualKey = step.virtualKey;
+        m_events.push_back(event);
+      }
+    }
+    // One event a frame, so that every press and release is seen.
+    if (!m_events.empty()) {
+      ASSERT_TRUE(window.InjectEvent(m_events.front()));
+      m_events.pop_front();
+    }
+  }
+
+  std::unique_ptr<platform::MessageBoxService> m_boxes = platform::CreateSDLMessageBoxService();
+  std::unique_ptr<platform::HostServices> m_host = platform::CreateSDLHostServices();
+  platform::MessageBoxService* m_previous = nullptr;
+  std::deque<Step> m_steps;
+  std::deque<HostEvent> m_events;
+  int m_frames = 0;
+};
+
+CVMErrorDialog MakeVMError(bool continueAllowed) {
+  CVMErrorDialog dialog;
+  dialog.SetMessage(platform::Sys("配列の範囲外です\n行 12"));
+  dialog.AddCallStackLine("main");
+  dialog.AddCallStackLine("sub(1)");
+  dialog.SetContinueAllowed(continueAllowed);
+  return dialog;
+}
+
+TEST_F(DialogWindowTest, VMErrorDialogAnswersItsButtons) {
+  struct Case {
+    const char* name;
+    bool continueAllowed;
+    std::vector<Step> steps;
+    int answer;
+    bool skip;
+  };
+  const Case kCases[] = {
+      {"skip and continue",
+       true,
+       {Click(CVMErrorDialog::kIdSkip), Click(CVMErrorDialog::kIdContinue)},
+       1,
+       true},
+      {"continue", true, {Click(CVMErrorDialog::kIdContinue)}, 1, false},
+      {"stop", true, {Click(CVMErrorDialog::kIdStop)}, 0, false},
+      {"Esc", true, {Key(platform::VK_ESCAPE)}, 0, false},
+      {"Enter presses stop", true, {Key(platform::VK_RETURN)}, 0, false},
+      {"closing", true, {Close()}, 0, false},
+      // 続行 is disabled: the click does nothing and stop ends the dialog.
+      {"no continue",
+       false,
+       {Click(CVMErrorDialog::kIdContinue), Click(CVMErrorDialog::kIdStop)},
+       0,
+       false},
+  };
+  for (const Case& c : kCases) {
+    CVMErrorDialog dialog = MakeVMError(c.continueAllowed);
+    Play(c.steps);
+    EXPECT_EQ(dialog.DoModal(), c.answer) << c.name;
+    EXPECT_EQ(dialog.Skip(), c.skip) << c.name;
+    EXPECT_TRUE(m_steps.empty()) << c.name;
+  }
+}
+
+TEST_F(DialogWindowTest, CopyButtonsPutTheirTextsOnTheClipboard) {
+  CVMErrorDialog vmError = MakeVMError(true);
+  Play({Click(CVMErrorDialog::kIdCopy), Click(CVMErrorDialog::kIdStop)});
+  EXPECT_EQ(vmError.DoModal(), 0);
+  EXPECT_EQ(m_host->clipboard->GetText(), vmError.CopyText());
+
+  COpenWebDlg web;
+  web.SetCaption("c");
+  web.SetAddress("https://example.com/a");
+  web.SetMessage("m");
+  Play({Click(COpenWebDlg::kIdCopy), Click(COpenWebDlg::kIdCancel)});
+  EXPECT_EQ(web.DoModal(), 0);
+  EXPECT_EQ(m_host->clipboard->GetText(), "https://example.com/a");
+}
+
+TEST_F(DialogWindowTest, WebConfirmationAnswersOkOnlyForOk) {
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    int answer;
+  };
+  const Case kCases[] = {
+      {"O  K", {Click(COpenWebDlg::kIdOk)}, platform::IDOK},
+      {"Enter", {Key(platform::VK_RETURN)}, platform::IDOK},
+      {"cancel", {Click(COpenWebDlg::kIdCancel)}, 0},
+      {"closing", {Close()}, 0},
+  };
+  for (const Case& c : kCases) {
+    COpenWebDlg web;
+    web.SetCaption("c");
+    web.SetAddress("https://example.com/");
+    web.SetMessage(platform::Sys("ホームページを開きますか？"));
+    Play(c.steps);
+    EXPECT_EQ(web.DoModal(), c.answer) << c.name;
+  }
+}
+
+TEST_F(DialogWindowTest, TheOwnerKeepsPaintingWhileItsInputIsDropped) {
+  std::unique_ptr<platform::Window> owner = m_host->windows->CreateMainWindow();
+  ASSERT_TRUE(owner->Create({"owner", 64, 48}));
+  std::vector<uint32_t> seen;
+  platform::SetDialogOwnerDispatch(owner.get(), [&](const platform::WindowMessage& message) {
+    seen.push_back(message.message);
+  });
+  platform::SetMessageBoxOwner(owner.get());
+  platform::WindowMessage drained;
+  while (owner->PeekMessage(&drained)) {
+  }
+  bool posted = false;
+  platform::SetDialogFrameHook([&](platform::Window& window, const platform::DialogLayout& layout) {
+    if (!posted) {
+      owner->PostMessage({platform::WM_KEYDOWN, 'A', 1});
+      owner->PostMessage({platform::WM_PAINT, 0, 0});
+      owner->PostMessage({platform::WM_TIMER, 1, 0});
+      owner->PostQuitMessage(3);
+      posted = true;
+    }
+    OnFrame(window, layout);
+  });
+  CVMErrorDialog dialog = MakeVMError(true);
+  Play({Click(CVMErrorDialog::kIdStop)});
+  EXPECT_EQ(dialog.DoModal(), 0);
+  platform::SetMessageBoxOwner(nullptr);
+  platform::SetDialogOwnerDispatch(owner.get(), nullptr);
+  EXPECT_EQ(seen, (std::vector<uint32_t>{platform::WM_PAINT, platform::WM_TIMER}));
+  // The quit message waits for the owner's own pump.
+  std::vector<uint32_t> left;
+  while (owner->PeekMessage(&drained)) left.push_back(drained.message);
+  EXPECT_EQ(left.back(), platform::WM_QUIT);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// Real X11 windows: placement, and a dialog over its owner while the owner keeps painting.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "platform/host/dialog_window.h"
+#include "platform/host/host_services.h"
+#include "platform/host/message_box.h"
+#include "platform/message_box.h"
+#include "platform/vm_error_dialog.h"
+#include "platform/win32only/window.h"
+#include "support/message_capture.h"
+
+namespace {
+
+class X11Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || std::strcmp(driver, "x11") != 0 || !std::getenv("DISPLAY"))
+      GTEST_SKIP() << "needs SDL_VIDEODRIVER=x11 and an X display (scripts/test.sh)";
+    m_host = platform::CreateSDLHostServices();
+  }
+  std::unique_ptr<platform::HostServices> m_host;
+};
+
+class PaintCounter : public win32only::CWindowCallback {
+ public:
+  int64_t OnMessage(platform::Window*, uint32_t message, uint64_t, int64_t) override {
+    if (message == platform::WM_PAINT) ++paints;
+    return 0;
+  }
+  int paints = 0;
+};
+
+TEST_F(X11Test, PlacedWindowAndADialogOverIt) {
+  PaintCounter owner;
+  win32only::CWindow window;
+  win32only::WindowParams& params = window.Params();
+  params.title = "owner";
+  params.role = platform::WindowRole::kMain;
+  params.x = 20;
+  params.y = 30;
+  params.width = 200;
+  params.height = 150;
+  params.callback = &owner;
+  ASSERT_TRUE(params.Create(*m_host));
+  platform::Window* handle = window.Handle();
+  handle->Show(platform::WindowVisibility::kShown);
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(handle->GetClientPos(&x, &y));
+  ASSERT_TRUE(handle->GetClientSize(&w, &h));
+  EXPECT_EQ(std::vector<int32_t>({x, y, w, h}), std::vector<int32_t>({20, 30, 200, 150}));
+  win32only::PumpWindowMessages(handle);
+
+  // Dialog 108 over the window: the owner goes on painting; a click on 停止 answers 0.
+  std::unique_ptr<platform::MessageBoxService> boxes = platform::CreateSDLMessageBoxService();
+  platform::MessageBoxService* previous = platform::SetMessageBoxService(boxes.get());
+  platform::SetMessageBoxOwner(handle);
+  platform::SetDialogOwnerDispatch(handle, [handle](const platform::WindowMessage& message) {
+    win32only::DispatchWindowMessage(handle, message);
+  });
+  owner.paints = 0;
+  int frames = 0;
+  std::deque<platform::HostEvent> clicks;
+  platform::SetDialogFrameHook([&](platform::Window& dialog, const platform::DialogLayout& layout) {
+    ASSERT_LT(++frames, 600);
+    handle->PostMessage({platform::WM_PAINT, 0, 0});  // the owner's part of the screen is due
+    if (frames == 3) {
+      const platform::DialogRect& stop = layout.at(usernotice::CVMErrorDialog::kIdStop);
+      for (platform::HostEventKind kind :
+           {platform::HostEventKind::kMouseMove, platform::HostEventKind::kButtonDown,
+            platform::HostEventKind::kButtonUp}) {
+        platform::HostEvent event;
+        event.kind = kind;
+        event.virtualKey = platform::VK_LBUTTON;
+        event.x = stop.x + stop.width / 2;
+        event.y = stop.y + stop.height / 2;
+        clicks.push_back(event);
+      }
+    }
+    if (!clicks.empty()) {
+      ASSERT_TRUE(dialog.InjectEvent(clicks.front()));
+      clicks.pop_front();
+    }
+  });
+  usernotice::CVMErrorDialog dialog;
+  dialog.SetMessage("error");
+  dialog.AddCallStackLine("main");
+  EXPECT_EQ(dialog.DoModal(), 0);
+  EXPECT_GE(owner.paints, 3);
+  platform::SetDialogFrameHook(nullptr);
+  platform::SetDialogOwnerDispatch(handle, nullptr);
+  platform::SetMessageBoxOwner(nullptr);
+  platform::SetMessageBoxService(previous);
+}
+
+}  // namespace
