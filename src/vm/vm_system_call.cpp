@@ -12,6 +12,8 @@
 #include "platform/find_file.h"
 #include "platform/message_box.h"
 #include "vm/dorvy_vm.h"
+#include "vm/global_loader.h"
+#include "vm/global_saver.h"
 #include "vm/system_call_list.h"
 
 namespace halm3vm {
@@ -47,6 +49,7 @@ class CSystemCalls {
   static bool PushText(CDorvyVM& vm, const std::string& text, const char* utf8Failure);
   static bool SaveFile(CDorvyVM& vm, const SystemCallEntry& call);
   static bool PushResult(CDorvyVM& vm, bool value);
+  static bool GroupFile(CDorvyVM& vm, const SystemCallEntry& call);
 };
 
 namespace {
@@ -97,10 +100,10 @@ bool CSystemCalls::ResumeReadComment(CDorvyVM& vm, const SystemCallEntry& call) 
   return NotAvailable(vm, call.name);
 }
 bool CSystemCalls::GroupSave(CDorvyVM& vm, const SystemCallEntry& call) {
-  return NotAvailable(vm, call.name);
+  return GroupFile(vm, call);
 }
 bool CSystemCalls::GroupLoad(CDorvyVM& vm, const SystemCallEntry& call) {
-  return NotAvailable(vm, call.name);
+  return GroupFile(vm, call);
 }
 bool CSystemCalls::GetTime(CDorvyVM& vm, const SystemCallEntry&) {
   return vm.m_stack.Push(int32_t(vm.m_timer ? vm.m_timer->GetTime() : 0)) || vm.ErrorStackGrowth();
@@ -232,6 +235,44 @@ bool CSystemCalls::SaveFile(CDorvyVM& vm, const SystemCallEntry& call) {
     done = vm.m_resume.Delete(folder, file);
   else
     done = vm.m_resume.Copy(folder, file, source);
+  return PushResult(vm, done);
+}
+
+// GroupSave and GroupLoad: the count goes into the result variable, success is pushed. The file
+// name gets the resume names' check: one that would leave the save folder fails as a missing
+// file would.
+bool CSystemCalls::GroupFile(CDorvyVM& vm, const SystemCallEntry& call) {
+  const bool save = SystemCall(call.number) == SystemCall::GroupSave;
+  const int32_t slot = vm.m_stack.Pop();
+  const int32_t page = vm.m_stack.Pop();
+  std::string key;
+  std::string file;
+  std::string group;
+  if (!vm.PopString(key, call.name) || !vm.PopString(file, call.name) ||
+      !vm.PopString(group, call.name))
+    return false;
+  int32_t count = 0;
+  bool done = false;
+  const bool accepted = !file.empty() && CResumeManager::IsAcceptedName(file);
+  if (!accepted && !file.empty())
+    DebugPrintLine(platform::Sys("%s：セーブフォルダの外を指すファイル名【 %s 】は使えません"),
+                   call.name, file.c_str());
+  const std::string folder = vm.SaveDataFolder();
+  if (save && !key.empty() && accepted) {
+    if (!filesystem::FolderExists(folder)) filesystem::CreateFolderTree(folder);
+    CGlobalSaver saver(vm.m_compress);
+    saver.SetGroupName(group);
+    saver.SetGroupFilter(true);
+    done = saver.Save(key, folder + file, count, vm.m_program, vm.m_pages);
+  } else if (!save && accepted) {
+    CGlobalLoader loader(vm.m_compress);
+    loader.SetGroupName(group);
+    done = loader.Load(key, folder + file, count, vm.m_program, vm.m_pages);
+  }
+  if (!vm.m_pages.SetCell(page, slot, count)) {
+    return vm.ReportInstructionError(
+        call.name, platform::Sys("Page = %d, Index = %dへの値書き込みに失敗しました"), page, slot);
+  }
   return PushResult(vm, done);
 }
 

@@ -229,9 +229,10 @@ TEST(SystemCallTest, CallsWithoutServiceStopTheScript) {
   };
   const char* later = "この機能はこのバージョンではまだ使用できません";
   const std::vector<Case> cases = {
-      {8, 4, "system.ResumeSave"},          {9, 2, "system.ResumeLoad"},
-      {22, 3, "system.ResumeWriteComment"}, {23, 3, "system.ResumeReadComment"},
-      {24, 5, "system.GroupSave"},          {25, 5, "system.GroupLoad"},
+      {8, 4, "system.ResumeSave"},
+      {9, 2, "system.ResumeLoad"},
+      {22, 3, "system.ResumeWriteComment"},
+      {23, 3, "system.ResumeReadComment"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
