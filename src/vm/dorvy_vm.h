@@ -274,6 +274,7 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   bool OpAssert();
   // The system calls themselves live in CSystemCalls (vm_system_call.cpp).
   friend class CSystemCalls;
+  friend class CResume;
   bool OpCallSys(int32_t number);
   bool SysError();
   // Shows the VM error dialog; true for continue. skip tells whether to silence the text here.
