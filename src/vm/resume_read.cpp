@@ -241,6 +241,7 @@ bool CResume::CheckNumbers(const Staged& staged) {
         for (int32_t i = 0; i < page->SlotCount(); ++i)
           if (!InTable(cells[i], table)) return false;
     } else if (page->m_kind != VMPAGE_STRING && page->m_kind != VMPAGE_DELEGATE) {
+      if (page->m_kind == VMPAGE_LOCAL && !InTable(page->m_thisPage, table)) return false;
       for (int32_t i = 0; i < page->m_slotTypes.m_count; ++i)
         if (IsPageCellType(page->m_slotTypes.m_buffer[i]) && !InTable(cells[i], table))
           return false;

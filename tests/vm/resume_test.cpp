@@ -220,3 +220,60 @@ TEST(ResumeTest, ARebuiltProgramLoadsUnlessAFrameIsInAChangedFunction) {
     }
   }
 }
+
+TEST(ResumeTest, CommentsSurviveASecondSaveAndMemorySnapshotsEndWithTheVM) {
+  for (const std::string name : {"c.sav", "<memory>c"}) {
+    SCOPED_TRACE(name);
+    VMRun run;
+    omrtest::ProgramWriter& w = run.w;
+    run.BeginMain({Var("arr", VMT_ARRAY_STRING, -1, 1), Var("back", VMT_ARRAY_STRING, -1, 1),
+                   Var("result", VMT_INT)});
+    const auto names = [&](const std::string& key) {
+      w.Emit("S_PUSH", {w.AddString(key)});
+      w.Emit("S_PUSH", {w.AddString(name)});
+    };
+    const auto save = [&] {
+      names("k");
+      vmtest::Local(w, 2);
+      w.Emit("CALLSYS", {8});
+      w.Emit("POP");
+    };
+    w.Emit("S_PUSH", {w.AddString(name)});
+    w.Emit("CALLSYS", {16});  // exists already?
+    save();
+    vmtest::SetTexts(w, 0, {"one", "two"});
+    names("k");
+    vmtest::LocalValue(w, 0);
+    w.Emit("CALLSYS", {22});
+    save();
+    names("k");
+    vmtest::LocalValue(w, 1);
+    w.Emit("CALLSYS", {23});
+    names("wrong key");
+    vmtest::LocalValue(w, 0);
+    w.Emit("CALLSYS", {23});
+    run.EndMain();
+    EXPECT_EQ(run.RunToFrame(), (std::vector<int32_t>{0, 1, 1, 0}));
+    EXPECT_EQ(run.boxes.Count(), 0u) << run.boxes.LastText();
+    const CPage& back = *Pages(run).GetPage(Locals(run).Cells()[1]);
+    ASSERT_EQ(back.Numof(), 2);
+    EXPECT_EQ(run.Text(back.Cells()[0]), "one");
+    EXPECT_EQ(run.Text(back.Cells()[1]), "two");
+    EXPECT_EQ(Pages(run).GetPage(Locals(run).Cells()[0])->Numof(), 0);  // freed by the failure
+    // A new VM (as a reset makes) still finds the file, not the memory snapshot.
+    EXPECT_EQ(run.RunToFrame().at(0), name == "c.sav" ? 1 : 0);
+  }
+}
+
+TEST(ResumeTest, ANameOutsideTheSaveFolderIsNotWritten) {
+  VMRun run;
+  run.BeginMain({Var("result", VMT_INT)});
+  run.w.Emit("S_PUSH", {run.w.AddString("k")});
+  run.w.Emit("S_PUSH", {run.w.AddString("..\\x.sav")});
+  vmtest::Local(run.w, 0);
+  run.w.Emit("CALLSYS", {8});
+  run.EndMain();
+  EXPECT_EQ(run.RunToFrame(), std::vector<int32_t>{1});
+  EXPECT_EQ(Locals(run).Cells()[0], 0);
+  EXPECT_FALSE(std::filesystem::exists(run.Dir() / "x.sav"));
+}
