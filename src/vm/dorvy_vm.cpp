@@ -116,6 +116,7 @@ bool CDorvyVM::LoadProgram(IMainSystem* mainSystem) {
   auto* debugFile = Query<IDebugFile>(mainSystem, kGuidDebugFile);
   if (!debugFile) return false;
   if (IsDebugMode() && debugFile->GetNumofFunction() != m_program.FunctionCount()) return false;
+  if (IsDebugMode()) m_profiler.Prepare(m_program);
   auto* version = Query<IGameVersion>(mainSystem, kGuidGameVersion);
   if (!version) return false;
   version->SetVersion(m_program.GameVersion());

@@ -14,6 +14,7 @@
 #include "iface/main_system.h"
 #include "iface/paths.h"
 #include "iface/services.h"
+#include "vm/call_profiler.h"
 #include "vm/memory_file.h"
 #include "vm/opcodes.h"
 #include "vm/page_manager.h"
@@ -144,6 +145,22 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   bool DebugRunFlag() const { return m_debugRun != 0; }
   void SetDebugRunFlag(bool go) { m_debugRun = go; }
   void SetStepFlag(bool step) { m_step = step; }
+
+  /* ===== the call profiler (vm_profiler.cpp) ===== */
+
+  // mode 1: started by the debug keys (stopped when they are let go), 0: by the script. False
+  // when already profiling. Outside debug mode the first start prepares the records.
+  bool StartProfiler(int mode);
+  // Prints the report; false when not profiling.
+  bool StopProfiler();
+  bool IsProfiling() const { return m_profiling != 0; }
+  CCallFuncProfiler& Profiler() { return m_profiler; }
+  // The VM whose library call is running (the VM's own library answers for it); null otherwise.
+  static CDorvyVM* CallingVM();
+  // The key-state table the debug keys are read from (0x80: down); the process start hands in
+  // the host's input service. Null: the keys are never held.
+  using KeyStateReader = uint8_t (*)(const void* source, int virtualKey);
+  static void SetKeyStateSource(const void* source, KeyStateReader reader);
 
  private:
   enum class ExecMode {
@@ -276,6 +293,8 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   friend class CSystemCalls;
   friend class CResume;
   bool OpCallSys(int32_t number);
+  // The debug keys of the profiler, checked at each frame pump in debug mode.
+  void CheckProfilerKeys();
   bool SysError();
   // Shows the VM error dialog; true for continue. skip tells whether to silence the text here.
   bool ShowErrorDialog(const std::string& text, bool continueAllowed, bool& skip);
@@ -363,6 +382,12 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   uint8_t m_debugRun = 1;
   uint8_t m_step = 0;
 
+  CCallFuncProfiler m_profiler;
+  uint8_t m_profiling = 0;
+  uint8_t m_profilerMode = 0;
+  int64_t m_profileStart = 0;
+  int64_t m_profileStop = 0;
+
   CVMStack m_stack;
   CIntStack m_returnStack;
   CIntStack m_localStack;
@@ -377,6 +402,19 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   std::string m_textA;
   std::string m_textB;
   std::string m_textC;
+};
+
+// Names the VM for the library calls made inside the scope (library calls nest through script
+// code that native code runs).
+class CallingVMScope {
+ public:
+  explicit CallingVMScope(CDorvyVM* vm);
+  ~CallingVMScope();
+  CallingVMScope(const CallingVMScope&) = delete;
+  CallingVMScope& operator=(const CallingVMScope&) = delete;
+
+ private:
+  CDorvyVM* m_previous;
 };
 
 }  // namespace halm3vm

@@ -423,7 +423,11 @@ bool CSystemCalls::ExistFunc(CDorvyVM& vm, const SystemCallEntry&) {
 
 bool CSystemCalls::PumpMessages(CDorvyVM& vm, const SystemCallEntry&) {
   // False: the window closed, a shutdown or a reset is pending; the run loop returns.
-  if (!vm.m_winMsg || !vm.m_winMsg->PumpMessages()) vm.m_runState = RunState::Stop;
+  if (!vm.m_winMsg || !vm.m_winMsg->PumpMessages()) {
+    vm.m_runState = RunState::Stop;
+    return true;
+  }
+  if (vm.IsDebugMode()) vm.CheckProfilerKeys();
   return true;
 }
 

@@ -27,7 +27,8 @@ class FakeMainSystem : public IMainSystem,
                        public ITimer,
                        public IDebugMode,
                        public IDebugFile,
-                       public IGameVersion {
+                       public IGameVersion,
+                       public IWindowActiveState {
  public:
   FakeMainSystem();
 
@@ -48,6 +49,8 @@ class FakeMainSystem : public IMainSystem,
   int GetNumofFunction() override { return m_debugFunctionCount; }
   void SetVersion(int32_t version) override { m_gameVersion = version; }
   int32_t GetVersion() override { return m_gameVersion; }
+  // IWindowActiveState
+  bool IsActive() override { return m_windowActive; }
 
   // Settings.
   std::set<std::string> m_missing;       // GUID texts "{...}" answered with null
@@ -56,6 +59,7 @@ class FakeMainSystem : public IMainSystem,
   bool m_debugMode = false;
   int m_debugFunctionCount = 0;
   uint32_t m_time = 0;
+  bool m_windowActive = true;
   IVM* m_vm = nullptr;  // answered for the VM's GUID (not owned)
 
   // The paths service: game and save folders end in a backslash.
