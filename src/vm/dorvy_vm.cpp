@@ -60,9 +60,8 @@ void* CDorvyVM::GetInterface(const GUID& id) {
     CPage* global = m_pages.GetPage(m_pages.GlobalPage());
     return global ? static_cast<void*>(global->GlobalWrapper()) : nullptr;
   }
-  // The debug views belong to the debugger layer; until it exists the VM answers none, as it
-  // does outside debug mode.
-  return nullptr;
+  // The debug views exist only for a debugger, which debug mode brings.
+  return IsDebugMode() ? m_debugViews.GetInterface(id) : nullptr;
 }
 
 void CDorvyVM::CVMSetTraceCallBack::SetTraceCallback(IVMTraceCallback* callback) {

@@ -19,6 +19,7 @@
 #include "vm/opcodes.h"
 #include "vm/page_manager.h"
 #include "vm/resume_manager.h"
+#include "vm/vm_debug.h"
 #include "vm/vm_interface.h"
 #include "vm/vm_stack.h"
 #include "vm/zub_file.h"
@@ -364,6 +365,7 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   CErrorMsgBox m_errorBox{this};
   CVMSetTraceCallBack m_traceCallback{this};
   CVMGameMsg m_gameMsg{this};
+  CDorvyVMDebug m_debugViews{this};
   CMemoryFileCompress m_compress;
   // Resume images by name: in memory or in the save folder (after m_compress, which it uses).
   CResumeManager m_resume{&m_compress};
