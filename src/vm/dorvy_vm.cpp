@@ -70,6 +70,16 @@ void CDorvyVM::CVMSetTraceCallBack::SetTraceCallback(IVMTraceCallback* callback)
     m_vm->m_runState = RunState::Debug;
 }
 
+bool CDorvyVM::UseProgramImage(const uint8_t* bytes, size_t size) {
+  m_program.SetLibraryBinder(m_libraryBinder);
+  if (!m_program.LoadImage(bytes, size, "image")) return false;
+  const std::vector<uint8_t>& code = m_program.Code();
+  m_codeStart = code.data();
+  m_codeEnd = code.data() + code.size();
+  m_ip = m_codeStart;
+  return true;
+}
+
 /* ===== start-up ===== */
 
 bool CDorvyVM::Init(IMainSystem* mainSystem, IInitMainSystem* init) {

@@ -147,6 +147,11 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   void SetDebugRunFlag(bool go) { m_debugRun = go; }
   void SetStepFlag(bool step) { m_step = step; }
 
+  // Loads a program image without a main system and places the instruction pointer at the code
+  // start, so that tools (the snapshot reader's fuzzing and benchmark) have a program to read
+  // snapshots against. No globals are made and nothing runs.
+  bool UseProgramImage(const uint8_t* bytes, size_t size);
+
   /* ===== the call profiler (vm_profiler.cpp) ===== */
 
   // mode 1: started by the debug keys (stopped when they are let go), 0: by the script. False
