@@ -190,3 +190,29 @@ TEST(ProfilerTest, HeldKeysInDebugModeGiveOneReportWhenLetGo) {
   EXPECT_EQ(reports, 2u);
   EXPECT_FALSE(run.vm().IsProfiling());
 }
+
+TEST(ProfilerTest, DelegateCallsAreTimedLikeCalls) {
+  LibraryRun run;
+  auto& w = run.w;
+  w.AddFunction("unused");
+  const int plusOne = w.AddFunction("plusOne", VMT_INT, {Var("x", VMT_INT)});
+  w.BeginFunction(plusOne);
+  vmtest::LocalValue(w, 0), w.Emit("PUSH", {1}), w.Emit("PLUS"), w.Emit("RETURN");
+  w.EndFunction(plusOne);
+  const int type = w.AddDelegateType("I", VMT_INT, {Var("x", VMT_INT)});
+  const int lib = AddVMLibrary(w);
+  run.BeginMain({Var("d", VMT_DELEGATE)});
+  vmtest::LocalValue(w, 0), w.Emit("PUSH", {-1}), w.Emit("PUSH", {plusOne}), w.Emit("DG_ADD");
+  w.Emit("CALLHLL", {lib, 1}), w.Emit("POP");
+  vmtest::LocalValue(w, 0), w.Emit("PUSH", {5}), w.Emit("DG_CALLBEGIN", {type});
+  w.PlaceLabel("loop");
+  w.Emit("DG_CALL", {type, Label("end")});
+  w.Emit("JUMP", {Label("loop")});
+  w.PlaceLabel("end");
+  w.Emit("CALLHLL", {lib, 2}), w.Emit("POP");
+  run.EndMain();
+  omrtest::DebugCapture debug;
+  EXPECT_EQ(run.RunToFrame(), std::vector<int32_t>{6}) << run.boxes.LastText();
+  EXPECT_EQ(run.vm().Profiler().Function(plusOne)->Count(), 1);
+  EXPECT_TRUE(debug.Contains("| plusOne\n"));
+}
