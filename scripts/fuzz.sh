@@ -5,7 +5,7 @@
 # crash, leak, timeout or out-of-memory input is copied to tests/<area>/fuzz_cases/<target>/,
 # where the replay tests of the normal build run it; the script then exits 1.
 #   scripts/fuzz.sh SECONDS [target...]   targets: zpk ex_binary ex_text program start_ini stores
-#                                         qnt bmp png tga slk wav ogg
+#                                         qnt bmp png tga slk wav ogg resume group_file
 # OMR_FUZZ_JOBS targets run at a time (default 3).
 set -euo pipefail
 usage="usage: scripts/fuzz.sh SECONDS [target...]"
@@ -20,7 +20,7 @@ jobs=${OMR_FUZZ_JOBS:-3}
 area_of() {
   case $1 in
     zpk | ex_binary | ex_text | stores) echo data ;;
-    program) echo vm ;;
+    program | resume | group_file) echo vm ;;
     start_ini) echo app ;;
     qnt | bmp | png | tga | slk) echo graphics ;;
     wav | ogg) echo sound ;;
@@ -28,7 +28,7 @@ area_of() {
   esac
 }
 
-all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg)
+all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg resume group_file)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for t in "${targets[@]}"; do

@@ -18,6 +18,8 @@ int RunExText(const uint8_t* data, size_t size);
 int RunProgram(const uint8_t* data, size_t size);
 int RunStartIni(const uint8_t* data, size_t size);
 int RunStores(const uint8_t* data, size_t size);
+int RunResume(const uint8_t* data, size_t size);
+int RunGroupFile(const uint8_t* data, size_t size);
 
 // The targets by name (the fuzz_<name> programs and the fuzz_cases/<name> folders).
 struct Target {
@@ -76,5 +78,10 @@ std::vector<uint8_t> StoreInput(StoreKind kind, uint8_t parameter,
 // The file the store harness writes for an input: the rest, or the body forms' rest packed under
 // the store's tag; empty for an input too short to hold one.
 std::vector<uint8_t> StoreFileOf(const uint8_t* data, size_t size);
+
+// Resume snapshots and global-group files: a 32-bit little-endian length, a whole program file
+// of that length, then the unpacked image, which is read against that program (key "k").
+std::vector<uint8_t> VMStateInput(const std::vector<uint8_t>& program,
+                                  const std::vector<uint8_t>& image);
 
 }  // namespace omrfuzz

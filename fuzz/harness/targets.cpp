@@ -4,8 +4,9 @@
 namespace omrfuzz {
 
 std::vector<Target> Targets() {
-  return {{"zpk", RunZpk},         {"ex_binary", RunExBinary}, {"ex_text", RunExText},
-          {"program", RunProgram}, {"start_ini", RunStartIni}, {"stores", RunStores}};
+  return {{"zpk", RunZpk},         {"ex_binary", RunExBinary},  {"ex_text", RunExText},
+          {"program", RunProgram}, {"start_ini", RunStartIni},  {"stores", RunStores},
+          {"resume", RunResume},   {"group_file", RunGroupFile}};
 }
 
 }  // namespace omrfuzz

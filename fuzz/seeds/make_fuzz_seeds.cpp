@@ -19,6 +19,9 @@
 #include "support/zpk_writer.h"
 #include "vm/vm_data_type.h"
 
+// vm_state_seeds.cpp: the snapshot and group-file targets.
+void WriteVMStateSeeds(const std::filesystem::path& root);
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -416,6 +419,7 @@ int main(int argc, char** argv) {
   WriteProgramSeeds(program);
   WriteStartIniSeeds(startIni);
   WriteStoreSeeds(stores, scratch);
+  WriteVMStateSeeds(root);
   fs::remove_all(scratch, ec);
   for (const SeedFolder* s : {&zpk, &exBinary, &exText, &program, &startIni, &stores})
     if (s->Failed()) return 1;

@@ -11,6 +11,7 @@
 #include "graphics/graphics_components.h"
 #include "platform/win32only/clipboard.h"
 #include "sound/sound_components.h"
+#include "vm/halm3vm_library.h"
 
 namespace halm0 {
 
@@ -79,6 +80,11 @@ std::vector<ComponentDescriptor> MakeList() {
   murl.create = CreateMurlLibrary;
   ComponentDescriptor textFileWriter;  // the TextFile library keeps no writer open yet
   textFileWriter.name = "TextFileWriter";
+  // The VM's own library; the VM itself is made by the main system, not as a component.
+  static const hll::LibraryTable* const s_vmLibraries[] = {&halm3vm::Halm3VMLibrary()};
+  ComponentDescriptor vmLibrary;
+  vmLibrary.name = "Halm3VM";
+  vmLibrary.libraries = s_vmLibraries;
   return {
       MainEXFileComponent(),
       graphics::SurfaceFactoryComponent(),
@@ -111,6 +117,7 @@ std::vector<ComponentDescriptor> MakeList() {
       Tool<DebugTool::kLogViewer>(),
       Tool<DebugTool::kParts>(),
       Tool<DebugTool::kSound>(),
+      vmLibrary,
   };
 }
 

@@ -60,15 +60,24 @@ void* CDorvyVM::GetInterface(const GUID& id) {
     CPage* global = m_pages.GetPage(m_pages.GlobalPage());
     return global ? static_cast<void*>(global->GlobalWrapper()) : nullptr;
   }
-  // The debug views belong to the debugger layer; until it exists the VM answers none, as it
-  // does outside debug mode.
-  return nullptr;
+  // The debug views exist only for a debugger, which debug mode brings.
+  return IsDebugMode() ? m_debugViews.GetInterface(id) : nullptr;
 }
 
 void CDorvyVM::CVMSetTraceCallBack::SetTraceCallback(IVMTraceCallback* callback) {
   m_callback = callback;
   if (callback && m_vm->IsDebugMode() && m_vm->m_runState == RunState::Plain)
     m_vm->m_runState = RunState::Debug;
+}
+
+bool CDorvyVM::UseProgramImage(const uint8_t* bytes, size_t size) {
+  m_program.SetLibraryBinder(m_libraryBinder);
+  if (!m_program.LoadImage(bytes, size, "image")) return false;
+  const std::vector<uint8_t>& code = m_program.Code();
+  m_codeStart = code.data();
+  m_codeEnd = code.data() + code.size();
+  m_ip = m_codeStart;
+  return true;
 }
 
 /* ===== start-up ===== */
@@ -116,6 +125,7 @@ bool CDorvyVM::LoadProgram(IMainSystem* mainSystem) {
   auto* debugFile = Query<IDebugFile>(mainSystem, kGuidDebugFile);
   if (!debugFile) return false;
   if (IsDebugMode() && debugFile->GetNumofFunction() != m_program.FunctionCount()) return false;
+  if (IsDebugMode()) m_profiler.Prepare(m_program);
   auto* version = Query<IGameVersion>(mainSystem, kGuidGameVersion);
   if (!version) return false;
   version->SetVersion(m_program.GameVersion());

@@ -14,10 +14,12 @@
 #include "iface/main_system.h"
 #include "iface/paths.h"
 #include "iface/services.h"
+#include "vm/call_profiler.h"
 #include "vm/memory_file.h"
 #include "vm/opcodes.h"
 #include "vm/page_manager.h"
 #include "vm/resume_manager.h"
+#include "vm/vm_debug.h"
 #include "vm/vm_interface.h"
 #include "vm/vm_stack.h"
 #include "vm/zub_file.h"
@@ -144,6 +146,27 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   bool DebugRunFlag() const { return m_debugRun != 0; }
   void SetDebugRunFlag(bool go) { m_debugRun = go; }
   void SetStepFlag(bool step) { m_step = step; }
+
+  // Loads a program image without a main system and places the instruction pointer at the code
+  // start, so that tools (the snapshot reader's fuzzing and benchmark) have a program to read
+  // snapshots against. No globals are made and nothing runs.
+  bool UseProgramImage(const uint8_t* bytes, size_t size);
+
+  /* ===== the call profiler (vm_profiler.cpp) ===== */
+
+  // mode 1: started by the debug keys (stopped when they are let go), 0: by the script. False
+  // when already profiling. Outside debug mode the first start prepares the records.
+  bool StartProfiler(int mode);
+  // Prints the report; false when not profiling.
+  bool StopProfiler();
+  bool IsProfiling() const { return m_profiling != 0; }
+  CCallFuncProfiler& Profiler() { return m_profiler; }
+  // The VM whose library call is running (the VM's own library answers for it); null otherwise.
+  static CDorvyVM* CallingVM();
+  // The key-state table the debug keys are read from (0x80: down); the process start hands in
+  // the host's input service. Null: the keys are never held.
+  using KeyStateReader = uint8_t (*)(const void* source, int virtualKey);
+  static void SetKeyStateSource(const void* source, KeyStateReader reader);
 
  private:
   enum class ExecMode {
@@ -274,7 +297,10 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   bool OpAssert();
   // The system calls themselves live in CSystemCalls (vm_system_call.cpp).
   friend class CSystemCalls;
+  friend class CResume;
   bool OpCallSys(int32_t number);
+  // The debug keys of the profiler, checked at each frame pump in debug mode.
+  void CheckProfilerKeys();
   bool SysError();
   // Shows the VM error dialog; true for continue. skip tells whether to silence the text here.
   bool ShowErrorDialog(const std::string& text, bool continueAllowed, bool& skip);
@@ -344,6 +370,7 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   CErrorMsgBox m_errorBox{this};
   CVMSetTraceCallBack m_traceCallback{this};
   CVMGameMsg m_gameMsg{this};
+  CDorvyVMDebug m_debugViews{this};
   CMemoryFileCompress m_compress;
   // Resume images by name: in memory or in the save folder (after m_compress, which it uses).
   CResumeManager m_resume{&m_compress};
@@ -362,6 +389,12 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   uint8_t m_debugRun = 1;
   uint8_t m_step = 0;
 
+  CCallFuncProfiler m_profiler;
+  uint8_t m_profiling = 0;
+  uint8_t m_profilerMode = 0;
+  int64_t m_profileStart = 0;
+  int64_t m_profileStop = 0;
+
   CVMStack m_stack;
   CIntStack m_returnStack;
   CIntStack m_localStack;
@@ -376,6 +409,19 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   std::string m_textA;
   std::string m_textB;
   std::string m_textC;
+};
+
+// Names the VM for the library calls made inside the scope (library calls nest through script
+// code that native code runs).
+class CallingVMScope {
+ public:
+  explicit CallingVMScope(CDorvyVM* vm);
+  ~CallingVMScope();
+  CallingVMScope(const CallingVMScope&) = delete;
+  CallingVMScope& operator=(const CallingVMScope&) = delete;
+
+ private:
+  CDorvyVM* m_previous;
 };
 
 }  // namespace halm3vm

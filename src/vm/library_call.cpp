@@ -267,17 +267,25 @@ bool CDorvyVM::OpCallHLL(int32_t libraryIndex, int32_t functionIndex) {
     if (!MarshalArgument(*this, parameters[size_t(i)], frame.slots[size_t(i)], frame)) return false;
   }
 
+  if (!library.table && !function->procedure) {
+    return ReportInstructionError("CALLHLL", "%s",
+                                  platform::Sys("HLL関数ポインタの取得に失敗しました"));
+  }
+  CCallFuncCount* record =
+      m_profiling ? m_profiler.LibraryFunction(libraryIndex, functionIndex) : nullptr;
+  if (record) record->Begin(CCallFuncProfiler::Now());
   if (library.table) {
-    if (!library.table->Call(functionIndex, frame.slots.data(), &frame.result)) {
+    CallingVMScope calling(this);
+    const bool called = library.table->Call(functionIndex, frame.slots.data(), &frame.result);
+    if (record) record->End(CCallFuncProfiler::Now());
+    if (!called) {
       return ReportInstructionError("CALLHLL",
                                     platform::Sys("HLL関数【 %s 】呼び出しに失敗しました"),
                                     function->name.c_str());
     }
-  } else if (!function->procedure) {
-    return ReportInstructionError("CALLHLL", "%s",
-                                  platform::Sys("HLL関数ポインタの取得に失敗しました"));
   } else {
     frame.result = CCallDLL::DynaCall(function->procedure, count, frame.slots.data(), *function);
+    if (record) record->End(CCallFuncProfiler::Now());
   }
 
   const int32_t low = int32_t(uint32_t(uintptr_t(frame.result)));

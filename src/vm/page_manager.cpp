@@ -276,6 +276,13 @@ void CPageManager::Clear() {
   m_freeNumbers.Resize(0);
 }
 
+void CPageManager::ReplaceAll(std::vector<CPage*> pages, int32_t globalPage, int32_t nextSerial) {
+  Clear();
+  m_pages = std::move(pages);
+  m_globalPage = globalPage;
+  m_nextSerial = nextSerial;
+}
+
 void CPageManager::RebuildFreeNumbers() {
   m_freeNumbers.Resize(0);
   for (size_t i = 0; i < m_pages.size(); ++i)

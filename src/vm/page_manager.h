@@ -144,6 +144,9 @@ class CPageManager {
   /* ===== the whole table ===== */
 
   void Clear();
+  // Clears the table and takes these page objects (null entries empty) as the whole table, as a
+  // resume snapshot left it. The free numbers are rebuilt by the caller.
+  void ReplaceAll(std::vector<CPage*> pages, int32_t globalPage, int32_t nextSerial);
   void RebuildFreeNumbers();
   int64_t GetTotalMemorySize() const;
 

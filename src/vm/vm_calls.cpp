@@ -29,8 +29,13 @@ bool CDorvyVM::PushLocalPage(int32_t page) {
   if (m_localStack.Count() >= CIntStack::kCapacity)
     return ReportVMError("%s", platform::Sys("関数呼び出しの深さ制限に到達しました"));
   m_localStack.Push(page);
-  if (page != -1 && !m_pages.IsLive(page))
+  const CPage* local = m_pages.GetPage(page);
+  if (page != -1 && !local)
     return ReportVMError(platform::Sys("ローカルページ【 %d 】の取得に失敗しました"), page);
+  if (m_profiling && local) {
+    if (CCallFuncCount* record = m_profiler.Function(local->m_owner))
+      record->Begin(CCallFuncProfiler::Now());
+  }
   return true;
 }
 
@@ -42,6 +47,10 @@ bool CDorvyVM::PopLocalPage() {
     return ReportVMError(platform::Sys("ローカルページ【 %d 】の取得に失敗しました"), top);
   CPage* page = m_pages.GetPage(number);
   if (!page) return false;
+  if (m_profiling) {
+    if (CCallFuncCount* record = m_profiler.Function(page->m_owner))
+      record->End(CCallFuncProfiler::Now());
+  }
   if (!m_pages.DeleteReferences(*page)) return false;
   return m_pages.DeletePage(number);
 }

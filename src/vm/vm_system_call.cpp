@@ -12,6 +12,9 @@
 #include "platform/find_file.h"
 #include "platform/message_box.h"
 #include "vm/dorvy_vm.h"
+#include "vm/global_loader.h"
+#include "vm/global_saver.h"
+#include "vm/resume.h"
 #include "vm/system_call_list.h"
 
 namespace halm3vm {
@@ -43,10 +46,12 @@ class CSystemCalls {
  private:
   enum class TextSink { DebugOutput, MessageBox };
   static bool ShowText(CDorvyVM& vm, TextSink sink);
-  static bool NotAvailable(CDorvyVM& vm, const char* name);
   static bool PushText(CDorvyVM& vm, const std::string& text, const char* utf8Failure);
   static bool SaveFile(CDorvyVM& vm, const SystemCallEntry& call);
   static bool PushResult(CDorvyVM& vm, bool value);
+  static bool GroupFile(CDorvyVM& vm, const SystemCallEntry& call);
+  // A save name that would leave the save folder: a line on the debug output; false.
+  static bool AcceptedSaveName(const char* call, const std::string& name);
 };
 
 namespace {
@@ -84,23 +89,11 @@ bool CSystemCalls::Output(CDorvyVM& vm, const SystemCallEntry&) {
 bool CSystemCalls::MsgBox(CDorvyVM& vm, const SystemCallEntry&) {
   return ShowText(vm, TextSink::MessageBox);
 }
-bool CSystemCalls::ResumeSave(CDorvyVM& vm, const SystemCallEntry& call) {
-  return NotAvailable(vm, call.name);
-}
-bool CSystemCalls::ResumeLoad(CDorvyVM& vm, const SystemCallEntry& call) {
-  return NotAvailable(vm, call.name);
-}
-bool CSystemCalls::ResumeWriteComment(CDorvyVM& vm, const SystemCallEntry& call) {
-  return NotAvailable(vm, call.name);
-}
-bool CSystemCalls::ResumeReadComment(CDorvyVM& vm, const SystemCallEntry& call) {
-  return NotAvailable(vm, call.name);
-}
 bool CSystemCalls::GroupSave(CDorvyVM& vm, const SystemCallEntry& call) {
-  return NotAvailable(vm, call.name);
+  return GroupFile(vm, call);
 }
 bool CSystemCalls::GroupLoad(CDorvyVM& vm, const SystemCallEntry& call) {
-  return NotAvailable(vm, call.name);
+  return GroupFile(vm, call);
 }
 bool CSystemCalls::GetTime(CDorvyVM& vm, const SystemCallEntry&) {
   return vm.m_stack.Push(int32_t(vm.m_timer ? vm.m_timer->GetTime() : 0)) || vm.ErrorStackGrowth();
@@ -138,13 +131,6 @@ bool CSystemCalls::Reset(CDorvyVM& vm, const SystemCallEntry&) {
   if (vm.IsDebugMode() && vm.m_runState == RunState::Plain) vm.m_runState = RunState::Debug;
   if (vm.m_reset) vm.m_reset->Request();
   return true;
-}
-
-// Resume snapshots and global groups are stored in formats this runtime does not write yet; a
-// script that needs them stops here rather than run on believing its data was kept.
-bool CSystemCalls::NotAvailable(CDorvyVM& vm, const char* name) {
-  return vm.ReportInstructionError(name, "%s",
-                                   platform::Sys("この機能はこのバージョンではまだ使用できません"));
 }
 
 /* ===== texts and boxes ===== */
@@ -235,6 +221,44 @@ bool CSystemCalls::SaveFile(CDorvyVM& vm, const SystemCallEntry& call) {
   return PushResult(vm, done);
 }
 
+// GroupSave and GroupLoad: the count goes into the result variable, success is pushed. The file
+// name gets the resume names' check: one that would leave the save folder fails as a missing
+// file would.
+bool CSystemCalls::GroupFile(CDorvyVM& vm, const SystemCallEntry& call) {
+  const bool save = SystemCall(call.number) == SystemCall::GroupSave;
+  const int32_t slot = vm.m_stack.Pop();
+  const int32_t page = vm.m_stack.Pop();
+  std::string key;
+  std::string file;
+  std::string group;
+  if (!vm.PopString(key, call.name) || !vm.PopString(file, call.name) ||
+      !vm.PopString(group, call.name))
+    return false;
+  int32_t count = 0;
+  bool done = false;
+  const bool accepted = !file.empty() && CResumeManager::IsAcceptedName(file);
+  if (!accepted && !file.empty())
+    DebugPrintLine(platform::Sys("%s：セーブフォルダの外を指すファイル名【 %s 】は使えません"),
+                   call.name, file.c_str());
+  const std::string folder = vm.SaveDataFolder();
+  if (save && !key.empty() && accepted) {
+    if (!filesystem::FolderExists(folder)) filesystem::CreateFolderTree(folder);
+    CGlobalSaver saver(vm.m_compress);
+    saver.SetGroupName(group);
+    saver.SetGroupFilter(true);
+    done = saver.Save(key, folder + file, count, vm.m_program, vm.m_pages);
+  } else if (!save && accepted) {
+    CGlobalLoader loader(vm.m_compress);
+    loader.SetGroupName(group);
+    done = loader.Load(key, folder + file, count, vm.m_program, vm.m_pages);
+  }
+  if (!vm.m_pages.SetCell(page, slot, count)) {
+    return vm.ReportInstructionError(
+        call.name, platform::Sys("Page = %d, Index = %dへの値書き込みに失敗しました"), page, slot);
+  }
+  return PushResult(vm, done);
+}
+
 bool CSystemCalls::OpenWeb(CDorvyVM& vm, const SystemCallEntry&) {
   std::string url;
   if (!vm.PopString(url, "system.OpenWeb")) return false;
@@ -243,6 +267,136 @@ bool CSystemCalls::OpenWeb(CDorvyVM& vm, const SystemCallEntry&) {
                      : nullptr;
   if (opener) opener->OpenURL(url.c_str());
   return true;
+}
+
+/* ===== resume snapshots ===== */
+
+bool CSystemCalls::AcceptedSaveName(const char* call, const std::string& name) {
+  if (CResumeManager::IsAcceptedName(name)) return true;
+  DebugPrintLine(platform::Sys("%s：セーブフォルダの外を指すファイル名【 %s 】は使えません"), call,
+                 name.c_str());
+  return false;
+}
+
+// The snapshot holds the stack as it is after the arguments went and the position after this
+// call, so a load continues here with the 0 ResumeLoad pushes, where a fresh save sees 1.
+bool CSystemCalls::ResumeSave(CDorvyVM& vm, const SystemCallEntry& call) {
+  const int32_t slot = vm.m_stack.Pop();
+  const int32_t page = vm.m_stack.Pop();
+  std::string file;
+  std::string key;
+  if (!vm.PopString(file, call.name) || !vm.PopString(key, call.name)) return false;
+  const std::string folder = vm.SaveDataFolder();
+  if (!filesystem::FolderExists(folder)) filesystem::CreateFolderTree(folder);
+  bool saved = false;
+  if (AcceptedSaveName(call.name, file)) {
+    CResume resume;
+    saved = resume.Write(folder, file, vm, key, vm.m_resume);
+  }
+  const int32_t value = saved ? 1 : 0;
+  CPage* target = vm.m_pages.GetPage(page);
+  if (!target)
+    return vm.ReportInstructionError(
+        call.name, platform::Sys("ページが存在しません (Page : %d, Index : %d)"), page, slot);
+  if (!target->SetSlot(slot, value)) {
+    return vm.ReportInstructionError(
+        call.name,
+        platform::Sys(
+            "変数設定エラー\nData(Page : %d, Index : %d) = %d\nPageの最大インデックス = %d"),
+        page, slot, value, target->SlotCount());
+  }
+  return PushResult(vm, true);
+}
+
+bool CSystemCalls::ResumeLoad(CDorvyVM& vm, const SystemCallEntry& call) {
+  std::string file;
+  std::string key;
+  if (!vm.PopString(file, call.name) || !vm.PopString(key, call.name)) return false;
+  CResume resume;
+  if (AcceptedSaveName(call.name, file) &&
+      resume.Read(vm.SaveDataFolder(), file, vm, key, vm.m_resume)) {
+    vm.m_pages.RebuildFreeNumbers();
+    return PushResult(vm, false);
+  }
+  if (resume.CrcMismatch()) {
+    if (vm.IsDebugMode())
+      return vm.ShowScriptWarning(
+          platform::Sys(
+              "セーブファイル【 %s 】\nの【 %s 】関数CRCが一致していないのでロードできません"),
+          file.c_str(), resume.MismatchFunction().c_str());
+    return vm.ShowScriptWarning(
+        platform::Sys("セーブファイル【 %s 】\nの関数CRCが一致していないのでロードできません"),
+        file.c_str());
+  }
+  return vm.ReportVMError(
+      platform::Sys("セーブファイル【 %s 】のロードに失敗しました\nプログラムを停止します"),
+      file.c_str());
+}
+
+bool CSystemCalls::ResumeWriteComment(CDorvyVM& vm, const SystemCallEntry& call) {
+  const int32_t array = vm.m_stack.Pop();
+  std::string file;
+  std::string key;
+  if (!vm.PopString(file, call.name) || !vm.PopString(key, call.name)) return false;
+  const std::string folder = vm.SaveDataFolder();
+  if (!filesystem::FolderExists(folder)) filesystem::CreateFolderTree(folder);
+  const CPage* page = vm.m_pages.GetPage(array);
+  if (!page || page->m_kind != VMPAGE_ARRAY)
+    return vm.ReportInstructionError(call.name, "%s",
+                                     platform::Sys("配列ページの取得に失敗しました"));
+  std::vector<std::string> comments;
+  for (int32_t i = 0; i < page->Numof(); ++i) {
+    int32_t number = -1;
+    if (!page->GetSlot(i, number))
+      return vm.ReportInstructionError(call.name, "%s",
+                                       platform::Sys("ページ番号の取得に失敗しました"));
+    const CPage* text = vm.m_pages.GetStringPage(number);
+    if (!text)
+      return vm.ReportInstructionError(call.name, "%s",
+                                       platform::Sys("文字列ページの取得に失敗しました"));
+    comments.emplace_back(text->Text());
+  }
+  const bool done = AcceptedSaveName(call.name, file) &&
+                    WriteResumeComments(folder, file, key, comments, vm.m_resume);
+  return PushResult(vm, done);
+}
+
+bool CSystemCalls::ResumeReadComment(CDorvyVM& vm, const SystemCallEntry& call) {
+  const int32_t array = vm.m_stack.Pop();
+  std::string file;
+  std::string key;
+  if (!vm.PopString(file, call.name) || !vm.PopString(key, call.name)) return false;
+  const std::string folder = vm.SaveDataFolder();
+  if (!filesystem::FolderExists(folder)) filesystem::CreateFolderTree(folder);
+  CPage* page = vm.m_pages.GetPage(array);
+  if (!page || page->m_kind != VMPAGE_ARRAY || page->m_arrayType != VMT_ARRAY_STRING)
+    return vm.ReportInstructionError(call.name, "%s",
+                                     platform::Sys("配列ページの取得に失敗しました"));
+  std::vector<std::string> comments;
+  const bool read = AcceptedSaveName(call.name, file) &&
+                    ReadResumeComments(folder, file, key, vm.m_resume, comments);
+  page = vm.m_pages.GetPage(array);
+  if (!page || !page->FreeArray())
+    return vm.ReportInstructionError(call.name, "%s",
+                                     platform::Sys("配列ページの解放に失敗しました"));
+  if (read && !comments.empty()) {
+    const int32_t count = int32_t(comments.size());
+    page = vm.m_pages.GetPage(array);
+    if (!page || !page->AllocArray(1, &count, Construct::Skip))
+      return vm.ReportInstructionError(call.name, "%s",
+                                       platform::Sys("配列ページの確保に失敗しました"));
+    for (int32_t i = 0; i < count; ++i) {
+      int32_t number = -1;
+      if (!vm.m_pages.GetCell(array, i, number))
+        return vm.ReportInstructionError(call.name, "%s",
+                                         platform::Sys("文字列ページ番号の取得に失敗しました"));
+      CPage* text = vm.m_pages.GetStringPage(number);
+      if (!text || !text->SetString(comments[size_t(i)]))
+        return vm.ReportInstructionError(call.name, "%s",
+                                         platform::Sys("文字列ページの取得に失敗しました"));
+    }
+  }
+  return PushResult(vm, read);
 }
 
 /* ===== the script's own state ===== */
@@ -269,7 +423,11 @@ bool CSystemCalls::ExistFunc(CDorvyVM& vm, const SystemCallEntry&) {
 
 bool CSystemCalls::PumpMessages(CDorvyVM& vm, const SystemCallEntry&) {
   // False: the window closed, a shutdown or a reset is pending; the run loop returns.
-  if (!vm.m_winMsg || !vm.m_winMsg->PumpMessages()) vm.m_runState = RunState::Stop;
+  if (!vm.m_winMsg || !vm.m_winMsg->PumpMessages()) {
+    vm.m_runState = RunState::Stop;
+    return true;
+  }
+  if (vm.IsDebugMode()) vm.CheckProfilerKeys();
   return true;
 }
 

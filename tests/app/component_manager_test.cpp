@@ -77,7 +77,8 @@ TEST(ComponentManagerTest, StandardStepsFollowTheFixedOrder) {
                                              "DPVariable",
                                              "DPLogViewer",
                                              "DPParts",
-                                             "DPSound"};
+                                             "DPSound",
+                                             "Halm3VM"};
   std::vector<std::string> names;
   for (const auto& component : halm0::StandardComponents()) names.push_back(component.name);
   EXPECT_EQ(names, expected);

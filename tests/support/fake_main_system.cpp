@@ -52,6 +52,7 @@ void* FakeMainSystem::GetInterface(const GUID& id) {
   if (id == kGuidDebugMode) return static_cast<IDebugMode*>(this);
   if (id == kGuidDebugFile) return static_cast<IDebugFile*>(this);
   if (id == kGuidGameVersion) return static_cast<IGameVersion*>(this);
+  if (id == kGuidWindowActiveState) return static_cast<IWindowActiveState*>(this);
   if (id == kGuidVM) return m_vm;
   return nullptr;
 }

@@ -30,7 +30,8 @@ class FakeMainSystem : public IMainSystem,
                        public IDebugMode,
                        public IDebugFile,
                        public IGameVersion,
-                       public ISetCallback {
+                       public ISetCallback,
+                       public IWindowActiveState {
  public:
   FakeMainSystem();
   // Releases the main EX reader and any finalizer still listed, without running them.
@@ -57,6 +58,8 @@ class FakeMainSystem : public IMainSystem,
   void AddFinalizer(IInterface* finalizer) override { m_finalizers.push_back(finalizer); }
   // Releases every listed finalizer once, as the end of a run does.
   void RunFinalizers();
+  // IWindowActiveState
+  bool IsActive() override { return m_windowActive; }
 
   // Settings.
   std::set<std::string> m_missing;       // GUID texts "{...}" answered with null
@@ -65,6 +68,7 @@ class FakeMainSystem : public IMainSystem,
   bool m_debugMode = false;
   int m_debugFunctionCount = 0;
   uint32_t m_time = 0;
+  bool m_windowActive = true;
   IVM* m_vm = nullptr;  // answered for the VM's GUID (not owned)
 
   // The paths service: game and save folders end in a backslash.

@@ -1,6 +1,5 @@
 // System calls in generated programs: boxes and debug output, exit, values the runtime answers,
-// file checks, the save store with names kept inside the save folder, and the calls not
-// available yet.
+// file checks, the save store with names kept inside the save folder, and unknown numbers.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -221,29 +220,7 @@ TEST(SystemCallTest, SaveFilesStayInsideTheSaveFolder) {
   EXPECT_TRUE(debug.Contains("セーブフォルダの外を指すファイル名【 ..\\secret.txt 】は使えません"));
 }
 
-TEST(SystemCallTest, CallsWithoutServiceStopTheScript) {
-  struct Case {
-    int number;
-    int cells;
-    const char* expected;
-  };
-  const char* later = "この機能はこのバージョンではまだ使用できません";
-  const std::vector<Case> cases = {
-      {8, 4, "system.ResumeSave"},          {9, 2, "system.ResumeLoad"},
-      {22, 3, "system.ResumeWriteComment"}, {23, 3, "system.ResumeReadComment"},
-      {24, 5, "system.GroupSave"},          {25, 5, "system.GroupLoad"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.number);
-    VMRun run;
-    run.BeginMain();
-    for (int i = 0; i < c.cells; ++i) run.w.Emit("PUSH", {0});
-    run.w.Emit("CALLSYS", {c.number});
-    run.EndMain();
-    run.RunToFrame();
-    EXPECT_EQ(run.boxes.LastText(), std::string("【 ") + c.expected + " 】命令\n" + later);
-    EXPECT_TRUE(run.vm().IsStopped());
-  }
+TEST(SystemCallTest, UnknownNumbersAndMissingArgumentsStopTheScript) {
   for (int number : {1, 4, 29, -1}) {
     VMRun run;
     run.BeginMain();
