@@ -245,6 +245,11 @@ int RunRuntime(void* instance, std::string_view commandLine, std::string_view pr
 
   int exitCode = 0;
   platform::ScopedProcessHostServices processHost(host);
+  // The profiler's debug keys are read from the host's key-state table.
+  halm3vm::CDorvyVM::SetKeyStateSource(
+      &host.input, [](const void* source, int virtualKey) -> uint8_t {
+        return static_cast<const platform::InputService*>(source)->GetKeyState(virtualKey);
+      });
   auto mainSystem = std::make_unique<CMainSystem>();
   mainSystem->MainWindow().UseHost(&host);
   if (mainSystem->Init(instance, commandLine)) {
@@ -253,6 +258,7 @@ int RunRuntime(void* instance, std::string_view commandLine, std::string_view pr
     mainSystem->Shutdown();
   }
   mainSystem.reset();
+  halm3vm::CDorvyVM::SetKeyStateSource(nullptr, nullptr);
   return exitCode;
 }
 
