@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "vm/global_saver.h"
+#include "vm/image_reader.h"
 #include "vm/memory_file.h"
 #include "vm/page_manager.h"
 #include "vm/vm_data_type.h"
@@ -21,47 +22,9 @@ constexpr int kMaxDepth = 256;
 }  // namespace
 
 // Reads within the image only; a read that would pass the end fails and leaves the position.
-class CGlobalLoader::Reader {
+class CGlobalLoader::Reader : public CImageReader {
  public:
-  Reader(const uint8_t* bytes, int64_t size) : m_bytes(bytes), m_size(size) {}
-
-  int64_t Remaining() const { return m_size - m_position; }
-  int64_t Size() const { return m_size; }
-  void SeekWithin(int32_t offset) {
-    if (offset >= 0 && offset <= m_size) m_position = offset;
-  }
-  bool ReadInt(int32_t& out) {
-    if (Remaining() < 4) return false;
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits |= uint32_t(m_bytes[m_position + i]) << (8 * i);
-    m_position += 4;
-    out = int32_t(bits);
-    return true;
-  }
-  bool ReadText(std::string& out) {
-    const void* end = std::memchr(m_bytes + m_position, 0, size_t(Remaining()));
-    if (!end) return false;
-    const int64_t length = static_cast<const uint8_t*>(end) - (m_bytes + m_position);
-    out.assign(reinterpret_cast<const char*>(m_bytes + m_position), size_t(length));
-    m_position += length + 1;
-    return true;
-  }
-  // A count read for records of at least minBytes each: it must fit what remains.
-  bool ReadCount(int32_t& out, int64_t minBytes) {
-    return ReadInt(out) && out >= 0 && out <= Remaining() / minBytes;
-  }
-  bool ReadInts(std::vector<int32_t>& out, int32_t count) {
-    if (count < 0 || count > Remaining() / 4) return false;
-    out.resize(size_t(count));
-    for (int32_t& value : out)
-      if (!ReadInt(value)) return false;
-    return true;
-  }
-
- private:
-  const uint8_t* m_bytes;
-  int64_t m_size;
-  int64_t m_position = 0;
+  using CImageReader::CImageReader;
 };
 
 void CGlobalLoader::ClearTables() {

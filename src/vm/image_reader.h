@@ -15,6 +15,11 @@ class CImageReader {
 
   int64_t Position() const { return m_position; }
   int64_t Remaining() const { return m_size - m_position; }
+  int64_t Size() const { return m_size; }
+  // Moves to an offset inside the image; an offset outside it leaves the position.
+  void SeekWithin(int32_t offset) {
+    if (offset >= 0 && offset <= m_size) m_position = offset;
+  }
   bool ReadInt(int32_t& out) {
     if (Remaining() < 4) return false;
     uint32_t bits = 0;
