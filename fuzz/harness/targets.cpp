@@ -4,8 +4,20 @@
 namespace omrfuzz {
 
 std::vector<Target> Targets() {
-  return {{"zpk", RunZpk},         {"ex_binary", RunExBinary}, {"ex_text", RunExText},
-          {"program", RunProgram}, {"start_ini", RunStartIni}, {"stores", RunStores}};
+  return {{"zpk", RunZpk},
+          {"ex_binary", RunExBinary},
+          {"ex_text", RunExText},
+          {"program", RunProgram},
+          {"start_ini", RunStartIni},
+          {"stores", RunStores},
+          {"qnt", RunQnt},
+          {"bmp", RunBmp},
+          {"png", RunPng},
+          {"tga", RunTga},
+          {"slk", RunSlk},
+          {"wav", RunWav},
+          {"ogg", RunOgg},
+          {"parts", RunParts}};
 }
 
 }  // namespace omrfuzz

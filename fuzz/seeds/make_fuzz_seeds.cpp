@@ -14,6 +14,7 @@
 #include "harness/harness.h"
 #include "platform/codepage.h"
 #include "platform/file_image.h"
+#include "seeds/seed_folder.h"
 #include "support/ex_writer.h"
 #include "support/program_writer.h"
 #include "support/zpk_writer.h"
@@ -25,27 +26,6 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using namespace omrtest;
 using namespace omrfuzz;
-
-// The seeds of one target.
-class SeedFolder {
- public:
-  SeedFolder(const fs::path& root, const char* target) : m_folder(root / target) {
-    fs::create_directories(m_folder);
-  }
-  void Add(const std::string& name, const Bytes& input) {
-    std::ofstream out(m_folder / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(input.data()), std::streamsize(input.size()));
-    if (!out.flush()) {
-      std::fprintf(stderr, "cannot write %s\n", (m_folder / name).c_str());
-      m_failed = true;
-    }
-  }
-  bool Failed() const { return m_failed; }
-
- private:
-  fs::path m_folder;
-  bool m_failed = false;
-};
 
 Bytes TextBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
@@ -417,7 +397,10 @@ int main(int argc, char** argv) {
   WriteStartIniSeeds(startIni);
   WriteStoreSeeds(stores, scratch);
   fs::remove_all(scratch, ec);
+  bool ok = WritePictureSeeds(root);
+  ok = WriteSoundSeeds(root) && ok;
+  ok = WritePartsSeeds(root) && ok;
   for (const SeedFolder* s : {&zpk, &exBinary, &exText, &program, &startIni, &stores})
-    if (s->Failed()) return 1;
-  return 0;
+    if (s->Failed()) ok = false;
+  return ok ? 0 : 1;
 }
