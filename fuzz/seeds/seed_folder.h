@@ -25,6 +25,11 @@ class SeedFolder {
       m_failed = true;
     }
   }
+  // A seed that could not be made.
+  void Fail(const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n", m_folder.c_str(), why.c_str());
+    m_failed = true;
+  }
   bool Failed() const { return m_failed; }
 
  private:
