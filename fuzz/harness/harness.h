@@ -26,7 +26,7 @@ int RunPng(const uint8_t* data, size_t size);
 int RunTga(const uint8_t* data, size_t size);
 // SLK shader archive: opened from memory; every key its table names is read.
 int RunSlk(const uint8_t* data, size_t size);
-// Sound: the input is a file, read whole in odd-sized pieces and sought about.
+// Sound: the input is a file, read whole in odd-sized reads and sought about.
 int RunWav(const uint8_t* data, size_t size);
 int RunOgg(const uint8_t* data, size_t size);
 // Parts records (PartsInput); a record that reads must write back to bytes that read again to

@@ -1,5 +1,5 @@
 // The sound harnesses. WAV: the input is a file image, opened from memory and from a file, then
-// read whole in odd-sized pieces with seeks to the start, the middle and the last byte. Ogg
+// read whole in odd-sized reads with seeks to the start, the middle and the last byte. Ogg
 // Vorbis: opened from memory, read whole, then sought to the start, the middle and the end and
 // read again.
 #include <climits>
