@@ -1,9 +1,9 @@
-// Fuzz target of the PNG reader.
-#include "picture_fuzz.h"
+// libFuzzer target of the PNG reader; the harness is shared with the replay test of kept cases.
+#include <cstddef>
+#include <cstdint>
+
+#include "harness/harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<uint8_t> file(data, data + size);
-  if (file.size() >= 9) std::memcpy(file.data(), "\x89PNG\r\n\x1A\n", 8);
-  omrfuzz::DecodeAndRoundTrip(file);
-  return 0;
+  return omrfuzz::RunPng(data, size);
 }

@@ -5,7 +5,7 @@
 # crash, leak, timeout or out-of-memory input is copied to tests/<area>/fuzz_cases/<target>/,
 # where the replay tests of the normal build run it; the script then exits 1.
 #   scripts/fuzz.sh SECONDS [target...]   targets: zpk ex_binary ex_text program start_ini stores
-#                                         qnt bmp png tga slk wav ogg resume group_file
+#                                         qnt bmp png tga slk wav ogg parts resume group_file
 # OMR_FUZZ_JOBS targets run at a time (default 3).
 set -euo pipefail
 usage="usage: scripts/fuzz.sh SECONDS [target...]"
@@ -24,11 +24,12 @@ area_of() {
     start_ini) echo app ;;
     qnt | bmp | png | tga | slk) echo graphics ;;
     wav | ogg) echo sound ;;
+    parts) echo parts ;;
     *) return 1 ;;
   esac
 }
 
-all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg resume group_file)
+all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts resume group_file)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for t in "${targets[@]}"; do
@@ -39,10 +40,9 @@ bash "$root/scripts/install-deps.sh" fuzz
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DOMR_FUZZ=ON -DOMR_SANITIZE=ON -DOMR_TESTS=ON -DOMR_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target omr_fuzz_seeds make_picture_seeds "${targets[@]/#/fuzz_}"
+cmake --build "$build" -j "$jobs" --target omr_fuzz_seeds "${targets[@]/#/fuzz_}"
 
 "$build/fuzz/omr_fuzz_seeds" "$build/seeds"
-"$build/fuzz/make_picture_seeds" "$build/seeds"
 for t in "${targets[@]}"; do mkdir -p "$build/seeds/$t"; done
 
 runtime=$(mktemp -d)

@@ -20,6 +20,20 @@ int RunStartIni(const uint8_t* data, size_t size);
 int RunStores(const uint8_t* data, size_t size);
 int RunResume(const uint8_t* data, size_t size);
 int RunGroupFile(const uint8_t* data, size_t size);
+// Pictures: the input is a file whose signature the harness forces (TGA: the footer is
+// appended); a picture that decodes must come back unchanged through the QNT encoder.
+int RunQnt(const uint8_t* data, size_t size);
+int RunBmp(const uint8_t* data, size_t size);
+int RunPng(const uint8_t* data, size_t size);
+int RunTga(const uint8_t* data, size_t size);
+// SLK shader archive: opened from memory; every key its table names is read.
+int RunSlk(const uint8_t* data, size_t size);
+// Sound: the input is a file, read whole in odd-sized reads and sought about.
+int RunWav(const uint8_t* data, size_t size);
+int RunOgg(const uint8_t* data, size_t size);
+// Parts records (PartsInput); a record that reads must write back to bytes that read again to
+// the same bytes.
+int RunParts(const uint8_t* data, size_t size);
 
 // The targets by name (the fuzz_<name> programs and the fuzz_cases/<name> folders).
 struct Target {
@@ -83,5 +97,17 @@ std::vector<uint8_t> StoreFileOf(const uint8_t* data, size_t size);
 // of that length, then the unpacked image, which is read against that program (key "k").
 std::vector<uint8_t> VMStateInput(const std::vector<uint8_t>& program,
                                   const std::vector<uint8_t>& image);
+// Parts: the low three bits of the first byte pick the reader (PartsReader; 4 to 7 are the GUI
+// message list too), the rest of it is the image version given to the readers that take one;
+// the rest of the input is the record.
+enum class PartsReader : uint8_t {
+  kModel = 0,
+  kIntFrames = 1,
+  kFloatFrames = 2,
+  kTextFrames = 3,
+  kMessages = 4,
+};
+std::vector<uint8_t> PartsInput(PartsReader reader, uint8_t version,
+                                const std::vector<uint8_t>& record);
 
 }  // namespace omrfuzz

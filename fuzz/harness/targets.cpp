@@ -4,9 +4,22 @@
 namespace omrfuzz {
 
 std::vector<Target> Targets() {
-  return {{"zpk", RunZpk},         {"ex_binary", RunExBinary},  {"ex_text", RunExText},
-          {"program", RunProgram}, {"start_ini", RunStartIni},  {"stores", RunStores},
-          {"resume", RunResume},   {"group_file", RunGroupFile}};
+  return {{"zpk", RunZpk},
+          {"ex_binary", RunExBinary},
+          {"ex_text", RunExText},
+          {"program", RunProgram},
+          {"start_ini", RunStartIni},
+          {"stores", RunStores},
+          {"qnt", RunQnt},
+          {"bmp", RunBmp},
+          {"png", RunPng},
+          {"tga", RunTga},
+          {"slk", RunSlk},
+          {"wav", RunWav},
+          {"ogg", RunOgg},
+          {"parts", RunParts},
+          {"resume", RunResume},
+          {"group_file", RunGroupFile}};
 }
 
 }  // namespace omrfuzz

@@ -12,8 +12,10 @@
 #include "data/pass_register.h"
 #include "data/vs_file.h"
 #include "harness/harness.h"
+#include "harness/scratch.h"
 #include "platform/codepage.h"
 #include "platform/file_image.h"
+#include "seeds/seed_folder.h"
 #include "support/ex_writer.h"
 #include "support/program_writer.h"
 #include "support/zpk_writer.h"
@@ -28,27 +30,6 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using namespace omrtest;
 using namespace omrfuzz;
-
-// The seeds of one target.
-class SeedFolder {
- public:
-  SeedFolder(const fs::path& root, const char* target) : m_folder(root / target) {
-    fs::create_directories(m_folder);
-  }
-  void Add(const std::string& name, const Bytes& input) {
-    std::ofstream out(m_folder / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(input.data()), std::streamsize(input.size()));
-    if (!out.flush()) {
-      std::fprintf(stderr, "cannot write %s\n", (m_folder / name).c_str());
-      m_failed = true;
-    }
-  }
-  bool Failed() const { return m_failed; }
-
- private:
-  fs::path m_folder;
-  bool m_failed = false;
-};
 
 Bytes TextBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
@@ -326,14 +307,20 @@ Bytes Saved(const fs::path& file) {
 // Files saved by the stores themselves, bodies for the harness to pack (written by hand in the
 // layout the stores save), and damaged ones.
 void WriteStoreSeeds(SeedFolder& seeds, const fs::path& scratch) {
-  const std::string csdPath = (scratch / "csd.bin").string();
+  // The common system data and value files refuse absolute names: they are saved by relative
+  // names in the harness scratch folder.
+  ScratchBase base;
+  const std::string csdPath = "csd.bin";
   commonsystemdata::CCommonSystemData csd;
   csd.SetFileName(csdPath);
   csd.SetInt("1", 7);
   csd.SetFloat("volume", 0.5f);
   csd.SetString(platform::Sys("名前"), "Omrel");
   csd.SetBool("cleared", true);
-  if (csd.Save()) seeds.Add("csd", StoreInput(StoreKind::kCommonSystemData, 1, Saved(csdPath)));
+  if (csd.Save())
+    seeds.Add("csd", StoreInput(StoreKind::kCommonSystemData, 1, Saved(ScratchPath(csdPath))));
+  else
+    seeds.Fail("the common system data seed did not save");
 
   passregister::CPassRegister psr(scratch.string() + "/");
   psr.SetFileName("psr.bin");
@@ -349,10 +336,10 @@ void WriteStoreSeeds(SeedFolder& seeds, const fs::path& scratch) {
   for (int32_t i : {0, 3, 9, 31}) msk.MarkMessageRead(i);
   if (msk.Save()) seeds.Add("msk", StoreInput(StoreKind::kMsgSkip, 12, Saved(mskPath)));
 
-  const std::string vsfPath = (scratch / "vsf.bin").string();
+  const std::string vsfPath = "vsf.bin";
   {
     vsfile::CVSFile vsf;
-    vsf.OpenWrite(vsfPath);
+    if (!vsf.OpenWrite(vsfPath)) seeds.Fail("the value file seed did not open");
     for (int round = 0; round < 2; ++round) {  // in the order the harness reads
       vsf.WriteString(round ? "" : platform::Sys("値"));
       vsf.WriteInt(-42);
@@ -360,8 +347,8 @@ void WriteStoreSeeds(SeedFolder& seeds, const fs::path& scratch) {
       vsf.WriteByte(0xAB);
     }
   }
-  seeds.Add("vsf", StoreInput(StoreKind::kValueFile, 0, Saved(vsfPath)));
-  seeds.Add("vsf-other-order", StoreInput(StoreKind::kValueFile, 1, Saved(vsfPath)));
+  seeds.Add("vsf", StoreInput(StoreKind::kValueFile, 0, Saved(ScratchPath(vsfPath))));
+  seeds.Add("vsf-other-order", StoreInput(StoreKind::kValueFile, 1, Saved(ScratchPath(vsfPath))));
 
   // Bodies for the harness to pack: count, then per property key, type and value.
   fileimage::CFileImageMaker csdBody;
@@ -421,7 +408,10 @@ int main(int argc, char** argv) {
   WriteStoreSeeds(stores, scratch);
   WriteVMStateSeeds(root);
   fs::remove_all(scratch, ec);
+  bool ok = WritePictureSeeds(root);
+  ok = WriteSoundSeeds(root) && ok;
+  ok = WritePartsSeeds(root) && ok;
   for (const SeedFolder* s : {&zpk, &exBinary, &exText, &program, &startIni, &stores})
-    if (s->Failed()) return 1;
-  return 0;
+    if (s->Failed()) ok = false;
+  return ok ? 0 : 1;
 }

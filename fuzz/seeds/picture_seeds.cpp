@@ -1,26 +1,19 @@
-// Writes seed inputs for the picture and SLK fuzz targets with the test writers:
-// make_picture_seeds <folder> creates <folder>/{qnt,bmp,png,tga,slk}/.
+// Seeds of the picture and SLK targets: small valid files of each format, written with the
+// test writers.
 #include <png.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "seeds/seed_folder.h"
 #include "support/picture_writers.h"
 #include "support/qnt_writer.h"
 #include "support/slk_writer.h"
 
+namespace omrfuzz {
+
 namespace {
-
-std::filesystem::path g_root;
-
-void Save(const std::string& kind, const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::filesystem::create_directories(g_root / kind);
-  std::ofstream(g_root / kind / name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 std::vector<uint8_t> Pattern(int w, int h) {
   std::vector<uint8_t> rgba;
@@ -30,19 +23,16 @@ std::vector<uint8_t> Pattern(int w, int h) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_picture_seeds <folder>\n");
-    return 2;
-  }
-  g_root = argv[1];
+bool WritePictureSeeds(const std::filesystem::path& root) {
+  SeedFolder qnt(root, "qnt"), bmp(root, "bmp"), png(root, "png"), tga(root, "tga"),
+      slk(root, "slk");
   int n = 0;
   for (auto [w, h, colour, alpha] : {std::tuple{3, 3, true, false}, std::tuple{5, 4, true, true},
                                      std::tuple{2, 7, false, true}}) {
     omrtest::QntWriter q;
     q.version = n % 3;
     q.SetPixels(w, h, Pattern(w, h), colour, alpha);
-    Save("qnt", "seed" + std::to_string(n++), q.Build());
+    qnt.Add("seed" + std::to_string(n++), q.Build());
   }
   for (uint16_t bits : {8, 24, 32}) {
     omrtest::BmpWriter b;
@@ -50,7 +40,7 @@ int main(int argc, char** argv) {
     b.height = 3;
     b.bitCount = bits;
     b.pixels = Pattern(5, 3);
-    Save("bmp", "seed" + std::to_string(bits), b.Build());
+    bmp.Add("seed" + std::to_string(bits), b.Build());
   }
   struct PngCase {
     int type, depth, channels;
@@ -60,11 +50,11 @@ int main(int argc, char** argv) {
         PngCase{PNG_COLOR_TYPE_RGB_ALPHA, 8, 4}, PngCase{PNG_COLOR_TYPE_PALETTE, 8, 1}}) {
     std::vector<uint8_t> samples = Pattern(6, 4);
     samples.resize(size_t(6 * 4 * c.channels));
-    Save("png", "seed" + std::to_string(c.type) + "_" + std::to_string(c.depth),
-         omrtest::BuildPng(6, 4, c.type, c.depth, samples));
+    png.Add("seed" + std::to_string(c.type) + "_" + std::to_string(c.depth),
+            omrtest::BuildPng(6, 4, c.type, c.depth, samples));
   }
   for (uint8_t type : {2, 10}) {
-    omrtest::TgaWriter t;  // the fuzz target appends the footer itself
+    omrtest::TgaWriter t;  // the harness appends the footer itself
     t.imageType = type;
     t.width = 4;
     t.height = 3;
@@ -75,12 +65,16 @@ int main(int argc, char** argv) {
       const auto raw = omrtest::TgaRawPacket(Pattern(3, 2), 4);
       t.data.insert(t.data.end(), raw.begin(), raw.end());
     }
-    Save("tga", "seed" + std::to_string(type), t.Build());
+    tga.Add("seed" + std::to_string(type), t.Build());
   }
   omrtest::SlkWriter s;
   s.Add(0, Pattern(8, 2), false);
   s.Add(1, Pattern(40, 3), true);
   s.Add(1, Pattern(2, 2), false);
-  Save("slk", "seed0", s.Build());
-  return 0;
+  slk.Add("seed0", s.Build());
+  for (const SeedFolder* f : {&qnt, &bmp, &png, &tga, &slk})
+    if (f->Failed()) return false;
+  return true;
 }
+
+}  // namespace omrfuzz

@@ -1,0 +1,45 @@
+// The folder the seeds of one fuzz target go to, and the writers of the seed sets that live in
+// their own files.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace omrfuzz {
+
+// The seeds of one target: <root>/<target>/.
+class SeedFolder {
+ public:
+  SeedFolder(const std::filesystem::path& root, const char* target) : m_folder(root / target) {
+    std::filesystem::create_directories(m_folder);
+  }
+  void Add(const std::string& name, const std::vector<uint8_t>& input) {
+    std::ofstream out(m_folder / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(input.data()), std::streamsize(input.size()));
+    if (!out.flush()) {
+      std::fprintf(stderr, "cannot write %s\n", (m_folder / name).c_str());
+      m_failed = true;
+    }
+  }
+  // A seed that could not be made.
+  void Fail(const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n", m_folder.c_str(), why.c_str());
+    m_failed = true;
+  }
+  bool Failed() const { return m_failed; }
+
+ private:
+  std::filesystem::path m_folder;
+  bool m_failed = false;
+};
+
+// Each writes the seeds of its targets under root; false when one cannot be written.
+bool WritePictureSeeds(const std::filesystem::path& root);  // qnt, bmp, png, tga, slk
+bool WriteSoundSeeds(const std::filesystem::path& root);    // wav, ogg
+bool WritePartsSeeds(const std::filesystem::path& root);    // parts
+
+}  // namespace omrfuzz
