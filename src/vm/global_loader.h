@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vm/global_group_format.h"
+
 namespace halm3vm {
 
 class CMemoryFileCompress;
@@ -39,20 +41,9 @@ class CGlobalLoader {
     int32_t definition = -1;
     std::vector<int32_t> entries;
   };
-  struct GlobalValue {
-    int32_t type = 0;
-    int32_t value = 0;
-    std::string name;
-  };
-  struct ArrayLeaf {
-    int32_t elementType = 0;
-    std::vector<int32_t> values;
-  };
-  struct ArrayObject {
-    int32_t rank = -1;
-    std::vector<int32_t> sizes;
-    std::vector<ArrayLeaf> leaves;
-  };
+  using GlobalValue = GroupRecords::GlobalValue;
+  using ArrayLeaf = GroupRecords::ArrayLeaf;
+  using ArrayObject = GroupRecords::ArrayObject;
   struct Member {
     int32_t type = 0;
     std::string name;

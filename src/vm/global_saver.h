@@ -7,23 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "vm/global_group_format.h"
+
 namespace halm3vm {
 
 class CMemoryFileCompress;
 class CPage;
 class CPageManager;
 class CZubFile;
-
-// The image's fixed numbers and its header: 14 int32 from the magic to the value count.
-struct GroupFileFormat {
-  static constexpr int32_t kMagic = 1000;
-  static constexpr int32_t kVersion = 7;
-  static constexpr int32_t kHeaderSize = 56;
-  // The text stands for the empty string; a page number -1 for "no page".
-  static constexpr int32_t kEmptyText = 2147483647;
-  // The most dimensions an array has.
-  static constexpr int32_t kMaxRank = 4;
-};
 
 /*
  * Struct record 0 lists the saved globals (indices of global records); every other struct record
@@ -51,20 +42,9 @@ class CGlobalSaver {
     int32_t structNumber = -1;  // -1 for record 0
     std::vector<int32_t> entries;
   };
-  struct GlobalValue {
-    int32_t type = 0;
-    int32_t value = 0;
-    std::string name;
-  };
-  struct ArrayLeaf {
-    int32_t elementType = 0;
-    std::vector<int32_t> values;
-  };
-  struct ArrayObject {
-    int32_t rank = -1;
-    std::vector<int32_t> sizes;
-    std::vector<ArrayLeaf> leaves;
-  };
+  using GlobalValue = GroupRecords::GlobalValue;
+  using ArrayLeaf = GroupRecords::ArrayLeaf;
+  using ArrayObject = GroupRecords::ArrayObject;
 
   void ClearTables();
   bool Encode(int32_t type, int32_t cell, int32_t& out, int depth);
