@@ -183,6 +183,7 @@ bool CDirectMusicBuffer::Seek(int ms) {
   if (bytes >= uint64_t(m_loopEnd.load()) * uint64_t(uint32_t(m_blockBytes))) return false;
   thread::CCriticalLock lock(m_positionLock);
   m_dataPosition = int64_t(bytes);
+  m_seekTarget = int64_t(bytes);
   if (!IsThreadRunning()) {
     // Before Play the decoder itself moves, so that Play starts where the seek asked.
     if (!m_decoder || !m_decoder->Seek(int(bytes))) return false;

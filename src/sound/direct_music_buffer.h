@@ -82,6 +82,9 @@ class CDirectMusicBuffer : public ISoundBuffer {
   int64_t m_loopStartBytes = 0;
   int64_t m_loopEndBytes = 0;
   std::atomic<int64_t> m_dataPosition{0};
+  // The position a Seek asked for, kept apart from m_dataPosition, which the thread rewrites from
+  // the play cursor until it handles the seek (under m_positionLock).
+  int64_t m_seekTarget = 0;
   uint32_t m_startTime = 0;
   uint32_t m_pauseStart = 0;
   uint32_t m_pausedDuration = 0;

@@ -107,7 +107,8 @@ bool CDirectMusicBuffer::HandlePause() {
 bool CDirectMusicBuffer::HandleSeek() {
   thread::CCriticalLock positionLock(m_positionLock);
   if (!m_decoder) return false;
-  const int64_t position = m_dataPosition;
+  const int64_t position = m_seekTarget;
+  m_dataPosition = position;
   if (position >= m_loopEndBytes) return true;
   if (!m_decoder->Seek(int(position))) return false;
   uint32_t w = 0;
