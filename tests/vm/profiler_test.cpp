@@ -18,22 +18,6 @@ namespace {
 
 constexpr int64_t kMs = CCallFuncProfiler::kFrequency / 1000;
 
-// countdown(n): recursion down to 0.
-int AddCountdown(omrtest::ProgramWriter& w) {
-  const int f = w.AddFunction("countdown", VMT_INT, {Var("n", VMT_INT)});
-  w.BeginFunction(f);
-  w.Emit("PUSH_LOCALS"), w.Emit("PUSH", {0}), w.Emit("REF");
-  w.Emit("JUMPZ", {Label("done")});
-  w.Emit("PUSH_LOCALS"), w.Emit("PUSH", {0}), w.Emit("REF"), w.Emit("PUSH", {1}), w.Emit("MINUS");
-  w.Emit("CALLFUNC", {f});
-  w.Emit("RETURN");
-  w.PlaceLabel("done");
-  w.Emit("PUSH", {0});
-  w.Emit("RETURN");
-  w.EndFunction(f);
-  return f;
-}
-
 int AddVMLibrary(omrtest::ProgramWriter& w) {
   const int lib = w.AddLibrary("Halm3VM");
   w.AddLibraryFunction(lib, "GetFunctionNameList", VMT_BOOL, {VMT_REF_ARRAY_STRING});
@@ -96,7 +80,7 @@ TEST(ProfilerTest, ReportRanksTheCalledRecordsOnly) {
 TEST(ProfilerTest, TheLibraryStartsAndStopsAndCountsEveryCall) {
   LibraryRun run;
   run.w.AddFunction("unused");
-  const int countdown = AddCountdown(run.w);
+  const int countdown = vmtest::AddCountdown(run.w);
   const int lib = AddVMLibrary(run.w);
   run.BeginMain();
   run.w.Emit("CALLHLL", {lib, 2});  // stop without a start: false

@@ -16,22 +16,6 @@ using omrtest::Label;
 using omrtest::Var;
 using vmtest::VMRun;
 
-// f(n): 0 when n is 0, else f(n - 1).
-int AddCountdown(omrtest::ProgramWriter& w) {
-  const int f = w.AddFunction("countdown", VMT_INT, {Var("n", VMT_INT)});
-  w.BeginFunction(f);
-  w.Emit("PUSH_LOCALS"), w.Emit("PUSH", {0}), w.Emit("REF");
-  w.Emit("JUMPZ", {Label("done")});
-  w.Emit("PUSH_LOCALS"), w.Emit("PUSH", {0}), w.Emit("REF"), w.Emit("PUSH", {1}), w.Emit("MINUS");
-  w.Emit("CALLFUNC", {f});
-  w.Emit("RETURN");
-  w.PlaceLabel("done");
-  w.Emit("PUSH", {0});
-  w.Emit("RETURN");
-  w.EndFunction(f);
-  return f;
-}
-
 TEST(VMCallTest, ArgumentsAndResults) {
   VMRun run;
   auto& w = run.w;
@@ -56,7 +40,7 @@ TEST(VMCallTest, ArgumentsAndResults) {
 TEST(VMCallTest, DepthLimitHitsAtTheDocumentedFrame) {
   for (const int depth : {253, 254}) {
     VMRun run;
-    const int f = AddCountdown(run.w);
+    const int f = vmtest::AddCountdown(run.w);
     run.BeginMain();
     run.w.Emit("PUSH", {depth});  // depth + 1 frames below main
     run.w.Emit("CALLFUNC", {f});

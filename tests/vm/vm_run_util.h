@@ -96,4 +96,20 @@ class VMRun {
 
 inline std::string Sys(const char* utf8) { return platform::Sys(utf8); }
 
+// countdown(n): 0 when n is 0, else countdown(n - 1); recursion the call tests can count.
+inline int AddCountdown(omrtest::ProgramWriter& w) {
+  const int f = w.AddFunction("countdown", halm3vm::VMT_INT, {omrtest::Var("n", halm3vm::VMT_INT)});
+  w.BeginFunction(f);
+  w.Emit("PUSH_LOCALS"), w.Emit("PUSH", {0}), w.Emit("REF");
+  w.Emit("JUMPZ", {omrtest::Label("done")});
+  w.Emit("PUSH_LOCALS"), w.Emit("PUSH", {0}), w.Emit("REF"), w.Emit("PUSH", {1}), w.Emit("MINUS");
+  w.Emit("CALLFUNC", {f});
+  w.Emit("RETURN");
+  w.PlaceLabel("done");
+  w.Emit("PUSH", {0});
+  w.Emit("RETURN");
+  w.EndFunction(f);
+  return f;
+}
+
 }  // namespace vmtest

@@ -93,18 +93,10 @@ class DialogRun {
   int TakeInput(Window& window, ImGuiIO& io) {
     WindowMessage m;
     while (window.PeekMessage(&m)) {
+      const MouseInput mouse = FeedImGuiMouse(m, io);
+      if (mouse == MouseInput::kButton) return kDialogStaysOpen;
+      if (mouse == MouseInput::kTaken) continue;
       switch (m.message) {
-        case WM_MOUSEMOVE:
-          io.MousePos = ImVec2(float(LowWord(m.lParam)), float(HighWord(m.lParam)));
-          break;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONUP:
-          io.MousePos = ImVec2(float(LowWord(m.lParam)), float(HighWord(m.lParam)));
-          io.MouseDown[0] = m.message == WM_LBUTTONDOWN;
-          return kDialogStaysOpen;
-        case WM_MOUSEWHEEL:
-          io.MouseWheel += float(HighWord(int64_t(m.wParam))) / 120.0f;
-          break;
         case WM_KEYDOWN:
           if (m.wParam == uint64_t(VK_ESCAPE))
             return m_logic.OnCommand(kDialogCancel, m_dialog.items);

@@ -118,18 +118,10 @@ class Browser {
     ImGuiIO& io = ImGui::GetIO();
     WindowMessage m;
     while (window.PeekMessage(&m)) {
+      const MouseInput mouse = FeedImGuiMouse(m, io);
+      if (mouse == MouseInput::kButton) return -1;
+      if (mouse == MouseInput::kTaken) continue;
       switch (m.message) {
-        case WM_MOUSEMOVE:
-          io.MousePos = ImVec2(float(LowWord(m.lParam)), float(HighWord(m.lParam)));
-          break;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONUP:
-          io.MousePos = ImVec2(float(LowWord(m.lParam)), float(HighWord(m.lParam)));
-          io.MouseDown[0] = m.message == WM_LBUTTONDOWN;
-          return -1;
-        case WM_MOUSEWHEEL:
-          io.MouseWheel += float(HighWord(int64_t(m.wParam))) / 120.0f;
-          break;
         case WM_CHAR:
           if (m.wParam >= 0x20 && m.wParam < 0x7F) m_name.push_back(char(m.wParam));
           if (m.wParam == 0x08 && !m_name.empty()) m_name.pop_back();

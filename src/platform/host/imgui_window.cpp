@@ -126,4 +126,22 @@ int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
   return end;
 }
 
+MouseInput FeedImGuiMouse(const WindowMessage& m, ImGuiIO& io) {
+  switch (m.message) {
+    case WM_MOUSEMOVE:
+      io.MousePos = ImVec2(float(LowWord(m.lParam)), float(HighWord(m.lParam)));
+      return MouseInput::kTaken;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      io.MousePos = ImVec2(float(LowWord(m.lParam)), float(HighWord(m.lParam)));
+      io.MouseDown[0] = m.message == WM_LBUTTONDOWN;
+      return MouseInput::kButton;
+    case WM_MOUSEWHEEL:
+      io.MouseWheel += float(HighWord(int64_t(m.wParam))) / 120.0f;
+      return MouseInput::kTaken;
+    default:
+      return MouseInput::kNone;
+  }
+}
+
 }  // namespace platform

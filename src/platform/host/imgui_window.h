@@ -12,6 +12,8 @@
 
 #include "platform/host/window.h"
 
+struct ImGuiIO;
+
 struct ImGuiContext;
 struct ImFont;
 
@@ -58,5 +60,11 @@ using ImGuiFrame = std::function<int(Window& window)>;
 int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
                        ImGuiWindowContext& context, Window* owner, const ImGuiFrame& frame,
                        const std::function<void(Window&)>& afterFrame);
+
+// Hands a mouse message of a tool window to its ImGui context: kButton for a left-button
+// transition (the caller ends its input there, so that a press and a release land in separate
+// frames), kTaken for a move or wheel, kNone for any other message.
+enum class MouseInput { kNone, kTaken, kButton };
+MouseInput FeedImGuiMouse(const WindowMessage& message, ImGuiIO& io);
 
 }  // namespace platform
