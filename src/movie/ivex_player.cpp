@@ -177,14 +177,14 @@ void CIvexPlayer::Update() {
   m_wake.Set();
 }
 
-// Keeps the latest picture due at t and everything after it.
+/* Keeps the latest picture due at t and everything after it, so that the first queued picture is
+   the one to show. The reference picture needs no care here: its slot is not reused while it is
+   the reference, queued or not. */
 void CIvexPlayer::DropOldPicturesLocked(int t) {
-  auto it = m_queue.upper_bound(t);
-  if (it == m_queue.begin()) return;
-  if (it != m_queue.end() && it->second->IsReference()) --it;
-  if (it == m_queue.begin()) return;
-  --it;
-  m_queue.erase(m_queue.begin(), it);
+  auto due = m_queue.upper_bound(t);
+  if (due == m_queue.begin()) return;
+  --due;
+  m_queue.erase(m_queue.begin(), due);
 }
 
 bool CIvexPlayer::DrawFrame(ISurface* surface) {
