@@ -6,6 +6,7 @@
 # where the replay tests of the normal build run it; the script then exits 1.
 #   scripts/fuzz.sh SECONDS [target...]   targets: zpk ex_binary ex_text program start_ini stores
 #                                         qnt bmp png tga slk wav ogg parts resume group_file
+#                                         ivex movie_picture
 # OMR_FUZZ_JOBS targets run at a time (default 3).
 set -euo pipefail
 usage="usage: scripts/fuzz.sh SECONDS [target...]"
@@ -25,11 +26,13 @@ area_of() {
     qnt | bmp | png | tga | slk) echo graphics ;;
     wav | ogg) echo sound ;;
     parts) echo parts ;;
+    ivex | movie_picture) echo movie ;;
     *) return 1 ;;
   esac
 }
 
-all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts resume group_file)
+all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts resume group_file
+  ivex movie_picture)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for t in "${targets[@]}"; do

@@ -34,6 +34,10 @@ int RunOgg(const uint8_t* data, size_t size);
 // Parts records (PartsInput); a record that reads must write back to bytes that read again to
 // the same bytes.
 int RunParts(const uint8_t* data, size_t size);
+// Movies. IVEX: the input is a movie file, opened, then every picture chunk is decoded in file
+// order, then again after jumps to seek-map entries. Raw pictures: MoviePictureInput.
+int RunIvex(const uint8_t* data, size_t size);
+int RunMoviePicture(const uint8_t* data, size_t size);
 
 // The targets by name (the fuzz_<name> programs and the fuzz_cases/<name> folders).
 struct Target {
@@ -109,5 +113,11 @@ enum class PartsReader : uint8_t {
 };
 std::vector<uint8_t> PartsInput(PartsReader reader, uint8_t version,
                                 const std::vector<uint8_t>& record);
+// A raw picture chunk: the first byte's bit 0 decodes the chunk as a predicted picture (against
+// a reference made by a flat intra picture; else as an intra picture), bits 1-7 seed the two
+// quantiser matrices; the second byte's low and high nibbles are the width and height in
+// macroblocks less one; the rest is the chunk's data, time stamp included.
+std::vector<uint8_t> MoviePictureInput(bool predicted, uint8_t matrixSeed, int widthBlocks,
+                                       int heightBlocks, const std::vector<uint8_t>& chunk);
 
 }  // namespace omrfuzz

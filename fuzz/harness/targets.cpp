@@ -19,7 +19,9 @@ std::vector<Target> Targets() {
           {"ogg", RunOgg},
           {"parts", RunParts},
           {"resume", RunResume},
-          {"group_file", RunGroupFile}};
+          {"group_file", RunGroupFile},
+          {"ivex", RunIvex},
+          {"movie_picture", RunMoviePicture}};
 }
 
 }  // namespace omrfuzz
