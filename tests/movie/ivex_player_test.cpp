@@ -203,6 +203,42 @@ TEST(IvexPlayerTest, SeekSkipsPredictedPicturesUpToTheNextIntra) {
   ASSERT_TRUE(omrtest::DrawUntilLuma(player, surface, 80));
 }
 
+// A chunk that cannot be read or decoded ends the decoder thread; what was queued still shows
+// and the movie ends by its clock.
+TEST(IvexPlayerTest, BrokenChunkEndsDecodingOnly) {
+  const struct {
+    const char* name;
+    std::function<void(IvexSpec&)> damage;
+    std::vector<int> queued;
+  } cases[] = {
+      {"tag", [](IvexSpec& s) { s.pictures[2].tag = "XPIC"; }, {50, 100}},
+      {"run past 63",
+       [](IvexSpec& s) {
+         omrtest::MovieBitWriter w;
+         w.AlignedUInt32(200).IntraScale(-1).LumaDc(0).Escape(63, 1);
+         s.pictures[2].data = w.Bytes();
+       },
+       {50, 100}},
+      {"cut", [](IvexSpec& s) { s.cutAtEnd = s.pictures[3].data.size() - 2; }, {50, 100, 200}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MovieRig rig;
+    IvexSpec spec = ClockMovie();
+    c.damage(spec);
+    CIvexPlayer player;
+    ASSERT_TRUE(player.Open(rig.Write("broken.ivx", spec).c_str(), 3, -1));
+    ISurface* surface = rig.Surface(32, 16);
+    ASSERT_TRUE(player.Play());
+    ASSERT_TRUE(WaitFor([&] { return !player.IsDecoderRunning(); }));
+    EXPECT_EQ(player.QueuedTimes(), c.queued);
+    rig.SetTime(100);
+    ASSERT_TRUE(omrtest::DrawUntilLuma(player, surface, 60));
+    rig.SetTime(400);
+    EXPECT_TRUE(player.IsEnd());
+  }
+}
+
 TEST(IvexPlayerTest, TooSmallSurfaceBoxOncePerMovie) {
   MovieRig rig;
   omrtest::MessageCapture boxes;
