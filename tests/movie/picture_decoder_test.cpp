@@ -229,6 +229,17 @@ TEST(PictureDecoderTest, SkipRunPastTheLastMacroBlock) {
             std::vector<int>({90, 90, 90, 90, 90, 90, 90, 90, 70, 70, 70, 70, 70, 70, 70, 70}));
 }
 
+// A movie of width or height 0 has no macroblock: a predicted picture writes none (its first
+// macroblock header is not taken as macroblock 0).
+TEST(PictureDecoderTest, EmptyMovieWritesNoMacroBlock) {
+  for (auto [width, height] : {std::pair{0, 16}, std::pair{16, 0}, std::pair{0, 0}}) {
+    Decoder decoder(width, height);
+    EXPECT_EQ(decoder.Get().MacroBlockCount(), 0);
+    ASSERT_NE(decoder.Intra(omrtest::FlatIntraPicture(0, 16, 16, 90, 100, 110)), nullptr);
+    EXPECT_NE(decoder.Predicted(omrtest::DeltaPredictedPicture(1, 16, 16, 3)), nullptr);
+  }
+}
+
 TEST(PictureDecoderTest, MotionComponentsWrap) {
   const struct {
     int p, magnitude;
