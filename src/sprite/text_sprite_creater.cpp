@@ -73,7 +73,7 @@ std::string CTextSpriteCreater::ResolveFontFile(int32_t type) {
   if (found != m_fontFiles.end()) return found->second;
   const bool serif = type == 1;
   std::vector<std::string> faces = {platform::Sys(serif ? "宋体" : "黑体")};
-  const std::span<const char* const> sans = kSansFaces, serifs = kSerifFaces;
+  const std::span<const char*const> sans = kSansFaces, serifs = kSerifFaces;
   for (const char* face : serif ? serifs : sans) faces.emplace_back(face);
   for (const char* face : serif ? sans : serifs) faces.emplace_back(face);
   std::string fallback;
