@@ -22,14 +22,15 @@ area_of() {
     zpk | ex_binary | ex_text | stores) echo data ;;
     program | resume | group_file) echo vm ;;
     start_ini) echo app ;;
-    qnt | bmp | png | tga | slk) echo graphics ;;
+    qnt | bmp | png | tga | slk | dcf) echo graphics ;;
+    font_pack) echo sprite ;;
     wav | ogg) echo sound ;;
     parts) echo parts ;;
     *) return 1 ;;
   esac
 }
 
-all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts resume group_file)
+all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts resume group_file dcf font_pack)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for t in "${targets[@]}"; do

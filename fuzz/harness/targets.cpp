@@ -19,7 +19,9 @@ std::vector<Target> Targets() {
           {"ogg", RunOgg},
           {"parts", RunParts},
           {"resume", RunResume},
-          {"group_file", RunGroupFile}};
+          {"group_file", RunGroupFile},
+          {"dcf", RunDcf},
+          {"font_pack", RunFontPack}};
 }
 
 }  // namespace omrfuzz

@@ -41,5 +41,6 @@ class SeedFolder {
 bool WritePictureSeeds(const std::filesystem::path& root);  // qnt, bmp, png, tga, slk
 bool WriteSoundSeeds(const std::filesystem::path& root);    // wav, ogg
 bool WritePartsSeeds(const std::filesystem::path& root);    // parts
+bool WriteCGTextSeeds(const std::filesystem::path& root);   // dcf, font_pack
 
 }  // namespace omrfuzz

@@ -128,6 +128,14 @@ const CExternalFontPack::Glyph* CExternalFontPack::Find(int32_t font, int32_t si
   return nullptr;
 }
 
+std::vector<std::pair<int32_t, size_t>> CExternalFontPack::GetSizes(int32_t font) const {
+  std::vector<std::pair<int32_t, size_t>> sizes;
+  if (font < 0 || size_t(font) >= m_fonts.size()) return sizes;
+  for (const Size& size : m_fonts[size_t(font)])
+    sizes.emplace_back(size.height, size.glyphs.size());
+  return sizes;
+}
+
 bool CExternalFontPack::GetGlyphWidth(int32_t font, int32_t size, uint32_t code, int32_t* width) {
   int32_t height = 0;
   const Glyph* glyph = Find(font, size, code, &height);

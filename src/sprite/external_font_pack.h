@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file.h"
@@ -40,6 +41,8 @@ class CExternalFontPack {
   void Close();
   bool IsOpen() const { return m_file.IsOpen(); }
   size_t GetFontCount() const { return m_fonts.size(); }
+  // The (glyph height, glyph count) entries of a font; empty for a font the pack lacks.
+  std::vector<std::pair<int32_t, size_t>> GetSizes(int32_t font) const;
 
   // The glyph's width in supersampled pixels and its bits, rows top-down (row 0 is the glyph's
   // top, already turned), each ((width + 7) / 8 rounded up to 4) bytes; false when the font,
