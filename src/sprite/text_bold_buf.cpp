@@ -51,15 +51,20 @@ void CTextBoldBuf::Dilate(const CSurface8bpp& work, int32_t workWidth, int32_t w
   // The kernel's bottom-right corner must stay inside the buffer.
   if (workWidth - 1 + side > m_width * kFactor || workHeight - 1 + side > m_height * kFactor)
     return;
+  // A run of set bytes [x0, x1] ORs, per kernel row, one span from x0 + first to x1 + last:
+  // the union of the discs centred on each byte of the run.
   for (int32_t y = 0; y < workHeight; ++y) {
     const uint8_t* source = work.Row(y);
     for (int32_t x = 0; x < workWidth; ++x) {
       if (source[x] == 0) continue;
+      const int32_t x0 = x;
+      while (x + 1 < workWidth && source[x + 1] != 0) ++x;
+      const int32_t x1 = x;
       // The kernel centred on (x + K R, y + K R) covers [x, x + 2 K R] × [y, y + 2 K R].
       for (int32_t j = 0; j < side; ++j) {
         const auto [first, last] = m_kernel[size_t(j)];
         if (first > last) continue;
-        std::memset(m_surface.Row(y + j) + x + first, 0xFF, size_t(last - first + 1));
+        std::memset(m_surface.Row(y + j) + x0 + first, 0xFF, size_t(x1 + last - (x0 + first) + 1));
       }
     }
   }

@@ -70,9 +70,11 @@ TEST_F(TextSpriteTest, SystemFontSurfaceSizes) {
   // Nothing to draw: an empty text, a size below 1, NaN radii still draw plainly.
   EXPECT_FALSE(Get(Style(0, 16), ""));
   EXPECT_FALSE(Get(Style(0, 0), "A"));
-  RefPtr<ISurface> nan = Get(Style(0, 16, std::nanf(""), std::nanf("")), "A");
+  const CTextSpriteProperty nanStyle = Style(0, 16, std::nanf(""), std::nanf(""));
+  RefPtr<ISurface> nan = Get(nanStyle, "A");
   ASSERT_TRUE(nan);
   EXPECT_EQ(nan->GetWidth(), 8);
+  EXPECT_EQ(Get(nanStyle, "A").get(), nan.get());  // found again in the cache
 }
 
 // A pack glyph makes the composite exact: text of size 4 (16 supersampled rows, 16 wide) with
