@@ -40,8 +40,7 @@ class CGSupplier : public IComponentSupplier {
   IMainSystem* GetMainSystem() override { return ::GetMainSystem(); }
   void* GetInterface(const GUID& guid) override {
     if (guid == kGuidDecodeCG2 || guid == kGuidDecodeCG) {
-      IDecodeCG2* decoder = decodecg::GetDecodeCG();
-      if (decoder) decoder->AddRef();
+      IDecodeCG2* decoder = decodecg::GetDecodeCG();  // with a reference added
       return guid == kGuidDecodeCG ? static_cast<void*>(static_cast<IDecodeCG*>(decoder))
                                    : static_cast<void*>(decoder);
     }
