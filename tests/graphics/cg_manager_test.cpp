@@ -241,6 +241,17 @@ TEST(CGManagerTest, InfoAndLibraryCalls) {
 
   EXPECT_EQ(call(1, &bg01, true), 1);
   EXPECT_EQ(std::vector<int32_t>(out, out + 5), (std::vector<int32_t>{64, 48, 32, 1, 1}));
+
+  // Whole files from disk: no cache, no archive.
+  rig.Write("pictures/one.bmp", omrtest::Bmp32(3, 2, SolidRgba(3, 2, 1, 2, 3)));
+  rig.Write("pictures/empty.bmp", {});
+  RefPtr<ISurface> file =
+      RefPtr<ISurface>::Adopt(cgmanager::LoadImageFile(rig.Game() + "\\pictures\\one.bmp"));
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->GetWidth(), 3);
+  EXPECT_EQ(cgmanager::LoadImageFile(rig.Game() + "\\pictures\\empty.bmp"), nullptr);
+  EXPECT_EQ(cgmanager::LoadImageFile(rig.Game() + "\\pictures\\none.bmp"), nullptr);
+  EXPECT_EQ(rig.Manager().GetCache()->GetCount(), 1u);
   EXPECT_EQ(rig.Manager().GetCache()->GetCount(), 1u);
 }
 

@@ -37,6 +37,14 @@ TEST(ExternalFontTest, GlyphIndexFollowsTheDoubleByteRows) {
   for (const Case& c : cases) EXPECT_EQ(CExternalFont::GlyphIndex(c.code), c.index) << c.code;
 }
 
+TEST(ExternalFontTest, CharCodeOfTheRawBytes) {
+  EXPECT_EQ(CTextSpriteCreater::CharCode("A"), 0x41u);
+  EXPECT_EQ(CTextSpriteCreater::CharCode("\x81\x40"), 0x8140u);
+  EXPECT_EQ(CTextSpriteCreater::CharCode("\xE0"), 0xE0u);
+  EXPECT_EQ(CTextSpriteCreater::CharCode(""), 0u);
+  EXPECT_EQ(CTextSpriteCreater::CharCode("ABC"), 0u);
+}
+
 class FontPackTest : public omrtest::TextTest {
  protected:
   bool Open(const FontPackWriter& pack) { return m_pack.Open(UsePack(pack)); }
