@@ -35,15 +35,12 @@ class CDebugCGLoader {
   // file that cannot be read or decoded.
   ISurface* Load(const std::string& name, IDecodeCG* decoder, ISurfaceFactory* factory) const;
 
-  // The registered files: key -> lower-case full path.
-  const std::map<std::string, std::string>& Files() const { return m_files; }
-
  private:
   void Scan(const std::string& folder);
   void Register(const std::string& path);
 
   bool m_enabled = false;
-  std::map<std::string, std::string> m_files;
+  std::map<std::string, std::string> m_files;  // key -> lower-case full path
 };
 
 class CCGManager : public IInterface {
@@ -68,8 +65,6 @@ class CCGManager : public IInterface {
 
   IDecodeCG* GetDecoder() const { return m_decoder; }
   CCGCache* GetCache() const { return m_cache; }
-  bool IsDebug() const { return m_debug; }
-  const CDebugCGLoader& FirstLoader() const { return m_first; }
 
  protected:
   ~CCGManager() override { ReleaseAll(); }
