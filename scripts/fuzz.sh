@@ -23,7 +23,8 @@ area_of() {
     zpk | ex_binary | ex_text | stores) echo data ;;
     program | resume | group_file) echo vm ;;
     start_ini) echo app ;;
-    qnt | bmp | png | tga | slk) echo graphics ;;
+    qnt | bmp | png | tga | slk | dcf) echo graphics ;;
+    font_pack) echo sprite ;;
     wav | ogg) echo sound ;;
     parts) echo parts ;;
     ivex | movie_picture) echo movie ;;
@@ -32,7 +33,7 @@ area_of() {
 }
 
 all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts resume group_file
-  ivex movie_picture)
+  ivex movie_picture dcf font_pack)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for t in "${targets[@]}"; do

@@ -38,6 +38,10 @@ int RunParts(const uint8_t* data, size_t size);
 // order, then again after jumps to seek-map entries. Raw pictures: MoviePictureInput.
 int RunIvex(const uint8_t* data, size_t size);
 int RunMoviePicture(const uint8_t* data, size_t size);
+// DCF difference pictures (DcfFileOf) over a stand-in base of the picture's size.
+int RunDcf(const uint8_t* data, size_t size);
+// Font packs: the input is a file, opened, then every glyph of every size of every font read.
+int RunFontPack(const uint8_t* data, size_t size);
 
 // The targets by name (the fuzz_<name> programs and the fuzz_cases/<name> folders).
 struct Target {
@@ -119,5 +123,14 @@ std::vector<uint8_t> PartsInput(PartsReader reader, uint8_t version,
 // macroblocks less one; the rest is the chunk's data, time stamp included.
 std::vector<uint8_t> MoviePictureInput(bool predicted, uint8_t matrixSeed, int widthBlocks,
                                        int heightBlocks, const std::vector<uint8_t>& chunk);
+
+// DCF: first byte even, the rest is a whole file. Odd: a name length byte, the base name (plain),
+// a 16-bit little-endian length, the inflated flag data (flag count and flags) and the picture
+// file; the harness scrambles the name, packs the flags and writes the three chunks.
+std::vector<uint8_t> DcfPartsInput(const std::string& baseName, const std::vector<uint8_t>& flags,
+                                   const std::vector<uint8_t>& picture);
+std::vector<uint8_t> DcfWholeInput(const std::vector<uint8_t>& file);
+// The DCF file the harness reads for an input; empty for an input too short to hold one.
+std::vector<uint8_t> DcfFileOf(const uint8_t* data, size_t size);
 
 }  // namespace omrfuzz

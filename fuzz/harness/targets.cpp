@@ -21,7 +21,9 @@ std::vector<Target> Targets() {
           {"resume", RunResume},
           {"group_file", RunGroupFile},
           {"ivex", RunIvex},
-          {"movie_picture", RunMoviePicture}};
+          {"movie_picture", RunMoviePicture},
+          {"dcf", RunDcf},
+          {"font_pack", RunFontPack}};
 }
 
 }  // namespace omrfuzz

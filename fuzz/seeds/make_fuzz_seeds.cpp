@@ -412,6 +412,7 @@ int main(int argc, char** argv) {
   ok = WriteSoundSeeds(root) && ok;
   ok = WritePartsSeeds(root) && ok;
   ok = WriteMovieSeeds(root) && ok;
+  ok = WriteCGTextSeeds(root) && ok;
   for (const SeedFolder* s : {&zpk, &exBinary, &exText, &program, &startIni, &stores})
     if (s->Failed()) ok = false;
   return ok ? 0 : 1;

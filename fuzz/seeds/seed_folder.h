@@ -42,5 +42,6 @@ bool WritePictureSeeds(const std::filesystem::path& root);  // qnt, bmp, png, tg
 bool WriteSoundSeeds(const std::filesystem::path& root);    // wav, ogg
 bool WritePartsSeeds(const std::filesystem::path& root);    // parts
 bool WriteMovieSeeds(const std::filesystem::path& root);    // ivex, movie_picture
+bool WriteCGTextSeeds(const std::filesystem::path& root);   // dcf, font_pack
 
 }  // namespace omrfuzz

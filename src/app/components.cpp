@@ -8,6 +8,7 @@
 #include "app/development_tools.h"
 #include "app/math_library.h"
 #include "app/neighbour_components.h"
+#include "graphics/cg_manager.h"
 #include "graphics/graphics_components.h"
 #include "platform/win32only/clipboard.h"
 #include "sound/sound_components.h"
@@ -100,7 +101,7 @@ std::vector<ComponentDescriptor> MakeList() {
       PassRegisterComponent(),
       VSFileComponent(),
       Placeholder<Component::kTuvoInputEngine>("TuvoInputEngine"),
-      Placeholder<Component::kCGManager>("CGManager", {StartOrder::kCGManager, StartNothing}),
+      cgmanager::CGManagerComponent(),
       Placeholder<Component::kTeskEngine>("TeskEngine", {StartOrder::kSpriteEngine, StartNothing}),
       nemb::NembSoundEngineComponent(),
       murl,

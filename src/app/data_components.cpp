@@ -100,12 +100,16 @@ const ComponentDescriptor& MainEXFileComponent() {
 
 const ComponentDescriptor& ZPKFactoryComponent() {
   static const hll::LibraryTable* const s_libraries[] = {&zpkfactory::ZPKFactoryLibrary()};
+  // The main system answers the archive factory without adding a reference.
+  static const GuidRow s_rows[] = {
+      {kGuidZPKFactory,
+       [] { return static_cast<void*>(static_cast<IZPKFactory*>(zpkfactory::GetZPKFactory())); }}};
   static const ComponentDescriptor s_descriptor{
       "ZPKFactory",
       [](const ComponentContext&) { return CreateZPKFactory(); },
       zpkfactory::DestroyZPKFactory,
       {},
-      {},
+      s_rows,
       {},
       s_libraries};
   return s_descriptor;
