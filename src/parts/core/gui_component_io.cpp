@@ -78,7 +78,13 @@ bool CGUIComponent::ReadEX(IEXReader* reader, const std::string& prefix, int32_t
     m_view = nullptr;
     old->Release();
   }
+  // The clipper read from the definition goes through the setter, so its use is counted like
+  // that of every other clipper.
+  const int32_t clipper = m_model.m_alphaClipper;
   bool ok = m_model.LoadEX(version, reader, prefix, numberOf);
+  const int32_t loadedClipper = m_model.m_alphaClipper;
+  m_model.m_alphaClipper = clipper;
+  SetAlphaClipper(loadedClipper);
   if (ok) {
     const std::string typeKey = prefix + "." + Sys("種類別情報") + "." + Sys("パーツタイプ");
     const int32_t type = reader ? reader->GetInt(typeKey.c_str()) : 0;
