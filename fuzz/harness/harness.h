@@ -34,6 +34,9 @@ int RunOgg(const uint8_t* data, size_t size);
 // Parts records (PartsInput); a record that reads must write back to bytes that read again to
 // the same bytes.
 int RunParts(const uint8_t* data, size_t size);
+// One part's state or an activity image (PartsTreeInput), then the walks over the tree its
+// numbers make; a part that reads must write back to bytes that read again to the same bytes.
+int RunPartsTree(const uint8_t* data, size_t size);
 
 // The targets by name (the fuzz_<name> programs and the fuzz_cases/<name> folders).
 struct Target {
@@ -109,5 +112,9 @@ enum class PartsReader : uint8_t {
 };
 std::vector<uint8_t> PartsInput(PartsReader reader, uint8_t version,
                                 const std::vector<uint8_t>& record);
+// Parts tree: the first byte is version << 2, 2 to keep a part's links, 1 for an activity image
+// (else one part's state); the rest is the image.
+std::vector<uint8_t> PartsTreeInput(bool activity, bool keepLinks, uint8_t version,
+                                    const std::vector<uint8_t>& image);
 
 }  // namespace omrfuzz

@@ -411,6 +411,7 @@ int main(int argc, char** argv) {
   bool ok = WritePictureSeeds(root);
   ok = WriteSoundSeeds(root) && ok;
   ok = WritePartsSeeds(root) && ok;
+  ok = WritePartsTreeSeeds(root) && ok;
   for (const SeedFolder* s : {&zpk, &exBinary, &exText, &program, &startIni, &stores})
     if (s->Failed()) ok = false;
   return ok ? 0 : 1;

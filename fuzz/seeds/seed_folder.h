@@ -41,5 +41,7 @@ class SeedFolder {
 bool WritePictureSeeds(const std::filesystem::path& root);  // qnt, bmp, png, tga, slk
 bool WriteSoundSeeds(const std::filesystem::path& root);    // wav, ogg
 bool WritePartsSeeds(const std::filesystem::path& root);    // parts
+// parts_tree
+bool WritePartsTreeSeeds(const std::filesystem::path& root);
 
 }  // namespace omrfuzz
