@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "parts/core/gui_component.h"
@@ -77,7 +78,7 @@ int32_t CGUIComponent::GetDrawAlpha(float* ratio) {
     ownRatio = at->GetLinkedScrollAlphaRatio(at->m_model.m_scrollAlphaLink) *
                at->m_model.m_onCursorLinkLevel;
     const int64_t own = TruncateToInt(float(at->m_model.m_alpha) * ownRatio);
-    alpha = int32_t(own * alpha / 255);
+    alpha = int32_t(std::clamp<int64_t>(own * alpha / 255, INT32_MIN, INT32_MAX));
   }
   if (ratio) *ratio = ownRatio;
   return alpha;
@@ -88,7 +89,8 @@ int32_t CGUIComponent::GetDrawAdd(int channel) {
   chain.pop_back();  // the own colour is the sprite's to add
   int32_t sum = 0;
   for (CGUIComponent* at : chain)
-    sum = int32_t(std::min<int64_t>(255, int64_t(at->m_model.m_addColor[size_t(channel)]) + sum));
+    sum = int32_t(std::clamp<int64_t>(int64_t(at->m_model.m_addColor[size_t(channel)]) + sum,
+                                      INT32_MIN, 255));
   return sum;
 }
 
@@ -97,7 +99,8 @@ int32_t CGUIComponent::GetDrawMultiply(int channel) {
   bool top = true;
   for (CGUIComponent* at : TopDown(*this)) {
     const int64_t own = at->m_model.m_multiplyColor[size_t(channel)];
-    value = top ? own : own * value / 255;
+    // Colours read from images may lie far outside 0..255: keep the product in range.
+    value = std::clamp<int64_t>(top ? own : own * value / 255, INT32_MIN, INT32_MAX);
     top = false;
   }
   return int32_t(value);
