@@ -24,10 +24,28 @@ using NameLists = std::map<std::string, std::vector<std::string>>;
 using NameLinks = std::map<std::string, std::string>;
 
 // The setters of the six link kinds, in the order of the image.
-void (CGUIComponent::*const kLinkSetters[kLinkKinds])(int32_t) = {
-    &CGUIComponent::SetAlphaClipper,    &CGUIComponent::SetOnCursorShowLink,
-    &CGUIComponent::SetHScrollLink,     &CGUIComponent::SetVScrollLink,
-    &CGUIComponent::SetScrollAlphaLink, &CGUIComponent::SetCheckLink};
+void SetLink(CGUIComponent& component, size_t kind, int32_t target) {
+  switch (kind) {
+    case 0:
+      component.SetAlphaClipper(target);
+      break;
+    case 1:
+      component.SetOnCursorShowLink(target);
+      break;
+    case 2:
+      component.SetHScrollLink(target);
+      break;
+    case 3:
+      component.SetVScrollLink(target);
+      break;
+    case 4:
+      component.SetScrollAlphaLink(target);
+      break;
+    default:
+      component.SetCheckLink(target);
+      break;
+  }
+}
 
 bool IsRadioButtonBox(CGUIComponent& component) {
   return component.GetView() && component.GetView()->GetSpriteType(1) == kRadioButtonBoxType;
@@ -167,7 +185,7 @@ bool CActivityData::ReadBinary(int32_t partsVersion, CFileImageAnalyser& in,
       if (targetNumber == 0) continue;
       CGUIComponent* component = engine->Find(number);
       if (!component) return false;
-      (component->*kLinkSetters[kind])(targetNumber);
+      SetLink(*component, kind, targetNumber);
     }
   }
   for (const auto& [name, list] : radios) {
