@@ -229,6 +229,10 @@ TEST(ActivityText, HeaderEndKeysAndTopLevelParts) {
   EXPECT_NE(text.find(Sys("終了キー = [1, 5, ]\r\n\r\n")), std::string::npos);
   EXPECT_NE(text.find("\r\n*\t\"in\"\r\n"), std::string::npos);
   EXPECT_NE(text.find("\r\n*\t\"a\\\\b\\nc\"\r\n"), std::string::npos);
+  // A part whose block is gone fails the dump; no block is made for it.
+  ASSERT_TRUE(activity.Add("lost", 5000000));
+  EXPECT_FALSE(activity.WriteText(text, world.m_list));
+  EXPECT_EQ(world.m_list->FindBlock(5000000), nullptr);
 }
 
 // A readable summary of an activity's structure: per name, its parent's name, its children's

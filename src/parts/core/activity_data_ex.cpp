@@ -162,8 +162,8 @@ bool CActivityData::WriteText(std::string& text, CGUIComponentList* engine) cons
   }
   text += std::string(Sys("アクティビティ")) + "\r\n";
   for (const auto& [name, number] : m_parts) {
-    if (!engine->GetBlock(number)) return false;
-    CGUIComponent* component = engine->Get(number);
+    // The scene's get-or-create access: a part is made only inside an existing block.
+    CGUIComponent* component = engine->FindBlock(number) ? engine->Get(number) : nullptr;
     if (!component) return false;
     if (HasNumber(component->GetModel().m_parent)) continue;
     if (!WritePart(name, number, "*\t", text, engine)) return false;
