@@ -5,8 +5,8 @@
 # crash, leak, timeout or out-of-memory input is copied to tests/<area>/fuzz_cases/<target>/,
 # where the replay tests of the normal build run it; the script then exits 1.
 #   scripts/fuzz.sh SECONDS [target...]   targets: zpk ex_binary ex_text program start_ini stores
-#                                         qnt bmp png tga slk wav ogg parts resume group_file
-#                                         ivex movie_picture
+#                                         qnt bmp png tga slk wav ogg parts parts_tree resume
+#                                         group_file ivex movie_picture dcf font_pack
 # OMR_FUZZ_JOBS targets run at a time (default 3).
 set -euo pipefail
 usage="usage: scripts/fuzz.sh SECONDS [target...]"
@@ -28,12 +28,13 @@ area_of() {
     wav | ogg) echo sound ;;
     parts) echo parts ;;
     ivex | movie_picture) echo movie ;;
+    parts | parts_tree) echo parts ;;
     *) return 1 ;;
   esac
 }
 
-all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts resume group_file
-  ivex movie_picture dcf font_pack)
+all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree resume
+  group_file ivex movie_picture dcf font_pack)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for t in "${targets[@]}"; do

@@ -42,6 +42,9 @@ int RunMoviePicture(const uint8_t* data, size_t size);
 int RunDcf(const uint8_t* data, size_t size);
 // Font packs: the input is a file, opened, then every glyph of every size of every font read.
 int RunFontPack(const uint8_t* data, size_t size);
+// One part's state or an activity image (PartsTreeInput), then the walks over the tree its
+// numbers make; a part that reads must write back to bytes that read again to the same bytes.
+int RunPartsTree(const uint8_t* data, size_t size);
 
 // The targets by name (the fuzz_<name> programs and the fuzz_cases/<name> folders).
 struct Target {
@@ -132,5 +135,9 @@ std::vector<uint8_t> DcfPartsInput(const std::string& baseName, const std::vecto
 std::vector<uint8_t> DcfWholeInput(const std::vector<uint8_t>& file);
 // The DCF file the harness reads for an input; empty for an input too short to hold one.
 std::vector<uint8_t> DcfFileOf(const uint8_t* data, size_t size);
+// Parts tree: the first byte is version << 2, 2 to keep a part's links, 1 for an activity image
+// (else one part's state); the rest is the image.
+std::vector<uint8_t> PartsTreeInput(bool activity, bool keepLinks, uint8_t version,
+                                    const std::vector<uint8_t>& image);
 
 }  // namespace omrfuzz

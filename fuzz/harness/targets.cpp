@@ -18,6 +18,7 @@ std::vector<Target> Targets() {
           {"wav", RunWav},
           {"ogg", RunOgg},
           {"parts", RunParts},
+          {"parts_tree", RunPartsTree},
           {"resume", RunResume},
           {"group_file", RunGroupFile},
           {"ivex", RunIvex},

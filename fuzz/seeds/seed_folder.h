@@ -43,5 +43,7 @@ bool WriteSoundSeeds(const std::filesystem::path& root);    // wav, ogg
 bool WritePartsSeeds(const std::filesystem::path& root);    // parts
 bool WriteMovieSeeds(const std::filesystem::path& root);    // ivex, movie_picture
 bool WriteCGTextSeeds(const std::filesystem::path& root);   // dcf, font_pack
+// parts_tree
+bool WritePartsTreeSeeds(const std::filesystem::path& root);
 
 }  // namespace omrfuzz

@@ -1,8 +1,21 @@
-// Activities: the loader held by the engine (CActivityEngine), a scene's list of running
-// activities (CActivityDataList) and one intent record of an activity part (CIntentData).
+// Activities: one activity (CActivityData), one intent record of an activity part (CIntentData),
+// the loader held by the engine (CActivityEngine) and a scene's list of running activities
+// (CActivityDataList).
+//
+// Binary activity image (after the parts version, which the caller reads):
+//   i32 activity version; i32 named-parts count n (n <= 0: none); n entries of
+//     name, child-name list, six optional link names (alpha clipper, on-cursor show, scroll x,
+//     scroll y, scroll alpha, check box), the part's binary state, and for a radio button box
+//     its check-box name list;
+//   closed-name list; u32 intent count, per intent a name and the record; for activity version
+//   1 or less the old link block (read and discarded); u32 end-key count and that many i32.
+// A string is NUL-terminated; a list is a u32 count (top bit set or 0: empty) and that many
+// strings; an optional string is a byte that, when 1, is followed by the string.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,36 +25,11 @@ class IEXReader;
 
 namespace partsengine {
 
-class CIntentData;
-
-// One activity: its name, its parts (number, EX entry, intent) and the readers of its file.
-class CActivityData {
- public:
-  CActivityData();
-  ~CActivityData();
-
-  const std::string& GetName() const { return m_name; }
-  bool HasName(const std::string& name) const { return m_name == name; }
-  bool HasNumber(int32_t number) const;
-  int32_t GetNumber(const std::string& entry) const;
-  bool HasIntent(int32_t number) const;
-  const std::vector<std::string>* GetIntentTargets(int32_t number) const;
-  bool LoadFromImage(int32_t version, fileimage::CFileImageAnalyser& in);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
-  bool WriteText(std::string& text) const;
-  void CollectChildParts(std::vector<int32_t>& numbers) const;
-  void ReleaseParts();
-  bool IsClosed() const;
-  void RemoveClosed();
-
- private:
-  std::string m_name;
-  std::vector<int32_t> m_numbers;
-};
+class CGUIComponentList;
 
 class CIntentData {
  public:
-  // Keys K + ".遷移先" (text array) and K + ".遷移方法" (int).
+  // Keys K + ".遷移先" (text array) and K + ".遷移方法" (int). False without a reader.
   bool ReadEX(IEXReader* reader, const std::string& key);
   // u32 count, that many NUL-terminated texts, i32 method.
   bool ReadBinary(fileimage::CFileImageAnalyser& in);
@@ -50,6 +38,54 @@ class CIntentData {
 
   std::vector<std::string> m_targets;
   int32_t m_method = 0;
+};
+
+class CActivityData {
+ public:
+  CActivityData() = default;
+  virtual ~CActivityData() = default;
+
+  bool HasName(const std::string& name) const { return m_parts.count(name) != 0; }
+  bool HasNumber(int32_t number) const;
+  // 0 for a name not in the activity.
+  int32_t GetNumber(const std::string& name) const;
+  // Empty for a number not in the activity.
+  std::string GetName(int32_t number) const;
+  // False when the name or the number is already in the activity.
+  bool Add(const std::string& name, int32_t number);
+  bool Remove(const std::string& name);
+  // The index-th pair in name order.
+  bool GetEntry(int32_t index, std::string& name, int32_t& number) const;
+  int32_t GetCount() const { return int32_t(m_parts.size()); }
+  bool IsClosed(const std::string& name) const { return m_closed.count(name) != 0; }
+  void RemoveClosed(const std::string& name) { m_closed.erase(name); }
+  bool HasIntent(const std::string& name) const { return m_intents.count(name) != 0; }
+  std::vector<std::string> GetIntentTargets(const std::string& name) const;
+  const std::set<int32_t>& GetEndKeys() const { return m_endKeys; }
+  int32_t GetVersion() const { return m_version; }
+
+  // The activity's children of a part, in its child-list order.
+  bool CollectChildParts(std::vector<int32_t>& numbers, int32_t number,
+                         CGUIComponentList* engine) const;
+  // Deletes every part (a controller root is refused with a debug line) and collects its tag,
+  // -1 for a number without part; the names and the closed set are emptied.
+  void ReleaseParts(CGUIComponentList* engine, std::vector<int32_t>& tags);
+
+  bool ReadBinary(int32_t partsVersion, fileimage::CFileImageAnalyser& in,
+                  CGUIComponentList* engine);
+  // An EX image (text or binary) in memory.
+  bool LoadFromImage(const void* data, size_t size, CGUIComponentList* engine);
+  bool WriteText(std::string& text, CGUIComponentList* engine) const;
+
+ private:
+  bool WritePart(const std::string& name, int32_t number, const std::string& prefix,
+                 std::string& text, CGUIComponentList* engine) const;
+
+  int32_t m_version = 2;
+  std::map<std::string, int32_t> m_parts;
+  std::set<std::string> m_closed;
+  std::map<std::string, CIntentData> m_intents;
+  std::set<int32_t> m_endKeys;
 };
 
 class CActivityEngine {

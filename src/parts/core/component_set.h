@@ -1,15 +1,13 @@
-// Internal parts of a control (CComponentSet), the colour record of control looks (CColorRGBA),
-// the users of alpha clippers (CAlphaClipperManager) and the clipboard adapter.
+// CComponentSet: the unnumbered internal parts a GUI control view builds its look from. The set
+// owns them, observes their events, passes most on, and reports cursor enter, over and leave for
+// the group as a whole.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "parts/core/event_subject.h"
-#include "platform/file_image.h"
 
 namespace partsengine {
 
@@ -17,45 +15,48 @@ class CGUIComponent;
 class CGUIComponentList;
 class CLLPartsFactory;
 
-struct CColorRGBA {
-  void Set(int32_t r, int32_t g, int32_t b, int32_t a) { m_r = r, m_g = g, m_b = b, m_a = a; }
-  int32_t m_r = 0, m_g = 0, m_b = 0, m_a = 0;
-};
-
 class CComponentSet : public CEventObserverBase {
  public:
+  // The cursor position the group events carry; (0, 0) when input is not ready.
+  using CursorQuery = std::function<bool(int32_t& x, int32_t& y)>;
+
   CComponentSet(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* owner);
   ~CComponentSet() override;
 
-  CGUIComponent* CreateComponent(int32_t type);
+  void SetCursorQuery(CursorQuery query) { m_cursor = std::move(query); }
+
+  // A new component numbered 1, observed by the set.
+  CGUIComponent* CreateComponent();
+  // Nothing for null or a component the set does not own.
   void RemoveComponent(CGUIComponent* component);
-  void ForEach(const std::function<void(CGUIComponent&)>& action);
+  // Focus on the given component's view, off on the others.
+  void SetFocused(CGUIComponent* component);
   void AssignZ(int32_t& counter);
-  bool HitTest(int32_t x, int32_t y);
-  void SetFocused(bool focused);
-  void UpdateHover(int32_t x, int32_t y);
+  bool HitTest(int32_t x, int32_t y, int32_t state);
+  void ForEach(const std::function<void(CGUIComponent&)>& action);
+  // Once a frame, from the owning view's update.
+  void UpdateHover();
+  int32_t GetGroupHover() const { return m_groupHover; }
+
+  // Events of the components: hover bookkeeping, the rest passed on.
+  void OnFirstUpdate(IEventSender* sender) override;
+  void OnCursorEnter(IEventSender* sender, int32_t x, int32_t y) override;
+  void OnCursorLeave(IEventSender* sender, int32_t x, int32_t y) override;
+  void OnCursorOver(IEventSender* sender, int32_t x, int32_t y, int32_t hoverMs) override;
+  void OnActivated(IEventSender* sender) override;
+  void OnDeactivated(IEventSender* sender) override;
 
  private:
+  // The index of the sending component; -1 for a stranger.
+  int IndexOf(IEventSender* sender) const;
+
   std::vector<CGUIComponent*> m_components;
+  std::vector<int32_t> m_hover;
+  int32_t m_groupHover = -1;
+  CursorQuery m_cursor;
   CLLPartsFactory* m_factory;
   CGUIComponentList* m_list;
   CGUIComponent* m_owner;
-};
-
-// Counts, per clipper number, the parts that use it.
-class CAlphaClipperManager {
- public:
-  bool WriteBinary(fileimage::CFileImageMaker& out) const;
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
-
- private:
-  std::map<int32_t, int32_t> m_users;
-};
-
-class CClipboardWrapper {
- public:
-  std::string GetText();
-  void SetText(const std::string& text);
 };
 
 }  // namespace partsengine

@@ -1,5 +1,9 @@
 // CGUIComponent: the object behind one parts number: its model, its view, its place in the
 // tree; the sender identity of every event the scene's message list receives.
+//
+// Parent and child links are numbers read from images (one-part loads, activities), so they may
+// form cycles. Every walk over ancestors or descendants therefore keeps the components it has
+// visited: a repeated component counts as no parent, or as no child.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +11,7 @@
 #include <vector>
 
 #include "parts/core/event_subject.h"
+#include "parts/core/gui_component_list.h"
 #include "parts/core/gui_model.h"
 #include "platform/file_image.h"
 #include "platform/interface.h"
@@ -15,15 +20,17 @@ class IEXReader;
 
 namespace partsengine {
 
-class CGUIComponentList;
-struct CZSortData;
 class CGUIController;
 class CGUIView;
+class CLLParts;
 class CLLPartsFactory;
 
 class CGUIComponent : public IInterface, public CEventObserverBase {
  public:
-  // Reference count 1; owner is null for numbered parts.
+  // The milliseconds the on-cursor link level takes from 0 to 1.
+  static constexpr int32_t kFadeTimeMs = 100;
+
+  // Reference count 1, a plain parts view; owner is null for numbered parts.
   CGUIComponent(int32_t number, CGUIComponentList* list, CLLPartsFactory* factory,
                 CGUIComponent* owner);
 
@@ -35,87 +42,146 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
 
   int32_t GetNumber() const { return m_number; }
   CGUIModel& GetModel() { return m_model; }
-  // The number of the owning component (internal parts), else its own.
+  CGUIComponentTreeUnit& GetTreeUnit() { return m_tree; }
+  CGUIComponentList* GetList() const { return m_list; }
+  CZSortData& GetZSortData() { return m_sortData; }
+  // The number of the outermost owner (internal parts), else its own.
   int32_t GetOwnerNumber() const;
+
+  /* ===== the controller whose root this is ===== */
+  // A root is locked against the script library.
+  void SetController(CGUIController* controller);
+  CGUIController* GetController() const { return m_controller; }
+  bool IsSystemLocked() const { return m_systemLock; }
+  void SetLayoutOffset(float x, float y) { m_layoutX = x, m_layoutY = y; }
 
   /* ===== frame and motion ===== */
   void Update(int32_t elapsedMs, bool skipping, bool messageWindowShown);
+  void UpdateOnCursorFade(int32_t elapsedMs, bool skipping);
   void PrepareMotion();
   void ClearMotion();
   void JumpToMotionEnd();
   void ApplyMotion(int32_t ms, bool skipping);
   void ApplyMotionToDescendants(int32_t ms, bool skipping);
-  void UpdateOnCursorFade(int32_t elapsedMs);
-  void AddAlphaKeyFrame(int32_t a0, int32_t a1, int32_t begin, int32_t end,
+  void AddAlphaKeyFrame(int32_t from, int32_t to, int32_t begin, int32_t end,
                         const std::string& easing);
-  // False when a CG of the pattern is missing; the key frame stays in any case.
+  void AddNumeralKeyFrame(int32_t from, int32_t to, int32_t begin, int32_t end,
+                          const std::string& easing);
+  // False at the first formed name without a CG; the key frame stays in any case.
   bool AddCGAnimationKeyFrames(const std::string& pattern, int32_t first, int32_t count,
                                int32_t begin, int32_t end, const std::string& easing);
-  void AddNumeralKeyFrame(int32_t v0, int32_t v1, int32_t begin, int32_t end,
-                          const std::string& easing);
 
   /* ===== drawing state combined with the ancestors ===== */
   float GetAbsoluteX();
   float GetAbsoluteY();
   int32_t GetAbsoluteZ();
   int32_t GetMaxAbsoluteZInTree();
-  int32_t GetDrawAlpha();
-  int32_t GetDrawAddR();
-  int32_t GetDrawAddG();
-  int32_t GetDrawAddB();
-  int32_t GetDrawMultiplyR();
-  int32_t GetDrawMultiplyG();
-  int32_t GetDrawMultiplyB();
+  // 0..255; the ratio it applied to the own alpha goes to ratio when given.
+  int32_t GetDrawAlpha(float* ratio = nullptr);
+  // The ancestors' add colours (not the own), capped at 255 at every level.
+  int32_t GetDrawAddR() { return GetDrawAdd(0); }
+  int32_t GetDrawAddG() { return GetDrawAdd(1); }
+  int32_t GetDrawAddB() { return GetDrawAdd(2); }
+  int32_t GetDrawMultiplyR() { return GetDrawMultiply(0); }
+  int32_t GetDrawMultiplyG() { return GetDrawMultiply(1); }
+  int32_t GetDrawMultiplyB() { return GetDrawMultiply(2); }
   float GetTotalScaleX();
   float GetTotalScaleY();
-  float GetTotalRotationX();
-  float GetTotalRotationY();
-  float GetTotalRotationZ();
+  float GetTotalRotationX() { return GetTotalRotation(0); }
+  float GetTotalRotationY() { return GetTotalRotation(1); }
+  float GetTotalRotationZ() { return GetTotalRotation(2); }
   bool IsVisible(bool messageWindowShown);
-  int32_t GetShownState();
-  std::string GetSoundName(int32_t state);
   bool IsChangedInTree();
-  // The four screen corners of a state's look.
-  bool GetScreenQuad(int32_t state, float corners[8]);
+  int32_t GetEffectiveAlphaClipper();
+  int32_t GetShownState();
+  std::string GetSoundName(int32_t state) const { return m_model.GetSoundName(state); }
+  // The four screen corners of a state's look: top-left, top-right, bottom-left, bottom-right,
+  // each as (x, y).
+  void GetScreenQuad(int32_t state, float corners[8]);
 
   /* ===== links ===== */
-  bool SetAlphaClipper(int32_t number);
-  bool SetCheckLink(int32_t number);
-  bool SetHScrollLink(int32_t number);
-  bool SetVScrollLink(int32_t number);
-  bool SetOnCursorShowLink(int32_t number);
-  bool SetScrollAlphaLink(int32_t number);
-  int32_t GetEffectiveAlphaClipper();
-  bool IsAlphaClipperInTree(int32_t number);
-  int32_t GetLinkedScrollValue(bool horizontal);
-  float GetLinkedScrollAlphaRatio();
+  void SetAlphaClipper(int32_t number);
+  void SetCheckLink(int32_t number);
+  void SetHScrollLink(int32_t number);
+  void SetVScrollLink(int32_t number);
+  void SetOnCursorShowLink(int32_t number);
+  void SetScrollAlphaLink(int32_t number);
+  bool IsAlphaClipperInTree();
+  // The scroll value of a linked scroll bar; 0 for anything else.
+  int32_t GetLinkedScrollValue(int32_t number);
+  // The alpha ratio of a linked scroll bar; 1 for anything else.
+  float GetLinkedScrollAlphaRatio(int32_t number);
   bool IsCheckLinkSatisfied();
 
-  /* ===== tree, focus, view ===== */
+  /* ===== views ===== */
+  // Refuses (false, nothing changed) a type below 0.
   bool SetPartsType(int32_t type, int32_t state);
   CGUIView* GetView() const { return m_view; }
+  // The view of a type 0..10, made when the current view has another type.
+  CGUIView* GetTypedView(int32_t type);
+  CGUIView* GetButtonView() { return GetTypedView(0); }
+  CGUIView* GetCheckBoxView() { return GetTypedView(1); }
+  CGUIView* GetVScrollbarView() { return GetTypedView(2); }
+  CGUIView* GetHScrollbarView() { return GetTypedView(3); }
+  CGUIView* GetTextBoxView() { return GetTypedView(4); }
+  CGUIView* GetListBoxView() { return GetTypedView(5); }
+  CGUIView* GetComboBoxView() { return GetTypedView(6); }
+  CGUIView* GetMultiTextBoxView() { return GetTypedView(7); }
+  CGUIView* GetLayoutBoxView() { return GetTypedView(8); }
+  CGUIView* GetRadioButtonBoxView() { return GetTypedView(9); }
+  CGUIView* GetPartsView() { return GetTypedView(10); }
+  // The low-level parts object of the plain parts view; null for a control.
+  CLLParts* GetLLParts() const;
+
+  /* ===== tree and focus ===== */
   CGUIComponent* GetControllerRoot();
-  int32_t GetChildIndex(int32_t number);
+  int32_t GetChildIndex(int32_t number) const;
   void ReleaseFocus();
   void DeactivateTree();
   CGUIComponent* FindFocusedInTree();
   void CollectDescendantNumbers(std::vector<int32_t>& numbers);
   void CollectDescendantTags(std::vector<int32_t>& tags);
-  void CollectSurfaceNumbers(std::vector<int32_t>& numbers);
   void CollectZSortData(std::vector<CZSortData*>& list);
+  void CollectSurfaceNumbers(std::vector<int32_t>& numbers, int32_t state);
+  // The existing parent (never created); null at the top.
+  CGUIComponent* FindParent() const;
+  // The component and its ancestors, nearest first, each once.
+  void CollectChain(std::vector<CGUIComponent*>& chain);
+  // The descendants in pre-order (children in child-list order), each once, self excluded.
+  void CollectDescendants(std::vector<CGUIComponent*>& list);
 
   /* ===== persistence ===== */
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
+  // Model image, int32 view type, the view's state. keepLinks: the parent stays and the child
+  // list is emptied, whatever the image held.
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool keepLinks);
   bool WriteBinary(fileimage::CFileImageMaker& out);
-  bool ReadEX(IEXReader* reader, const std::string& prefix);
-  bool WriteText(const std::string& prefix, std::string& text);
+  bool ReadEX(IEXReader* reader, const std::string& prefix, int32_t version,
+              const CGUIModel::NumberOfName& numberOf);
+  bool WriteText(const std::string& prefix, std::string& text,
+                 const CGUIModel::NameOfNumber& nameOf);
 
  protected:
   ~CGUIComponent() override;
 
  private:
+  int32_t GetDrawAdd(int channel);
+  int32_t GetDrawMultiply(int channel);
+  float GetTotalRotation(int axis);
+  // The own view is released and replaced by a new one of the type.
+  CGUIView* ReplaceView(int32_t type);
+  // After a failed read that left no view.
+  void EnsureView();
+  bool ReadViewBinary(int32_t type, int32_t version, fileimage::CFileImageAnalyser& in);
+  bool ReadViewEX(int32_t type, IEXReader* reader, const std::string& prefix);
+  void UpdateOwn(int32_t elapsedMs, bool skipping, bool messageWindowShown);
+
   int32_t m_number;
   int32_t m_refCount = 1;
+  bool m_lastMessageWindow = false;
+  int32_t m_lastHScroll = 0, m_lastVScroll = 0;
+  float m_lastScrollAlphaRatio = 0.0f;
+  bool m_lastCheckLink = false;
+  CGUIComponentTreeUnit m_tree;
   CGUIView* m_view = nullptr;
   CGUIComponentList* m_list;
   CGUIComponent* m_owner;
@@ -123,6 +189,14 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   CGUIModel m_model;
   bool m_systemLock = false;
   CGUIController* m_controller = nullptr;
+  float m_layoutX = 0.0f, m_layoutY = 0.0f;
+  CZSortData m_sortData;
 };
+
+// Truncation toward zero that keeps to the int32 range (NaN gives 0).
+int32_t TruncateToInt(float value);
+
+// True when the integer angle is not a whole multiple of 360 (the sign is ignored).
+bool IsRotationNonZero(int32_t angle);
 
 }  // namespace partsengine

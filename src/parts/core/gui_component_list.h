@@ -5,8 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
+#include "parts/core/alpha_clipper_manager.h"
+#include "parts/core/parts_list.h"
 #include "platform/file_image.h"
 
 class IEventObserver;
@@ -16,49 +20,63 @@ namespace partsengine {
 class CGUIComponent;
 class CGUIModel;
 class CLLPartsFactory;
-class CPartsList;
-class CPartsNumberManager;
 
 // Told by blocks when a component is made or deleted.
 class IMakeGUIComponent {
  public:
-  virtual void OnComponentCreated(CGUIComponent* component) = 0;
   virtual void OnComponentDeleted(CGUIComponent* component) = 0;
+  virtual void OnComponentCreated(CGUIComponent* component) = 0;
   virtual ~IMakeGUIComponent() = default;
 };
 
+// Numbers 1..999,999,999 are the script's; the automatic pool hands out 1,000,010,000 on; 0 and
+// below are invalid everywhere.
 class CGUIComponentList {
  public:
-  CGUIComponentList(IEventObserver* observer, CLLPartsFactory* factory,
-                    CPartsNumberManager* numbers);
-  ~CGUIComponentList();
+  static constexpr int32_t kBlockSize = CPartsList::kCount;
+  static constexpr int32_t kFirstSystemNumber = 1000000000;
+  static constexpr int32_t kFirstAutomaticNumber = 1000010000;
+  static constexpr int32_t kAutomaticEnd = 1001010000;
+  static constexpr int32_t kAutomaticCapacity = 1000000;
 
-  // The component of n, created in its block on first use; null without a block.
+  CGUIComponentList(IEventObserver* observer, CLLPartsFactory* factory);
+  ~CGUIComponentList();
+  CGUIComponentList(const CGUIComponentList&) = delete;
+  CGUIComponentList& operator=(const CGUIComponentList&) = delete;
+
+  // The component of n, created in its block on first use; null for n of 0 or below.
   CGUIComponent* Get(int32_t number);
   // The component of n when it exists; nothing is created.
   CGUIComponent* Find(int32_t number) const;
-  bool Exists(int32_t number) const;
+  bool Exists(int32_t number) const { return Find(number) != nullptr; }
+  // The block of n, made on first use; null for n of 0 or below.
   CPartsList* GetBlock(int32_t number);
   CPartsList* FindBlock(int32_t number) const;
+  // Deletes the component of n through its block; false when there is none.
+  bool Delete(int32_t number);
   void ForEachBlock(const std::function<void(CPartsList&)>& action);
   void SetControllerStack(IMakeGUIComponent* stack);
+  IMakeGUIComponent* GetControllerStack() const { return m_stack; }
+  // Every component except controller roots, then the rest, then the blocks.
   void DeleteAll();
-  // Deletes the parts of script numbers, collecting their tags.
+  // Deletes the parts of script numbers (below 1,000,000,000), collecting their tags.
   void DeleteScriptParts(std::vector<int32_t>& tags);
+  // Ascending.
   void CollectNumbers(std::vector<int32_t>& numbers) const;
   void DeleteNumbers(const std::vector<int32_t>& numbers);
   bool IsAnyMotionRunning() const;
   void PushPopMotion(bool push);
-  bool WriteBinary(fileimage::CFileImageMaker& out) const;
-  bool WriteMarkedBinary(fileimage::CFileImageMaker& out) const;
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
+
+  CPartsNumberManager& GetAutomaticNumbers() { return m_automatic; }
+  CAlphaClipperManager& GetAlphaClippers() { return m_clippers; }
 
  private:
-  std::vector<CPartsList*> m_blocks;
   IEventObserver* m_observer;
-  CLLPartsFactory* m_factory;
-  CPartsNumberManager* m_numbers;
   IMakeGUIComponent* m_stack = nullptr;
+  CLLPartsFactory* m_factory;
+  CAlphaClipperManager m_clippers;
+  std::map<int32_t, std::unique_ptr<CPartsList>> m_blocks;
+  CPartsNumberManager m_automatic;
 };
 
 // Parent/child operations of one component over the numbers its model holds.
@@ -66,14 +84,17 @@ class CGUIComponentTreeUnit {
  public:
   CGUIComponentTreeUnit(CGUIComponent* owner, CGUIComponentList* list, CGUIModel* model);
 
-  bool AddChild(int32_t number, int32_t index);
-  bool RemoveChild(int32_t number);
+  // Makes n's parent this component; the caller enters n in the child list.
+  bool AddChild(int32_t number);
+  // True (with an error box naming the chain) when making child a child here would close a
+  // cycle.
+  bool WouldCycle(CGUIComponent* child);
+  // Moves the child up to the controller's root.
+  void RemoveChild(int32_t number);
   void RemoveAllChildren();
   void DetachToRoot();
   void CollectChildren(std::vector<CGUIComponent*>& children);
-  // True when making number a child would make a cycle.
-  bool WouldCycle(int32_t number);
-  // After a load: the parent and child links are made again from the numbers.
+  // After a load: the tree is made again top-down from the stored child lists.
   void RelinkTree();
 
  private:
@@ -82,6 +103,7 @@ class CGUIComponentTreeUnit {
   CGUIModel* m_model;
 };
 
+// The z-sort key of one component, refreshed every frame.
 struct CZSortData {
   void Refresh();
 

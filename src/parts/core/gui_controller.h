@@ -15,8 +15,17 @@ class CGUIInputController;
 
 class CGUIController {
  public:
+  // Takes a reference on each root and marks both as its roots (locked against the script).
   CGUIController(CGUIComponent* inputRoot, CGUIComponent* mainRoot);
   ~CGUIController();
+  CGUIController(const CGUIController&) = delete;
+  CGUIController& operator=(const CGUIController&) = delete;
+
+  CGUIComponent* GetInputRoot() const { return m_inputRoot; }
+  CGUIComponent* GetMainRoot() const { return m_mainRoot; }
+  // The component whose view has the input focus; null when none.
+  CGUIComponent* GetFocusedComponent() const { return m_focused; }
+  void SetFocusedComponent(CGUIComponent* component) { m_focused = component; }
 
   void Update(int32_t elapsedMs, bool skipping, bool messageWindowShown, bool current,
               int32_t& zCounter);
@@ -30,6 +39,7 @@ class CGUIController {
   CGUIComponent* m_inputRoot;
   CGUIComponent* m_mainRoot;
   CGUIInputController* m_input = nullptr;
+  CGUIComponent* m_focused = nullptr;
 };
 
 class CGUIControllerStack : public IMakeGUIComponent {

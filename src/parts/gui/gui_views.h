@@ -8,6 +8,7 @@
 
 #include "parts/core/event_subject.h"
 #include "parts/core/gui_view.h"
+#include "parts/core/ll_parts.h"
 #include "platform/file_image.h"
 
 class IEXReader;
@@ -92,10 +93,50 @@ class CGUIRadioButtonBoxView : public CEventObserverBase, public CGUIView, publi
   void AddCheckBox(int32_t number);
 };
 
-// The plain parts view (type 10): reads through its low-level parts object.
+// The plain parts view (type 10): its looks are the sprites of its low-level parts object. This
+// is the core's minimal form: it holds no input object yet, so it is never under the cursor.
 class CGUIPartsView : public CEventObserverBase, public CGUIView {
  public:
   CGUIPartsView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
+
+  CLLParts& GetLLParts() { return m_parts; }
+
+  int AddRef() override;
+  int Release() override;
+  int32_t GetSpriteType(int32_t state) override;
+  int32_t GetViewType() override { return 10; }
+  void Update(int32_t elapsedMs, bool skipping, bool messageWindowShown) override;
+  void ClearChanged() override {}
+  bool IsFocused() override { return m_focused; }
+  void SetFocused(bool focused) override;
+  void BeginUpdate() override {}
+  void EndUpdate() override {}
+  int32_t GetWidth(int32_t state) override;
+  int32_t GetHeight(int32_t state) override;
+  float GetScreenX(int32_t state) override;
+  float GetScreenY(int32_t state) override;
+  void SetState(int32_t state) override;
+  int32_t GetShownState() override { return m_state; }
+  void OnFocusIn() override {}
+  void OnFocusOut() override {}
+  void CollectControllers(std::vector<CPartsController*>& list) override;
+  void AssignZ(int32_t& counter) override;
+  bool HitTest(int32_t x, int32_t y, int32_t state) override;
+  bool IsCursorOn() override { return false; }
+  bool CanRotate(int32_t state) override;
+  bool CanScale(int32_t state) override;
+  bool WriteBinary(fileimage::CFileImageMaker& out) override;
+  // The pass-through argument is ignored.
+  bool WriteText(const std::string& prefix, std::string& text, void* passThrough) override;
+
+ private:
+  ~CGUIPartsView() override;
+
+  int m_refCount = 1;
+  CGUIComponent* m_component;
+  CLLParts m_parts;
+  int32_t m_state = 1;
+  bool m_focused = false;
 };
 
 }  // namespace partsengine

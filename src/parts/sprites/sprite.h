@@ -1,8 +1,9 @@
 // partsengine::CSprite: the drawable of one part state, one interface for the twelve sprite kinds
-// numbered 11 to 22.
+// numbered 11 to 22, and the value hooks of the kinds that key-frame motion drives.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace partsengine {
@@ -21,6 +22,29 @@ class CSprite {
   virtual bool CanScale() const = 0;
   virtual void ResetTime() = 0;
   virtual ~CSprite() = default;
+};
+
+// A CG sprite (type 11): loads a named CG unless name and variant are unchanged.
+class ISpriteCG {
+ public:
+  virtual bool LoadCG(const std::string& name, int32_t variant) = 0;
+  virtual int32_t GetVariant() const = 0;
+  virtual ~ISpriteCG() = default;
+};
+
+// A horizontal or vertical gauge sprite (types 14, 15).
+class ISpriteGauge {
+ public:
+  virtual void SetGaugeValues(float numerator, float denominator) = 0;
+  virtual ~ISpriteGauge() = default;
+};
+
+// A numeral sprite (type 16): Build rebuilds the digit sprites after a value change.
+class ISpriteNumeral {
+ public:
+  virtual void SetValue(int32_t value) = 0;
+  virtual void Build() = 0;
+  virtual ~ISpriteNumeral() = default;
 };
 
 }  // namespace partsengine

@@ -1,0 +1,70 @@
+// Seeds of the parts_tree target: one part's state (plain, with a parent/child cycle in its own
+// numbers) and activity images written by the test-support writer: a small tree with links,
+// intents and end keys, and a version-1 image with the old link block.
+#include <string>
+#include <vector>
+
+#include "harness/harness.h"
+#include "parts/core/gui_component.h"
+#include "parts/core/gui_component_list.h"
+#include "parts/core/ll_parts.h"
+#include "platform/file_image.h"
+#include "seeds/seed_folder.h"
+#include "support/parts/activity_writer.h"
+
+namespace omrfuzz {
+
+namespace {
+
+// The state of a plain part whose links name the given numbers.
+std::vector<uint8_t> PartState(int32_t parent, std::vector<int32_t> children, int32_t alpha) {
+  partsengine::CLLPartsFactory factory;
+  partsengine::CGUIComponentList list(nullptr, &factory);
+  partsengine::CGUIComponent* part = list.Get(1);
+  part->SetPartsType(14, 2);
+  part->GetModel().m_parent = parent;
+  part->GetModel().m_children = std::move(children);
+  part->GetModel().m_alpha = alpha;
+  part->GetModel().AddAlphaKeyFrame(0, 255, 0, 100, "");
+  fileimage::CFileImageMaker out;
+  part->WriteBinary(out);
+  return out.GetImage();
+}
+
+omrtest::ActivityPartImage Part(std::string name, std::vector<std::string> children,
+                                std::vector<uint8_t> state) {
+  omrtest::ActivityPartImage part;
+  part.name = std::move(name);
+  part.children = std::move(children);
+  part.state = std::move(state);
+  return part;
+}
+
+}  // namespace
+
+bool WritePartsTreeSeeds(const std::filesystem::path& root) {
+  SeedFolder seeds(root, "parts_tree");
+  const std::vector<uint8_t> plain = PartState(0, {}, 255);
+  const std::vector<uint8_t> cyclic = PartState(1, {1, 2, 0, -5}, 128);
+  for (bool keep : {false, true}) {
+    const std::string k = keep ? "-keep" : "";
+    seeds.Add("part-plain" + k, PartsTreeInput(false, keep, 6, plain));
+    seeds.Add("part-cyclic" + k, PartsTreeInput(false, keep, 6, cyclic));
+  }
+  omrtest::ActivityImage tree;
+  tree.parts = {Part("menu", {"item", "ghost"}, PartState(1000010001, {1000010000}, 200)),
+                Part("item", {}, PartState(1000010000, {}, 100))};
+  tree.parts[1].links[0] = "menu";
+  tree.parts[1].links[3] = "item";
+  tree.closed = {"menu"};
+  tree.intents = {{"item", {"next"}, 1}};
+  tree.endKeys = {27, 13};
+  seeds.Add("activity-tree", PartsTreeInput(true, false, 6, omrtest::WriteActivityImage(tree)));
+  omrtest::ActivityImage old = tree;
+  old.version = 1;
+  old.oldLinks = omrtest::WriteOldLinkBlock({{"x", {1, 1}}});
+  seeds.Add("activity-v1", PartsTreeInput(true, false, 6, omrtest::WriteActivityImage(old)));
+  return !seeds.Failed();
+}
+
+}  // namespace omrfuzz

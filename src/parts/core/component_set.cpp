@@ -1,0 +1,108 @@
+// CComponentSet: a control's internal parts and the group hover over them.
+#include "parts/core/component_set.h"
+
+#include <algorithm>
+
+#include "parts/core/gui_component.h"
+#include "parts/core/gui_view.h"
+
+namespace partsengine {
+
+CComponentSet::CComponentSet(CLLPartsFactory* factory, CGUIComponentList* list,
+                             CGUIComponent* owner)
+    : m_factory(factory), m_list(list), m_owner(owner) {}
+
+CComponentSet::~CComponentSet() {
+  for (CGUIComponent* component : m_components) {
+    component->RemoveObserver(this);
+    component->Release();
+  }
+}
+
+CGUIComponent* CComponentSet::CreateComponent() {
+  auto* component = new CGUIComponent(1, m_list, m_factory, m_owner);
+  m_components.push_back(component);
+  m_hover.push_back(-1);
+  component->AddObserver(this);
+  return component;
+}
+
+void CComponentSet::RemoveComponent(CGUIComponent* component) {
+  auto it = std::find(m_components.begin(), m_components.end(), component);
+  if (!component || it == m_components.end()) return;
+  m_hover.erase(m_hover.begin() + (it - m_components.begin()));
+  m_components.erase(it);
+  component->RemoveObserver(this);
+  component->Release();
+}
+
+void CComponentSet::SetFocused(CGUIComponent* focused) {
+  for (CGUIComponent* component : m_components)
+    if (component->GetView()) component->GetView()->SetFocused(component == focused);
+}
+
+void CComponentSet::AssignZ(int32_t& counter) {
+  for (CGUIComponent* component : m_components) {
+    const CGUIModel& model = component->GetModel();
+    if (model.m_show && model.m_alpha != 0 && component->GetView())
+      component->GetView()->AssignZ(counter);
+  }
+}
+
+bool CComponentSet::HitTest(int32_t x, int32_t y, int32_t state) {
+  for (CGUIComponent* component : m_components)
+    if (component->GetView() && component->GetView()->HitTest(x, y, state)) return true;
+  return false;
+}
+
+void CComponentSet::ForEach(const std::function<void(CGUIComponent&)>& action) {
+  for (CGUIComponent* component : m_components) action(*component);
+}
+
+// The group's hover time is what the components already left contributed plus what the ones
+// under the cursor report, so it keeps growing while the cursor moves inside the set.
+void CComponentSet::UpdateHover() {
+  const bool on = std::any_of(m_hover.begin(), m_hover.end(), [](int32_t h) { return h != -1; });
+  int32_t x = 0, y = 0;
+  if (!m_cursor || !m_cursor(x, y)) x = 0, y = 0;
+  if (on) {
+    if (m_groupHover == -1) {
+      m_groupHover = 0;
+      GetSubject().NotifyCursorEnter(x, y, nullptr);
+    }
+    int64_t total = m_groupHover;
+    for (int32_t h : m_hover)
+      if (h > 0) total += h;
+    GetSubject().NotifyCursorOver(x, y, int32_t(std::min<int64_t>(total, INT32_MAX)), nullptr);
+  } else if (m_groupHover != -1) {
+    m_groupHover = -1;
+    GetSubject().NotifyCursorLeave(x, y, nullptr);
+  }
+}
+
+int CComponentSet::IndexOf(IEventSender* sender) const {
+  for (size_t i = 0; i < m_components.size(); ++i)
+    if (static_cast<IEventSender*>(m_components[i]) == sender) return int(i);
+  return -1;
+}
+
+void CComponentSet::OnFirstUpdate(IEventSender*) {}
+void CComponentSet::OnCursorEnter(IEventSender*, int32_t, int32_t) {}
+void CComponentSet::OnActivated(IEventSender*) {}
+void CComponentSet::OnDeactivated(IEventSender*) {}
+
+void CComponentSet::OnCursorLeave(IEventSender* sender, int32_t, int32_t) {
+  const int index = IndexOf(sender);
+  if (index < 0) return;
+  int32_t& hover = m_hover[size_t(index)];
+  if (hover > 0 && m_groupHover >= 0)
+    m_groupHover = int32_t(std::min<int64_t>(int64_t(m_groupHover) + hover, INT32_MAX));
+  hover = -1;
+}
+
+void CComponentSet::OnCursorOver(IEventSender* sender, int32_t, int32_t, int32_t hoverMs) {
+  const int index = IndexOf(sender);
+  if (index >= 0) m_hover[size_t(index)] = hoverMs;
+}
+
+}  // namespace partsengine

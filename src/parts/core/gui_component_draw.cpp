@@ -1,0 +1,199 @@
+// CGUIComponent: the drawing state combined over the ancestors, and the screen quad of a look.
+// Each combination folds the guarded chain (see gui_component.h) from the top ancestor down.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "parts/core/gui_component.h"
+#include "parts/core/gui_view.h"
+#include "parts/core/parts_services.h"
+#include "parts/core/quad_projection.h"
+
+namespace partsengine {
+
+namespace {
+
+// The chain from the top ancestor down to the component itself.
+std::vector<CGUIComponent*> TopDown(CGUIComponent& component) {
+  std::vector<CGUIComponent*> chain;
+  component.CollectChain(chain);
+  std::reverse(chain.begin(), chain.end());
+  return chain;
+}
+
+// The own, unparented x or y of a component: shake added, scaled by the view size as a rate.
+float LocalPosition(CGUIComponent& at, bool horizontal) {
+  CGUIModel& model = at.GetModel();
+  float local = horizontal ? model.m_x + float(model.m_shakeX) : model.m_y + float(model.m_shakeY);
+  if (model.m_positionAsRate) local *= float(horizontal ? GetMainViewWidth() : GetMainViewHeight());
+  return local;
+}
+
+// Origin offsets of a w x h look (integer halves, as the sprites place them).
+void OriginOffset(int32_t mode, int32_t w, int32_t h, int32_t& x, int32_t& y) {
+  x = (mode == 2 || mode == 5 || mode == 8)   ? -(w / 2)
+      : (mode == 3 || mode == 6 || mode == 9) ? -w
+                                              : 0;
+  y = (mode >= 4 && mode <= 6) ? -(h / 2) : (mode >= 7 && mode <= 9) ? -h : 0;
+}
+
+}  // namespace
+
+float CGUIComponent::GetAbsoluteX() {
+  float result = 0.0f;
+  for (CGUIComponent* at : TopDown(*this))
+    result = LocalPosition(*at, true) + result -
+             float(at->GetLinkedScrollValue(at->m_model.m_scrollXLink)) + at->m_layoutX;
+  return result;
+}
+
+float CGUIComponent::GetAbsoluteY() {
+  float result = 0.0f;
+  for (CGUIComponent* at : TopDown(*this))
+    result = LocalPosition(*at, false) + result -
+             float(at->GetLinkedScrollValue(at->m_model.m_scrollYLink)) + at->m_layoutY;
+  return result;
+}
+
+int32_t CGUIComponent::GetAbsoluteZ() {
+  int64_t z = 0;
+  for (CGUIComponent* at : TopDown(*this)) z += at->m_model.m_z;
+  return int32_t(std::clamp<int64_t>(z, INT32_MIN, INT32_MAX));
+}
+
+int32_t CGUIComponent::GetMaxAbsoluteZInTree() {
+  int32_t best = GetAbsoluteZ();
+  std::vector<CGUIComponent*> descendants;
+  CollectDescendants(descendants);
+  for (CGUIComponent* at : descendants) best = std::max(best, at->GetAbsoluteZ());
+  return best;
+}
+
+int32_t CGUIComponent::GetDrawAlpha(float* ratio) {
+  int32_t alpha = 255;
+  float ownRatio = 1.0f;
+  for (CGUIComponent* at : TopDown(*this)) {
+    ownRatio = at->GetLinkedScrollAlphaRatio(at->m_model.m_scrollAlphaLink) *
+               at->m_model.m_onCursorLinkLevel;
+    const int64_t own = TruncateToInt(float(at->m_model.m_alpha) * ownRatio);
+    alpha = int32_t(std::clamp<int64_t>(own * alpha / 255, INT32_MIN, INT32_MAX));
+  }
+  if (ratio) *ratio = ownRatio;
+  return alpha;
+}
+
+int32_t CGUIComponent::GetDrawAdd(int channel) {
+  std::vector<CGUIComponent*> chain = TopDown(*this);
+  chain.pop_back();  // the own colour is the sprite's to add
+  int32_t sum = 0;
+  for (CGUIComponent* at : chain)
+    sum = int32_t(std::clamp<int64_t>(int64_t(at->m_model.m_addColor[size_t(channel)]) + sum,
+                                      INT32_MIN, 255));
+  return sum;
+}
+
+int32_t CGUIComponent::GetDrawMultiply(int channel) {
+  int64_t value = 255;
+  bool top = true;
+  for (CGUIComponent* at : TopDown(*this)) {
+    const int64_t own = at->m_model.m_multiplyColor[size_t(channel)];
+    // Colours read from images may lie far outside 0..255: keep the product in range.
+    value = std::clamp<int64_t>(top ? own : own * value / 255, INT32_MIN, INT32_MAX);
+    top = false;
+  }
+  return int32_t(value);
+}
+
+float CGUIComponent::GetTotalScaleX() {
+  float scale = 1.0f;
+  for (CGUIComponent* at : TopDown(*this)) scale = at->m_model.m_scaleX * scale;
+  return scale;
+}
+
+float CGUIComponent::GetTotalScaleY() {
+  float scale = 1.0f;
+  for (CGUIComponent* at : TopDown(*this)) scale = at->m_model.m_scaleY * scale;
+  return scale;
+}
+
+float CGUIComponent::GetTotalRotation(int axis) {
+  float angle = 0.0f;
+  for (CGUIComponent* at : TopDown(*this)) angle = at->m_model.m_rotation[size_t(axis)] + angle;
+  return angle;
+}
+
+bool CGUIComponent::IsVisible(bool messageWindowShown) {
+  std::vector<CGUIComponent*> chain;
+  CollectChain(chain);
+  for (CGUIComponent* at : chain) {
+    const CGUIModel& model = at->m_model;
+    if (!model.m_show || (model.m_messageWindowLink && !messageWindowShown) ||
+        !at->IsCheckLinkSatisfied())
+      return false;
+  }
+  return true;
+}
+
+bool CGUIComponent::IsChangedInTree() {
+  std::vector<CGUIComponent*> chain;
+  CollectChain(chain);
+  for (CGUIComponent* at : chain)
+    if (at->m_model.m_changed) return true;
+  return false;
+}
+
+int32_t CGUIComponent::GetEffectiveAlphaClipper() {
+  std::vector<CGUIComponent*> chain;
+  CollectChain(chain);
+  for (CGUIComponent* at : chain)
+    if (at->m_model.m_alphaClipper != 0) return at->m_model.m_alphaClipper;
+  return 0;
+}
+
+int32_t CGUIComponent::GetShownState() {
+  CGUIComponent* parent = FindParent();
+  if (parent && parent->m_view && parent->m_view->GetSpriteType(1) > 9)
+    return parent->m_view->GetShownState();
+  return m_view ? m_view->GetShownState() : 1;
+}
+
+void CGUIComponent::GetScreenQuad(int32_t state, float corners[8]) {
+  Update(0, false, true);
+  const float x = GetAbsoluteX(), y = GetAbsoluteY();
+  const int32_t w = m_view->GetWidth(state), h = m_view->GetHeight(state);
+  int32_t ox = 0, oy = 0;
+  OriginOffset(m_model.m_originMode, w, h, ox, oy);
+  const float scaleX = GetTotalScaleX(), scaleY = GetTotalScaleY();
+  const std::array<float, 3> angles = {GetTotalRotationX(), GetTotalRotationY(),
+                                       GetTotalRotationZ()};
+  const bool canRotate = m_view->CanRotate(state), canScale = m_view->CanScale(state);
+  auto rotated = [](float angle) {
+    return angle != std::trunc(angle) || IsRotationNonZero(TruncateToInt(angle));
+  };
+  const bool scaled = scaleX != 1.0f || scaleY != 1.0f;
+  const bool turned = rotated(angles[0]) || rotated(angles[1]) || rotated(angles[2]);
+  if ((scaled || turned) && (canRotate || canScale)) {
+    if (w < 1 || h < 1) {
+      for (int i = 0; i < 4; ++i) corners[2 * i] = x, corners[2 * i + 1] = y;
+      return;
+    }
+    QuadTransform transform;
+    if (canScale) transform.Scale(scaleX, scaleY);
+    if (canRotate) {
+      if (angles[1] != 0.0f) transform.RotateY(-angles[1]);
+      if (angles[0] != 0.0f) transform.RotateX(-angles[0]);
+      if (angles[2] != 0.0f) transform.RotateZ(-angles[2]);
+    }
+    ProjectQuad(transform, float(ox), float(oy), float(w), float(h), x, y, m_model.m_projection,
+                corners);
+    return;
+  }
+  const float left = x + float(ox), top = y + float(oy);
+  const float pts[8] = {
+      left, top, left + float(w), top, left, top + float(h), left + float(w), top + float(h)};
+  std::copy(pts, pts + 8, corners);
+}
+
+}  // namespace partsengine

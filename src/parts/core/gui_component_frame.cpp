@@ -1,0 +1,137 @@
+// CGUIComponent: the frame update over the tree and key-frame motion.
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include "parts/core/cg_name_format.h"
+#include "parts/core/gui_component.h"
+#include "parts/core/gui_view.h"
+#include "parts/core/ll_parts.h"
+#include "parts/sprites/sprite.h"
+
+namespace partsengine {
+
+// Pre-order without recursion: each component's own update and view update run before its
+// children's, and each child list is read after its parent has updated.
+void CGUIComponent::Update(int32_t elapsedMs, bool skipping, bool messageWindowShown) {
+  std::unordered_set<CGUIComponent*> visited;
+  std::vector<CGUIComponent*> pending{this};
+  std::vector<CGUIComponent*> children;
+  while (!pending.empty()) {
+    CGUIComponent* at = pending.back();
+    pending.pop_back();
+    if (!visited.insert(at).second) continue;
+    at->UpdateOwn(elapsedMs, skipping, messageWindowShown);
+    children.clear();
+    at->m_tree.CollectChildren(children);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+  }
+}
+
+void CGUIComponent::UpdateOwn(int32_t elapsedMs, bool skipping, bool messageWindowShown) {
+  UpdateOnCursorFade(elapsedMs, skipping);
+  if (m_model.m_messageWindowLink && m_lastMessageWindow != messageWindowShown) {
+    m_lastMessageWindow = messageWindowShown;
+    m_model.m_changed = true;
+  }
+  const int32_t h = GetLinkedScrollValue(m_model.m_scrollXLink);
+  const int32_t v = GetLinkedScrollValue(m_model.m_scrollYLink);
+  if (h != m_lastHScroll || v != m_lastVScroll) m_model.m_changed = true;
+  m_lastHScroll = h, m_lastVScroll = v;
+  const float ratio = GetLinkedScrollAlphaRatio(m_model.m_scrollAlphaLink);
+  if (ratio != m_lastScrollAlphaRatio) m_model.m_changed = true;
+  m_lastScrollAlphaRatio = ratio;
+  // Only a check link turning true re-applies the drawing state.
+  const bool check = IsCheckLinkSatisfied();
+  if (!m_lastCheckLink && check) m_model.m_changed = true;
+  m_lastCheckLink = check;
+  if (m_view) m_view->Update(elapsedMs, skipping, messageWindowShown);
+}
+
+void CGUIComponent::UpdateOnCursorFade(int32_t elapsedMs, bool skipping) {
+  const int32_t link = m_model.m_onCursorShowLink;
+  CGUIComponent* linked = link > 0 && m_list ? m_list->Find(link) : nullptr;
+  float level = 1.0f;
+  if (linked) {
+    const double ms = skipping ? double(elapsedMs) * m_model.m_skipRate : double(elapsedMs);
+    const float step = float(ms / kFadeTimeMs);
+    const bool on = linked->m_view && linked->m_view->IsCursorOn();
+    level = std::clamp(m_model.m_onCursorLinkLevel + (on ? step : -step), 0.0f, 1.0f);
+  }
+  if (m_model.m_onCursorLinkLevel != level) {
+    m_model.m_onCursorLinkLevel = level;
+    m_model.m_changed = true;
+  }
+}
+
+void CGUIComponent::PrepareMotion() { m_model.BeginMotion(); }
+
+void CGUIComponent::ClearMotion() { m_model.ClearMotion(); }
+
+void CGUIComponent::JumpToMotionEnd() { m_model.AdvanceMotion(m_model.m_motionEnd, false); }
+
+void CGUIComponent::ApplyMotion(int32_t ms, bool skipping) {
+  m_model.AdvanceMotion(ms, skipping);
+  CLLParts* parts = GetLLParts();
+  const int32_t state = m_view ? m_view->GetShownState() : 1;
+  const int32_t t = m_model.m_motionClock;
+  std::string name;
+  if (m_model.ApplyCGAnimation(name)) {
+    auto* cg = parts ? dynamic_cast<ISpriteCG*>(parts->GetSpriteOfType(CLLParts::kCGSprite, state))
+                     : nullptr;
+    if (cg) cg->LoadCG(name, cg->GetVariant());
+    m_model.m_changed = true;
+  }
+  auto gauge = [&](CMotionDataList<float>& numerator, CMotionDataList<float>& denominator,
+                   int32_t type) {
+    if (numerator.IsEmpty() || denominator.IsEmpty()) return;
+    auto* sprite =
+        parts ? dynamic_cast<ISpriteGauge*>(parts->GetSpriteOfType(type, state)) : nullptr;
+    if (sprite) sprite->SetGaugeValues(numerator.ValueAt(t), denominator.ValueAt(t));
+    m_model.m_changed = true;
+  };
+  gauge(m_model.m_hGaugeNumerator, m_model.m_hGaugeDenominator, CLLParts::kHGaugeSprite);
+  gauge(m_model.m_vGaugeNumerator, m_model.m_vGaugeDenominator, CLLParts::kVGaugeSprite);
+  if (!m_model.m_numeral.IsEmpty()) {
+    auto* numeral =
+        parts
+            ? dynamic_cast<ISpriteNumeral*>(parts->GetSpriteOfType(CLLParts::kNumeralSprite, state))
+            : nullptr;
+    if (numeral) {
+      numeral->SetValue(m_model.m_numeral.ValueAt(t));
+      numeral->Build();
+    }
+    m_model.m_changed = true;
+  }
+}
+
+void CGUIComponent::ApplyMotionToDescendants(int32_t ms, bool skipping) {
+  std::vector<CGUIComponent*> descendants;
+  CollectDescendants(descendants);
+  for (CGUIComponent* at : descendants) at->ApplyMotion(ms, skipping);
+}
+
+void CGUIComponent::AddAlphaKeyFrame(int32_t from, int32_t to, int32_t begin, int32_t end,
+                                     const std::string& easing) {
+  m_model.AddAlphaKeyFrame(from, to, begin, end, easing);
+}
+
+void CGUIComponent::AddNumeralKeyFrame(int32_t from, int32_t to, int32_t begin, int32_t end,
+                                       const std::string& easing) {
+  m_model.AddNumeralKeyFrame(from, to, begin, end, easing);
+}
+
+// The names come from a script pattern, so they are formed through the checked CG-name
+// formatter: a refused pattern forms an empty name, which no CG has.
+bool CGUIComponent::AddCGAnimationKeyFrames(const std::string& pattern, int32_t first,
+                                            int32_t count, int32_t begin, int32_t end,
+                                            const std::string& easing) {
+  m_model.AddCGAnimationKeyFrame(pattern, first, count, begin, end, easing);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t index = int32_t(uint32_t(first) + uint32_t(i));
+    if (!m_factory || !m_factory->ExistsCG(FormatCGName(pattern, index))) return false;
+  }
+  return true;
+}
+
+}  // namespace partsengine

@@ -1,0 +1,110 @@
+// CGUIComponentList: parts numbers to components, in blocks of 10000 made on first use.
+#include "parts/core/gui_component_list.h"
+
+#include "parts/core/gui_component.h"
+
+namespace partsengine {
+
+namespace {
+
+// Block keys of script numbers: 0 .. 99,999.
+constexpr int32_t kLastScriptBlockKey =
+    CGUIComponentList::kFirstSystemNumber / CPartsList::kCount - 1;
+
+}  // namespace
+
+CGUIComponentList::CGUIComponentList(IEventObserver* observer, CLLPartsFactory* factory)
+    : m_observer(observer),
+      m_factory(factory),
+      m_automatic(kFirstAutomaticNumber, kAutomaticEnd, kAutomaticCapacity) {}
+
+CGUIComponentList::~CGUIComponentList() {
+  DeleteAll();
+  SetControllerStack(nullptr);
+}
+
+CPartsList* CGUIComponentList::GetBlock(int32_t number) {
+  if (number <= 0) return nullptr;
+  const int32_t key = number / kBlockSize;
+  auto it = m_blocks.find(key);
+  if (it != m_blocks.end()) return it->second.get();
+  auto block =
+      std::make_unique<CPartsList>(key * kBlockSize, this, m_observer, m_factory, &m_automatic);
+  block->SetControllerStack(m_stack);
+  return m_blocks.emplace(key, std::move(block)).first->second.get();
+}
+
+CPartsList* CGUIComponentList::FindBlock(int32_t number) const {
+  if (number <= 0) return nullptr;
+  auto it = m_blocks.find(number / kBlockSize);
+  return it == m_blocks.end() ? nullptr : it->second.get();
+}
+
+CGUIComponent* CGUIComponentList::Get(int32_t number) {
+  CPartsList* block = GetBlock(number);
+  if (!block) return nullptr;
+  CGUIComponent* component = block->Get(number);
+  return component ? component : block->CreateComponent(number);
+}
+
+CGUIComponent* CGUIComponentList::Find(int32_t number) const {
+  CPartsList* block = FindBlock(number);
+  return block ? block->Get(number) : nullptr;
+}
+
+bool CGUIComponentList::Delete(int32_t number) {
+  CPartsList* block = FindBlock(number);
+  return block && block->Delete(number);
+}
+
+void CGUIComponentList::ForEachBlock(const std::function<void(CPartsList&)>& action) {
+  for (auto& [key, block] : m_blocks) action(*block);
+}
+
+void CGUIComponentList::SetControllerStack(IMakeGUIComponent* stack) {
+  m_stack = stack;
+  for (auto& [key, block] : m_blocks) block->SetControllerStack(stack);
+}
+
+void CGUIComponentList::DeleteAll() {
+  for (auto& [key, block] : m_blocks) block->DeleteAll(true);
+  for (auto& [key, block] : m_blocks) block->DeleteAll(false);
+  // A dying component's clean-up may have made a block of its own meanwhile: empty them all
+  // before the blocks go.
+  for (auto& [key, block] : m_blocks) block->DeleteAll(false);
+  m_blocks.clear();
+}
+
+void CGUIComponentList::DeleteScriptParts(std::vector<int32_t>& tags) {
+  tags.clear();
+  for (auto& [key, block] : m_blocks) {
+    if (key < 0 || key > kLastScriptBlockKey) continue;
+    block->DeleteAllCollectTags(tags);
+  }
+}
+
+void CGUIComponentList::CollectNumbers(std::vector<int32_t>& numbers) const {
+  for (const auto& [key, block] : m_blocks) block->CollectNumbers(numbers);
+}
+
+void CGUIComponentList::DeleteNumbers(const std::vector<int32_t>& numbers) {
+  for (int32_t number : numbers) Delete(number);
+}
+
+bool CGUIComponentList::IsAnyMotionRunning() const {
+  bool running = false;
+  for (const auto& [key, block] : m_blocks) {
+    block->ForEach([&](CGUIComponent& component) {
+      const CGUIModel& model = component.GetModel();
+      if (model.m_motionClock < model.m_motionEnd) running = true;
+    });
+  }
+  return running;
+}
+
+void CGUIComponentList::PushPopMotion(bool push) {
+  for (auto& [key, block] : m_blocks)
+    block->ForEach([&](CGUIComponent& component) { component.GetModel().PushMotion(push); });
+}
+
+}  // namespace partsengine

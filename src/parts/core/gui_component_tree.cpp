@@ -1,0 +1,141 @@
+// CGUIComponentTreeUnit: parent/child links over parts numbers, and the z-sort record.
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "parts/core/gui_component.h"
+#include "parts/core/gui_component_list.h"
+#include "parts/core/parts_services.h"
+#include "platform/codepage.h"
+#include "platform/format_string.h"
+#include "platform/message_box.h"
+
+namespace partsengine {
+
+using platform::Sys;
+
+CGUIComponentTreeUnit::CGUIComponentTreeUnit(CGUIComponent* owner, CGUIComponentList* list,
+                                             CGUIModel* model)
+    : m_owner(owner), m_list(list), m_model(model) {}
+
+namespace {
+
+void SetParent(CGUIModel& model, int32_t parent) {
+  if (model.m_parent == parent) return;
+  model.m_parent = parent;
+  model.m_changed = true;
+}
+
+bool HasChild(const CGUIModel& model, int32_t number) {
+  return std::find(model.m_children.begin(), model.m_children.end(), number) !=
+         model.m_children.end();
+}
+
+}  // namespace
+
+bool CGUIComponentTreeUnit::AddChild(int32_t number) {
+  if (number <= 0) {
+    ShowPartsErrorBox(FormatString(Sys("無効なパーツ番号【 %d 】です\n"), number));
+    return false;
+  }
+  CGUIComponent* child = m_list->Get(number);
+  if (!child || child->GetController() || WouldCycle(child)) return false;
+  if (m_owner->GetControllerRoot() == child->GetControllerRoot()) child->ReleaseFocus();
+  if (CGUIComponent* oldParent = child->FindParent()) oldParent->GetModel().RemoveChild(number);
+  SetParent(child->GetModel(), m_owner->GetNumber());
+  return true;
+}
+
+bool CGUIComponentTreeUnit::WouldCycle(CGUIComponent* child) {
+  std::unordered_set<const CGUIComponent*> visited{child};
+  std::string chain = FormatString(Sys("子 %d"), child->GetNumber());
+  for (CGUIComponent* at = m_owner; at;) {
+    chain += FormatString(" -> %d", at->GetNumber());
+    if (!visited.insert(at).second) {
+      chain += Sys(" 親");
+      ErrorBox(Sys("パーツの親子関係に循環が発生しました。\n%s"), chain.c_str());
+      return true;
+    }
+    const int32_t parent = at->GetModel().m_parent;
+    at = parent > 0 ? m_list->Find(parent) : nullptr;
+  }
+  return false;
+}
+
+// A child that no longer exists is only dropped from the list: fetching it would make a new
+// part (and, while a dying parent hands its children on, resurrect deleted parts).
+void CGUIComponentTreeUnit::RemoveChild(int32_t number) {
+  if (!HasChild(*m_model, number) || m_owner->GetController()) return;
+  CGUIComponent* root = m_owner->GetControllerRoot();
+  if (!root) return;
+  if (CGUIComponent* child = m_list->Find(number)) {
+    SetParent(child->GetModel(), root->GetNumber());
+    CGUIModel& rootModel = root->GetModel();
+    rootModel.AppendChild(number);
+    rootModel.m_changed = true;
+  }
+  m_model->RemoveChild(number);
+}
+
+void CGUIComponentTreeUnit::RemoveAllChildren() {
+  const std::vector<int32_t> children = m_model->m_children;
+  for (int32_t number : children) RemoveChild(number);
+}
+
+void CGUIComponentTreeUnit::DetachToRoot() {
+  if (m_owner->GetController()) return;
+  CGUIComponent* parent = m_owner->FindParent();
+  CGUIComponent* root = m_owner->GetControllerRoot();
+  if (!parent || !root) return;
+  const int32_t number = m_owner->GetNumber();
+  parent->GetModel().RemoveChild(number);
+  CGUIModel& rootModel = root->GetModel();
+  rootModel.AppendChild(number);
+  rootModel.m_changed = true;
+  SetParent(*m_model, root->GetNumber());
+}
+
+void CGUIComponentTreeUnit::CollectChildren(std::vector<CGUIComponent*>& children) {
+  for (int32_t number : m_model->m_children) {
+    if (number <= 0) continue;
+    if (CGUIComponent* child = m_list->Find(number)) children.push_back(child);
+  }
+}
+
+// Top-down without recursion; a component met a second time (a cycle in the stored lists) is
+// not entered again.
+void CGUIComponentTreeUnit::RelinkTree() {
+  std::unordered_set<CGUIComponent*> visited{m_owner};
+  std::vector<CGUIComponent*> pending{m_owner};
+  while (!pending.empty()) {
+    CGUIComponent* parent = pending.back();
+    pending.pop_back();
+    CGUIModel& model = parent->GetModel();
+    const std::vector<int32_t> stored = model.m_children;
+    model.m_children.clear();
+    for (int32_t number : stored) {
+      if (number <= 0 || !m_list->Exists(number)) continue;
+      if (parent->GetTreeUnit().AddChild(number)) {
+        model.AppendChild(number);
+        model.m_changed = true;
+      }
+    }
+    std::vector<CGUIComponent*> next;
+    for (int32_t number : stored) {
+      CGUIComponent* child = m_list->Get(number);
+      if (child && visited.insert(child).second) next.push_back(child);
+    }
+    // Reversed onto the stack, so children are relinked in their stored order.
+    pending.insert(pending.end(), next.rbegin(), next.rend());
+  }
+}
+
+void CZSortData::Refresh() {
+  if (!m_component) return;
+  m_z = m_component->GetAbsoluteZ();
+  m_y = TruncateToInt(m_component->GetAbsoluteY());
+  m_x = TruncateToInt(m_component->GetAbsoluteX());
+}
+
+}  // namespace partsengine

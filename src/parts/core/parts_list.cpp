@@ -1,0 +1,121 @@
+// Blocks of parts numbers and the automatic-number pool.
+#include "parts/core/parts_list.h"
+
+#include <algorithm>
+
+#include "parts/core/gui_component.h"
+#include "parts/core/gui_component_list.h"
+#include "platform/check.h"
+
+namespace partsengine {
+
+/* ===== CPartsNumberManager ===== */
+
+CPartsNumberManager::CPartsNumberManager(int32_t first, int32_t end, int32_t capacity)
+    : m_first(first), m_end(end), m_capacity(capacity) {}
+
+int32_t CPartsNumberManager::Allocate() {
+  if (int64_t(m_used.size()) >= m_capacity) return -1;
+  // The used numbers are sorted: the first gap from m_first on is the lowest free number.
+  int64_t candidate = m_first;
+  auto it = std::lower_bound(m_used.begin(), m_used.end(), m_first);
+  for (; it != m_used.end() && *it == candidate; ++it) ++candidate;
+  if (candidate >= m_end) return -1;
+  m_used.insert(it, int32_t(candidate));
+  return int32_t(candidate);
+}
+
+void CPartsNumberManager::MarkUsed(int32_t number) {
+  if (number < m_first) return;
+  auto it = std::lower_bound(m_used.begin(), m_used.end(), number);
+  if (it == m_used.end() || *it != number) m_used.insert(it, number);
+}
+
+void CPartsNumberManager::MarkFree(int32_t number) {
+  if (number < m_first) return;
+  auto it = std::lower_bound(m_used.begin(), m_used.end(), number);
+  if (it != m_used.end() && *it == number) m_used.erase(it);
+}
+
+bool CPartsNumberManager::IsUsed(int32_t number) const {
+  return std::binary_search(m_used.begin(), m_used.end(), number);
+}
+
+/* ===== CPartsList ===== */
+
+CPartsList::CPartsList(int32_t base, CGUIComponentList* list, IEventObserver* observer,
+                       CLLPartsFactory* factory, CPartsNumberManager* numbers)
+    : m_base(base),
+      m_slots(kCount, nullptr),
+      m_list(list),
+      m_observer(observer),
+      m_factory(factory),
+      m_numbers(numbers) {}
+
+CPartsList::~CPartsList() { DeleteAll(false); }
+
+CGUIComponent* CPartsList::CreateComponent(int32_t number) {
+  if (!InBlock(number)) return nullptr;
+  CGUIComponent*& slot = m_slots[size_t(number - m_base)];
+  if (slot) return slot;
+  slot = new CGUIComponent(number, m_list, m_factory, nullptr);
+  CGUIComponent* component = slot;
+  if (m_observer) component->AddObserver(m_observer);
+  if (m_numbers) m_numbers->MarkUsed(number);
+  if (m_stack) m_stack->OnComponentCreated(component);
+  return component;
+}
+
+// The slot is emptied before the release, so the dying component's own clean-up (handing its
+// children to the root, leaving its parent) never finds itself through the list.
+bool CPartsList::Delete(int32_t number) {
+  if (!InBlock(number)) return false;
+  CGUIComponent* component = m_slots[size_t(number - m_base)];
+  if (!component) return false;
+  if (m_stack) m_stack->OnComponentDeleted(component);
+  if (m_observer) component->RemoveObserver(m_observer);
+  m_slots[size_t(number - m_base)] = nullptr;
+  if (m_numbers) m_numbers->MarkFree(number);
+  component->Release();
+  return true;
+}
+
+CGUIComponent* CPartsList::Get(int32_t number) const {
+  return InBlock(number) ? m_slots[size_t(number - m_base)] : nullptr;
+}
+
+void CPartsList::ForEach(const std::function<void(CGUIComponent&)>& action) {
+  for (int32_t i = 0; i < kCount; ++i) {
+    CGUIComponent* component = m_slots[size_t(i)];
+    if (component) action(*component);
+  }
+}
+
+void CPartsList::DeleteAll(bool keepControllerRoots) {
+  for (int32_t i = 0; i < kCount; ++i) {
+    CGUIComponent* component = m_slots[size_t(i)];
+    if (!component) continue;
+    if (keepControllerRoots && component->GetController()) continue;
+    Delete(m_base + i);
+  }
+}
+
+void CPartsList::DeleteAllCollectTags(std::vector<int32_t>& tags) {
+  for (int32_t i = 0; i < kCount; ++i) {
+    CGUIComponent* component = m_slots[size_t(i)];
+    if (!component) continue;
+    tags.push_back(component->GetModel().m_tag);
+    Delete(m_base + i);
+  }
+}
+
+void CPartsList::CollectNumbers(std::vector<int32_t>& numbers) const {
+  for (int32_t i = 0; i < kCount; ++i)
+    if (m_slots[size_t(i)]) numbers.push_back(m_base + i);
+}
+
+void CPartsList::DeleteNumbers(const std::vector<int32_t>& numbers) {
+  for (int32_t number : numbers) Delete(number);
+}
+
+}  // namespace partsengine

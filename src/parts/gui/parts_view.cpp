@@ -1,0 +1,86 @@
+// CGUIPartsView: the plain parts view over its low-level parts object.
+#include "parts/core/gui_component.h"
+#include "parts/gui/gui_views.h"
+#include "parts/sprites/sprite.h"
+
+namespace partsengine {
+
+CGUIPartsView::CGUIPartsView(CLLPartsFactory* factory, CGUIComponentList* /*list*/,
+                             CGUIComponent* component)
+    : m_component(component), m_parts(factory) {
+  if (m_component) AddObserver(m_component);
+}
+
+CGUIPartsView::~CGUIPartsView() = default;
+
+int CGUIPartsView::AddRef() { return ++m_refCount; }
+
+int CGUIPartsView::Release() {
+  if (--m_refCount > 0) return m_refCount;
+  delete this;
+  return 0;
+}
+
+int32_t CGUIPartsView::GetSpriteType(int32_t state) { return m_parts.GetSpriteType(state); }
+
+void CGUIPartsView::Update(int32_t /*elapsedMs*/, bool /*skipping*/, bool /*messageWindowShown*/) {}
+
+void CGUIPartsView::SetFocused(bool focused) {
+  if (m_focused == focused) return;
+  m_focused = focused;
+}
+
+int32_t CGUIPartsView::GetWidth(int32_t state) {
+  CSprite* sprite = m_parts.GetSprite(state);
+  return sprite && sprite->HasSurface() ? sprite->GetWidth() : 0;
+}
+
+int32_t CGUIPartsView::GetHeight(int32_t state) {
+  CSprite* sprite = m_parts.GetSprite(state);
+  return sprite && sprite->HasSurface() ? sprite->GetHeight() : 0;
+}
+
+float CGUIPartsView::GetScreenX(int32_t /*state*/) {
+  return m_component ? m_component->GetAbsoluteX() : 0.0f;
+}
+
+float CGUIPartsView::GetScreenY(int32_t /*state*/) {
+  return m_component ? m_component->GetAbsoluteY() : 0.0f;
+}
+
+void CGUIPartsView::SetState(int32_t state) {
+  if (state >= 1 && state <= 3) m_state = state;
+}
+
+void CGUIPartsView::CollectControllers(std::vector<CPartsController*>& /*list*/) {}
+
+void CGUIPartsView::AssignZ(int32_t& counter) {
+  for (int32_t state = 1; state <= 3; ++state) {
+    CSprite* sprite = m_parts.GetSprite(state);
+    if (!sprite) continue;
+    sprite->SetZ(counter);
+    counter += sprite->GetZCount();
+  }
+}
+
+bool CGUIPartsView::HitTest(int32_t /*x*/, int32_t /*y*/, int32_t /*state*/) { return false; }
+
+bool CGUIPartsView::CanRotate(int32_t state) {
+  CSprite* sprite = m_parts.GetSprite(state);
+  return sprite && sprite->CanRotate();
+}
+
+bool CGUIPartsView::CanScale(int32_t state) {
+  CSprite* sprite = m_parts.GetSprite(state);
+  return sprite && sprite->CanScale();
+}
+
+bool CGUIPartsView::WriteBinary(fileimage::CFileImageMaker& out) {
+  return m_parts.WriteBinary(out);
+}
+
+bool CGUIPartsView::WriteText(const std::string& prefix, std::string& text, void* /*pass*/) {
+  return m_parts.WriteText(prefix, text);
+}
+
+}  // namespace partsengine

@@ -1,0 +1,221 @@
+// Parts numbers, blocks and the parent/child tree.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "parts/core/gui_component.h"
+#include "parts/core/gui_component_list.h"
+#include "parts/core/gui_controller.h"
+#include "platform/codepage.h"
+#include "support/message_capture.h"
+#include "support/parts/fake_parts.h"
+
+namespace {
+
+using partsengine::CGUIComponent;
+using partsengine::CGUIComponentList;
+using partsengine::CGUIController;
+using platform::Sys;
+
+// A world with one controller whose two roots are automatic numbers.
+struct RootedWorld : omrtest::PartsWorld {
+  RootedWorld() {
+    m_input = m_list->GetAutomaticNumbers().Allocate();
+    m_root = m_list->GetAutomaticNumbers().Allocate();
+    m_controller = std::make_unique<CGUIController>(Get(m_input), Get(m_root));
+  }
+  ~RootedWorld() {
+    m_list->DeleteAll();
+    m_controller.reset();
+  }
+  std::vector<int32_t> Children(int32_t number) { return Get(number)->GetModel().m_children; }
+
+  int32_t m_input = 0, m_root = 0;
+  std::unique_ptr<CGUIController> m_controller;
+};
+
+TEST(ComponentList, LookupsCreateOnlyThroughGet) {
+  omrtest::PartsWorld world;
+  CGUIComponentList& list = *world.m_list;
+  EXPECT_FALSE(list.Exists(5));
+  EXPECT_EQ(list.Find(5), nullptr);
+  EXPECT_EQ(list.FindBlock(5), nullptr);
+  for (int32_t invalid : {0, -3}) {
+    EXPECT_EQ(list.Get(invalid), nullptr);
+    EXPECT_EQ(list.GetBlock(invalid), nullptr);
+  }
+  CGUIComponent* five = list.Get(5);
+  ASSERT_NE(five, nullptr);
+  EXPECT_EQ(five->GetNumber(), 5);
+  ASSERT_NE(list.FindBlock(5), nullptr);
+  EXPECT_EQ(list.FindBlock(5)->GetBase(), 0);
+  EXPECT_EQ(list.Find(5), five);
+  EXPECT_EQ(list.Get(5), five);
+  // A new plain part: view type 10, every state a CG sprite, shown state 1.
+  EXPECT_EQ(five->GetView()->GetViewType(), 10);
+  EXPECT_EQ(five->GetView()->GetSpriteType(2), 11);
+  EXPECT_EQ(five->GetShownState(), 1);
+}
+
+TEST(ComponentList, CollectNumbersAscendsAcrossBlocks) {
+  omrtest::PartsWorld world;
+  for (int32_t n : {2000000, 10000, 3, 9999}) world.Get(n);
+  std::vector<int32_t> numbers;
+  world.m_list->CollectNumbers(numbers);
+  EXPECT_EQ(numbers, (std::vector<int32_t>{3, 9999, 10000, 2000000}));
+  world.m_list->DeleteNumbers({9999, 4, 2000000});
+  numbers.clear();
+  world.m_list->CollectNumbers(numbers);
+  EXPECT_EQ(numbers, (std::vector<int32_t>{3, 10000}));
+}
+
+TEST(ComponentList, AutomaticNumbersComeBackWhenDeleted) {
+  omrtest::PartsWorld world;
+  auto& pool = world.m_list->GetAutomaticNumbers();
+  const int32_t first = pool.Allocate();
+  EXPECT_EQ(first, 1000010000);
+  EXPECT_EQ(pool.Allocate(), 1000010001);
+  world.Get(1000010002);  // a part made by number takes its number out of the pool too
+  EXPECT_EQ(pool.Allocate(), 1000010003);
+  world.Get(first);
+  EXPECT_TRUE(world.m_list->Delete(first));
+  EXPECT_EQ(pool.Allocate(), first);
+}
+
+TEST(ComponentList, DeleteScriptPartsKeepsSystemNumbersAndRoots) {
+  RootedWorld world;
+  world.Get(999999999)->GetModel().m_tag = 7;
+  world.Get(12)->GetModel().m_tag = 3;
+  world.Get(1000000000);
+  std::vector<int32_t> tags = {42};
+  world.m_list->DeleteScriptParts(tags);
+  EXPECT_EQ(tags, (std::vector<int32_t>{3, 7}));
+  EXPECT_FALSE(world.m_list->Exists(12));
+  EXPECT_FALSE(world.m_list->Exists(999999999));
+  EXPECT_TRUE(world.m_list->Exists(1000000000));
+  EXPECT_TRUE(world.m_list->Exists(world.m_root));
+  EXPECT_TRUE(world.m_list->Exists(world.m_input));
+}
+
+TEST(ComponentList, DeleteAllLeavesControllerRootsAlive) {
+  RootedWorld world;
+  CGUIComponent* root = world.Get(world.m_root);
+  world.Link(world.m_root, 5);
+  world.m_list->DeleteAll();
+  EXPECT_FALSE(world.m_list->Exists(5));
+  EXPECT_EQ(world.m_list->FindBlock(world.m_root), nullptr);
+  // Still held by the controller: its model is readable.
+  EXPECT_EQ(root->GetNumber(), world.m_root);
+}
+
+TEST(ComponentTree, AddChildRefusesInvalidNumbersInTheVMErrorBox) {
+  omrtest::PartsWorld world;
+  EXPECT_FALSE(world.Get(3)->GetTreeUnit().AddChild(0));
+  ASSERT_EQ(world.m_host.m_vmErrors.size(), 1u);
+  EXPECT_EQ(world.m_host.m_vmErrors[0], Sys("無効なパーツ番号【 0 】です\n"));
+}
+
+TEST(ComponentTree, CyclesAreRefusedWithTheirChain) {
+  omrtest::MessageCapture boxes;
+  omrtest::PartsWorld world;
+  ASSERT_TRUE(world.Link(5, 7));
+  EXPECT_FALSE(world.Link(7, 5));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.LastText(), "パーツの親子関係に循環が発生しました。\n子 5 -> 7 -> 5 親");
+  EXPECT_EQ(world.Get(5)->GetModel().m_parent, 0);
+  EXPECT_EQ(world.Get(7)->GetModel().m_parent, 5);
+  EXPECT_TRUE(world.Get(7)->GetModel().m_children.empty());
+  EXPECT_FALSE(world.Link(9, 9));
+  EXPECT_EQ(boxes.LastText(), "パーツの親子関係に循環が発生しました。\n子 9 -> 9 親");
+}
+
+TEST(ComponentTree, AddChildMovesThePartFromItsOldParent) {
+  omrtest::PartsWorld world;
+  ASSERT_TRUE(world.Link(1, 3));
+  ASSERT_TRUE(world.Link(2, 3));
+  EXPECT_TRUE(world.Get(1)->GetModel().m_children.empty());
+  EXPECT_EQ(world.Get(2)->GetModel().m_children, (std::vector<int32_t>{3}));
+  EXPECT_EQ(world.Get(3)->GetModel().m_parent, 2);
+}
+
+TEST(ComponentTree, RemovedChildrenMoveUpToTheRoot) {
+  RootedWorld world;
+  const int32_t root = world.m_root;
+  ASSERT_TRUE(world.Link(root, 1));
+  ASSERT_TRUE(world.Link(1, 2));
+  ASSERT_TRUE(world.Link(2, 3));
+  ASSERT_TRUE(world.Link(root, 4));
+  // The root's own children stay.
+  world.Get(root)->GetTreeUnit().RemoveChild(1);
+  EXPECT_EQ(world.Children(root), (std::vector<int32_t>{1, 4}));
+  world.Get(2)->GetTreeUnit().RemoveChild(3);
+  EXPECT_EQ(world.Children(root), (std::vector<int32_t>{1, 4, 3}));
+  EXPECT_TRUE(world.Children(2).empty());
+  EXPECT_EQ(world.Get(3)->GetModel().m_parent, root);
+  world.Get(2)->GetTreeUnit().DetachToRoot();
+  EXPECT_EQ(world.Children(root), (std::vector<int32_t>{1, 4, 3, 2}));
+  EXPECT_TRUE(world.Children(1).empty());
+}
+
+TEST(ComponentTree, DeletingAParentNeverRemakesDeletedChildren) {
+  RootedWorld world;
+  ASSERT_TRUE(world.Link(world.m_root, 1));
+  ASSERT_TRUE(world.Link(1, 2));
+  ASSERT_TRUE(world.Link(1, 3));
+  ASSERT_TRUE(world.m_list->Delete(2));  // its number stays in 1's list
+  ASSERT_TRUE(world.m_list->Delete(1));
+  EXPECT_FALSE(world.m_list->Exists(2));
+  EXPECT_EQ(world.Children(world.m_root), (std::vector<int32_t>{3}));
+  EXPECT_EQ(world.Get(3)->GetModel().m_parent, world.m_root);
+}
+
+TEST(ComponentTree, RelinkRebuildsTheStoredOrderTopDown) {
+  omrtest::PartsWorld world;
+  for (int32_t n : {1, 2, 3, 4}) world.Get(n);
+  world.Get(1)->GetModel().m_children = {3, 0, 2, 77};
+  world.Get(3)->GetModel().m_children = {4};
+  world.Get(1)->GetTreeUnit().RelinkTree();
+  EXPECT_EQ(world.Get(1)->GetModel().m_children, (std::vector<int32_t>{3, 2}));
+  EXPECT_EQ(world.Get(2)->GetModel().m_parent, 1);
+  EXPECT_EQ(world.Get(4)->GetModel().m_parent, 3);
+  std::vector<int32_t> numbers;
+  world.Get(1)->CollectDescendantNumbers(numbers);
+  EXPECT_EQ(numbers, (std::vector<int32_t>{3, 4, 2}));
+}
+
+// Parent and child numbers come from images: cycles in them must end every walk.
+TEST(ComponentTree, CyclicImagesLoadAndUpdate) {
+  omrtest::MessageCapture boxes;
+  omrtest::PartsWorld source;
+  source.Get(5)->GetModel().m_parent = 6;
+  source.Get(5)->GetModel().m_children = {6, 5};
+  source.Get(6)->GetModel().m_parent = 5;
+  source.Get(6)->GetModel().m_children = {5};
+  source.Get(8)->GetModel().m_parent = 8;
+  source.Get(8)->GetModel().m_children = {8};
+
+  omrtest::PartsWorld world;
+  for (int32_t n : {5, 6, 8}) {
+    fileimage::CFileImageMaker out;
+    ASSERT_TRUE(source.Get(n)->WriteBinary(out));
+    fileimage::CFileImageAnalyser in(out.GetImage().data(), out.GetImage().size());
+    ASSERT_TRUE(world.Get(n)->ReadBinary(6, in, false));
+  }
+  for (int32_t n : {5, 6, 8}) {
+    CGUIComponent* part = world.Get(n);
+    part->GetModel().m_alpha = 128;
+    part->Update(16, false, true);
+    EXPECT_TRUE(part->IsVisible(true));
+    EXPECT_GT(part->GetDrawAlpha(), 0);
+    EXPECT_EQ(part->GetControllerRoot(), nullptr);
+    EXPECT_EQ(part->FindFocusedInTree(), nullptr);
+    std::vector<int32_t> numbers;
+    part->CollectDescendantNumbers(numbers);
+    EXPECT_LE(numbers.size(), 1u);
+    part->GetTreeUnit().RelinkTree();
+  }
+  EXPECT_EQ(world.Get(5)->GetAbsoluteZ(), 0);
+  world.m_list->DeleteAll();
+}
+
+}  // namespace

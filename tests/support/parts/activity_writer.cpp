@@ -1,0 +1,61 @@
+// Binary activity images for tests and fuzz seeds.
+#include "support/parts/activity_writer.h"
+
+#include "platform/file_image.h"
+
+namespace omrtest {
+
+namespace {
+
+void WriteList(fileimage::CFileImageMaker& out, const std::vector<std::string>& list) {
+  out.WriteUInt(uint32_t(list.size()));
+  for (const std::string& text : list) out.WriteString(text);
+}
+
+}  // namespace
+
+std::vector<uint8_t> WriteActivityImage(const ActivityImage& image) {
+  fileimage::CFileImageMaker out;
+  out.WriteInt(image.version);                                      // activity version
+  out.WriteInt(image.count.value_or(int32_t(image.parts.size())));  // named parts
+  for (const ActivityPartImage& part : image.parts) {
+    out.WriteString(part.name);
+    WriteList(out, part.children);
+    for (const auto& link : part.links) {  // optional: 1 and the text, else 0
+      out.WriteBool(link.has_value());
+      if (link) out.WriteString(*link);
+    }
+    out.WriteBytes(part.state.data(), int64_t(part.state.size()));
+    if (part.checkBoxes) WriteList(out, *part.checkBoxes);
+  }
+  WriteList(out, image.closed);
+  out.WriteUInt(uint32_t(image.intents.size()));
+  for (const ActivityIntentImage& intent : image.intents) {
+    out.WriteString(intent.name);
+    WriteList(out, intent.targets);
+    out.WriteInt(intent.method);
+  }
+  out.WriteBytes(image.oldLinks.data(), int64_t(image.oldLinks.size()));
+  out.WriteUInt(uint32_t(image.endKeys.size()));
+  for (int32_t key : image.endKeys) out.WriteInt(key);
+  return out.GetImage();
+}
+
+std::vector<uint8_t> WriteOldLinkBlock(
+    const std::vector<std::pair<std::string, std::pair<int, int>>>& entries) {
+  fileimage::CFileImageMaker out;
+  out.WriteUInt(uint32_t(entries.size()));
+  for (const auto& [text, sizes] : entries) {
+    out.WriteString(text);
+    out.WriteUInt(uint32_t(sizes.first));
+    for (int g = 0; g < sizes.first; ++g) out.WriteInt(g);
+    out.WriteUInt(uint32_t(sizes.second));
+    for (int p = 0; p < sizes.second; ++p) {
+      out.WriteString("from" + std::to_string(p));
+      out.WriteString("to" + std::to_string(p));
+    }
+  }
+  return out.GetImage();
+}
+
+}  // namespace omrtest

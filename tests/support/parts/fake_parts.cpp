@@ -1,0 +1,75 @@
+// Stand-ins for the parts core's neighbours.
+#include "support/parts/fake_parts.h"
+
+#include "iface/component_registry.h"
+
+namespace omrtest {
+
+using namespace partsengine;
+
+FakeControlView::FakeControlView(int32_t type, CGUIComponent* component) : m_type(type) {
+  if (component) AddObserver(component);
+}
+
+int FakeControlView::Release() {
+  if (--m_refCount > 0) return m_refCount;
+  delete this;
+  return 0;
+}
+
+bool FakeControlView::WriteBinary(fileimage::CFileImageMaker& out) {
+  out.WriteInt(m_state);
+  return true;
+}
+
+bool FakeControlView::ReadBinary(int32_t, fileimage::CFileImageAnalyser& in) {
+  return in.ReadInt(m_state);
+}
+
+FakePartsHost::FakePartsHost() {
+  CreateGUIDRegistry();
+  mainsystem::GetGUIDRegistry()->RegisterInterface(kGuidMainSystem,
+                                                   static_cast<IMainSystem*>(this));
+}
+
+FakePartsHost::~FakePartsHost() { mainsystem::DestroyGUIDRegistry(); }
+
+void* FakePartsHost::GetInterface(const GUID& guid) {
+  if (guid == kGuidMainWindow2) return static_cast<IMainWindow2*>(this);
+  if (guid == kGuidVM) return static_cast<IVM*>(this);
+  if (guid == kGuidErrorMsgBox) return static_cast<IErrorMsgBox*>(this);
+  return nullptr;
+}
+
+PartsWorld::PartsWorld() {
+  m_factory.RegisterViewMaker(
+      [](int32_t type, CLLPartsFactory*, CGUIComponentList*, CGUIComponent* component) {
+        return static_cast<CGUIView*>(new FakeControlView(type, component));
+      });
+  m_factory.RegisterSpriteMaker(
+      [](int32_t type, CLLPartsFactory*) { return static_cast<CSprite*>(new FakeSprite(type)); });
+  m_factory.RegisterCGQuery([this](const std::string& name) { return m_cgs.count(name) != 0; });
+  m_list = new CGUIComponentList(nullptr, &m_factory);
+}
+
+PartsWorld::~PartsWorld() { delete m_list; }
+
+bool PartsWorld::Link(int32_t parent, int32_t child) {
+  CGUIComponent* p = m_list->Get(parent);
+  if (!p || !p->GetTreeUnit().AddChild(child)) return false;
+  p->GetModel().AppendChild(child);
+  return true;
+}
+
+FakeControlView* PartsWorld::Control(int32_t number) {
+  CGUIComponent* component = m_list->Find(number);
+  return component ? dynamic_cast<FakeControlView*>(component->GetView()) : nullptr;
+}
+
+FakeSprite* PartsWorld::Sprite(int32_t number, int32_t state) {
+  CGUIComponent* component = m_list->Find(number);
+  CLLParts* parts = component ? component->GetLLParts() : nullptr;
+  return parts ? dynamic_cast<FakeSprite*>(parts->GetSprite(state)) : nullptr;
+}
+
+}  // namespace omrtest

@@ -1,0 +1,165 @@
+// Stand-ins for the parts core's neighbours: state sprites, control views, and a world that
+// holds a parts factory, a component list and the main-system services the core asks for (the
+// view size and the VM's error box).
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "iface/main_system.h"
+#include "iface/main_window.h"
+#include "parts/core/control_view.h"
+#include "parts/core/event_subject.h"
+#include "parts/core/gui_component.h"
+#include "parts/core/gui_component_list.h"
+#include "parts/core/gui_view.h"
+#include "parts/core/ll_parts.h"
+#include "parts/sprites/sprite.h"
+#include "vm/vm_interface.h"
+
+namespace omrtest {
+
+// One sprite of any kind 11..22, with the value hooks of CG, gauge and numeral sprites.
+class FakeSprite : public partsengine::CSprite,
+                   public partsengine::ISpriteCG,
+                   public partsengine::ISpriteGauge,
+                   public partsengine::ISpriteNumeral {
+ public:
+  explicit FakeSprite(int32_t type) : m_type(type) {}
+  int32_t GetType() const override { return m_type; }
+  void SetZ(int32_t z) override { m_z = z; }
+  int32_t GetZCount() const override { return 1; }
+  void CollectSurfaceNumbers(std::vector<int32_t>& list) const override { list.push_back(m_z); }
+  bool HasSurface() const override { return m_width > 0; }
+  int32_t GetWidth() const override { return m_width; }
+  int32_t GetHeight() const override { return m_height; }
+  bool CanRotate() const override { return true; }
+  bool CanScale() const override { return true; }
+  void ResetTime() override {}
+  bool LoadCG(const std::string& name, int32_t variant) override {
+    m_cg = name, m_variant = variant;
+    return true;
+  }
+  int32_t GetVariant() const override { return m_variant; }
+  void SetGaugeValues(float n, float d) override { m_numerator = n, m_denominator = d; }
+  void SetValue(int32_t value) override { m_value = value; }
+  void Build() override { ++m_builds; }
+
+  int32_t m_type;
+  int32_t m_z = 0, m_width = 0, m_height = 0, m_variant = 0, m_value = 0, m_builds = 0;
+  float m_numerator = 0, m_denominator = 0;
+  std::string m_cg;
+};
+
+// A control view of any type 0..9. It offers every control hook, so a test shows that the core
+// picks them by the view's type and not by what a view happens to offer.
+class FakeControlView : public partsengine::CEventObserverBase,
+                        public partsengine::CGUIView,
+                        public partsengine::IUpdateEvent,
+                        public partsengine::IControlViewReader,
+                        public partsengine::IScrollbarControl,
+                        public partsengine::ICheckBoxControl,
+                        public partsengine::IRadioButtonBoxControl {
+ public:
+  FakeControlView(int32_t type, partsengine::CGUIComponent* component);
+
+  int AddRef() override { return ++m_refCount; }
+  int Release() override;
+  int32_t GetSpriteType(int32_t) override { return GetViewType(); }
+  int32_t GetViewType() override { return m_horizontal ? 3 : m_type; }
+  void Update(int32_t, bool, bool) override { ++m_updates; }
+  void ClearChanged() override {}
+  bool IsFocused() override { return m_focused; }
+  void SetFocused(bool focused) override { m_focused = focused; }
+  void BeginUpdate() override {}
+  void EndUpdate() override {}
+  int32_t GetWidth(int32_t) override { return 0; }
+  int32_t GetHeight(int32_t) override { return 0; }
+  float GetScreenX(int32_t) override { return 0; }
+  float GetScreenY(int32_t) override { return 0; }
+  void SetState(int32_t) override {}
+  int32_t GetShownState() override { return 1; }
+  void OnFocusIn() override {}
+  void OnFocusOut() override { ++m_focusOuts; }
+  void CollectControllers(std::vector<partsengine::CPartsController*>&) override {}
+  void AssignZ(int32_t& counter) override { ++counter; }
+  bool HitTest(int32_t, int32_t, int32_t) override { return false; }
+  bool IsCursorOn() override { return m_cursorOn; }
+  bool CanRotate(int32_t) override { return false; }
+  bool CanScale(int32_t) override { return false; }
+  // The view's own state: one int32.
+  bool WriteBinary(fileimage::CFileImageMaker& out) override;
+  bool WriteText(const std::string&, std::string&, void*) override { return true; }
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in) override;
+  bool ReadEX(IEXReader*, const std::string&) override { return true; }
+  void OnUpdate() override { ++m_rebuilds; }
+  void SetHorizontal() override { m_horizontal = true; }
+  int32_t GetScrollValue() override { return m_scroll; }
+  float GetAlphaRatio() override { return m_alphaRatio; }
+  bool IsChecked() override { return m_checked; }
+  void ClearCheckBoxes() override { m_checkBoxes.clear(); }
+  void AddCheckBox(int32_t number) override { m_checkBoxes.push_back(number); }
+
+  int32_t m_type;
+  int m_refCount = 1;
+  bool m_horizontal = false, m_focused = false, m_cursorOn = false, m_checked = false;
+  int32_t m_scroll = 0, m_state = 0, m_updates = 0, m_rebuilds = 0, m_focusOuts = 0;
+  float m_alphaRatio = 1.0f;
+  std::vector<int32_t> m_checkBoxes;
+
+ private:
+  ~FakeControlView() override = default;
+};
+
+// The main system while it lives: the main window's view size and the VM's error box, whose
+// texts it records (system code page).
+class FakePartsHost : public IMainSystem, public IMainWindow2, public IVM, public IErrorMsgBox {
+ public:
+  FakePartsHost();
+  ~FakePartsHost() override;
+
+  void* GetInterface(const GUID& guid) override;
+  void* GetHandle() override { return nullptr; }
+  bool RestoreWindow() override { return true; }
+  bool IsWindowActive() override { return true; }
+  void Present() override {}
+  int32_t GetInitialViewWidth() override { return m_width; }
+  int32_t GetInitialViewHeight() override { return m_height; }
+  int32_t GetViewWidth() override { return m_width; }
+  int32_t GetViewHeight() override { return m_height; }
+  int AddRef() override { return 1; }
+  int Release() override { return 1; }
+  bool Init(IMainSystem*, IInitMainSystem*) override { return true; }
+  bool Run() override { return true; }
+  bool RunFrame() override { return true; }
+  bool Show(const char* text) override {
+    m_vmErrors.push_back(text);
+    return true;
+  }
+
+  int32_t m_width = 1024, m_height = 768;
+  std::vector<std::string> m_vmErrors;
+};
+
+// A factory whose views of types 0..9 are fake controls and whose sprites are fake sprites, a
+// list over it, and the host services.
+class PartsWorld {
+ public:
+  PartsWorld();
+  ~PartsWorld();
+
+  partsengine::CGUIComponent* Get(int32_t number) { return m_list->Get(number); }
+  // n becomes a child of parent, as the script-level operation does it.
+  bool Link(int32_t parent, int32_t child);
+  FakeControlView* Control(int32_t number);
+  FakeSprite* Sprite(int32_t number, int32_t state);
+
+  FakePartsHost m_host;
+  partsengine::CLLPartsFactory m_factory;
+  std::set<std::string> m_cgs;  // the names the CG manager knows
+  partsengine::CGUIComponentList* m_list = nullptr;
+};
+
+}  // namespace omrtest
