@@ -87,6 +87,8 @@ bool CMainSystem::Init(void* instance, std::string_view commandLine) {
 
   int32_t viewWidth = 0, viewHeight = 0;
   GetViewSize(&viewWidth, &viewHeight);
+  MainWindow().UseDebugPlugins(&DebugPlugin());
+  MainWindow().SetVersionText([this] { return GetVersionString(); });
   if (!MainWindow().Create(instance, viewWidth, viewHeight, gameName, SettingsFolder())) {
     DebugPrintLine("%s", "main window: the host cannot open a window");
     return false;
@@ -138,7 +140,8 @@ bool CMainSystem::StartSession() {
   if (IsDebugMode()) {
     MainWindow().SetTitle(std::string(Ini().GetGameName()) + " [ " + GetVersionString() + " ]");
     DebugPlugin().CreateAll();
-    // The debug menus come with the main window's menu bar.
+    // Their entries are made once; later registrations after resets keep them.
+    MainWindow().BuildDebugPluginMenu(DebugPlugin().GetMenuNames());
   }
   return true;
 }

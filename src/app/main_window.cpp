@@ -5,6 +5,7 @@
 
 #include "data/common_system_data.h"
 #include "data/msg_skip.h"
+#include "iface/graph_engine.h"
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
 #include "platform/headless.h"
@@ -500,6 +501,11 @@ void CMainWindow::OnDestroy() {
 
 void CMainWindow::PrepareReset() {
   if (m_freeResize) SetFreeResize(false);
+  if (m_graphEngine) {
+    m_graphEngine->DetachListeners();
+    m_graphEngine->ClearListeners();
+  }
+  m_hooks->ShowCursorForGood();
   SaveStores();
 }
 
