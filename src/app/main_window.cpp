@@ -61,7 +61,7 @@ void* CMainWindowProxy::GetHandle() { return m_window.GetPlatformWindow(); }
 bool CMainWindowProxy::IsWindowActive() {
   if (m_window.ActiveState().IsActive()) return true;
   platform::Window* window = m_window.GetPlatformWindow();
-  return window && window->HasFocus();
+  return window && window->ProcessHasFocus();
 }
 
 void CMainWindowProxy::Present() { m_window.Present(); }
@@ -306,6 +306,9 @@ void CMainWindow::OnMessage(const WindowMessage& message) {
     case WM_SYSCOMMAND:
       OnSysCommand(uint32_t(message.wParam));
       break;
+    case WM_MENUSELECT:
+      m_hooks->SetMenuOpen(!(((message.wParam >> 16) & 0xFFFF) == 0xFFFF && message.lParam == 0));
+      break;
     case WM_ACTIVATE:
       OnActivate(message);
       break;
@@ -371,7 +374,7 @@ void CMainWindow::OnTimer() {
   GetViewPlacement(&left, &top, &scaleX, &scaleY);
   m_inputString.SetTransform(left, top, scaleX, scaleY);
   // Sound goes quiet while no window of ours is active (unless it plays in the background).
-  if (!m_activeState.IsActive() && !(m_window && m_window->HasFocus()) && m_soundActive) {
+  if (!m_activeState.IsActive() && !(m_window && m_window->ProcessHasFocus()) && m_soundActive) {
     m_soundActive = false;
     nemb::SetWindowActive(false);
   }

@@ -24,6 +24,8 @@ class IMainWindowHooks {
   virtual bool SaveScreenshot() { return false; }
   // The cursor stops being hidden by the game and is shown (before a reset).
   virtual void ShowCursorForGood() {}
+  // A menu of the window opened or closed (the cursor stays visible over it).
+  virtual void SetMenuOpen(bool open) { (void)open; }
 };
 
 }  // namespace halm0

@@ -155,7 +155,12 @@ void MenuStrip::Draw(int32_t width, int32_t height, std::vector<WindowMessage>* 
     DrawItems(m_systemMenu, WM_SYSCOMMAND, messages);
     ImGui::EndPopup();
   }
-  m_menuOpen = systemOpen || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+  const bool open = systemOpen || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+  // As the system tells a window: an item (or a menu) selected while open, 0xFFFF and no menu
+  // once closed.
+  if (open != m_menuOpen)
+    messages->push_back({WM_MENUSELECT, open ? 0u : 0xFFFF0000u, open ? int64_t(1) : 0});
+  m_menuOpen = open;
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

@@ -93,6 +93,8 @@ class Window {
   // The cursor in client pixels; false when it cannot be read.
   virtual bool GetCursorPos(int32_t* x, int32_t* y) = 0;
   virtual bool HasFocus() = 0;
+  // One of the process's windows has the keyboard focus ("the active window is ours").
+  virtual bool ProcessHasFocus() { return HasFocus(); }
 
   virtual void PostMessage(const WindowMessage& message) = 0;
   virtual void PostQuitMessage(int32_t exitCode) = 0;

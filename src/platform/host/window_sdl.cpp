@@ -76,6 +76,8 @@ class SDLWindow : public Window, private SDLEventTarget {
   bool HasFocus() override {
     return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
   }
+  // Every SDL window belongs to this process.
+  bool ProcessHasFocus() override { return SDL_GetKeyboardFocus() != nullptr; }
 
   void PostMessage(const WindowMessage& message) override { m_queue.Post(message); }
   void PostQuitMessage(int32_t exitCode) override { m_queue.PostQuit(exitCode); }
@@ -323,6 +325,13 @@ void SDLWindow::DeliverResize(const HostEvent& event) {
 
 bool SDLWindow::GetDisplayMetrics(DisplayMetrics* metrics) {
   if (!m_window || !metrics) return false;
+  // An offscreen display has no screen to fit: headless runs see the null host's display.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "offscreen") == 0) {
+    *metrics = NullDisplayMetrics();
+    metrics->menuHeight = StripHeight();
+    return true;
+  }
   int index = SDL_GetWindowDisplayIndex(m_window);
   if (index < 0) index = 0;
   SDL_Rect bounds{}, usable{};
