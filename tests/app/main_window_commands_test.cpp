@@ -299,11 +299,24 @@ TEST_F(MainWindowCommandsTest, RestoreCentresTheViewSizedWindowEvenWithSettingTh
   ExpectClient(640, 480);
 
   Post(platform::WM_SYSCOMMAND, halm0::kCmdRestoreWindow);
+  Post(platform::WM_SYSCOMMAND, halm0::kCmdRestoreWindow + 1);  // not the command: ignored
   Pump();
   ASSERT_TRUE(Host().GetWindowRect(&l, &t, &r, &b));
   EXPECT_EQ(l, (1920 - 1024) / 2);
   EXPECT_EQ(t, (1080 - 788) / 2);
   ExpectClient(1024, 768);
+}
+
+TEST_F(MainWindowCommandsTest, ARecordWithoutASavedSizeFitsTheView) {
+  // Setting 3 on, but the record never saw an orderly exit: left -1, top -1, size 0 x 0.
+  m_window.Settings().m_setting3 = true;
+  m_window.FitWindow(false);
+  ExpectClient(1024, 768);
+  int32_t l = 0, t = 0, r = 0, b = 0;
+  ASSERT_TRUE(Host().GetWindowRect(&l, &t, &r, &b));
+  EXPECT_EQ(l, -1);  // the left is kept as saved
+  EXPECT_EQ(t, 0);   // a negative top is clamped
+  EXPECT_EQ(m_boxes.Count(), 0u);
 }
 
 TEST_F(MainWindowCommandsTest, SizeChangesRebuildTheDeviceAndReportFailures) {
