@@ -1,6 +1,6 @@
 // What the main window asks of the full-screen switch and the frame presentation, which live in
 // their own files. The defaults are a window that is never in full screen and a presentation
-// that only shows the host frame; those pieces override what they build.
+// that only shows the host frame; those features override what they build.
 #pragma once
 
 #include <cstdint>
