@@ -85,7 +85,11 @@ bool CMainSystem::Init(void* instance, std::string_view commandLine) {
   SetTimerResolution();
   // There is no joystick object yet whose use the ini's UseJoypad could switch.
 
-  if (!MainWindow().Create(instance, kViewWidth, kViewHeight, gameName, SettingsFolder())) {
+  int32_t viewWidth = 0, viewHeight = 0;
+  GetViewSize(&viewWidth, &viewHeight);
+  MainWindow().UseDebugPlugins(&DebugPlugin());
+  MainWindow().SetVersionText([this] { return GetVersionString(); });
+  if (!MainWindow().Create(instance, viewWidth, viewHeight, gameName, SettingsFolder())) {
     DebugPrintLine("%s", "main window: the host cannot open a window");
     return false;
   }
@@ -93,6 +97,16 @@ bool CMainSystem::Init(void* instance, std::string_view commandLine) {
   if (!StartSession()) return false;
   m_initialized = true;
   return true;
+}
+
+void CMainSystem::GetViewSize(int32_t* width, int32_t* height) {
+  *width = kDefaultViewWidth;
+  *height = kDefaultViewHeight;
+  // A view without pixels could be neither drawn nor scaled: such keys count as unset.
+  if (Ini().HasViewSize() && Ini().GetViewWidth() > 0 && Ini().GetViewHeight() > 0) {
+    *width = Ini().GetViewWidth();
+    *height = Ini().GetViewHeight();
+  }
 }
 
 bool CMainSystem::CreateVM() {
@@ -126,7 +140,8 @@ bool CMainSystem::StartSession() {
   if (IsDebugMode()) {
     MainWindow().SetTitle(std::string(Ini().GetGameName()) + " [ " + GetVersionString() + " ]");
     DebugPlugin().CreateAll();
-    // The debug menus come with the main window's menu bar.
+    // Their entries are made once; later registrations after resets keep them.
+    MainWindow().BuildDebugPluginMenu(DebugPlugin().GetMenuNames());
   }
   return true;
 }

@@ -16,9 +16,9 @@ namespace halm0 {
 
 class CMainSystem : public CMainSystemCore {
  public:
-  // The view size the main window opens with; the ini's view size is kept but not used.
-  static constexpr int32_t kViewWidth = 1024;
-  static constexpr int32_t kViewHeight = 768;
+  // The view size the main window opens with when the ini does not name both of its keys.
+  static constexpr int32_t kDefaultViewWidth = 1024;
+  static constexpr int32_t kDefaultViewHeight = 768;
 
   CMainSystem();
   ~CMainSystem() override;
@@ -35,6 +35,9 @@ class CMainSystem : public CMainSystemCore {
   // Debug-mode window title: "Version.txt" of the game folder (1 to 255 bytes), else the game
   // version as "%d.%02d".
   std::string GetVersionString();
+  // The view size: the ini's ViewWidth x ViewHeight when it sets both keys to positive values,
+  // else the default.
+  void GetViewSize(int32_t* width, int32_t* height);
 
   bool IsInitialized() const { return m_initialized; }
   CLoadDLL& LoadDLL() { return m_loadDLL; }

@@ -5,10 +5,12 @@
 
 #include "data/common_system_data.h"
 #include "data/msg_skip.h"
+#include "iface/graph_engine.h"
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
 #include "platform/headless.h"
 #include "platform/host/dialog_window.h"
+#include "platform/host/display.h"
 #include "platform/message_box.h"
 #include "platform/win32only/timers.h"
 #include "sound/nemb_sound_engine.h"
@@ -59,7 +61,7 @@ void* CMainWindowProxy::GetHandle() { return m_window.GetPlatformWindow(); }
 bool CMainWindowProxy::IsWindowActive() {
   if (m_window.ActiveState().IsActive()) return true;
   platform::Window* window = m_window.GetPlatformWindow();
-  return window && window->HasFocus();
+  return window && window->ProcessHasFocus();
 }
 
 void CMainWindowProxy::Present() { m_window.Present(); }
@@ -68,6 +70,10 @@ int32_t CMainWindowProxy::GetInitialViewHeight() { return m_window.GetInitialVie
 int32_t CMainWindowProxy::GetViewWidth() { return m_window.GetViewWidth(); }
 int32_t CMainWindowProxy::GetViewHeight() { return m_window.GetViewHeight(); }
 void CMainWindowProxy::SetFreeResize(bool on) { m_window.SetFreeResize(on); }
+bool CMainWindowProxy::RestoreWindow() {
+  m_window.RestoreWindow();
+  return true;
+}
 bool CMainWindowProxy::GetFreeResize() { return m_window.GetFreeResize(); }
 
 bool CWinMsg::PumpMessages() {
@@ -196,11 +202,14 @@ bool CMainWindow::Create(void* instance, int32_t viewWidth, int32_t viewHeight,
     return false;
   }
   if (!m_window) m_window = m_host->windows->CreateMainWindow();
+  // The client has the view's size at (0, 0) before the fit places it; the strip is the host's.
   WindowParams params;
   params.title = m_title;
   params.clientWidth = viewWidth;
   params.clientHeight = viewHeight;
+  params.placed = true;
   if (!m_window->Create(params)) return false;
+  OnCreate();
   m_window->GetClientSize(&m_clientWidth, &m_clientHeight);
   SetMessageBoxOwner(m_window.get());
   // A dialog over the window keeps it painting and ticking.
@@ -208,9 +217,12 @@ bool CMainWindow::Create(void* instance, int32_t viewWidth, int32_t viewHeight,
                          [this](const WindowMessage& message) { Dispatch(message); });
   m_inputString.SetTextInput(m_host->textInput.get());
   m_timer.Start(m_window.get(), kTimerIntervalMs);
+  m_acceleratorsLoaded = true;
+  FitWindow(true);
   m_host->input.ClearKeyboardState();
   m_winMsg.SetOpen(true);
   m_window->Show(WindowVisibility::kShown);
+  m_presentationEnabled = true;
   m_dxOption.Set(1, m_settings.m_setting2 ? 1 : 0);
   return true;
 }
@@ -232,7 +244,18 @@ bool CMainWindow::PumpMessages(uint32_t idleWaitMs) {
       m_exitCode = int32_t(uint32_t(message.wParam));
       return false;
     }
-    Dispatch(message);
+    uint32_t command = 0;
+    if (m_acceleratorsLoaded && m_host) {
+      UpdateKeyState(m_host->input, message);
+      command = TranslateAccelerator(message, (m_host->input.GetKeyState(VK_SHIFT) & 0x80) != 0,
+                                     (m_host->input.GetKeyState(VK_CONTROL) & 0x80) != 0);
+    }
+    if (command != 0)
+      OnMessage({WM_COMMAND, uint64_t(command | (kFromAccelerator << 16)), 0});
+    else if (m_acceleratorsLoaded && m_host)
+      OnMessage(message);
+    else
+      Dispatch(message);
     switch (message.message) {
       case WM_KEYDOWN:
       case WM_KEYUP:
@@ -262,10 +285,29 @@ void CMainWindow::OnMessage(const WindowMessage& message) {
       OnDestroy();
       break;
     case WM_SIZE:
-      if (LowWord(message.lParam) != 0 && HighWord(message.lParam) != 0) {
-        m_clientWidth = LowWord(message.lParam);
-        m_clientHeight = HighWord(message.lParam);
-      }
+      if (LowWord(message.lParam) != 0 && HighWord(message.lParam) != 0)
+        OnSize(LowWord(message.lParam), HighWord(message.lParam));
+      break;
+    case WM_SIZING:
+      OnSizing(message);
+      break;
+    case WM_PAINT:
+      OnPaint();
+      break;
+    case WM_COMMAND: {
+      uint32_t id = uint32_t(message.wParam & 0xFFFF);
+      uint32_t notification = uint32_t((message.wParam >> 16) & 0xFFFF);
+      if (notification == kFromMenu)
+        OnCommand(id);
+      else if (notification == kFromAccelerator && id >= kAccFullScreen && id <= kAccFullScreenF11)
+        OnAccelerator(id);
+      break;
+    }
+    case WM_SYSCOMMAND:
+      OnSysCommand(uint32_t(message.wParam));
+      break;
+    case WM_MENUSELECT:
+      m_hooks->SetMenuOpen(!(((message.wParam >> 16) & 0xFFFF) == 0xFFFF && message.lParam == 0));
       break;
     case WM_ACTIVATE:
       OnActivate(message);
@@ -285,12 +327,12 @@ void CMainWindow::OnMessage(const WindowMessage& message) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-      ++m_captureCount;
+      OnButton(true);
       break;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
-      if (m_captureCount > 0) --m_captureCount;
+      OnButton(false);
       break;
     case WM_MOUSEWHEEL:
       OnWheel(message);
@@ -315,9 +357,46 @@ void CMainWindow::OnMessage(const WindowMessage& message) {
   }
 }
 
-// The composition follows the picture's origin and scale. The picture fills the client area
-// from its top-left corner at its own size until the presentation fits it to the window.
-void CMainWindow::OnTimer() { m_inputString.SetTransform(0, 0, 1.0f, 1.0f); }
+// The mouse stays with the window while any button is held, also outside it.
+void CMainWindow::OnButton(bool down) {
+  if (down) {
+    if (m_captureCount == 0 && m_window) m_window->SetCapture(true);
+    ++m_captureCount;
+  } else if (m_captureCount > 0) {
+    if (--m_captureCount == 0 && m_window) m_window->SetCapture(false);
+  }
+}
+
+void CMainWindow::OnTimer() {
+  // The composition window follows the scaled picture.
+  int32_t left = 0, top = 0;
+  float scaleX = 1.0f, scaleY = 1.0f;
+  GetViewPlacement(&left, &top, &scaleX, &scaleY);
+  m_inputString.SetTransform(left, top, scaleX, scaleY);
+  // Sound goes quiet while no window of ours is active (unless it plays in the background).
+  if (!m_activeState.IsActive() && !(m_window && m_window->ProcessHasFocus()) && m_soundActive) {
+    m_soundActive = false;
+    nemb::SetWindowActive(false);
+  }
+  platform::AllowScreenSaver(!m_screensaver.IsDisabled());
+}
+
+void CMainWindow::OnCreate() {
+  m_menu = LoadMainMenu();
+  PrepareMenu(m_menu);
+  m_window->SetMenuBar(m_menu);
+  m_window->SetSystemMenu(LoadSystemMenu());
+}
+
+void CMainWindow::OnPaint() {
+  if (!m_window) return;
+  // Until a presentation draws the view, the host shows a black client under the strip.
+  m_window->PresentFrame(ClientContent::kBlack);
+}
+
+void CMainWindow::Present() {
+  if (m_window && m_window->IsCreated()) m_window->PresentFrame(ClientContent::kBlack);
+}
 
 // Typed bytes reach the text-input object while it accepts text: every byte of a double-byte
 // character (each arrives as its own WM_CHAR), printable ASCII, but no control character.
@@ -331,10 +410,24 @@ void CMainWindow::OnChar(const WindowMessage& message) {
 void CMainWindow::OnActivate(const WindowMessage& message) {
   bool active = LowWord(int64_t(message.wParam)) != 0 && HighWord(int64_t(message.wParam)) == 0;
   m_activeState.SetActive(active);
-  if (!active) m_captureCount = 0;
-  // The sound engine silences its channels while no window of ours is active (unless it plays
-  // in the background).
-  nemb::SetWindowActive(active);
+  if (active) {
+    if (m_window) m_window->Raise();
+    OnPaint();
+    // The volume changer applies every channel's volume again; muting waits for the timer.
+    m_soundActive = true;
+    nemb::SetWindowActive(true);
+    return;
+  }
+  // Another program took over from full screen: back to the desktop, minimised. The host names
+  // no window that takes the activation, so it is always another program's.
+  if (m_settings.m_setting4 && IsFullScreen() && LowWord(int64_t(message.wParam)) == WA_INACTIVE) {
+    m_hooks->RestoreDisplayMode();
+    if (m_window) m_window->Minimize();
+  }
+  if (m_captureCount > 0) {
+    if (m_window) m_window->SetCapture(false);
+    m_captureCount = 0;
+  }
 }
 
 void CMainWindow::OnWheel(const WindowMessage& message) {
@@ -388,9 +481,11 @@ void CMainWindow::SaveStores() {
 }
 
 void CMainWindow::OnShutdown() {
+  SaveWindowPlacement();
   if (m_finalizers) m_finalizers->ReleaseAll();
   if (!m_settingsFolder.empty()) m_settings.Save(m_settingsFolder);
   SaveStores();
+  m_hooks->RestoreDisplayMode();
   if (m_window && m_window->IsCreated()) {
     m_window->Show(WindowVisibility::kHidden);
     if (MessageBoxOwner() == m_window.get()) SetMessageBoxOwner(nullptr);
@@ -402,12 +497,18 @@ void CMainWindow::OnShutdown() {
 void CMainWindow::OnDestroy() {
   m_timer.Kill();
   m_winMsg.SetOpen(false);
+  if (m_captureCount > 0 && m_window) m_window->SetCapture(false);
   m_captureCount = 0;
   if (m_window) m_window->PostQuitMessage(0);
 }
 
 void CMainWindow::PrepareReset() {
   if (m_freeResize) SetFreeResize(false);
+  if (m_graphEngine) {
+    m_graphEngine->DetachListeners();
+    m_graphEngine->ClearListeners();
+  }
+  m_hooks->ShowCursorForGood();
   SaveStores();
 }
 
@@ -420,12 +521,11 @@ bool CMainWindow::GetCursorViewPos(int32_t* x, int32_t* y) {
     cy = std::clamp(cy, 0, ch - 1);
   }
   if (m_viewWidth <= 0 || m_viewHeight <= 0 || cw <= 0 || ch <= 0) return false;
-  // The view is drawn centred at the largest scale that keeps its aspect ratio.
-  double scale = std::min(double(cw) / m_viewWidth, double(ch) / m_viewHeight);
-  double left = (cw - m_viewWidth * scale) / 2;
-  double top = (ch - m_viewHeight * scale) / 2;
-  double vx = (cx - left) / scale;
-  double vy = (cy - top) / scale;
+  int32_t left = 0, top = 0;
+  float scaleX = 1.0f, scaleY = 1.0f;
+  GetViewPlacement(&left, &top, &scaleX, &scaleY);
+  double vx = (cx - left) / double(scaleX);
+  double vy = (cy - top) / double(scaleY);
   if (vx < 0 || vy < 0 || vx >= m_viewWidth || vy >= m_viewHeight) return false;
   *x = int32_t(vx);
   *y = int32_t(vy);

@@ -1,26 +1,35 @@
 // The main window's core: creation with the view size, title and settings folder, the message
-// pump with its quit code and reset check, the close and shutdown path, reset preparation, and
-// the interface objects the window carries (window proxy, pump, active state, settings, input
-// device, reset, screen-saver blocker, cursor hiding, presentation options).
+// pump with its accelerators, quit code and reset check, the close and shutdown path, reset
+// preparation, and the interface objects the window carries (window proxy, pump, active state,
+// settings, input device, reset, screen-saver blocker, cursor hiding, presentation options).
+// Menus and commands: main_window_commands.cpp; size and placement: main_window_sizing.cpp.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/input_string.h"
+#include "app/main_menu.h"
+#include "app/main_window_hooks.h"
 #include "app/settings_files.h"
 #include "app/small_services.h"
+#include "app/window_sizing.h"
 #include "iface/main_system.h"
 #include "iface/main_window.h"
 #include "iface/services.h"
 #include "platform/host/host_services.h"
 #include "platform/win32only/timers.h"
 
+class IGraphEngine;
+
 namespace halm0 {
 
 class CMainWindow;
+class CDebugPlugin;
 
 // The private message that runs the shutdown handler.
 inline constexpr uint32_t kShutdownMessage = 0x7FFF;
@@ -33,7 +42,7 @@ class CMainWindowProxy : public IMainWindow3 {
  public:
   explicit CMainWindowProxy(CMainWindow& window) : m_window(window) {}
   void* GetHandle() override;
-  bool RestoreWindow() override { return true; }
+  bool RestoreWindow() override;
   bool IsWindowActive() override;
   void Present() override;
   int32_t GetInitialViewWidth() override;
@@ -103,6 +112,16 @@ class CMainWindow : public IShutdown {
 
   // The main system (for lookups), its reset-pending flag and its finalizer list.
   void Attach(IMainSystem* mainSystem, bool* resetPending, CSetCallback* finalizers);
+  // The full-screen switch and the presentation (not owned; null for the windowed defaults).
+  void UseHooks(IMainWindowHooks* hooks) { m_hooks = hooks ? hooks : &m_defaultHooks; }
+  // The run's graph engine, when one exists (not owned; null when it goes).
+  void SetGraphEngine(IGraphEngine* engine) { m_graphEngine = engine; }
+  // The registered debug plug-ins the menu commands open (not owned).
+  void UseDebugPlugins(CDebugPlugin* plugins) { m_debugPlugins = plugins; }
+  // The main system's version text, for the version box.
+  void SetVersionText(std::function<std::string()> versionText) {
+    m_versionText = std::move(versionText);
+  }
   // The host services the window is made with and whose key-state table it keeps (not owned;
   // they outlive the window). Set before Create.
   void UseHost(platform::HostServices* host) { m_host = host; }
@@ -131,7 +150,7 @@ class CMainWindow : public IShutdown {
   void SetTitle(std::string_view title);
   bool IsQuit() const { return m_quit; }
   int32_t GetExitCode() const { return m_exitCode; }
-  void Present() {}
+  void Present();
   bool GetCursorViewPos(int32_t* x, int32_t* y);
   void SetActive(bool active) { m_activeState.SetActive(active); }
 
@@ -155,8 +174,35 @@ class CMainWindow : public IShutdown {
   int32_t GetInitialViewHeight() const { return m_initialViewHeight; }
   int32_t GetViewWidth() const { return m_viewWidth; }
   int32_t GetViewHeight() const { return m_viewHeight; }
+  int32_t GetClientWidth() const { return m_clientWidth; }
+  int32_t GetClientHeight() const { return m_clientHeight; }
   bool GetFreeResize() const { return m_freeResize; }
-  void SetFreeResize(bool on) { m_freeResize = on; }
+
+  // ===== menus and commands (main_window_commands.cpp) =====
+  // Greys the manual's item when it is missing, then builds and inserts the debug plug-in pop-up.
+  void PrepareMenu(platform::MenuBar& menu);
+  // The debug plug-ins' menu names (kept across resets: the first list makes the pop-up).
+  bool BuildDebugPluginMenu(const std::vector<std::string>& names);
+  const platform::MenuBar& GetMenuBar() const { return m_menu; }
+  void OnCommand(uint32_t command);
+  void OnAccelerator(uint32_t command);
+  // Answers what WM_SYSCOMMAND answers: 0 handled, 1 refused, 2 left to the system.
+  int OnSysCommand(uint32_t command);
+  void ConfirmReset();
+  // "Manual\index.html" of the game folder; empty without the path service.
+  std::string GetManualPath();
+  bool ManualExists();
+  void OpenManual();
+
+  // ===== size and placement (main_window_sizing.cpp) =====
+  // Places and sizes the window for its target client size; centred, or at the saved place.
+  void FitWindow(bool centre);
+  bool RestoreWindow();
+  void SaveWindowPlacement();
+  void SetFreeResize(bool on);
+  SizingMetrics GetSizingMetrics();
+  // Where the view is drawn in the client area: its origin and scale (centred, ratio kept).
+  void GetViewPlacement(int32_t* left, int32_t* top, float* scaleX, float* scaleY) const;
   // Wheel notches counted since the last take.
   int32_t TakeWheelUp();
   int32_t TakeWheelDown();
@@ -174,8 +220,15 @@ class CMainWindow : public IShutdown {
   void OnWheel(const platform::WindowMessage& message);
   void OnChar(const platform::WindowMessage& message);
   void OnTimer();
+  void OnCreate();
+  void OnPaint();
+  void OnSize(int32_t width, int32_t height);
+  void OnSizing(const platform::WindowMessage& message);
+  void OnButton(bool down);
+  void RebuildDevice();
   void ClearNavigationKeys();
   void SaveStores();
+  bool IsFullScreen() { return m_hooks->IsFullScreen(); }
 
   platform::HostServices* m_host = nullptr;
   std::unique_ptr<platform::Window> m_window;
@@ -196,6 +249,16 @@ class CMainWindow : public IShutdown {
   CWindowSetting m_settings;
   CInputString m_inputString;
   win32only::CTimer m_timer;
+  IMainWindowHooks m_defaultHooks;
+  IMainWindowHooks* m_hooks = &m_defaultHooks;
+  IGraphEngine* m_graphEngine = nullptr;
+  CDebugPlugin* m_debugPlugins = nullptr;
+  std::function<std::string()> m_versionText;
+  platform::MenuBar m_menu;
+  platform::MenuItem m_debugMenu;  // made from the first non-empty list of names
+  bool m_acceleratorsLoaded = false;
+  bool m_presentationEnabled = false;
+  bool m_soundActive = false;
 
   std::string m_title;
   std::string m_settingsFolder;

@@ -132,8 +132,14 @@ CIniFile::KeyResult CIniFile::HandleKey(CTokenFile& file, const std::string& key
   int32_t ignoredInt = 0;
 
   if (key == "IniFileVersion") return readInt(m_iniFileVersion);
-  if (key == "ViewWidth") return readInt(m_viewWidth);
-  if (key == "ViewHeight") return readInt(m_viewHeight);
+  if (key == "ViewWidth") {
+    m_viewWidthSet = true;
+    return readInt(m_viewWidth);
+  }
+  if (key == "ViewHeight") {
+    m_viewHeightSet = true;
+    return readInt(m_viewHeight);
+  }
   // Both names become folders under the save folder: neither may lead outside it.
   const auto readFolderName = [&readText](std::string& out) {
     std::string name;

@@ -66,6 +66,8 @@ class CIniFile : public IHalm0Ini2 {
   // Values read by the main system, the plug-in loader and the sound engine directly.
   int32_t GetViewWidth() const { return m_viewWidth; }
   int32_t GetViewHeight() const { return m_viewHeight; }
+  // Whether the ini named both view keys (the window's view size is 1024 x 768 otherwise).
+  bool HasViewSize() const { return m_viewWidthSet && m_viewHeightSet; }
   const std::string& GetBootName() const { return m_bootName; }
   bool GetUseJoypad() const { return m_useJoypad; }
   const std::vector<std::string>& GetLoadDLLList() const { return m_loadDLL; }
@@ -87,6 +89,8 @@ class CIniFile : public IHalm0Ini2 {
   int32_t m_iniFileVersion = 1;
   int32_t m_viewWidth = 800;
   int32_t m_viewHeight = 600;
+  bool m_viewWidthSet = false;
+  bool m_viewHeightSet = false;
   std::string m_gameName;
   std::string m_regName;
   std::string m_codeName = "code.zub";

@@ -203,3 +203,45 @@ TEST_F(MainSystemTest, CommandLineSetsThePluginFolderAndIDEWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainSystemTest, TheViewSizeIsTheInisWhenItSetsBothKeys) {
+  struct Case {
+    const char* keys;
+    int32_t width, height;
+  } cases[] = {
+      {"ViewWidth = 1280\nViewHeight = 720\n", 1280, 720},
+      {"", 1024, 768},                                   // not the ini's own 800 x 600
+      {"ViewWidth = 1280\n", 1024, 768},                 // one key is not a size
+      {"ViewWidth = 0\nViewHeight = 720\n", 1024, 768},  // a view without pixels
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_TRUE(m_game.WriteIni(omrtest::StartIniBody("V", "MainSystemView", c.keys)));
+    halm0::CMainSystem system;
+    ASSERT_TRUE(system.Ini().Load(
+        platform::HostToGamePath((m_game.Path() / "OmrelStart.ini").string()).c_str()));
+    int32_t w = 0, h = 0;
+    system.GetViewSize(&w, &h);
+    EXPECT_EQ(w, c.width);
+    EXPECT_EQ(h, c.height);
+  }
+}
+
+TEST_F(MainSystemTest, TheWindowOpensWithTheInisViewSize) {
+  ASSERT_TRUE(m_game.WriteIni(
+      omrtest::StartIniBody("V", "MainSystemViewWindow", "ViewWidth = 1280\nViewHeight = 720\n")));
+  std::unique_ptr<platform::HostServices> host = platform::CreateNullHostServices();
+  halm0::CMainSystem system;
+  system.MainWindow().UseHost(host.get());
+  // No program: the window is made, then closed when the run cannot start.
+  EXPECT_FALSE(system.Init(nullptr, ""));
+  EXPECT_EQ(system.MainWindow().GetClientWidth(), 1280);
+  EXPECT_EQ(system.MainWindow().GetClientHeight(), 720);
+  EXPECT_EQ(system.MainWindow().Proxy().GetViewWidth(), 1280);
+  EXPECT_EQ(system.MainWindow().Proxy().GetInitialViewHeight(), 720);
+  system.Shutdown();
+}
+
+}  // namespace

@@ -243,9 +243,11 @@ TEST(MainWindowHostTest, WindowIsMadeShownTitledAndDestroyedThroughTheHost) {
   }
   EXPECT_TRUE(window.IsQuit());
   EXPECT_EQ(platform::MessageBoxOwner(), nullptr);
-  EXPECT_EQ(host.Log(), (std::vector<std::string>{"main: create 64x48 ゲーム", "main: show",
-                                                  "main: title ゲーム [ 1.00 ]", "main: hide",
-                                                  "main: destroy"}));
+  // The fit centres the window (the client and the host's 20-pixel strip) on the 1920 x 1080
+  // screen.
+  EXPECT_EQ(host.Log(), (std::vector<std::string>{
+                            "main: create 64x48 ゲーム", "main: place 928,506 64x68", "main: show",
+                            "main: title ゲーム [ 1.00 ]", "main: hide", "main: destroy"}));
 }
 
 TEST(MainWindowHostTest, KeyStatesBelongToEachWindowsHost) {

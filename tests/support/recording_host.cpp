@@ -49,6 +49,33 @@ class RecordingWindow : public platform::Window {
   std::string CompositionText() const override { return m_inner->CompositionText(); }
   bool InjectEvent(const platform::HostEvent& e) override { return m_inner->InjectEvent(e); }
   void* NativeHandle() override { return nullptr; }
+  bool GetDisplayMetrics(platform::DisplayMetrics* m) override {
+    return m_inner->GetDisplayMetrics(m);
+  }
+  bool GetWindowRect(int32_t* l, int32_t* t, int32_t* r, int32_t* b) override {
+    return m_inner->GetWindowRect(l, t, r, b);
+  }
+  bool SetWindowRect(int32_t l, int32_t t, int32_t w, int32_t h) override {
+    Record("place " + std::to_string(l) + "," + std::to_string(t) + " " + std::to_string(w) + "x" +
+           std::to_string(h));
+    return m_inner->SetWindowRect(l, t, w, h);
+  }
+  bool IsMinimized() override { return m_inner->IsMinimized(); }
+  bool Restore() override {
+    Record("restore");
+    return m_inner->Restore();
+  }
+  void Minimize() override {
+    Record("minimize");
+    m_inner->Minimize();
+  }
+  void SetCapture(bool on) override {
+    Record(on ? "capture on" : "capture off");
+    m_inner->SetCapture(on);
+  }
+  void SetMenuBar(const platform::MenuBar& menu) override { m_inner->SetMenuBar(menu); }
+  void SetSystemMenu(const platform::MenuBar& items) override { m_inner->SetSystemMenu(items); }
+  void PresentFrame(platform::ClientContent content) override { m_inner->PresentFrame(content); }
 
  private:
   void Record(const std::string& what) { m_host.Record(RoleName(Role()) + (": " + what)); }

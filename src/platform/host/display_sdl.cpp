@@ -16,4 +16,11 @@ bool GetDesktopDisplayMode(DisplayMode* mode) {
   return true;
 }
 
+void AllowScreenSaver(bool allow) {
+  // Without video nothing is shown, so nothing could wake the screen.
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  if (allow && !SDL_IsScreenSaverEnabled()) SDL_EnableScreenSaver();
+  if (!allow && SDL_IsScreenSaverEnabled()) SDL_DisableScreenSaver();
+}
+
 }  // namespace platform

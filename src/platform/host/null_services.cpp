@@ -1,6 +1,7 @@
 // The null versions of the host services: no host behind them. Windows keep their queues and
 // sizes, injected events go straight into the queue, the GPU and audio devices attach and open
 // without drawing or pulling, the clipboard holds its text in memory.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -22,10 +23,12 @@ class NullWindow : public Window {
 
   bool Create(const WindowParams& params) override {
     m_created = true;
+    m_metrics = NullDisplayMetrics();
+    if (m_role != WindowRole::kMain) m_metrics.menuHeight = 0;
     m_width = params.clientWidth;
     m_height = params.clientHeight;
     m_x = params.placed ? params.x : 0;
-    m_y = params.placed ? params.y : 0;
+    m_y = params.placed ? params.y - m_metrics.menuHeight : 0;
     return true;
   }
   void Destroy() override { m_created = false; }
@@ -42,7 +45,7 @@ class NullWindow : public Window {
   bool GetClientPos(int32_t* x, int32_t* y) override {
     if (!m_created || !x || !y) return false;
     *x = m_x;
-    *y = m_y;
+    *y = m_y + m_metrics.menuHeight;
     return true;
   }
   // No pointer is over a window nobody sees.
@@ -60,17 +63,58 @@ class NullWindow : public Window {
       m_width = event.x;
       m_height = event.y;
     }
+    if (event.kind == HostEventKind::kMinimized) m_minimized = true;
+    if (event.kind == HostEventKind::kRestored) m_minimized = false;
     m_queue.Translate(event);
     return true;
   }
   void* NativeHandle() override { return nullptr; }
 
+  bool GetDisplayMetrics(DisplayMetrics* metrics) override {
+    if (!m_created || !metrics) return false;
+    *metrics = m_metrics;
+    return true;
+  }
+  bool GetWindowRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) override {
+    if (!m_created || !left || !top || !right || !bottom) return false;
+    *left = m_x;
+    *top = m_y;
+    *right = m_x + m_width;
+    *bottom = m_y + m_metrics.menuHeight + m_height;
+    return true;
+  }
+  // As a host would: the size is clamped to the usable area, and a changed client size is
+  // reported with WM_SIZE.
+  bool SetWindowRect(int32_t left, int32_t top, int32_t width, int32_t height) override {
+    if (!m_created) return false;
+    width = std::clamp(width, 1, std::max(1, m_metrics.usable.width));
+    height = std::clamp(height, m_metrics.menuHeight + 1,
+                        std::max(m_metrics.menuHeight + 1, m_metrics.usable.height));
+    m_x = left;
+    m_y = top;
+    int32_t clientHeight = height - m_metrics.menuHeight;
+    if (width != m_width || clientHeight != m_height) {
+      m_width = width;
+      m_height = clientHeight;
+      m_queue.Post({WM_SIZE, 0, MakeLParam(m_width, m_height)});
+    }
+    return true;
+  }
+  bool IsMinimized() override { return m_minimized; }
+  bool Restore() override {
+    m_minimized = false;
+    return true;
+  }
+  void Minimize() override { m_minimized = true; }
+
  private:
   WindowRole m_role;
   bool m_created = false;
+  bool m_minimized = false;
+  DisplayMetrics m_metrics;
   int32_t m_width = 0;
   int32_t m_height = 0;
-  int32_t m_x = 0;
+  int32_t m_x = 0;  // the outer window's top-left corner
   int32_t m_y = 0;
   WindowEventQueue m_queue;
 };

@@ -70,6 +70,21 @@ bool FromWindowEvent(const SDL_WindowEvent& window, HostEvent* event) {
     case SDL_WINDOWEVENT_EXPOSED:
       event->kind = HostEventKind::kExposed;
       return true;
+    case SDL_WINDOWEVENT_RESIZED:
+      // Also the host's echo of a size the runtime set; the window tells them apart.
+      event->kind = HostEventKind::kUserResized;
+      event->x = window.data1;
+      event->y = window.data2;
+      return true;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      event->kind = HostEventKind::kMinimized;
+      return true;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      event->kind = HostEventKind::kMaximized;
+      return true;
+    case SDL_WINDOWEVENT_RESTORED:
+      event->kind = HostEventKind::kRestored;
+      return true;
     default:
       return false;
   }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/display.h"
+#include "platform/host/menu.h"
 #include "platform/host/window_messages.h"
 
 namespace platform {
@@ -17,6 +19,8 @@ namespace platform {
 enum class WindowRole { kMain, kTool };
 enum class WindowVisibility { kHidden, kShown };
 enum class WindowResizing { kFixed, kResizable };
+// What the client area holds when the frame is shown: a frame drawn into it, or nothing yet.
+enum class ClientContent { kDrawn, kBlack };
 
 struct WindowParams {
   std::string title;  // system code page
@@ -44,6 +48,12 @@ enum class HostEventKind {
   kFocusGained,
   kFocusLost,
   kResized,  // x, y: the new client width and height
+  // The user resized the window, not the runtime: delta is the dragged edge (WMSZ_*), left to
+  // bottom the outer rectangle dragged to.
+  kUserResized,
+  kMinimized,  // the window manager's minimise, maximise and restore
+  kMaximized,
+  kRestored,
   kExposed,
   kQuit,  // the host asks the process to end; always goes to the main window
 };
@@ -57,6 +67,8 @@ struct HostEvent {
   int32_t y = 0;
   int32_t delta = 0;
   std::string text;
+  // kUserResized: the outer rectangle the user dragged to (screen pixels).
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
 // A host window. Messages come from a queue the window owns: host events translated in arrival
@@ -81,6 +93,8 @@ class Window {
   // The cursor in client pixels; false when it cannot be read.
   virtual bool GetCursorPos(int32_t* x, int32_t* y) = 0;
   virtual bool HasFocus() = 0;
+  // One of the process's windows has the keyboard focus ("the active window is ours").
+  virtual bool ProcessHasFocus() { return HasFocus(); }
 
   virtual void PostMessage(const WindowMessage& message) = 0;
   virtual void PostQuitMessage(int32_t exitCode) = 0;
@@ -97,6 +111,39 @@ class Window {
   virtual bool InjectEvent(const HostEvent& event) = 0;
   // The host's object behind the window, for the other host services only; null before Create.
   virtual void* NativeHandle() = 0;
+
+  // ===== the main window's frame =====
+  // Windowed, a main window is the menu strip above the client area; the frame lies outside. The
+  // outer rectangle is the strip and the client together, in screen pixels. Tool windows have no
+  // strip. The base versions serve windows without a host frame.
+
+  // The display the window is on, with the strip's height.
+  virtual bool GetDisplayMetrics(DisplayMetrics* metrics);
+  virtual bool GetWindowRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
+  // Moves and sizes the outer window (clamped to the usable bounds of its display); the size
+  // change that follows arrives as WM_SIZE, never as a user's resize.
+  virtual bool SetWindowRect(int32_t left, int32_t top, int32_t width, int32_t height);
+  virtual bool IsMinimized() { return false; }
+  // Opens a minimised window (OpenIcon); false when it stays minimised.
+  virtual bool Restore() { return true; }
+  virtual void Minimize() {}
+  // Keyboard focus and foreground.
+  virtual void Raise() {}
+  // Mouse capture: the window keeps the mouse while a button is held outside it.
+  virtual void SetCapture(bool on) { (void)on; }
+  // The strip's menus (clicks arrive as WM_COMMAND with the item's id, notification 0) and the
+  // pop-up that Alt+Space or the strip's icon opens (WM_SYSCOMMAND with the item's id).
+  virtual void SetMenuBar(const MenuBar& menu) { (void)menu; }
+  virtual void SetSystemMenu(const MenuBar& items) { (void)items; }
+  // The GL context the window made with itself (its strip draws with it; the GPU device may use
+  // it); null when the host has none.
+  virtual void* GLContext() { return nullptr; }
+  virtual bool MakeGLCurrent() { return false; }
+  // The client rectangle in the GL drawable's pixels (origin bottom-left), where the frame goes.
+  virtual bool GetClientViewport(int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+  // Draws the strip above the client and shows the frame: after the GPU device has drawn the
+  // client, or with a black client when nothing draws it yet (an exposed window's paint).
+  virtual void PresentFrame(ClientContent content) { (void)content; }
 };
 
 // Makes main windows (not yet created: call Create).

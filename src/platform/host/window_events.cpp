@@ -60,6 +60,19 @@ void WindowEventQueue::Translate(const HostEvent& event) {
     case HostEventKind::kExposed:
       Post({WM_PAINT, 0, 0});
       break;
+    case HostEventKind::kUserResized:
+      Post({WM_SIZING, uint64_t(event.delta),
+            MakeRectParam(event.left, event.top, event.right, event.bottom)});
+      break;
+    case HostEventKind::kMinimized:
+      Post({WM_SYSCOMMAND, SC_MINIMIZE, 0});
+      break;
+    case HostEventKind::kMaximized:
+      Post({WM_SYSCOMMAND, SC_MAXIMIZE, 0});
+      break;
+    case HostEventKind::kRestored:
+      Post({WM_SYSCOMMAND, SC_RESTORE, 0});
+      break;
   }
 }
 

@@ -23,7 +23,10 @@ inline constexpr uint32_t WM_SYSKEYUP = 0x0105;
 inline constexpr uint32_t WM_IME_STARTCOMPOSITION = 0x010D;
 inline constexpr uint32_t WM_IME_ENDCOMPOSITION = 0x010E;
 inline constexpr uint32_t WM_IME_COMPOSITION = 0x010F;
+inline constexpr uint32_t WM_COMMAND = 0x0111;
+inline constexpr uint32_t WM_SYSCOMMAND = 0x0112;
 inline constexpr uint32_t WM_TIMER = 0x0113;
+inline constexpr uint32_t WM_MENUSELECT = 0x011F;
 inline constexpr uint32_t WM_MOUSEMOVE = 0x0200;
 inline constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
 inline constexpr uint32_t WM_LBUTTONUP = 0x0202;
@@ -33,11 +36,20 @@ inline constexpr uint32_t WM_RBUTTONUP = 0x0205;
 inline constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
 inline constexpr uint32_t WM_MBUTTONUP = 0x0208;
 inline constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
+inline constexpr uint32_t WM_SIZING = 0x0214;
 inline constexpr uint32_t WM_USER = 0x0400;
 
 // WM_ACTIVATE's low word.
 inline constexpr uint32_t WA_INACTIVE = 0;
 inline constexpr uint32_t WA_ACTIVE = 1;
+
+// WM_SYSCOMMAND's commands (wParam & 0xFFF0).
+inline constexpr uint32_t SC_MINIMIZE = 0xF020;
+inline constexpr uint32_t SC_MAXIMIZE = 0xF030;
+inline constexpr uint32_t SC_KEYMENU = 0xF100;
+inline constexpr uint32_t SC_RESTORE = 0xF120;
+inline constexpr uint32_t SC_SCREENSAVE = 0xF140;
+inline constexpr uint32_t SC_MONITORPOWER = 0xF170;
 
 // Virtual-key codes used by name in the runtime (letters and digits are their ASCII capitals).
 inline constexpr int VK_LBUTTON = 0x01;
@@ -79,5 +91,9 @@ struct WindowMessage {
 int64_t MakeLParam(int32_t low, int32_t high);
 int32_t LowWord(int64_t value);   // signed
 int32_t HighWord(int64_t value);  // signed
+// A rectangle's four edges as signed 16-bit values in one parameter (WM_SIZING's lParam: the
+// queue carries values, not pointers).
+int64_t MakeRectParam(int32_t left, int32_t top, int32_t right, int32_t bottom);
+void RectFromParam(int64_t value, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
 
 }  // namespace platform

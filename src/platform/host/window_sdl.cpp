@@ -2,10 +2,14 @@
 // with Windows virtual-key codes.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
+#include "platform/host/menu_strip.h"
 #include "platform/host/sdl_event_poll.h"
 #include "platform/host/sdl_keys.h"
 #include "platform/host/tool_window.h"
@@ -40,7 +44,7 @@ class SDLWindow : public Window, private SDLEventTarget {
     int w = 0, h = 0;
     SDL_GetWindowSize(m_window, &w, &h);
     *width = w;
-    *height = h;
+    *height = std::max(0, h - StripHeight());
     return true;
   }
   bool GetClientPos(int32_t* x, int32_t* y) override {
@@ -48,20 +52,32 @@ class SDLWindow : public Window, private SDLEventTarget {
     int wx = 0, wy = 0;
     SDL_GetWindowPosition(m_window, &wx, &wy);
     *x = wx;
-    *y = wy;
+    *y = wy + StripHeight();
     return true;
   }
   bool GetCursorPos(int32_t* x, int32_t* y) override {
-    if (!m_window || !x || !y || SDL_GetMouseFocus() != m_window) return false;
+    if (!m_window || !x || !y) return false;
     int mx = 0, my = 0;
-    SDL_GetMouseState(&mx, &my);
+    if (SDL_GetMouseFocus() == m_window) {
+      SDL_GetMouseState(&mx, &my);
+    } else {
+      // Outside the window (a captured mouse): from the global position.
+      if (!m_captured) return false;
+      int wx = 0, wy = 0;
+      SDL_GetGlobalMouseState(&mx, &my);
+      SDL_GetWindowPosition(m_window, &wx, &wy);
+      mx -= wx;
+      my -= wy;
+    }
     *x = mx;
-    *y = my;
+    *y = my - StripHeight();
     return true;
   }
   bool HasFocus() override {
     return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
   }
+  // Every SDL window belongs to this process.
+  bool ProcessHasFocus() override { return SDL_GetKeyboardFocus() != nullptr; }
 
   void PostMessage(const WindowMessage& message) override { m_queue.Post(message); }
   void PostQuitMessage(int32_t exitCode) override { m_queue.PostQuit(exitCode); }
@@ -71,15 +87,73 @@ class SDLWindow : public Window, private SDLEventTarget {
   }
   bool WaitMessage(uint32_t timeoutMs) override;
   std::string CompositionText() const override { return m_queue.Composition(); }
-  bool InjectEvent(const HostEvent& event) override;
+  bool InjectEvent(const HostEvent& given) override;
   void* NativeHandle() override { return m_window; }
 
+  bool GetDisplayMetrics(DisplayMetrics* metrics) override;
+  bool GetWindowRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) override;
+  bool SetWindowRect(int32_t left, int32_t top, int32_t width, int32_t height) override;
+  bool IsMinimized() override {
+    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0;
+  }
+  bool Restore() override {
+    if (!m_window) return false;
+    SDL_RestoreWindow(m_window);
+    return !IsMinimized();
+  }
+  void Minimize() override {
+    if (m_window) SDL_MinimizeWindow(m_window);
+  }
+  void Raise() override {
+    if (m_window) SDL_RaiseWindow(m_window);
+  }
+  void SetCapture(bool on) override {
+    if (!m_window || on == m_captured) return;
+    m_captured = on;
+    SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+  }
+  void SetMenuBar(const MenuBar& menu) override {
+    if (m_strip) m_strip->SetMenu(menu);
+  }
+  void SetSystemMenu(const MenuBar& items) override {
+    if (m_strip) m_strip->SetSystemMenu(items);
+  }
+  void* GLContext() override { return m_context; }
+  bool MakeGLCurrent() override {
+    return m_context && SDL_GL_MakeCurrent(m_window, m_context) == 0;
+  }
+  bool GetClientViewport(int32_t* x, int32_t* y, int32_t* width, int32_t* height) override;
+  void PresentFrame(ClientContent content) override;
+
  private:
-  void DeliverHostEvent(const HostEvent& event) override { m_queue.Translate(event); }
+  void DeliverHostEvent(const HostEvent& event) override;
+  bool DeliverToStrip(const HostEvent& event);
+  void DeliverResize(const HostEvent& event);
+  void CreateStrip();
+  // Windowed main windows carry the strip; full screen shows the client alone.
+  int32_t StripHeight() const {
+    if (!m_strip || !m_window) return 0;
+    return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0 ? 0 : kMenuStripHeight;
+  }
 
   WindowRole m_role;
   SDL_Window* m_window = nullptr;
   uint32_t m_windowId = 0;
+  SDL_GLContext m_context = nullptr;
+  std::unique_ptr<MenuStrip> m_strip;
+  bool m_captured = false;
+  // The client size last reported with WM_SIZE, the outer size the runtime last set (the host's
+  // echo of it is no user's drag), a user's size still to be bent, and the last outer rectangle.
+  int32_t m_reportedWidth = 0;
+  int32_t m_reportedHeight = 0;
+  int32_t m_setWidth = -1;
+  int32_t m_setHeight = -1;
+  int32_t m_userWidth = -1;
+  int32_t m_userHeight = -1;
+  int32_t m_lastLeft = 0;
+  int32_t m_lastTop = 0;
+  int32_t m_lastWidth = 0;
+  int32_t m_lastHeight = 0;
   WindowEventQueue m_queue;
 };
 
@@ -92,26 +166,294 @@ bool SDLWindow::Create(const WindowParams& params) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
   if (params.resizing == WindowResizing::kResizable) flags |= SDL_WINDOW_RESIZABLE;
+  const int32_t strip = m_role == WindowRole::kMain ? kMenuStripHeight : 0;
   m_window = SDL_CreateWindow(ToUtf8(params.title).c_str(),
                               params.placed ? params.x : int(SDL_WINDOWPOS_CENTERED),
-                              params.placed ? params.y : int(SDL_WINDOWPOS_CENTERED),
-                              params.clientWidth, params.clientHeight, flags);
+                              params.placed ? params.y - strip : int(SDL_WINDOWPOS_CENTERED),
+                              params.clientWidth, params.clientHeight + strip, flags);
   if (!m_window) {
     DebugPrintLine("SDL window: %s", SDL_GetError());
     return false;
   }
   m_windowId = SDL_GetWindowID(m_window);
   RegisterSDLWindow(m_windowId, m_role, this);
+  m_reportedWidth = params.clientWidth;
+  m_reportedHeight = params.clientHeight;
+  SDL_GetWindowPosition(m_window, &m_lastLeft, &m_lastTop);
+  SDL_GetWindowSize(m_window, &m_lastWidth, &m_lastHeight);
+  if (m_role == WindowRole::kMain) CreateStrip();
   return true;
+}
+
+// The main window's own GL context (the strip draws with it; the GPU device may share it). A
+// window without one still works: it shows no strip.
+void SDLWindow::CreateStrip() {
+  SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+  SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+  m_context = SDL_GL_CreateContext(m_window);
+  if (!m_context) {
+    DebugPrintLine("SDL window GL context: %s", SDL_GetError());
+    return;
+  }
+  m_strip = std::make_unique<MenuStrip>();
+  if (!m_strip->Init()) DebugPrintLine("%s", "menu strip: no GL renderer");
+  if (previousContext) SDL_GL_MakeCurrent(previousWindow, previousContext);
 }
 
 void SDLWindow::Destroy() {
   if (!m_window) return;
+  if (m_captured) SetCapture(false);
+  if (m_context) {
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+    SDL_GL_MakeCurrent(m_window, m_context);
+    m_strip.reset();
+    if (previousContext && previousContext != m_context)
+      SDL_GL_MakeCurrent(previousWindow, previousContext);
+    else
+      SDL_GL_MakeCurrent(m_window, nullptr);
+    SDL_GL_DeleteContext(m_context);
+    m_context = nullptr;
+  }
   // Events still waiting for this window are dropped by the poll once it is unregistered.
   UnregisterSDLWindow(m_windowId);
   SDL_DestroyWindow(m_window);
   m_window = nullptr;
   m_windowId = 0;
+}
+
+void SDLWindow::DeliverHostEvent(const HostEvent& event) {
+  HostEvent translated = event;
+  switch (event.kind) {
+    case HostEventKind::kMouseMove:
+    case HostEventKind::kButtonDown:
+    case HostEventKind::kButtonUp:
+    case HostEventKind::kWheel:
+      if (DeliverToStrip(event)) return;
+      // Client coordinates start below the strip. A wheel turned away from the pointer has no
+      // position.
+      if (event.kind != HostEventKind::kWheel || SDL_GetMouseFocus() == m_window)
+        translated.y -= StripHeight();
+      break;
+    case HostEventKind::kResized:
+    case HostEventKind::kUserResized:
+      if (m_role == WindowRole::kMain) {
+        DeliverResize(event);
+        return;
+      }
+      if (event.kind == HostEventKind::kUserResized) return;
+      break;
+    case HostEventKind::kKeyDown:
+      // No system menu: Alt+Space opens the strip's stand-in.
+      if (m_strip && event.alt && event.virtualKey == VK_SPACE) m_strip->OpenSystemMenu();
+      break;
+    default:
+      break;
+  }
+  m_queue.Translate(translated);
+}
+
+bool SDLWindow::DeliverToStrip(const HostEvent& event) {
+  if (!m_strip || StripHeight() == 0) return false;
+  switch (event.kind) {
+    case HostEventKind::kMouseMove:
+      return m_strip->FeedMouseMove(event.x, event.y);
+    case HostEventKind::kButtonDown:
+    case HostEventKind::kButtonUp:
+      if (event.virtualKey != VK_LBUTTON) return m_strip->IsMenuOpen();
+      return m_strip->FeedButton(event.x, event.y, event.kind == HostEventKind::kButtonDown);
+    case HostEventKind::kWheel:
+      return m_strip->IsMenuOpen();
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+// The edge a user dragged, from how the outer rectangle changed.
+int32_t InferEdge(bool widthChanged, bool leftMoved, bool heightChanged, bool topMoved) {
+  constexpr int32_t kEdges[3][3] = {
+      // no vertical change, top, bottom
+      {8, 3, 6},  // no horizontal change
+      {1, 4, 7},  // left
+      {2, 5, 8},  // right
+  };
+  int h = widthChanged ? (leftMoved ? 1 : 2) : 0;
+  int v = heightChanged ? (topMoved ? 1 : 2) : 0;
+  return kEdges[h][v];
+}
+
+}  // namespace
+
+// SDL has no sizing message: a size the runtime did not set is a user's drag. It goes to the
+// window as WM_SIZING, whose answer sets the size (SetWindowRect); its own echo is ignored.
+void SDLWindow::DeliverResize(const HostEvent& event) {
+  if (event.kind == HostEventKind::kUserResized) {
+    if (event.x == m_setWidth && event.y == m_setHeight) return;
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(m_window, &left, &top);
+    HostEvent sizing;
+    sizing.kind = HostEventKind::kUserResized;
+    sizing.delta = InferEdge(event.x != m_lastWidth, left != m_lastLeft, event.y != m_lastHeight,
+                             top != m_lastTop);
+    sizing.left = left;
+    sizing.top = top;
+    sizing.right = left + event.x;
+    sizing.bottom = top + event.y;
+    m_userWidth = event.x;
+    m_userHeight = event.y;
+    m_lastLeft = left;
+    m_lastTop = top;
+    m_lastWidth = event.x;
+    m_lastHeight = event.y;
+    m_queue.Translate(sizing);
+    return;
+  }
+  if (event.x == m_userWidth && event.y == m_userHeight) return;  // waits for the bend
+  int32_t width = 0, height = 0;
+  if (!GetClientSize(&width, &height) || (width == m_reportedWidth && height == m_reportedHeight))
+    return;
+  m_reportedWidth = width;
+  m_reportedHeight = height;
+  HostEvent resized;
+  resized.kind = HostEventKind::kResized;
+  resized.x = width;
+  resized.y = height;
+  m_queue.Translate(resized);
+}
+
+bool SDLWindow::GetDisplayMetrics(DisplayMetrics* metrics) {
+  if (!m_window || !metrics) return false;
+  // An offscreen display has no screen to fit: headless runs see the null host's display.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "offscreen") == 0) {
+    *metrics = NullDisplayMetrics();
+    metrics->menuHeight = StripHeight();
+    return true;
+  }
+  int index = SDL_GetWindowDisplayIndex(m_window);
+  if (index < 0) index = 0;
+  SDL_Rect bounds{}, usable{};
+  if (SDL_GetDisplayBounds(index, &bounds) != 0) return false;
+  if (SDL_GetDisplayUsableBounds(index, &usable) != 0) usable = bounds;
+  SDL_Rect all = bounds;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect other{};
+    if (SDL_GetDisplayBounds(i, &other) == 0) SDL_UnionRect(&all, &other, &all);
+  }
+  metrics->screen = {bounds.x, bounds.y, bounds.w, bounds.h};
+  metrics->virtualScreen = {all.x, all.y, all.w, all.h};
+  metrics->usable = {usable.x, usable.y, usable.w, usable.h};
+  metrics->menuHeight = StripHeight();
+  return true;
+}
+
+bool SDLWindow::GetWindowRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+  if (!m_window || !left || !top || !right || !bottom) return false;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(m_window, &x, &y);
+  SDL_GetWindowSize(m_window, &w, &h);
+  *left = x;
+  *top = y;
+  *right = x + w;
+  *bottom = y + h;
+  return true;
+}
+
+bool SDLWindow::SetWindowRect(int32_t left, int32_t top, int32_t width, int32_t height) {
+  if (!m_window) return false;
+  DisplayMetrics metrics;
+  if (GetDisplayMetrics(&metrics)) {
+    // The largest window is the usable part of its display.
+    width = std::min(width, metrics.usable.width);
+    height = std::min(height, metrics.usable.height);
+  }
+  width = std::max(width, 1);
+  height = std::max(height, StripHeight() + 1);
+  m_setWidth = width;
+  m_setHeight = height;
+  m_userWidth = m_userHeight = -1;
+  SDL_SetWindowPosition(m_window, left, top);
+  SDL_SetWindowSize(m_window, width, height);
+  SDL_GetWindowPosition(m_window, &m_lastLeft, &m_lastTop);
+  SDL_GetWindowSize(m_window, &m_lastWidth, &m_lastHeight);
+  // The same size as the host had gives no event of its own: report it here.
+  int32_t clientWidth = 0, clientHeight = 0;
+  if (GetClientSize(&clientWidth, &clientHeight) &&
+      (clientWidth != m_reportedWidth || clientHeight != m_reportedHeight)) {
+    m_reportedWidth = clientWidth;
+    m_reportedHeight = clientHeight;
+    m_queue.Post({WM_SIZE, 0, MakeLParam(clientWidth, clientHeight)});
+  }
+  return true;
+}
+
+bool SDLWindow::GetClientViewport(int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
+  if (!m_window || !x || !y || !width || !height) return false;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(m_window, &w, &h);
+  *x = 0;
+  *y = 0;  // GL rows run upward: the client is the lower part
+  *width = w;
+  *height = std::max(0, h - StripHeight());
+  return true;
+}
+
+namespace {
+// The few GL calls the strip's frame needs, from the current context.
+constexpr uint32_t kGLColorBufferBit = 0x4000;
+constexpr uint32_t kGLScissorTest = 0x0C11;
+struct GLCalls {
+  void (*viewport)(int, int, int, int);
+  void (*scissor)(int, int, int, int);
+  void (*clearColor)(float, float, float, float);
+  void (*clear)(uint32_t);
+  void (*enable)(uint32_t);
+  void (*disable)(uint32_t);
+};
+bool LoadGLCalls(GLCalls* gl) {
+  gl->viewport =
+      reinterpret_cast<void (*)(int, int, int, int)>(SDL_GL_GetProcAddress("glViewport"));
+  gl->scissor = reinterpret_cast<void (*)(int, int, int, int)>(SDL_GL_GetProcAddress("glScissor"));
+  gl->clearColor =
+      reinterpret_cast<void (*)(float, float, float, float)>(SDL_GL_GetProcAddress("glClearColor"));
+  gl->clear = reinterpret_cast<void (*)(uint32_t)>(SDL_GL_GetProcAddress("glClear"));
+  gl->enable = reinterpret_cast<void (*)(uint32_t)>(SDL_GL_GetProcAddress("glEnable"));
+  gl->disable = reinterpret_cast<void (*)(uint32_t)>(SDL_GL_GetProcAddress("glDisable"));
+  return gl->viewport && gl->scissor && gl->clearColor && gl->clear && gl->enable && gl->disable;
+}
+}  // namespace
+
+void SDLWindow::PresentFrame(ClientContent content) {
+  if (!m_window || !m_context) return;
+  SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+  SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+  if (SDL_GL_MakeCurrent(m_window, m_context) != 0) return;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(m_window, &w, &h);
+  GLCalls gl{};
+  if (LoadGLCalls(&gl)) {
+    const int strip = StripHeight();
+    gl.viewport(0, 0, w, h);
+    gl.clearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    if (content == ClientContent::kBlack) {
+      gl.disable(kGLScissorTest);
+      gl.clear(kGLColorBufferBit);
+    } else if (strip > 0) {
+      // The drawn client stays; the strip's band is cleared under the bar.
+      gl.enable(kGLScissorTest);
+      gl.scissor(0, h - strip, w, strip);
+      gl.clear(kGLColorBufferBit);
+      gl.disable(kGLScissorTest);
+    }
+  }
+  std::vector<WindowMessage> messages;
+  if (m_strip && StripHeight() > 0) m_strip->Draw(w, h, &messages);
+  SDL_GL_SwapWindow(m_window);
+  for (const WindowMessage& message : messages) m_queue.Post(message);
+  if (previousContext && previousContext != m_context)
+    SDL_GL_MakeCurrent(previousWindow, previousContext);
 }
 
 bool SDLWindow::WaitMessage(uint32_t timeoutMs) {
@@ -147,8 +489,13 @@ uint8_t SDLButton(int virtualKey) {
   }
 }
 
-bool SDLWindow::InjectEvent(const HostEvent& event) {
+bool SDLWindow::InjectEvent(const HostEvent& given) {
   if (!m_window) return false;
+  // Mouse positions are client pixels; the host's count from the strip's top.
+  HostEvent event = given;
+  if (event.kind == HostEventKind::kMouseMove || event.kind == HostEventKind::kButtonDown ||
+      event.kind == HostEventKind::kButtonUp)
+    event.y += StripHeight();
   SDL_Event sdl{};
   switch (event.kind) {
     case HostEventKind::kKeyDown:
@@ -219,6 +566,23 @@ bool SDLWindow::InjectEvent(const HostEvent& event) {
           sdl.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
           sdl.window.data1 = event.x;
           sdl.window.data2 = event.y;
+          break;
+        case HostEventKind::kUserResized:
+          // A user's drag: the host has resized the window already.
+          SDL_SetWindowPosition(m_window, event.left, event.top);
+          SDL_SetWindowSize(m_window, event.right - event.left, event.bottom - event.top);
+          sdl.window.event = SDL_WINDOWEVENT_RESIZED;
+          sdl.window.data1 = event.right - event.left;
+          sdl.window.data2 = event.bottom - event.top;
+          break;
+        case HostEventKind::kMinimized:
+          sdl.window.event = SDL_WINDOWEVENT_MINIMIZED;
+          break;
+        case HostEventKind::kMaximized:
+          sdl.window.event = SDL_WINDOWEVENT_MAXIMIZED;
+          break;
+        case HostEventKind::kRestored:
+          sdl.window.event = SDL_WINDOWEVENT_RESTORED;
           break;
         default:
           sdl.window.event = SDL_WINDOWEVENT_EXPOSED;

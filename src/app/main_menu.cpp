@@ -1,0 +1,108 @@
+// The main window's menus and accelerators.
+#include "app/main_menu.h"
+
+#include "platform/codepage.h"
+
+namespace halm0 {
+
+using platform::MenuBar;
+using platform::MenuItem;
+
+namespace {
+
+MenuItem Command(uint32_t id, const char* utf8Text) {
+  MenuItem item;
+  item.id = id;
+  item.text = platform::Sys(utf8Text);
+  return item;
+}
+
+MenuItem Separator() {
+  MenuItem item;
+  item.kind = MenuItem::Kind::kSeparator;
+  return item;
+}
+
+MenuItem Popup(const char* utf8Text, std::vector<MenuItem> items) {
+  MenuItem item;
+  item.kind = MenuItem::Kind::kPopup;
+  item.text = platform::Sys(utf8Text);
+  item.items = std::move(items);
+  return item;
+}
+
+MenuItem* FindItem(std::vector<MenuItem>& items, uint32_t id) {
+  for (MenuItem& item : items) {
+    if (item.kind == MenuItem::Kind::kCommand && item.id == id) return &item;
+    if (item.kind == MenuItem::Kind::kPopup)
+      if (MenuItem* found = FindItem(item.items, id)) return found;
+  }
+  return nullptr;
+}
+
+constexpr uint32_t kAltBit = 1u << 29;
+
+}  // namespace
+
+MenuBar LoadMainMenu() {
+  return {
+      Popup("ｼｽﾃﾑ(S)", {Command(kCmdSaveImage, "画像保存(S)...                 Alt+S"), Separator(),
+                        Command(kCmdReturnToTitle, "タイトル画面に戻る(R)     Alt+R"), Separator(),
+                        Command(kCmdQuit, "ゲームを終了する(X)        Alt+F4")}),
+      Popup("ﾍﾙﾌﾟ(H)", {Command(kCmdManual, "ﾌﾟﾚｲﾝｸﾞﾏﾆｭｱﾙ(M)"), Separator(),
+                        Command(kCmdVersion, "ﾊﾞｰｼﾞｮﾝ情報(A)")}),
+  };
+}
+
+MenuBar LoadSystemMenu() {
+  return {Command(kCmdRestoreWindow, "ｳｨﾝﾄﾞｳの位置とｻｲｽﾞを初期化(I)"), Separator()};
+}
+
+bool GreyManualItem(MenuBar& menu, bool manualExists) {
+  MenuItem* item = FindItem(menu, kCmdManual);
+  if (!item) return false;
+  if (!manualExists) item->greyed = true;
+  return true;
+}
+
+MenuItem MakeDebugPluginMenu(const std::vector<std::string>& names) {
+  MenuItem popup = Popup("ﾃﾞﾊﾞｯｸﾞﾌﾟﾗｸﾞｲﾝ(P)", {});
+  for (size_t i = 0; i < names.size() && i <= kCmdDebugPluginLast - kCmdDebugPluginFirst; ++i) {
+    MenuItem item;
+    item.id = kCmdDebugPluginFirst + uint32_t(i);
+    item.text = names[i];
+    popup.items.push_back(std::move(item));
+  }
+  return popup;
+}
+
+bool InsertDebugPluginMenu(MenuBar& menu, const MenuItem& popup) {
+  if (popup.items.empty()) return false;
+  if (menu.size() > 2 && menu[2].kind == MenuItem::Kind::kPopup) return false;
+  menu.insert(menu.begin() + std::ptrdiff_t(std::min<size_t>(2, menu.size())), popup);
+  return true;
+}
+
+uint32_t TranslateAccelerator(const platform::WindowMessage& message, bool shiftDown,
+                              bool controlDown) {
+  using namespace platform;
+  if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return 0;
+  if (shiftDown || controlDown) return 0;
+  const bool alt = (uint64_t(message.lParam) & kAltBit) != 0;
+  const int key = int(message.wParam);
+  if (alt) {
+    switch (key) {
+      case VK_RETURN:
+        return kAccFullScreen;
+      case 'R':
+        return kAccReturnToTitle;
+      case 'S':
+        return kAccScreenshot;
+      default:
+        return 0;
+    }
+  }
+  return key == VK_F11 ? kAccFullScreenF11 : 0;
+}
+
+}  // namespace halm0

@@ -1,0 +1,168 @@
+// The main window's menu strip.
+#include "platform/host/menu_strip.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/host/imgui_window.h"
+
+namespace platform {
+
+namespace {
+
+// Keeps the caller's ImGui context current outside the strip's own calls.
+class ContextScope {
+ public:
+  explicit ContextScope(ImGuiContext* context) : m_previous(ImGui::GetCurrentContext()) {
+    ImGui::SetCurrentContext(context);
+  }
+  ~ContextScope() { ImGui::SetCurrentContext(m_previous); }
+  ContextScope(const ContextScope&) = delete;
+  ContextScope& operator=(const ContextScope&) = delete;
+
+ private:
+  ImGuiContext* m_previous;
+};
+
+constexpr char kSystemPopup[] = "##system";
+
+}  // namespace
+
+MenuStrip::MenuStrip() = default;
+
+MenuStrip::~MenuStrip() { Shutdown(); }
+
+bool MenuStrip::Init() {
+  Shutdown();
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  m_context = std::make_unique<ImGuiWindowContext>(Sys("MS UI Gothic"), 9);
+  m_imgui = ImGui::GetCurrentContext();
+  // The bar is exactly the strip's height whatever font was found.
+  ImGuiStyle& style = ImGui::GetStyle();
+  style.FramePadding.y = (float(kMenuStripHeight) - ImGui::GetIO().Fonts->Fonts[0]->FontSize) / 2;
+  style.WindowRounding = 0.0f;
+  m_rendererReady = ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (m_rendererReady) m_context->RebuildFonts();
+  ImGui::SetCurrentContext(previous);
+  return m_rendererReady;
+}
+
+void MenuStrip::Shutdown() {
+  if (!m_context) return;
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  if (m_rendererReady) {
+    ImGui::SetCurrentContext(m_imgui);
+    ImGui_ImplOpenGL3_Shutdown();
+  }
+  m_context.reset();  // leaves its own previous context current: put the caller's back
+  ImGui::SetCurrentContext(previous == m_imgui ? nullptr : previous);
+  m_imgui = nullptr;
+  m_rendererReady = false;
+}
+
+void MenuStrip::AddTexts(const std::vector<MenuItem>& items) {
+  if (!m_context) return;
+  std::vector<std::string> texts;
+  for (const MenuItem& item : items) {
+    texts.push_back(ToUtf8(item.text));
+    AddTexts(item.items);
+  }
+  if (m_context->AddTexts(texts)) m_fontsDirty = true;
+}
+
+void MenuStrip::SetMenu(const MenuBar& menu) {
+  m_menu = menu;
+  AddTexts(m_menu);
+}
+
+void MenuStrip::SetSystemMenu(const MenuBar& items) {
+  m_systemMenu = items;
+  AddTexts(m_systemMenu);
+}
+
+bool MenuStrip::FeedMouseMove(int32_t x, int32_t y) {
+  m_mouseX = float(x);
+  m_mouseY = float(y);
+  return m_menuOpen || m_pressTaken || y < kMenuStripHeight;
+}
+
+bool MenuStrip::FeedButton(int32_t x, int32_t y, bool down) {
+  m_mouseX = float(x);
+  m_mouseY = float(y);
+  if (down) {
+    m_pressTaken = m_menuOpen || y < kMenuStripHeight;
+    if (m_pressTaken) m_mouseDown = true;
+    return m_pressTaken;
+  }
+  bool taken = m_pressTaken;
+  m_pressTaken = false;
+  if (taken) m_mouseDown = false;
+  return taken;
+}
+
+void MenuStrip::DrawItems(const std::vector<MenuItem>& items, uint32_t message,
+                          std::vector<WindowMessage>* messages) {
+  for (const MenuItem& item : items) {
+    const std::string text = ToUtf8(item.text);
+    switch (item.kind) {
+      case MenuItem::Kind::kSeparator:
+        ImGui::Separator();
+        break;
+      case MenuItem::Kind::kPopup:
+        if (ImGui::BeginMenu(text.c_str(), !item.greyed)) {
+          DrawItems(item.items, message, messages);
+          ImGui::EndMenu();
+        }
+        break;
+      case MenuItem::Kind::kCommand:
+        if (ImGui::MenuItem(text.c_str(), nullptr, false, !item.greyed))
+          messages->push_back({message, item.id, 0});
+        break;
+    }
+  }
+}
+
+void MenuStrip::Draw(int32_t width, int32_t height, std::vector<WindowMessage>* messages) {
+  if (!m_context || !m_rendererReady) return;
+  ContextScope scope(m_imgui);
+  if (m_fontsDirty) {
+    m_context->RebuildFonts();
+    m_fontsDirty = false;
+  }
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(float(width), float(height));
+  io.DeltaTime = 1.0f / 60.0f;
+  io.MousePos = ImVec2(m_mouseX, m_mouseY);
+  io.MouseDown[0] = m_mouseDown;
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  if (ImGui::BeginMainMenuBar()) {
+    // The icon's place: a click opens the system pop-up, as Alt+Space does.
+    if (ImGui::MenuItem("=")) m_openSystemMenu = true;
+    DrawItems(m_menu, WM_COMMAND, messages);
+    ImGui::EndMainMenuBar();
+  }
+  if (m_openSystemMenu) {
+    ImGui::OpenPopup(kSystemPopup);
+    m_openSystemMenu = false;
+  }
+  ImGui::SetNextWindowPos(ImVec2(0, float(kMenuStripHeight)), ImGuiCond_Appearing);
+  bool systemOpen = ImGui::BeginPopup(kSystemPopup);
+  if (systemOpen) {
+    DrawItems(m_systemMenu, WM_SYSCOMMAND, messages);
+    ImGui::EndPopup();
+  }
+  const bool open = systemOpen || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+  // As the system tells a window: an item (or a menu) selected while open, 0xFFFF and no menu
+  // once closed.
+  if (open != m_menuOpen)
+    messages->push_back({WM_MENUSELECT, open ? 0u : 0xFFFF0000u, open ? int64_t(1) : 0});
+  m_menuOpen = open;
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace platform

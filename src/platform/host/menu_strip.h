@@ -1,0 +1,65 @@
+// Host-internal: the main window's menu strip, an ImGui main-menu bar above the client area,
+// drawn with the window's own GL context over the presented frame. Clicks on its items become
+// WM_COMMAND (menus) or WM_SYSCOMMAND (the system pop-up) messages of the window.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/host/menu.h"
+#include "platform/host/window_messages.h"
+
+struct ImGuiContext;
+
+namespace platform {
+
+class ImGuiWindowContext;
+
+// The strip's height in pixels: a 12-pixel font with its padding.
+inline constexpr int32_t kMenuStripHeight = 20;
+
+class MenuStrip {
+ public:
+  MenuStrip();
+  ~MenuStrip();
+  MenuStrip(const MenuStrip&) = delete;
+  MenuStrip& operator=(const MenuStrip&) = delete;
+
+  // Sets up ImGui's GL renderer on the current GL context; false when it cannot.
+  bool Init();
+  void Shutdown();
+  void SetMenu(const MenuBar& menu);
+  void SetSystemMenu(const MenuBar& items);
+  void OpenSystemMenu() { m_openSystemMenu = true; }
+
+  // Mouse input in window pixels (the strip's top-left is 0, 0). True when the strip takes it:
+  // over the strip, while one of its menus is open, or a release of a press it took.
+  bool FeedMouseMove(int32_t x, int32_t y);
+  bool FeedButton(int32_t x, int32_t y, bool down);
+  bool IsMenuOpen() const { return m_menuOpen; }
+
+  // Draws one frame of the strip over the window's drawable (width x height pixels) and queues
+  // the messages its clicks make.
+  void Draw(int32_t width, int32_t height, std::vector<WindowMessage>* messages);
+
+ private:
+  void DrawItems(const std::vector<MenuItem>& items, uint32_t message,
+                 std::vector<WindowMessage>* messages);
+  void AddTexts(const std::vector<MenuItem>& items);
+
+  std::unique_ptr<ImGuiWindowContext> m_context;
+  ImGuiContext* m_imgui = nullptr;  // the context m_context made
+  bool m_rendererReady = false;
+  MenuBar m_menu;
+  MenuBar m_systemMenu;
+  bool m_openSystemMenu = false;
+  bool m_menuOpen = false;
+  bool m_pressTaken = false;
+  bool m_fontsDirty = false;
+  float m_mouseX = -1.0f;
+  float m_mouseY = -1.0f;
+  bool m_mouseDown = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,154 @@
+// The SDL main window's frame on the offscreen driver: the menu strip above the client, client
+// coordinates below it, a user's resize reported as a sizing message, sizes set by the runtime
+// reported once, and the strip's system pop-up answering with its command.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/host/host_services.h"
+
+namespace {
+
+using platform::HostEvent;
+using platform::HostEventKind;
+using platform::Window;
+using platform::WindowMessage;
+
+std::vector<WindowMessage> Drain(Window& window) {
+  std::vector<WindowMessage> messages;
+  WindowMessage message;
+  while (window.PeekMessage(&message)) messages.push_back(message);
+  return messages;
+}
+
+std::vector<WindowMessage> Only(Window& window, uint32_t number) {
+  std::vector<WindowMessage> out;
+  for (const WindowMessage& m : Drain(window))
+    if (m.message == number) out.push_back(m);
+  return out;
+}
+
+class MainWindowFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_window = m_host->windows->CreateMainWindow();
+    platform::WindowParams params;
+    params.title = "frame";
+    params.clientWidth = 320;
+    params.clientHeight = 240;
+    params.placed = true;
+    params.x = 40;
+    params.y = 60;
+    ASSERT_TRUE(m_window->Create(params));
+    m_window->Show(platform::WindowVisibility::kShown);
+    Drain(*m_window);
+  }
+  // A host mouse event in client pixels (the strip lies above 0).
+  void Mouse(HostEventKind kind, int32_t x, int32_t y) {
+    HostEvent event;
+    event.kind = kind;
+    event.virtualKey = platform::VK_LBUTTON;
+    event.x = x;
+    event.y = y;
+    ASSERT_TRUE(m_window->InjectEvent(event));
+  }
+
+  std::unique_ptr<platform::HostServices> m_host = platform::CreateSDLHostServices();
+  std::unique_ptr<Window> m_window;
+};
+
+TEST_F(MainWindowFrameTest, TheClientLiesBelowTheStrip) {
+  int32_t w = 0, h = 0, x = 0, y = 0, l = 0, t = 0, r = 0, b = 0;
+  ASSERT_TRUE(m_window->GetClientSize(&w, &h));
+  ASSERT_TRUE(m_window->GetClientPos(&x, &y));
+  ASSERT_TRUE(m_window->GetWindowRect(&l, &t, &r, &b));
+  platform::DisplayMetrics metrics;
+  ASSERT_TRUE(m_window->GetDisplayMetrics(&metrics));
+  const int32_t strip = metrics.menuHeight;
+  EXPECT_GT(strip, 0);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 240);
+  EXPECT_EQ(b - t, 240 + strip);
+  EXPECT_EQ(y, t + strip);
+  EXPECT_NE(m_window->GLContext(), nullptr);
+
+  // A click on the client's top-left pixel arrives at (0, 0); a click on the strip is the
+  // menu's and no button message.
+  Mouse(HostEventKind::kButtonDown, 0, 0);
+  Mouse(HostEventKind::kButtonUp, 0, 0);
+  Mouse(HostEventKind::kButtonDown, 200, 3 - strip);
+  Mouse(HostEventKind::kButtonUp, 200, 3 - strip);
+  std::vector<WindowMessage> messages = Drain(*m_window);
+  std::vector<WindowMessage> buttons;
+  for (const WindowMessage& m : messages)
+    if (m.message == platform::WM_LBUTTONDOWN || m.message == platform::WM_LBUTTONUP)
+      buttons.push_back(m);
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[0].message, platform::WM_LBUTTONDOWN);
+  EXPECT_EQ(buttons[0].lParam, platform::MakeLParam(0, 0));
+  EXPECT_EQ(buttons[1].message, platform::WM_LBUTTONUP);
+}
+
+TEST_F(MainWindowFrameTest, AUserResizeIsASizingMessageAndSetSizesAreReportedOnce) {
+  int32_t l = 0, t = 0, r = 0, b = 0;
+  ASSERT_TRUE(m_window->GetWindowRect(&l, &t, &r, &b));
+  // The right edge dragged 100 pixels out.
+  HostEvent drag;
+  drag.kind = HostEventKind::kUserResized;
+  drag.left = l;
+  drag.top = t;
+  drag.right = r + 100;
+  drag.bottom = b;
+  ASSERT_TRUE(m_window->InjectEvent(drag));
+  std::vector<WindowMessage> sizing = Only(*m_window, platform::WM_SIZING);
+  ASSERT_EQ(sizing.size(), 1u);
+  EXPECT_EQ(sizing[0].wParam, 2u);  // the right edge
+  int32_t sl = 0, st = 0, sr = 0, sb = 0;
+  platform::RectFromParam(sizing[0].lParam, &sl, &st, &sr, &sb);
+  EXPECT_EQ(std::vector<int32_t>({sl, st, sr, sb}), std::vector<int32_t>({l, t, r + 100, b}));
+
+  // The window's answer: one WM_SIZE with the new client, none for its echo or for the same
+  // size again.
+  ASSERT_TRUE(m_window->SetWindowRect(l, t, 400, b - t + 60));
+  ASSERT_TRUE(m_window->SetWindowRect(l, t, 400, b - t + 60));
+  std::vector<WindowMessage> sizes = Only(*m_window, platform::WM_SIZE);
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes.back().lParam, platform::MakeLParam(400, 300));
+  EXPECT_EQ(Only(*m_window, platform::WM_SIZE).size(), 0u);
+}
+
+TEST_F(MainWindowFrameTest, TheSystemPopupAnswersWithItsCommand) {
+  platform::MenuItem restore;
+  restore.id = 40112;
+  restore.text = platform::Sys("ｳｨﾝﾄﾞｳの位置とｻｲｽﾞを初期化(I)");
+  m_window->SetSystemMenu({restore});
+  platform::MenuItem popup;
+  popup.kind = platform::MenuItem::Kind::kPopup;
+  popup.text = platform::Sys("ｼｽﾃﾑ(S)");
+  m_window->SetMenuBar({popup});
+
+  HostEvent altSpace;
+  altSpace.kind = HostEventKind::kKeyDown;
+  altSpace.virtualKey = platform::VK_SPACE;
+  altSpace.alt = true;
+  ASSERT_TRUE(m_window->InjectEvent(altSpace));
+  Drain(*m_window);
+  // The pop-up appears over the client's top-left; its first item lies a padding below.
+  for (int frame = 0; frame < 3; ++frame) m_window->PresentFrame(platform::ClientContent::kBlack);
+  Mouse(HostEventKind::kMouseMove, 30, 16);
+  Drain(*m_window);
+  m_window->PresentFrame(platform::ClientContent::kBlack);
+  Mouse(HostEventKind::kButtonDown, 30, 16);
+  EXPECT_TRUE(Only(*m_window, platform::WM_LBUTTONDOWN).empty());  // the pop-up's click
+  m_window->PresentFrame(platform::ClientContent::kBlack);
+  Mouse(HostEventKind::kButtonUp, 30, 16);
+  Drain(*m_window);
+  m_window->PresentFrame(platform::ClientContent::kBlack);
+  std::vector<WindowMessage> commands = Only(*m_window, platform::WM_SYSCOMMAND);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].wParam, 40112u);
+}
+
+}  // namespace
