@@ -6,8 +6,10 @@
 
 #include "app/data_components.h"
 #include "app/development_tools.h"
+#include "app/libraries/libraries.h"
 #include "app/math_library.h"
 #include "app/neighbour_components.h"
+#include "app/text_file.h"
 #include "graphics/graphics_components.h"
 #include "platform/win32only/clipboard.h"
 #include "sound/sound_components.h"
@@ -78,8 +80,18 @@ ComponentDescriptor Tool() {
 std::vector<ComponentDescriptor> MakeList() {
   ComponentDescriptor murl = Placeholder<Component::kMurlLibrary>("MurlLibrary");
   murl.create = CreateMurlLibrary;
-  ComponentDescriptor textFileWriter;  // the TextFile library keeps no writer open yet
+  // The text writer left open by a run is deleted whenever the components are made or go.
+  static const hll::LibraryTable* const s_fileLibraries[] = {&filedialog::FileDialogLibrary(),
+                                                             &fileoperation::FileOperationLibrary(),
+                                                             &textfile::TextFileLibrary()};
+  ComponentDescriptor textFileWriter;
   textFileWriter.name = "TextFileWriter";
+  textFileWriter.create = [](const ComponentContext&) {
+    textfile::DeleteWriter();
+    return true;
+  };
+  textFileWriter.destroy = textfile::DeleteWriter;
+  textFileWriter.libraries = s_fileLibraries;
   // The VM's own library; the VM itself is made by the main system, not as a component.
   static const hll::LibraryTable* const s_vmLibraries[] = {&halm3vm::Halm3VMLibrary()};
   ComponentDescriptor vmLibrary;
