@@ -7,6 +7,7 @@
 #include "app/data_components.h"
 #include "app/development_tools.h"
 #include "app/libraries/libraries.h"
+#include "app/libraries/system_components.h"
 #include "app/math_library.h"
 #include "app/neighbour_components.h"
 #include "app/text_file.h"
@@ -57,6 +58,8 @@ ComponentDescriptor ClipboardComponent() {
   descriptor.name = "Clipboard";
   descriptor.create = [](const ComponentContext&) { return win32only::CreateClipboard(); };
   descriptor.destroy = win32only::DestroyClipboard;
+  static const hll::LibraryTable* const s_libraries[] = {&clipboard::ClipboardLibrary()};
+  descriptor.libraries = s_libraries;
   return descriptor;
 }
 
@@ -78,6 +81,13 @@ ComponentDescriptor Tool() {
 }
 
 std::vector<ComponentDescriptor> MakeList() {
+  // The log viewer's tabs come with the viewer; until then OutputLog answers "no viewer".
+  static const hll::LibraryTable* const s_logLibraries[] = {&outputlog::OutputLogLibrary()};
+  ComponentDescriptor logViewer = Placeholder<Component::kLornevatLogViewer>("LornevatLogViewer");
+  logViewer.libraries = s_logLibraries;
+  static const hll::LibraryTable* const s_serviceLibraries[] = {&installinfo::InstallInfoLibrary()};
+  ComponentDescriptor systemService = Placeholder<Component::kSystemService>("SystemService");
+  systemService.libraries = s_serviceLibraries;
   ComponentDescriptor murl = Placeholder<Component::kMurlLibrary>("MurlLibrary");
   murl.create = CreateMurlLibrary;
   // The text writer left open by a run is deleted whenever the components are made or go.
@@ -104,11 +114,11 @@ std::vector<ComponentDescriptor> MakeList() {
       ZPKFactoryComponent(),
       graphics::DecodeCGComponent(),
       math::MathComponent(),
-      Placeholder<Component::kSystemService>("SystemService"),
+      systemService,
       MsgSkipComponent(),
       Placeholder<Component::kQuinthModelEngine>("QuinthModelEngine"),
       Placeholder<Component::kDrawPluginManager>("DrawPluginManager"),
-      Placeholder<Component::kInputString>("InputString"),
+      inputstring::InputStringComponent(),
       PassRegisterComponent(),
       VSFileComponent(),
       Placeholder<Component::kTuvoInputEngine>("TuvoInputEngine"),
@@ -119,7 +129,7 @@ std::vector<ComponentDescriptor> MakeList() {
       Placeholder<Component::kPartsEngine>("PartsEngine", {StartOrder::kPartsEngine, StartNothing}),
       Placeholder<Component::kVartiselADVEngine>("VartiselADVEngine"),
       CommonSystemDataComponent(),
-      Placeholder<Component::kLornevatLogViewer>("LornevatLogViewer"),
+      logViewer,
       Placeholder<Component::kHTTPDownloader>("HTTPDownloader"),
       ClipboardComponent(),
       textFileWriter,

@@ -1,0 +1,18 @@
+// The descriptors of the system library components.
+#include "app/libraries/system_components.h"
+
+#include "app/libraries/libraries.h"
+
+namespace inputstring {
+
+ComponentDescriptor InputStringComponent() {
+  static const hll::LibraryTable* const s_libraries[] = {&InputStringLibrary()};
+  ComponentDescriptor descriptor;
+  descriptor.name = "InputString";
+  descriptor.create = [](const ComponentContext&) { return CreateInputString(); };
+  descriptor.destroy = DestroyInputString;
+  descriptor.libraries = s_libraries;
+  return descriptor;
+}
+
+}  // namespace inputstring
