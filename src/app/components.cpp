@@ -130,7 +130,7 @@ std::vector<ComponentDescriptor> MakeList() {
       Placeholder<Component::kVartiselADVEngine>("VartiselADVEngine"),
       CommonSystemDataComponent(),
       logViewer,
-      Placeholder<Component::kHTTPDownloader>("HTTPDownloader"),
+      httpdownloader::HTTPDownloaderComponent(),
       ClipboardComponent(),
       textFileWriter,
       Placeholder<Component::kADVEngine>("ADVEngine"),

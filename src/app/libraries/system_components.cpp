@@ -1,6 +1,7 @@
 // The descriptors of the system library components.
 #include "app/libraries/system_components.h"
 
+#include "app/http_downloader.h"
 #include "app/libraries/libraries.h"
 
 namespace inputstring {
@@ -16,3 +17,17 @@ ComponentDescriptor InputStringComponent() {
 }
 
 }  // namespace inputstring
+
+namespace httpdownloader {
+
+ComponentDescriptor HTTPDownloaderComponent() {
+  static const hll::LibraryTable* const s_libraries[] = {&HTTPDownloaderLibrary()};
+  ComponentDescriptor descriptor;
+  descriptor.name = "HTTPDownloader";
+  descriptor.create = [](const ComponentContext&) { return CreateHTTPDownloader(); };
+  descriptor.destroy = DestroyHTTPDownloader;
+  descriptor.libraries = s_libraries;
+  return descriptor;
+}
+
+}  // namespace httpdownloader

@@ -12,3 +12,7 @@ void DestroyInputString();
 bool InputStringIsComposing();
 ComponentDescriptor InputStringComponent();
 }  // namespace inputstring
+
+namespace httpdownloader {
+ComponentDescriptor HTTPDownloaderComponent();
+}
