@@ -117,7 +117,7 @@ std::vector<ComponentDescriptor> MakeList() {
       systemService,
       MsgSkipComponent(),
       Placeholder<Component::kQuinthModelEngine>("QuinthModelEngine"),
-      Placeholder<Component::kDrawPluginManager>("DrawPluginManager"),
+      drawpluginmanager::DrawPluginManagerComponent(),
       inputstring::InputStringComponent(),
       PassRegisterComponent(),
       VSFileComponent(),

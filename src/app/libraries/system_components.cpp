@@ -1,6 +1,7 @@
 // The descriptors of the system library components.
 #include "app/libraries/system_components.h"
 
+#include "app/draw_plugin_manager.h"
 #include "app/http_downloader.h"
 #include "app/libraries/libraries.h"
 
@@ -31,3 +32,30 @@ ComponentDescriptor HTTPDownloaderComponent() {
 }
 
 }  // namespace httpdownloader
+
+namespace drawpluginmanager {
+
+namespace {
+
+void* AnswerManager() {
+  CApp* app = GetDrawPluginManager();
+  if (!app) return nullptr;
+  app->AddRef();
+  return static_cast<IDrawPluginManager*>(app);
+}
+const GuidRow kRows[] = {{kGuidDrawPluginManager, AnswerManager}};
+
+}  // namespace
+
+ComponentDescriptor DrawPluginManagerComponent() {
+  static const hll::LibraryTable* const s_libraries[] = {&DrawPluginManagerLibrary()};
+  ComponentDescriptor descriptor;
+  descriptor.name = "DrawPluginManager";
+  descriptor.create = [](const ComponentContext&) { return CreateDrawPluginManager(); };
+  descriptor.destroy = DestroyDrawPluginManager;
+  descriptor.supplierRows = kRows;
+  descriptor.libraries = s_libraries;
+  return descriptor;
+}
+
+}  // namespace drawpluginmanager

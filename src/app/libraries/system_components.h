@@ -16,3 +16,8 @@ ComponentDescriptor InputStringComponent();
 namespace httpdownloader {
 ComponentDescriptor HTTPDownloaderComponent();
 }
+
+namespace drawpluginmanager {
+// Answers the manager's GUID for the sprite engine and plug-ins, with a reference added.
+ComponentDescriptor DrawPluginManagerComponent();
+}  // namespace drawpluginmanager
