@@ -114,7 +114,7 @@ std::vector<ComponentDescriptor> MakeList() {
       ZPKFactoryComponent(),
       graphics::DecodeCGComponent(),
       math::MathComponent(),
-      systemService,
+      systemservice::SystemServiceComponent(),
       MsgSkipComponent(),
       Placeholder<Component::kQuinthModelEngine>("QuinthModelEngine"),
       drawpluginmanager::DrawPluginManagerComponent(),

@@ -3,6 +3,7 @@
 // helper that fills the argument slots as the VM does.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,14 +84,20 @@ class FakeSystem : public IMainSystem {
   }
   ~FakeSystem() override { mainsystem::DestroyGUIDRegistry(); }
   void* GetInterface(const GUID& guid) override {
-    for (auto& [id, pointer] : m_answers)
-      if (id == guid) return pointer;
+    for (auto& [id, answer] : m_answers)
+      if (id == guid) return answer();
     return nullptr;
   }
-  void Answer(const GUID& guid, void* pointer) { m_answers.emplace_back(guid, pointer); }
+  void Answer(const GUID& guid, void* pointer) {
+    m_answers.emplace_back(guid, [pointer] { return pointer; });
+  }
+  // For answers that add a reference.
+  void AnswerWith(const GUID& guid, std::function<void*()> answer) {
+    m_answers.emplace_back(guid, std::move(answer));
+  }
 
  private:
-  std::vector<std::pair<GUID, void*>> m_answers;
+  std::vector<std::pair<GUID, std::function<void*()>>> m_answers;
 };
 
 // One call: the entry's answer and the result slot.

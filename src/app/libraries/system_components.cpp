@@ -4,6 +4,7 @@
 #include "app/draw_plugin_manager.h"
 #include "app/http_downloader.h"
 #include "app/libraries/libraries.h"
+#include "app/system_service.h"
 
 namespace inputstring {
 
@@ -59,3 +60,20 @@ ComponentDescriptor DrawPluginManagerComponent() {
 }
 
 }  // namespace drawpluginmanager
+
+namespace systemservice {
+
+ComponentDescriptor SystemServiceComponent() {
+  static const hll::LibraryTable* const s_libraries[] = {&SystemServiceLibrary(),
+                                                         &installinfo::InstallInfoLibrary()};
+  ComponentDescriptor descriptor;
+  descriptor.name = "SystemService";
+  descriptor.create = [](const ComponentContext& context) {
+    return CreateSystemService(context.supplier);
+  };
+  descriptor.destroy = DestroySystemService;
+  descriptor.libraries = s_libraries;
+  return descriptor;
+}
+
+}  // namespace systemservice

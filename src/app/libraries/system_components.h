@@ -21,3 +21,8 @@ namespace drawpluginmanager {
 // Answers the manager's GUID for the sprite engine and plug-ins, with a reference added.
 ComponentDescriptor DrawPluginManagerComponent();
 }  // namespace drawpluginmanager
+
+namespace systemservice {
+// Serves SystemService and InstallInfo.
+ComponentDescriptor SystemServiceComponent();
+}  // namespace systemservice
