@@ -11,8 +11,8 @@
 #include "app/load_dll.h"
 #include "app/plugin_modules.h"
 #include "iface/services.h"
-#include "library_fakes.h"
 #include "platform/path_resolver.h"
+#include "support/library_fakes.h"
 #include "support/message_capture.h"
 
 namespace {

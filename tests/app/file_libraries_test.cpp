@@ -16,8 +16,8 @@
 #include "app/libraries/libraries.h"
 #include "app/main_window.h"
 #include "app/text_file.h"
-#include "library_fakes.h"
 #include "platform/file_dialog.h"
+#include "support/library_fakes.h"
 #include "support/temp_home.h"
 
 namespace {

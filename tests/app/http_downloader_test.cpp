@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/libraries/libraries.h"
-#include "library_fakes.h"
 #include "platform/codepage.h"
+#include "support/library_fakes.h"
 #include "support/loopback_http_server.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include "app/main_window.h"
 #include "iface/ini.h"
 #include "iface/output_log.h"
-#include "library_fakes.h"
 #include "platform/codepage.h"
 #include "platform/host/host_services.h"
 #include "platform/host/window.h"
 #include "platform/win32only/clipboard.h"
+#include "support/library_fakes.h"
 #include "support/recording_host.h"
 #include "support/temp_home.h"
 

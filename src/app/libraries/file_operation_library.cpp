@@ -77,9 +77,12 @@ constexpr hll::Function kFunctions[] = {
        hll::SetBool(r, DuplicateFile(hll::Text(a, 0), hll::Text(a, 1)));
        return true;
      }},
-    {"GetFileCreationTime", T::kBool, kTimeParameters, TimeHandler<FileTime::kCreation>},
-    {"GetFileLastAccessTime", T::kBool, kTimeParameters, TimeHandler<FileTime::kLastAccess>},
-    {"GetFileLastWriteTime", T::kBool, kTimeParameters, TimeHandler<FileTime::kLastWrite>},
+    {"GetFileCreationTime", T::kBool, kTimeParameters,
+     [](intptr_t* a, intptr_t* r) { return TimeHandler<FileTime::kCreation>(a, r); }},
+    {"GetFileLastAccessTime", T::kBool, kTimeParameters,
+     [](intptr_t* a, intptr_t* r) { return TimeHandler<FileTime::kLastAccess>(a, r); }},
+    {"GetFileLastWriteTime", T::kBool, kTimeParameters,
+     [](intptr_t* a, intptr_t* r) { return TimeHandler<FileTime::kLastWrite>(a, r); }},
     {"GetFileByteSize",
      T::kBool,
      {T::kString, T::kRefInt},
@@ -112,8 +115,14 @@ constexpr hll::Function kFunctions[] = {
        hll::SetBool(r, deleter.Delete(hll::Text(a, 0)));
        return true;
      }},
-    {"GetFileList", T::kBool, {T::kString, T::kArrayString}, ListHandler<false>},
-    {"GetFolderList", T::kBool, {T::kString, T::kArrayString}, ListHandler<true>},
+    {"GetFileList",
+     T::kBool,
+     {T::kString, T::kArrayString},
+     [](intptr_t* a, intptr_t* r) { return ListHandler<false>(a, r); }},
+    {"GetFolderList",
+     T::kBool,
+     {T::kString, T::kArrayString},
+     [](intptr_t* a, intptr_t* r) { return ListHandler<true>(a, r); }},
 };
 static_assert(hll::ValidTable(kFunctions));
 
