@@ -101,7 +101,7 @@ size_t CApp::Append_OnWorker(char* data, size_t size, size_t count, void* self) 
   auto* app = static_cast<CApp*>(self);
   size_t n = size * count;
   std::lock_guard lock(app->m_bytesLock);
-  size_t room = kMaxBytes - app->m_bytes.size();
+  size_t room = app->m_byteLimit - app->m_bytes.size();
   app->m_bytes.insert(app->m_bytes.end(), data, data + std::min(n, room));
   // Answering less than was given ends the transfer with an error, as a failed read would.
   return n <= room ? n : 0;

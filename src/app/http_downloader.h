@@ -42,6 +42,9 @@ class CApp {
   // NUL.
   bool GetResult(std::string& text);
 
+  // Lowers the limit above (tests use a few bytes); set it between requests.
+  void SetByteLimit(size_t limit) { m_byteLimit = limit < kMaxBytes ? limit : kMaxBytes; }
+
   // The address the thread asks for: scheme, host (with any port), "/" and the object path.
   std::string RequestURL() const;
 
@@ -63,6 +66,7 @@ class CApp {
   std::string m_verb;
   std::mutex m_bytesLock;
   std::vector<char> m_bytes;
+  size_t m_byteLimit = kMaxBytes;
 };
 
 // The creation step: ends and deletes an old component, makes a new one; true.

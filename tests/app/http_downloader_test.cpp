@@ -4,10 +4,14 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +91,16 @@ TEST_F(HTTPDownloaderTest, PostSendsBodyTypeAgentAndReferer) {
   EXPECT_EQ(request.headers.at("content-type"), "application/x-www-form-urlencoded");
   EXPECT_EQ(request.headers.at("user-agent"), "Downloader");
   EXPECT_EQ(request.headers.at("referer"), m_server.Host());
+}
+
+TEST_F(HTTPDownloaderTest, ABodyPastTheLimitEndsTheRequestKeepingWhatFits) {
+  m_server.SetBody("hello world");
+  httpdownloader::GetHTTPDownloader()->SetByteLimit(4);
+  common::CStringWrapper url("http://" + m_server.Host() + "/big");
+  ASSERT_EQ(Call(0, &url), 1);
+  WaitIdle();
+  EXPECT_EQ(Call(4), 4);
+  EXPECT_EQ(Result(), "hell");
 }
 
 TEST_F(HTTPDownloaderTest, ResultOnlyOnceTheRequestHasEnded) {
@@ -190,6 +204,43 @@ TEST(HTTPDownloaderTextTest, LettersAndCodePages) {
   text = "あ";
   EXPECT_TRUE(httpdownloader::ConvertUTF8ToCodePage(text, "CP932"));
   EXPECT_EQ(text, "\x82\xA0");
+}
+
+// The system code page is fixed at first use: the CP932 case runs in a fresh process of this
+// program with OMRELRUN_CODEPAGE set.
+constexpr char kChildFlag[] = "OMR_HTTP_CP932_CHILD";
+
+TEST(HTTPDownloaderCodePage, ConvertUTF8ToANSIWithCP932) {
+  if (std::getenv(kChildFlag)) GTEST_SKIP();
+  std::string self(4096, '\0');
+  ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
+  ASSERT_GT(n, 0);
+  self.resize(size_t(n));
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::strncmp(*e, "OMRELRUN_CODEPAGE=", 18) != 0) env.emplace_back(*e);
+  env.emplace_back("OMRELRUN_CODEPAGE=CP932");
+  env.emplace_back(std::string(kChildFlag) + "=1");
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string filter = "--gtest_filter=HTTPDownloaderCodePageChild.*";
+  char* argv[] = {self.data(), filter.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the CP932 child run failed (see its output above)";
+}
+
+TEST(HTTPDownloaderCodePageChild, MissingCharacterBecomesABlank) {
+  if (!std::getenv(kChildFlag)) GTEST_SKIP() << "runs only in the child process";
+  httpdownloader::CreateHTTPDownloader();
+  common::CStringWrapper text("a丢b");
+  EXPECT_EQ(CallLib(httpdownloader::HTTPDownloaderLibrary(), 6, {FromPointer(&text)}).Int(), 1);
+  EXPECT_EQ(text.Text(), "a b");
+  httpdownloader::DestroyHTTPDownloader();
 }
 
 }  // namespace
