@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "iface/cursor_config.h"
+#include "iface/full_screen.h"
 #include "iface/main_system.h"
 #include "iface/main_window.h"
 #include "iface/paths.h"
 #include "iface/services.h"
 #include "iface/vm_access.h"
 #include "iface/volume.h"
-#include "iface/window_services.h"
 #include "platform/bridge_message_queue.h"
 
 class IGraph;

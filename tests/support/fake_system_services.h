@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "graphics/graphics_components.h"
+#include "iface/cursor_config.h"
+#include "iface/full_screen.h"
 #include "iface/graph.h"
 #include "iface/ini.h"
 #include "iface/main_window.h"
@@ -13,7 +15,6 @@
 #include "iface/services.h"
 #include "iface/surface.h"
 #include "iface/volume.h"
-#include "iface/window_services.h"
 #include "support/fake_graph_engine.h"
 #include "support/library_fakes.h"
 
