@@ -6,8 +6,11 @@
 
 #include "app/data_components.h"
 #include "app/development_tools.h"
+#include "app/libraries/libraries.h"
+#include "app/libraries/system_components.h"
 #include "app/math_library.h"
 #include "app/neighbour_components.h"
+#include "app/text_file.h"
 #include "graphics/cg_manager.h"
 #include "graphics/graphics_components.h"
 #include "platform/win32only/clipboard.h"
@@ -56,6 +59,8 @@ ComponentDescriptor ClipboardComponent() {
   descriptor.name = "Clipboard";
   descriptor.create = [](const ComponentContext&) { return win32only::CreateClipboard(); };
   descriptor.destroy = win32only::DestroyClipboard;
+  static const hll::LibraryTable* const s_libraries[] = {&clipboard::ClipboardLibrary()};
+  descriptor.libraries = s_libraries;
   return descriptor;
 }
 
@@ -77,10 +82,24 @@ ComponentDescriptor Tool() {
 }
 
 std::vector<ComponentDescriptor> MakeList() {
+  // The log viewer's tabs come with the viewer; until then OutputLog answers "no viewer".
+  static const hll::LibraryTable* const s_logLibraries[] = {&outputlog::OutputLogLibrary()};
+  ComponentDescriptor logViewer = Placeholder<Component::kLornevatLogViewer>("LornevatLogViewer");
+  logViewer.libraries = s_logLibraries;
   ComponentDescriptor murl = Placeholder<Component::kMurlLibrary>("MurlLibrary");
   murl.create = CreateMurlLibrary;
-  ComponentDescriptor textFileWriter;  // the TextFile library keeps no writer open yet
+  // The text writer left open by a run is deleted whenever the components are made or go.
+  static const hll::LibraryTable* const s_fileLibraries[] = {&filedialog::FileDialogLibrary(),
+                                                             &fileoperation::FileOperationLibrary(),
+                                                             &textfile::TextFileLibrary()};
+  ComponentDescriptor textFileWriter;
   textFileWriter.name = "TextFileWriter";
+  textFileWriter.create = [](const ComponentContext&) {
+    textfile::DeleteWriter();
+    return true;
+  };
+  textFileWriter.destroy = textfile::DeleteWriter;
+  textFileWriter.libraries = s_fileLibraries;
   // The VM's own library; the VM itself is made by the main system, not as a component.
   static const hll::LibraryTable* const s_vmLibraries[] = {&halm3vm::Halm3VMLibrary()};
   ComponentDescriptor vmLibrary;
@@ -93,11 +112,11 @@ std::vector<ComponentDescriptor> MakeList() {
       ZPKFactoryComponent(),
       graphics::DecodeCGComponent(),
       math::MathComponent(),
-      Placeholder<Component::kSystemService>("SystemService"),
+      systemservice::SystemServiceComponent(),
       MsgSkipComponent(),
       Placeholder<Component::kQuinthModelEngine>("QuinthModelEngine"),
-      Placeholder<Component::kDrawPluginManager>("DrawPluginManager"),
-      Placeholder<Component::kInputString>("InputString"),
+      drawpluginmanager::DrawPluginManagerComponent(),
+      inputstring::InputStringComponent(),
       PassRegisterComponent(),
       VSFileComponent(),
       Placeholder<Component::kTuvoInputEngine>("TuvoInputEngine"),
@@ -108,8 +127,8 @@ std::vector<ComponentDescriptor> MakeList() {
       Placeholder<Component::kPartsEngine>("PartsEngine", {StartOrder::kPartsEngine, StartNothing}),
       Placeholder<Component::kVartiselADVEngine>("VartiselADVEngine"),
       CommonSystemDataComponent(),
-      Placeholder<Component::kLornevatLogViewer>("LornevatLogViewer"),
-      Placeholder<Component::kHTTPDownloader>("HTTPDownloader"),
+      logViewer,
+      httpdownloader::HTTPDownloaderComponent(),
       ClipboardComponent(),
       textFileWriter,
       Placeholder<Component::kADVEngine>("ADVEngine"),

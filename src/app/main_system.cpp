@@ -155,6 +155,11 @@ bool CMainSystem::LoadPlugins(IComponentSupplier* supplier) {
 
 void CMainSystem::FreePlugins() { m_loadDLL.Free(); }
 
+void* CMainSystem::GetInterface(const GUID& guid) {
+  if (guid == kGuidPluginModules) return static_cast<IPluginModules*>(&m_pluginModules);
+  return CMainSystemCore::GetInterface(guid);
+}
+
 /* ===== run and shutdown ===== */
 
 int CMainSystem::Run() {

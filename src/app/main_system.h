@@ -11,6 +11,7 @@
 #include "app/hll_binder.h"
 #include "app/load_dll.h"
 #include "app/main_system_core.h"
+#include "app/plugin_modules.h"
 
 namespace halm0 {
 
@@ -41,6 +42,8 @@ class CMainSystem : public CMainSystemCore {
 
   bool IsInitialized() const { return m_initialized; }
   CLoadDLL& LoadDLL() { return m_loadDLL; }
+  // The core's answers, and the loaded plug-in modules (IPluginModules).
+  void* GetInterface(const GUID& guid) override;
   CDualBoot& DualBoot() { return m_dualBoot; }
 
  protected:
@@ -63,6 +66,7 @@ class CMainSystem : public CMainSystemCore {
   bool m_initialized = false;
   bool m_windowCreated = false;
   CLoadDLL m_loadDLL;
+  CPluginModules m_pluginModules{m_loadDLL};
   hllbinder::CLibraryBinder m_binder{Components(), &m_loadDLL};
 };
 

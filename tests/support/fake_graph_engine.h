@@ -1,9 +1,12 @@
-// A graph engine for tests of its callers: no device; it counts and answers the calls a window
-// makes on a size change (back-buffer size, device release and restore, listeners) as set, and
-// answers every other call with false, 0 or null.
+// A graph engine without a device for tests and benchmarks of its callers. It counts and answers
+// the calls a window makes on a size change (back-buffer size, device release and restore,
+// listeners) as set; CaptureScreen fills the surface with one colour; the video-memory figure and
+// the mip-map switch are plain values; the reference count is kept (never deleting) so callers can
+// be checked for balanced AddRef and Release. Everything else answers false, null or 0.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "iface/graph_engine.h"
 
@@ -11,8 +14,8 @@ namespace omrtest {
 
 class FakeGraphEngine : public IGraphEngine {
  public:
-  int AddRef() override { return 1; }
-  int Release() override { return 1; }
+  int AddRef() override { return ++m_refCount; }
+  int Release() override { return --m_refCount; }
 
   bool IsInitialized() override { return m_initialized; }
   bool SetBackBufferSize(int32_t width, int32_t height) override {
@@ -31,6 +34,21 @@ class FakeGraphEngine : public IGraphEngine {
   void DetachListeners() override { ++m_detachCount; }
   void ClearListeners() override { ++m_clearCount; }
 
+  // Every pixel of the surface becomes m_pixel (bytes red, green, blue, alpha).
+  bool CaptureScreen(ISurface* surface) override {
+    ++m_captureCount;
+    if (!m_captureWorks || !surface) return false;
+    for (int32_t y = 0; y < surface->GetHeight(); ++y) {
+      uint8_t* row = surface->GetPixelAddress(0, y);
+      for (int32_t x = 0; x < surface->GetWidth(); ++x) std::memcpy(row + x * 4, m_pixel, 4);
+    }
+    return true;
+  }
+  int32_t GetVideoMemoryUsed() override { return m_videoMemory; }
+  void SetMipmapColoring(bool enable) override { m_mipmap = enable; }
+  bool GetMipmapColoring() override { return m_mipmap; }
+
+  int m_refCount = 1;
   bool m_initialized = true;
   bool m_releaseSucceeds = true;
   bool m_restoreSucceeds = true;
@@ -40,6 +58,11 @@ class FakeGraphEngine : public IGraphEngine {
   int m_restoreCount = 0;
   int m_detachCount = 0;
   int m_clearCount = 0;
+  int m_captureCount = 0;
+  bool m_captureWorks = true;
+  uint8_t m_pixel[4] = {1, 2, 3, 4};
+  int32_t m_videoMemory = 0;
+  bool m_mipmap = false;
 
   // The rest: no device.
   void Uninitialize() override {}
@@ -65,7 +88,6 @@ class FakeGraphEngine : public IGraphEngine {
   bool DrawListeners() override { return false; }
   bool EndFrame() override { return false; }
   bool Present() override { return false; }
-  bool CaptureScreen(ISurface*) override { return false; }
   bool SupportsFeature(int32_t) override { return false; }
   int32_t GetMultisampleLevel() override { return 0; }
   bool SupportsMultisampleLevel(int32_t) override { return false; }
@@ -101,9 +123,6 @@ class FakeGraphEngine : public IGraphEngine {
   }
   bool BeginBicubicShader(int32_t, int32_t, int32_t, int32_t) override { return false; }
   bool EndShader() override { return false; }
-  int32_t GetVideoMemoryUsed() override { return 0; }
-  void SetMipmapColoring(bool) override {}
-  bool GetMipmapColoring() override { return false; }
   void PurgeUnused() override {}
 };
 

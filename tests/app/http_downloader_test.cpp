@@ -1,0 +1,246 @@
+// The HTTPDownloader library against a loopback server, and its text conversions.
+#include "app/http_downloader.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/libraries/libraries.h"
+#include "platform/codepage.h"
+#include "support/library_fakes.h"
+#include "support/loopback_http_server.h"
+
+namespace {
+
+using hll::FromPointer;
+using omrtest::CallLib;
+using omrtest::LoopbackHttpServer;
+using Clock = std::chrono::steady_clock;
+
+class HTTPDownloaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(httpdownloader::CreateHTTPDownloader()); }
+  void TearDown() override { httpdownloader::DestroyHTTPDownloader(); }
+
+  int32_t Call(int32_t function, IString* text = nullptr, IString* data = nullptr) {
+    omrtest::LibCall call = CallLib(httpdownloader::HTTPDownloaderLibrary(), function,
+                                    {FromPointer(text), FromPointer(data)});
+    EXPECT_TRUE(call.ran);
+    return call.Int();
+  }
+  // Polls IsBusy until the request ends (at most 10 s).
+  void WaitIdle() {
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Call(2) && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::string Result() {
+    common::CStringWrapper out("unset");
+    EXPECT_EQ(Call(5, &out), 1);
+    return out.Text();
+  }
+
+  LoopbackHttpServer m_server;
+};
+
+TEST_F(HTTPDownloaderTest, GetGivesTheBodyAndABareHostAsksForTheRoot) {
+  m_server.SetBody("hello");
+  struct Case {
+    std::string url;
+    std::string path;
+  } cases[] = {{"http://" + m_server.Host() + "/dir/file.txt?q=1", "/dir/file.txt?q=1"},
+               {"http://" + m_server.Host(), "/"},
+               {m_server.Host() + "/plain", "/plain"}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    common::CStringWrapper url(cases[i].url);
+    ASSERT_EQ(Call(0, &url), 1);
+    WaitIdle();
+    EXPECT_EQ(Call(4), 5);  // GetSize
+    EXPECT_EQ(Result(), "hello");
+    ASSERT_EQ(m_server.Requests().size(), i + 1);
+    const LoopbackHttpServer::Request request = m_server.Requests()[i];
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.path, cases[i].path);
+    EXPECT_EQ(request.headers.at("user-agent"), "Downloader");
+    EXPECT_EQ(request.headers.count("content-type"), 0u);
+  }
+}
+
+TEST_F(HTTPDownloaderTest, PostSendsBodyTypeAgentAndReferer) {
+  m_server.SetBody(std::string("ok\0tail", 7));
+  common::CStringWrapper url("http://" + m_server.Host() + "/form"), data("a=1&b=%E3");
+  ASSERT_EQ(Call(1, &url, &data), 1);
+  WaitIdle();
+  EXPECT_EQ(Call(4), 7);
+  EXPECT_EQ(Result(), "ok");  // the text ends at the first NUL
+  ASSERT_EQ(m_server.Requests().size(), 1u);
+  const LoopbackHttpServer::Request request = m_server.Requests()[0];
+  EXPECT_EQ(request.method, "POST");
+  EXPECT_EQ(request.body, "a=1&b=%E3");
+  EXPECT_EQ(request.headers.at("content-type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(request.headers.at("user-agent"), "Downloader");
+  EXPECT_EQ(request.headers.at("referer"), m_server.Host());
+}
+
+TEST_F(HTTPDownloaderTest, ABodyPastTheLimitEndsTheRequestKeepingWhatFits) {
+  m_server.SetBody("hello world");
+  httpdownloader::GetHTTPDownloader()->SetByteLimit(4);
+  common::CStringWrapper url("http://" + m_server.Host() + "/big");
+  ASSERT_EQ(Call(0, &url), 1);
+  WaitIdle();
+  EXPECT_EQ(Call(4), 4);
+  EXPECT_EQ(Result(), "hell");
+}
+
+TEST_F(HTTPDownloaderTest, ResultOnlyOnceTheRequestHasEnded) {
+  m_server.SetMode(LoopbackHttpServer::Mode::kSilent);
+  common::CStringWrapper url("http://" + m_server.Host() + "/wait"), out("kept");
+  ASSERT_EQ(Call(0, &url), 1);
+  ASSERT_TRUE(m_server.WaitForRequests(1, 5000));
+  EXPECT_EQ(Call(2), 1);        // IsBusy
+  EXPECT_EQ(Call(5, &out), 0);  // GetResult while running
+  EXPECT_EQ(out.Text(), "kept");
+
+  // A refused connection ends the request without bytes; the result is still there to take.
+  common::CStringWrapper refused(
+      "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/");
+  ASSERT_EQ(Call(0, &refused), 1);
+  WaitIdle();
+  EXPECT_EQ(Call(4), 0);
+  EXPECT_EQ(Result(), "");
+}
+
+TEST_F(HTTPDownloaderTest, StopAndASecondGetEndASilentRequestWithinASecond) {
+  m_server.SetMode(LoopbackHttpServer::Mode::kSilent);
+  common::CStringWrapper url("http://" + m_server.Host() + "/first");
+  ASSERT_EQ(Call(0, &url), 1);
+  ASSERT_TRUE(m_server.WaitForRequests(1, 5000));
+  auto start = Clock::now();
+  Call(3);  // Stop
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(Call(2), 0);
+
+  ASSERT_EQ(Call(0, &url), 1);
+  ASSERT_TRUE(m_server.WaitForRequests(2, 5000));
+  m_server.SetMode(LoopbackHttpServer::Mode::kRespond);
+  m_server.SetBody("second");
+  common::CStringWrapper second("http://" + m_server.Host() + "/second");
+  start = Clock::now();
+  ASSERT_EQ(Call(0, &second), 1);  // stops the first before starting
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+  WaitIdle();
+  EXPECT_EQ(Result(), "second");
+  EXPECT_EQ(m_server.Requests().back().path, "/second");
+}
+
+TEST_F(HTTPDownloaderTest, StopDuringConnectReturnsPromptly) {
+  // A listener that never accepts, its one-place queue already taken: the next connect waits.
+  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  std::vector<int> fillers;
+  for (int i = 0; i < 3; ++i) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    fillers.push_back(fd);
+  }
+  common::CStringWrapper url("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
+  ASSERT_EQ(Call(0, &url), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(Call(2), 1);  // still connecting
+  auto start = Clock::now();
+  Call(3);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(Call(2), 0);
+  for (int fd : fillers) close(fd);
+  close(listener);
+}
+
+TEST(HTTPDownloaderTextTest, LettersAndCodePages) {
+  httpdownloader::CreateHTTPDownloader();
+  const hll::LibraryTable& lib = httpdownloader::HTTPDownloaderLibrary();
+  auto rewrite = [&](int32_t function, std::string text, bool ok, const std::string& expected) {
+    common::CStringWrapper s(text);
+    EXPECT_EQ(CallLib(lib, function, {FromPointer(&s)}).Int(), ok ? 1 : 0) << function << text;
+    EXPECT_EQ(s.Text(), expected) << function << " " << text;
+  };
+  rewrite(8, std::string("\0", 1), true, "");  // the text is empty at its NUL
+  rewrite(8, "\xFF", true, "JV");
+  rewrite(8, "\x01\x1A", true, "ABBA");
+  rewrite(9, "JV", true, "\xFF");
+  rewrite(9, "ABBA", true, "\x01\x1A");
+  rewrite(9, "ABC", false, "ABC");
+  rewrite(9, "", true, "");
+  rewrite(9, "AABB", true, "");  // AA decodes to 0: the text ends there
+  rewrite(6, "", true, "");
+  rewrite(7, "", true, "");
+  rewrite(6, "a\xE3\x81\x82", true, std::string("a") + platform::Sys("あ"));
+  rewrite(7, platform::Sys("あ"), true, "\xE3\x81\x82");
+  httpdownloader::DestroyHTTPDownloader();
+
+  // A code page without the character gets a blank, as a broken sequence does.
+  std::string text = "a丢b";
+  EXPECT_TRUE(httpdownloader::ConvertUTF8ToCodePage(text, "CP932"));
+  EXPECT_EQ(text, "a b");
+  text = "x\xE3\x81y";
+  EXPECT_TRUE(httpdownloader::ConvertUTF8ToCodePage(text, "CP932"));
+  EXPECT_EQ(text, "x  y");
+  text = "あ";
+  EXPECT_TRUE(httpdownloader::ConvertUTF8ToCodePage(text, "CP932"));
+  EXPECT_EQ(text, "\x82\xA0");
+}
+
+// The system code page is fixed at first use: the CP932 case runs in a fresh process of this
+// program with OMRELRUN_CODEPAGE set.
+constexpr char kChildFlag[] = "OMR_HTTP_CP932_CHILD";
+
+TEST(HTTPDownloaderCodePage, ConvertUTF8ToANSIWithCP932) {
+  if (std::getenv(kChildFlag)) GTEST_SKIP();
+  std::string self(4096, '\0');
+  ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
+  ASSERT_GT(n, 0);
+  self.resize(size_t(n));
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::strncmp(*e, "OMRELRUN_CODEPAGE=", 18) != 0) env.emplace_back(*e);
+  env.emplace_back("OMRELRUN_CODEPAGE=CP932");
+  env.emplace_back(std::string(kChildFlag) + "=1");
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string filter = "--gtest_filter=HTTPDownloaderCodePageChild.*";
+  char* argv[] = {self.data(), filter.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the CP932 child run failed (see its output above)";
+}
+
+TEST(HTTPDownloaderCodePageChild, MissingCharacterBecomesABlank) {
+  if (!std::getenv(kChildFlag)) GTEST_SKIP() << "runs only in the child process";
+  httpdownloader::CreateHTTPDownloader();
+  common::CStringWrapper text("a丢b");
+  EXPECT_EQ(CallLib(httpdownloader::HTTPDownloaderLibrary(), 6, {FromPointer(&text)}).Int(), 1);
+  EXPECT_EQ(text.Text(), "a b");
+  httpdownloader::DestroyHTTPDownloader();
+}
+
+}  // namespace
