@@ -7,10 +7,11 @@
 
 #include <cstdint>
 
+#include "iface/main_system.h"
 #include "iface/surface.h"
 #include "platform/interface.h"
 
-inline constexpr GUID kGuidGraphEngine = MakeGUID("{0C03E68B-24CE-459D-96F1-EE307D3B9DFF}");
+// Its component GUID, kGuidGraphEngine, is declared with the main system's (iface/main_system.h).
 
 // Parameter blocks of the model shaders, declared with the shader manager.
 class IRenderParam;
