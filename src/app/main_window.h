@@ -12,6 +12,7 @@
 #include "app/input_string.h"
 #include "app/settings_files.h"
 #include "app/small_services.h"
+#include "graphics/graph_engine_factory.h"
 #include "iface/main_system.h"
 #include "iface/main_window.h"
 #include "iface/services.h"
@@ -148,6 +149,9 @@ class CMainWindow : public IShutdown {
   CWindowSetting& Settings() { return m_settings; }
   CInputString& InputString() { return m_inputString; }
   platform::Window* GetPlatformWindow() { return m_window.get(); }
+  // The graph engine with one reference added, made on the first request with the current view
+  // and client sizes; null without a window or GPU device.
+  IGraphEngine* GetGraphEngine(bool debug);
   // The key-state table the dispatched messages keep; null without host services.
   platform::InputService* KeyStates() { return m_host ? &m_host->input : nullptr; }
 
@@ -196,6 +200,8 @@ class CMainWindow : public IShutdown {
   CWindowSetting m_settings;
   CInputString m_inputString;
   win32only::CTimer m_timer;
+
+  halm0::CGraphEngineFactory m_graphEngineFactory;
 
   std::string m_title;
   std::string m_settingsFolder;
