@@ -38,6 +38,7 @@ class GLEngineTest : public ::testing::Test {
     ASSERT_TRUE(engine->Initialize());
   }
   void TearDown() override {
+    if (m_buffer) m_buffer->Release();
     m_constants.Release(engine ? engine->Gpu() : nullptr);
     if (engine) engine->Release();
     m_window.reset();
@@ -72,6 +73,7 @@ class GLEngineTest : public ::testing::Test {
     ASSERT_TRUE(pixel->Bind());
     vertex->Release();
     pixel->Release();
+    if (m_buffer) m_buffer->Release();
     IVertexBuffer* buffer = engine->CreateVertexBuffer();
     ASSERT_TRUE(buffer->CreateStatic(int32_t(positions.size() / 4), codes, 1, positions.data()));
     ASSERT_TRUE(buffer->Bind());
@@ -84,7 +86,7 @@ class GLEngineTest : public ::testing::Test {
 
   omrtest::ScopedSpriteArchives archives;
   graphengined3d11::CGraphEngine* engine = nullptr;
-  IVertexBuffer* m_buffer = nullptr;  // the manager frees it at teardown
+  IVertexBuffer* m_buffer = nullptr;  // one reference
 
  private:
   std::unique_ptr<platform::HostServices> m_host;

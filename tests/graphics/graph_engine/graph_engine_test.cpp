@@ -49,7 +49,7 @@ TEST(GraphEngineStartTest, MissingSpriteArchivesFailWithTheirBoxes) {
   graph::DeleteGraph();
 }
 
-class EngineTest : public omrtest::RecordingEngineTest {
+class GraphEngineTest : public omrtest::RecordingEngineTest {
  protected:
   void SetUp() override {
     RecordingEngineTest::SetUp();
@@ -76,7 +76,7 @@ class EngineTest : public omrtest::RecordingEngineTest {
 
 /* ===== listeners and frames ===== */
 
-TEST_F(EngineTest, ListenersRegisterOnceAndAFailingBeginStopsTheRestAndThePurge) {
+TEST_F(GraphEngineTest, ListenersRegisterOnceAndAFailingBeginStopsTheRestAndThePurge) {
   omrtest::TestListener first, second;
   EXPECT_TRUE(engine->AddListener(&first));
   EXPECT_FALSE(engine->AddListener(&first));
@@ -101,7 +101,7 @@ TEST_F(EngineTest, ListenersRegisterOnceAndAFailingBeginStopsTheRestAndThePurge)
   EXPECT_FALSE(engine->AnyListenerDrawing());
 }
 
-TEST_F(EngineTest, DetachCallsEachListenerOnceEvenWhenOneUnregistersItself) {
+TEST_F(GraphEngineTest, DetachCallsEachListenerOnceEvenWhenOneUnregistersItself) {
   omrtest::TestListener first, second;
   first.onDetach = [&] { engine->RemoveListener(&first); };
   engine->AddListener(&first);
@@ -113,7 +113,7 @@ TEST_F(EngineTest, DetachCallsEachListenerOnceEvenWhenOneUnregistersItself) {
   EXPECT_TRUE(engine->RemoveListener(&second));
 }
 
-TEST_F(EngineTest, ClearAllClearsDepthWhateverDepthIsGiven) {
+TEST_F(GraphEngineTest, ClearAllClearsDepthWhateverDepthIsGiven) {
   ASSERT_TRUE(engine->SetBackBufferTarget());
   gpu.ResetCounts();
   EXPECT_TRUE(engine->ClearAll(0xFF336699, 0.5f));
@@ -123,7 +123,7 @@ TEST_F(EngineTest, ClearAllClearsDepthWhateverDepthIsGiven) {
 
 /* ===== lifetimes ===== */
 
-TEST_F(EngineTest, ReleasedObjectsLiveUntilTheNextPurgePoint) {
+TEST_F(GraphEngineTest, ReleasedObjectsLiveUntilTheNextPurgePoint) {
   omrtest::TestListener listener;
   engine->AddListener(&listener);
   // Each purge point in turn: frame start, capture, listener detach.
@@ -152,7 +152,7 @@ TEST_F(EngineTest, ReleasedObjectsLiveUntilTheNextPurgePoint) {
   }
 }
 
-TEST_F(EngineTest, ObjectsHeldPastTeardownForgetTheirEngine) {
+TEST_F(GraphEngineTest, ObjectsHeldPastTeardownForgetTheirEngine) {
   ISurface* surface = Pattern(8, 8);
   ITexture* texture = engine->CreateTexture();
   ASSERT_TRUE(texture->Create(surface, false));
@@ -181,7 +181,7 @@ TEST_F(EngineTest, ObjectsHeldPastTeardownForgetTheirEngine) {
 
 /* ===== texture cache ===== */
 
-TEST_F(EngineTest, TheCacheServesOneObjectPerSurfaceAndUpgradesToMipmaps) {
+TEST_F(GraphEngineTest, TheCacheServesOneObjectPerSurfaceAndUpgradesToMipmaps) {
   ISurface* surface = Pattern(16, 16);
   ITexture* plain = engine->GetCachedTexture(surface, false);
   ITexture* again = engine->GetCachedTexture(surface, false);
@@ -204,7 +204,7 @@ TEST_F(EngineTest, TheCacheServesOneObjectPerSurfaceAndUpgradesToMipmaps) {
 
 /* ===== mipmaps ===== */
 
-TEST_F(EngineTest, MipLevelCountsAndEstimates) {
+TEST_F(GraphEngineTest, MipLevelCountsAndEstimates) {
   struct Case {
     int32_t width, height, levels;
   } cases[] = {{64, 48, 5}, {100, 80, 3}, {100, 75, 1}, {1, 1, 1}, {2, 64, 2}};
@@ -222,7 +222,7 @@ TEST_F(EngineTest, MipLevelCountsAndEstimates) {
   }
 }
 
-TEST_F(EngineTest, UploadedLevelsAreTheBoxChainAndColouringPaintsThem) {
+TEST_F(GraphEngineTest, UploadedLevelsAreTheBoxChainAndColouringPaintsThem) {
   ISurface* surface = Pattern(64, 48);
   ITexture* texture = engine->CreateTexture();
   ASSERT_TRUE(texture->Create(surface, true));
@@ -277,7 +277,7 @@ TEST(DownsampleBoxTest, NeedsASourceOfExactlyTwiceTheSize) {
 
 /* ===== device loss ===== */
 
-TEST_F(EngineTest, ReleaseThenRestoreRebuildsFromKeptData) {
+TEST_F(GraphEngineTest, ReleaseThenRestoreRebuildsFromKeptData) {
   ISurface* surface = Pattern(16, 16);
   ITexture* texture = engine->CreateTexture();
   ASSERT_TRUE(texture->Create(surface, true));
@@ -323,14 +323,14 @@ TEST_F(EngineTest, ReleaseThenRestoreRebuildsFromKeptData) {
   surface->Release();
 }
 
-TEST_F(EngineTest, MinimisedWindowHidesALostDevice) {
+TEST_F(GraphEngineTest, MinimisedWindowHidesALostDevice) {
   engine->Device().SetLost();
   EXPECT_TRUE(engine->IsDeviceLost());
   gpu.minimized = true;
   EXPECT_FALSE(engine->IsDeviceLost());
 }
 
-TEST_F(EngineTest, RenderTargetSamplesStepDownAndEstimatesFollowTheRequest) {
+TEST_F(GraphEngineTest, RenderTargetSamplesStepDownAndEstimatesFollowTheRequest) {
   IRenderTexture* target = engine->CreateRenderTexture();
   gpu.maxSamples = 4;
   ASSERT_TRUE(target->Create(64, 48, 1, 1, 4, true));
