@@ -136,6 +136,33 @@ TEST_F(GLEngineTest, DrawsRunTopDownAndDepthIsClearedToOne) {
   target->Release();
 }
 
+TEST_F(GLEngineTest, ViewportsCountFromTheTop) {
+  IRenderTexture* target = engine->CreateRenderTexture();
+  ASSERT_TRUE(target->Create(64, 48, 1, 1, 0, true));
+  ISurface* surface = omrtest::MakeSurface(64, 48);
+  IViewport* viewport = engine->CreateViewport();
+  for (int32_t top : {0, 36}) {
+    ASSERT_TRUE(engine->SetBackBufferTarget());
+    ASSERT_TRUE(target->Begin());
+    ASSERT_TRUE(engine->ClearAll(0xFF336699, 1.0f));
+    viewport->Set(0, top, 64, 12, 0.0f, 1.0f);
+    ASSERT_TRUE(viewport->Begin());
+    PrepareFlat({-1, 1, 0.5f, 1, 1, 1, 0.5f, 1, -1, -1, 0.5f, 1, 1, -1, 0.5f, 1}, 1.0f);
+    ASSERT_TRUE(engine->SetRasterizerState(0));
+    ASSERT_TRUE(m_buffer->DrawTriangleStrip());
+    ASSERT_TRUE(viewport->End());
+    ASSERT_TRUE(target->End());
+    ASSERT_TRUE(target->CopyToSurface(surface));
+    for (int32_t y = 0; y < 48; ++y) {
+      bool inside = y >= top && y < top + 12;
+      ASSERT_EQ(Pixel(surface->GetPixelAddress(30, y)), inside ? "FF0000FF" : "336699FF") << y;
+    }
+  }
+  viewport->Release();
+  surface->Release();
+  target->Release();
+}
+
 TEST_F(GLEngineTest, WindingCountsInScreenSpace) {
   // Top-left, top-right, bottom-left: clockwise on the screen.
   const std::vector<float> clockwise = {-1, 1, 0.5f, 1, 1, 1, 0.5f, 1, -1, -1, 0.5f, 1};

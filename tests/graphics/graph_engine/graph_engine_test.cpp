@@ -323,6 +323,67 @@ TEST_F(GraphEngineTest, ReleaseThenRestoreRebuildsFromKeptData) {
   surface->Release();
 }
 
+TEST_F(GraphEngineTest, ACaptureWithoutARenderTargetShowsItsBoxAndFreesTheTexture) {
+  omrtest::TestListener listener;
+  engine->AddListener(&listener);
+  gpu.failRenderTargets = true;
+  omrtest::MessageCapture boxes;
+  ISurface* surface = omrtest::MakeSurface(8, 8);
+  EXPECT_FALSE(engine->CaptureScreen(surface));
+  EXPECT_EQ(boxes.LastText(), "レンダーターゲットの作成に失敗しました");
+  EXPECT_EQ(listener.draws, 0);
+  engine->PurgeUnused();
+  EXPECT_TRUE(engine->RenderTargets().empty());
+  // A failing listener fails the capture and leaves the surface as it was.
+  gpu.failRenderTargets = false;
+  listener.draw = [] { return false; };
+  std::memset(surface->GetPixelAddress(0, 0), 0x5A, size_t(surface->GetPitch()) * 8);
+  EXPECT_FALSE(engine->CaptureScreen(surface));
+  EXPECT_EQ(surface->GetPixelAddress(7, 7)[3], 0x5A);
+  surface->Release();
+}
+
+TEST_F(GraphEngineTest, ViewportsAndRenderTexturesRestoreWhatTheyFound) {
+  ASSERT_TRUE(engine->SetBackBufferTarget());
+  IViewport* viewport = engine->CreateViewport();
+  viewport->Set(4, 8, 32, 16, 0.0f, 1.0f);
+  EXPECT_EQ(viewport->GetY(), 8);
+  ASSERT_TRUE(viewport->Begin());
+  EXPECT_FALSE(viewport->Begin());
+  EXPECT_EQ(engine->CurrentTargetWidth(), 32);
+  EXPECT_EQ(gpu.GetViewport().y, 8.0f);
+
+  IRenderTexture* outer = engine->CreateRenderTexture();
+  IRenderTexture* inner = engine->CreateRenderTexture();
+  ASSERT_TRUE(outer->Create(20, 10, 1, 1, 0, true));
+  ASSERT_TRUE(inner->Create(6, 4, 1, 1, 0, true));
+  ASSERT_TRUE(outer->Begin());
+  EXPECT_FALSE(outer->Begin());
+  ASSERT_TRUE(inner->Begin());
+  EXPECT_EQ(engine->CurrentTargetHeight(), 4);
+  ASSERT_TRUE(engine->Clear(0xFF0000FF));
+  ASSERT_TRUE(inner->End());
+  EXPECT_FALSE(inner->End());
+  EXPECT_EQ(engine->CurrentTargetWidth(), 20);
+  ASSERT_TRUE(engine->Clear(0xFF00FF00));  // into the outer texture again
+  ASSERT_TRUE(outer->End());
+  ASSERT_TRUE(engine->Clear(0xFFFF0000));  // the back buffer
+  auto id = [](IRenderTexture* t) {
+    return static_cast<graphengined3d11::CRenderTarget*>(t)->Id();
+  };
+  EXPECT_EQ(gpu.ClearedColor(id(inner)), 0x0000FFFFu);
+  EXPECT_EQ(gpu.ClearedColor(id(outer)), 0x00FF00FFu);
+  EXPECT_EQ(gpu.ClearedColor(0), 0xFF0000FFu);
+  EXPECT_EQ(engine->CurrentTargetWidth(), 32);  // the viewport's again
+
+  EXPECT_TRUE(viewport->End());
+  EXPECT_TRUE(viewport->End());
+  EXPECT_EQ(engine->CurrentTargetWidth(), 64);
+  EXPECT_EQ(gpu.GetViewport().height, 48.0f);
+  for (IInterface* object : std::initializer_list<IInterface*>{viewport, outer, inner})
+    object->Release();
+}
+
 TEST_F(GraphEngineTest, MinimisedWindowHidesALostDevice) {
   engine->Device().SetLost();
   EXPECT_TRUE(engine->IsDeviceLost());
@@ -336,6 +397,13 @@ TEST_F(GraphEngineTest, RenderTargetSamplesStepDownAndEstimatesFollowTheRequest)
   ASSERT_TRUE(target->Create(64, 48, 1, 1, 4, true));
   EXPECT_EQ(static_cast<graphengined3d11::CRenderTarget*>(target)->Samples(), 4);
   EXPECT_EQ(static_cast<graphengined3d11::CRenderTarget*>(target)->Estimate(), 64 * 48 * 16);
+  // One less each time, not halving: 16, 15, …, 8.
+  gpu.maxSamples = 8;
+  gpu.ResetCounts();
+  ASSERT_TRUE(target->Create(64, 48, 1, 2, 4, true));
+  EXPECT_EQ(static_cast<graphengined3d11::CRenderTarget*>(target)->Samples(), 8);
+  EXPECT_EQ(gpu.Count("SupportsSamples"), 9);
+  EXPECT_EQ(static_cast<graphengined3d11::CRenderTarget*>(target)->Estimate(), 64 * 48 * 8 * 4);
   EXPECT_FALSE(target->Create(64, 48, 1, 5, 0, true));  // format kinds are 1-4
   target->Release();
 }
