@@ -37,6 +37,11 @@ TEST(GraphEngineStartTest, MissingSpriteArchivesFailWithTheirBoxes) {
     EXPECT_FALSE(engine->Initialize());
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(boxes.LastText(), c.text);
+    // A failed start leaves nothing that reads as started: the next one fails again.
+    EXPECT_FALSE(engine->IsInitialized());
+    EXPECT_FALSE(engine->Initialize());
+    EXPECT_EQ(boxes.Count(), 2u);
+    EXPECT_FALSE(gpu.IsDeviceOpen());
     engine->Release();
   }
   // Without a window nothing starts and nothing is shown.
