@@ -2,6 +2,7 @@
 #include "app/main_system_core.h"
 
 #include "iface/debug.h"
+#include "iface/graph_engine.h"
 #include "iface/ini.h"
 
 namespace halm0 {
@@ -106,6 +107,11 @@ void* CMainSystemCore::GetInterface(const GUID& guid) {
       {kGuidInputString, [](CMainSystemCore& c) -> void* { return &c.m_mainWindow.InputString(); }},
       {kGuidDebugFile,
        [](CMainSystemCore& c) -> void* { return static_cast<IDebugFile*>(&c.m_debugFile); }},
+      // Made on the first request; the caller owns the reference added.
+      {kGuidGraphEngine,
+       [](CMainSystemCore& c) -> void* {
+         return c.m_mainWindow.GetGraphEngine(c.m_debugFile.IsDebugMode());
+       }},
   };
   for (const OwnRow& row : kRows)
     if (row.guid == guid) return row.answer(*this);

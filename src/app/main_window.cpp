@@ -169,6 +169,8 @@ void CReset::Request() {
 CMainWindow::CMainWindow() = default;
 
 CMainWindow::~CMainWindow() {
+  m_graphEngine = nullptr;
+  m_graphEngineFactory.Reset();  // the engine's device goes before the window it draws on
   if (m_window) SetDialogOwnerDispatch(m_window.get(), nullptr);
   if (m_window && m_window->IsCreated()) {
     if (MessageBoxOwner() == m_window.get()) SetMessageBoxOwner(nullptr);
@@ -489,6 +491,8 @@ void CMainWindow::OnShutdown() {
   if (m_window && m_window->IsCreated()) {
     m_window->Show(WindowVisibility::kHidden);
     if (MessageBoxOwner() == m_window.get()) SetMessageBoxOwner(nullptr);
+    m_graphEngine = nullptr;
+    m_graphEngineFactory.Reset();
     m_window->Destroy();
     OnDestroy();
   }

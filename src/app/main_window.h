@@ -18,6 +18,7 @@
 #include "app/settings_files.h"
 #include "app/small_services.h"
 #include "app/window_sizing.h"
+#include "graphics/graph_engine_factory.h"
 #include "iface/main_system.h"
 #include "iface/main_window.h"
 #include "iface/services.h"
@@ -167,6 +168,9 @@ class CMainWindow : public IShutdown {
   CWindowSetting& Settings() { return m_settings; }
   CInputString& InputString() { return m_inputString; }
   platform::Window* GetPlatformWindow() { return m_window.get(); }
+  // The graph engine with one reference added, made on the first request with the current view
+  // and client sizes; null without a window or GPU device.
+  IGraphEngine* GetGraphEngine(bool debug);
   // The key-state table the dispatched messages keep; null without host services.
   platform::InputService* KeyStates() { return m_host ? &m_host->input : nullptr; }
 
@@ -259,6 +263,8 @@ class CMainWindow : public IShutdown {
   bool m_acceleratorsLoaded = false;
   bool m_presentationEnabled = false;
   bool m_soundActive = false;
+
+  halm0::CGraphEngineFactory m_graphEngineFactory;
 
   std::string m_title;
   std::string m_settingsFolder;

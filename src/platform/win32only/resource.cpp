@@ -2,6 +2,9 @@
 #include "platform/win32only/resource.h"
 
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace win32only {
 
@@ -28,13 +31,32 @@ std::vector<uint8_t> MakeWindowIcon() {
   return pixels;
 }
 
+std::mutex g_registeredLock;
+std::map<std::pair<ResourceKind, int>, std::vector<uint8_t>> g_registered;
+
 }  // namespace
 
 bool LoadResourceData(ResourceKind kind, int id, std::vector<uint8_t>* bytes) {
-  if (!bytes || kind != ResourceKind::kIcon || id != kWindowIcon) return false;
-  static const std::vector<uint8_t> s_icon = MakeWindowIcon();
-  *bytes = s_icon;
+  if (!bytes) return false;
+  if (kind == ResourceKind::kIcon && id == kWindowIcon) {
+    static const std::vector<uint8_t> s_icon = MakeWindowIcon();
+    *bytes = s_icon;
+    return true;
+  }
+  std::lock_guard lock(g_registeredLock);
+  auto it = g_registered.find({kind, id});
+  if (it == g_registered.end()) return false;
+  *bytes = it->second;
   return true;
+}
+
+void RegisterResourceData(ResourceKind kind, int id, std::vector<uint8_t> bytes) {
+  if (kind == ResourceKind::kIcon && id == kWindowIcon) return;
+  std::lock_guard lock(g_registeredLock);
+  if (bytes.empty())
+    g_registered.erase({kind, id});
+  else
+    g_registered[{kind, id}] = std::move(bytes);
 }
 
 }  // namespace win32only

@@ -6,14 +6,22 @@
 
 namespace win32only {
 
-enum class ResourceKind { kIcon };
+enum class ResourceKind { kIcon, kShaderArchive };
 
 // Icon 102, the window's icon: 32 × 32 pixels, 4 bytes each (blue, green, red, alpha), rows top
 // to bottom.
 inline constexpr int kWindowIcon = 102;
 inline constexpr int kIconSize = 32;
 
+// Shader archives ("SLK") 144 and 145: the sprite shaders. None is built in yet; tests and the
+// shader build register them.
+inline constexpr int kSpriteShaderArchive = 144;
+inline constexpr int kTransformedSpriteShaderArchive = 145;
+
 // Copies the resource's bytes; false (bytes untouched) for one that does not exist.
 bool LoadResourceData(ResourceKind kind, int id, std::vector<uint8_t>* bytes);
+// Makes a resource available from now on, replacing one of that kind and number; empty bytes
+// remove it. The built-in icon cannot be replaced.
+void RegisterResourceData(ResourceKind kind, int id, std::vector<uint8_t> bytes);
 
 }  // namespace win32only

@@ -1,0 +1,83 @@
+// The graph engine seen running on the runtime's own headless main window: the main system's
+// lookup makes one engine, and a frame of a clearing listener reaches the back buffer.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_system_core.h"
+#include "graphics/graphics_components.h"
+#include "platform/codepage.h"
+#include "platform/win32only/resource.h"
+#include "support/slk_writer.h"
+#include "support/temp_home.h"
+
+namespace {
+
+class ClearingListener : public IDXPlugin {
+ public:
+  void Use(IGraphEngine* engine) { m_engine = engine; }
+  int AddRef() override { return 1; }
+  int Release() override { return 1; }
+  bool OnBeginFrame() override { return true; }
+  bool OnDraw() override { return m_engine->ClearAll(0xFF336699, 1.0f); }
+  bool OnDetach() override {
+    m_engine->RemoveListener(this);
+    return true;
+  }
+  bool IsDrawing() override { return true; }
+
+ private:
+  IGraphEngine* m_engine = nullptr;
+};
+
+TEST(GraphEngineRunTest, OneEngineForTheMainWindowPresentsAListenersFrame) {
+  omrtest::SlkWriter archive;
+  archive.Add(0, {1, 2, 3, 4}, false);
+  for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
+    win32only::RegisterResourceData(win32only::ResourceKind::kShaderArchive, id, archive.Build());
+  omrtest::TempDir dir;
+  std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
+  ClearingListener listener;  // outlives the window, which detaches it
+  {
+    halm0::CMainSystemCore core;
+    // Without a window there is no engine to make.
+    EXPECT_EQ(core.GetInterface(kGuidGraphEngine), nullptr);
+    core.MainWindow().UseHost(host.get());
+    ASSERT_TRUE(core.MainWindow().Create(nullptr, 96, 64, platform::Sys("テスト"),
+                                         dir.Path().string() + "/"));
+    auto* engine = static_cast<IGraphEngine*>(core.GetInterface(kGuidGraphEngine));
+    auto* again = static_cast<IGraphEngine*>(core.GetInterface(kGuidGraphEngine));
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine, again);
+    again->Release();
+    EXPECT_EQ(engine->GetWidth(), 96);
+    EXPECT_EQ(engine->GetBackBufferHeight(), 64);
+    ASSERT_TRUE(engine->Initialize());
+
+    listener.Use(engine);
+    ASSERT_TRUE(engine->AddListener(&listener));
+    // The frame driver's direct presentation.
+    ASSERT_TRUE(engine->BeginFrame());
+    engine->ResetRenderState();
+    ASSERT_TRUE(engine->SetBackBufferTarget());
+    ASSERT_TRUE(engine->DrawListeners());
+    ASSERT_TRUE(engine->EndFrame());
+    ASSERT_TRUE(engine->Present());
+    std::vector<uint8_t> pixels(96 * 64 * 4);
+    ASSERT_TRUE(host->gpu->ReadBackBuffer(pixels.data(), 96 * 4));
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+      ASSERT_EQ(pixels[i], 0x33) << i;
+      ASSERT_EQ(pixels[i + 1], 0x66) << i;
+      ASSERT_EQ(pixels[i + 2], 0x99) << i;
+      ASSERT_EQ(pixels[i + 3], 0xFF) << i;
+    }
+    engine->Release();
+    // The window's end detaches the listener and frees the engine with its device.
+  }
+  for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
+    win32only::RegisterResourceData(win32only::ResourceKind::kShaderArchive, id, {});
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The graph engine on a real X11 main window: the main system's lookup makes one engine and a
+// listener's frame is presented.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/main_system_core.h"
+#include "platform/codepage.h"
+#include "platform/win32only/resource.h"
+#include "support/slk_writer.h"
+#include "support/temp_home.h"
+
+namespace {
+
+class ClearingListener : public IDXPlugin {
+ public:
+  void Use(IGraphEngine* engine) { m_engine = engine; }
+  int AddRef() override { return 1; }
+  int Release() override { return 1; }
+  bool OnBeginFrame() override { return true; }
+  bool OnDraw() override { return m_engine->ClearAll(0xFF336699, 1.0f); }
+  bool OnDetach() override { return m_engine->RemoveListener(this); }
+  bool IsDrawing() override { return true; }
+
+ private:
+  IGraphEngine* m_engine = nullptr;
+};
+
+TEST(GraphEngineX11Test, MainWindowEnginePresentsAListenersFrame) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!driver || std::strcmp(driver, "x11") != 0 || !std::getenv("DISPLAY"))
+    GTEST_SKIP() << "needs SDL_VIDEODRIVER=x11 and an X display (scripts/test.sh)";
+  omrtest::SlkWriter archive;
+  archive.Add(0, {1, 2, 3, 4}, false);
+  for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
+    win32only::RegisterResourceData(win32only::ResourceKind::kShaderArchive, id, archive.Build());
+  omrtest::TempDir dir;
+  std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
+  ClearingListener listener;  // outlives the window, which detaches it
+  {
+    halm0::CMainSystemCore core;
+    core.MainWindow().UseHost(host.get());
+    ASSERT_TRUE(core.MainWindow().Create(nullptr, 96, 64, platform::Sys("テスト"),
+                                         dir.Path().string() + "/"));
+    auto* engine = static_cast<IGraphEngine*>(core.GetInterface(kGuidGraphEngine));
+    auto* again = static_cast<IGraphEngine*>(core.GetInterface(kGuidGraphEngine));
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine, again);
+    again->Release();
+    ASSERT_TRUE(engine->Initialize());
+    listener.Use(engine);
+    ASSERT_TRUE(engine->AddListener(&listener));
+    ASSERT_TRUE(engine->BeginFrame());
+    engine->ResetRenderState();
+    ASSERT_TRUE(engine->SetBackBufferTarget());
+    ASSERT_TRUE(engine->DrawListeners());
+    ASSERT_TRUE(engine->EndFrame());
+    ASSERT_TRUE(engine->Present());
+    std::vector<uint8_t> pixels(96 * 64 * 4);
+    ASSERT_TRUE(host->gpu->ReadBackBuffer(pixels.data(), 96 * 4));
+    const uint8_t expected[4] = {0x33, 0x66, 0x99, 0xFF};
+    for (size_t i = 0; i < pixels.size(); i += 4)
+      ASSERT_EQ(std::memcmp(&pixels[i], expected, 4), 0) << i;
+    engine->Release();
+  }
+  for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
+    win32only::RegisterResourceData(win32only::ResourceKind::kShaderArchive, id, {});
+}
+
+}  // namespace
