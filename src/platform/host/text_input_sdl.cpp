@@ -15,8 +15,11 @@ class SDLTextInput : public TextInput {
     if (!StartSDLVideo()) return;
     SDL_StartTextInput();
   }
+  // A composition still open is dropped with the input, not handed over later.
   void Stop() override {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    SDL_ClearComposition();
+    SDL_StopTextInput();
   }
   bool IsActive() const override {
     return SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsTextInputActive() == SDL_TRUE;
