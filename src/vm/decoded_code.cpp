@@ -303,6 +303,7 @@ void CDecodedCode::Decode(const CZubFile& program) {
     DecodedFunction& d = m_functions[i];
     d.entry = Find(f.m_address);
     d.argumentCount = f.m_argumentCount;
+    d.owner = f.m_index;
     d.variableCount = int32_t(f.m_variables.size());
     d.slotTypes = uint32_t(m_slotTypes.size());
     bool plain = true;
@@ -326,6 +327,7 @@ void CDecodedCode::Decode(const CZubFile& program) {
         break;
       case OpKind::CALLFUNC:
         op.c = uint32_t(op.a) < functions.size() ? m_functions[size_t(op.a)].entry : -1;
+        op.sub = op.c >= 0 && m_functions[size_t(op.a)].light;
         break;
       default:
         if (op.kind >= OpKind::JUMP_K_LT && op.kind < OpKind::Count) op.c = Find(op.c);

@@ -95,7 +95,8 @@ enum class OpKind : uint16_t {
 #undef OMR_VM_KIND_JUMP_K
 #undef OMR_VM_KIND_JUMP_L
 
-// One operation: 24 bytes. Jump targets (c) and a call's entry (c) are operation indices.
+// One operation: 24 bytes. Jump targets (c) and a call's entry (c) are operation indices; a
+// CALLFUNC (a = function number) has sub 1 when the function may take the light frame path.
 struct DecodedOp {
   OpKind kind = OpKind::HANDOVER;
   uint16_t sub = 0;
@@ -115,6 +116,7 @@ static_assert(sizeof(DecodedOp) == 24);
 struct DecodedFunction {
   int32_t entry = -1;  // the operation at the function's address, -1 when none starts there
   bool light = false;
+  int32_t owner = -1;  // the owner index its local pages get
   int32_t argumentCount = 0;
   int32_t variableCount = 0;
   uint32_t slotTypes = 0;  // where its variables' types start in SlotTypes()

@@ -656,6 +656,8 @@ void CDorvyVM::ExecuteDecoded() {
   const uint8_t* const codeStart = m_codeStart;
   const DecodedOp* const ops = m_decoded.Ops();
   const DecodedOp* op = ops;
+  const DecodedFunction* const functions = m_decoded.Functions();
+  const int32_t* const slotTypes = m_decoded.SlotTypes();
   CPageManager& pages = m_pages;
   int32_t* sp = nullptr;
   int32_t* stackBase = nullptr;
@@ -1027,8 +1029,57 @@ dispatch:
 
     /* ===== calls ===== */
 
-    OP_CASE(CALLFUNC) { OUTLINE(OpCallFunc(op->a)); }
-    OP_CASE(RETURN) { OUTLINE(OpReturn()); }
+    /*
+     * The light frames: a call of a function whose variables are all plain values, and the
+     * return from its frame, make and drop the frame inline with the same page numbers, serials,
+     * pool and free-number order as the general path. Anything else (too few cells, the depth
+     * limit, no pooled object or free number ready, profiling, a page still referenced, a return
+     * to an offset without an operation) takes the general path unchanged.
+     */
+    OP_CASE(CALLFUNC) {
+      if (op->sub && !m_profiling) {
+        const DecodedFunction& f = functions[op->a];
+        const int32_t count = f.argumentCount;
+        if (sp - stackBase >= count && m_localStack.Count() < CIntStack::kCapacity) {
+          const int32_t number = pages.NewLightLocalPage(
+              f.owner, f.variableCount, slotTypes + f.slotTypes, sp - count, count);
+          if (number >= 0) {
+            sp -= count;
+            m_localStack.Push(number);
+            m_kindStack.Push(int32_t(CallKind::Function));
+            m_returnStack.Push(int32_t(op->end));
+            localNumber = number;
+            localCells = pages.GetPage(number)->Cells();
+            localCount = uint32_t(f.variableCount);
+            GOTO_OP(f.entry);
+          }
+        }
+      }
+      OUTLINE(OpCallFunc(op->a));
+    }
+    OP_CASE(RETURN) {
+      if (!m_profiling && m_kindStack.Top() == int32_t(CallKind::Function) &&
+          m_localStack.Count() >= 2 && !m_returnStack.Empty()) {
+        CPage* page = pages.GetPage(localNumber);
+        const int32_t caller = m_localStack.At(1);
+        const int32_t back = m_decoded.Find(m_returnStack.Top());
+        if (page && page->m_kind == VMPAGE_LOCAL && page->m_refCount == 1 &&
+            page->m_life == PageLife::Live && page->m_plainSlots &&
+            (caller == -1 || pages.IsLive(caller)) && back >= 0) {
+          int32_t popped = 0;
+          m_kindStack.Pop(popped);
+          m_localStack.Pop(popped);
+          m_returnStack.Pop(popped);
+          pages.DeleteLightLocalPage(localNumber, page);
+          localNumber = caller;
+          const CPage* local = pages.GetPage(caller);
+          localCells = local ? local->Cells() : nullptr;
+          localCount = local ? uint32_t(local->SlotCount()) : 0;
+          GOTO_OP(back);
+        }
+      }
+      OUTLINE(OpReturn());
+    }
     OP_CASE(CALLSYS) {
       if constexpr (kMode == ExecMode::Frame) {
         // The frame pump ends a frame: consumed, not run.
