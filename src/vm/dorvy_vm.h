@@ -158,6 +158,7 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   void SetByteLoopOnly(bool byteLoop) { m_byteLoopOnly = byteLoop; }
   bool ByteLoopOnly() const { return m_byteLoopOnly; }
   static void SetByteLoopDefault(bool byteLoop) { s_byteLoopDefault = byteLoop; }
+  static bool ByteLoopDefault() { return s_byteLoopDefault; }
   const CDecodedCode& DecodedCode() const { return m_decoded; }
 
   /* ===== the call profiler (vm_profiler.cpp) ===== */
