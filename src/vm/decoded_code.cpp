@@ -2,6 +2,7 @@
 // can arrive at from elsewhere), the grouping into operations, and the offset table.
 #include "vm/decoded_code.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "vm/zub_file.h"
@@ -164,20 +165,34 @@ size_t Group(const std::vector<RawInstruction>& raw, size_t i, const BitSet& sta
   if (g.LocalRef(0)) {
     const int32_t n = g.Operand(1);
     int bin = -1;
+    int cmp = -1, sub = -1;
+    // A loop's step and test: n = n ± k, then jump on n compared with a constant.
+    if (g.Load(2) && g.Operand(3) == n && g.Is(5, Opcode::PUSH) &&
+        (g.Is(6, Opcode::PLUS) || g.Is(6, Opcode::MINUS)) && g.Is(7, Opcode::ASSIGN) &&
+        g.Is(8, Opcode::POP) && g.Load(9) && g.Operand(10) == n && g.Is(12, Opcode::PUSH) &&
+        (cmp = g.Compare(13)) >= 0 && (sub = g.ConditionalJump(14, starts)) >= 0) {
+      const int32_t k = g.Is(6, Opcode::PLUS) ? g.Operand(5) : WrapSub(0, g.Operand(5));
+      op = {KindAt<OpKind>(OpKind::STEP_K_LT, cmp), uint16_t(sub), n, k, g.Operand(14)};
+      op.d = g.Operand(12);
+      op.maxSlot = uint32_t(n);
+      return 15;
+    }
     if (g.Load(2) && g.Load(5) && (bin = g.Binary(8)) >= 0 && g.Is(9, Opcode::ASSIGN) &&
         g.Is(10, Opcode::POP)) {
       op = {KindAt<OpKind>(OpKind::SET_AB_PLUS, bin), 0, n, g.Operand(3), g.Operand(6)};
+      op.maxSlot = std::max({uint32_t(n), uint32_t(op.b), uint32_t(op.c)});
       return 11;
     }
     if (g.Load(2) && g.Is(5, Opcode::PUSH) && (bin = g.Binary(6)) >= 0 && g.Is(7, Opcode::ASSIGN) &&
         g.Is(8, Opcode::POP)) {
       op = {KindAt<OpKind>(OpKind::SET_AK_PLUS, bin), 0, n, g.Operand(3), g.Operand(5)};
+      op.maxSlot = std::max(uint32_t(n), uint32_t(op.b));
       return 9;
     }
-    int cmp = -1, sub = -1;
     if (g.Is(2, Opcode::REF) && g.Load(3) && (cmp = g.Compare(6)) >= 0 &&
         (sub = g.ConditionalJump(7, starts)) >= 0) {
       op = {KindAt<OpKind>(OpKind::JUMP_L_LT, cmp), uint16_t(sub), n, g.Operand(4), g.Operand(7)};
+      op.maxSlot = std::max(uint32_t(n), uint32_t(op.b));
       return 8;
     }
     if (g.Is(2, Opcode::REF) && g.Is(3, Opcode::PUSH) && (cmp = g.Compare(4)) >= 0 &&
@@ -292,7 +307,7 @@ void CDecodedCode::Decode(const CZubFile& program) {
   uint32_t count = 0;
   for (size_t w = 0; w < m_starts.size(); ++w) {
     m_rank[w] = count;
-    count += uint32_t(__builtin_popcountll(m_starts[w]));
+    count += CountBits(m_starts[w]);
   }
 
   // Functions: the light flag, slot types and entry operation.

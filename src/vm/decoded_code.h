@@ -18,6 +18,7 @@ class CZubFile;
 #define OMR_VM_KIND_PUSH_AK(name, expr) PUSH_AK_##name,
 #define OMR_VM_KIND_JUMP_K(name, expr) JUMP_K_##name,
 #define OMR_VM_KIND_JUMP_L(name, expr) JUMP_L_##name,
+#define OMR_VM_KIND_STEP_K(name, expr) STEP_K_##name,
 
 /*
  * What an operation does. Single instructions keep their opcode's name; the fused groups are
@@ -33,7 +34,12 @@ class CZubFile;
  *   PUSH_AK_∘      load a, PUSH k, ∘                         a = a, b = k
  *   JUMP_K_cmp     load a, PUSH k, cmp, JUMPNZ or JUMPZ      a = a, b = k, c = target
  *   JUMP_L_cmp     load a, load b, cmp, JUMPNZ or JUMPZ      a = a, b = b, c = target
- * (the jumps: sub 1 for JUMPZ, which jumps when the comparison fails). HANDOVER runs the
+ *   STEP_K_cmp     PUSH_LOCALS, PUSH n, load n, PUSH k, PLUS or MINUS, ASSIGN, POP, then
+ *                  load n, PUSH j, cmp, JUMPNZ or JUMPZ (a loop's step and test)
+ *                  a = n, b = k (negated for MINUS), c = target, d = j
+ * (the jumps: sub 1 for JUMPZ, which jumps when the comparison fails). maxSlot is the largest
+ * slot number a group names, as unsigned (so -1 is never below a slot count): one compare checks
+ * them all. HANDOVER runs the
  * operation's first instruction in the byte loop: undefined opcodes, instructions this loop does
  * not run itself, jumps to offsets that start no operation, and the end past the last
  * instruction.
@@ -84,7 +90,8 @@ enum class OpKind : uint16_t {
   OMR_VM_SIMPLE_KINDS(OMR_VM_KIND_SIMPLE) OMR_VM_INT_BINARY(OMR_VM_KIND_NAME)
       OMR_VM_FLOAT_BINARY(OMR_VM_KIND_NAME) OMR_VM_INT_BINARY(OMR_VM_KIND_SET_AK)
           OMR_VM_INT_BINARY(OMR_VM_KIND_SET_AB) OMR_VM_INT_BINARY(OMR_VM_KIND_PUSH_AK)
-              OMR_VM_INT_COMPARE(OMR_VM_KIND_JUMP_K) OMR_VM_INT_COMPARE(OMR_VM_KIND_JUMP_L) Count,
+              OMR_VM_INT_COMPARE(OMR_VM_KIND_JUMP_K) OMR_VM_INT_COMPARE(OMR_VM_KIND_JUMP_L)
+                  OMR_VM_INT_COMPARE(OMR_VM_KIND_STEP_K) Count,
 };
 
 #undef OMR_VM_KIND_SIMPLE
@@ -94,8 +101,9 @@ enum class OpKind : uint16_t {
 #undef OMR_VM_KIND_PUSH_AK
 #undef OMR_VM_KIND_JUMP_K
 #undef OMR_VM_KIND_JUMP_L
+#undef OMR_VM_KIND_STEP_K
 
-// One operation: 24 bytes. Jump targets (c) and a call's entry (c) are operation indices; a
+// One operation: 32 bytes. Jump targets (c) and a call's entry (c) are operation indices; a
 // CALLFUNC (a = function number) has sub 1 when the function may take the light frame path.
 struct DecodedOp {
   OpKind kind = OpKind::HANDOVER;
@@ -103,10 +111,12 @@ struct DecodedOp {
   int32_t a = 0;
   int32_t b = 0;
   int32_t c = 0;
+  int32_t d = 0;
+  uint32_t maxSlot = 0;
   uint32_t start = 0;  // byte offset of the first instruction
   uint32_t end = 0;    // byte offset after the last instruction
 };
-static_assert(sizeof(DecodedOp) == 24);
+static_assert(sizeof(DecodedOp) == 32);
 
 /*
  * A function as the call path sees it. A light function has only plain-value variables (void,
@@ -145,7 +155,15 @@ class CDecodedCode {
     const uint64_t bit = uint64_t(1) << (offset & 63);
     const uint64_t bits = m_starts[word];
     if (!(bits & bit)) return -1;
-    return int32_t(m_rank[word] + uint32_t(__builtin_popcountll(bits & (bit - 1))));
+    return int32_t(m_rank[word] + CountBits(bits & (bit - 1)));
+  }
+  // Set bits, written out so that builds for CPUs without a population-count instruction need no
+  // library call on the return path.
+  static uint32_t CountBits(uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return uint32_t((x * 0x0101010101010101ull) >> 56);
   }
 
   // Bytes held by the decoded form (operations, offset table, functions).

@@ -26,18 +26,6 @@ void CPage::NotePlainSlots() {
     m_plainSlots = m_plainSlots && IsPlainValueType(m_slotTypes[i]);
 }
 
-void CPage::ResetHeader() {
-  m_owner = -1;
-  m_subDims = -1;
-  m_arrayType = -1;
-  m_elementStruct = -1;
-  m_rank = -1;
-  m_allocated = false;
-  m_thisPage = -1;
-  m_life = PageLife::Live;
-  m_textLength = -1;
-}
-
 bool CPage::Reinit(int32_t kind) {
   m_kind = kind;
   m_refCount = 1;

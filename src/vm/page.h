@@ -207,7 +207,17 @@ class CPage {
   std::unique_ptr<CPageWrappers, CPageWrappersDeleter> m_wrappers;
 
   // The header fields a fresh page starts with (owner, array header, this page, life, length).
-  void ResetHeader();
+  void ResetHeader() {
+    m_owner = -1;
+    m_subDims = -1;
+    m_arrayType = -1;
+    m_elementStruct = -1;
+    m_rank = -1;
+    m_allocated = false;
+    m_thisPage = -1;
+    m_life = PageLife::Live;
+    m_textLength = -1;
+  }
 
  private:
   bool FitsTable(int32_t levels, const int32_t* sizes) const;

@@ -104,7 +104,7 @@ class CPageManager {
    * entry is empty.
    */
   int32_t NewLightLocalPage(int32_t owner, int32_t count, const int32_t* types,
-                            const int32_t* arguments, int32_t argumentCount) {
+                            const int32_t* arguments, int32_t argumentCount, int32_t*& cellsOut) {
     if (m_pool.empty() || m_freeNumbers.m_count <= 0) return -1;
     CPage* page = m_pool.back();
     const int32_t bytes = count * 4;
@@ -127,6 +127,7 @@ class CPageManager {
     for (int32_t i = 0; i < argumentCount; ++i) cells[i] = arguments[i];
     for (int32_t i = argumentCount; i < count; ++i) cells[i] = 0;
     m_pages[size_t(number)] = page;
+    cellsOut = cells;
     return number;
   }
   // Drops a live local page of one reference and plain slots as DeletePage does: entry emptied,

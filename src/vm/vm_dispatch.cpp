@@ -632,12 +632,14 @@ void CDorvyVM::ExecuteDecoded() {
 #define OMR_VM_OP_LABEL_PUSH_AK(name, expr) &&O_PUSH_AK_##name,
 #define OMR_VM_OP_LABEL_JUMP_K(name, expr) &&O_JUMP_K_##name,
 #define OMR_VM_OP_LABEL_JUMP_L(name, expr) &&O_JUMP_L_##name,
+#define OMR_VM_OP_LABEL_STEP_K(name, expr) &&O_STEP_K_##name,
   static const void* const kOps[] = {
       OMR_VM_SIMPLE_KINDS(OMR_VM_OP_LABEL) OMR_VM_INT_BINARY(OMR_VM_OP_LABEL_X)
           OMR_VM_FLOAT_BINARY(OMR_VM_OP_LABEL_X) OMR_VM_INT_BINARY(OMR_VM_OP_LABEL_SET_AK)
               OMR_VM_INT_BINARY(OMR_VM_OP_LABEL_SET_AB) OMR_VM_INT_BINARY(OMR_VM_OP_LABEL_PUSH_AK)
                   OMR_VM_INT_COMPARE(OMR_VM_OP_LABEL_JUMP_K)
-                      OMR_VM_INT_COMPARE(OMR_VM_OP_LABEL_JUMP_L)};
+                      OMR_VM_INT_COMPARE(OMR_VM_OP_LABEL_JUMP_L)
+                          OMR_VM_INT_COMPARE(OMR_VM_OP_LABEL_STEP_K)};
   static_assert(sizeof kOps / sizeof kOps[0] == size_t(OpKind::Count));
 #undef OMR_VM_OP_LABEL
 #undef OMR_VM_OP_LABEL_X
@@ -646,6 +648,7 @@ void CDorvyVM::ExecuteDecoded() {
 #undef OMR_VM_OP_LABEL_PUSH_AK
 #undef OMR_VM_OP_LABEL_JUMP_K
 #undef OMR_VM_OP_LABEL_JUMP_L
+#undef OMR_VM_OP_LABEL_STEP_K
 #define OP_CASE(name) O_##name:
 #define DISPATCH() goto* kOps[size_t(op->kind)]
 #else
@@ -969,8 +972,7 @@ dispatch:
 #define OMR_VM_OP_SET_AK(name, expr)     \
   OP_CASE(SET_AK_##name) {               \
     NEED_ROOM(4);                        \
-    NEED_SLOT(op->b);                    \
-    NEED_SLOT(op->a);                    \
+    NEED_SLOT(op->maxSlot);              \
     const int32_t a = localCells[op->b]; \
     const int32_t b = op->c;             \
     localCells[op->a] = (expr);          \
@@ -981,9 +983,7 @@ dispatch:
 #define OMR_VM_OP_SET_AB(name, expr)     \
   OP_CASE(SET_AB_##name) {               \
     NEED_ROOM(5);                        \
-    NEED_SLOT(op->b);                    \
-    NEED_SLOT(op->c);                    \
-    NEED_SLOT(op->a);                    \
+    NEED_SLOT(op->maxSlot);              \
     const int32_t a = localCells[op->b]; \
     const int32_t b = localCells[op->c]; \
     localCells[op->a] = (expr);          \
@@ -1017,8 +1017,7 @@ dispatch:
 #define OMR_VM_OP_JUMP_L(name, expr)          \
   OP_CASE(JUMP_L_##name) {                    \
     NEED_ROOM(3);                             \
-    NEED_SLOT(op->a);                         \
-    NEED_SLOT(op->b);                         \
+    NEED_SLOT(op->maxSlot);                   \
     const int32_t a = localCells[op->a];      \
     const int32_t b = localCells[op->b];      \
     if (int(expr) != op->sub) GOTO_OP(op->c); \
@@ -1026,6 +1025,17 @@ dispatch:
   }
     OMR_VM_INT_COMPARE(OMR_VM_OP_JUMP_L)
 #undef OMR_VM_OP_JUMP_L
+#define OMR_VM_OP_STEP_K(name, expr)                                         \
+  OP_CASE(STEP_K_##name) {                                                   \
+    NEED_ROOM(4);                                                            \
+    NEED_SLOT(op->a);                                                        \
+    const int32_t a = localCells[op->a] = WrapAdd(localCells[op->a], op->b); \
+    const int32_t b = op->d;                                                 \
+    if (int(expr) != op->sub) GOTO_OP(op->c);                                \
+    NEXT_OP();                                                               \
+  }
+    OMR_VM_INT_COMPARE(OMR_VM_OP_STEP_K)
+#undef OMR_VM_OP_STEP_K
 
     /* ===== calls ===== */
 
@@ -1042,14 +1052,13 @@ dispatch:
         const int32_t count = f.argumentCount;
         if (sp - stackBase >= count && m_localStack.Count() < CIntStack::kCapacity) {
           const int32_t number = pages.NewLightLocalPage(
-              f.owner, f.variableCount, slotTypes + f.slotTypes, sp - count, count);
+              f.owner, f.variableCount, slotTypes + f.slotTypes, sp - count, count, localCells);
           if (number >= 0) {
             sp -= count;
             m_localStack.Push(number);
             m_kindStack.Push(int32_t(CallKind::Function));
             m_returnStack.Push(int32_t(op->end));
             localNumber = number;
-            localCells = pages.GetPage(number)->Cells();
             localCount = uint32_t(f.variableCount);
             GOTO_OP(f.entry);
           }

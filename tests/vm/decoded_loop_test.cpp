@@ -109,6 +109,13 @@ TEST(DecodedLoopTest, ABadSlotInsideAFusedGroupReportsAsTheByteLoopDoes) {
          LocalValue(w, s[0]), LocalValue(w, s[1]), w.Emit("GTE"), w.Emit("JUMPZ", {Label("j")});
          w.PlaceLabel("j");
        }},
+      {"step and test", 1,
+       [](auto& w, Slots s) {
+         Local(w, s[0]), LocalValue(w, s[0]), w.Emit("PUSH", {2}), w.Emit("MINUS");
+         w.Emit("ASSIGN"), w.Emit("POP");
+         LocalValue(w, s[0]), w.Emit("PUSH", {5}), w.Emit("GT"), w.Emit("JUMPZ", {Label("j")});
+         w.PlaceLabel("j");
+       }},
       {"op-assign k", 1,
        [](auto& w, Slots s) {
          Local(w, s[0]), w.Emit("PUSH", {3}), w.Emit("MULA"), w.Emit("POP");

@@ -154,7 +154,16 @@ class Generator {
         }
         break;
       case 18:
-        if (Chance(20)) out.push_back(Item{"", {}, {43, 0}, -1, 0});  // an undefined opcode
+        if (Chance(60)) {
+          // A loop's step and test, on one slot or (now and then) two.
+          const int32_t n = Slot(count);
+          LocalRef(out, n), Load(out, n), Add(out, "PUSH", {Constant()});
+          Add(out, Chance(50) ? "PLUS" : "MINUS"), Add(out, "ASSIGN"), Add(out, "POP");
+          Load(out, Chance(90) ? n : Slot(count)), Add(out, "PUSH", {Constant()});
+          Add(out, Compare());
+          Jump(out, Chance(50) ? "JUMPNZ" : "JUMPZ");
+        } else if (Chance(50))
+          out.push_back(Item{"", {}, {43, 0}, -1, 0});  // an undefined opcode
         break;
       default:
         Add(out, "PUSH", {Constant()}), Add(out, "POP");
