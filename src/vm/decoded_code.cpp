@@ -3,6 +3,7 @@
 #include "vm/decoded_code.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "vm/zub_file.h"
@@ -27,6 +28,25 @@ inline int32_t ReadWord(const uint8_t* p) {
   std::memcpy(&value, p, sizeof value);
   return value;
 }
+
+// Per opcode: its position in the integer binary list and in the comparison list, -1 for none.
+struct BinaryIndex {
+  std::array<int8_t, kOpcodeCount> binary{}, compare{};
+};
+constexpr BinaryIndex MakeBinaryIndex() {
+  BinaryIndex t;
+  for (int i = 0; i < kOpcodeCount; ++i) t.binary[size_t(i)] = t.compare[size_t(i)] = -1;
+  int8_t index = 0;
+#define OMR_VM_BINARY_INDEX(name, expr) t.binary[size_t(Opcode::name)] = index++;
+  OMR_VM_INT_BINARY(OMR_VM_BINARY_INDEX)
+#undef OMR_VM_BINARY_INDEX
+  index = 0;
+#define OMR_VM_COMPARE_INDEX(name, expr) t.compare[size_t(Opcode::name)] = index++;
+  OMR_VM_INT_COMPARE(OMR_VM_COMPARE_INDEX)
+#undef OMR_VM_COMPARE_INDEX
+  return t;
+}
+constexpr BinaryIndex kBinaryIndex = MakeBinaryIndex();
 
 class BitSet {
  public:
@@ -64,25 +84,9 @@ class Grouper {
   // PUSH_LOCALS, PUSH n, REF at j.
   bool Load(size_t j) const { return LocalRef(j) && Is(j + 2, Opcode::REF); }
   // An integer binary instruction at j: its index in the binary list, or -1.
-  int Binary(size_t j) const {
-    int index = 0;
-#define OMR_VM_MATCH_BINARY(name, expr)  \
-  if (Is(j, Opcode::name)) return index; \
-  ++index;
-    OMR_VM_INT_BINARY(OMR_VM_MATCH_BINARY)
-#undef OMR_VM_MATCH_BINARY
-    return -1;
-  }
+  int Binary(size_t j) const { return Listed(j, kBinaryIndex.binary); }
   // A comparison at j: its index in the comparison list, or -1.
-  int Compare(size_t j) const {
-    int index = 0;
-#define OMR_VM_MATCH_COMPARE(name, expr) \
-  if (Is(j, Opcode::name)) return index; \
-  ++index;
-    OMR_VM_INT_COMPARE(OMR_VM_MATCH_COMPARE)
-#undef OMR_VM_MATCH_COMPARE
-    return -1;
-  }
+  int Compare(size_t j) const { return Listed(j, kBinaryIndex.compare); }
   // JUMPNZ (sub 0) or JUMPZ (sub 1) at j, whose target starts an instruction.
   int ConditionalJump(size_t j, const BitSet& starts) const {
     int sub = -1;
@@ -94,6 +98,13 @@ class Grouper {
   void SetCodeSize(uint32_t size) { m_size = size; }
 
  private:
+  int Listed(size_t j, const std::array<int8_t, kOpcodeCount>& list) const {
+    const size_t at = m_i + j;
+    if (at >= m_raw.size() || (j > 0 && m_raw[at].leader)) return -1;
+    const uint16_t opcode = m_raw[at].opcode;
+    return opcode < kOpcodeCount ? list[opcode] : -1;
+  }
+
   const std::vector<RawInstruction>& m_raw;
   size_t m_i;
   uint32_t m_size = 0;
@@ -303,6 +314,7 @@ void CDecodedCode::Decode(const CZubFile& program) {
   DecodedOp end;
   end.start = end.end = tail;
   m_ops.push_back(end);
+  m_ops.shrink_to_fit();
   m_rank.assign(m_starts.size(), 0);
   uint32_t count = 0;
   for (size_t w = 0; w < m_starts.size(); ++w) {
