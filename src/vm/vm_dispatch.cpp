@@ -1,13 +1,14 @@
-// The dispatcher: the one loop that fetches, checks and executes instructions, for the plain run,
-// the nested runs, the per-frame run and the debug loop's single steps.
+// The interpreter's two loops: the decoded loop over ready operations, for the plain run, the
+// nested runs and the per-frame run; and the byte loop that fetches, checks and executes the code
+// bytes, for the debug loop's single steps and every hand-over from the decoded loop.
 #include <cstring>
 
 #include "vm/decoded_code.h"
 #include "vm/dorvy_vm.h"
 #include "vm/instruction_bodies.h"
 
-// GCC's labels as values give one indirect jump per instruction; define OMR_VM_SWITCH_DISPATCH to
-// build the plain switch instead (same results).
+// GCC's labels as values give one indirect jump per instruction or operation; define
+// OMR_VM_SWITCH_DISPATCH to build plain switches instead (same results).
 #if defined(__GNUC__) && !defined(OMR_VM_SWITCH_DISPATCH)
 #define OMR_VM_COMPUTED_GOTO 1
 #else
