@@ -354,7 +354,15 @@ void CDecodedCode::Decode(const CZubFile& program) {
         break;
       case OpKind::CALLFUNC:
         op.c = uint32_t(op.a) < functions.size() ? m_functions[size_t(op.a)].entry : -1;
-        op.sub = op.c >= 0 && m_functions[size_t(op.a)].light;
+        op.sub =
+            op.c >= 0 && m_functions[size_t(op.a)].light && m_functions[size_t(op.a)].owner == op.a;
+        if (op.sub) {
+          // The frame's data in the operation: arguments, variables, where their types are.
+          const DecodedFunction& f = m_functions[size_t(op.a)];
+          op.b = f.argumentCount;
+          op.d = f.variableCount;
+          op.maxSlot = f.slotTypes;
+        }
         break;
       default:
         if (op.kind >= OpKind::JUMP_K_LT && op.kind < OpKind::Count) op.c = Find(op.c);

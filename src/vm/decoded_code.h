@@ -104,7 +104,9 @@ enum class OpKind : uint16_t {
 #undef OMR_VM_KIND_STEP_K
 
 // One operation: 32 bytes. Jump targets (c) and a call's entry (c) are operation indices; a
-// CALLFUNC (a = function number) has sub 1 when the function may take the light frame path.
+// CALLFUNC (a = function number) has sub 1 when the function may take the light frame path, and
+// then holds its argument count (b), variable count (d) and where its slot types start in
+// SlotTypes() (maxSlot).
 struct DecodedOp {
   OpKind kind = OpKind::HANDOVER;
   uint16_t sub = 0;

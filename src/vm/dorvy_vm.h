@@ -399,6 +399,9 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   CPageManager m_pages{&m_program, this};
 
   CDecodedCode m_decoded;
+  // Per return-stack entry pushed by a light call: the operation after the call. A light return
+  // uses it when that operation starts at the popped address (else it looks the address up).
+  int32_t m_lightReturns[CIntStack::kCapacity] = {};
   bool m_byteLoopOnly = s_byteLoopDefault;
   static inline bool s_byteLoopDefault = false;
   const uint8_t* m_codeStart = nullptr;

@@ -79,8 +79,8 @@ bool CDorvyVM::ExecuteBytes() {
 
   // Hot state lives in locals; SAVE writes it back before anything out of line, LOAD re-reads it
   // afterwards (the handler may have jumped, pushed, popped or grown the stack).
-  const uint8_t* const codeStart = m_codeStart;
   const uint8_t* const codeEnd = m_codeEnd;
+  const uint8_t* const codeStart = m_codeStart;
   const uint32_t codeSize = uint32_t(codeEnd - codeStart);
   const uint8_t* ip = m_ip;
   int32_t* sp = m_stack.m_top;
@@ -657,11 +657,10 @@ void CDorvyVM::ExecuteDecoded() {
 #define DISPATCH() goto dispatch
 #endif
 
-  const uint8_t* const codeStart = m_codeStart;
   const DecodedOp* const ops = m_decoded.Ops();
   const DecodedOp* op = ops;
-  const DecodedFunction* const functions = m_decoded.Functions();
-  const int32_t* const slotTypes = m_decoded.SlotTypes();
+  // Only the hot state lives in locals: the rest is read where it is needed, so that the state
+  // stays in registers.
   CPageManager& pages = m_pages;
   int32_t* sp = nullptr;
   int32_t* stackBase = nullptr;
@@ -692,12 +691,12 @@ void CDorvyVM::ExecuteDecoded() {
     DISPATCH();         \
   } while (0)
   // Out of line: the byte loop's instruction pointer and stack top, the handler, then re-entry.
-#define OUTLINE(expr)           \
-  do {                          \
-    m_ip = codeStart + op->end; \
-    m_stack.m_top = sp;         \
-    (void)(expr);               \
-    goto after_call;            \
+#define OUTLINE(expr)             \
+  do {                            \
+    m_ip = m_codeStart + op->end; \
+    m_stack.m_top = sp;           \
+    (void)(expr);                 \
+    goto after_call;              \
   } while (0)
 #define HANDOVER() goto handover
   // Cells the operation pops below its start, and how deep its instructions push.
@@ -713,7 +712,7 @@ void CDorvyVM::ExecuteDecoded() {
 
 reenter:
   for (;;) {
-    const int32_t index = m_decoded.Find(m_ip - codeStart);
+    const int32_t index = m_decoded.Find(m_ip - m_codeStart);
     if (index >= 0) {
       op = ops + index;
       break;
@@ -1049,19 +1048,21 @@ dispatch:
      */
     OP_CASE(CALLFUNC) {
       if (op->sub && !m_profiling) {
-        const DecodedFunction& f = functions[op->a];
-        const int32_t count = f.argumentCount;
+        const int32_t count = op->b;
         if (sp - stackBase >= count && m_localStack.Count() < CIntStack::kCapacity) {
           const int32_t number = pages.NewLightLocalPage(
-              f.owner, f.variableCount, slotTypes + f.slotTypes, sp - count, count, localCells);
+              op->a, op->d, m_decoded.SlotTypes() + op->maxSlot, sp - count, count, localCells);
           if (number >= 0) {
             sp -= count;
             m_localStack.Push(number);
             m_kindStack.Push(int32_t(CallKind::Function));
+            // The operation the return will continue at, checked there against the address.
+            m_lightReturns[size_t(m_returnStack.Count()) % CIntStack::kCapacity] =
+                int32_t(op - ops) + 1;
             m_returnStack.Push(int32_t(op->end));
             localNumber = number;
-            localCount = uint32_t(f.variableCount);
-            GOTO_OP(f.entry);
+            localCount = uint32_t(op->d);
+            GOTO_OP(op->c);
           }
         }
       }
@@ -1072,7 +1073,12 @@ dispatch:
           m_localStack.Count() >= 2 && !m_returnStack.Empty()) {
         CPage* page = pages.GetPage(localNumber);
         const int32_t caller = m_localStack.At(1);
-        const int32_t back = m_decoded.Find(m_returnStack.Top());
+        const int32_t address = m_returnStack.Top();
+        int32_t back = m_lightReturns[size_t(m_returnStack.Count() - 1) % CIntStack::kCapacity];
+        // The end operation, which no address finds, is never taken.
+        if (uint32_t(back) >= uint32_t(m_decoded.OpCount() - 1) ||
+            ops[back].start != uint32_t(address))
+          back = m_decoded.Find(address);
         if (page && page->m_kind == VMPAGE_LOCAL && page->m_refCount == 1 &&
             page->m_life == PageLife::Live && page->m_plainSlots &&
             (caller == -1 || pages.IsLive(caller)) && back >= 0) {
@@ -1094,7 +1100,7 @@ dispatch:
       if constexpr (kMode == ExecMode::Frame) {
         // The frame pump ends a frame: consumed, not run.
         if (op->a == 20) {
-          m_ip = codeStart + op->end;
+          m_ip = m_codeStart + op->end;
           m_stack.m_top = sp;
           return;
         }
@@ -1112,7 +1118,7 @@ dispatch:
 handover:
   // The first instruction always runs in the byte loop: the offset table would lead straight
   // back to this operation.
-  m_ip = codeStart + op->start;
+  m_ip = m_codeStart + op->start;
   m_stack.m_top = sp;
   if (ExecuteBytes<kStep>()) return;
   if (STOPPED()) return;
