@@ -1079,16 +1079,17 @@ dispatch:
         if (uint32_t(back) >= uint32_t(m_decoded.OpCount() - 1) ||
             ops[back].start != uint32_t(address))
           back = m_decoded.Find(address);
+        const CPage* local = pages.GetPage(caller);
         if (page && page->m_kind == VMPAGE_LOCAL && page->m_refCount == 1 &&
-            page->m_life == PageLife::Live && page->m_plainSlots &&
-            (caller == -1 || pages.IsLive(caller)) && back >= 0) {
-          int32_t popped = 0;
-          m_kindStack.Pop(popped);
-          m_localStack.Pop(popped);
-          m_returnStack.Pop(popped);
+            page->m_life == PageLife::Live && page->m_plainSlots && (caller == -1 || local) &&
+            back >= 0) {
+          // The three stacks were checked above.
+          m_kindStack.DropTop();
+          m_localStack.DropTop();
+          m_returnStack.DropTop();
           pages.DeleteLightLocalPage(localNumber, page);
+          if (caller == localNumber) local = nullptr;  // the same page twice: it is gone now
           localNumber = caller;
-          const CPage* local = pages.GetPage(caller);
           localCells = local ? local->Cells() : nullptr;
           localCount = local ? uint32_t(local->SlotCount()) : 0;
           GOTO_OP(back);
