@@ -254,10 +254,21 @@ void CDecodedCode::Decode(const CZubFile& program) {
   m_functions.clear();
   m_slotTypes.clear();
 
+  // Leaders: where control arrives from elsewhere than the instruction before (offset 0, the
+  // functions, the switch cases, and the jump targets the sweep meets).
+  BitSet leaders(m_codeSize);
+  leaders.Set(0, m_codeSize);
+  for (const CFunction& f : program.Functions()) leaders.Set(f.m_address, m_codeSize);
+  for (const SwitchTable& table : program.SwitchTables()) {
+    leaders.Set(table.defaultAddress, m_codeSize);
+    for (const auto& [key, address] : table.intCases) leaders.Set(address, m_codeSize);
+    for (const auto& [key, address] : table.stringCases) leaders.Set(address, m_codeSize);
+  }
+
   // The sweep, exactly as the byte loop reads: stop where fewer than 2 bytes remain or the
   // operands would pass the end. An undefined opcode takes its 2 bytes, as the byte loop steps.
   std::vector<RawInstruction> raw;
-  raw.reserve(code.size() / 4);
+  raw.reserve(code.size() / 3 + 16);  // instructions average over 3 bytes
   BitSet starts(m_codeSize);
   uint32_t pos = 0;
   while (m_codeSize - pos >= 2) {
@@ -267,23 +278,7 @@ void CDecodedCode::Decode(const CZubFile& program) {
     if (m_codeSize - pos - 2 < operandBytes) break;
     RawInstruction r{pos, opcode, false, info != nullptr, {0, 0}};
     for (uint32_t k = 0; k < operandBytes / 4; ++k) r.operand[k] = ReadWord(&code[pos + 2 + 4 * k]);
-    raw.push_back(r);
-    starts.Set(pos, m_codeSize);
-    pos += 2 + operandBytes;
-  }
-  const uint32_t tail = pos;
-
-  // Leaders: where control arrives from elsewhere than the instruction before.
-  BitSet leaders(m_codeSize);
-  leaders.Set(0, m_codeSize);
-  for (const CFunction& f : program.Functions()) leaders.Set(f.m_address, m_codeSize);
-  for (const SwitchTable& table : program.SwitchTables()) {
-    leaders.Set(table.defaultAddress, m_codeSize);
-    for (const auto& [key, address] : table.intCases) leaders.Set(address, m_codeSize);
-    for (const auto& [key, address] : table.stringCases) leaders.Set(address, m_codeSize);
-  }
-  for (const RawInstruction& r : raw) {
-    switch (Opcode(r.opcode)) {
+    switch (Opcode(opcode)) {
       case Opcode::JUMP:
       case Opcode::JUMPZ:
       case Opcode::JUMPNZ:
@@ -295,7 +290,11 @@ void CDecodedCode::Decode(const CZubFile& program) {
       default:
         break;
     }
+    raw.push_back(r);
+    starts.Set(pos, m_codeSize);
+    pos += 2 + operandBytes;
   }
+  const uint32_t tail = pos;
   for (RawInstruction& r : raw) r.leader = leaders.Test(r.offset);
 
   // Grouping, then the offset table.
@@ -314,7 +313,6 @@ void CDecodedCode::Decode(const CZubFile& program) {
   DecodedOp end;
   end.start = end.end = tail;
   m_ops.push_back(end);
-  m_ops.shrink_to_fit();
   m_rank.assign(m_starts.size(), 0);
   uint32_t count = 0;
   for (size_t w = 0; w < m_starts.size(); ++w) {
