@@ -1,11 +1,14 @@
-// Time to load a generated program of 10,000 functions, from disk and from memory.
+// Time to load a generated program of 10,000 functions, from disk and from memory; and time and
+// size of decoding a generated program of over 2,000,000 instructions for the interpreter.
 #include <benchmark/benchmark.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "support/program_writer.h"
 #include "support/temp_home.h"
+#include "vm/decoded_code.h"
 #include "vm/zub_file.h"
 
 namespace {
@@ -78,6 +81,115 @@ BENCHMARK_F(ProgramFixture, LoadFromMemory)(benchmark::State& state) {
       state.SkipWithError("load failed");
     benchmark::DoNotOptimize(image.FunctionCount());
   }
+}
+
+/* ===== decoding ===== */
+
+constexpr int kDecodeFunctions = 12000;
+
+// Function bodies in the proportions compiled code shows: statements on locals (most of them the
+// fused shapes), conditional jumps, calls, string and array instructions, switches.
+class BodyWriter {
+ public:
+  explicit BodyWriter(omrtest::ProgramWriter& w) : m_w(w) {}
+  int64_t Count() const { return m_count; }
+
+  void Emit(std::string_view name, std::initializer_list<omrtest::Operand> operands = {}) {
+    m_w.Emit(name, operands);
+    ++m_count;
+  }
+  void Load(int slot) { Emit("PUSH_LOCALS"), Emit("PUSH", {slot}), Emit("REF"); }
+
+  void Function(int fn, int callee, int text, std::mt19937& rng) {
+    m_w.BeginFunction(fn);
+    m_count += 1;
+    for (int s = 0; s < 24; ++s) {
+      const std::string label = "f" + std::to_string(fn) + "_" + std::to_string(s);
+      switch (rng() % 8) {
+        case 0:  // x = x + 1
+          Emit("PUSH_LOCALS"), Emit("PUSH", {2}), Load(2), Emit("PUSH", {1}), Emit("PLUS");
+          Emit("ASSIGN"), Emit("POP");
+          break;
+        case 1:  // n = a * b
+          Emit("PUSH_LOCALS"), Emit("PUSH", {2}), Load(0), Load(2), Emit("MUL"), Emit("ASSIGN");
+          Emit("POP");
+          break;
+        case 2:  // if (a < 10) { n = 3 }
+          Load(0), Emit("PUSH", {10}), Emit("LT"), Emit("JUMPZ", {omrtest::Label(label)});
+          Emit("PUSH_LOCALS"), Emit("PUSH", {2}), Emit("PUSH", {3}), Emit("ASSIGN"), Emit("POP");
+          m_w.PlaceLabel(label);
+          break;
+        case 3:  // n = f(a, n)
+          Emit("PUSH_LOCALS"), Emit("PUSH", {2}), Load(0), Load(2), Emit("CALLFUNC", {callee});
+          Emit("ASSIGN"), Emit("POP");
+          break;
+        case 4:  // s = s + "text"
+          Emit("PUSH_LOCALS"), Emit("PUSH", {3}), Emit("REF"), Emit("DUP");
+          Emit("S_PUSH", {text}), Emit("S_ADD"), Emit("S_ASSIGN"), Emit("S_POP");
+          break;
+        case 5:  // n += a
+          Emit("PUSH_LOCALS"), Emit("PUSH", {2}), Load(0), Emit("PLUSA"), Emit("POP");
+          break;
+        case 6:  // i++
+          Emit("PUSH_LOCALS"), Emit("PUSH", {2}), Emit("INC");
+          break;
+        default:  // system.Output(s)
+          Load(3), Emit("CALLSYS", {3});
+          break;
+      }
+    }
+    Load(2), Emit("RETURN");
+    m_w.EndFunction(fn);
+    m_count += 1;
+  }
+
+ private:
+  omrtest::ProgramWriter& m_w;
+  int64_t m_count = 0;
+};
+
+class DecodeFixture : public benchmark::Fixture {
+ public:
+  void SetUp(const benchmark::State&) override {
+    if (m_loaded) return;
+    omrtest::ProgramWriter w;
+    const int text = w.AddString("text");
+    std::mt19937 rng(7);
+    BodyWriter body(w);
+    std::vector<int> functions;
+    for (int f = 0; f < kDecodeFunctions; ++f)
+      functions.push_back(w.AddFunction("F" + std::to_string(f), VMT_INT,
+                                        {Var("a", VMT_INT), Var("b", VMT_INT)},
+                                        {Var("n", VMT_INT), Var("s", VMT_STRING)}));
+    for (int f = 0; f < kDecodeFunctions; ++f)
+      body.Function(functions[size_t(f)], functions[size_t(f + 1) % functions.size()], text, rng);
+    w.SetMain(0);
+    m_instructions = body.Count();
+    const std::vector<uint8_t> file = w.File();
+    m_loaded = m_program.LoadImage(file.data(), file.size(), "code.zub");
+  }
+
+ protected:
+  halm3vm::CZubFile m_program;
+  bool m_loaded = false;
+  int64_t m_instructions = 0;
+};
+
+BENCHMARK_F(DecodeFixture, Decode)(benchmark::State& state) {
+  if (!m_loaded) state.SkipWithError("load failed");
+  halm3vm::CDecodedCode code;
+  for (auto _ : state) {
+    code.Decode(m_program);
+    benchmark::DoNotOptimize(code.OpCount());
+  }
+  const double codeBytes = double(m_program.Code().size());
+  state.counters["instructions"] = double(m_instructions);
+  state.counters["code_bytes"] = codeBytes;
+  state.counters["operations"] = double(code.OpCount());
+  state.counters["time_per_instruction"] =
+      benchmark::Counter(double(m_instructions), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+  state.counters["decoded_bytes_per_code_byte"] = double(code.MemoryBytes()) / codeBytes;
 }
 
 }  // namespace

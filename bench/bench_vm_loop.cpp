@@ -1,10 +1,18 @@
 // Interpreter speed: two generated programs run by the VM without a window, one summing the
-// integers 1..N in a loop of plain stack instructions and one calling a small function N times.
-// Prints instructions per second. Usage: bench_vm_loop [N] (default 10,000,000).
-#include <chrono>
+// integers 1..N in a loop of plain stack instructions and one calling a small function N times,
+// each beside the same work in Lua 5.4. Every round runs the VM's decoded loop and Lua (the byte
+// loop in the first 3 rounds only), timed with the thread's CPU clock around the loop alone; the
+// process stays on the CPU it started on. Prints each round, then per loop the best times and the
+// median of the per-round ratios VM/Lua. Usage: bench_vm_loop [N] (default 10,000,000).
+#include <sched.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <lua.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/file_path.h"
 #include "support/fake_main_system.h"
@@ -18,6 +26,9 @@ using halm3vm::VMT_INT;
 using omrtest::Label;
 using omrtest::ProgramWriter;
 using omrtest::Var;
+
+constexpr int kRounds = 15;
+constexpr int kByteLoopRounds = 3;
 
 // local = local + value: 11 instructions with the value's 3 (REF of a local) or 1 (PUSH).
 void EmitLocal(ProgramWriter& w, int slot) {
@@ -71,35 +82,142 @@ void WriteCallProgram(ProgramWriter& w, int32_t n) {
   w.EndFunction(main);
 }
 
-// Runs the program to its frame pump; the cell it left, or nothing on failure.
-bool RunProgram(const ProgramWriter& w, const char* what, int64_t instructions, int32_t expected) {
-  omrtest::TempDir dir;
-  std::string base = dir.Path().string();
-  for (char& c : base)
-    if (c == '/') c = '\\';
-  filesystem::SetProcessBaseFolder(base);
-  if (!w.Write(dir.Path() / "code.zub")) return false;
-  omrtest::FakeMainSystem mainSystem;
-  mainSystem.m_path.m_gameFolder = base + "\\";
-  auto* vm = static_cast<halm3vm::CDorvyVM*>(halm3vm::CreateVM(nullptr));
-  if (!vm) return false;
-  mainSystem.m_vm = vm;
-  if (!vm->Init(&mainSystem, &mainSystem)) {
-    vm->Release();
-    return false;
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// One program written once, run by a fresh VM per round.
+class VMLoop {
+ public:
+  VMLoop(const ProgramWriter& w, int32_t expected) : m_expected(expected) {
+    std::string base = m_dir.Path().string();
+    for (char& c : base)
+      if (c == '/') c = '\\';
+    m_base = base;
+    m_written = w.Write(m_dir.Path() / "code.zub");
   }
 
-  const auto start = std::chrono::steady_clock::now();
-  vm->RunFrame();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Seconds of the run to the frame pump; negative when the result is wrong.
+  double Run(bool byteLoop) {
+    if (!m_written) return -1;
+    filesystem::SetProcessBaseFolder(m_base);
+    omrtest::FakeMainSystem mainSystem;
+    mainSystem.m_path.m_gameFolder = m_base + "\\";
+    auto* vm = static_cast<halm3vm::CDorvyVM*>(halm3vm::CreateVM(nullptr));
+    if (!vm) return -1;
+    mainSystem.m_vm = vm;
+    vm->SetByteLoopOnly(byteLoop);
+    if (!vm->Init(&mainSystem, &mainSystem)) {
+      vm->Release();
+      return -1;
+    }
+    const double start = ThreadSeconds();
+    vm->RunFrame();
+    const double seconds = ThreadSeconds() - start;
+    const bool ok = vm->IsRunning() && vm->Stack().Size() == 1 && vm->Stack().Peek() == m_expected;
+    vm->Release();
+    return ok ? seconds : -1;
+  }
 
-  const bool ok = vm->IsRunning() && vm->Stack().Size() == 1 && vm->Stack().Peek() == expected;
+ private:
+  omrtest::TempDir m_dir;
+  std::string m_base;
+  bool m_written = false;
+  int32_t m_expected;
+};
+
+// The same loop in Lua: compiled once, each round times the call of the chunk.
+class LuaLoop {
+ public:
+  LuaLoop(const char* source, int32_t n) : m_n(n) {
+    m_state = luaL_newstate();
+    m_loaded = m_state && luaL_loadstring(m_state, source) == LUA_OK;
+    if (m_loaded) m_chunk = luaL_ref(m_state, LUA_REGISTRYINDEX);
+  }
+  ~LuaLoop() {
+    if (m_state) lua_close(m_state);
+  }
+  LuaLoop(const LuaLoop&) = delete;
+  LuaLoop& operator=(const LuaLoop&) = delete;
+
+  double Run() {
+    if (!m_loaded) return -1;
+    lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_chunk);
+    lua_pushinteger(m_state, m_n);
+    const double start = ThreadSeconds();
+    const int status = lua_pcall(m_state, 1, 0, 0);
+    const double seconds = ThreadSeconds() - start;
+    if (status != LUA_OK) {
+      lua_pop(m_state, 1);
+      return -1;
+    }
+    return seconds;
+  }
+
+ private:
+  lua_State* m_state = nullptr;
+  bool m_loaded = false;
+  int m_chunk = LUA_NOREF;
+  int32_t m_n;
+};
+
+struct LoopResult {
+  std::vector<double> decoded, byteLoop, lua, ratios;
+  bool ok = true;
+};
+
+double Min(const std::vector<double>& v) {
+  return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+void RunRound(const char* what, int round, VMLoop& vm, LuaLoop& lua, LoopResult& r) {
+  const double decoded = vm.Run(false);
+  const double byteLoop = round < kByteLoopRounds ? vm.Run(true) : 0;
+  const double luaSeconds = lua.Run();
+  if (decoded < 0 || byteLoop < 0 || luaSeconds <= 0) {
+    r.ok = false;
+    std::printf("round %2d %-6s FAILED\n", round + 1, what);
+    return;
+  }
+  r.decoded.push_back(decoded);
+  if (round < kByteLoopRounds) r.byteLoop.push_back(byteLoop);
+  r.lua.push_back(luaSeconds);
+  r.ratios.push_back(decoded / luaSeconds);
+  std::printf("round %2d %-6s decoded %.3f s, lua %.3f s, ratio %.2f", round + 1, what, decoded,
+              luaSeconds, decoded / luaSeconds);
+  if (round < kByteLoopRounds) std::printf(", byte loop %.3f s", byteLoop);
+  std::printf("\n");
+}
+
+// The line of the existing form with the decoded loop's best round, then the summary.
+void Summarize(const char* what, int64_t instructions, const LoopResult& r) {
+  const double seconds = Min(r.decoded);
   std::printf("%-6s %lld instructions in %.3f s: %.1f million instructions per second%s\n", what,
-              static_cast<long long>(instructions), seconds, double(instructions) / seconds / 1e6,
-              ok ? "" : " (WRONG RESULT)");
-  vm->Release();
-  return ok;
+              static_cast<long long>(instructions), seconds,
+              seconds > 0 ? double(instructions) / seconds / 1e6 : 0.0,
+              r.ok ? "" : " (WRONG RESULT)");
+  std::printf(
+      "summary %-6s best decoded %.3f s, byte loop %.3f s, lua %.3f s; median ratio VM/Lua "
+      "%.2f\n",
+      what, seconds, Min(r.byteLoop), Min(r.lua), Median(r.ratios));
+}
+
+void PinToCurrentCpu() {
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  if (sched_setaffinity(0, sizeof set, &set) == 0) std::printf("pinned to cpu %d\n", cpu);
 }
 
 }  // namespace
@@ -114,16 +232,26 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int32_t n = int32_t(parsed);
+  PinToCurrentCpu();
   omrtest::TempHome home;
 
-  ProgramWriter sum;
-  WriteSumProgram(sum, n);
+  ProgramWriter sumWriter;
+  WriteSumProgram(sumWriter, n);
   // 1 + ... + n in 32-bit wrapping arithmetic.
-  const int32_t expectedSum = int32_t(uint32_t(uint64_t(n) * uint64_t(n + 1) / 2));
-  const bool sumOk = RunProgram(sum, "sum", kSumPerPass * n + 10, expectedSum);
+  VMLoop sumVM(sumWriter, int32_t(uint32_t(uint64_t(n) * uint64_t(n + 1) / 2)));
+  LuaLoop sumLua("local n = ... local s = 0 for i = 1, n do s = s + i end", n);
 
-  ProgramWriter calls;
-  WriteCallProgram(calls, n);
-  const bool callOk = RunProgram(calls, "calls", kCallPerPass * n + 5, n);
-  return sumOk && callOk ? 0 : 1;
+  ProgramWriter callWriter;
+  WriteCallProgram(callWriter, n);
+  VMLoop callVM(callWriter, n);
+  LuaLoop callLua("local n = ... local function f(a) return a + 1 end for j = 1, n do f(j) end", n);
+
+  LoopResult sum, calls;
+  for (int round = 0; round < kRounds; ++round) {
+    RunRound("sum", round, sumVM, sumLua, sum);
+    RunRound("calls", round, callVM, callLua, calls);
+  }
+  Summarize("sum", kSumPerPass * n + 10, sum);
+  Summarize("calls", kCallPerPass * n + 5, calls);
+  return sum.ok && calls.ok ? 0 : 1;
 }

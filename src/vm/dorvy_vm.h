@@ -15,6 +15,7 @@
 #include "iface/paths.h"
 #include "iface/services.h"
 #include "vm/call_profiler.h"
+#include "vm/decoded_code.h"
 #include "vm/memory_file.h"
 #include "vm/opcodes.h"
 #include "vm/page_manager.h"
@@ -152,6 +153,14 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   // snapshots against. No globals are made and nothing runs.
   bool UseProgramImage(const uint8_t* bytes, size_t size);
 
+  // Runs everything in the byte loop (tests and benchmarks compare the two loops with it; scripts
+  // cannot see it). The default for new VMs comes from SetByteLoopDefault.
+  void SetByteLoopOnly(bool byteLoop) { m_byteLoopOnly = byteLoop; }
+  bool ByteLoopOnly() const { return m_byteLoopOnly; }
+  static void SetByteLoopDefault(bool byteLoop) { s_byteLoopDefault = byteLoop; }
+  static bool ByteLoopDefault() { return s_byteLoopDefault; }
+  const CDecodedCode& DecodedCode() const { return m_decoded; }
+
   /* ===== the call profiler (vm_profiler.cpp) ===== */
 
   // mode 1: started by the debug keys (stopped when they are let go), 0: by the script. False
@@ -173,7 +182,11 @@ class CDorvyVM final : public IVM, public IMethodRunner {
     Plain,   // while the run state is Plain
     Nested,  // while the running flag is set
     Frame,   // as Plain, and stop before the frame pump system call
-    Single,  // one instruction
+    Single,  // one instruction (the debug loop's step)
+    // One instruction of a hand-over from the decoded loop: the running flag is not tested
+    // (the plain run does not test it either); FrameStep also stops at the frame pump.
+    Step,
+    FrameStep,
   };
 
   class CErrorMsgBox : public IErrorMsgBox {
@@ -226,8 +239,14 @@ class CDorvyVM final : public IVM, public IMethodRunner {
 
   /* ===== the dispatcher (vm_dispatch.cpp) ===== */
 
+  // The decoded loop, or the byte loop alone when the VM is set so (and for Single).
   template <ExecMode kMode>
   void Execute();
+  template <ExecMode kMode>
+  void ExecuteDecoded();
+  // True when it stopped at the frame pump.
+  template <ExecMode kMode>
+  bool ExecuteBytes();
 
   // Cold reports of the instructions the dispatcher runs itself.
   bool ErrorCodeEnd();
@@ -379,6 +398,12 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   std::string m_programPath;  // for the loader's messages
   CPageManager m_pages{&m_program, this};
 
+  CDecodedCode m_decoded;
+  // Per return-stack entry pushed by a light call: the operation after the call. A light return
+  // uses it when that operation starts at the popped address (else it looks the address up).
+  int32_t m_lightReturns[CIntStack::kCapacity] = {};
+  bool m_byteLoopOnly = s_byteLoopDefault;
+  static inline bool s_byteLoopDefault = false;
   const uint8_t* m_codeStart = nullptr;
   const uint8_t* m_codeEnd = nullptr;
   const uint8_t* m_ip = nullptr;

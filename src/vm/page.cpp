@@ -20,16 +20,10 @@ CPage::CPage(int32_t kind, CPageManager* table) : m_kind(kind), m_table(table) {
   if (kind == VMPAGE_STRING && m_memory.Resize(1)) m_memory.m_buffer[0] = 0;
 }
 
-void CPage::ResetHeader() {
-  m_owner = -1;
-  m_subDims = -1;
-  m_arrayType = -1;
-  m_elementStruct = -1;
-  m_rank = -1;
-  m_allocated = false;
-  m_thisPage = -1;
-  m_life = PageLife::Live;
-  m_textLength = -1;
+void CPage::NotePlainSlots() {
+  m_plainSlots = true;
+  for (int32_t i = 0; i < m_slotTypes.m_count; ++i)
+    m_plainSlots = m_plainSlots && IsPlainValueType(m_slotTypes[i]);
 }
 
 bool CPage::Reinit(int32_t kind) {
@@ -37,6 +31,7 @@ bool CPage::Reinit(int32_t kind) {
   m_refCount = 1;
   ResetHeader();
   m_slotTypes.Resize(0);
+  m_plainSlots = true;
   m_serial = m_table ? m_table->TakeSerial() : 0;
   if (kind == VMPAGE_STRING) {
     if (!m_memory.Resize(1)) return false;
@@ -132,6 +127,7 @@ bool CPage::InitFromVariables(const VariableRecord* vars, int32_t count, int32_t
     return false;
   // Types first, so that a page left half-built by a failure can still be dropped slot by slot.
   for (int32_t i = 0; i < count; ++i) m_slotTypes[i] = vars[i].type;
+  NotePlainSlots();
   if (!ClearSlotsByType(vars, count)) return false;
   for (int32_t i = 0; i < count; ++i)
     if (!NewSlotPage(i, vars[i], constructors)) return false;
@@ -143,6 +139,7 @@ bool CPage::InitLocals(int32_t count, const VariableRecord* vars, int32_t functi
   if (count < 0 || count > INT32_MAX / 4 || !m_slotTypes.Resize(count) || !AllocMemory(count * 4))
     return false;
   for (int32_t i = 0; i < count; ++i) m_slotTypes[i] = vars[i].type;
+  NotePlainSlots();
   if (!ClearSlotsByType(vars, count)) return false;
   for (int32_t i = 0; i < count; ++i) {
     // Struct locals get their page from the frame instructions; they stay -1 here.

@@ -105,6 +105,8 @@ class CPage {
   bool InitLocals(int32_t count, const VariableRecord* vars, int32_t function);
   // The argument cells arrive last argument first and go into slots count - 1 down to 0.
   bool SetArguments(const int32_t* argumentCells, int32_t count);
+  // Sets m_plainSlots from the slot types; called wherever the slot types are set.
+  void NotePlainSlots();
   // The struct record behind a struct page's owner, null when the owner is not a struct.
   const StructRecord* StructDefinition() const;
 
@@ -186,6 +188,9 @@ class CPage {
   int32_t m_serial = 0;
   int32_t m_owner = -1;
   memory::CFastIntVector m_slotTypes;
+  // Every slot type is a plain value (void, int, float, bool, function type): dropping the page
+  // needs no walk over its cells.
+  bool m_plainSlots = true;
   // Array header: levels below this page (0 innermost, -1 until allocated), the array's type
   // code, the element struct, the dimensions from here down, and whether it has been allocated.
   int32_t m_subDims = -1;
@@ -201,8 +206,20 @@ class CPage {
   int32_t m_textLength = -1;
   std::unique_ptr<CPageWrappers, CPageWrappersDeleter> m_wrappers;
 
+  // The header fields a fresh page starts with (owner, array header, this page, life, length).
+  void ResetHeader() {
+    m_owner = -1;
+    m_subDims = -1;
+    m_arrayType = -1;
+    m_elementStruct = -1;
+    m_rank = -1;
+    m_allocated = false;
+    m_thisPage = -1;
+    m_life = PageLife::Live;
+    m_textLength = -1;
+  }
+
  private:
-  void ResetHeader();
   bool FitsTable(int32_t levels, const int32_t* sizes) const;
   bool NewSlotPage(int32_t index, const VariableRecord& var, Construct constructors);
 };

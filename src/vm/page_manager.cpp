@@ -26,11 +26,6 @@ CPageManager::~CPageManager() { Clear(); }
 
 /* ===== numbers, objects, serials ===== */
 
-int32_t CPageManager::TakeSerial() {
-  if (m_nextSerial >= kSerialLimit || m_nextSerial < 1) m_nextSerial = 1;
-  return m_nextSerial++;
-}
-
 int32_t CPageManager::AllocPageNumber() {
   if (m_freeNumbers.m_count > 0) {
     const int32_t n = m_freeNumbers[--m_freeNumbers.m_count];
@@ -66,13 +61,6 @@ CPage* CPageManager::TakePageObject(int32_t kind) {
     return nullptr;
   }
   return page;
-}
-
-void CPageManager::RecyclePageObject(CPage* page) {
-  if (int(m_pool.size()) < kPoolSize)
-    m_pool.push_back(page);  // buffers and their capacity stay with the object
-  else
-    delete page;
 }
 
 int32_t CPageManager::CreatePage(int32_t kind) {

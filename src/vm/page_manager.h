@@ -74,7 +74,10 @@ class CPageManager {
   // The next serial to be handed out, and the number of live pages.
   int32_t NextSerial() const { return m_nextSerial; }
   void SetNextSerial(int32_t serial) { m_nextSerial = serial; }
-  int32_t TakeSerial();
+  int32_t TakeSerial() {
+    if (m_nextSerial >= kSerialLimit || m_nextSerial < 1) m_nextSerial = 1;
+    return m_nextSerial++;
+  }
   int32_t LivePageCount() const;
   // How many more pages may be made.
   int64_t PageRoom() const {
@@ -92,6 +95,54 @@ class CPageManager {
   int32_t NewArrayPage(int32_t arrayType, int32_t elementStruct);
   bool NewStructPage(int32_t structNumber, int32_t& out, Construct constructors);
   bool NewLocalPage(const CFunction& function, int32_t& out, int32_t thisPage = -1);
+  /*
+   * The light frame path of a function whose variables are all plain values: the next free
+   * number and the next pooled object made the function's local page exactly as NewLocalPage
+   * and SetArguments make it (kind, one reference, owner, header, serial, slot types, the
+   * arguments in declaration order, then zeros), without the per-slot walks. -1, with nothing
+   * taken, unless the pool's next object already holds the slots and the next free number's
+   * entry is empty.
+   */
+  int32_t NewLightLocalPage(int32_t owner, int32_t count, const int32_t* types,
+                            const int32_t* arguments, int32_t argumentCount, int32_t*& cellsOut) {
+    if (m_pool.empty() || m_freeNumbers.m_count <= 0) return -1;
+    CPage* page = m_pool.back();
+    const int32_t bytes = count * 4;
+    if (page->m_slotTypes.m_capacity < count || (bytes != 0 && page->m_memory.m_capacity <= bytes))
+      return -1;
+    const int32_t number = m_freeNumbers[m_freeNumbers.m_count - 1];
+    if (uint32_t(number) >= uint32_t(m_pages.size()) || m_pages[size_t(number)]) return -1;
+    --m_freeNumbers.m_count;
+    m_pool.pop_back();
+    page->m_kind = VMPAGE_LOCAL;
+    page->m_refCount = 1;
+    page->ResetHeader();
+    page->m_serial = TakeSerial();
+    page->m_owner = owner;
+    page->m_slotTypes.m_count = count;
+    page->m_plainSlots = true;
+    page->m_memory.m_size = bytes;
+    int32_t* cells = page->Cells();
+    for (int32_t i = 0; i < count; ++i) page->m_slotTypes.m_buffer[i] = types[i];
+    for (int32_t i = 0; i < argumentCount; ++i) cells[i] = arguments[i];
+    for (int32_t i = argumentCount; i < count; ++i) cells[i] = 0;
+    m_pages[size_t(number)] = page;
+    cellsOut = cells;
+    return number;
+  }
+  // Drops a live local page of one reference and plain slots as DeletePage does: entry emptied,
+  // object back to the pool (or deleted when the pool is full), number onto the free stack.
+  void DeleteLightLocalPage(int32_t number, CPage* page) {
+    page->m_life = PageLife::Emptied;
+    page->m_refCount = 0;
+    m_pages[size_t(number)] = nullptr;
+    RecyclePageObject(page);
+    if (m_freeNumbers.m_count < m_freeNumbers.m_capacity)
+      m_freeNumbers.m_buffer[m_freeNumbers.m_count++] = number;
+    else
+      m_freeNumbers.PushBack(number);
+  }
+
   // The global page, built from the program's globals with constructors called; the number is
   // remembered as the global page.
   bool NewGlobalPage(int32_t& out);
@@ -155,7 +206,12 @@ class CPageManager {
 
   // A page object of the kind from the pool or new; null when a string page's byte cannot be had.
   CPage* TakePageObject(int32_t kind);
-  void RecyclePageObject(CPage* page);
+  void RecyclePageObject(CPage* page) {
+    if (int(m_pool.size()) < kPoolSize)
+      m_pool.push_back(page);  // buffers and their capacity stay with the object
+    else
+      delete page;
+  }
   // A number and an object stored at it; -1 on failure (nothing stored).
   int32_t CreatePage(int32_t kind);
   // Drops a page whose number has just been made and whose building failed.

@@ -35,6 +35,7 @@ bool ReadSlotTypes(CImageReader& reader, CPage& page) {
       !page.m_slotTypes.Resize(count))
     return false;
   std::copy(types.begin(), types.end(), page.m_slotTypes.m_buffer);
+  page.NotePlainSlots();
   return true;
 }
 

@@ -1,13 +1,14 @@
-// The dispatcher: the one loop that fetches, checks and executes instructions, for the plain run,
-// the nested runs, the per-frame run and the debug loop's single steps.
-#include <bit>
-#include <climits>
+// The interpreter's two loops: the decoded loop over ready operations, for the plain run, the
+// nested runs and the per-frame run; and the byte loop that fetches, checks and executes the code
+// bytes, for the debug loop's single steps and every hand-over from the decoded loop.
 #include <cstring>
 
+#include "vm/decoded_code.h"
 #include "vm/dorvy_vm.h"
+#include "vm/instruction_bodies.h"
 
-// GCC's labels as values give one indirect jump per instruction; define OMR_VM_SWITCH_DISPATCH to
-// build the plain switch instead (same results).
+// GCC's labels as values give one indirect jump per instruction or operation; define
+// OMR_VM_SWITCH_DISPATCH to build plain switches instead (same results).
 #if defined(__GNUC__) && !defined(OMR_VM_SWITCH_DISPATCH)
 #define OMR_VM_COMPUTED_GOTO 1
 #else
@@ -43,89 +44,25 @@ constexpr std::array<DispatchInfo, kOpcodeCount> MakeDispatchTable() {
 
 constexpr std::array<DispatchInfo, kOpcodeCount> kDispatch = MakeDispatchTable();
 
-inline float AsFloat(int32_t cell) { return std::bit_cast<float>(cell); }
-inline int32_t AsCell(float value) { return std::bit_cast<int32_t>(value); }
-
-// 32-bit two's-complement arithmetic without undefined behaviour on overflow.
-inline int32_t WrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
-inline int32_t WrapSub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
-inline int32_t WrapMul(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
-// Division truncates toward zero; a zero divisor gives 0, and INT_MIN / -1 wraps to INT_MIN.
-inline int32_t SafeDiv(int32_t a, int32_t b) {
-  if (b == 0) return 0;
-  if (b == -1) return WrapSub(0, a);
-  return a / b;
-}
-// The remainder takes the sign of the left operand; x % -1 is 0 (also for INT_MIN).
-inline int32_t SafeMod(int32_t a, int32_t b) {
-  if (b == 0 || b == -1) return 0;
-  return a % b;
-}
-inline int32_t ShiftLeft(int32_t a, int32_t b) { return int32_t(uint32_t(a) << (b & 31)); }
-inline int32_t ShiftRight(int32_t a, int32_t b) { return a >> (b & 31); }
-// Truncation toward zero; NaN and values outside the int range give INT_MIN.
-inline int32_t FloatToInt(float f) {
-  if (!(f >= -2147483648.0f && f < 2147483648.0f)) return INT_MIN;
-  return int32_t(f);
-}
-inline float FloatDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
-inline int32_t NextSlot(int32_t slot) { return int32_t(uint32_t(slot) + 1u); }
-
 inline int32_t ReadWord(const uint8_t* p) {
   int32_t value;
   std::memcpy(&value, p, sizeof value);
   return value;
 }
 
-// Integer op-assign: the slot's old value is the left operand.
-inline int32_t IntOpAssign(int opcode, int32_t old, int32_t v) {
-  switch (Opcode(opcode)) {
-    case Opcode::PLUSA:
-      return WrapAdd(old, v);
-    case Opcode::MINUSA:
-      return WrapSub(old, v);
-    case Opcode::MULA:
-      return WrapMul(old, v);
-    case Opcode::DIVA:
-      return SafeDiv(old, v);
-    case Opcode::MODA:
-      return SafeMod(old, v);
-    case Opcode::ANDA:
-      return old & v;
-    case Opcode::ORA:
-      return old | v;
-    case Opcode::XORA:
-      return old ^ v;
-    case Opcode::LSHIFTA:
-      return ShiftLeft(old, v);
-    default:  // RSHIFTA
-      return ShiftRight(old, v);
-  }
-}
-
-inline float FloatOpAssign(int opcode, float old, float v) {
-  switch (Opcode(opcode)) {
-    case Opcode::F_ASSIGN:
-      return v;
-    case Opcode::F_PLUSA:
-      return old + v;
-    case Opcode::F_MINUSA:
-      return old - v;
-    case Opcode::F_MULA:
-      return old * v;
-    default:  // F_DIVA
-      return FloatDiv(old, v);
-  }
-}
-
 }  // namespace
 
+/* ===== the byte loop ===== */
+
+// Runs instructions from the code bytes; true when it stopped at a frame pump (a per-frame run).
 template <CDorvyVM::ExecMode kMode>
-void CDorvyVM::Execute() {
+bool CDorvyVM::ExecuteBytes() {
+  constexpr bool kOneStep =
+      kMode == ExecMode::Single || kMode == ExecMode::Step || kMode == ExecMode::FrameStep;
   if constexpr (kMode == ExecMode::Nested || kMode == ExecMode::Single) {
-    if (!m_running) return;
-  } else {
-    if (m_runState != RunState::Plain) return;
+    if (!m_running) return false;
+  } else if constexpr (kMode == ExecMode::Plain || kMode == ExecMode::Frame) {
+    if (m_runState != RunState::Plain) return false;
   }
 
 #if OMR_VM_COMPUTED_GOTO
@@ -142,8 +79,8 @@ void CDorvyVM::Execute() {
 
   // Hot state lives in locals; SAVE writes it back before anything out of line, LOAD re-reads it
   // afterwards (the handler may have jumped, pushed, popped or grown the stack).
-  const uint8_t* const codeStart = m_codeStart;
   const uint8_t* const codeEnd = m_codeEnd;
+  const uint8_t* const codeStart = m_codeStart;
   const uint32_t codeSize = uint32_t(codeEnd - codeStart);
   const uint8_t* ip = m_ip;
   int32_t* sp = m_stack.m_top;
@@ -151,6 +88,7 @@ void CDorvyVM::Execute() {
   int32_t* stackLimit = m_stack.m_limit;
   CPageManager& pages = m_pages;
   int op = 0;
+  bool framePump = false;
 
 #define SAVE() (m_ip = ip, m_stack.m_top = sp)
 #define LOAD() \
@@ -159,10 +97,10 @@ void CDorvyVM::Execute() {
 #define AFTER_CALL()                                  \
   do {                                                \
     LOAD();                                           \
-    if constexpr (kMode == ExecMode::Nested) {        \
-      if (!m_running) goto leave;                     \
-    } else if constexpr (kMode == ExecMode::Single) { \
+    if constexpr (kOneStep) {                         \
       goto leave;                                     \
+    } else if constexpr (kMode == ExecMode::Nested) { \
+      if (!m_running) goto leave;                     \
     } else {                                          \
       if (m_runState != RunState::Plain) goto leave;  \
     }                                                 \
@@ -174,13 +112,13 @@ void CDorvyVM::Execute() {
     (void)(expr);  \
     AFTER_CALL();  \
   } while (0)
-#define NEXT()                                 \
-  do {                                         \
-    if constexpr (kMode == ExecMode::Single) { \
-      goto leave;                              \
-    } else {                                   \
-      goto next;                               \
-    }                                          \
+#define NEXT()                \
+  do {                        \
+    if constexpr (kOneStep) { \
+      goto leave;             \
+    } else {                  \
+      goto next;              \
+    }                         \
   } while (0)
 #define OPERAND(var)                \
   const int32_t var = ReadWord(ip); \
@@ -311,10 +249,10 @@ next:
     VM_CASE(REF) {
       const int32_t s = *--sp;
       const int32_t p = *--sp;
-      const CPage* page = pages.GetPage(p);
-      if (!page || !page->ValidSlot(s)) [[unlikely]]
+      const int32_t* cell = VariableCell(pages, p, s);
+      if (!cell) [[unlikely]]
         CALL(ErrorRef(p, s));
-      *sp++ = page->Cells()[s];
+      *sp++ = *cell;
       NEXT();
     }
     VM_CASE(REFREF) {
@@ -332,10 +270,10 @@ next:
       const int32_t v = *--sp;
       const int32_t s = *--sp;
       const int32_t p = *--sp;
-      CPage* page = pages.GetPage(p);
-      if (!page || !page->ValidSlot(s)) [[unlikely]]
+      int32_t* cell = VariableCell(pages, p, s);
+      if (!cell) [[unlikely]]
         CALL(ErrorAssign(p, s, v));
-      page->Cells()[s] = v;
+      *cell = v;
       *sp++ = v;
       NEXT();
     }
@@ -352,10 +290,10 @@ next:
       const int32_t v = *--sp;
       const int32_t s = *--sp;
       const int32_t p = *--sp;
-      CPage* page = pages.GetPage(p);
-      if (!page || !page->ValidSlot(s)) [[unlikely]]
+      int32_t* const slotCell = VariableCell(pages, p, s);
+      if (!slotCell) [[unlikely]]
         CALL(ErrorOpAssign(op, p));
-      int32_t& cell = page->Cells()[s];
+      int32_t& cell = *slotCell;
       cell = IntOpAssign(op, cell, v);
       *sp++ = cell;
       NEXT();
@@ -368,10 +306,10 @@ next:
       const float v = AsFloat(*--sp);
       const int32_t s = *--sp;
       const int32_t p = *--sp;
-      CPage* page = pages.GetPage(p);
-      if (!page || !page->ValidSlot(s)) [[unlikely]]
+      int32_t* const slotCell = VariableCell(pages, p, s);
+      if (!slotCell) [[unlikely]]
         CALL(ErrorOpAssign(op, p));
-      int32_t& cell = page->Cells()[s];
+      int32_t& cell = *slotCell;
       cell = AsCell(FloatOpAssign(op, AsFloat(cell), v));
       *sp++ = cell;
       NEXT();
@@ -380,10 +318,10 @@ next:
     VM_CASE(DEC) {
       const int32_t s = *--sp;
       const int32_t p = *--sp;
-      CPage* page = pages.GetPage(p);
-      if (!page || !page->ValidSlot(s)) [[unlikely]]
+      int32_t* const slotCell = VariableCell(pages, p, s);
+      if (!slotCell) [[unlikely]]
         CALL(ErrorOpAssign(op, p));
-      int32_t& cell = page->Cells()[s];
+      int32_t& cell = *slotCell;
       cell = op == int(Opcode::INC) ? WrapAdd(cell, 1) : WrapSub(cell, 1);
       NEXT();
     }
@@ -440,22 +378,9 @@ next:
       sp[-1] = sp[-1] != 0;
       NEXT();
     }
-    VM_CASE(PLUS) BINARY_INT(WrapAdd(a, b));
-    VM_CASE(MINUS) BINARY_INT(WrapSub(a, b));
-    VM_CASE(MUL) BINARY_INT(WrapMul(a, b));
-    VM_CASE(DIV) BINARY_INT(SafeDiv(a, b));
-    VM_CASE(MOD) BINARY_INT(SafeMod(a, b));
-    VM_CASE(AND) BINARY_INT(a & b);
-    VM_CASE(OR) BINARY_INT(a | b);
-    VM_CASE(XOR) BINARY_INT(a ^ b);
-    VM_CASE(LSHIFT) BINARY_INT(ShiftLeft(a, b));
-    VM_CASE(RSHIFT) BINARY_INT(ShiftRight(a, b));
-    VM_CASE(LT) BINARY_INT(a < b);
-    VM_CASE(GT) BINARY_INT(a > b);
-    VM_CASE(LTE) BINARY_INT(a <= b);
-    VM_CASE(GTE) BINARY_INT(a >= b);
-    VM_CASE(NE) BINARY_INT(a != b);
-    VM_CASE(EQ) BINARY_INT(a == b);
+#define OMR_VM_BYTE_BINARY(name, expr) VM_CASE(name) BINARY_INT(expr);
+    OMR_VM_INT_BINARY(OMR_VM_BYTE_BINARY)
+#undef OMR_VM_BYTE_BINARY
 
     /* ===== floats ===== */
 
@@ -471,16 +396,9 @@ next:
       sp[-1] = int32_t(uint32_t(sp[-1]) ^ 0x80000000u);
       NEXT();
     }
-    VM_CASE(F_PLUS) BINARY_FLOAT(AsCell(a + b));
-    VM_CASE(F_MINUS) BINARY_FLOAT(AsCell(a - b));
-    VM_CASE(F_MUL) BINARY_FLOAT(AsCell(a * b));
-    VM_CASE(F_DIV) BINARY_FLOAT(AsCell(FloatDiv(a, b)));
-    VM_CASE(F_LT) BINARY_FLOAT(a < b);
-    VM_CASE(F_GT) BINARY_FLOAT(a > b);
-    VM_CASE(F_LTE) BINARY_FLOAT(a <= b);
-    VM_CASE(F_GTE) BINARY_FLOAT(a >= b);
-    VM_CASE(F_NE) BINARY_FLOAT(a != b);
-    VM_CASE(F_EQ) BINARY_FLOAT(a == b);
+#define OMR_VM_BYTE_FLOAT_BINARY(name, expr) VM_CASE(name) BINARY_FLOAT(expr);
+    OMR_VM_FLOAT_BINARY(OMR_VM_BYTE_FLOAT_BINARY)
+#undef OMR_VM_BYTE_FLOAT_BINARY
 
     /* ===== jumps and switches ===== */
 
@@ -548,9 +466,12 @@ next:
     }
     VM_CASE(CALLSYS) {
       OPERAND(number);
-      if constexpr (kMode == ExecMode::Frame) {
+      if constexpr (kMode == ExecMode::Frame || kMode == ExecMode::FrameStep) {
         // The frame pump ends a frame: consumed, not run.
-        if (number == 20) goto leave;
+        if (number == 20) {
+          framePump = true;
+          goto leave;
+        }
       }
       CALL(OpCallSys(number));
     }
@@ -664,6 +585,7 @@ next:
 
 leave:
   SAVE();
+  return framePump;
 
 #undef VM_CASE
 #undef VM_DEFAULT
@@ -677,6 +599,557 @@ leave:
 #undef BINARY_INT
 #undef BINARY_FLOAT
 #undef JUMP_TO
+}
+
+/* ===== the decoded loop ===== */
+
+/*
+ * Runs the decoded operations. The hot state stays in locals: the operation, the stack top and
+ * bounds, and the current local page's number, cells and slot count. Operations run inline never
+ * switch frames or resize pages, so the cached cells stay valid until the next out-of-line call.
+ *
+ * Control enters through the offset table: an offset where no operation starts (the start of a
+ * run, a return, a jump into the middle of a group or an instruction, a snapshot) runs the byte
+ * loop one instruction at a time until it reaches one. An operation that cannot run inline (a
+ * failed check, an instruction left to the byte loop) hands its first instruction to the byte
+ * loop, which reports errors with their texts, offsets and partial effects.
+ */
+template <CDorvyVM::ExecMode kMode>
+void CDorvyVM::ExecuteDecoded() {
+  if constexpr (kMode == ExecMode::Nested) {
+    if (!m_running) return;
+  } else {
+    if (m_runState != RunState::Plain) return;
+  }
+  if (m_decoded.Code() != m_codeStart || m_decoded.CodeSize() != uint32_t(m_codeEnd - m_codeStart))
+    m_decoded.Decode(m_program);
+  constexpr ExecMode kStep = kMode == ExecMode::Frame ? ExecMode::FrameStep : ExecMode::Step;
+
+#if OMR_VM_COMPUTED_GOTO
+#define OMR_VM_OP_LABEL(name) &&O_##name,
+#define OMR_VM_OP_LABEL_X(name, expr) &&O_##name,
+#define OMR_VM_OP_LABEL_SET_AK(name, expr) &&O_SET_AK_##name,
+#define OMR_VM_OP_LABEL_SET_AB(name, expr) &&O_SET_AB_##name,
+#define OMR_VM_OP_LABEL_PUSH_AK(name, expr) &&O_PUSH_AK_##name,
+#define OMR_VM_OP_LABEL_JUMP_K(name, expr) &&O_JUMP_K_##name,
+#define OMR_VM_OP_LABEL_JUMP_L(name, expr) &&O_JUMP_L_##name,
+#define OMR_VM_OP_LABEL_STEP_K(name, expr) &&O_STEP_K_##name,
+  static const void* const kOps[] = {
+      OMR_VM_SIMPLE_KINDS(OMR_VM_OP_LABEL) OMR_VM_INT_BINARY(OMR_VM_OP_LABEL_X)
+          OMR_VM_FLOAT_BINARY(OMR_VM_OP_LABEL_X) OMR_VM_INT_BINARY(OMR_VM_OP_LABEL_SET_AK)
+              OMR_VM_INT_BINARY(OMR_VM_OP_LABEL_SET_AB) OMR_VM_INT_BINARY(OMR_VM_OP_LABEL_PUSH_AK)
+                  OMR_VM_INT_COMPARE(OMR_VM_OP_LABEL_JUMP_K)
+                      OMR_VM_INT_COMPARE(OMR_VM_OP_LABEL_JUMP_L)
+                          OMR_VM_INT_COMPARE(OMR_VM_OP_LABEL_STEP_K)};
+  static_assert(sizeof kOps / sizeof kOps[0] == size_t(OpKind::Count));
+#undef OMR_VM_OP_LABEL
+#undef OMR_VM_OP_LABEL_X
+#undef OMR_VM_OP_LABEL_SET_AK
+#undef OMR_VM_OP_LABEL_SET_AB
+#undef OMR_VM_OP_LABEL_PUSH_AK
+#undef OMR_VM_OP_LABEL_JUMP_K
+#undef OMR_VM_OP_LABEL_JUMP_L
+#undef OMR_VM_OP_LABEL_STEP_K
+#define OP_CASE(name) O_##name:
+#define DISPATCH() goto* kOps[size_t(op->kind)]
+#else
+#define OP_CASE(name) case OpKind::name:
+#define DISPATCH() goto dispatch
+#endif
+
+  const DecodedOp* const ops = m_decoded.Ops();
+  const DecodedOp* op = ops;
+  // Only the hot state lives in locals: the rest is read where it is needed, so that the state
+  // stays in registers.
+  CPageManager& pages = m_pages;
+  int32_t* sp = nullptr;
+  int32_t* stackBase = nullptr;
+  int32_t* stackLimit = nullptr;
+  int32_t localNumber = -1;
+  int32_t* localCells = nullptr;
+  uint32_t localCount = 0;
+
+#define LOAD_STATE()                                       \
+  do {                                                     \
+    sp = m_stack.m_top;                                    \
+    stackBase = m_stack.m_base;                            \
+    stackLimit = m_stack.m_limit;                          \
+    localNumber = m_localStack.Top(-1);                    \
+    const CPage* local = pages.GetPage(localNumber);       \
+    localCells = local ? local->Cells() : nullptr;         \
+    localCount = local ? uint32_t(local->SlotCount()) : 0; \
+  } while (0)
+#define STOPPED() (kMode == ExecMode::Nested ? !m_running : m_runState != RunState::Plain)
+#define NEXT_OP() \
+  do {            \
+    ++op;         \
+    DISPATCH();   \
+  } while (0)
+#define GOTO_OP(index)  \
+  do {                  \
+    op = ops + (index); \
+    DISPATCH();         \
+  } while (0)
+  // Out of line: the byte loop's instruction pointer and stack top, the handler, then re-entry.
+#define OUTLINE(expr)             \
+  do {                            \
+    m_ip = m_codeStart + op->end; \
+    m_stack.m_top = sp;           \
+    (void)(expr);                 \
+    goto after_call;              \
+  } while (0)
+#define HANDOVER() goto handover
+  // Cells the operation pops below its start, and how deep its instructions push.
+#define NEED_POPS(n)                     \
+  if (sp - stackBase < (n)) [[unlikely]] \
+  HANDOVER()
+#define NEED_ROOM(n)                       \
+  if (stackLimit - sp <= (n)) [[unlikely]] \
+  HANDOVER()
+#define NEED_SLOT(slot)                          \
+  if (uint32_t(slot) >= localCount) [[unlikely]] \
+  HANDOVER()
+
+reenter:
+  for (;;) {
+    const int32_t index = m_decoded.Find(m_ip - m_codeStart);
+    if (index >= 0) {
+      op = ops + index;
+      break;
+    }
+    if (ExecuteBytes<kStep>()) return;  // the frame pump
+    if (STOPPED()) return;
+  }
+  LOAD_STATE();
+#if OMR_VM_COMPUTED_GOTO
+  DISPATCH();
+  {
+#else
+dispatch:
+  switch (op->kind) {
+#endif
+
+    /* ===== stack ===== */
+
+    OP_CASE(PUSH) {
+      NEED_ROOM(1);
+      *sp++ = op->a;
+      NEXT_OP();
+    }
+    OP_CASE(POP) {
+      NEED_POPS(1);
+      --sp;
+      NEXT_OP();
+    }
+    OP_CASE(DUP) {
+      NEED_POPS(1);
+      NEED_ROOM(1);
+      sp[0] = sp[-1];
+      ++sp;
+      NEXT_OP();
+    }
+    OP_CASE(DUP2) {
+      NEED_POPS(2);
+      NEED_ROOM(2);
+      sp[0] = sp[-2];
+      sp[1] = sp[-1];
+      sp += 2;
+      NEXT_OP();
+    }
+    OP_CASE(DUP_X2) {
+      NEED_POPS(3);
+      NEED_ROOM(1);
+      const int32_t c = sp[-1];
+      sp[0] = c;
+      sp[-1] = sp[-2];
+      sp[-2] = sp[-3];
+      sp[-3] = c;
+      ++sp;
+      NEXT_OP();
+    }
+    OP_CASE(OVER) {
+      NEED_POPS(2);
+      NEED_ROOM(1);
+      sp[0] = sp[-2];
+      ++sp;
+      NEXT_OP();
+    }
+    OP_CASE(SWAP) {
+      NEED_POPS(2);
+      const int32_t t = sp[-1];
+      sp[-1] = sp[-2];
+      sp[-2] = t;
+      NEXT_OP();
+    }
+    OP_CASE(PUSH_GLOBALS) {
+      NEED_ROOM(1);
+      *sp++ = pages.GlobalPage();
+      NEXT_OP();
+    }
+    OP_CASE(PUSH_LOCALS) {
+      NEED_ROOM(1);
+      *sp++ = localNumber;
+      NEXT_OP();
+    }
+    OP_CASE(PUSH_THIS) {
+      NEED_ROOM(1);
+      *sp++ = m_thisStack.Top(-1);
+      NEXT_OP();
+    }
+
+    /* ===== variables ===== */
+
+    OP_CASE(REF) {
+      NEED_POPS(2);
+      const int32_t* cell = VariableCell(pages, sp[-2], sp[-1]);
+      if (!cell) [[unlikely]]
+        HANDOVER();
+      sp[-2] = *cell;
+      --sp;
+      NEXT_OP();
+    }
+    OP_CASE(ASSIGN) {
+      NEED_POPS(3);
+      int32_t* cell = VariableCell(pages, sp[-3], sp[-2]);
+      if (!cell) [[unlikely]]
+        HANDOVER();
+      *cell = sp[-1];
+      sp[-3] = sp[-1];
+      sp -= 2;
+      NEXT_OP();
+    }
+    OP_CASE(OPASSIGN) {
+      NEED_POPS(3);
+      int32_t* cell = VariableCell(pages, sp[-3], sp[-2]);
+      if (!cell) [[unlikely]]
+        HANDOVER();
+      *cell = IntOpAssign(op->sub, *cell, sp[-1]);
+      sp[-3] = *cell;
+      sp -= 2;
+      NEXT_OP();
+    }
+    OP_CASE(F_OPASSIGN) {
+      NEED_POPS(3);
+      int32_t* cell = VariableCell(pages, sp[-3], sp[-2]);
+      if (!cell) [[unlikely]]
+        HANDOVER();
+      *cell = AsCell(FloatOpAssign(op->sub, AsFloat(*cell), AsFloat(sp[-1])));
+      sp[-3] = *cell;
+      sp -= 2;
+      NEXT_OP();
+    }
+    OP_CASE(INC) {
+      NEED_POPS(2);
+      int32_t* cell = VariableCell(pages, sp[-2], sp[-1]);
+      if (!cell) [[unlikely]]
+        HANDOVER();
+      *cell = WrapAdd(*cell, 1);
+      sp -= 2;
+      NEXT_OP();
+    }
+    OP_CASE(DEC) {
+      NEED_POPS(2);
+      int32_t* cell = VariableCell(pages, sp[-2], sp[-1]);
+      if (!cell) [[unlikely]]
+        HANDOVER();
+      *cell = WrapSub(*cell, 1);
+      sp -= 2;
+      NEXT_OP();
+    }
+
+    /* ===== arithmetic ===== */
+
+    OP_CASE(NEG) {
+      NEED_POPS(1);
+      sp[-1] = WrapSub(0, sp[-1]);
+      NEXT_OP();
+    }
+    OP_CASE(NOT) {
+      NEED_POPS(1);
+      sp[-1] = sp[-1] == 0;
+      NEXT_OP();
+    }
+    OP_CASE(BITNOT) {
+      NEED_POPS(1);
+      sp[-1] = ~sp[-1];
+      NEXT_OP();
+    }
+    OP_CASE(ITOB) {
+      NEED_POPS(1);
+      sp[-1] = sp[-1] != 0;
+      NEXT_OP();
+    }
+    OP_CASE(FTOI) {
+      NEED_POPS(1);
+      sp[-1] = FloatToInt(AsFloat(sp[-1]));
+      NEXT_OP();
+    }
+    OP_CASE(ITOF) {
+      NEED_POPS(1);
+      sp[-1] = AsCell(float(sp[-1]));
+      NEXT_OP();
+    }
+    OP_CASE(F_NEG) {
+      NEED_POPS(1);
+      sp[-1] = int32_t(uint32_t(sp[-1]) ^ 0x80000000u);
+      NEXT_OP();
+    }
+#define OMR_VM_OP_BINARY(name, expr) \
+  OP_CASE(name) {                    \
+    NEED_POPS(2);                    \
+    const int32_t b = *--sp;         \
+    const int32_t a = sp[-1];        \
+    sp[-1] = (expr);                 \
+    NEXT_OP();                       \
+  }
+    OMR_VM_INT_BINARY(OMR_VM_OP_BINARY)
+#undef OMR_VM_OP_BINARY
+#define OMR_VM_OP_FLOAT_BINARY(name, expr) \
+  OP_CASE(name) {                          \
+    NEED_POPS(2);                          \
+    const float b = AsFloat(*--sp);        \
+    const float a = AsFloat(sp[-1]);       \
+    sp[-1] = (expr);                       \
+    NEXT_OP();                             \
+  }
+    OMR_VM_FLOAT_BINARY(OMR_VM_OP_FLOAT_BINARY)
+#undef OMR_VM_OP_FLOAT_BINARY
+
+    /* ===== jumps ===== */
+
+    OP_CASE(JUMP) GOTO_OP(op->c);
+    OP_CASE(JUMPZ) {
+      NEED_POPS(1);
+      if (*--sp == 0) GOTO_OP(op->c);
+      NEXT_OP();
+    }
+    OP_CASE(JUMPNZ) {
+      NEED_POPS(1);
+      if (*--sp != 0) GOTO_OP(op->c);
+      NEXT_OP();
+    }
+
+    /* ===== fused groups on the current local page ===== */
+
+    OP_CASE(LOCAL_LOAD) {
+      NEED_ROOM(2);
+      NEED_SLOT(op->a);
+      *sp++ = localCells[op->a];
+      NEXT_OP();
+    }
+    OP_CASE(LOCAL_REF) {
+      NEED_ROOM(2);
+      sp[0] = localNumber;
+      sp[1] = op->a;
+      sp += 2;
+      NEXT_OP();
+    }
+    OP_CASE(LOCAL_SET_K) {
+      NEED_ROOM(3);
+      NEED_SLOT(op->a);
+      localCells[op->a] = op->b;
+      NEXT_OP();
+    }
+    OP_CASE(LOCAL_OPA_K) {
+      NEED_ROOM(3);
+      NEED_SLOT(op->a);
+      int32_t& cell = localCells[op->a];
+      cell = IntOpAssign(op->sub, cell, op->b);
+      NEXT_OP();
+    }
+    OP_CASE(LOCAL_INC) {
+      NEED_ROOM(2);
+      NEED_SLOT(op->a);
+      localCells[op->a] = WrapAdd(localCells[op->a], 1);
+      NEXT_OP();
+    }
+    OP_CASE(LOCAL_DEC) {
+      NEED_ROOM(2);
+      NEED_SLOT(op->a);
+      localCells[op->a] = WrapSub(localCells[op->a], 1);
+      NEXT_OP();
+    }
+#define OMR_VM_OP_SET_AK(name, expr)     \
+  OP_CASE(SET_AK_##name) {               \
+    NEED_ROOM(4);                        \
+    NEED_SLOT(op->maxSlot);              \
+    const int32_t a = localCells[op->b]; \
+    const int32_t b = op->c;             \
+    localCells[op->a] = (expr);          \
+    NEXT_OP();                           \
+  }
+    OMR_VM_INT_BINARY(OMR_VM_OP_SET_AK)
+#undef OMR_VM_OP_SET_AK
+#define OMR_VM_OP_SET_AB(name, expr)     \
+  OP_CASE(SET_AB_##name) {               \
+    NEED_ROOM(5);                        \
+    NEED_SLOT(op->maxSlot);              \
+    const int32_t a = localCells[op->b]; \
+    const int32_t b = localCells[op->c]; \
+    localCells[op->a] = (expr);          \
+    NEXT_OP();                           \
+  }
+    OMR_VM_INT_BINARY(OMR_VM_OP_SET_AB)
+#undef OMR_VM_OP_SET_AB
+#define OMR_VM_OP_PUSH_AK(name, expr)    \
+  OP_CASE(PUSH_AK_##name) {              \
+    NEED_ROOM(2);                        \
+    NEED_SLOT(op->a);                    \
+    const int32_t a = localCells[op->a]; \
+    const int32_t b = op->b;             \
+    *sp++ = (expr);                      \
+    NEXT_OP();                           \
+  }
+    OMR_VM_INT_BINARY(OMR_VM_OP_PUSH_AK)
+#undef OMR_VM_OP_PUSH_AK
+    // sub 1 (JUMPZ) jumps when the comparison fails.
+#define OMR_VM_OP_JUMP_K(name, expr)          \
+  OP_CASE(JUMP_K_##name) {                    \
+    NEED_ROOM(2);                             \
+    NEED_SLOT(op->a);                         \
+    const int32_t a = localCells[op->a];      \
+    const int32_t b = op->b;                  \
+    if (int(expr) != op->sub) GOTO_OP(op->c); \
+    NEXT_OP();                                \
+  }
+    OMR_VM_INT_COMPARE(OMR_VM_OP_JUMP_K)
+#undef OMR_VM_OP_JUMP_K
+#define OMR_VM_OP_JUMP_L(name, expr)          \
+  OP_CASE(JUMP_L_##name) {                    \
+    NEED_ROOM(3);                             \
+    NEED_SLOT(op->maxSlot);                   \
+    const int32_t a = localCells[op->a];      \
+    const int32_t b = localCells[op->b];      \
+    if (int(expr) != op->sub) GOTO_OP(op->c); \
+    NEXT_OP();                                \
+  }
+    OMR_VM_INT_COMPARE(OMR_VM_OP_JUMP_L)
+#undef OMR_VM_OP_JUMP_L
+#define OMR_VM_OP_STEP_K(name, expr)                                         \
+  OP_CASE(STEP_K_##name) {                                                   \
+    NEED_ROOM(4);                                                            \
+    NEED_SLOT(op->a);                                                        \
+    const int32_t a = localCells[op->a] = WrapAdd(localCells[op->a], op->b); \
+    const int32_t b = op->d;                                                 \
+    if (int(expr) != op->sub) GOTO_OP(op->c);                                \
+    NEXT_OP();                                                               \
+  }
+    OMR_VM_INT_COMPARE(OMR_VM_OP_STEP_K)
+#undef OMR_VM_OP_STEP_K
+
+    /* ===== calls ===== */
+
+    /*
+     * The light frames: a call of a function whose variables are all plain values, and the
+     * return from its frame, make and drop the frame inline with the same page numbers, serials,
+     * pool and free-number order as the general path. Anything else (too few cells, the depth
+     * limit, no pooled object or free number ready, profiling, a page still referenced, a return
+     * to an offset without an operation) takes the general path unchanged.
+     */
+    OP_CASE(CALLFUNC) {
+      if (op->sub && !m_profiling) {
+        const int32_t count = op->b;
+        if (sp - stackBase >= count && m_localStack.Count() < CIntStack::kCapacity) {
+          const int32_t number = pages.NewLightLocalPage(
+              op->a, op->d, m_decoded.SlotTypes() + op->maxSlot, sp - count, count, localCells);
+          if (number >= 0) {
+            sp -= count;
+            m_localStack.Push(number);
+            m_kindStack.Push(int32_t(CallKind::Function));
+            // The operation the return will continue at, checked there against the address.
+            m_lightReturns[size_t(m_returnStack.Count()) % CIntStack::kCapacity] =
+                int32_t(op - ops) + 1;
+            m_returnStack.Push(int32_t(op->end));
+            localNumber = number;
+            localCount = uint32_t(op->d);
+            GOTO_OP(op->c);
+          }
+        }
+      }
+      OUTLINE(OpCallFunc(op->a));
+    }
+    OP_CASE(RETURN) {
+      if (!m_profiling && m_kindStack.Top() == int32_t(CallKind::Function) &&
+          m_localStack.Count() >= 2 && !m_returnStack.Empty()) {
+        CPage* page = pages.GetPage(localNumber);
+        const int32_t caller = m_localStack.At(1);
+        const int32_t address = m_returnStack.Top();
+        int32_t back = m_lightReturns[size_t(m_returnStack.Count() - 1) % CIntStack::kCapacity];
+        // The end operation, which no address finds, is never taken.
+        if (uint32_t(back) >= uint32_t(m_decoded.OpCount() - 1) ||
+            ops[back].start != uint32_t(address))
+          back = m_decoded.Find(address);
+        const CPage* local = pages.GetPage(caller);
+        if (page && page->m_kind == VMPAGE_LOCAL && page->m_refCount == 1 &&
+            page->m_life == PageLife::Live && page->m_plainSlots && (caller == -1 || local) &&
+            back >= 0) {
+          // The three stacks were checked above.
+          m_kindStack.DropTop();
+          m_localStack.DropTop();
+          m_returnStack.DropTop();
+          pages.DeleteLightLocalPage(localNumber, page);
+          if (caller == localNumber) local = nullptr;  // the same page twice: it is gone now
+          localNumber = caller;
+          localCells = local ? local->Cells() : nullptr;
+          localCount = local ? uint32_t(local->SlotCount()) : 0;
+          GOTO_OP(back);
+        }
+      }
+      OUTLINE(OpReturn());
+    }
+    OP_CASE(CALLSYS) {
+      if constexpr (kMode == ExecMode::Frame) {
+        // The frame pump ends a frame: consumed, not run.
+        if (op->a == 20) {
+          m_ip = m_codeStart + op->end;
+          m_stack.m_top = sp;
+          return;
+        }
+      }
+      OUTLINE(OpCallSys(op->a));
+    }
+
+    OP_CASE(HANDOVER) HANDOVER();
+#if !OMR_VM_COMPUTED_GOTO
+    case OpKind::Count:
+      HANDOVER();
+#endif
+  }
+
+handover:
+  // The first instruction always runs in the byte loop: the offset table would lead straight
+  // back to this operation.
+  m_ip = m_codeStart + op->start;
+  m_stack.m_top = sp;
+  if (ExecuteBytes<kStep>()) return;
+  if (STOPPED()) return;
+  goto reenter;
+
+after_call:
+  if (STOPPED()) return;
+  goto reenter;
+
+#undef OP_CASE
+#undef DISPATCH
+#undef LOAD_STATE
+#undef STOPPED
+#undef NEXT_OP
+#undef GOTO_OP
+#undef OUTLINE
+#undef HANDOVER
+#undef NEED_POPS
+#undef NEED_ROOM
+#undef NEED_SLOT
+}
+
+template <CDorvyVM::ExecMode kMode>
+void CDorvyVM::Execute() {
+  if constexpr (kMode == ExecMode::Single)
+    ExecuteBytes<ExecMode::Single>();
+  else if (m_byteLoopOnly)
+    ExecuteBytes<kMode>();
+  else
+    ExecuteDecoded<kMode>();
 }
 
 template void CDorvyVM::Execute<CDorvyVM::ExecMode::Plain>();

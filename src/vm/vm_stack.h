@@ -106,6 +106,8 @@ class CIntStack {
     out = m_values[--m_count];
     return true;
   }
+  // The top entry goes; the caller has checked that there is one.
+  void DropTop() { --m_count; }
   bool Empty() const { return m_count == 0; }
   int32_t Count() const { return m_count; }
   // The top entry; the fallback when empty.
