@@ -288,7 +288,7 @@ bool BeginRead(V& v) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     v.reading.store(true);
     if (!v.writing.load()) return true;
-    v.reading.store(false);
+    v.reading.store(false, std::memory_order_release);
     for (int i = 0; i < kSpins && v.writing.load(std::memory_order_relaxed); ++i) {
     }
   }
@@ -348,7 +348,8 @@ void CMixer::MixVoice(Voice& v, int frames, float* acc) {
     acc[2 * i + 1] += r0 * g;
     pos += v.step;
   }
-  v.reading.store(false);
+  // Release is enough here: a caller that then sees false also sees every read above done.
+  v.reading.store(false, std::memory_order_release);
   if (!ended && pos >= end) {
     if (looping)
       pos %= end;
