@@ -30,6 +30,7 @@ void BM_MixerVoices(benchmark::State& state) {
     sound::LockedRegion r;
     mixer.Lock(v, 0, 0, &r);
     for (uint32_t k = 0; k < r.bytes1; ++k) r.part1[k] = uint8_t(k * 7 + i);
+    mixer.Unlock(v, r);
     mixer.SetVolume(v, -300 * (i % 5));
     mixer.Play(v, true);
   }

@@ -52,6 +52,8 @@ void CDirectMusicBuffer::ReleaseRing() {
   m_voice = sound::kNoVoice;
   m_scratch.clear();
   m_scratch.shrink_to_fit();
+  m_staging.clear();
+  m_staging.shrink_to_fit();
 }
 
 bool CDirectMusicBuffer::Destroy() {
@@ -84,6 +86,7 @@ bool CDirectMusicBuffer::Create(const void* data, unsigned size) {
   m_blockBytes = m_format.GetBitsPerSample() * m_format.GetChannels() / 8;
   m_totalTimeMs = BytesToMsCeil(m_format, uint32_t(dataSize));
   m_bufferSize = uint32_t(m_blockBytes) * uint32_t(m_format.GetSamplesPerSec());
+  m_staging.assign((m_bufferSize + 1) / 2, 0);
   {
     thread::CCriticalLock lock(m_bufferLock);
     if (HasDevice()) {

@@ -6,6 +6,7 @@
 // refills), buffer (the voice or scratch ring); the stop lock serialises Stop.
 // Data position: the decoded byte that the play cursor stands on = cursor + cursor offset, where
 // the offset is the decoder position at which the ring's first half was last filled.
+// Refills decode into a staging block first and hold the mixer's lock on the ring only to copy.
 #pragma once
 
 #include <atomic>
@@ -61,7 +62,9 @@ class CDirectMusicBuffer : public ISoundBuffer {
   bool ReadCursor(bool write, uint32_t* cursor);
   bool LockRing(uint32_t offset, uint32_t bytes, sound::LockedRegion* out);
   bool FillHalf();
-  bool FillRegion(uint8_t* p, uint32_t length, int64_t loopStart, int64_t loopEnd);
+  bool FillRing(uint32_t offset, uint32_t bytes);
+  uint32_t FillRegion(uint8_t* p, uint32_t length, int64_t loopStart, int64_t loopEnd,
+                      int64_t* passEnd);
   bool HandlePause();
   bool HandleSeek();
   void ReleaseRing();
@@ -74,6 +77,7 @@ class CDirectMusicBuffer : public ISoundBuffer {
   uint32_t m_bufferSize = 1;
   sound::VoiceHandle m_voice = sound::kNoVoice;
   std::vector<uint8_t> m_scratch;  // the ring in silent mode
+  std::vector<uint8_t> m_staging;  // half a ring: a refill decodes here, then copies into the ring
   ISoundData* m_decoder = nullptr;
   std::atomic<int> m_passLimit{0};
   int m_passes = 0;
@@ -96,6 +100,10 @@ class CDirectMusicBuffer : public ISoundBuffer {
   bool m_pendingSet = false;
   // Set at the pass limit: the last written half plays out before the thread ends.
   bool m_draining = false;
+  // Ring offset just past the last byte of the final pass, once a refill has written it; -1 until
+  // then. The thread ends when the cursor reaches it, once the cursor has come into its half.
+  int64_t m_endOffset = -1;
+  bool m_endHalfEntered = false;  // the cursor has come into the end's half
   // The thread's stop event ended it (as opposed to its own end).
   bool m_stopRequested = false;
   std::atomic<bool> m_paused{false};

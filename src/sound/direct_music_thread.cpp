@@ -46,47 +46,68 @@ bool CDirectMusicBuffer::BeginPlayback() {
 }
 
 // Fills length bytes at p from the decoder, wrapping at the loop end; at the pass limit the rest
-// is silence. A short read leaves the rest of the region as it was.
-bool CDirectMusicBuffer::FillRegion(uint8_t* p, uint32_t length, int64_t loopStart,
-                                    int64_t loopEnd) {
-  if (!m_decoder) return false;
+// is silence and *passEnd is where the final pass ended in p. Answers the bytes written: fewer
+// than length after a failed or short read.
+uint32_t CDirectMusicBuffer::FillRegion(uint8_t* p, uint32_t length, int64_t loopStart,
+                                        int64_t loopEnd, int64_t* passEnd) {
+  if (!m_decoder) return 0;
   int64_t pos = m_decoder->Tell();
-  if (pos < 0) return false;
+  if (pos < 0) return 0;
   auto next = [&](int64_t remaining) {
     return uint32_t(std::clamp<int64_t>(loopEnd - pos, 0, remaining));
   };
+  uint32_t written = 0;
   uint32_t n = next(length);
   int got = 0;
-  if (n > 0 && !m_decoder->Read(p, int(n), &got)) return false;
+  if (n > 0 && !m_decoder->Read(p, int(n), &got)) return written;
   while (uint32_t(got) == n) {
     pos += n;
+    written += n;
     if (pos >= loopEnd) {
       if (m_passLimit > 0 && ++m_passes >= m_passLimit) {
+        *passEnd = written;
         std::memset(p + n, SilenceByte(), length - n);
-        return true;
+        return written + (length - n);
       }
-      if (!m_decoder->Seek(int(loopStart))) return false;
+      if (!m_decoder->Seek(int(loopStart))) return written;
       pos = loopStart;
     }
     length -= n;
-    if (length == 0) return true;
+    if (length == 0) return written;
     p += n;
     n = next(length);
     got = 0;
-    if (n > 0 && !m_decoder->Read(p, int(n), &got)) return false;
+    if (n > 0 && !m_decoder->Read(p, int(n), &got)) return written;
   }
-  return false;
+  return written + uint32_t(std::max(got, 0));
+}
+
+// Decodes bytes for the ring at offset into the staging block, then copies what was decoded into
+// the ring; a short read leaves the rest of the ring as it was. Under the loop lock.
+bool CDirectMusicBuffer::FillRing(uint32_t offset, uint32_t bytes) {
+  if (bytes > m_staging.size()) return false;
+  int64_t passEnd = -1;
+  const uint32_t made =
+      FillRegion(m_staging.data(), bytes, m_loopStartBytes, m_loopEndBytes, &passEnd);
+  // The first end written stands: fills behind it hold only silence. The callers' ranges end at
+  // a half's end at most, so the end offset stays within the ring.
+  if (passEnd >= 0 && m_endOffset < 0) {
+    m_endOffset = int64_t(offset) + passEnd;
+    m_endHalfEntered = false;
+  }
+  thread::CCriticalLock lock(m_bufferLock);
+  sound::LockedRegion region;
+  if (!LockRing(offset, bytes, &region)) return false;
+  const uint32_t first = std::min(made, region.bytes1);
+  std::memcpy(region.part1, m_staging.data(), first);
+  if (region.part2 && made > first)
+    std::memcpy(region.part2, m_staging.data() + first, made - first);
+  return !HasDevice() || m_output->mixer.Unlock(m_voice, region);
 }
 
 bool CDirectMusicBuffer::FillHalf() {
-  thread::CCriticalLock lock(m_bufferLock);
   const uint32_t offset = m_nextHalf == 0 ? 0 : m_bufferSize / 2;
-  const uint32_t bytes = (m_bufferSize + uint32_t(m_nextHalf)) / 2;
-  sound::LockedRegion region;
-  if (!LockRing(offset, bytes, &region)) return false;
-  (void)FillRegion(region.part1, region.bytes1, m_loopStartBytes, m_loopEndBytes);
-  if (region.part2) (void)FillRegion(region.part2, region.bytes2, m_loopStartBytes, m_loopEndBytes);
-  return !HasDevice() || m_output->mixer.Unlock(m_voice, region);
+  return FillRing(offset, (m_bufferSize + uint32_t(m_nextHalf)) / 2);
 }
 
 bool CDirectMusicBuffer::HandlePause() {
@@ -124,13 +145,10 @@ bool CDirectMusicBuffer::HandleSeek() {
   }
   m_pendingSet = false;
   m_cursorOffset = position - int64_t(w);
+  // What lies ahead of the cursor is rewritten: an end found before no longer stands there.
+  m_endOffset = -1;
   thread::CCriticalLock loopLock(m_loopLock);
-  thread::CCriticalLock bufferLock(m_bufferLock);
-  sound::LockedRegion region;
-  if (!LockRing(w, spanEnd - w, &region)) return true;
-  (void)FillRegion(region.part1, region.bytes1, m_loopStartBytes, m_loopEndBytes);
-  if (region.part2) (void)FillRegion(region.part2, region.bytes2, m_loopStartBytes, m_loopEndBytes);
-  if (HasDevice()) m_output->mixer.Unlock(m_voice, region);
+  (void)FillRing(w, spanEnd - w);
   return true;
 }
 
@@ -142,6 +160,7 @@ bool CDirectMusicBuffer::ThreadStart() {
   m_pendingOffset = 0;
   m_pendingSet = false;
   m_draining = false;
+  m_endOffset = -1;
   m_stopRequested = false;
   {
     thread::CCriticalLock lock(m_loopLock);
@@ -191,17 +210,33 @@ bool CDirectMusicBuffer::ThreadStep() {
     m_cursorOffset = m_pendingOffset;
     m_pendingSet = false;
   }
+  const bool inFirst = cursor < half;
+  // The stream ends at the end of its final pass: the silence behind it in the ring is neither
+  // timed as a new pass nor waited for. With the end's offset known, that is when the cursor
+  // reaches it in its half (or leaves the half, for an end at the half's end); else when the
+  // cursor leaves the last written half for the one filled with silence.
+  bool ended = m_draining && (m_nextHalf == 0) == inFirst;
+  if (m_endOffset >= 0) {
+    const bool endInFirst = m_endOffset - 1 < int64_t(half);
+    if (inFirst == endInFirst) {
+      m_endHalfEntered = true;
+      ended = ended || int64_t(cursor) >= m_endOffset;
+    } else {
+      ended = ended || m_endHalfEntered;
+    }
+  }
+  if (ended) {
+    thread::CCriticalLock lock(m_positionLock);
+    m_dataPosition = m_loopEndBytes;
+    return false;
+  }
   if (int64_t(cursor) + m_cursorOffset >= 0) {
     thread::CCriticalLock lock(m_positionLock);
     int64_t position = int64_t(cursor) + m_cursorOffset;
     if (position > m_loopEndBytes) position = position - m_loopEndBytes + m_loopStartBytes;
     m_dataPosition = position;
   }
-  const bool inFirst = cursor < half;
-  if (m_draining) {
-    // The last written half has played once the cursor enters the half filled with silence.
-    return (m_nextHalf == 0) != inFirst;
-  }
+  if (m_draining) return true;
   if ((m_nextHalf == 0 && !inFirst) || (m_nextHalf == 1 && inFirst)) {
     const int64_t p = m_decoder->Tell();
     if (p == -1) return false;
@@ -211,8 +246,10 @@ bool CDirectMusicBuffer::ThreadStep() {
       thread::CCriticalLock bufferLock(m_bufferLock);
       sound::LockedRegion region;
       const uint32_t offset = m_nextHalf == 0 ? 0 : half;
-      if (LockRing(offset, (m_bufferSize + uint32_t(m_nextHalf)) / 2, &region))
+      if (LockRing(offset, (m_bufferSize + uint32_t(m_nextHalf)) / 2, &region)) {
         std::memset(region.part1, SilenceByte(), region.bytes1);
+        if (HasDevice()) m_output->mixer.Unlock(m_voice, region);
+      }
       m_draining = true;
       return true;
     }

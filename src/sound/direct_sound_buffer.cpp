@@ -225,7 +225,10 @@ int CDirectSoundBuffer::RunThread() {
         const uint32_t now = m_output->Now();
         m_startTime = now != 0 ? now : 1;
       }
-      if (!HasDevice() && GetPlayTime() >= GetTotalTime()) m_notifyEvent.Set();
+      // The thread times its own pass: asking whether it runs would read the thread object,
+      // which Play may still be writing.
+      if (!HasDevice() && int(m_output->Now() - m_startTime.load()) >= GetTotalTime())
+        m_notifyEvent.Set();
       ++m_threadSteps;
       // A pass that never reports its end stops 100 ms after it should have ended.
       const uint64_t played = m_format.MsToBytes(int64_t(m_output->Now() - m_startTime.load()));

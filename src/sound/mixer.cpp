@@ -56,6 +56,11 @@ struct CMixer::Voice {
   std::atomic<uint64_t> state{0};
   std::atomic<float> targetGain{1.0f};
   std::atomic<bool> stopNotify{false};
+  // The ring hand-over: a caller sets writing between Lock and Unlock, the render sets reading
+  // while it mixes a block from the ring. Each sets its own flag before it reads the other's (both
+  // sequentially consistent), so at most one side goes on.
+  std::atomic<bool> writing{false};
+  std::atomic<bool> reading{false};
   // What the last render mixed, guarded by a sequence counter (odd while being written).
   std::atomic<uint32_t> mixSeq{0};
   std::atomic<uint64_t> mixState{0};  // the state committed after the render
@@ -110,6 +115,7 @@ VoiceHandle CMixer::CreateVoice(const VoiceFormat& format, uint32_t bytes) {
     v.state.store(Pack(0, NextVersion(v.state.load()), 0));
     v.targetGain.store(1.0f);
     v.stopNotify.store(false);
+    v.writing.store(false);
     v.mixFrames.store(0);
     v.mixState.store(~uint64_t(0));
     v.active.store(true);
@@ -139,6 +145,9 @@ bool CMixer::Lock(VoiceHandle voice, uint32_t offset, uint32_t bytes, LockedRegi
   Voice* v = Find(voice);
   if (!v || !out || offset >= v->bytes || bytes > v->bytes) return false;
   if (bytes == 0) bytes = v->bytes;
+  v->writing.store(true);
+  // A block being mixed from the ring is short: wait it out.
+  while (v->reading.load()) std::this_thread::yield();
   *out = LockedRegion{};
   out->part1 = v->storage.get() + offset;
   out->bytes1 = std::min(bytes, v->bytes - offset);
@@ -149,7 +158,12 @@ bool CMixer::Lock(VoiceHandle voice, uint32_t offset, uint32_t bytes, LockedRegi
   return true;
 }
 
-bool CMixer::Unlock(VoiceHandle voice, const LockedRegion&) { return Find(voice) != nullptr; }
+bool CMixer::Unlock(VoiceHandle voice, const LockedRegion&) {
+  Voice* v = Find(voice);
+  if (!v) return false;
+  v->writing.store(false);
+  return true;
+}
 
 bool CMixer::Play(VoiceHandle voice, bool looping) {
   Voice* v = Find(voice);
@@ -265,6 +279,22 @@ inline void FetchFrame(const uint8_t* p, int channels, int bits, float* l, float
   }
 }
 
+// Claims the ring for one block unless a caller has it locked. Callers only copy prepared bytes
+// while they hold it, so a short spin usually sees the lock go; past that the block goes on
+// without the voice, which then stands still for the block.
+template <class V>
+bool BeginRead(V& v) {
+  constexpr int kSpins = 2048;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    v.reading.store(true);
+    if (!v.writing.load()) return true;
+    v.reading.store(false, std::memory_order_release);
+    for (int i = 0; i < kSpins && v.writing.load(std::memory_order_relaxed); ++i) {
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // Mixes up to frames output frames of one voice into acc; commits its new position unless a
@@ -273,6 +303,10 @@ void CMixer::MixVoice(Voice& v, int frames, float* acc) {
   uint64_t s0 = v.state.load();
   if (!(s0 & kPlayingBit)) {
     v.wasPlaying = false;
+    v.spanOpen = false;
+    return;
+  }
+  if (!BeginRead(v)) {
     v.spanOpen = false;
     return;
   }
@@ -314,6 +348,8 @@ void CMixer::MixVoice(Voice& v, int frames, float* acc) {
     acc[2 * i + 1] += r0 * g;
     pos += v.step;
   }
+  // Release is enough here: a caller that then sees false also sees every read above done.
+  v.reading.store(false, std::memory_order_release);
   if (!ended && pos >= end) {
     if (looping)
       pos %= end;

@@ -3,8 +3,13 @@
 //
 // Threads. The callers (main thread, buffer threads, fade threads) make, lock, play, stop and
 // retire voices; RenderAudio runs on the device's thread. RenderAudio never allocates, frees,
-// logs or takes a lock: each voice's shared state is atomic, and a voice's memory is freed only
-// after the caller has seen that no render that could still read it is running.
+// logs or blocks: each voice's shared state is atomic, and a voice's memory is freed only after
+// the caller has seen that no render that could still read it is running.
+//
+// Ring bytes. Between Lock and Unlock the caller owns the voice's ring: Lock waits for a block
+// being mixed from it to finish, and the mixer leaves a voice whose ring is locked out of the
+// blocks it mixes meanwhile (it tries once per block, never per sample). Callers keep the time
+// between Lock and Unlock short: they prepare the bytes first and only copy them in.
 //
 // Positions. A voice's position is a 32.32 fixed-point frame index into its ring, stepped by
 // rate / 44100 per output frame. The play cursor is where the last mixed block started plus the
@@ -64,6 +69,7 @@ class CMixer : public host::AudioSource {
   // Stops the voice and frees its ring once no render can read it; the handle becomes stale.
   void DestroyVoice(VoiceHandle voice);
   // The ring bytes [offset, offset + bytes), in two parts when the range wraps; bytes 0 = all.
+  // Until Unlock the mixer does not read the ring.
   bool Lock(VoiceHandle voice, uint32_t offset, uint32_t bytes, LockedRegion* out);
   bool Unlock(VoiceHandle voice, const LockedRegion& region);
   // Plays from the current position, once (stopping at the end of the ring) or looping.

@@ -2,6 +2,8 @@
 // time, the loop-point message and silent mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sound_rig.h"
 #include "support/message_capture.h"
 
@@ -57,6 +59,59 @@ TEST(DirectMusicBufferTest, PassLimitPlaysWholePassesThenEnds) {
   ASSERT_TRUE(rig.Start(buffer.get()));
   rig.Play(buffer.get(), 100);
   EXPECT_EQ(IndexOf(rig.Device().Samples()), Range(0, 4410));
+}
+
+// The last pass ends when its data ends: the play time does not start over in the silence
+// behind it in the ring, and IsPlaying turns false then rather than up to a second later.
+TEST(DirectMusicBufferTest, FinalPassEndsWithItsData) {
+  struct Case {
+    const char* name;
+    int frames;
+    int passes;
+    bool device;
+  } cases[] = {
+      {"ends in the first half, before any refill", 13230, 1, true},  // 300 ms
+      {"ends in the second half", 35280, 1, true},                    // 800 ms
+      {"ends at the end of the ring", 44100, 1, true},
+      {"second pass ends in the first half", 30870, 2, true},  // 2 x 700 ms
+      {"silent mode", 13230, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoundRig rig(c.device);
+    const auto wav = IndexWav(c.frames);
+    StreamPtr buffer(rig.Streamed());
+    ASSERT_TRUE(buffer->Create(wav.data(), unsigned(wav.size())));
+    ASSERT_TRUE(buffer->SetLoop(c.passes));
+    ASSERT_TRUE(rig.Start(buffer.get()));
+    const int total = buffer->GetTotalTime();
+    int elapsed = 0, last = 0, wraps = 0, latest = 0;
+    while (buffer->IsPlaying() && elapsed < 3000) {
+      if (c.device)
+        rig.Play(buffer.get(), 5, 5);
+      else
+        rig.Elapse(buffer.get(), 5, 5);
+      elapsed += 5;
+      const int now = buffer->GetPlayTime();
+      if (!buffer->IsPlaying()) break;
+      latest = std::max(latest, now);
+      if (now < last) ++wraps;
+      last = now;
+    }
+    EXPECT_LE(latest, total);
+    EXPECT_EQ(wraps, c.passes - 1);  // only between passes
+    EXPECT_FALSE(buffer->IsPlaying());
+    EXPECT_GE(elapsed, total * c.passes);
+    EXPECT_LE(elapsed, total * c.passes + 10);
+    if (c.device) {
+      std::vector<int> expected;
+      for (int pass = 0; pass < c.passes; ++pass) {
+        const std::vector<int> one = Range(0, c.frames);
+        expected.insert(expected.end(), one.begin(), one.end());
+      }
+      EXPECT_EQ(Heard(rig.Device().Samples()), expected);
+    }
+  }
 }
 
 TEST(DirectMusicBufferTest, LoopPointsWrapAndPlayTimeFollows) {

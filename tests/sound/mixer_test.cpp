@@ -110,6 +110,25 @@ TEST(MixerTest, LockWrapsIntoTwoParts) {
   EXPECT_FALSE(mixer.Lock(v, 0, 404, &r));
 }
 
+// Between Lock and Unlock the ring belongs to the caller: the mixer leaves the voice out and it
+// stands still; after Unlock it plays on from where it stood.
+TEST(MixerTest, LockedRingIsNotMixed) {
+  CMixer mixer;
+  VoiceHandle v = mixer.CreateVoice({2, 16, 44100}, 400);
+  Fill(mixer, v, std::vector<uint8_t>(400, 0x10));
+  ASSERT_TRUE(mixer.Play(v, true));
+  LockedRegion r;
+  ASSERT_TRUE(mixer.Lock(v, 0, 0, &r));
+  EXPECT_EQ(Render(mixer, 64), std::vector<int16_t>(128, 0));
+  uint32_t write = 0;
+  ASSERT_TRUE(mixer.GetPosition(v, nullptr, &write));
+  EXPECT_EQ(write, 0u);
+  ASSERT_TRUE(mixer.Unlock(v, r));
+  EXPECT_EQ(Render(mixer, 64), std::vector<int16_t>(128, 0x1010));
+  ASSERT_TRUE(mixer.GetPosition(v, nullptr, &write));
+  EXPECT_EQ(write, 256u);
+}
+
 TEST(MixerTest, CursorsFollowTheClock) {
   omrtest::FakeClock clock(500);
   CMixer mixer;
