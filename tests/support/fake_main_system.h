@@ -2,6 +2,7 @@
 // with a scripted message pump and counters of what the VM asked.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -67,7 +68,7 @@ class FakeMainSystem : public IMainSystem,
   bool m_initEnginesResult = true;
   bool m_debugMode = false;
   int m_debugFunctionCount = 0;
-  uint32_t m_time = 0;
+  std::atomic<uint32_t> m_time{0};
   bool m_windowActive = true;
   IVM* m_vm = nullptr;  // answered for the VM's GUID (not owned)
 
