@@ -6,6 +6,7 @@
 
 #include "app/data_components.h"
 #include "app/development_tools.h"
+#include "app/input/tuvo_input_engine.h"
 #include "app/math_library.h"
 #include "app/neighbour_components.h"
 #include "graphics/graphics_components.h"
@@ -99,7 +100,7 @@ std::vector<ComponentDescriptor> MakeList() {
       Placeholder<Component::kInputString>("InputString"),
       PassRegisterComponent(),
       VSFileComponent(),
-      Placeholder<Component::kTuvoInputEngine>("TuvoInputEngine"),
+      tuvo::TuvoInputEngineComponent(),
       Placeholder<Component::kCGManager>("CGManager", {StartOrder::kCGManager, StartNothing}),
       Placeholder<Component::kTeskEngine>("TeskEngine", {StartOrder::kSpriteEngine, StartNothing}),
       nemb::NembSoundEngineComponent(),

@@ -83,7 +83,8 @@ bool CMainSystem::Init(void* instance, std::string_view commandLine) {
     return ErrorBox(platform::Sys("『%s』は、\n既に起動しています"), gameName.c_str());
   }
   SetTimerResolution();
-  // There is no joystick object yet whose use the ini's UseJoypad could switch.
+  if (tuvo::CJoystick* joystick = MainWindow().Input().Joystick())
+    joystick->SetEnabled(Ini().GetUseJoypad());
 
   if (!MainWindow().Create(instance, kViewWidth, kViewHeight, gameName, SettingsFolder())) {
     DebugPrintLine("%s", "main window: the host cannot open a window");
@@ -105,8 +106,8 @@ bool CMainSystem::CreateVM() {
 }
 
 bool CMainSystem::BeginRun() {
-  // The input engine's cursor objects and full screen come with their engines.
   Timer().ResetBase();
+  MainWindow().SetUpCursor(&Timer());
   if (!CreateVM()) return false;
   if (!VM().Get()->Init(this, this)) {
     Shutdown();

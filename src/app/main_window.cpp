@@ -203,6 +203,7 @@ bool CMainWindow::Create(void* instance, int32_t viewWidth, int32_t viewHeight,
   if (!m_window->Create(params)) return false;
   m_window->GetClientSize(&m_clientWidth, &m_clientHeight);
   SetMessageBoxOwner(m_window.get());
+  if (tuvo::CJoystick* joystick = m_input.Joystick()) joystick->Init(&m_screensaver);
   // A dialog over the window keeps it painting and ticking.
   SetDialogOwnerDispatch(m_window.get(),
                          [this](const WindowMessage& message) { Dispatch(message); });
@@ -273,6 +274,12 @@ void CMainWindow::OnMessage(const WindowMessage& message) {
     case WM_CLOSE:
       OnClose();
       break;
+    case WM_KEYDOWN:
+      m_input.OnKeyDown(int32_t(message.wParam), *m_window);
+      break;
+    case WM_MOUSEMOVE:
+      m_input.OnCursor(*m_window);
+      break;
     case WM_SYSKEYDOWN:
       // The system's own Alt+F4.
       if (message.wParam == 0x73) OnClose();
@@ -317,7 +324,10 @@ void CMainWindow::OnMessage(const WindowMessage& message) {
 
 // The composition follows the picture's origin and scale. The picture fills the client area
 // from its top-left corner at its own size until the presentation fits it to the window.
-void CMainWindow::OnTimer() { m_inputString.SetTransform(0, 0, 1.0f, 1.0f); }
+void CMainWindow::OnTimer() {
+  if (m_window) m_input.OnCursor(*m_window);
+  m_inputString.SetTransform(0, 0, 1.0f, 1.0f);
+}
 
 // Typed bytes reach the text-input object while it accepts text: every byte of a double-byte
 // character (each arrives as its own WM_CHAR), printable ASCII, but no control character.
@@ -332,12 +342,14 @@ void CMainWindow::OnActivate(const WindowMessage& message) {
   bool active = LowWord(int64_t(message.wParam)) != 0 && HighWord(int64_t(message.wParam)) == 0;
   m_activeState.SetActive(active);
   if (!active) m_captureCount = 0;
+  if (m_input.Joystick()) m_input.Joystick()->Acquire(active);
   // The sound engine silences its channels while no window of ours is active (unless it plays
   // in the background).
   nemb::SetWindowActive(active);
 }
 
 void CMainWindow::OnWheel(const WindowMessage& message) {
+  m_input.Wheel().AddDelta(HighWord(int64_t(message.wParam)));
   m_wheelRemainder += HighWord(int64_t(message.wParam));
   while (m_wheelRemainder >= 120) {
     m_wheelRemainder -= 120;
@@ -390,7 +402,9 @@ void CMainWindow::SaveStores() {
 void CMainWindow::OnShutdown() {
   if (m_finalizers) m_finalizers->ReleaseAll();
   if (!m_settingsFolder.empty()) m_settings.Save(m_settingsFolder);
+  m_input.SaveCursor(m_settingsFolder);
   SaveStores();
+  m_input.ForgetCursor(&m_hideCursor);
   if (m_window && m_window->IsCreated()) {
     m_window->Show(WindowVisibility::kHidden);
     if (MessageBoxOwner() == m_window.get()) SetMessageBoxOwner(nullptr);
@@ -401,6 +415,7 @@ void CMainWindow::OnShutdown() {
 
 void CMainWindow::OnDestroy() {
   m_timer.Kill();
+  m_input.ReleaseJoystick();
   m_winMsg.SetOpen(false);
   m_captureCount = 0;
   if (m_window) m_window->PostQuitMessage(0);
@@ -408,6 +423,8 @@ void CMainWindow::OnDestroy() {
 
 void CMainWindow::PrepareReset() {
   if (m_freeResize) SetFreeResize(false);
+  m_input.SaveCursor(m_settingsFolder);
+  m_input.ForgetCursor(&m_hideCursor);
   SaveStores();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/input/input_services.h"
 #include "app/input_string.h"
 #include "app/settings_files.h"
 #include "app/small_services.h"
@@ -134,6 +135,8 @@ class CMainWindow : public IShutdown {
   void Present() {}
   bool GetCursorViewPos(int32_t* x, int32_t* y);
   void SetActive(bool active) { m_activeState.SetActive(active); }
+  // The start of every run: the input engine's cursor object with its settings and the clock.
+  void SetUpCursor(ITimer* clock) { m_input.SetUpCursor(clock, m_settingsFolder, &m_hideCursor); }
 
   // The interface objects.
   CMainWindowProxy& Proxy() { return m_proxy; }
@@ -147,6 +150,7 @@ class CMainWindow : public IShutdown {
   CDXOption& DXOption() { return m_dxOption; }
   CWindowSetting& Settings() { return m_settings; }
   CInputString& InputString() { return m_inputString; }
+  tuvo::CWindowInput& Input() { return m_input; }
   platform::Window* GetPlatformWindow() { return m_window.get(); }
   // The key-state table the dispatched messages keep; null without host services.
   platform::InputService* KeyStates() { return m_host ? &m_host->input : nullptr; }
@@ -195,6 +199,7 @@ class CMainWindow : public IShutdown {
   CDXOption m_dxOption;
   CWindowSetting m_settings;
   CInputString m_inputString;
+  tuvo::CWindowInput m_input;
   win32only::CTimer m_timer;
 
   std::string m_title;
