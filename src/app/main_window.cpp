@@ -3,11 +3,17 @@
 
 #include <algorithm>
 
+#include "app/screenshot.h"
 #include "data/common_system_data.h"
 #include "data/msg_skip.h"
+#include "graphics/graphics_components.h"
+#include "iface/debug.h"
+#include "iface/ini.h"
+#include "iface/paths.h"
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
 #include "platform/headless.h"
+#include "platform/host/cursor.h"
 #include "platform/host/dialog_window.h"
 #include "platform/message_box.h"
 #include "platform/win32only/timers.h"
@@ -202,6 +208,11 @@ bool CMainWindow::Create(void* instance, int32_t viewWidth, int32_t viewHeight,
   params.clientHeight = viewHeight;
   if (!m_window->Create(params)) return false;
   m_window->GetClientSize(&m_clientWidth, &m_clientHeight);
+  m_surface.SetViewSize({viewWidth, viewHeight});
+  m_surface.SetClientSize({m_clientWidth, m_clientHeight});
+  m_surface.SetOptions(&m_dxOption);
+  m_dxOption.SetRebuild([this] { return m_surface.RebuildDevice(); });
+  m_input.CursorPos().SetPlace([this](int32_t x, int32_t y) { return SetCursorViewPos(x, y); });
   SetMessageBoxOwner(m_window.get());
   if (tuvo::CJoystick* joystick = m_input.Joystick()) joystick->Init(&m_screensaver);
   // A dialog over the window keeps it painting and ticking.
@@ -266,6 +277,7 @@ void CMainWindow::OnMessage(const WindowMessage& message) {
       if (LowWord(message.lParam) != 0 && HighWord(message.lParam) != 0) {
         m_clientWidth = LowWord(message.lParam);
         m_clientHeight = HighWord(message.lParam);
+        m_surface.SetClientSize({m_clientWidth, m_clientHeight});
       }
       break;
     case WM_ACTIVATE:
@@ -322,11 +334,12 @@ void CMainWindow::OnMessage(const WindowMessage& message) {
   }
 }
 
-// The composition follows the picture's origin and scale. The picture fills the client area
-// from its top-left corner at its own size until the presentation fits it to the window.
+// The composition follows the picture's origin and scale.
 void CMainWindow::OnTimer() {
   if (m_window) m_input.OnCursor(*m_window);
-  m_inputString.SetTransform(0, 0, 1.0f, 1.0f);
+  int32_t x = 0, y = 0;
+  m_surface.GetViewOrigin(&x, &y);
+  m_inputString.SetTransform(x, y, m_surface.GetScaleX(), m_surface.GetScaleY());
 }
 
 // Typed bytes reach the text-input object while it accepts text: every byte of a double-byte
@@ -423,6 +436,10 @@ void CMainWindow::OnDestroy() {
 
 void CMainWindow::PrepareReset() {
   if (m_freeResize) SetFreeResize(false);
+  if (IGraphEngine* engine = m_surface.PeekGraphEngine()) {
+    engine->DetachListeners();
+    engine->ClearListeners();
+  }
   m_input.SaveCursor(m_settingsFolder);
   m_input.ForgetCursor(&m_hideCursor);
   SaveStores();
@@ -436,17 +453,43 @@ bool CMainWindow::GetCursorViewPos(int32_t* x, int32_t* y) {
     cx = std::clamp(cx, 0, cw - 1);
     cy = std::clamp(cy, 0, ch - 1);
   }
-  if (m_viewWidth <= 0 || m_viewHeight <= 0 || cw <= 0 || ch <= 0) return false;
-  // The view is drawn centred at the largest scale that keeps its aspect ratio.
-  double scale = std::min(double(cw) / m_viewWidth, double(ch) / m_viewHeight);
-  double left = (cw - m_viewWidth * scale) / 2;
-  double top = (ch - m_viewHeight * scale) / 2;
-  double vx = (cx - left) / scale;
-  double vy = (cy - top) / scale;
-  if (vx < 0 || vy < 0 || vx >= m_viewWidth || vy >= m_viewHeight) return false;
-  *x = int32_t(vx);
-  *y = int32_t(vy);
-  return true;
+  return m_surface.ClientToView(cx, cy, x, y);
+}
+
+bool CMainWindow::SetCursorViewPos(int32_t x, int32_t y) {
+  if (!m_window || !m_activeState.IsActive()) return false;
+  int32_t cx = 0, cy = 0;
+  if (!m_surface.ViewToClient(x, y, &cx, &cy)) return false;
+  return platform::WarpCursorInWindow(*m_window, cx, cy);
+}
+
+bool CMainWindow::IsDebugRun() {
+  auto* mode =
+      m_mainSystem ? static_cast<IDebugMode*>(m_mainSystem->GetInterface(kGuidDebugMode)) : nullptr;
+  return mode && mode->IsDebugMode();
+}
+
+void CMainWindow::Present() {
+  m_surface.Present(m_window.get(), m_instance, m_settings.m_setting1, IsDebugRun());
+}
+
+IGraphEngine* CMainWindow::GetGraphEngine() {
+  return m_surface.GetGraphEngine(m_window.get(), m_instance, IsDebugRun());
+}
+
+void CMainWindow::SaveScreenshot() {
+  auto* path =
+      m_mainSystem ? static_cast<IHalmxPath*>(m_mainSystem->GetInterface(kGuidHalmxPath)) : nullptr;
+  auto* ini =
+      m_mainSystem ? static_cast<IHalm0Ini*>(m_mainSystem->GetInterface(kGuidHalm0Ini)) : nullptr;
+  ScreenshotCommand command;
+  command.saveRoot = path && path->GetSaveFolder() ? path->GetSaveFolder() : "";
+  command.settingsFolder = m_settingsFolder;
+  command.gameName = ini && ini->GetGameName() ? ini->GetGameName() : "";
+  command.updater = &m_surface;
+  command.factory = surfacefactory::GetSurfaceFactory();
+  halm0::SaveScreenshot(command);
+  if (command.factory) command.factory->Release();
 }
 
 }  // namespace halm0

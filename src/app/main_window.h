@@ -13,6 +13,7 @@
 #include "app/input_string.h"
 #include "app/settings_files.h"
 #include "app/small_services.h"
+#include "app/surface_updater.h"
 #include "iface/main_system.h"
 #include "iface/main_window.h"
 #include "iface/services.h"
@@ -132,8 +133,16 @@ class CMainWindow : public IShutdown {
   void SetTitle(std::string_view title);
   bool IsQuit() const { return m_quit; }
   int32_t GetExitCode() const { return m_exitCode; }
-  void Present() {}
+  // The frame through the presentation object (scaling filter: setting 1).
+  void Present();
   bool GetCursorViewPos(int32_t* x, int32_t* y);
+  // Places the cursor at a view point; false when inactive or outside the client area.
+  bool SetCursorViewPos(int32_t x, int32_t y);
+  // The graph engine with a reference for the caller; null until one can be made.
+  IGraphEngine* GetGraphEngine();
+  // The screenshot command (menu and Alt+S).
+  void SaveScreenshot();
+  CSurfaceUpdater& Surface() { return m_surface; }
   void SetActive(bool active) { m_activeState.SetActive(active); }
   // The start of every run: the input engine's cursor object with its settings and the clock.
   void SetUpCursor(ITimer* clock) { m_input.SetUpCursor(clock, m_settingsFolder, &m_hideCursor); }
@@ -180,6 +189,7 @@ class CMainWindow : public IShutdown {
   void OnTimer();
   void ClearNavigationKeys();
   void SaveStores();
+  bool IsDebugRun();
 
   platform::HostServices* m_host = nullptr;
   std::unique_ptr<platform::Window> m_window;
@@ -197,6 +207,7 @@ class CMainWindow : public IShutdown {
   CDisableScreensaver m_screensaver;
   CHideMouseCursorByGameProxy m_hideCursor;
   CDXOption m_dxOption;
+  CSurfaceUpdater m_surface;
   CWindowSetting m_settings;
   CInputString m_inputString;
   tuvo::CWindowInput m_input;
