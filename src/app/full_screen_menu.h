@@ -14,6 +14,8 @@ class CFullScreenMenu {
  public:
   static constexpr uint32_t kOpenDelayMs = 300;
   static constexpr uint32_t kSlideMs = 150;
+  // The title row and the menu row.
+  static constexpr int32_t kDefaultHeight = 40;
 
   // What a choice in the menu sends to the main window: WM_COMMAND with the command, or
   // WM_CLOSE / WM_SYSCOMMAND.

@@ -119,6 +119,7 @@ bool CMainSystem::BeginRun() {
 bool CMainSystem::StartSession() {
   if (!CreateComponents())
     return ErrorBox("%s", platform::Sys("コンポーネントの初期化に失敗しました"));
+  if (MainWindow().Settings().m_lastFullScreen) MainWindow().EnterFullScreen();
   if (!BeginRun()) return false;
   if (!IsDebugMode() && !AreAllZPKFilesRebuilt()) {
     InfoBox("%s", platform::Sys("ZPKファイルがリビルドされていません\nこのZPKファイルはマスター"
@@ -173,7 +174,7 @@ int CMainSystem::Run() {
 }
 
 void CMainSystem::Shutdown() {
-  // No presentation objects or graph engine exist yet to release.
+  MainWindow().ReleasePresentation();
   if (m_windowCreated) {
     // Headless, nobody closes the window: a stopped script lets it close by itself.
     MainWindow().SetScriptStopped(true);
@@ -181,6 +182,8 @@ void CMainSystem::Shutdown() {
     }
   }
   DestroyComponents();
+  // The drain may have made the engine again.
+  if (IGraphEngine* engine = MainWindow().Surface().PeekGraphEngine()) engine->Uninitialize();
 }
 
 /* ===== version text ===== */

@@ -92,7 +92,7 @@ bool CWindowSettingProxy::Set(int32_t number, int32_t value) {
   switch (number) {
     case 0:
       s.m_setting0 = value != 0;
-      return true;
+      return m_window.FullScreen().SetDesktopResolution(s.m_setting0);
     case 1:
       if (value != s.m_setting1) {
         s.m_setting1 = value;
@@ -213,6 +213,16 @@ bool CMainWindow::Create(void* instance, int32_t viewWidth, int32_t viewHeight,
   m_surface.SetOptions(&m_dxOption);
   m_dxOption.SetRebuild([this] { return m_surface.RebuildDevice(); });
   m_input.CursorPos().SetPlace([this](int32_t x, int32_t y) { return SetCursorViewPos(x, y); });
+  m_displayModes.SetWindow(m_window.get());
+  m_frame.SetWindow(m_window.get());
+  m_frame.SetWindowedSize({viewWidth, viewHeight});
+  m_fullScreen.SetFrame(&m_frame);
+  m_fullScreen.SetPresent([this] { Present(); });
+  m_fullScreen.SetLastModeFlag(&m_settings.m_lastFullScreen);
+  m_fullScreen.SetDesktopResolution(m_settings.m_setting0);
+  m_fullScreenMenu.SetPost([this](uint32_t message, uint64_t wParam) {
+    if (m_window) m_window->PostMessage({message, wParam, 0});
+  });
   SetMessageBoxOwner(m_window.get());
   if (tuvo::CJoystick* joystick = m_input.Joystick()) joystick->Init(&m_screensaver);
   // A dialog over the window keeps it painting and ticking.
@@ -255,11 +265,13 @@ bool CMainWindow::PumpMessages(uint32_t idleWaitMs) {
       case WM_MBUTTONDOWN:
       case WM_MBUTTONUP:
         // One key or button transition per call: the script sees each in its own frame.
+        CheckMenuLeave();
         return true;
       default:
         break;
     }
   }
+  CheckMenuLeave();
   return true;
 }
 
@@ -291,10 +303,12 @@ void CMainWindow::OnMessage(const WindowMessage& message) {
       break;
     case WM_MOUSEMOVE:
       m_input.OnCursor(*m_window);
+      CheckTopEdge(int32_t(int16_t(HighWord(message.lParam))));
       break;
     case WM_SYSKEYDOWN:
       // The system's own Alt+F4.
       if (message.wParam == 0x73) OnClose();
+      if (message.wParam == uint64_t(VK_RETURN)) ToggleFullScreen();
       break;
     case WM_KEYUP:
       if (message.wParam == uint64_t(VK_SHIFT) || message.wParam == uint64_t(VK_NUMLOCK) ||
@@ -337,6 +351,8 @@ void CMainWindow::OnMessage(const WindowMessage& message) {
 // The composition follows the picture's origin and scale.
 void CMainWindow::OnTimer() {
   if (m_window) m_input.OnCursor(*m_window);
+  int32_t cursorX = 0, cursorY = 0;
+  if (m_window && m_window->GetCursorPos(&cursorX, &cursorY)) CheckTopEdge(cursorY);
   int32_t x = 0, y = 0;
   m_surface.GetViewOrigin(&x, &y);
   m_inputString.SetTransform(x, y, m_surface.GetScaleX(), m_surface.GetScaleY());
@@ -356,6 +372,8 @@ void CMainWindow::OnActivate(const WindowMessage& message) {
   m_activeState.SetActive(active);
   if (!active) m_captureCount = 0;
   if (m_input.Joystick()) m_input.Joystick()->Acquire(active);
+  // The focus went to another program: the display mode is given back with setting 4.
+  if (!active) m_fullScreen.OnDeactivated(m_settings.m_setting4);
   // The sound engine silences its channels while no window of ours is active (unless it plays
   // in the background).
   nemb::SetWindowActive(active);
@@ -418,6 +436,7 @@ void CMainWindow::OnShutdown() {
   m_input.SaveCursor(m_settingsFolder);
   SaveStores();
   m_input.ForgetCursor(&m_hideCursor);
+  m_displaySetting.Restore();
   if (m_window && m_window->IsCreated()) {
     m_window->Show(WindowVisibility::kHidden);
     if (MessageBoxOwner() == m_window.get()) SetMessageBoxOwner(nullptr);
@@ -461,6 +480,23 @@ bool CMainWindow::SetCursorViewPos(int32_t x, int32_t y) {
   int32_t cx = 0, cy = 0;
   if (!m_surface.ViewToClient(x, y, &cx, &cy)) return false;
   return platform::WarpCursorInWindow(*m_window, cx, cy);
+}
+
+void CMainWindow::ToggleFullScreen() {
+  if (!m_fullScreenMenu.IsOpen()) m_fullScreen.Toggle();
+}
+
+void CMainWindow::CheckTopEdge(int32_t clientY) {
+  if (!m_fullScreen.IsFullScreen() || !m_window || !m_window->HasFocus()) return;
+  const Size client = m_surface.GetClientSize();
+  m_fullScreenMenu.CheckTop(clientY, GetMonotonicTime(), client.width,
+                            CFullScreenMenu::kDefaultHeight);
+}
+
+void CMainWindow::CheckMenuLeave() {
+  int32_t x = 0, y = 0;
+  if (m_fullScreenMenu.IsOpen() && m_window && m_window->GetCursorPos(&x, &y))
+    m_fullScreenMenu.CheckLeave(y);
 }
 
 bool CMainWindow::IsDebugRun() {

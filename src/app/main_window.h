@@ -9,11 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "app/display_setting.h"
+#include "app/full_screen.h"
+#include "app/full_screen_menu.h"
 #include "app/input/input_services.h"
 #include "app/input_string.h"
 #include "app/settings_files.h"
 #include "app/small_services.h"
 #include "app/surface_updater.h"
+#include "app/window_frame.h"
 #include "iface/main_system.h"
 #include "iface/main_window.h"
 #include "iface/services.h"
@@ -143,6 +147,14 @@ class CMainWindow : public IShutdown {
   // The screenshot command (menu and Alt+S).
   void SaveScreenshot();
   CSurfaceUpdater& Surface() { return m_surface; }
+  bool EnterFullScreen() { return m_fullScreen.Enter(); }
+  bool LeaveFullScreen() { return m_fullScreen.Leave(); }
+  // Alt+Enter and F11: nothing while the top-edge menu is open.
+  void ToggleFullScreen();
+  CFullScreen& FullScreen() { return m_fullScreen; }
+  CFullScreenMenu& FullScreenMenu() { return m_fullScreenMenu; }
+  // Shutdown: the presentation's objects released and the graph engine detached and dropped.
+  void ReleasePresentation() { m_surface.ReleaseEngine(); }
   void SetActive(bool active) { m_activeState.SetActive(active); }
   // The start of every run: the input engine's cursor object with its settings and the clock.
   void SetUpCursor(ITimer* clock) { m_input.SetUpCursor(clock, m_settingsFolder, &m_hideCursor); }
@@ -189,6 +201,8 @@ class CMainWindow : public IShutdown {
   void OnTimer();
   void ClearNavigationKeys();
   void SaveStores();
+  void CheckTopEdge(int32_t clientY);
+  void CheckMenuLeave();
   bool IsDebugRun();
 
   platform::HostServices* m_host = nullptr;
@@ -208,6 +222,11 @@ class CMainWindow : public IShutdown {
   CHideMouseCursorByGameProxy m_hideCursor;
   CDXOption m_dxOption;
   CSurfaceUpdater m_surface;
+  platform::HostDisplayModes m_displayModes;
+  CDisplaySetting m_displaySetting{m_displayModes};
+  CFullScreen m_fullScreen{m_surface, m_displaySetting};
+  CFullScreenMenu m_fullScreenMenu;
+  CWindowFrame m_frame;
   CWindowSetting m_settings;
   CInputString m_inputString;
   tuvo::CWindowInput m_input;

@@ -11,12 +11,14 @@
 
 namespace halm0 {
 
-CSurfaceUpdater::~CSurfaceUpdater() {
+CSurfaceUpdater::~CSurfaceUpdater() { ReleaseEngine(); }
+
+void CSurfaceUpdater::ReleaseEngine() {
   m_d3d.Release();
-  if (m_engine) {
-    m_engine->DetachListeners();
-    m_engine->Release();
-  }
+  if (!m_engine) return;
+  m_engine->DetachListeners();
+  m_engine->Release();
+  m_engine = nullptr;
 }
 
 IGraphEngine* CSurfaceUpdater::GetGraphEngine(void* window, void* instance, bool debug) {

@@ -68,6 +68,8 @@ class CSurfaceUpdater {
   bool IsSuspended() const { return m_suspended; }
   bool HasFailed() const { return m_failed; }
   void ReleaseObjects() { m_d3d.Release(); }
+  // The objects released, the engine's listeners detached and the engine dropped.
+  void ReleaseEngine();
   const CSurfaceD3DUpdater& D3D() const { return m_d3d; }
 
   // A 24-bit BMP of the current frame (the view's size); false leaves no file.

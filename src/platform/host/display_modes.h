@@ -44,6 +44,8 @@ class HostDisplayModes : public DisplayModes {
 // Switches the window's frame: windowed, a full screen over the desktop, or a full screen in the
 // mode set by SetExclusiveMode. False when the host refuses.
 bool SetWindowFullScreen(Window& window, FullScreenKind kind);
+// A windowed client area of this size, centred on the screen.
+bool SetWindowClientSizeCentred(Window& window, int32_t width, int32_t height);
 // Minimising and restoring the window as the full-screen system commands do.
 void MinimiseWindow(Window& window);
 void RestoreMinimisedWindow(Window& window);

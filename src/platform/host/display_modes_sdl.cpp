@@ -63,6 +63,15 @@ bool SetWindowFullScreen(Window& window, FullScreenKind kind) {
   return true;
 }
 
+bool SetWindowClientSizeCentred(Window& window, int32_t width, int32_t height) {
+  SDL_Window* native = Native(&window);
+  if (!native) return false;
+  SDL_SetWindowSize(native, width, height);
+  SDL_SetWindowPosition(native, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_PumpEvents();
+  return true;
+}
+
 void MinimiseWindow(Window& window) {
   if (SDL_Window* native = Native(&window)) SDL_MinimizeWindow(native);
 }
