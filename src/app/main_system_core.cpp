@@ -108,6 +108,9 @@ void* CMainSystemCore::GetInterface(const GUID& guid) {
        }},
       // The text-input object itself: it has no interface of its own.
       {kGuidInputString, [](CMainSystemCore& c) -> void* { return &c.m_mainWindow.InputString(); }},
+      // With a reference for the caller; null until an engine can be made.
+      {kGuidGraphEngine,
+       [](CMainSystemCore& c) -> void* { return c.m_mainWindow.GetGraphEngine(); }},
       {kGuidDebugFile,
        [](CMainSystemCore& c) -> void* { return static_cast<IDebugFile*>(&c.m_debugFile); }},
   };

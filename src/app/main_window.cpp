@@ -301,6 +301,9 @@ void CMainWindow::OnMessage(const WindowMessage& message) {
     case WM_KEYDOWN:
       m_input.OnKeyDown(int32_t(message.wParam), *m_window);
       break;
+    case WM_PAINT:
+      OnPaint();
+      break;
     case WM_MOUSEMOVE:
       m_input.OnCursor(*m_window);
       CheckTopEdge(int32_t(int16_t(HighWord(message.lParam))));
@@ -480,6 +483,12 @@ bool CMainWindow::SetCursorViewPos(int32_t x, int32_t y) {
   int32_t cx = 0, cy = 0;
   if (!m_surface.ViewToClient(x, y, &cx, &cy)) return false;
   return platform::WarpCursorInWindow(*m_window, cx, cy);
+}
+
+void CMainWindow::OnPaint() {
+  IGraphEngine* engine = m_surface.PeekGraphEngine();
+  if (!m_surface.IsSuspended() && !m_surface.HasFailed() && engine && engine->IsInitialized())
+    Present();
 }
 
 void CMainWindow::ToggleFullScreen() {

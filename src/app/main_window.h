@@ -203,6 +203,7 @@ class CMainWindow : public IShutdown {
   void SaveStores();
   void CheckTopEdge(int32_t clientY);
   void CheckMenuLeave();
+  void OnPaint();
   bool IsDebugRun();
 
   platform::HostServices* m_host = nullptr;
