@@ -116,7 +116,10 @@ void CFullScreen::OnMaximise() {
     if (!m_frame->IsMinimised()) return;
     const bool changed = ChangeDisplayMode();
     m_frame->OpenMinimised();
-    if (!changed) Leave();
+    if (changed)
+      m_frame->ShowFullScreen(m_display.IsChanged(), m_surface.GetClientSize());
+    else
+      Leave();
     return;
   }
   if (m_frame->IsMinimised()) m_frame->OpenMinimised();

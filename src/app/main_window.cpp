@@ -479,7 +479,8 @@ bool CMainWindow::GetCursorViewPos(int32_t* x, int32_t* y) {
 }
 
 bool CMainWindow::SetCursorViewPos(int32_t x, int32_t y) {
-  if (!m_window || !m_activeState.IsActive()) return false;
+  if (!m_window || !m_activeState.IsActive() || platform::IsWindowMinimised(*m_window))
+    return false;
   int32_t cx = 0, cy = 0;
   if (!m_surface.ViewToClient(x, y, &cx, &cy)) return false;
   return platform::WarpCursorInWindow(*m_window, cx, cy);
