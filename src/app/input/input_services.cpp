@@ -110,7 +110,11 @@ void CWindowInput::OnCursor(platform::Window& window) {
 
 void CWindowInput::OnMenuSelect(uint64_t wParam, int64_t lParam) {
   // High word 0xFFFF with no menu: the menu closed.
-  if (m_cursor) m_cursor->SetMenuOpen(!(((wParam >> 16) & 0xFFFF) == 0xFFFF && lParam == 0));
+  SetMenuOpen(!(((wParam >> 16) & 0xFFFF) == 0xFFFF && lParam == 0));
+}
+
+void CWindowInput::SetMenuOpen(bool open) {
+  if (m_cursor) m_cursor->SetMenuOpen(open);
 }
 
 }  // namespace tuvo

@@ -91,6 +91,8 @@ class CWindowInput {
   void OnKeyDown(int32_t virtualKey, platform::Window& window);
   void OnCursor(platform::Window& window);
   void OnMenuSelect(uint64_t wParam, int64_t lParam);
+  // A menu of the window opened or closed: the cursor shows while one is open.
+  void SetMenuOpen(bool open);
 
  private:
   CMouseWheel m_wheel;

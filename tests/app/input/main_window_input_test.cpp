@@ -75,9 +75,17 @@ TEST_F(MainWindowInputTest, KeysInsideTheClientHideAndTheFirstMoveShows) {
   m_host.SetPointer(12, 10, true);
   Send(platform::WM_MOUSEMOVE, 0, 12 | (10 << 16));
   EXPECT_TRUE(Cursor()->IsShown());
-  // The game's hiding reaches the same object through the window's proxy.
+  // The game's hiding reaches the same object through the window's proxy; an open menu shows
+  // the cursor all the same, and the selection that closes it hands it back.
   m_window.HideCursor().SetHidden(true);
   EXPECT_TRUE(Cursor()->IsHiddenByGame());
+  EXPECT_FALSE(Cursor()->IsShown());
+  m_window.Input().OnMenuSelect(40001, 0);
+  Send(platform::WM_TIMER, 1);
+  EXPECT_TRUE(Cursor()->IsShown());
+  m_window.Input().OnMenuSelect(uint64_t(0xFFFF) << 16, 0);
+  Send(platform::WM_TIMER, 1);
+  EXPECT_FALSE(Cursor()->IsShown());
 }
 
 TEST_F(MainWindowInputTest, ResetSavesTheCursorFileAndShowsTheCursorForGood) {
