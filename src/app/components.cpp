@@ -6,6 +6,7 @@
 
 #include "app/data_components.h"
 #include "app/development_tools.h"
+#include "app/input/tuvo_input_engine.h"
 #include "app/math_library.h"
 #include "app/neighbour_components.h"
 #include "graphics/cg_manager.h"
@@ -100,7 +101,7 @@ std::vector<ComponentDescriptor> MakeList() {
       Placeholder<Component::kInputString>("InputString"),
       PassRegisterComponent(),
       VSFileComponent(),
-      Placeholder<Component::kTuvoInputEngine>("TuvoInputEngine"),
+      tuvo::TuvoInputEngineComponent(),
       cgmanager::CGManagerComponent(),
       Placeholder<Component::kTeskEngine>("TeskEngine", {StartOrder::kSpriteEngine, StartNothing}),
       nemb::NembSoundEngineComponent(),

@@ -80,6 +80,10 @@ void* CMainSystemCore::GetInterface(const GUID& guid) {
        [](CMainSystemCore& c) -> void* { return static_cast<IHalmxPath*>(&c.m_path); }},
       {kGuidVM, [](CMainSystemCore& c) -> void* { return c.m_vm.Get(); }},
       {kGuidIDEWnd, [](CMainSystemCore& c) -> void* { return static_cast<IIDEWnd*>(&c.m_ideWnd); }},
+      {kGuidFullScreen,
+       [](CMainSystemCore& c) -> void* {
+         return static_cast<IFullScreen*>(&c.m_mainWindow.FullScreen());
+       }},
       {kGuidDXOption,
        [](CMainSystemCore& c) -> void* {
          return static_cast<IDXOption*>(&c.m_mainWindow.DXOption());
@@ -104,6 +108,9 @@ void* CMainSystemCore::GetInterface(const GUID& guid) {
        }},
       // The text-input object itself: it has no interface of its own.
       {kGuidInputString, [](CMainSystemCore& c) -> void* { return &c.m_mainWindow.InputString(); }},
+      // With a reference for the caller; null until an engine can be made.
+      {kGuidGraphEngine,
+       [](CMainSystemCore& c) -> void* { return c.m_mainWindow.GetGraphEngine(); }},
       {kGuidDebugFile,
        [](CMainSystemCore& c) -> void* { return static_cast<IDebugFile*>(&c.m_debugFile); }},
   };
