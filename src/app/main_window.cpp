@@ -305,6 +305,7 @@ void CMainWindow::Dispatch(const WindowMessage& message) {
 }
 
 void CMainWindow::OnMessage(const WindowMessage& message) {
+  if (message.lParam == kFromTopEdgeMenu && ChooseFromTopEdgeMenu(message)) return;
   switch (message.message) {
     case WM_DESTROY:
       OnDestroy();
@@ -332,7 +333,8 @@ void CMainWindow::OnMessage(const WindowMessage& message) {
       OnSysCommand(uint32_t(message.wParam));
       break;
     case WM_MENUSELECT:
-      m_hooks->SetMenuOpen(!(((message.wParam >> 16) & 0xFFFF) == 0xFFFF && message.lParam == 0));
+      m_menuOpen = !(((message.wParam >> 16) & 0xFFFF) == 0xFFFF && message.lParam == 0);
+      m_hooks->SetMenuOpen(m_menuOpen);
       break;
     case WM_ACTIVATE:
       OnActivate(message);
@@ -439,6 +441,7 @@ void CMainWindow::OnPaint() {
 void CMainWindow::Present() {
   if (!m_window || !m_window->IsCreated()) return;
   m_surface.Present(m_window.get(), m_instance, m_settings.m_setting1, IsDebugRun());
+  PlaceTopEdgeMenu();
   m_window->PresentFrame(m_surface.HasDrawn() ? ClientContent::kDrawn : ClientContent::kBlack);
 }
 
@@ -585,10 +588,48 @@ void CMainWindow::CheckTopEdge(int32_t clientY) {
                             CFullScreenMenu::kDefaultHeight);
 }
 
+// While one of its menus is open the cursor may go below the row: the menu stays.
 void CMainWindow::CheckMenuLeave() {
   int32_t x = 0, y = 0;
-  if (m_fullScreenMenu.IsOpen() && m_window && m_window->GetCursorPos(&x, &y))
+  if (m_fullScreenMenu.IsOpen() && !m_menuOpen && m_window && m_window->GetCursorPos(&x, &y))
     m_fullScreenMenu.CheckLeave(y);
+}
+
+// The top-edge menu slides with each present; the host is told only when it moved.
+void CMainWindow::PlaceTopEdgeMenu() {
+  int32_t top = kTopEdgeMenuHidden;
+  if (m_fullScreenMenu.IsOpen() && IsFullScreen()) {
+    int32_t x = 0, y = 0;
+    if (m_menuOpen || !m_window->GetCursorPos(&x, &y)) y = 0;
+    top = m_fullScreenMenu.Position(GetMonotonicTime(), y);
+    if (!m_fullScreenMenu.IsOpen()) top = kTopEdgeMenuHidden;
+  }
+  if (top == m_topEdgeMenuTop) return;
+  m_topEdgeMenuTop = top;
+  m_window->SetTopEdgeMenu(top == kTopEdgeMenuHidden ? -m_fullScreenMenu.GetHeight() : top,
+                           m_fullScreenMenu.GetHeight());
+}
+
+// A choice in the top-edge menu closes it and reaches the window as an ordinary message.
+bool CMainWindow::ChooseFromTopEdgeMenu(const WindowMessage& message) {
+  switch (message.message) {
+    case WM_COMMAND:
+      m_fullScreenMenu.Choose(uint32_t(message.wParam & 0xFFFF));
+      break;
+    case WM_SYSCOMMAND:
+      m_fullScreenMenu.ChooseSystemCommand(uint32_t(message.wParam));
+      break;
+    case WM_CLOSE:
+      m_fullScreenMenu.ChooseClose();
+      break;
+    default:
+      return false;
+  }
+  if (m_window && m_topEdgeMenuTop != kTopEdgeMenuHidden) {
+    m_topEdgeMenuTop = kTopEdgeMenuHidden;
+    m_window->SetTopEdgeMenu(-m_fullScreenMenu.GetHeight(), m_fullScreenMenu.GetHeight());
+  }
+  return true;
 }
 
 bool CMainWindow::IsDebugRun() {

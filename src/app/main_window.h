@@ -277,6 +277,8 @@ class CMainWindow : public IShutdown {
   bool IsFullScreen() { return m_hooks->IsFullScreen(); }
   void CheckTopEdge(int32_t clientY);
   void CheckMenuLeave();
+  void PlaceTopEdgeMenu();
+  bool ChooseFromTopEdgeMenu(const platform::WindowMessage& message);
   bool IsDebugRun();
   // The engine a test set, else the presentation's (null before the first request).
   IGraphEngine* Engine() const {
@@ -319,6 +321,10 @@ class CMainWindow : public IShutdown {
   bool m_acceleratorsLoaded = false;
   bool m_presentationEnabled = false;
   bool m_soundActive = false;
+  bool m_menuOpen = false;  // one of the host's menus is open (WM_MENUSELECT)
+  // The top-edge menu's top as the host was last told (kTopEdgeMenuHidden: not shown).
+  static constexpr int32_t kTopEdgeMenuHidden = INT32_MIN;
+  int32_t m_topEdgeMenuTop = kTopEdgeMenuHidden;
 
   std::string m_title;
   std::string m_settingsFolder;

@@ -83,6 +83,9 @@ class RecordingWindow : public platform::Window {
   void SetMenuBar(const platform::MenuBar& menu) override { m_inner->SetMenuBar(menu); }
   void SetSystemMenu(const platform::MenuBar& items) override { m_inner->SetSystemMenu(items); }
   void PresentFrame(platform::ClientContent content) override { m_inner->PresentFrame(content); }
+  void SetTopEdgeMenu(int32_t top, int32_t height) override {
+    Record("top-edge menu " + std::to_string(top) + " " + std::to_string(height));
+  }
 
  private:
   void Record(const std::string& what) { m_host.Record(RoleName(Role()) + (": " + what)); }

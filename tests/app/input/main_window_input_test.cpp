@@ -80,10 +80,10 @@ TEST_F(MainWindowInputTest, KeysInsideTheClientHideAndTheFirstMoveShows) {
   m_window.HideCursor().SetHidden(true);
   EXPECT_TRUE(Cursor()->IsHiddenByGame());
   EXPECT_FALSE(Cursor()->IsShown());
-  m_window.Input().OnMenuSelect(40001, 0);
+  Send(platform::WM_MENUSELECT, 40001, 0);
   Send(platform::WM_TIMER, 1);
   EXPECT_TRUE(Cursor()->IsShown());
-  m_window.Input().OnMenuSelect(uint64_t(0xFFFF) << 16, 0);
+  Send(platform::WM_MENUSELECT, uint64_t(0xFFFF) << 16, 0);
   Send(platform::WM_TIMER, 1);
   EXPECT_FALSE(Cursor()->IsShown());
 }
@@ -107,6 +107,19 @@ TEST_F(MainWindowInputTest, ResetSavesTheCursorFileAndShowsTheCursorForGood) {
   m_window.SetUpCursor(&m_timer);
   ASSERT_TRUE(m_window.Input().CursorConfig().Get(0, &on));
   EXPECT_TRUE(on);
+}
+
+// The return to the title (menu or Alt+R) shows a cursor the game hid before it asks for the
+// reset.
+TEST_F(MainWindowInputTest, ReturnToTitleShowsTheHiddenCursorForGood) {
+  m_window.Settings().m_setting5 = false;
+  m_window.HideCursor().SetHidden(true);
+  EXPECT_FALSE(Cursor()->IsShown());
+  Send(platform::WM_COMMAND, halm0::kCmdReturnToTitle);
+  EXPECT_TRUE(m_resetPending);
+  EXPECT_FALSE(Cursor()->IsHiddenByGame());
+  EXPECT_TRUE(Cursor()->IsShown());
+  EXPECT_EQ(m_display.m_count, 0);
 }
 
 TEST_F(MainWindowInputTest, WheelMessagesFillTheWheelObject) {
