@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/main_window.h"
+#include "platform/clock.h"
 #include "platform/host/host_services.h"
 #include "platform/host/window_messages.h"
 #include "support/message_capture.h"
@@ -82,6 +83,30 @@ TEST_F(FullScreenX11Test, AltEnterCoversTheScreenAndReturns) {
   ASSERT_TRUE(m_window->GetPlatformWindow()->GetCursorPos(&cx, &cy));
   EXPECT_EQ(cx, 240);
   EXPECT_EQ(cy, 0);
+
+  // The top-edge menu, once slid in, is drawn over the picture and takes the presses on its
+  // rows; a cursor that leaves it downwards closes it.
+  halm0::CFullScreenMenu& menu = m_window->FullScreenMenu();
+  ASSERT_TRUE(menu.Open(GetMonotonicTime(), 1920, halm0::CFullScreenMenu::kDefaultHeight));
+  std::this_thread::sleep_for(std::chrono::milliseconds(160));
+  m_window->Present();
+  m_window->Present();
+  EXPECT_TRUE(menu.IsSlidIn());
+  platform::HostEvent press;
+  press.kind = platform::HostEventKind::kButtonDown;
+  press.virtualKey = platform::VK_LBUTTON;
+  press.x = 900;
+  press.y = 30;
+  ASSERT_TRUE(m_window->GetPlatformWindow()->InjectEvent(press));
+  Settle();
+  EXPECT_EQ(m_window->GetCaptureCount(), 0);  // the game saw no press
+  press.kind = platform::HostEventKind::kButtonUp;
+  ASSERT_TRUE(m_window->GetPlatformWindow()->InjectEvent(press));
+  Settle();
+  EXPECT_TRUE(menu.IsOpen());
+  ASSERT_TRUE(m_window->Input().CursorPos().SetPos(512, 384));
+  Settle();
+  EXPECT_FALSE(menu.IsOpen());
 
   AltEnter();
   EXPECT_FALSE(m_window->FullScreen().IsFullScreen());
