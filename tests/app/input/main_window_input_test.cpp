@@ -122,6 +122,29 @@ TEST_F(MainWindowInputTest, ReturnToTitleShowsTheHiddenCursorForGood) {
   EXPECT_EQ(m_display.m_count, 0);
 }
 
+// The window's own switch answers the window manager's maximise and restore and the two
+// accelerators, which wait while the top-edge menu is open.
+TEST_F(MainWindowInputTest, SystemCommandsAndAcceleratorsReachTheFullScreenSwitch) {
+  auto accelerator = [&](uint32_t id) {
+    Send(platform::WM_COMMAND, id | (uint64_t(halm0::kFromAccelerator) << 16));
+  };
+  halm0::CFullScreen& fullScreen = m_window.FullScreen();
+  Send(platform::WM_SYSCOMMAND, platform::SC_MAXIMIZE);
+  EXPECT_TRUE(fullScreen.IsFullScreen());
+  Send(platform::WM_SYSCOMMAND, platform::SC_RESTORE);
+  EXPECT_FALSE(fullScreen.IsFullScreen());
+  accelerator(halm0::kAccFullScreen);
+  EXPECT_TRUE(fullScreen.IsFullScreen());
+  EXPECT_TRUE(m_window.Settings().m_lastFullScreen);
+  ASSERT_TRUE(m_window.FullScreenMenu().Open(0, 320, halm0::CFullScreenMenu::kDefaultHeight));
+  accelerator(halm0::kAccFullScreenF11);
+  EXPECT_TRUE(fullScreen.IsFullScreen());
+  m_window.FullScreenMenu().Close();
+  accelerator(halm0::kAccFullScreenF11);
+  EXPECT_FALSE(fullScreen.IsFullScreen());
+  EXPECT_FALSE(m_window.Settings().m_lastFullScreen);
+}
+
 TEST_F(MainWindowInputTest, WheelMessagesFillTheWheelObject) {
   Send(platform::WM_MOUSEWHEEL, uint64_t(uint16_t(240)) << 16);
   Send(platform::WM_MOUSEWHEEL, uint64_t(uint16_t(int16_t(-120))) << 16);
