@@ -121,6 +121,12 @@ TEST_F(FullScreenX11Test, AltEnterCoversTheScreenAndReturns) {
   EXPECT_EQ(left, (1920 - 1024) / 2);
   EXPECT_EQ(top, (1080 - 768 - strip) / 2 + strip);
   EXPECT_EQ(m_window->Surface().GetClientSize(), (halm0::Size{1024, 768}));
+  // Windowed, the cursor is placed in the client below the strip.
+  ASSERT_TRUE(m_window->Input().CursorPos().SetPos(10, 20));
+  Settle();
+  ASSERT_TRUE(m_window->GetPlatformWindow()->GetCursorPos(&cx, &cy));
+  EXPECT_EQ(cx, 10);
+  EXPECT_EQ(cy, 20);
   EXPECT_EQ(m_boxes.Count(), 0u);
 }
 

@@ -35,7 +35,12 @@ void SetCursorDisplay(CursorDisplay* display) { g_installedCursorDisplay = displ
 bool WarpCursorInWindow(Window& window, int32_t x, int32_t y) {
   auto* native = static_cast<SDL_Window*>(window.NativeHandle());
   if (!native) return false;
-  SDL_WarpMouseInWindow(native, x, y);
+  // SDL counts from the window's top, the client starts below the strip.
+  int windowX = 0, windowY = 0;
+  int32_t clientX = 0, clientY = 0;
+  SDL_GetWindowPosition(native, &windowX, &windowY);
+  if (!window.GetClientPos(&clientX, &clientY)) return false;
+  SDL_WarpMouseInWindow(native, x + (clientX - windowX), y + (clientY - windowY));
   return true;
 }
 
