@@ -28,6 +28,8 @@ CMainSystemCore::~CMainSystemCore() {
 CMainSystemCore::CMainSystemCore(std::span<const ComponentDescriptor> components)
     : m_componentManager(components) {
   m_mainWindow.Attach(this, &m_resetPending, &m_setCallback);
+  // The browser's question and the browser itself are not shown over a full screen.
+  m_openWeb.SetLeaveFullScreen([this] { m_mainWindow.LeaveFullScreen(); });
 }
 
 // The main system's own rows, in the order the lookup compares them; the components' rows

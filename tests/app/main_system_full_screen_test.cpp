@@ -1,4 +1,5 @@
-// A run whose window settings recorded full screen as the last mode starts in full screen.
+// A run whose window settings recorded full screen as the last mode starts in full screen; the
+// browser's question leaves it.
 #include <gtest/gtest.h>
 
 #include "app/halmx_path.h"
@@ -44,10 +45,15 @@ TEST(MainSystemFullScreenTest, LastModeFullScreenStartsTheRunInFullScreen) {
     ASSERT_TRUE(system.Init(nullptr, ""));
     EXPECT_TRUE(system.MainWindow().FullScreen().IsFullScreen());
     EXPECT_TRUE(system.MainWindow().Settings().m_lastFullScreen);
+    EXPECT_EQ(boxes.Count(), 0u) << boxes.LastText();
+    // The address question is asked over the window, not the full screen.
+    boxes.QueueAnswers({platform::IDCANCEL});
+    system.OpenWeb().OpenURL("https://example.invalid/");
+    EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_FALSE(system.MainWindow().FullScreen().IsFullScreen());
     system.Shutdown();
   }
   filesystem::SetProcessBaseFolder(oldBase);
-  EXPECT_EQ(boxes.Count(), 0u) << boxes.LastText();
 }
 
 }  // namespace
