@@ -304,7 +304,9 @@ int32_t InferEdge(bool widthChanged, bool leftMoved, bool heightChanged, bool to
 // SDL has no sizing message: a size the runtime did not set is a user's drag. It goes to the
 // window as WM_SIZING, whose answer sets the size (SetWindowRect); its own echo is ignored.
 void SDLWindow::DeliverResize(const HostEvent& event) {
-  if (event.kind == HostEventKind::kUserResized) {
+  // A full screen's size is the screen's: nothing to bend, only the new size to report.
+  const bool fullScreen = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (event.kind == HostEventKind::kUserResized && !fullScreen) {
     if (event.x == m_setWidth && event.y == m_setHeight) return;
     int left = 0, top = 0;
     SDL_GetWindowPosition(m_window, &left, &top);
@@ -325,7 +327,8 @@ void SDLWindow::DeliverResize(const HostEvent& event) {
     m_queue.Translate(sizing);
     return;
   }
-  if (event.x == m_userWidth && event.y == m_userHeight) return;  // waits for the bend
+  if (!fullScreen && event.x == m_userWidth && event.y == m_userHeight)
+    return;  // waits for the bend
   int32_t width = 0, height = 0;
   if (!GetClientSize(&width, &height) || (width == m_reportedWidth && height == m_reportedHeight))
     return;
