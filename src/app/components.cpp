@@ -6,6 +6,7 @@
 
 #include "app/data_components.h"
 #include "app/development_tools.h"
+#include "app/input/tuvo_input_engine.h"
 #include "app/libraries/libraries.h"
 #include "app/libraries/system_components.h"
 #include "app/math_library.h"
@@ -119,7 +120,7 @@ std::vector<ComponentDescriptor> MakeList() {
       inputstring::InputStringComponent(),
       PassRegisterComponent(),
       VSFileComponent(),
-      Placeholder<Component::kTuvoInputEngine>("TuvoInputEngine"),
+      tuvo::TuvoInputEngineComponent(),
       cgmanager::CGManagerComponent(),
       Placeholder<Component::kTeskEngine>("TeskEngine", {StartOrder::kSpriteEngine, StartNothing}),
       nemb::NembSoundEngineComponent(),

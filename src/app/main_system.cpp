@@ -83,7 +83,8 @@ bool CMainSystem::Init(void* instance, std::string_view commandLine) {
     return ErrorBox(platform::Sys("『%s』は、\n既に起動しています"), gameName.c_str());
   }
   SetTimerResolution();
-  // There is no joystick object yet whose use the ini's UseJoypad could switch.
+  if (tuvo::CJoystick* joystick = MainWindow().Input().Joystick())
+    joystick->SetEnabled(Ini().GetUseJoypad());
 
   int32_t viewWidth = 0, viewHeight = 0;
   GetViewSize(&viewWidth, &viewHeight);
@@ -119,8 +120,8 @@ bool CMainSystem::CreateVM() {
 }
 
 bool CMainSystem::BeginRun() {
-  // The input engine's cursor objects and full screen come with their engines.
   Timer().ResetBase();
+  MainWindow().SetUpCursor(&Timer());
   if (!CreateVM()) return false;
   if (!VM().Get()->Init(this, this)) {
     Shutdown();
@@ -132,6 +133,7 @@ bool CMainSystem::BeginRun() {
 bool CMainSystem::StartSession() {
   if (!CreateComponents())
     return ErrorBox("%s", platform::Sys("コンポーネントの初期化に失敗しました"));
+  if (MainWindow().Settings().m_lastFullScreen) MainWindow().EnterFullScreen();
   if (!BeginRun()) return false;
   if (!IsDebugMode() && !AreAllZPKFilesRebuilt()) {
     InfoBox("%s", platform::Sys("ZPKファイルがリビルドされていません\nこのZPKファイルはマスター"
@@ -192,7 +194,7 @@ int CMainSystem::Run() {
 }
 
 void CMainSystem::Shutdown() {
-  // No presentation objects or graph engine exist yet to release.
+  MainWindow().ReleasePresentation();
   if (m_windowCreated) {
     // Headless, nobody closes the window: a stopped script lets it close by itself.
     MainWindow().SetScriptStopped(true);
@@ -200,6 +202,8 @@ void CMainSystem::Shutdown() {
     }
   }
   DestroyComponents();
+  // The drain may have made the engine again.
+  if (IGraphEngine* engine = MainWindow().Surface().PeekGraphEngine()) engine->Uninitialize();
 }
 
 /* ===== version text ===== */

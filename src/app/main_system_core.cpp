@@ -29,6 +29,8 @@ CMainSystemCore::~CMainSystemCore() {
 CMainSystemCore::CMainSystemCore(std::span<const ComponentDescriptor> components)
     : m_componentManager(components) {
   m_mainWindow.Attach(this, &m_resetPending, &m_setCallback);
+  // The browser's question and the browser itself are not shown over a full screen.
+  m_openWeb.SetLeaveFullScreen([this] { m_mainWindow.LeaveFullScreen(); });
 }
 
 // The main system's own rows, in the order the lookup compares them; the components' rows
@@ -81,6 +83,10 @@ void* CMainSystemCore::GetInterface(const GUID& guid) {
        [](CMainSystemCore& c) -> void* { return static_cast<IHalmxPath*>(&c.m_path); }},
       {kGuidVM, [](CMainSystemCore& c) -> void* { return c.m_vm.Get(); }},
       {kGuidIDEWnd, [](CMainSystemCore& c) -> void* { return static_cast<IIDEWnd*>(&c.m_ideWnd); }},
+      {kGuidFullScreen,
+       [](CMainSystemCore& c) -> void* {
+         return static_cast<IFullScreen*>(&c.m_mainWindow.FullScreen());
+       }},
       {kGuidDXOption,
        [](CMainSystemCore& c) -> void* {
          return static_cast<IDXOption*>(&c.m_mainWindow.DXOption());
@@ -105,13 +111,11 @@ void* CMainSystemCore::GetInterface(const GUID& guid) {
        }},
       // The text-input object itself: it has no interface of its own.
       {kGuidInputString, [](CMainSystemCore& c) -> void* { return &c.m_mainWindow.InputString(); }},
+      // With a reference for the caller; null until an engine can be made.
+      {kGuidGraphEngine,
+       [](CMainSystemCore& c) -> void* { return c.m_mainWindow.GetGraphEngine(); }},
       {kGuidDebugFile,
        [](CMainSystemCore& c) -> void* { return static_cast<IDebugFile*>(&c.m_debugFile); }},
-      // Made on the first request; the caller owns the reference added.
-      {kGuidGraphEngine,
-       [](CMainSystemCore& c) -> void* {
-         return c.m_mainWindow.GetGraphEngine(c.m_debugFile.IsDebugMode());
-       }},
   };
   for (const OwnRow& row : kRows)
     if (row.guid == guid) return row.answer(*this);

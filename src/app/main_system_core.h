@@ -47,7 +47,7 @@ class CMainSystemCore : public IMainSystem, public IInitMainSystem {
   CMainSystemCore& operator=(const CMainSystemCore&) = delete;
 
   // IMainSystem: the main system's own rows, then the components' rows; only the main EX
-  // file's row adds a reference (the graph engine's and the joystick's will, once they exist).
+  // file's, the graph engine's and the joystick's rows add a reference.
   void* GetInterface(const GUID& guid) override;
   // IInitMainSystem: runs the components' start steps once the program is loaded; each failure
   // shows its message and answers false.

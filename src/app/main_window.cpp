@@ -3,12 +3,18 @@
 
 #include <algorithm>
 
+#include "app/screenshot.h"
 #include "data/common_system_data.h"
 #include "data/msg_skip.h"
+#include "graphics/graphics_components.h"
+#include "iface/debug.h"
 #include "iface/graph_engine.h"
+#include "iface/ini.h"
+#include "iface/paths.h"
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
 #include "platform/headless.h"
+#include "platform/host/cursor.h"
 #include "platform/host/dialog_window.h"
 #include "platform/host/display.h"
 #include "platform/message_box.h"
@@ -92,7 +98,7 @@ bool CWindowSettingProxy::Set(int32_t number, int32_t value) {
   switch (number) {
     case 0:
       s.m_setting0 = value != 0;
-      return true;
+      return m_window.FullScreen().SetDesktopResolution(s.m_setting0);
     case 1:
       if (value != s.m_setting1) {
         s.m_setting1 = value;
@@ -166,11 +172,14 @@ void CReset::Request() {
 
 // ===== the window =====
 
-CMainWindow::CMainWindow() = default;
+// The factory's engine unless a test gives the presentation a maker of its own.
+CMainWindow::CMainWindow() {
+  m_surface.SetEngineMaker(
+      [this](const GraphEngineRequest& request) { return MakeGraphEngine(request); });
+}
 
 CMainWindow::~CMainWindow() {
-  m_graphEngine = nullptr;
-  m_graphEngineFactory.Reset();  // the engine's device goes before the window it draws on
+  ReleaseGraphEngine();  // the engine's device goes before the window it draws on
   if (m_window) SetDialogOwnerDispatch(m_window.get(), nullptr);
   if (m_window && m_window->IsCreated()) {
     if (MessageBoxOwner() == m_window.get()) SetMessageBoxOwner(nullptr);
@@ -213,7 +222,24 @@ bool CMainWindow::Create(void* instance, int32_t viewWidth, int32_t viewHeight,
   if (!m_window->Create(params)) return false;
   OnCreate();
   m_window->GetClientSize(&m_clientWidth, &m_clientHeight);
+  m_surface.SetViewSize({viewWidth, viewHeight});
+  m_surface.SetClientSize({m_clientWidth, m_clientHeight});
+  m_surface.SetOptions(&m_dxOption);
+  m_dxOption.SetRebuild([this] { return m_surface.RebuildDevice(); });
+  m_input.CursorPos().SetPlace([this](int32_t x, int32_t y) { return SetCursorViewPos(x, y); });
+  m_displayModes.SetWindow(m_window.get());
+  m_frame.SetWindow(m_window.get());
+  m_frame.SetWindowedSize({viewWidth, viewHeight});
+  m_frame.SetPlacement([this] { SaveWindowPlacement(); }, [this] { FitWindow(false); });
+  m_fullScreen.SetFrame(&m_frame);
+  m_fullScreen.SetPresent([this] { Present(); });
+  m_fullScreen.SetLastModeFlag(&m_settings.m_lastFullScreen);
+  m_fullScreen.SetDesktopResolution(m_settings.m_setting0);
+  m_fullScreenMenu.SetPost([this](uint32_t message, uint64_t wParam) {
+    if (m_window) m_window->PostMessage({message, wParam, 0});
+  });
   SetMessageBoxOwner(m_window.get());
+  if (tuvo::CJoystick* joystick = m_input.Joystick()) joystick->Init(&m_screensaver);
   // A dialog over the window keeps it painting and ticking.
   SetDialogOwnerDispatch(m_window.get(),
                          [this](const WindowMessage& message) { Dispatch(message); });
@@ -268,11 +294,13 @@ bool CMainWindow::PumpMessages(uint32_t idleWaitMs) {
       case WM_MBUTTONDOWN:
       case WM_MBUTTONUP:
         // One key or button transition per call: the script sees each in its own frame.
+        CheckMenuLeave();
         return true;
       default:
         break;
     }
   }
+  CheckMenuLeave();
   return true;
 }
 
@@ -282,6 +310,7 @@ void CMainWindow::Dispatch(const WindowMessage& message) {
 }
 
 void CMainWindow::OnMessage(const WindowMessage& message) {
+  if (message.lParam == kFromTopEdgeMenu && ChooseFromTopEdgeMenu(message)) return;
   switch (message.message) {
     case WM_DESTROY:
       OnDestroy();
@@ -309,13 +338,21 @@ void CMainWindow::OnMessage(const WindowMessage& message) {
       OnSysCommand(uint32_t(message.wParam));
       break;
     case WM_MENUSELECT:
-      m_hooks->SetMenuOpen(!(((message.wParam >> 16) & 0xFFFF) == 0xFFFF && message.lParam == 0));
+      m_menuOpen = !(((message.wParam >> 16) & 0xFFFF) == 0xFFFF && message.lParam == 0);
+      m_hooks->SetMenuOpen(m_menuOpen);
       break;
     case WM_ACTIVATE:
       OnActivate(message);
       break;
     case WM_CLOSE:
       OnClose();
+      break;
+    case WM_KEYDOWN:
+      m_input.OnKeyDown(int32_t(message.wParam), *m_window);
+      break;
+    case WM_MOUSEMOVE:
+      m_input.OnCursor(*m_window);
+      CheckTopEdge(int32_t(int16_t(HighWord(message.lParam))));
       break;
     case WM_SYSKEYDOWN:
       // The system's own Alt+F4.
@@ -370,6 +407,11 @@ void CMainWindow::OnButton(bool down) {
 }
 
 void CMainWindow::OnTimer() {
+  if (m_window) {
+    m_input.OnCursor(*m_window);
+    int32_t cursorX = 0, cursorY = 0;
+    if (m_window->GetCursorPos(&cursorX, &cursorY)) CheckTopEdge(cursorY);
+  }
   // The composition window follows the scaled picture.
   int32_t left = 0, top = 0;
   float scaleX = 1.0f, scaleY = 1.0f;
@@ -392,12 +434,22 @@ void CMainWindow::OnCreate() {
 
 void CMainWindow::OnPaint() {
   if (!m_window) return;
-  // Until a presentation draws the view, the host shows a black client under the strip.
-  m_window->PresentFrame(ClientContent::kBlack);
+  IGraphEngine* engine = m_surface.PeekGraphEngine();
+  if (!m_surface.IsSuspended() && !m_surface.HasFailed() && engine && engine->IsInitialized())
+    Present();
+  else
+    m_window->PresentFrame(ClientContent::kBlack);  // nothing drawn yet: black under the strip
 }
 
+// The presentation draws the view into the client; the host then adds the strip and shows the
+// frame. Until the presentation has drawn, the client is black.
 void CMainWindow::Present() {
-  if (m_window && m_window->IsCreated()) m_window->PresentFrame(ClientContent::kBlack);
+  if (!m_window || !m_window->IsCreated()) return;
+  PlaceTopEdgeMenu();
+  m_surface.Present(m_window.get(), m_instance, m_settings.m_setting1, IsDebugRun());
+  // A drawn frame was shown by the engine's present, which has the host draw the strip and the
+  // top-edge menu and swap; without one the client shows black.
+  if (!m_surface.HasDrawn()) m_window->PresentFrame(ClientContent::kBlack);
 }
 
 // Typed bytes reach the text-input object while it accepts text: every byte of a double-byte
@@ -412,6 +464,7 @@ void CMainWindow::OnChar(const WindowMessage& message) {
 void CMainWindow::OnActivate(const WindowMessage& message) {
   bool active = LowWord(int64_t(message.wParam)) != 0 && HighWord(int64_t(message.wParam)) == 0;
   m_activeState.SetActive(active);
+  if (m_input.Joystick()) m_input.Joystick()->Acquire(active);
   if (active) {
     if (m_window) m_window->Raise();
     OnPaint();
@@ -433,19 +486,8 @@ void CMainWindow::OnActivate(const WindowMessage& message) {
 }
 
 void CMainWindow::OnWheel(const WindowMessage& message) {
-  m_wheelRemainder += HighWord(int64_t(message.wParam));
-  while (m_wheelRemainder >= 120) {
-    m_wheelRemainder -= 120;
-    ++m_wheelUp;
-  }
-  while (m_wheelRemainder <= -120) {
-    m_wheelRemainder += 120;
-    ++m_wheelDown;
-  }
+  m_input.Wheel().AddDelta(HighWord(int64_t(message.wParam)));
 }
-
-int32_t CMainWindow::TakeWheelUp() { return std::exchange(m_wheelUp, 0); }
-int32_t CMainWindow::TakeWheelDown() { return std::exchange(m_wheelDown, 0); }
 
 void CMainWindow::ClearNavigationKeys() {
   if (!m_host) return;
@@ -486,13 +528,14 @@ void CMainWindow::OnShutdown() {
   SaveWindowPlacement();
   if (m_finalizers) m_finalizers->ReleaseAll();
   if (!m_settingsFolder.empty()) m_settings.Save(m_settingsFolder);
+  m_input.SaveCursor(m_settingsFolder);
   SaveStores();
+  m_input.ForgetCursor(&m_hideCursor);
   m_hooks->RestoreDisplayMode();
   if (m_window && m_window->IsCreated()) {
     m_window->Show(WindowVisibility::kHidden);
     if (MessageBoxOwner() == m_window.get()) SetMessageBoxOwner(nullptr);
-    m_graphEngine = nullptr;
-    m_graphEngineFactory.Reset();
+    ReleaseGraphEngine();
     m_window->Destroy();
     OnDestroy();
   }
@@ -500,6 +543,7 @@ void CMainWindow::OnShutdown() {
 
 void CMainWindow::OnDestroy() {
   m_timer.Kill();
+  m_input.ReleaseJoystick();
   m_winMsg.SetOpen(false);
   if (m_captureCount > 0 && m_window) m_window->SetCapture(false);
   m_captureCount = 0;
@@ -508,11 +552,13 @@ void CMainWindow::OnDestroy() {
 
 void CMainWindow::PrepareReset() {
   if (m_freeResize) SetFreeResize(false);
-  if (m_graphEngine) {
-    m_graphEngine->DetachListeners();
-    m_graphEngine->ClearListeners();
+  if (IGraphEngine* engine = Engine()) {
+    engine->DetachListeners();
+    engine->ClearListeners();
   }
   m_hooks->ShowCursorForGood();
+  m_input.SaveCursor(m_settingsFolder);
+  m_input.ForgetCursor(&m_hideCursor);
   SaveStores();
 }
 
@@ -524,16 +570,152 @@ bool CMainWindow::GetCursorViewPos(int32_t* x, int32_t* y) {
     cx = std::clamp(cx, 0, cw - 1);
     cy = std::clamp(cy, 0, ch - 1);
   }
-  if (m_viewWidth <= 0 || m_viewHeight <= 0 || cw <= 0 || ch <= 0) return false;
-  int32_t left = 0, top = 0;
-  float scaleX = 1.0f, scaleY = 1.0f;
-  GetViewPlacement(&left, &top, &scaleX, &scaleY);
-  double vx = (cx - left) / double(scaleX);
-  double vy = (cy - top) / double(scaleY);
-  if (vx < 0 || vy < 0 || vx >= m_viewWidth || vy >= m_viewHeight) return false;
-  *x = int32_t(vx);
-  *y = int32_t(vy);
+  return m_surface.ClientToView(cx, cy, x, y);
+}
+
+bool CMainWindow::SetCursorViewPos(int32_t x, int32_t y) {
+  if (!m_window || !m_activeState.IsActive() || platform::IsWindowMinimised(*m_window))
+    return false;
+  int32_t cx = 0, cy = 0;
+  if (!m_surface.ViewToClient(x, y, &cx, &cy)) return false;
+  return platform::WarpCursorInWindow(*m_window, cx, cy);
+}
+
+void CMainWindow::ToggleFullScreen() {
+  if (m_hooks->IsFullScreenMenuOpen()) return;
+  if (m_hooks->IsFullScreen())
+    m_hooks->LeaveFullScreen();
+  else
+    m_hooks->EnterFullScreen();
+}
+
+void CMainWindow::CheckTopEdge(int32_t clientY) {
+  if (!IsFullScreen() || !m_window || !m_window->HasFocus()) return;
+  const Size client = m_surface.GetClientSize();
+  m_fullScreenMenu.CheckTop(clientY, GetMonotonicTime(), client.width,
+                            CFullScreenMenu::kDefaultHeight);
+}
+
+// While one of its menus is open the cursor may go below the row: the menu stays.
+void CMainWindow::CheckMenuLeave() {
+  int32_t x = 0, y = 0;
+  if (m_fullScreenMenu.IsOpen() && !m_menuOpen && m_window && m_window->GetCursorPos(&x, &y))
+    m_fullScreenMenu.CheckLeave(y);
+}
+
+// The top-edge menu slides with each present; the host is told only when it moved.
+void CMainWindow::PlaceTopEdgeMenu() {
+  int32_t top = kTopEdgeMenuHidden;
+  if (m_fullScreenMenu.IsOpen() && IsFullScreen()) {
+    int32_t x = 0, y = 0;
+    if (m_menuOpen || !m_window->GetCursorPos(&x, &y)) y = 0;
+    top = m_fullScreenMenu.Position(GetMonotonicTime(), y);
+    if (!m_fullScreenMenu.IsOpen()) top = kTopEdgeMenuHidden;
+  }
+  if (top == m_topEdgeMenuTop) return;
+  m_topEdgeMenuTop = top;
+  m_window->SetTopEdgeMenu(top == kTopEdgeMenuHidden ? -m_fullScreenMenu.GetHeight() : top,
+                           m_fullScreenMenu.GetHeight());
+}
+
+// A choice in the top-edge menu closes it and reaches the window as an ordinary message.
+bool CMainWindow::ChooseFromTopEdgeMenu(const WindowMessage& message) {
+  switch (message.message) {
+    case WM_COMMAND:
+      m_fullScreenMenu.Choose(uint32_t(message.wParam & 0xFFFF));
+      break;
+    case WM_SYSCOMMAND:
+      m_fullScreenMenu.ChooseSystemCommand(uint32_t(message.wParam));
+      break;
+    case WM_CLOSE:
+      m_fullScreenMenu.ChooseClose();
+      break;
+    default:
+      return false;
+  }
+  if (m_window && m_topEdgeMenuTop != kTopEdgeMenuHidden) {
+    m_topEdgeMenuTop = kTopEdgeMenuHidden;
+    m_window->SetTopEdgeMenu(-m_fullScreenMenu.GetHeight(), m_fullScreenMenu.GetHeight());
+  }
   return true;
 }
+
+bool CMainWindow::IsDebugRun() {
+  auto* mode =
+      m_mainSystem ? static_cast<IDebugMode*>(m_mainSystem->GetInterface(kGuidDebugMode)) : nullptr;
+  return mode && mode->IsDebugMode();
+}
+
+IGraphEngine* CMainWindow::MakeGraphEngine(const GraphEngineRequest& request) {
+  if (!IsCreated() || !m_host || !m_host->gpu) return nullptr;
+  CGraphEngineFactory::Params params;
+  params.window = m_window.get();
+  params.gpu = m_host->gpu.get();
+  params.viewWidth = request.view.width;
+  params.viewHeight = request.view.height;
+  params.clientWidth = request.client.width > 0 ? request.client.width : request.view.width;
+  params.clientHeight = request.client.height > 0 ? request.client.height : request.view.height;
+  params.option = request.options;
+  params.debug = request.debug;
+  return m_graphEngineFactory.GetGraphEngine(params);
+}
+
+void CMainWindow::ReleaseGraphEngine() {
+  m_graphEngine = nullptr;
+  m_surface.ReleaseEngine();
+  m_graphEngineFactory.Reset();
+}
+
+IGraphEngine* CMainWindow::GetGraphEngine() {
+  return m_surface.GetGraphEngine(m_window.get(), m_instance, IsDebugRun());
+}
+
+bool CMainWindow::SaveScreenshot() {
+  auto* path =
+      m_mainSystem ? static_cast<IHalmxPath*>(m_mainSystem->GetInterface(kGuidHalmxPath)) : nullptr;
+  auto* ini =
+      m_mainSystem ? static_cast<IHalm0Ini*>(m_mainSystem->GetInterface(kGuidHalm0Ini)) : nullptr;
+  ScreenshotCommand command;
+  command.saveRoot = path && path->GetSaveFolder() ? path->GetSaveFolder() : "";
+  command.settingsFolder = m_settingsFolder;
+  command.gameName = ini && ini->GetGameName() ? ini->GetGameName() : "";
+  command.updater = &m_surface;
+  command.factory = surfacefactory::GetSurfaceFactory();
+  const bool saved = halm0::SaveScreenshot(command);
+  if (command.factory) command.factory->Release();
+  return saved;
+}
+
+// ===== the runtime's hooks =====
+
+bool CMainWindowHooks::IsFullScreen() { return m_window.m_fullScreen.IsFullScreen(); }
+bool CMainWindowHooks::IsFullScreenMenuOpen() { return m_window.m_fullScreenMenu.IsOpen(); }
+bool CMainWindowHooks::EnterFullScreen() { return m_window.m_fullScreen.Enter(); }
+bool CMainWindowHooks::LeaveFullScreen() { return m_window.m_fullScreen.Leave(); }
+
+void CMainWindowHooks::OnSizeCommand(uint32_t command) {
+  switch (command) {
+    case SC_MINIMIZE:
+      m_window.m_fullScreen.OnMinimise();
+      break;
+    case SC_MAXIMIZE:
+      m_window.m_fullScreen.OnMaximise();
+      break;
+    case SC_RESTORE:
+      m_window.m_fullScreen.OnRestore();
+      break;
+    default:
+      break;
+  }
+}
+
+void CMainWindowHooks::RestoreDisplayMode() { m_window.m_displaySetting.Restore(); }
+bool CMainWindowHooks::SaveScreenshot() { return m_window.SaveScreenshot(); }
+
+void CMainWindowHooks::ShowCursorForGood() {
+  if (tuvo::CMouseCursor* cursor = m_window.m_input.Cursor()) cursor->ShowForGood();
+}
+
+void CMainWindowHooks::SetMenuOpen(bool open) { m_window.m_input.SetMenuOpen(open); }
 
 }  // namespace halm0

@@ -12,11 +12,17 @@
 #include <string_view>
 #include <vector>
 
+#include "app/display_setting.h"
+#include "app/full_screen.h"
+#include "app/full_screen_menu.h"
+#include "app/input/input_services.h"
 #include "app/input_string.h"
 #include "app/main_menu.h"
 #include "app/main_window_hooks.h"
 #include "app/settings_files.h"
 #include "app/small_services.h"
+#include "app/surface_updater.h"
+#include "app/window_frame.h"
 #include "app/window_sizing.h"
 #include "graphics/graph_engine_factory.h"
 #include "iface/main_system.h"
@@ -104,6 +110,25 @@ class CReset : public IReset2 {
   bool m_requested = false;
 };
 
+// The runtime's hooks: the window's own full-screen switch, top-edge menu, display setting,
+// screenshot command and the input engine's cursor.
+class CMainWindowHooks : public IMainWindowHooks {
+ public:
+  explicit CMainWindowHooks(CMainWindow& window) : m_window(window) {}
+  bool IsFullScreen() override;
+  bool IsFullScreenMenuOpen() override;
+  bool EnterFullScreen() override;
+  bool LeaveFullScreen() override;
+  void OnSizeCommand(uint32_t command) override;
+  void RestoreDisplayMode() override;
+  bool SaveScreenshot() override;
+  void ShowCursorForGood() override;
+  void SetMenuOpen(bool open) override;
+
+ private:
+  CMainWindow& m_window;
+};
+
 class CMainWindow : public IShutdown {
  public:
   CMainWindow();
@@ -113,9 +138,10 @@ class CMainWindow : public IShutdown {
 
   // The main system (for lookups), its reset-pending flag and its finalizer list.
   void Attach(IMainSystem* mainSystem, bool* resetPending, CSetCallback* finalizers);
-  // The full-screen switch and the presentation (not owned; null for the windowed defaults).
+  // A test's stand-in for the full-screen switch, screenshot and cursor (not owned); null puts
+  // the window's own back.
   void UseHooks(IMainWindowHooks* hooks) { m_hooks = hooks ? hooks : &m_defaultHooks; }
-  // The run's graph engine, when one exists (not owned; null when it goes).
+  // A test's graph engine in place of the presentation's (not owned; null when it goes).
   void SetGraphEngine(IGraphEngine* engine) { m_graphEngine = engine; }
   // The registered debug plug-ins the menu commands open (not owned).
   void UseDebugPlugins(CDebugPlugin* plugins) { m_debugPlugins = plugins; }
@@ -151,9 +177,33 @@ class CMainWindow : public IShutdown {
   void SetTitle(std::string_view title);
   bool IsQuit() const { return m_quit; }
   int32_t GetExitCode() const { return m_exitCode; }
+  // The frame through the presentation object (scaling filter: setting 1), then the host's
+  // strip over it; a black client until the presentation has drawn.
   void Present();
   bool GetCursorViewPos(int32_t* x, int32_t* y);
+  // Places the cursor at a view point; false when inactive or outside the client area.
+  bool SetCursorViewPos(int32_t x, int32_t y);
+  // The graph engine with a reference for the caller; null until one can be made.
+  IGraphEngine* GetGraphEngine();
+  // The presentation's engine maker: the factory's engine, made with the request's sizes.
+  IGraphEngine* MakeGraphEngine(const GraphEngineRequest& request);
+  // The presentation's and the factory's references dropped, the device first.
+  void ReleaseGraphEngine();
+  // The screenshot command (menu and Alt+S); false when none was written.
+  bool SaveScreenshot();
+  CSurfaceUpdater& Surface() { return m_surface; }
+  // Through the hooks: the real switch unless a test installed its own.
+  bool EnterFullScreen() { return m_hooks->EnterFullScreen(); }
+  bool LeaveFullScreen() { return m_hooks->LeaveFullScreen(); }
+  // Alt+Enter and F11: nothing while the top-edge menu is open.
+  void ToggleFullScreen();
+  CFullScreen& FullScreen() { return m_fullScreen; }
+  CFullScreenMenu& FullScreenMenu() { return m_fullScreenMenu; }
+  // Shutdown: the presentation's objects released and the graph engine detached and dropped.
+  void ReleasePresentation() { m_surface.ReleaseEngine(); }
   void SetActive(bool active) { m_activeState.SetActive(active); }
+  // The start of every run: the input engine's cursor object with its settings and the clock.
+  void SetUpCursor(ITimer* clock) { m_input.SetUpCursor(clock, m_settingsFolder, &m_hideCursor); }
 
   // The interface objects.
   CMainWindowProxy& Proxy() { return m_proxy; }
@@ -167,10 +217,8 @@ class CMainWindow : public IShutdown {
   CDXOption& DXOption() { return m_dxOption; }
   CWindowSetting& Settings() { return m_settings; }
   CInputString& InputString() { return m_inputString; }
+  tuvo::CWindowInput& Input() { return m_input; }
   platform::Window* GetPlatformWindow() { return m_window.get(); }
-  // The graph engine with one reference added, made on the first request with the current view
-  // and client sizes; null without a window or GPU device.
-  IGraphEngine* GetGraphEngine(bool debug);
   // The key-state table the dispatched messages keep; null without host services.
   platform::InputService* KeyStates() { return m_host ? &m_host->input : nullptr; }
 
@@ -207,15 +255,14 @@ class CMainWindow : public IShutdown {
   SizingMetrics GetSizingMetrics();
   // Where the view is drawn in the client area: its origin and scale (centred, ratio kept).
   void GetViewPlacement(int32_t* left, int32_t* top, float* scaleX, float* scaleY) const;
-  // Wheel notches counted since the last take.
-  int32_t TakeWheelUp();
-  int32_t TakeWheelDown();
   int32_t GetCaptureCount() const { return m_captureCount; }
 
   // One message through the window's handling (also the key-state table).
   void Dispatch(const platform::WindowMessage& message);
 
  private:
+  friend class CMainWindowHooks;
+
   void OnMessage(const platform::WindowMessage& message);
   void OnClose();
   void OnDestroy();
@@ -233,6 +280,15 @@ class CMainWindow : public IShutdown {
   void ClearNavigationKeys();
   void SaveStores();
   bool IsFullScreen() { return m_hooks->IsFullScreen(); }
+  void CheckTopEdge(int32_t clientY);
+  void CheckMenuLeave();
+  void PlaceTopEdgeMenu();
+  bool ChooseFromTopEdgeMenu(const platform::WindowMessage& message);
+  bool IsDebugRun();
+  // The engine a test set, else the presentation's (null before the first request).
+  IGraphEngine* Engine() const {
+    return m_graphEngine ? m_graphEngine : m_surface.PeekGraphEngine();
+  }
 
   platform::HostServices* m_host = nullptr;
   std::unique_ptr<platform::Window> m_window;
@@ -250,10 +306,17 @@ class CMainWindow : public IShutdown {
   CDisableScreensaver m_screensaver;
   CHideMouseCursorByGameProxy m_hideCursor;
   CDXOption m_dxOption;
+  CSurfaceUpdater m_surface;
+  platform::HostDisplayModes m_displayModes;
+  CDisplaySetting m_displaySetting{m_displayModes};
+  CFullScreen m_fullScreen{m_surface, m_displaySetting};
+  CFullScreenMenu m_fullScreenMenu;
+  CWindowFrame m_frame;
   CWindowSetting m_settings;
   CInputString m_inputString;
+  tuvo::CWindowInput m_input;
   win32only::CTimer m_timer;
-  IMainWindowHooks m_defaultHooks;
+  CMainWindowHooks m_defaultHooks{*this};
   IMainWindowHooks* m_hooks = &m_defaultHooks;
   IGraphEngine* m_graphEngine = nullptr;
   CDebugPlugin* m_debugPlugins = nullptr;
@@ -263,6 +326,10 @@ class CMainWindow : public IShutdown {
   bool m_acceleratorsLoaded = false;
   bool m_presentationEnabled = false;
   bool m_soundActive = false;
+  bool m_menuOpen = false;  // one of the host's menus is open (WM_MENUSELECT)
+  // The top-edge menu's top as the host was last told (kTopEdgeMenuHidden: not shown).
+  static constexpr int32_t kTopEdgeMenuHidden = INT32_MIN;
+  int32_t m_topEdgeMenuTop = kTopEdgeMenuHidden;
 
   halm0::CGraphEngineFactory m_graphEngineFactory;
 
@@ -279,9 +346,6 @@ class CMainWindow : public IShutdown {
   int32_t m_clientWidth = 0;
   int32_t m_clientHeight = 0;
   int32_t m_captureCount = 0;
-  int32_t m_wheelRemainder = 0;
-  int32_t m_wheelUp = 0;
-  int32_t m_wheelDown = 0;
 };
 
 }  // namespace halm0

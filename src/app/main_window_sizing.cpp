@@ -62,7 +62,8 @@ void CMainWindow::FitWindow(bool centre) {
                        "フルスクリーン化してプレイすることをおすすめします。"));
   }
   m_window->Raise();
-  if (m_graphEngine) m_graphEngine->SetBackBufferSize(m_clientWidth, m_clientHeight);
+  m_surface.SetClientSize({m_clientWidth, m_clientHeight});
+  if (IGraphEngine* engine = Engine()) engine->SetBackBufferSize(m_clientWidth, m_clientHeight);
 }
 
 bool CMainWindow::RestoreWindow() {
@@ -84,27 +85,31 @@ void CMainWindow::SaveWindowPlacement() {
 }
 
 void CMainWindow::OnSize(int32_t width, int32_t height) {
+  m_surface.SetClientSize({width, height});
   if (width == m_clientWidth && height == m_clientHeight) return;
   m_clientWidth = width;
   m_clientHeight = height;
-  if (m_graphEngine) m_graphEngine->SetBackBufferSize(width, height);
+  IGraphEngine* engine = Engine();
+  if (engine) engine->SetBackBufferSize(width, height);
   if (m_freeResize) {
     m_viewWidth = width;
     m_viewHeight = height;
+    m_surface.SetViewSize({width, height});
   }
   // During a full-screen switch the switch itself rebuilds.
-  if (m_presentationEnabled || (m_freeResize && m_graphEngine && m_graphEngine->IsInitialized()))
-    RebuildDevice();
+  if (m_surface.IsSuspended()) return;
+  if (m_presentationEnabled || (m_freeResize && engine && engine->IsInitialized())) RebuildDevice();
 }
 
 void CMainWindow::RebuildDevice() {
-  if (!m_graphEngine || !m_graphEngine->IsInitialized()) {
+  IGraphEngine* engine = Engine();
+  if (!engine || !engine->IsInitialized()) {
     Present();
     return;
   }
-  if (!m_graphEngine->ReleaseDeviceObjects())
+  if (!engine->ReleaseDeviceObjects())
     ErrorBox("%s", Sys("ウィンドウ尺寸変更時のDirect3Dデバイス解放に失敗しました"));
-  if (!m_graphEngine->RestoreDeviceObjects())
+  if (!engine->RestoreDeviceObjects())
     ErrorBox("%s", Sys("ウィンドウ尺寸変更時のDirect3Dデバイス再構築に失敗しました"));
 }
 
@@ -127,23 +132,16 @@ void CMainWindow::SetFreeResize(bool on) {
   m_hooks->LeaveFullScreen();
   m_viewWidth = m_initialViewWidth;
   m_viewHeight = m_initialViewHeight;
+  m_surface.SetViewSize({m_viewWidth, m_viewHeight});
   FitWindow(false);
 }
 
+// Where the presentation puts the view in the client area.
 void CMainWindow::GetViewPlacement(int32_t* left, int32_t* top, float* scaleX,
                                    float* scaleY) const {
-  *left = 0;
-  *top = 0;
-  *scaleX = 1.0f;
-  *scaleY = 1.0f;
-  if (m_viewWidth <= 0 || m_viewHeight <= 0 || m_clientWidth <= 0 || m_clientHeight <= 0) return;
-  // Centred at the largest scale that keeps the view's ratio.
-  const double scale =
-      std::min(double(m_clientWidth) / m_viewWidth, double(m_clientHeight) / m_viewHeight);
-  *left = int32_t((m_clientWidth - m_viewWidth * scale) / 2);
-  *top = int32_t((m_clientHeight - m_viewHeight * scale) / 2);
-  *scaleX = float(scale);
-  *scaleY = float(scale);
+  m_surface.GetViewOrigin(left, top);
+  *scaleX = m_surface.GetScaleX();
+  *scaleY = m_surface.GetScaleY();
 }
 
 }  // namespace halm0

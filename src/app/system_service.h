@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "iface/cursor_config.h"
 #include "iface/full_screen.h"
+#include "iface/input.h"
 #include "iface/main_system.h"
 #include "iface/main_window.h"
 #include "iface/paths.h"

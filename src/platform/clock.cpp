@@ -1,8 +1,9 @@
-// The monotonic millisecond clock on std::chrono::steady_clock.
+// The monotonic millisecond clock on std::chrono::steady_clock, and the local wall-clock time.
 #include "platform/clock.h"
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 
 namespace platform {
 
@@ -30,6 +31,20 @@ const bool g_startFixed = (CSteadyClock::Start(), true);
 }  // namespace
 
 Clock& SteadyClock() { return g_steadyClock; }
+
+LocalDateTime Clock::LocalNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  LocalDateTime result;
+  if (!localtime_r(&now, &local)) return result;
+  result.year = local.tm_year + 1900;
+  result.month = local.tm_mon + 1;
+  result.day = local.tm_mday;
+  result.hour = local.tm_hour;
+  result.minute = local.tm_min;
+  result.second = local.tm_sec;
+  return result;
+}
 
 void SetClock(Clock* clock) { g_clock.store(clock ? clock : &g_steadyClock); }
 

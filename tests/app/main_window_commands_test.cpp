@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "platform/codepage.h"
 #include "platform/path_resolver.h"
+#include "support/fake_clock.h"
 #include "support/fake_graph_engine.h"
 #include "support/fake_main_system.h"
 #include "support/message_capture.h"
@@ -161,6 +162,63 @@ TEST_F(MainWindowCommandsTest, ReturnToTitleAsksFirstWhenSettingFiveIsOn) {
   w.OnCommand(halm0::kCmdReturnToTitle);
   EXPECT_EQ(m_boxes.Count(), 2u);
   EXPECT_TRUE(m_resetPending);
+}
+
+// In full screen, a cursor resting on the top row opens the top-edge menu; each present slides
+// it down over the picture (the host hears only moves), and a choice in it closes it and then
+// reaches the window as the ordinary message.
+TEST_F(MainWindowCommandsTest, TopEdgeMenuSlidesInAndItsChoiceReachesTheWindow) {
+  omrtest::FakeClock clock(10000);
+  m_hooks.fullScreen = true;
+  m_host.SetPointer(500, 0, true);
+  auto tick = [&] { m_window.Dispatch({platform::WM_TIMER, 1, 0}); };
+  auto menuLog = [&] {
+    std::vector<std::string> out;
+    for (const std::string& e : m_host.Log())
+      if (e.find("top-edge") != std::string::npos) out.push_back(e);
+    return out;
+  };
+  tick();
+  clock.Advance(299);
+  tick();
+  EXPECT_FALSE(m_window.FullScreenMenu().IsOpen());
+  clock.Advance(1);
+  tick();
+  ASSERT_TRUE(m_window.FullScreenMenu().IsOpen());
+
+  m_window.Present();
+  clock.Advance(75);
+  m_window.Present();
+  clock.Advance(75);
+  m_window.Present();
+  m_window.Present();
+  EXPECT_EQ(menuLog(),
+            (std::vector<std::string>{"main: top-edge menu -40 40", "main: top-edge menu -20 40",
+                                      "main: top-edge menu 0 40"}));
+
+  Post(platform::WM_COMMAND, halm0::kCmdVersion, platform::kFromTopEdgeMenu);
+  Pump();
+  EXPECT_FALSE(m_window.FullScreenMenu().IsOpen());
+  EXPECT_EQ(menuLog().back(), "main: top-edge menu -40 40");
+  ASSERT_EQ(m_boxes.Count(), 1u);
+  EXPECT_EQ(m_boxes.LastText(), "G\r\n\r\nVersion 1.00");
+
+  // A cursor that leaves the menu downwards closes it at the end of a pump call.
+  m_host.SetPointer(500, 0, true);
+  tick();
+  clock.Advance(300);
+  tick();
+  ASSERT_TRUE(m_window.FullScreenMenu().IsOpen());
+  clock.Advance(150);
+  m_window.Present();
+  m_host.SetPointer(500, 41, true);
+  Post(platform::WM_NULL);
+  Pump();
+  EXPECT_TRUE(m_window.FullScreenMenu().IsOpen());
+  m_host.SetPointer(500, 42, true);
+  Post(platform::WM_NULL);
+  Pump();
+  EXPECT_FALSE(m_window.FullScreenMenu().IsOpen());
 }
 
 TEST_F(MainWindowCommandsTest, TheMouseStaysCapturedUntilTheLastButtonIsUp) {

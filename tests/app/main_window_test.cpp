@@ -113,12 +113,14 @@ TEST_P(MainWindowTest, WheelCountsWholeNotches) {
   Post(platform::WM_MOUSEWHEEL, wheel(-130));
   EXPECT_TRUE(m_window.PumpMessages());
   // +240 is two notches, +100 then +20 one more; -130 one down with -10 left over.
-  EXPECT_EQ(m_window.TakeWheelUp(), 3);
-  EXPECT_EQ(m_window.TakeWheelDown(), 1);
+  tuvo::CMouseWheel& counted = m_window.Input().Wheel();
+  EXPECT_EQ(counted.GetUp(), 3);
+  EXPECT_EQ(counted.GetDown(), 1);
+  counted.Clear();
   Post(platform::WM_MOUSEWHEEL, wheel(-110));
   EXPECT_TRUE(m_window.PumpMessages());
-  EXPECT_EQ(m_window.TakeWheelDown(), 1);
-  EXPECT_EQ(m_window.TakeWheelUp(), 0);
+  EXPECT_EQ(counted.GetDown(), 1);
+  EXPECT_EQ(counted.GetUp(), 0);
 }
 
 TEST_P(MainWindowTest, CloseAnsweredNoKeepsTheGameGoing) {

@@ -1,5 +1,5 @@
 // SystemService in a run of the built omrelrun: bound by name and position like any built-in
-// library, with the main system's services as the runtime has them today.
+// library, with the main system's services as the runtime has them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,9 +44,9 @@ TEST(SystemServiceRunTest, DeclaredFunctionsRunAndOneTheTableLacksFails) {
   int main = omrtest::BeginMainFunction(w);
   w.Emit("CALLHLL", {lib, 24});  // BindServices
   EmitExpectInt(w, 1, "BindServices");
-  // Full screen and the cursor options are not served by the runtime yet: binding fails.
+  // The runtime serves every service SystemService binds.
   w.Emit("CALLHLL", {lib, 23});  // IsServiceReady
-  EmitExpectInt(w, 0, "IsServiceReady");
+  EmitExpectInt(w, 1, "IsServiceReady");
   w.Emit("CALLHLL", {lib, 37});  // IsResetRequested
   EmitExpectInt(w, 0, "IsResetRequested");
   w.Emit("CALLHLL", {lib, missing});

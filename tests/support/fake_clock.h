@@ -16,11 +16,15 @@ class FakeClock : public platform::Clock {
   FakeClock& operator=(const FakeClock&) = delete;
 
   uint64_t NowMilliseconds() override { return m_now.load(); }
+  platform::LocalDateTime LocalNow() override { return m_local; }
+  // The wall-clock time LocalNow answers.
+  void SetLocal(const platform::LocalDateTime& local) { m_local = local; }
   void Set(uint64_t ms) { m_now.store(ms); }
   void Advance(uint64_t ms) { m_now.fetch_add(ms); }
 
  private:
   std::atomic<uint64_t> m_now;
+  platform::LocalDateTime m_local;
 };
 
 }  // namespace omrtest

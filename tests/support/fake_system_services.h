@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "graphics/graphics_components.h"
-#include "iface/cursor_config.h"
 #include "iface/full_screen.h"
 #include "iface/graph.h"
 #include "iface/ini.h"
+#include "iface/input.h"
 #include "iface/main_window.h"
 #include "iface/paths.h"
 #include "iface/services.h"

@@ -40,8 +40,15 @@ class RecordingWindow : public platform::Window {
   }
   bool GetClientSize(int32_t* w, int32_t* h) override { return m_inner->GetClientSize(w, h); }
   bool GetClientPos(int32_t* x, int32_t* y) override { return m_inner->GetClientPos(x, y); }
-  bool GetCursorPos(int32_t* x, int32_t* y) override { return m_inner->GetCursorPos(x, y); }
-  bool HasFocus() override { return m_inner->HasFocus(); }
+  bool GetCursorPos(int32_t* x, int32_t* y) override {
+    bool focus = false;
+    return m_host.GetPointer(x, y, &focus) || m_inner->GetCursorPos(x, y);
+  }
+  bool HasFocus() override {
+    int32_t x = 0, y = 0;
+    bool focus = false;
+    return m_host.GetPointer(&x, &y, &focus) ? focus : m_inner->HasFocus();
+  }
   void PostMessage(const platform::WindowMessage& m) override { m_inner->PostMessage(m); }
   void PostQuitMessage(int32_t code) override { m_inner->PostQuitMessage(code); }
   bool PeekMessage(platform::WindowMessage* m) override { return m_inner->PeekMessage(m); }
@@ -76,6 +83,9 @@ class RecordingWindow : public platform::Window {
   void SetMenuBar(const platform::MenuBar& menu) override { m_inner->SetMenuBar(menu); }
   void SetSystemMenu(const platform::MenuBar& items) override { m_inner->SetSystemMenu(items); }
   void PresentFrame(platform::ClientContent content) override { m_inner->PresentFrame(content); }
+  void SetTopEdgeMenu(int32_t top, int32_t height) override {
+    Record("top-edge menu " + std::to_string(top) + " " + std::to_string(height));
+  }
 
  private:
   void Record(const std::string& what) { m_host.Record(RoleName(Role()) + (": " + what)); }
@@ -210,6 +220,23 @@ RecordingHost::RecordingHost() : m_services(platform::CreateNullHostServices()) 
 }
 
 RecordingHost::~RecordingHost() = default;
+
+void RecordingHost::SetPointer(int32_t x, int32_t y, bool focus) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_pointerSet = true;
+  m_pointerX = x;
+  m_pointerY = y;
+  m_focus = focus;
+}
+
+bool RecordingHost::GetPointer(int32_t* x, int32_t* y, bool* focus) const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (!m_pointerSet) return false;
+  *x = m_pointerX;
+  *y = m_pointerY;
+  *focus = m_focus;
+  return true;
+}
 
 std::vector<std::string> RecordingHost::Log() const {
   std::lock_guard lock(m_lock);

@@ -37,6 +37,11 @@ class RecordingHost {
   void ClearLog();
   void Record(std::string entry);
 
+  // The cursor position (client pixels) and keyboard focus every window reports from now on;
+  // without it they report what the null window does (no cursor, no focus).
+  void SetPointer(int32_t x, int32_t y, bool focus);
+  bool GetPointer(int32_t* x, int32_t* y, bool* focus) const;
+
   // Pulls frames from the open audio stream as the audio thread would (empty when not open).
   std::vector<int16_t> PullAudio(uint32_t frameCount);
 
@@ -45,6 +50,10 @@ class RecordingHost {
   std::vector<std::string> m_log;
   std::unique_ptr<platform::HostServices> m_services;
   LoggingAudioDevice* m_audio = nullptr;  // owned by m_services
+  bool m_pointerSet = false;
+  int32_t m_pointerX = 0;
+  int32_t m_pointerY = 0;
+  bool m_focus = false;
 };
 
 }  // namespace omrtest

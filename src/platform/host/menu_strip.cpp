@@ -86,14 +86,14 @@ void MenuStrip::SetSystemMenu(const MenuBar& items) {
 bool MenuStrip::FeedMouseMove(int32_t x, int32_t y) {
   m_mouseX = float(x);
   m_mouseY = float(y);
-  return m_menuOpen || m_pressTaken || y < kMenuStripHeight;
+  return m_menuOpen || m_pressTaken || y < m_band;
 }
 
 bool MenuStrip::FeedButton(int32_t x, int32_t y, bool down) {
   m_mouseX = float(x);
   m_mouseY = float(y);
   if (down) {
-    m_pressTaken = m_menuOpen || y < kMenuStripHeight;
+    m_pressTaken = m_menuOpen || y < m_band;
     if (m_pressTaken) m_mouseDown = true;
     return m_pressTaken;
   }
@@ -125,9 +125,8 @@ void MenuStrip::DrawItems(const std::vector<MenuItem>& items, uint32_t message,
   }
 }
 
-void MenuStrip::Draw(int32_t width, int32_t height, std::vector<WindowMessage>* messages) {
-  if (!m_context || !m_rendererReady) return;
-  ContextScope scope(m_imgui);
+bool MenuStrip::BeginFrame(int32_t width, int32_t height) {
+  if (!m_context || !m_rendererReady) return false;
   if (m_fontsDirty) {
     m_context->RebuildFonts();
     m_fontsDirty = false;
@@ -139,6 +138,22 @@ void MenuStrip::Draw(int32_t width, int32_t height, std::vector<WindowMessage>* 
   io.MouseDown[0] = m_mouseDown;
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
+  return true;
+}
+
+void MenuStrip::EndFrame(bool open, std::vector<WindowMessage>* messages) {
+  // As the system tells a window: an item (or a menu) selected while open, 0xFFFF and no menu
+  // once closed.
+  if (open != m_menuOpen)
+    messages->push_back({WM_MENUSELECT, open ? 0u : 0xFFFF0000u, open ? int64_t(1) : 0});
+  m_menuOpen = open;
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void MenuStrip::Draw(int32_t width, int32_t height, std::vector<WindowMessage>* messages) {
+  ContextScope scope(m_imgui);
+  if (!BeginFrame(width, height)) return;
   if (ImGui::BeginMainMenuBar()) {
     // The icon's place: a click opens the system pop-up, as Alt+Space does.
     if (ImGui::MenuItem("=")) m_openSystemMenu = true;
@@ -155,14 +170,47 @@ void MenuStrip::Draw(int32_t width, int32_t height, std::vector<WindowMessage>* 
     DrawItems(m_systemMenu, WM_SYSCOMMAND, messages);
     ImGui::EndPopup();
   }
-  const bool open = systemOpen || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
-  // As the system tells a window: an item (or a menu) selected while open, 0xFFFF and no menu
-  // once closed.
-  if (open != m_menuOpen)
-    messages->push_back({WM_MENUSELECT, open ? 0u : 0xFFFF0000u, open ? int64_t(1) : 0});
-  m_menuOpen = open;
-  ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  EndFrame(systemOpen || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId), messages);
+}
+
+void MenuStrip::DrawTopEdgeMenu(int32_t width, int32_t height, int32_t top, const char* title,
+                                std::vector<WindowMessage>* messages) {
+  ContextScope scope(m_imgui);
+  if (!BeginFrame(width, height)) return;
+  const ImGuiWindowFlags flags =
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+  ImGui::SetNextWindowPos(ImVec2(0, float(top)));
+  ImGui::SetNextWindowSize(ImVec2(float(width), float(2 * kMenuStripHeight)));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4.0f, 0.0f));
+  std::vector<WindowMessage> chosen;
+  if (ImGui::Begin("##topedge", nullptr, flags)) {
+    // The title row with its three buttons at the right, then the menus in a row below.
+    ImGui::TextUnformatted(title ? title : "");
+    const float buttons = 3 * 24.0f;
+    ImGui::SameLine(float(width) - buttons);
+    if (ImGui::SmallButton("_")) chosen.push_back({WM_SYSCOMMAND, SC_MINIMIZE, kFromTopEdgeMenu});
+    ImGui::SameLine();
+    if (ImGui::SmallButton("#")) chosen.push_back({WM_SYSCOMMAND, SC_RESTORE, kFromTopEdgeMenu});
+    ImGui::SameLine();
+    if (ImGui::SmallButton("x")) chosen.push_back({WM_CLOSE, 0, kFromTopEdgeMenu});
+    ImGui::SetCursorPosY(float(kMenuStripHeight));
+    ImGui::Separator();
+    std::vector<WindowMessage> commands;
+    for (const MenuItem& item : m_menu) {
+      if (item.kind != MenuItem::Kind::kPopup) continue;
+      if (ImGui::BeginMenu(ToUtf8(item.text).c_str(), !item.greyed)) {
+        DrawItems(item.items, WM_COMMAND, &commands);
+        ImGui::EndMenu();
+      }
+      ImGui::SameLine();
+    }
+    for (WindowMessage& command : commands)
+      chosen.push_back({command.message, command.wParam, kFromTopEdgeMenu});
+  }
+  ImGui::End();
+  ImGui::PopStyleVar();
+  for (const WindowMessage& message : chosen) messages->push_back(message);
+  EndFrame(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId), messages);
 }
 
 }  // namespace platform

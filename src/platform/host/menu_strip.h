@@ -38,6 +38,14 @@ class MenuStrip {
   bool FeedMouseMove(int32_t x, int32_t y);
   bool FeedButton(int32_t x, int32_t y, bool down);
   bool IsMenuOpen() const { return m_menuOpen; }
+  // The rows from the window's top that take the mouse: the strip's own height, or the bottom
+  // of the top-edge menu in full screen (0 while it is hidden).
+  void SetBand(int32_t bottom) { m_band = bottom; }
+
+  // The top-edge menu of a full-screen window, drawn over the picture: the title row with
+  // minimise, restore and close, then the menus, its top edge at top.
+  void DrawTopEdgeMenu(int32_t width, int32_t height, int32_t top, const char* title,
+                       std::vector<WindowMessage>* messages);
 
   // Draws one frame of the strip over the window's drawable (width x height pixels) and queues
   // the messages its clicks make.
@@ -47,6 +55,8 @@ class MenuStrip {
   void DrawItems(const std::vector<MenuItem>& items, uint32_t message,
                  std::vector<WindowMessage>* messages);
   void AddTexts(const std::vector<MenuItem>& items);
+  bool BeginFrame(int32_t width, int32_t height);
+  void EndFrame(bool open, std::vector<WindowMessage>* messages);
 
   std::unique_ptr<ImGuiWindowContext> m_context;
   ImGuiContext* m_imgui = nullptr;  // the context m_context made
@@ -60,6 +70,7 @@ class MenuStrip {
   float m_mouseX = -1.0f;
   float m_mouseY = -1.0f;
   bool m_mouseDown = false;
+  int32_t m_band = kMenuStripHeight;
 };
 
 }  // namespace platform

@@ -144,6 +144,13 @@ class Window {
   // Draws the strip above the client and shows the frame: after the GPU device has drawn the
   // client, or with a black client when nothing draws it yet (an exposed window's paint).
   virtual void PresentFrame(ClientContent content) { (void)content; }
+  // In full screen the strip's menus come as a menu over the picture: a title row (minimise,
+  // restore, close), then the menus, their top edge at top (from -height, hidden, down to 0).
+  // Its choices arrive with lParam kFromTopEdgeMenu. Drawn by the next PresentFrame.
+  virtual void SetTopEdgeMenu(int32_t top, int32_t height) {
+    (void)top;
+    (void)height;
+  }
 };
 
 // Makes main windows (not yet created: call Create).

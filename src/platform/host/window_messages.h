@@ -39,6 +39,10 @@ inline constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 inline constexpr uint32_t WM_SIZING = 0x0214;
 inline constexpr uint32_t WM_USER = 0x0400;
 
+// The lParam of WM_COMMAND, WM_SYSCOMMAND and WM_CLOSE chosen in the top-edge menu of a full
+// screen window (the window closes that menu, then handles the choice).
+inline constexpr int64_t kFromTopEdgeMenu = 0x54454D;
+
 // WM_ACTIVATE's low word.
 inline constexpr uint32_t WA_INACTIVE = 0;
 inline constexpr uint32_t WA_ACTIVE = 1;

@@ -124,12 +124,19 @@ class SDLWindow : public Window, private SDLEventTarget {
   }
   bool GetClientViewport(int32_t* x, int32_t* y, int32_t* width, int32_t* height) override;
   void PresentFrame(ClientContent content) override;
+  void SetTopEdgeMenu(int32_t top, int32_t height) override {
+    m_topEdgeTop = top;
+    m_topEdgeHeight = height;
+  }
 
  private:
   void DeliverHostEvent(const HostEvent& event) override;
   bool DeliverToStrip(const HostEvent& event);
   void DeliverResize(const HostEvent& event);
   void CreateStrip();
+  bool TopEdgeMenuShown() const {
+    return m_strip && StripHeight() == 0 && m_topEdgeHeight > 0 && m_topEdgeTop > -m_topEdgeHeight;
+  }
   // Windowed main windows carry the strip; full screen shows the client alone.
   int32_t StripHeight() const {
     if (!m_strip || !m_window) return 0;
@@ -142,6 +149,9 @@ class SDLWindow : public Window, private SDLEventTarget {
   SDL_GLContext m_context = nullptr;
   std::unique_ptr<MenuStrip> m_strip;
   bool m_captured = false;
+  // The top-edge menu of full screen: its top edge and height (hidden at top <= -height).
+  int32_t m_topEdgeTop = 0;
+  int32_t m_topEdgeHeight = 0;
   // The client size last reported with WM_SIZE, the outer size the runtime last set (the host's
   // echo of it is no user's drag), a user's size still to be bent, and the last outer rectangle.
   int32_t m_reportedWidth = 0;
@@ -254,7 +264,12 @@ void SDLWindow::DeliverHostEvent(const HostEvent& event) {
 }
 
 bool SDLWindow::DeliverToStrip(const HostEvent& event) {
-  if (!m_strip || StripHeight() == 0) return false;
+  if (!m_strip) return false;
+  // Full screen: only the top-edge menu, while it shows, takes the mouse.
+  m_strip->SetBand(StripHeight() > 0    ? StripHeight()
+                   : TopEdgeMenuShown() ? m_topEdgeTop + m_topEdgeHeight
+                                        : 0);
+  if (StripHeight() == 0 && !TopEdgeMenuShown() && !m_strip->IsMenuOpen()) return false;
   switch (event.kind) {
     case HostEventKind::kMouseMove:
       return m_strip->FeedMouseMove(event.x, event.y);
@@ -289,7 +304,9 @@ int32_t InferEdge(bool widthChanged, bool leftMoved, bool heightChanged, bool to
 // SDL has no sizing message: a size the runtime did not set is a user's drag. It goes to the
 // window as WM_SIZING, whose answer sets the size (SetWindowRect); its own echo is ignored.
 void SDLWindow::DeliverResize(const HostEvent& event) {
-  if (event.kind == HostEventKind::kUserResized) {
+  // A full screen's size is the screen's: nothing to bend, only the new size to report.
+  const bool fullScreen = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (event.kind == HostEventKind::kUserResized && !fullScreen) {
     if (event.x == m_setWidth && event.y == m_setHeight) return;
     int left = 0, top = 0;
     SDL_GetWindowPosition(m_window, &left, &top);
@@ -310,7 +327,8 @@ void SDLWindow::DeliverResize(const HostEvent& event) {
     m_queue.Translate(sizing);
     return;
   }
-  if (event.x == m_userWidth && event.y == m_userHeight) return;  // waits for the bend
+  if (!fullScreen && event.x == m_userWidth && event.y == m_userHeight)
+    return;  // waits for the bend
   int32_t width = 0, height = 0;
   if (!GetClientSize(&width, &height) || (width == m_reportedWidth && height == m_reportedHeight))
     return;
@@ -449,7 +467,10 @@ void SDLWindow::PresentFrame(ClientContent content) {
     }
   }
   std::vector<WindowMessage> messages;
-  if (m_strip && StripHeight() > 0) m_strip->Draw(w, h, &messages);
+  if (m_strip && StripHeight() > 0)
+    m_strip->Draw(w, h, &messages);
+  else if (TopEdgeMenuShown())
+    m_strip->DrawTopEdgeMenu(w, h, m_topEdgeTop, SDL_GetWindowTitle(m_window), &messages);
   SDL_GL_SwapWindow(m_window);
   for (const WindowMessage& message : messages) m_queue.Post(message);
   if (previousContext && previousContext != m_context)

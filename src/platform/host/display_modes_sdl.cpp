@@ -1,0 +1,88 @@
+// Display modes and full-screen switching through SDL.
+#include <SDL.h>
+
+#include "platform/host/display_modes.h"
+#include "platform/host/sdl_event_poll.h"
+#include "platform/host/window.h"
+
+namespace platform {
+
+namespace {
+
+SDL_Window* Native(Window* window) {
+  return window ? static_cast<SDL_Window*>(window->NativeHandle()) : nullptr;
+}
+
+}  // namespace
+
+bool HostDisplayModes::ListModes(std::vector<DisplayMode>& modes) {
+  modes.clear();
+  if (!StartSDLVideo()) return false;
+  int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+    modes.push_back({mode.w, mode.h, int32_t(SDL_BYTESPERPIXEL(mode.format))});
+  }
+  return count >= 0;
+}
+
+bool HostDisplayModes::GetDesktopMode(DisplayMode* mode) { return GetDesktopDisplayMode(mode); }
+
+bool HostDisplayModes::SetExclusiveMode(const DisplayMode& mode) {
+  SDL_Window* window = Native(m_window);
+  if (!window) return false;
+  SDL_DisplayMode wanted{};
+  wanted.w = mode.width;
+  wanted.h = mode.height;
+  SDL_DisplayMode closest{};
+  if (!SDL_GetClosestDisplayMode(0, &wanted, &closest)) return false;
+  return SDL_SetWindowDisplayMode(window, &closest) == 0;
+}
+
+bool HostDisplayModes::RestoreMode() {
+  SDL_Window* window = Native(m_window);
+  // Leaving an exclusive full screen gives the desktop its mode back.
+  if (window &&
+      (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN)
+    return SDL_SetWindowFullscreen(window, 0) == 0;
+  return true;
+}
+
+bool SetWindowFullScreen(Window& window, FullScreenKind kind) {
+  SDL_Window* native = Native(&window);
+  if (!native) return false;
+  // Minimising on focus loss is the window setting's decision, not the host's.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  Uint32 flags = kind == FullScreenKind::kDesktop     ? SDL_WINDOW_FULLSCREEN_DESKTOP
+                 : kind == FullScreenKind::kExclusive ? SDL_WINDOW_FULLSCREEN
+                                                      : 0;
+  if (SDL_SetWindowFullscreen(native, flags) != 0) return false;
+  if (kind != FullScreenKind::kWindowed) SDL_RaiseWindow(native);
+  SDL_PumpEvents();
+  return true;
+}
+
+bool SetWindowClientSizeCentred(Window& window, int32_t width, int32_t height) {
+  SDL_Window* native = Native(&window);
+  if (!native) return false;
+  SDL_SetWindowSize(native, width, height);
+  SDL_SetWindowPosition(native, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_PumpEvents();
+  return true;
+}
+
+void MinimiseWindow(Window& window) {
+  if (SDL_Window* native = Native(&window)) SDL_MinimizeWindow(native);
+}
+
+void RestoreMinimisedWindow(Window& window) {
+  if (SDL_Window* native = Native(&window)) SDL_RestoreWindow(native);
+}
+
+bool IsWindowMinimised(Window& window) {
+  SDL_Window* native = Native(&window);
+  return native && (SDL_GetWindowFlags(native) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+}  // namespace platform
