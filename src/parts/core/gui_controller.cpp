@@ -11,7 +11,7 @@ namespace partsengine {
 CGUIController::CGUIController(CGUIComponent* inputRoot, CGUIComponent* mainRoot,
                                CGUIComponentList* list, IEventObserver* observer)
     : m_mainRoot(mainRoot), m_list(list), m_inputRoot(inputRoot) {
-  m_input.BindRoot(inputRoot, mainRoot);
+  m_input.BindRoot(inputRoot);
   if (observer) m_input.GetSubject().AddObserver(observer);
   for (CGUIComponent* root : {m_inputRoot, m_mainRoot}) {
     if (!root) continue;
@@ -27,7 +27,7 @@ CGUIController::~CGUIController() {
     m_list->DeleteNumbers(numbers);
   }
   m_sorted.clear();
-  m_input.BindRoot(nullptr, nullptr);
+  m_input.BindRoot(nullptr);
   for (CGUIComponent* root : {m_mainRoot, m_inputRoot}) {
     if (!root) continue;
     // Unlocked first: the list refuses nothing, but the root must not point back here once the

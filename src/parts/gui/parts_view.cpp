@@ -7,7 +7,7 @@ namespace partsengine {
 
 CGUIPartsView::CGUIPartsView(CLLPartsFactory* factory, CGUIComponentList* /*list*/,
                              CGUIComponent* component)
-    : m_component(component), m_parts(factory) {
+    : m_component(component), m_parts(factory), m_input(component, this) {
   if (m_component) AddObserver(m_component);
 }
 
@@ -52,7 +52,9 @@ void CGUIPartsView::SetState(int32_t state) {
   if (state >= 1 && state <= 3) m_state = state;
 }
 
-void CGUIPartsView::CollectControllers(std::vector<CPartsController*>& /*list*/) {}
+void CGUIPartsView::CollectControllers(std::vector<CPartsController*>& list) {
+  list.push_back(&m_input);
+}
 
 void CGUIPartsView::AssignZ(int32_t& counter) {
   for (int32_t state = 1; state <= 3; ++state) {
@@ -63,7 +65,13 @@ void CGUIPartsView::AssignZ(int32_t& counter) {
   }
 }
 
-bool CGUIPartsView::HitTest(int32_t /*x*/, int32_t /*y*/, int32_t /*state*/) { return false; }
+bool CGUIPartsView::HitTest(int32_t x, int32_t y, int32_t state) {
+  const int32_t width = GetWidth(state), height = GetHeight(state);
+  if (width <= 0 || height <= 0) return false;
+  const float left = GetScreenX(state), top = GetScreenY(state);
+  return x >= left && y >= top && x < left + static_cast<float>(width) &&
+         y < top + static_cast<float>(height);
+}
 
 bool CGUIPartsView::CanRotate(int32_t state) {
   CSprite* sprite = m_parts.GetSprite(state);
