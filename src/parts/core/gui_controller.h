@@ -42,7 +42,8 @@ class CGUIController {
                         const std::string& clickSoundName);
   int32_t GetFocusedNumber();
   bool WriteBinary(fileimage::CFileImageMaker& out) const;
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
+  // The input object's state, then the tree is relinked from the main root.
+  bool ReadBinary(fileimage::CFileImageAnalyser& in);
 
  private:
   // The descendants of the main root, refreshed and sorted by absolute z, y, x.
@@ -108,14 +109,17 @@ class CGUIControllerStack : public IMakeGUIComponent {
   // The scene's input switch, counted by the nesting count.
   void SetInputEnabled(bool on);
   void Clear();
-  bool WriteBinary(fileimage::CFileImageMaker& out) const;
-  bool WriteMarkedBinary(fileimage::CFileImageMaker& out) const;
+  // The marked form carries only the parts whose save flag is set.
+  bool WriteBinary(fileimage::CFileImageMaker& out, bool marked);
+  // Replaces every part and controller. On failure the stack is left empty with a new default
+  // controller.
   bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
 
   std::string m_clickSoundName;
 
  private:
   CGUIView* Typed(int32_t number, int32_t type);
+  bool ReadRecord(int32_t version, fileimage::CFileImageAnalyser& in);
   // Two automatic numbers: the first for the main root, the second for the input root.
   void PushAutomatic();
   CGUIController* MakeDefault();
