@@ -6,6 +6,7 @@
 
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_engine.h"
+#include "parts/core/parts_component.h"
 #include "parts/core/state_packing.h"
 #include "platform/compression.h"
 #include "support/parts/fake_parts.h"
@@ -246,6 +247,26 @@ TEST_F(EngineTest, LockAndScriptPartOperations) {
   EXPECT_EQ(tags.m_values, (std::vector<int>{77}));
   EXPECT_EQ(m_engine.GetMessageArgInt(-1), 0);
   EXPECT_EQ(m_engine.GetMessageArgInt(0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PartsEngineComponent, DescriptorMakesStartsAndDeletesTheEngine) {
+  omrtest::FakePartsHost host;
+  const ComponentDescriptor& descriptor = partsengine::PartsEngineComponent();
+  EXPECT_STREQ(descriptor.name, "PartsEngine");
+  EXPECT_EQ(descriptor.start.order, StartOrder::kPartsEngine);
+  ASSERT_TRUE(descriptor.create(ComponentContext{}));
+  partsengine::CGUIEngine* first = partsengine::GetPartsEngine();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(descriptor.start.start(nullptr));
+  first->Frame(16, false, false);
+  ASSERT_TRUE(descriptor.create(ComponentContext{}));  // an earlier engine goes first
+  descriptor.destroy();
+  EXPECT_EQ(partsengine::GetPartsEngine(), nullptr);
+  EXPECT_FALSE(partsengine::InitPartsEngine());
 }
 
 }  // namespace
