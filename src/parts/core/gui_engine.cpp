@@ -4,11 +4,28 @@
 #include "iface/vm_access.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/state_packing.h"
+#include "parts/sprites/cg_sprite.h"
+#include "parts/sprites/sprite_engine_port.h"
 
 namespace partsengine {
 
+namespace {
+
+// CG sprites draw through the bound sprite engine; the other kinds come with their own code.
+CSprite* MakeSprite(int32_t type, CLLPartsFactory*) {
+  IPartsSpriteEngine* engine = GetPartsSpriteEngine();
+  return type == CLLParts::kCGSprite && engine ? new CCGSprite(engine) : nullptr;
+}
+
+CLLPartsFactory* Prepared(CLLPartsFactory& factory) {
+  factory.RegisterSpriteMaker(MakeSprite);
+  return &factory;
+}
+
+}  // namespace
+
 CGUIEngine::CGUIEngine()
-    : m_mainScene(std::make_unique<CGUIScene>(nullptr, nullptr, &m_factory)),
+    : m_mainScene(std::make_unique<CGUIScene>(nullptr, nullptr, Prepared(m_factory))),
       m_subScene(std::make_unique<CGUIScene>(nullptr, nullptr, &m_factory)) {}
 
 // The second scene goes first, then the main scene.

@@ -141,6 +141,8 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
   CPartsController m_input;
   int32_t m_state = 1;
   bool m_focused = false;
+  int32_t m_appliedState = 0;
+  bool m_appliedMessageWindow = false;
 };
 
 }  // namespace partsengine
