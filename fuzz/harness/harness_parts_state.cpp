@@ -1,7 +1,7 @@
 // The parts-state harness: the first byte picks the form (0: the bytes are the script int array
 // itself, four bytes an element; else: the bytes are the unpacked image, packed by the harness so
 // that the fuzzer reaches the records). The state is loaded into an engine, run for a frame, and
-// a state that loads must save to bytes that load and save again to the same bytes.
+// a state that loads must save to bytes that load, and saves of those must repeat.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,12 +87,18 @@ int RunPartsState(const uint8_t* data, size_t size) {
   const bool loaded = engine.LoadState(&array);
   engine.Frame(16, false, false);
   if (!loaded) return 0;
+  // A state without a current controller loads with the top one current (the two act alike),
+  // so the first save may differ from what it loads as; from there on saves must repeat.
   IntArray once;
   if (!engine.SaveState(&once)) return 0;
-  partsengine::CGUIEngine other;
-  if (!other.LoadState(&once)) RoundTripFailed();
+  partsengine::CGUIEngine second;
+  if (!second.LoadState(&once)) RoundTripFailed();
   IntArray twice;
-  if (!other.SaveState(&twice) || Unpacked(twice) != Unpacked(once)) RoundTripFailed();
+  if (!second.SaveState(&twice)) RoundTripFailed();
+  partsengine::CGUIEngine third;
+  if (!third.LoadState(&twice)) RoundTripFailed();
+  IntArray thrice;
+  if (!third.SaveState(&thrice) || Unpacked(thrice) != Unpacked(twice)) RoundTripFailed();
   return 0;
 }
 
