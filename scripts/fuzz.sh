@@ -5,7 +5,7 @@
 # crash, leak, timeout or out-of-memory input is copied to tests/<area>/fuzz_cases/<target>/,
 # where the replay tests of the normal build run it; the script then exits 1.
 #   scripts/fuzz.sh SECONDS [target...]   targets: zpk ex_binary ex_text program start_ini stores
-#                                         qnt bmp png tga slk wav ogg parts parts_tree resume
+#                                         qnt bmp png tga slk wav ogg parts parts_tree parts_state resume
 #                                         group_file ivex movie_picture dcf font_pack
 # OMR_FUZZ_JOBS targets run at a time (default 3).
 set -euo pipefail
@@ -28,12 +28,12 @@ area_of() {
     wav | ogg) echo sound ;;
     parts) echo parts ;;
     ivex | movie_picture) echo movie ;;
-    parts | parts_tree) echo parts ;;
+    parts | parts_tree | parts_state) echo parts ;;
     *) return 1 ;;
   esac
 }
 
-all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree resume
+all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree parts_state resume
   group_file ivex movie_picture dcf font_pack)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")

@@ -45,6 +45,9 @@ int RunFontPack(const uint8_t* data, size_t size);
 // One part's state or an activity image (PartsTreeInput), then the walks over the tree its
 // numbers make; a part that reads must write back to bytes that read again to the same bytes.
 int RunPartsTree(const uint8_t* data, size_t size);
+// A saved parts state (PartsStateInput) loaded into an engine and run for a frame; a state that
+// loads must save to bytes that load and save again to the same bytes.
+int RunPartsState(const uint8_t* data, size_t size);
 
 // The targets by name (the fuzz_<name> programs and the fuzz_cases/<name> folders).
 struct Target {
@@ -137,6 +140,8 @@ std::vector<uint8_t> DcfWholeInput(const std::vector<uint8_t>& file);
 std::vector<uint8_t> DcfFileOf(const uint8_t* data, size_t size);
 // Parts tree: the first byte is version << 2, 2 to keep a part's links, 1 for an activity image
 // (else one part's state); the rest is the image.
+// Parts state: first byte 0, the script int array's bytes; 1, an unpacked image the harness packs.
+std::vector<uint8_t> PartsStateInput(bool packedByHarness, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> PartsTreeInput(bool activity, bool keepLinks, uint8_t version,
                                     const std::vector<uint8_t>& image);
 

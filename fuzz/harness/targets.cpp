@@ -19,6 +19,7 @@ std::vector<Target> Targets() {
           {"ogg", RunOgg},
           {"parts", RunParts},
           {"parts_tree", RunPartsTree},
+          {"parts_state", RunPartsState},
           {"resume", RunResume},
           {"group_file", RunGroupFile},
           {"ivex", RunIvex},

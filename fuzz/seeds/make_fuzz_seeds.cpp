@@ -414,6 +414,7 @@ int main(int argc, char** argv) {
   ok = WriteMovieSeeds(root) && ok;
   ok = WriteCGTextSeeds(root) && ok;
   ok = WritePartsTreeSeeds(root) && ok;
+  ok = WritePartsStateSeeds(root) && ok;
   for (const SeedFolder* s : {&zpk, &exBinary, &exText, &program, &startIni, &stores})
     if (s->Failed()) ok = false;
   return ok ? 0 : 1;

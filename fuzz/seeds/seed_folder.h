@@ -45,5 +45,7 @@ bool WriteMovieSeeds(const std::filesystem::path& root);    // ivex, movie_pictu
 bool WriteCGTextSeeds(const std::filesystem::path& root);   // dcf, font_pack
 // parts_tree
 bool WritePartsTreeSeeds(const std::filesystem::path& root);
+// parts_state
+bool WritePartsStateSeeds(const std::filesystem::path& root);
 
 }  // namespace omrfuzz

@@ -14,6 +14,7 @@
 #include "app/text_file.h"
 #include "graphics/cg_manager.h"
 #include "graphics/graphics_components.h"
+#include "parts/core/parts_component.h"
 #include "platform/win32only/clipboard.h"
 #include "sound/sound_components.h"
 #include "vm/halm3vm_library.h"
@@ -125,7 +126,7 @@ std::vector<ComponentDescriptor> MakeList() {
       Placeholder<Component::kTeskEngine>("TeskEngine", {StartOrder::kSpriteEngine, StartNothing}),
       nemb::NembSoundEngineComponent(),
       murl,
-      Placeholder<Component::kPartsEngine>("PartsEngine", {StartOrder::kPartsEngine, StartNothing}),
+      partsengine::PartsEngineComponent(),
       Placeholder<Component::kVartiselADVEngine>("VartiselADVEngine"),
       CommonSystemDataComponent(),
       logViewer,

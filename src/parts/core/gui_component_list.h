@@ -65,6 +65,11 @@ class CGUIComponentList {
   void CollectNumbers(std::vector<int32_t>& numbers) const;
   void DeleteNumbers(const std::vector<int32_t>& numbers);
   bool IsAnyMotionRunning() const;
+  // The alpha clippers, the count and one entry a part in ascending number; the marked form
+  // writes the save flag as present flag and the rest only when it is set.
+  bool WriteBinary(fileimage::CFileImageMaker& out, bool marked);
+  // Replaces every part; stops with false at the first entry that fails.
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
   void PushPopMotion(bool push);
 
   CPartsNumberManager& GetAutomaticNumbers() { return m_automatic; }

@@ -6,46 +6,76 @@
 #include <vector>
 
 #include "parts/core/gui_component_list.h"
+#include "parts/core/input_controller.h"
 #include "platform/file_image.h"
+
+class IEventObserver;
 
 namespace partsengine {
 
 class CGUIComponent;
-class CGUIInputController;
+class CGUIView;
 
 class CGUIController {
  public:
-  // Takes a reference on each root and marks both as its roots (locked against the script).
-  CGUIController(CGUIComponent* inputRoot, CGUIComponent* mainRoot);
+  // Takes a reference on each root and marks both as its roots (locked against the script); the
+  // observer (the scene's message list) watches the input object. Without a list the controller
+  // only holds its roots and deletes nothing.
+  CGUIController(CGUIComponent* inputRoot, CGUIComponent* mainRoot,
+                 CGUIComponentList* list = nullptr, IEventObserver* observer = nullptr);
+  // Deletes every part of its tree and both roots through the list.
   ~CGUIController();
   CGUIController(const CGUIController&) = delete;
   CGUIController& operator=(const CGUIController&) = delete;
 
   CGUIComponent* GetInputRoot() const { return m_inputRoot; }
   CGUIComponent* GetMainRoot() const { return m_mainRoot; }
-  // The component whose view has the input focus; null when none.
-  CGUIComponent* GetFocusedComponent() const { return m_focused; }
-  void SetFocusedComponent(CGUIComponent* component) { m_focused = component; }
+  CGUIInputController& GetInput() { return m_input; }
+  // The component that had the input focus at the last update; null when none or gone.
+  CGUIComponent* GetFocusedComponent() const;
+  void SetFocusedComponent(CGUIComponent* component);
 
   void Update(int32_t elapsedMs, bool skipping, bool messageWindowShown, bool current,
-              int32_t& zCounter);
-  void UpdateWithMotion(int32_t stepMs, bool skip, bool messageWindowShown, bool current,
-                        int32_t& zCounter);
-  int32_t GetFocusedNumber() const;
+              int32_t& zCounter, const std::string& clickSoundName);
+  void UpdateWithMotion(int32_t elapsedMs, bool skipping, int32_t stepMs, bool motionSkipping,
+                        bool messageWindowShown, bool current, int32_t& zCounter,
+                        const std::string& clickSoundName);
+  int32_t GetFocusedNumber();
   bool WriteBinary(fileimage::CFileImageMaker& out) const;
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
+  // The input object's state, then the tree is relinked from the main root.
+  bool ReadBinary(fileimage::CFileImageAnalyser& in);
 
  private:
-  CGUIComponent* m_inputRoot;
+  // The descendants of the main root, refreshed and sorted by absolute z, y, x.
+  void CollectSorted();
+  void RouteInput(int32_t elapsedMs, bool messageWindowShown, const std::string& clickSoundName);
+  void FinishFrame(int32_t elapsedMs, bool skipping, bool messageWindowShown, int32_t& zCounter);
+
   CGUIComponent* m_mainRoot;
-  CGUIInputController* m_input = nullptr;
-  CGUIComponent* m_focused = nullptr;
+  CGUIComponentList* m_list;
+  CGUIComponent* m_inputRoot;
+  CGUIInputController m_input;
+  // Kept as a number: a focused part may be deleted between two updates.
+  int32_t m_focusedNumber = 0;
+  std::vector<CZSortData*> m_sorted;
+  std::vector<int32_t> m_sortedNumbers;
 };
 
 class CGUIControllerStack : public IMakeGUIComponent {
  public:
-  explicit CGUIControllerStack(CGUIComponentList* list);
+  static constexpr size_t kMaxControllers = 10000;
+
+  CGUIControllerStack(IEventObserver* observer, CLLPartsFactory* factory);
   ~CGUIControllerStack() override;
+  CGUIControllerStack(const CGUIControllerStack&) = delete;
+  CGUIControllerStack& operator=(const CGUIControllerStack&) = delete;
+
+  CGUIComponentList& GetList() { return m_list; }
+  CGUIController* GetDefaultController() const { return m_default; }
+  size_t GetCount() const { return m_controllers.size(); }
+  CGUIController* GetControllerAt(size_t index) const { return m_controllers[index]; }
+  CGUIController* GetCurrentController() const { return m_current; }
+  int32_t GetInputNestingCount() const { return m_inputNesting; }
 
   CGUIController* MakeController(int32_t inputRoot, int32_t mainRoot);
   void PushController(int32_t inputRoot, int32_t mainRoot, int32_t index);
@@ -58,24 +88,52 @@ class CGUIControllerStack : public IMakeGUIComponent {
   CGUIController* FindController(int32_t number);
   // Null for a locked part (the lock message goes to the debug output).
   CGUIComponent* GetComponent(int32_t number);
+  CGUIView* GetButtonView(int32_t number) { return Typed(number, 0); }
+  CGUIView* GetCheckBoxView(int32_t number) { return Typed(number, 1); }
+  CGUIView* GetVScrollbarView(int32_t number) { return Typed(number, 2); }
+  CGUIView* GetHScrollbarView(int32_t number) { return Typed(number, 3); }
+  CGUIView* GetTextBoxView(int32_t number) { return Typed(number, 4); }
+  CGUIView* GetListBoxView(int32_t number) { return Typed(number, 5); }
+  CGUIView* GetComboBoxView(int32_t number) { return Typed(number, 6); }
+  CGUIView* GetMultiTextBoxView(int32_t number) { return Typed(number, 7); }
+  CGUIView* GetLayoutBoxView(int32_t number) { return Typed(number, 8); }
+  CGUIView* GetRadioButtonBoxView(int32_t number) { return Typed(number, 9); }
+  CGUIView* GetPartsView(int32_t number) { return Typed(number, 10); }
   void OnComponentCreated(CGUIComponent* component) override;
   void OnComponentDeleted(CGUIComponent* component) override;
   void Update(int32_t elapsedMs, bool skipping, bool messageWindowShown, int32_t& zCounter);
-  void UpdateWithMotion(int32_t stepMs, bool skip, bool messageWindowShown, int32_t& zCounter);
+  void UpdateWithMotion(int32_t elapsedMs, bool skipping, int32_t stepMs, bool motionSkipping,
+                        bool messageWindowShown, int32_t& zCounter);
   void EnableInput();
   void ResetInput();
+  // The scene's input switch, counted by the nesting count.
+  void SetInputEnabled(bool on);
   void Clear();
-  bool WriteBinary(fileimage::CFileImageMaker& out) const;
-  bool WriteMarkedBinary(fileimage::CFileImageMaker& out) const;
+  // The marked form carries only the parts whose save flag is set.
+  bool WriteBinary(fileimage::CFileImageMaker& out, bool marked);
+  // Replaces every part and controller. On failure the stack is left empty with a new default
+  // controller.
   bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
 
   std::string m_clickSoundName;
 
  private:
-  CGUIComponentList* m_list;
+  CGUIView* Typed(int32_t number, int32_t type);
+  bool ReadRecord(int32_t version, fileimage::CFileImageAnalyser& in);
+  // Two automatic numbers: the first for the main root, the second for the input root.
+  void PushAutomatic();
+  CGUIController* MakeDefault();
+  CGUIController* CurrentOrTop();
+
+  CGUIComponentList m_list;
   CGUIController* m_default = nullptr;
   std::vector<CGUIController*> m_controllers;
   CGUIController* m_current = nullptr;
+  int32_t m_inputNesting = 0;
+  IEventObserver* m_observer;
 };
+
+// The debug-output line that refuses script access to a controller root.
+void ReportLockedPart(int32_t number);
 
 }  // namespace partsengine

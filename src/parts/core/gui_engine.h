@@ -1,37 +1,38 @@
-// CGUIEngine: the one object of the parts engine: the shared engines, the main scene and the
+// CGUIEngine: the one object of the parts engine: the parts factory, the main scene and the
 // second scene, and the engine-level operations of the PartsEngine library.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "parts/core/gui_scene.h"
+#include "parts/core/ll_parts.h"
 
 class IVMArray;
 
 namespace partsengine {
 
-class CActivityData;
-class CActivityEngine;
-class CConstructionSurfaceMaker;
-class CFlatEngine;
 class CGUIComponent;
-class CGUIScene;
-class CLLPartsFactory;
-class CSoundManager;
 
 class CGUIEngine {
  public:
   CGUIEngine();
   ~CGUIEngine();
+  CGUIEngine(const CGUIEngine&) = delete;
+  CGUIEngine& operator=(const CGUIEngine&) = delete;
 
+  CLLPartsFactory& GetFactory() { return m_factory; }
+  CGUIScene& GetMainScene() { return *m_mainScene; }
+  CGUIScene& GetSubScene() { return *m_subScene; }
+
+  // The library's frame: one draw-order counter from 1, the second scene first.
+  void Frame(int32_t elapsedMs, bool skipping, bool messageWindowShown);
   // Refused for a locked part (the lock message goes to the debug output).
   void DeleteParts(int32_t number);
   void DeleteScriptParts(IVMArray* tags);
   void PopControllerByRoot(IVMArray* tags, int32_t rootNumber);
-  void BeginMotion();
-  void EndMotion();
-  CActivityData* FindActivity(const std::string& name);
-  bool EndActivity(const std::string& name, IVMArray* tags);
   int32_t GetMessageArgType(int32_t index);
   int32_t GetMessageArgInt(int32_t index);
   float GetMessageArgFloat(int32_t index);
@@ -45,20 +46,18 @@ class CGUIEngine {
   bool SavePartsState(int32_t number, IVMArray* out);
   bool LoadPartsState(int32_t number, IVMArray* in);
 
+  static constexpr int32_t kStateVersion = 7;
+
  private:
-  CFlatEngine* m_flatEngine = nullptr;
-  CActivityEngine* m_activityEngine = nullptr;
-  CSoundManager* m_soundManager = nullptr;
-  CConstructionSurfaceMaker* m_surfaceMaker = nullptr;
-  CLLPartsFactory* m_factory = nullptr;
-  CGUIScene* m_mainScene = nullptr;
-  CGUIScene* m_subScene = nullptr;
+  bool SaveScene(CGUIScene& scene, bool marked, IVMArray* out);
+  bool LoadScene(CGUIScene& scene, IVMArray* in);
+  const CGUIMessage* FirstMessage(int32_t index);
+
+  CLLPartsFactory m_factory;
+  std::unique_ptr<CGUIScene> m_mainScene;
+  std::unique_ptr<CGUIScene> m_subScene;
 };
 
-// Deletes an earlier engine and makes the global one (the component's creation step).
-bool CreatePartsEngine();
-// The start-up step: channel sets, FLAT engine, activity engine.
-bool InitPartsEngine();
 // An empty list leaves the array unchanged; otherwise it becomes one dimension of the ints.
 bool WriteIntsToScriptArray(const std::vector<int32_t>& values, IVMArray* array);
 

@@ -1,10 +1,12 @@
 // CGUIScene: one parts scene: its controller stack, message list, activities and the scene's
-// own key-frame motion (two int lists and one text list).
+// own key-frame motion (two shake lists and one sound list).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "parts/core/gui_controller.h"
 #include "parts/core/gui_message_list.h"
 #include "parts/core/motion_data_list.h"
 #include "platform/file_image.h"
@@ -12,8 +14,6 @@
 namespace partsengine {
 
 class CActivityEngine;
-class CActivityDataList;
-class CGUIControllerStack;
 class CLLPartsFactory;
 class CSoundManager;
 
@@ -21,26 +21,45 @@ class CGUIScene {
  public:
   CGUIScene(CActivityEngine* activities, CSoundManager* sounds, CLLPartsFactory* factory);
   ~CGUIScene();
+  CGUIScene(const CGUIScene&) = delete;
+  CGUIScene& operator=(const CGUIScene&) = delete;
 
-  // The controllers' frame, the scene's motion, the shake offset; last Flush of the messages.
+  // The controllers' frame and the scene's motion clock; last the frame's messages join the
+  // main queue.
   void Update(int32_t elapsedMs, bool skipping, bool messageWindowShown, int32_t& zCounter);
-  bool SaveFlaggedBinary(fileimage::CFileImageMaker& out);
-  bool SaveParts(fileimage::CFileImageMaker& out);
-  bool LoadParts(int32_t version, fileimage::CFileImageAnalyser& in);
+  // The scene record; marked: only parts with the save flag carry data.
+  bool SaveBinary(fileimage::CFileImageMaker& out, bool marked);
+  bool LoadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
+  // One part's entry body (created on first use).
+  bool SaveParts(int32_t number, fileimage::CFileImageMaker& out);
+  bool LoadParts(int32_t number, int32_t version, fileimage::CFileImageAnalyser& in);
+  // The input switch of the scripts, counted by the stack's nesting count.
+  void SetInputEnabled(bool on) { m_stack.SetInputEnabled(on); }
 
   CGUIMessageList& GetMessageList() { return m_messages; }
+  CGUIControllerStack& GetStack() { return m_stack; }
+  bool IsMotionPlaying() const { return m_motionPlaying; }
+  void SetMotionStep(int32_t stepMs, bool skip) { m_motionStep = stepMs, m_motionSkip = skip; }
+  CMotionDataList<int32_t>& GetShakeX() { return m_shakeX; }
+  CMotionDataList<int32_t>& GetShakeY() { return m_shakeY; }
 
  private:
+  static constexpr int32_t kSkipRate = 3;
+
   bool m_motionPlaying = false;
+  std::vector<int32_t> m_savedPlaying;
   int32_t m_motionStep = 0;
   bool m_motionSkip = false;
   int32_t m_motionClock = 0;
   int32_t m_motionEnd = 0;
+  std::vector<int32_t> m_savedClocks, m_savedEnds;
   CMotionDataList<int32_t> m_shakeX, m_shakeY;
   CMotionDataList<std::string> m_sounds;
   CGUIMessageList m_messages;
-  CActivityDataList* m_activities = nullptr;
-  CGUIControllerStack* m_stack = nullptr;
+  std::vector<std::string> m_activityNames;  // activities come with their loader
+  CGUIControllerStack m_stack;
+  CActivityEngine* m_activityEngine;
+  CSoundManager* m_soundManager;
 };
 
 }  // namespace partsengine

@@ -5,16 +5,19 @@
 #include <cstdint>
 
 #include "parts/core/event_subject.h"
+#include "parts/sprites/key.h"
 
 namespace partsengine {
 
 class CGUIComponent;
-class CKey;
+class CGUIModel;
 
 class CPartsController {
  public:
-  explicit CPartsController(CGUIComponent* component);
-  ~CPartsController();
+  // The view is the default sender and the first observer of the subject.
+  CPartsController(CGUIComponent* component, CEventObserverBase* view);
+  CPartsController(const CPartsController&) = delete;
+  CPartsController& operator=(const CPartsController&) = delete;
 
   bool HitTest(bool messageWindowShown, int32_t x, int32_t y);
   void SetPosition(float x, float y);
@@ -26,18 +29,31 @@ class CPartsController {
   void UpdateKeys();
   void ReleaseKeys();
 
+  CGUIComponent* GetComponent() const { return m_component; }
+  CGUIModel& GetModel();
+  // The parts number events name it by: the outermost owner's.
+  int32_t GetPartsNumber() const;
   CEventSubject& GetSubject() { return m_subject; }
 
- private:
-  CGUIComponent* m_component;
-  CKey* m_key = nullptr;
+  // Read and written by the controller's input object.
   int32_t m_hoverMs = 0;
-  int32_t m_keyTimer = 0;
   bool m_clicked = false;
   bool m_cursorOn = false;
   bool m_focus = false;
   bool m_dragging = false;
   bool m_dropHover = false;
+  bool m_pressed = false;
+  // Cleared for an input root: its clicks name no part.
+  bool m_countsAsClick = true;
+  CKey m_key;  // its elapsed counter is the key timer
+
+ private:
+  void HandleReleased(int32_t key);
+  void SetViewState(int32_t state);
+
+  CGUIComponent* m_component;
+  int32_t m_lastX = 0, m_lastY = 0;
+  bool m_seenPosition = false;
   CEventSubject m_subject;
 };
 

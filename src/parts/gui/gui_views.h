@@ -9,6 +9,7 @@
 #include "parts/core/event_subject.h"
 #include "parts/core/gui_view.h"
 #include "parts/core/ll_parts.h"
+#include "parts/core/parts_controller.h"
 #include "platform/file_image.h"
 
 class IEXReader;
@@ -93,13 +94,15 @@ class CGUIRadioButtonBoxView : public CEventObserverBase, public CGUIView, publi
   void AddCheckBox(int32_t number);
 };
 
-// The plain parts view (type 10): its looks are the sprites of its low-level parts object. This
-// is the core's minimal form: it holds no input object yet, so it is never under the cursor.
+// The plain parts view (type 10): its looks are the sprites of its low-level parts object, and
+// its input object takes hover, clicks and drags. A state's look is hit inside the rectangle of
+// its sprite at the part's screen position.
 class CGUIPartsView : public CEventObserverBase, public CGUIView {
  public:
   CGUIPartsView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
 
   CLLParts& GetLLParts() { return m_parts; }
+  CPartsController& GetInput() { return m_input; }
 
   int AddRef() override;
   int Release() override;
@@ -122,7 +125,7 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
   void CollectControllers(std::vector<CPartsController*>& list) override;
   void AssignZ(int32_t& counter) override;
   bool HitTest(int32_t x, int32_t y, int32_t state) override;
-  bool IsCursorOn() override { return false; }
+  bool IsCursorOn() override { return m_input.m_cursorOn; }
   bool CanRotate(int32_t state) override;
   bool CanScale(int32_t state) override;
   bool WriteBinary(fileimage::CFileImageMaker& out) override;
@@ -135,8 +138,11 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
   int m_refCount = 1;
   CGUIComponent* m_component;
   CLLParts m_parts;
+  CPartsController m_input;
   int32_t m_state = 1;
   bool m_focused = false;
+  int32_t m_appliedState = 0;
+  bool m_appliedMessageWindow = false;
 };
 
 }  // namespace partsengine

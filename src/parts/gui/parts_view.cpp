@@ -1,13 +1,14 @@
 // CGUIPartsView: the plain parts view over its low-level parts object.
 #include "parts/core/gui_component.h"
 #include "parts/gui/gui_views.h"
+#include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/sprite.h"
 
 namespace partsengine {
 
 CGUIPartsView::CGUIPartsView(CLLPartsFactory* factory, CGUIComponentList* /*list*/,
                              CGUIComponent* component)
-    : m_component(component), m_parts(factory) {
+    : m_component(component), m_parts(factory), m_input(component, this) {
   if (m_component) AddObserver(m_component);
 }
 
@@ -23,7 +24,23 @@ int CGUIPartsView::Release() {
 
 int32_t CGUIPartsView::GetSpriteType(int32_t state) { return m_parts.GetSpriteType(state); }
 
-void CGUIPartsView::Update(int32_t /*elapsedMs*/, bool /*skipping*/, bool /*messageWindowShown*/) {}
+// Sprites that draw through the sprite engine take the part's drawing state again when the part
+// or an ancestor changed, the shown state moved, or the sprite itself asks.
+void CGUIPartsView::Update(int32_t /*elapsedMs*/, bool /*skipping*/, bool messageWindowShown) {
+  if (!m_component) return;
+  bool apply = m_state != m_appliedState || m_component->IsChangedInTree() ||
+               messageWindowShown != m_appliedMessageWindow;
+  for (int32_t state = 1; state <= 3 && !apply; ++state)
+    if (auto* sprite = dynamic_cast<ISpriteDrawState*>(m_parts.GetSprite(state)))
+      apply = sprite->NeedsApply();
+  if (!apply) return;
+  const bool visible = m_component->IsVisible(messageWindowShown);
+  for (int32_t state = 1; state <= 3; ++state)
+    if (auto* sprite = dynamic_cast<ISpriteDrawState*>(m_parts.GetSprite(state)))
+      sprite->ApplyDrawState(*m_component, state, visible && state == m_state);
+  m_appliedState = m_state;
+  m_appliedMessageWindow = messageWindowShown;
+}
 
 void CGUIPartsView::SetFocused(bool focused) {
   if (m_focused == focused) return;
@@ -52,7 +69,9 @@ void CGUIPartsView::SetState(int32_t state) {
   if (state >= 1 && state <= 3) m_state = state;
 }
 
-void CGUIPartsView::CollectControllers(std::vector<CPartsController*>& /*list*/) {}
+void CGUIPartsView::CollectControllers(std::vector<CPartsController*>& list) {
+  list.push_back(&m_input);
+}
 
 void CGUIPartsView::AssignZ(int32_t& counter) {
   for (int32_t state = 1; state <= 3; ++state) {
@@ -63,7 +82,15 @@ void CGUIPartsView::AssignZ(int32_t& counter) {
   }
 }
 
-bool CGUIPartsView::HitTest(int32_t /*x*/, int32_t /*y*/, int32_t /*state*/) { return false; }
+bool CGUIPartsView::HitTest(int32_t x, int32_t y, int32_t state) {
+  const int32_t width = GetWidth(state), height = GetHeight(state);
+  if (width <= 0 || height <= 0) return false;
+  if (!m_component) return false;
+  float left = 0.0f, top = 0.0f;
+  GetPlacedTopLeft(*m_component, width, height, left, top);
+  return x >= left && y >= top && x < left + static_cast<float>(width) &&
+         y < top + static_cast<float>(height);
+}
 
 bool CGUIPartsView::CanRotate(int32_t state) {
   CSprite* sprite = m_parts.GetSprite(state);

@@ -47,4 +47,12 @@ class ISpriteNumeral {
   virtual ~ISpriteNumeral() = default;
 };
 
+// The rectangle hit-area sprite (type 17) of an input root: four corners as (x, y) pairs in the
+// order top-left, top-right, bottom-left, bottom-right.
+class ISpriteHitArea {
+ public:
+  virtual void SetCorners(const float corners[8]) = 0;
+  virtual ~ISpriteHitArea() = default;
+};
+
 }  // namespace partsengine

@@ -1,0 +1,105 @@
+// The parts-state harness: the first byte picks the form (0: the bytes are the script int array
+// itself, four bytes an element; else: the bytes are the unpacked image, packed by the harness so
+// that the fuzzer reaches the records). The state is loaded into an engine, run for a frame, and
+// a state that loads must save to bytes that load, and saves of those must repeat.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "harness/harness.h"
+#include "harness/scratch.h"
+#include "iface/vm_access.h"
+#include "parts/core/gui_engine.h"
+#include "parts/core/state_packing.h"
+
+namespace omrfuzz {
+
+namespace {
+
+// A script int array of one dimension.
+class IntArray : public IVMArray {
+ public:
+  int GetElementType() override { return 0; }
+  const char* GetStructName() override { return nullptr; }
+  int GetNumof() override { return int(m_values.size()); }
+  int GetRank() override { return m_values.empty() ? -1 : 1; }
+  int* GetIntPointer(int index) override { return In(index) ? &m_values[size_t(index)] : nullptr; }
+  float* GetFloatPointer(int) override { return nullptr; }
+  IString* GetString(int) override { return nullptr; }
+  IVMStruct* GetStruct(int) override { return nullptr; }
+  IVMArray* GetSubArray(int) override { return nullptr; }
+  bool SetInt(int index, int value) override {
+    if (!In(index)) return false;
+    m_values[size_t(index)] = value;
+    return true;
+  }
+  bool SetFloat(int, float) override { return false; }
+  bool SetString(int, const char*) override { return false; }
+  bool Alloc(const int* sizes, int count) override {
+    if (count != 1 || sizes[0] < 0) return false;
+    m_values.assign(size_t(sizes[0]), 0);
+    return true;
+  }
+  bool Realloc(const int* sizes, int count) override { return Alloc(sizes, count); }
+  bool Free() override {
+    m_values.clear();
+    return true;
+  }
+
+  std::vector<int> m_values;
+
+ private:
+  bool In(int index) const { return index >= 0 && size_t(index) < m_values.size(); }
+};
+
+[[noreturn]] void RoundTripFailed() {
+  std::fprintf(stderr, "parts_state: the saved state does not load back unchanged\n");
+  std::abort();
+}
+
+std::vector<uint8_t> Unpacked(IntArray& array) {
+  std::vector<uint8_t> image;
+  if (!partsengine::UnpackFileImage(&array, image)) RoundTripFailed();
+  return image;
+}
+
+}  // namespace
+
+std::vector<uint8_t> PartsStateInput(bool packedByHarness, const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> input{uint8_t(packedByHarness ? 1 : 0)};
+  input.insert(input.end(), bytes.begin(), bytes.end());
+  return input;
+}
+
+int RunPartsState(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  QuietBoxes boxes;  // a refused cycle in the stored tree shows a box
+  IntArray array;
+  if (data[0] == 0) {
+    array.m_values.resize((size - 1) / 4);
+    if (!array.m_values.empty())
+      std::memcpy(array.m_values.data(), data + 1, array.m_values.size() * 4);
+  } else if (!partsengine::PackFileImage(std::vector<uint8_t>(data + 1, data + size), &array)) {
+    return 0;
+  }
+  partsengine::CGUIEngine engine;
+  const bool loaded = engine.LoadState(&array);
+  engine.Frame(16, false, false);
+  if (!loaded) return 0;
+  // A state without a current controller loads with the top one current (the two act alike),
+  // so the first save may differ from what it loads as; from there on saves must repeat.
+  IntArray once;
+  if (!engine.SaveState(&once)) return 0;
+  partsengine::CGUIEngine second;
+  if (!second.LoadState(&once)) RoundTripFailed();
+  IntArray twice;
+  if (!second.SaveState(&twice)) RoundTripFailed();
+  partsengine::CGUIEngine third;
+  if (!third.LoadState(&twice)) RoundTripFailed();
+  IntArray thrice;
+  if (!third.SaveState(&thrice) || Unpacked(thrice) != Unpacked(twice)) RoundTripFailed();
+  return 0;
+}
+
+}  // namespace omrfuzz

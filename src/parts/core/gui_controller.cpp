@@ -1,0 +1,141 @@
+// CGUIController: one controller's frame: sort, input, focus, the tree's update, draw order.
+#include "parts/core/gui_controller.h"
+
+#include <algorithm>
+
+#include "parts/core/gui_component.h"
+#include "parts/core/gui_view.h"
+
+namespace partsengine {
+
+CGUIController::CGUIController(CGUIComponent* inputRoot, CGUIComponent* mainRoot,
+                               CGUIComponentList* list, IEventObserver* observer)
+    : m_mainRoot(mainRoot), m_list(list), m_inputRoot(inputRoot) {
+  m_input.BindRoot(inputRoot);
+  if (observer) m_input.GetSubject().AddObserver(observer);
+  for (CGUIComponent* root : {m_inputRoot, m_mainRoot}) {
+    if (!root) continue;
+    root->AddRef();
+    root->SetController(this);
+  }
+}
+
+CGUIController::~CGUIController() {
+  if (m_list && m_mainRoot) {
+    std::vector<int32_t> numbers;
+    m_mainRoot->CollectDescendantNumbers(numbers);
+    m_list->DeleteNumbers(numbers);
+  }
+  m_sorted.clear();
+  m_input.BindRoot(nullptr);
+  for (CGUIComponent* root : {m_mainRoot, m_inputRoot}) {
+    if (!root) continue;
+    // Unlocked first: the list refuses nothing, but the root must not point back here once the
+    // controller is gone.
+    root->SetController(nullptr);
+    if (m_list) m_list->Delete(root->GetNumber());
+    root->Release();
+  }
+}
+
+CGUIComponent* CGUIController::GetFocusedComponent() const {
+  return m_list && m_focusedNumber > 0 ? m_list->Find(m_focusedNumber) : nullptr;
+}
+
+void CGUIController::SetFocusedComponent(CGUIComponent* component) {
+  m_focusedNumber = component ? component->GetNumber() : 0;
+}
+
+void CGUIController::CollectSorted() {
+  m_sorted.clear();
+  if (!m_mainRoot) return;
+  m_mainRoot->CollectZSortData(m_sorted);
+  std::sort(m_sorted.begin(), m_sorted.end(), [](const CZSortData* a, const CZSortData* b) {
+    if (a->m_z != b->m_z) return a->m_z < b->m_z;
+    if (a->m_y != b->m_y) return a->m_y < b->m_y;
+    return a->m_x < b->m_x;
+  });
+  m_sortedNumbers.clear();
+  for (const CZSortData* data : m_sorted)
+    m_sortedNumbers.push_back(data->m_component ? data->m_component->GetNumber() : 0);
+}
+
+void CGUIController::RouteInput(int32_t elapsedMs, bool messageWindowShown,
+                                const std::string& clickSoundName) {
+  if (m_inputRoot) {
+    CGUIModel& model = m_inputRoot->GetModel();
+    if (model.m_soundNames[3] != clickSoundName) {
+      model.m_soundNames[3] = clickSoundName;
+      model.m_changed = true;
+    }
+  }
+  m_input.Update(elapsedMs, messageWindowShown, m_sorted);
+}
+
+void CGUIController::FinishFrame(int32_t elapsedMs, bool skipping, bool messageWindowShown,
+                                 int32_t& zCounter) {
+  CGUIComponent* focused = m_mainRoot ? m_mainRoot->FindFocusedInTree() : nullptr;
+  CGUIComponent* old = GetFocusedComponent();
+  if (focused != old) {
+    // The old part hears of the loss before the new one of the gain.
+    if (old) {
+      old->GetSubject().NotifyDeactivated(nullptr);
+      if (CGUIView* view = old->GetView()) view->OnFocusOut();
+    }
+    if (focused) {
+      focused->GetSubject().NotifyActivated(nullptr);
+      if (CGUIView* view = focused->GetView()) view->OnFocusIn();
+    }
+    SetFocusedComponent(focused);
+  }
+  if (m_mainRoot) m_mainRoot->Update(elapsedMs, skipping, messageWindowShown);
+  // The tree's update may delete parts: each is looked up again by its number.
+  std::vector<CGUIComponent*> parts;
+  parts.reserve(m_sortedNumbers.size());
+  for (size_t i = 0; i < m_sortedNumbers.size(); ++i) {
+    CGUIComponent* part = m_list ? m_list->Find(m_sortedNumbers[i]) : m_sorted[i]->m_component;
+    if (part) parts.push_back(part);
+  }
+  m_sorted.clear();
+  for (CGUIComponent* part : parts) {
+    const CGUIModel& model = part->GetModel();
+    if (!model.m_show || model.m_alpha == 0) continue;
+    if (CGUIView* view = part->GetView()) view->AssignZ(zCounter);
+  }
+  for (CGUIComponent* part : parts) {
+    part->GetModel().m_changed = false;
+    if (CGUIView* view = part->GetView()) view->ClearChanged();
+  }
+}
+
+void CGUIController::Update(int32_t elapsedMs, bool skipping, bool messageWindowShown, bool current,
+                            int32_t& zCounter, const std::string& clickSoundName) {
+  CollectSorted();
+  if (current) RouteInput(elapsedMs, messageWindowShown, clickSoundName);
+  FinishFrame(elapsedMs, skipping, messageWindowShown, zCounter);
+}
+
+void CGUIController::UpdateWithMotion(int32_t elapsedMs, bool skipping, int32_t stepMs,
+                                      bool motionSkipping, bool messageWindowShown, bool current,
+                                      int32_t& zCounter, const std::string& clickSoundName) {
+  CollectSorted();
+  if (current) RouteInput(elapsedMs, messageWindowShown, clickSoundName);
+  if (m_mainRoot) m_mainRoot->ApplyMotionToDescendants(stepMs, motionSkipping);
+  FinishFrame(elapsedMs, skipping, messageWindowShown, zCounter);
+}
+
+int32_t CGUIController::GetFocusedNumber() {
+  CollectSorted();
+  int32_t number = 0;
+  for (CZSortData* data : m_sorted) {
+    CGUIComponent* part = data->m_component;
+    if (part && part->GetView() && part->GetView()->IsFocused()) {
+      number = part->GetNumber();
+      break;
+    }
+  }
+  m_sorted.clear();
+  return number;
+}
+
+}  // namespace partsengine

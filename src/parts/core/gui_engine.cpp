@@ -1,0 +1,147 @@
+// CGUIEngine: the engine-level operations and the saved parts state.
+#include "parts/core/gui_engine.h"
+
+#include "iface/vm_access.h"
+#include "parts/core/gui_component.h"
+#include "parts/core/state_packing.h"
+#include "parts/sprites/cg_sprite.h"
+#include "parts/sprites/sprite_engine_port.h"
+
+namespace partsengine {
+
+namespace {
+
+// CG sprites draw through the bound sprite engine; the other kinds come with their own code.
+CSprite* MakeSprite(int32_t type, CLLPartsFactory*) {
+  IPartsSpriteEngine* engine = GetPartsSpriteEngine();
+  return type == CLLParts::kCGSprite && engine ? new CCGSprite(engine) : nullptr;
+}
+
+CLLPartsFactory* Prepared(CLLPartsFactory& factory) {
+  factory.RegisterSpriteMaker(MakeSprite);
+  return &factory;
+}
+
+}  // namespace
+
+CGUIEngine::CGUIEngine()
+    : m_mainScene(std::make_unique<CGUIScene>(nullptr, nullptr, Prepared(m_factory))),
+      m_subScene(std::make_unique<CGUIScene>(nullptr, nullptr, &m_factory)) {}
+
+// The second scene goes first, then the main scene.
+CGUIEngine::~CGUIEngine() {
+  m_subScene.reset();
+  m_mainScene.reset();
+}
+
+void CGUIEngine::Frame(int32_t elapsedMs, bool skipping, bool messageWindowShown) {
+  int32_t counter = 1;
+  m_subScene->Update(elapsedMs, skipping, messageWindowShown, counter);
+  m_mainScene->Update(elapsedMs, skipping, messageWindowShown, counter);
+}
+
+void CGUIEngine::DeleteParts(int32_t number) {
+  CGUIComponentList& list = m_mainScene->GetStack().GetList();
+  CGUIComponent* component = list.Find(number);
+  if (component && component->IsSystemLocked()) {
+    ReportLockedPart(number);
+    return;
+  }
+  if (CPartsList* block = list.GetBlock(number)) block->Delete(number);
+}
+
+void CGUIEngine::DeleteScriptParts(IVMArray* tags) {
+  std::vector<int32_t> collected;
+  m_mainScene->GetStack().GetList().DeleteScriptParts(collected);
+  WriteIntsToScriptArray(collected, tags);
+}
+
+void CGUIEngine::PopControllerByRoot(IVMArray* tags, int32_t rootNumber) {
+  CGUIControllerStack& stack = m_mainScene->GetStack();
+  std::vector<int32_t> collected;
+  stack.RemoveController(collected, stack.IndexOfRoot(rootNumber));
+  WriteIntsToScriptArray(collected, tags);
+}
+
+const CGUIMessage* CGUIEngine::FirstMessage(int32_t index) {
+  const CGUIMessage* message = m_mainScene->GetMessageList().GetFirst();
+  if (!message || index < 0 || index >= message->GetArgCount()) return nullptr;
+  return message;
+}
+
+int32_t CGUIEngine::GetMessageArgType(int32_t index) {
+  const CGUIMessage* message = FirstMessage(index);
+  return message ? message->GetArgType(index) : 0;
+}
+
+int32_t CGUIEngine::GetMessageArgInt(int32_t index) {
+  const CGUIMessage* message = FirstMessage(index);
+  return message ? message->GetArgInt(index) : 0;
+}
+
+float CGUIEngine::GetMessageArgFloat(int32_t index) {
+  const CGUIMessage* message = FirstMessage(index);
+  return message ? message->GetArgFloat(index) : 0.0f;
+}
+
+bool CGUIEngine::GetMessageArgBool(int32_t index) {
+  const CGUIMessage* message = FirstMessage(index);
+  return message && message->GetArgBool(index);
+}
+
+void CGUIEngine::RecreateSubScene() {
+  m_subScene.reset();
+  m_subScene = std::make_unique<CGUIScene>(nullptr, nullptr, &m_factory);
+}
+
+CGUIComponent* CGUIEngine::GetSubSceneParts(int32_t number) {
+  return m_subScene->GetStack().GetList().Find(number);
+}
+
+bool CGUIEngine::SaveScene(CGUIScene& scene, bool marked, IVMArray* out) {
+  fileimage::CFileImageMaker image;
+  image.WriteInt(kStateVersion);
+  if (!scene.SaveBinary(image, marked)) return false;
+  return PackFileImage(image.GetImage(), out);
+}
+
+bool CGUIEngine::LoadScene(CGUIScene& scene, IVMArray* in) {
+  std::vector<uint8_t> bytes;
+  if (!in || !UnpackFileImage(in, bytes) || bytes.size() < 4) return false;
+  fileimage::CFileImageAnalyser image(bytes.data(), bytes.size());
+  int32_t version = 0;
+  return image.ReadInt(version) && scene.LoadBinary(version, image);
+}
+
+bool CGUIEngine::SaveState(IVMArray* out) { return SaveScene(*m_mainScene, false, out); }
+
+bool CGUIEngine::SaveMarkedState(IVMArray* out) { return SaveScene(*m_mainScene, true, out); }
+
+bool CGUIEngine::LoadState(IVMArray* in) { return LoadScene(*m_mainScene, in); }
+
+bool CGUIEngine::LoadStateIntoSubScene(IVMArray* in) { return LoadScene(*m_subScene, in); }
+
+bool CGUIEngine::SavePartsState(int32_t number, IVMArray* out) {
+  fileimage::CFileImageMaker image;
+  image.WriteInt(kStateVersion);
+  if (!m_mainScene->SaveParts(number, image)) return false;
+  return PackFileImage(image.GetImage(), out);
+}
+
+bool CGUIEngine::LoadPartsState(int32_t number, IVMArray* in) {
+  std::vector<uint8_t> bytes;
+  if (!in || !UnpackFileImage(in, bytes) || bytes.size() < 4) return false;
+  fileimage::CFileImageAnalyser image(bytes.data(), bytes.size());
+  int32_t version = 0;
+  return image.ReadInt(version) && m_mainScene->LoadParts(number, version, image);
+}
+
+bool WriteIntsToScriptArray(const std::vector<int32_t>& values, IVMArray* array) {
+  if (values.empty() || !array) return true;
+  const int sizes[1] = {static_cast<int>(values.size())};
+  if (!array->Alloc(sizes, 1)) return true;
+  for (size_t i = 0; i < values.size(); ++i) array->SetInt(static_cast<int>(i), values[i]);
+  return true;
+}
+
+}  // namespace partsengine

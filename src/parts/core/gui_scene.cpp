@@ -1,0 +1,104 @@
+// CGUIScene: the frame of a scene and its saved record.
+#include "parts/core/gui_scene.h"
+
+#include "parts/core/gui_component.h"
+
+namespace partsengine {
+
+namespace {
+
+void WriteInts(fileimage::CFileImageMaker& out, const std::vector<int32_t>& values) {
+  out.WriteInt(static_cast<int32_t>(values.size()));
+  for (int32_t value : values) out.WriteInt(value);
+}
+
+bool ReadInts(fileimage::CFileImageAnalyser& in, std::vector<int32_t>& values) {
+  int32_t count = 0;
+  if (!in.ReadInt(count)) return false;
+  if (count > 0 && static_cast<uint64_t>(count) > in.GetRemaining() / 4) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t value = 0;
+    if (!in.ReadInt(value)) return false;
+    values.push_back(value);
+  }
+  return true;
+}
+
+}  // namespace
+
+CGUIScene::CGUIScene(CActivityEngine* activities, CSoundManager* sounds, CLLPartsFactory* factory)
+    : m_stack(&m_messages, factory), m_activityEngine(activities), m_soundManager(sounds) {}
+
+CGUIScene::~CGUIScene() {
+  m_stack.Clear();
+  m_messages.DeleteAllAndClear();
+}
+
+void CGUIScene::Update(int32_t elapsedMs, bool skipping, bool messageWindowShown,
+                       int32_t& zCounter) {
+  if (m_motionPlaying) {
+    m_stack.UpdateWithMotion(elapsedMs, skipping, m_motionStep, m_motionSkip, messageWindowShown,
+                             zCounter);
+    m_motionClock += m_motionSkip ? m_motionStep * kSkipRate : m_motionStep;
+  } else {
+    m_stack.Update(elapsedMs, skipping, messageWindowShown, zCounter);
+  }
+  m_messages.Flush();
+}
+
+bool CGUIScene::SaveBinary(fileimage::CFileImageMaker& out, bool marked) {
+  out.WriteBool(m_motionPlaying);
+  out.WriteInt(m_motionClock);
+  out.WriteInt(m_motionEnd);
+  m_shakeX.WriteBinary(out);
+  m_shakeY.WriteBinary(out);
+  m_sounds.WriteBinary(out);
+  WriteInts(out, m_savedPlaying);
+  WriteInts(out, m_savedClocks);
+  WriteInts(out, m_savedEnds);
+  if (!m_stack.WriteBinary(out, marked)) return false;
+  m_messages.WriteBinary(out);
+  out.WriteInt(static_cast<int32_t>(m_activityNames.size()));
+  for (const std::string& name : m_activityNames) out.WriteString(name);
+  return true;
+}
+
+bool CGUIScene::LoadBinary(int32_t version, fileimage::CFileImageAnalyser& in) {
+  m_stack.Clear();
+  m_messages.DeleteAllAndClear();
+  m_savedPlaying.clear(), m_savedClocks.clear(), m_savedEnds.clear();
+  m_motionPlaying = false;
+  m_activityNames.clear();
+  // Whatever fails below, the stack must be usable for the next frame.
+  if (!in.ReadBool(m_motionPlaying) || !in.ReadInt(m_motionClock) || !in.ReadInt(m_motionEnd) ||
+      !m_shakeX.ReadBinary(in) || !m_shakeY.ReadBinary(in) || !m_sounds.ReadBinary(in) ||
+      (version >= 7 && !ReadInts(in, m_savedPlaying)) || !ReadInts(in, m_savedClocks) ||
+      !ReadInts(in, m_savedEnds)) {
+    fileimage::CFileImageAnalyser empty(nullptr, 0);
+    m_stack.ReadBinary(version, empty);
+    return false;
+  }
+  if (!m_stack.ReadBinary(version, in)) return false;
+  if (!m_messages.ReadBinary(version, in)) return false;
+  int32_t count = 0;
+  if (!in.ReadInt(count)) return false;
+  if (count > 0 && static_cast<uint64_t>(count) > in.GetRemaining()) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    std::string name;
+    if (!in.ReadString(name)) return false;
+    m_activityNames.push_back(std::move(name));
+  }
+  return true;
+}
+
+bool CGUIScene::SaveParts(int32_t number, fileimage::CFileImageMaker& out) {
+  CGUIComponent* component = m_stack.GetList().Get(number);
+  return component && component->WriteBinary(out);
+}
+
+bool CGUIScene::LoadParts(int32_t number, int32_t version, fileimage::CFileImageAnalyser& in) {
+  CGUIComponent* component = m_stack.GetList().Get(number);
+  return component && component->ReadBinary(version, in, false);
+}
+
+}  // namespace partsengine

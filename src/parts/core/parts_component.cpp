@@ -1,0 +1,44 @@
+// The parts engine's component descriptor.
+#include "parts/core/parts_component.h"
+
+#include "parts/core/gui_engine.h"
+
+namespace partsengine {
+
+namespace {
+
+CGUIEngine* g_engine = nullptr;
+
+bool CreateStep(const ComponentContext&) { return CreatePartsEngine(); }
+
+bool StartStep(IMainSystem*) { return InitPartsEngine(); }
+
+}  // namespace
+
+bool CreatePartsEngine() {
+  DeletePartsEngine();
+  g_engine = new CGUIEngine();
+  return true;
+}
+
+void DeletePartsEngine() {
+  delete g_engine;
+  g_engine = nullptr;
+}
+
+CGUIEngine* GetPartsEngine() { return g_engine; }
+
+bool InitPartsEngine() { return g_engine != nullptr; }
+
+const ComponentDescriptor& PartsEngineComponent() {
+  static const ComponentDescriptor s_descriptor{"PartsEngine",
+                                                CreateStep,
+                                                DeletePartsEngine,
+                                                {StartOrder::kPartsEngine, StartStep},
+                                                {},
+                                                {},
+                                                {}};
+  return s_descriptor;
+}
+
+}  // namespace partsengine

@@ -1,0 +1,150 @@
+// A controller's frame: draw order by absolute z, y, x; hidden parts; input only for the current
+// controller; the focus hand-over; change marks.
+#include <gtest/gtest.h>
+
+#include "parts/core/gui_component.h"
+#include "parts/core/gui_controller.h"
+#include "support/parts/fake_parts.h"
+#include "support/parts/recording_observer.h"
+
+namespace {
+
+using partsengine::CGUIComponent;
+using partsengine::CGUIControllerStack;
+
+constexpr int32_t kAuto = partsengine::CGUIComponentList::kFirstAutomaticNumber;
+
+struct FrameWorld : omrtest::PartsWorld {
+  CGUIControllerStack m_stack{nullptr, &m_factory};
+
+  CGUIComponent* Part(int32_t number) { return m_stack.GetList().Get(number); }
+  // The draw number of a plain part's normal-state sprite.
+  int32_t DrawNumber(int32_t number) {
+    CGUIComponent* part = m_stack.GetList().Find(number);
+    auto* sprite = dynamic_cast<omrtest::FakeSprite*>(part->GetLLParts()->GetSprite(1));
+    return sprite->m_z;
+  }
+  void Frame() {
+    int32_t counter = 1;
+    m_stack.Update(16, false, false, counter);
+    m_counter = counter;
+  }
+  int32_t m_counter = 0;
+};
+
+TEST(ControllerUpdate, DrawNumbersFollowAbsoluteZThenYThenX) {
+  struct Case {
+    const char* name;
+    int32_t z1, y1, x1, z2, y2, x2;
+    bool firstDrawsFirst;
+  };
+  const Case cases[] = {
+      {"lower z first whatever the child order", 5, 0, 0, 3, 0, 0, false},
+      {"equal z: smaller y first", 4, 20, 0, 4, 10, 0, false},
+      {"equal z and y: smaller x first", 4, 10, 7, 4, 10, 8, true},
+      {"z decides over y", 1, 50, 0, 2, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    FrameWorld world;
+    CGUIComponent* a = world.Part(1);
+    CGUIComponent* b = world.Part(2);
+    a->GetModel().m_z = c.z1, a->GetModel().m_y = static_cast<float>(c.y1);
+    a->GetModel().m_x = static_cast<float>(c.x1);
+    b->GetModel().m_z = c.z2, b->GetModel().m_y = static_cast<float>(c.y2);
+    b->GetModel().m_x = static_cast<float>(c.x2);
+    world.Frame();
+    // Each plain part takes one number a state sprite (states 1 to 3).
+    const int32_t first = c.firstDrawsFirst ? 1 : 2, second = 3 - first;
+    EXPECT_EQ(world.DrawNumber(first), 1) << c.name;
+    EXPECT_EQ(world.DrawNumber(second), 4) << c.name;
+    EXPECT_EQ(world.m_counter, 7) << c.name;
+  }
+}
+
+TEST(ControllerUpdate, ChildSortsByAbsoluteZ) {
+  FrameWorld world;
+  world.Part(1)->GetModel().m_z = 10;
+  world.Part(2)->GetModel().m_z = 1;
+  world.Part(3)->GetModel().m_z = 5;
+  ASSERT_TRUE(world.Part(1)->GetTreeUnit().AddChild(2));
+  world.Part(1)->GetModel().AppendChild(2);
+  world.Frame();
+  // 3 (z 5), then 1 (z 10), then its child 2 (z 11).
+  EXPECT_EQ(world.DrawNumber(3), 1);
+  EXPECT_EQ(world.DrawNumber(1), 4);
+  EXPECT_EQ(world.DrawNumber(2), 7);
+}
+
+TEST(ControllerUpdate, HiddenOrClearPartsTakeNoNumbers) {
+  for (const bool hideByAlpha : {false, true}) {
+    FrameWorld world;
+    for (int32_t n = 1; n <= 3; ++n) world.Part(n)->GetModel().m_z = n;
+    if (hideByAlpha)
+      world.Part(2)->GetModel().m_alpha = 0;
+    else
+      world.Part(2)->GetModel().m_show = false;
+    world.Frame();
+    EXPECT_EQ(world.DrawNumber(1), 1);
+    EXPECT_EQ(world.DrawNumber(2), 0);  // never given one
+    EXPECT_EQ(world.DrawNumber(3), 4);  // the number 2 would have had
+    EXPECT_EQ(world.m_counter, 7);
+  }
+}
+
+TEST(ControllerUpdate, CountersRunThroughEveryControllerAndMarksClear) {
+  FrameWorld world;
+  world.Part(1);
+  world.m_stack.PushController(1000050001, 1000050000, -1);
+  world.Part(2);
+  world.Frame();
+  // Bottom of the stack first.
+  EXPECT_EQ(world.DrawNumber(1), 1);
+  EXPECT_EQ(world.DrawNumber(2), 4);
+  EXPECT_FALSE(world.Part(1)->GetModel().m_changed);
+  EXPECT_FALSE(world.Part(2)->GetModel().m_changed);
+}
+
+TEST(ControllerUpdate, OnlyTheCurrentControllerTakesTheClickSound) {
+  FrameWorld world;
+  world.Part(1);  // controller 0: roots kAuto + 2 (main) and kAuto + 3 (input)
+  world.m_stack.PushController(1000050001, 1000050000, -1);
+  world.m_stack.m_clickSoundName = "click";
+  world.Frame();
+  auto clickSound = [&](int32_t inputRoot) {
+    return world.m_stack.GetList().Find(inputRoot)->GetModel().GetSoundName(3);
+  };
+  EXPECT_EQ(clickSound(1000050001), "click");
+  EXPECT_EQ(clickSound(kAuto + 3), "");
+  EXPECT_EQ(clickSound(kAuto + 1), "");  // the default controller is never current
+}
+
+TEST(ControllerUpdate, FocusMovesWithDeactivationBeforeActivation) {
+  FrameWorld world;
+  omrtest::RecordingObserver events;
+  for (int32_t n : {1, 2}) {
+    world.Part(n)->GetButtonView();
+    world.Part(n)->GetSubject().AddObserver(&events);
+  }
+  auto control = [&](int32_t n) {
+    return dynamic_cast<omrtest::FakeControlView*>(world.Part(n)->GetView());
+  };
+  control(1)->m_focused = true;
+  world.Frame();
+  EXPECT_EQ(events.m_lines, (std::vector<std::string>{"activated 1"}));
+  EXPECT_EQ(world.m_stack.GetControllerAt(0)->GetFocusedNumber(), 1);
+  events.m_lines.clear();
+  control(1)->m_focused = false;
+  control(2)->m_focused = true;
+  world.Frame();
+  EXPECT_EQ(events.m_lines, (std::vector<std::string>{"deactivated 1", "activated 2"}));
+  EXPECT_EQ(control(1)->m_focusOuts, 1);
+  // A focused part deleted between frames gives up the focus as it goes, and the frame after
+  // tells nobody again.
+  events.m_lines.clear();
+  world.m_stack.GetList().Delete(2);
+  world.Frame();
+  EXPECT_EQ(events.m_lines, (std::vector<std::string>{"deactivated 2"}));
+  EXPECT_EQ(world.m_stack.GetControllerAt(0)->GetFocusedNumber(), 0);
+}
+
+}  // namespace

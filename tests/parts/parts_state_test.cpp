@@ -1,0 +1,272 @@
+// The saved parts state: packing into a script int array, the exact bytes of a fresh scene,
+// old versions, the marked form and round trips through save and load.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "parts/core/gui_component.h"
+#include "parts/core/gui_engine.h"
+#include "parts/core/parts_component.h"
+#include "parts/core/state_packing.h"
+#include "platform/compression.h"
+#include "support/parts/fake_parts.h"
+#include "support/parts/int_array.h"
+
+namespace {
+
+using partsengine::CGUIComponent;
+using partsengine::CGUIEngine;
+using Bytes = std::vector<uint8_t>;
+
+constexpr int32_t kAuto = partsengine::CGUIComponentList::kFirstAutomaticNumber;
+
+Bytes Unpacked(omrtest::IntArray& array) {
+  Bytes image;
+  EXPECT_TRUE(partsengine::UnpackFileImage(&array, image));
+  return image;
+}
+
+Bytes Le(std::initializer_list<int32_t> values) {
+  Bytes out;
+  for (int32_t value : values)
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(uint32_t(value) >> shift));
+  return out;
+}
+
+Bytes Slice(const Bytes& bytes, size_t at, size_t count) {
+  return at + count <= bytes.size()
+             ? Bytes(bytes.begin() + long(at), bytes.begin() + long(at + count))
+             : Bytes();
+}
+
+// Packs raw bytes as a save would.
+omrtest::IntArray Packed(const Bytes& image) {
+  omrtest::IntArray array;
+  EXPECT_TRUE(partsengine::PackFileImage(image, &array));
+  return array;
+}
+
+TEST(PartsStatePacking, ArrayHoldsLengthThenPaddedStream) {
+  Bytes image(1000, 0x5A);
+  omrtest::IntArray array = Packed(image);
+  ASSERT_GE(array.m_values.size(), 2u);
+  EXPECT_EQ(array.m_values[0], 1000);
+  // The stream begins with the zlib header of the default level.
+  EXPECT_EQ(array.m_values[1] & 0xFFFF, 0x9C78);
+  EXPECT_EQ(Unpacked(array), image);
+
+  omrtest::IntArray untouched({9, 9});
+  EXPECT_TRUE(partsengine::PackFileImage({}, &untouched));
+  EXPECT_EQ(untouched.m_values, (std::vector<int>{9, 9}));
+}
+
+TEST(PartsStatePacking, RefusedArrays) {
+  const omrtest::IntArray good = Packed(Bytes(64, 1));
+  struct Case {
+    const char* name;
+    std::vector<int> values;
+  };
+  auto withLength = [&](int length) {
+    std::vector<int> values = good.m_values;
+    values[0] = length;
+    return values;
+  };
+  std::vector<int> cut = good.m_values;
+  cut.pop_back();
+  const Case cases[] = {
+      {"empty", {}},
+      {"length only", {4}},
+      {"negative length", withLength(-1)},
+      {"length beyond any stream", withLength(1032 * int(good.m_values.size() - 1) * 4 + 1)},
+      {"stream longer than the length", withLength(63)},
+      {"stream shorter than the length", withLength(65)},
+      {"cut stream", cut},
+      {"not zlib", {8, 0x12345678, 0x12345678}},
+  };
+  for (const Case& c : cases) {
+    omrtest::IntArray array(c.values);
+    Bytes image;
+    EXPECT_FALSE(partsengine::UnpackFileImage(&array, image)) << c.name;
+    CGUIEngine engine;
+    EXPECT_FALSE(engine.LoadState(&array)) << c.name;
+  }
+}
+
+struct EngineTest : testing::Test {
+  omrtest::FakePartsHost m_host;
+  CGUIEngine m_engine;
+};
+
+TEST_F(EngineTest, FreshSceneBytesLoadBackAndSaveTheSame) {
+  omrtest::IntArray saved;
+  ASSERT_TRUE(m_engine.SaveState(&saved));
+  const Bytes image = Unpacked(saved);
+
+  // A plain part as it is made, for the body of each root's entry.
+  partsengine::CGUIComponentList list(nullptr, &m_engine.GetFactory());
+  fileimage::CFileImageMaker maker;
+  ASSERT_TRUE(list.Get(5)->WriteBinary(maker));
+  const Bytes body = maker.GetImage();
+  partsengine::CGUIModel model;
+  fileimage::CFileImageMaker modelMaker;
+  ASSERT_TRUE(model.WriteBinary(modelMaker));
+  ASSERT_EQ(modelMaker.GetImage().size(), 358u);
+  ASSERT_EQ(Slice(body, 0, 358), modelMaker.GetImage());
+
+  EXPECT_EQ(Slice(image, 0, 4), Le({7}));
+  EXPECT_EQ(Slice(image, 4, 46), Bytes(46, 0));
+  EXPECT_EQ(Slice(image, 50, 8), Le({0, 2}));
+  EXPECT_EQ(Slice(image, 58, 8), Le({1, kAuto}));
+  EXPECT_EQ(Slice(image, 66, body.size()), body);
+  const size_t second = 66 + body.size();
+  EXPECT_EQ(Slice(image, second, 8), Le({1, kAuto + 1}));
+  const size_t tail = image.size() - 38;
+  EXPECT_EQ(Slice(image, tail, 12), Le({0, kAuto + 1, kAuto}));
+  EXPECT_EQ(Slice(image, tail + 12, 26), Bytes(26, 0));
+  // The input root's look differs (its hit-area sprite), not its size class: the body is a
+  // model and a plain view.
+  EXPECT_EQ(Slice(image, second + 8 + 358, 4), Le({10}));
+
+  ASSERT_TRUE(m_engine.LoadState(&saved));
+  omrtest::IntArray again;
+  ASSERT_TRUE(m_engine.SaveState(&again));
+  EXPECT_EQ(Unpacked(again), image);
+}
+
+// A hand-made version-2 scene: no saved-playing stack, the click sound as an int.
+Bytes VersionTwoScene(int32_t clickSound) {
+  fileimage::CFileImageMaker out;
+  out.WriteInt(2);
+  out.WriteBool(false);
+  for (int i = 0; i < 2 + 6 + 2; ++i) out.WriteInt(0);  // clock, end, three lists, two stacks
+  out.WriteInt(clickSound);
+  out.WriteInt(0);  // alpha clippers
+  out.WriteInt(0);  // parts
+  out.WriteInt(0);  // current root
+  out.WriteInt(1000020001), out.WriteInt(1000020000);
+  out.WriteBool(false), out.WriteBool(false), out.WriteInt(0), out.WriteInt(0);
+  out.WriteInt(0);                                    // controllers
+  out.WriteInt(0), out.WriteInt(0), out.WriteInt(0);  // messages, activities
+  return out.GetImage();
+}
+
+TEST_F(EngineTest, VersionTwoClickSoundReadsAsFiveDigits) {
+  omrtest::IntArray array = Packed(VersionTwoScene(42));
+  ASSERT_TRUE(m_engine.LoadState(&array));
+  auto& stack = m_engine.GetMainScene().GetStack();
+  EXPECT_EQ(stack.m_clickSoundName, "00042");
+  EXPECT_EQ(stack.GetDefaultController()->GetMainRoot()->GetNumber(), 1000020000);
+}
+
+TEST_F(EngineTest, FailedLoadLeavesAUsableStack) {
+  Bytes image = VersionTwoScene(1);
+  image.resize(image.size() - 30);  // ends inside the default controller
+  omrtest::IntArray array = Packed(image);
+  EXPECT_FALSE(m_engine.LoadState(&array));
+  auto& stack = m_engine.GetMainScene().GetStack();
+  ASSERT_NE(stack.GetDefaultController(), nullptr);
+  CGUIComponent* part = stack.GetList().Get(3);
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->GetModel().m_parent, stack.GetCurrentRootNumber());  // attached again
+  m_engine.Frame(16, false, false);
+}
+
+TEST(PartsStateRecords, MarkedFormCarriesOnlyFlaggedParts) {
+  omrtest::PartsWorld world;
+  world.Get(5);
+  world.Get(6)->GetModel().m_saveFlag = false;
+  fileimage::CFileImageMaker out;
+  ASSERT_TRUE(world.m_list->WriteBinary(out, true));
+  const Bytes image = out.GetImage();
+  fileimage::CFileImageMaker five;
+  ASSERT_TRUE(world.Get(5)->WriteBinary(five));
+  const size_t body = five.GetImage().size();
+  EXPECT_EQ(Slice(image, 0, 16), Le({0, 2, 1, 5}));
+  EXPECT_EQ(Slice(image, 16, body), five.GetImage());
+  EXPECT_EQ(Slice(image, 16 + body, 4), Le({0}));
+  EXPECT_EQ(image.size(), 20 + body);
+
+  partsengine::CGUIComponentList loaded(nullptr, &world.m_factory);
+  fileimage::CFileImageAnalyser in(image.data(), image.size());
+  ASSERT_TRUE(loaded.ReadBinary(7, in));
+  EXPECT_TRUE(loaded.Exists(5));
+  EXPECT_FALSE(loaded.Exists(6));
+}
+
+TEST_F(EngineTest, FullSceneRoundTripsByteForByte) {
+  auto& scene = m_engine.GetMainScene();
+  auto& stack = scene.GetStack();
+  stack.m_clickSoundName = "se01";
+  CGUIComponent* a = stack.GetList().Get(10);
+  a->GetModel().m_tag = 4;
+  a->GetModel().AddMoveKeyFrame(0, 0, 100, 50, 0, 500, "");
+  stack.PushController(1000030001, 1000030000, -1);
+  CGUIComponent* b = stack.GetList().Get(11);
+  b->SetAlphaClipper(10);
+  stack.PushController(1000040001, 1000040000, 0);
+  stack.GetList().Get(12);
+  scene.GetMessageList().OnButton(a, 1, 2, 1);
+  scene.GetMessageList().Flush();
+  scene.GetMessageList().OnCursorEnter(b, 3, 4);
+  scene.SetInputEnabled(true);
+
+  omrtest::IntArray first;
+  ASSERT_TRUE(m_engine.SaveState(&first));
+  CGUIEngine other;
+  ASSERT_TRUE(other.LoadState(&first));
+  omrtest::IntArray second;
+  ASSERT_TRUE(other.SaveState(&second));
+  EXPECT_EQ(Unpacked(second), Unpacked(first));
+  auto& loaded = other.GetMainScene().GetStack();
+  EXPECT_EQ(loaded.GetCount(), 3u);
+  EXPECT_EQ(loaded.GetCurrentRootNumber(), 1000040000);
+  EXPECT_EQ(loaded.GetList().Find(11)->GetModel().m_parent, 1000030000);
+  EXPECT_EQ(other.GetMessageArgInt(0), scene.GetMessageList().GetFirst()->GetArgInt(0));
+}
+
+TEST_F(EngineTest, OnePartRoundTripsWithItsStoredLinks) {
+  auto& list = m_engine.GetMainScene().GetStack().GetList();
+  list.Get(7)->GetModel().m_x = 12.5f;
+  omrtest::IntArray array;
+  ASSERT_TRUE(m_engine.SavePartsState(7, &array));
+  ASSERT_TRUE(m_engine.LoadPartsState(8, &array));
+  EXPECT_EQ(list.Find(8)->GetModel().m_x, 12.5f);
+  omrtest::IntArray one({5});
+  EXPECT_FALSE(m_engine.LoadPartsState(8, &one));
+}
+
+TEST_F(EngineTest, LockAndScriptPartOperations) {
+  auto& stack = m_engine.GetMainScene().GetStack();
+  stack.GetList().Get(10)->GetModel().m_tag = 77;
+  omrtest::IntArray tags({1, 2, 3});
+  m_engine.DeleteParts(kAuto + 2);
+  EXPECT_TRUE(stack.GetList().Exists(kAuto + 2));
+  m_engine.DeleteScriptParts(&tags);
+  EXPECT_EQ(tags.m_values, (std::vector<int>{77}));
+  m_engine.DeleteScriptParts(&tags);  // no script parts: the array stays
+  EXPECT_EQ(tags.m_values, (std::vector<int>{77}));
+  EXPECT_EQ(m_engine.GetMessageArgInt(-1), 0);
+  EXPECT_EQ(m_engine.GetMessageArgInt(0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PartsEngineComponent, DescriptorMakesStartsAndDeletesTheEngine) {
+  omrtest::FakePartsHost host;
+  const ComponentDescriptor& descriptor = partsengine::PartsEngineComponent();
+  EXPECT_STREQ(descriptor.name, "PartsEngine");
+  EXPECT_EQ(descriptor.start.order, StartOrder::kPartsEngine);
+  ASSERT_TRUE(descriptor.create(ComponentContext{}));
+  partsengine::CGUIEngine* first = partsengine::GetPartsEngine();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(descriptor.start.start(nullptr));
+  first->Frame(16, false, false);
+  ASSERT_TRUE(descriptor.create(ComponentContext{}));  // an earlier engine goes first
+  descriptor.destroy();
+  EXPECT_EQ(partsengine::GetPartsEngine(), nullptr);
+  EXPECT_FALSE(partsengine::InitPartsEngine());
+}
+
+}  // namespace
