@@ -17,7 +17,7 @@ namespace {
 
 class ClearingListener : public IDXPlugin {
  public:
-  explicit ClearingListener(IGraphEngine* engine) : m_engine(engine) {}
+  void Use(IGraphEngine* engine) { m_engine = engine; }
   int AddRef() override { return 1; }
   int Release() override { return 1; }
   bool OnBeginFrame() override { return true; }
@@ -29,7 +29,7 @@ class ClearingListener : public IDXPlugin {
   bool IsDrawing() override { return true; }
 
  private:
-  IGraphEngine* m_engine;
+  IGraphEngine* m_engine = nullptr;
 };
 
 TEST(GraphEngineRunTest, OneEngineForTheMainWindowPresentsAListenersFrame) {
@@ -39,6 +39,7 @@ TEST(GraphEngineRunTest, OneEngineForTheMainWindowPresentsAListenersFrame) {
     win32only::RegisterResourceData(win32only::ResourceKind::kShaderArchive, id, archive.Build());
   omrtest::TempDir dir;
   std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
+  ClearingListener listener;  // outlives the window, which detaches it
   {
     halm0::CMainSystemCore core;
     // Without a window there is no engine to make.
@@ -55,7 +56,7 @@ TEST(GraphEngineRunTest, OneEngineForTheMainWindowPresentsAListenersFrame) {
     EXPECT_EQ(engine->GetBackBufferHeight(), 64);
     ASSERT_TRUE(engine->Initialize());
 
-    ClearingListener listener(engine);
+    listener.Use(engine);
     ASSERT_TRUE(engine->AddListener(&listener));
     // The frame driver's direct presentation.
     ASSERT_TRUE(engine->BeginFrame());

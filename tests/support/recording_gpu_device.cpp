@@ -116,7 +116,7 @@ GpuId RecordingGpuDevice::CreateTexture(int32_t width, int32_t height, int32_t l
 GpuId RecordingGpuDevice::CreateRenderTarget(int32_t width, int32_t height, platform::GpuFormat,
                                              int32_t samples) {
   Note("CreateRenderTarget");
-  if (width < 1 || height < 1) return 0;
+  if (width < 1 || height < 1 || failRenderTargets) return 0;
   Object target{"target"};
   target.width = width;
   target.height = height;

@@ -32,6 +32,7 @@ class RecordingGpuDevice : public platform::GpuDevice {
 
   int32_t maxSamples = 4;
   bool minimized = false;
+  bool failRenderTargets = false;  // CreateRenderTarget answers 0
 
   bool Attach(platform::Window& window) override;
   void Detach() override;

@@ -17,7 +17,7 @@ namespace {
 
 class ClearingListener : public IDXPlugin {
  public:
-  explicit ClearingListener(IGraphEngine* engine) : m_engine(engine) {}
+  void Use(IGraphEngine* engine) { m_engine = engine; }
   int AddRef() override { return 1; }
   int Release() override { return 1; }
   bool OnBeginFrame() override { return true; }
@@ -26,7 +26,7 @@ class ClearingListener : public IDXPlugin {
   bool IsDrawing() override { return true; }
 
  private:
-  IGraphEngine* m_engine;
+  IGraphEngine* m_engine = nullptr;
 };
 
 TEST(GraphEngineX11Test, MainWindowEnginePresentsAListenersFrame) {
@@ -39,6 +39,7 @@ TEST(GraphEngineX11Test, MainWindowEnginePresentsAListenersFrame) {
     win32only::RegisterResourceData(win32only::ResourceKind::kShaderArchive, id, archive.Build());
   omrtest::TempDir dir;
   std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
+  ClearingListener listener;  // outlives the window, which detaches it
   {
     halm0::CMainSystemCore core;
     core.MainWindow().UseHost(host.get());
@@ -50,7 +51,7 @@ TEST(GraphEngineX11Test, MainWindowEnginePresentsAListenersFrame) {
     EXPECT_EQ(engine, again);
     again->Release();
     ASSERT_TRUE(engine->Initialize());
-    ClearingListener listener(engine);
+    listener.Use(engine);
     ASSERT_TRUE(engine->AddListener(&listener));
     ASSERT_TRUE(engine->BeginFrame());
     engine->ResetRenderState();

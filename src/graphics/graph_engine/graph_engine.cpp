@@ -80,6 +80,17 @@ bool CGraphEngine::Initialize() {
   if (IsInitialized()) return true;
   if (!m_window) return false;
   Uninitialize();
+  if (StartUp()) {
+    m_initialisedOnce = true;
+    return true;
+  }
+  // A failed start leaves no device behind: it would read as initialised, and the next
+  // Initialize would answer true without sprite shaders or states.
+  Uninitialize();
+  return false;
+}
+
+bool CGraphEngine::StartUp() {
   int32_t level = 0;
   int32_t samples = 0;
   if (m_option && m_option->Get(0, &level)) samples = level >= 1 && level <= 4 ? 1 << level : 0;
@@ -87,16 +98,12 @@ bool CGraphEngine::Initialize() {
   bool sync = m_option && m_option->Get(1, &vsync) && vsync == 1;
   if (!m_device.CreateDevice(m_window, m_backBufferWidth, m_backBufferHeight, samples, sync))
     return false;
-  if (!m_spriteShader.Initialise(this)) {
+  if (!m_spriteShader.Initialise(this))
     return ErrorBox("%s", platform::Sys("スプライトシェーダの初期化に失敗しました"));
-  }
-  if (!m_transformedSpriteShader.Initialise(this)) {
+  if (!m_transformedSpriteShader.Initialise(this))
     return ErrorBox("%s", platform::Sys("変換済みスプライトシェーダの初期化に失敗しました"));
-  }
   GpuDevice& gpu = *Gpu();
-  if (!m_blend.CreateBlendStates(gpu) || !m_samplers.CreateSamplerStates(gpu)) return false;
-  m_initialisedOnce = true;
-  return true;
+  return m_blend.CreateBlendStates(gpu) && m_samplers.CreateSamplerStates(gpu);
 }
 
 bool CGraphEngine::SetBackBufferSize(int32_t width, int32_t height) {

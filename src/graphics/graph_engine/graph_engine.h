@@ -138,6 +138,7 @@ class CGraphEngine : public IGraphEngine {
   const std::vector<CPixelShader*>& PixelShaders() const { return m_pixelShaders.Objects(); }
 
  private:
+  bool StartUp();
   bool RestoreObjects();
   void ReleaseManagers();
 

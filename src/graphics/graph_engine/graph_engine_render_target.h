@@ -47,6 +47,7 @@ class CRenderTarget : public IRenderTexture, public graphengine::CManagedCount<C
   }
   int32_t Estimate() const { return m_estimate; }
   int32_t Samples() const { return m_samples; }
+  GpuId Id() const { return m_target; }
 
  private:
   CGraphEngine* m_engine;

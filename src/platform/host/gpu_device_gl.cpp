@@ -258,6 +258,10 @@ bool OpenGLDevice::LoadFunctions() {
   if (version >= 45)
     m_gl.ClipControl =
         reinterpret_cast<PFNGLCLIPCONTROLPROC>(SDL_GL_GetProcAddress("glClipControl"));
+  if (version >= 42) {
+    m_gl.TexStorage2D =
+        reinterpret_cast<PFNGLTEXSTORAGE2DPROC>(SDL_GL_GetProcAddress("glTexStorage2D"));
+  }
   if (version >= 42)
     m_gl.GetInternalformativ = reinterpret_cast<PFNGLGETINTERNALFORMATIVPROC>(
         SDL_GL_GetProcAddress("glGetInternalformativ"));
@@ -609,12 +613,17 @@ GpuId OpenGLDevice::CreateTexture(int32_t width, int32_t height, int32_t levels,
   m_gl.GenTextures(1, &texture.name);
   m_gl.BindTexture(GL_TEXTURE_2D, texture.name);
   m_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // Immutable storage where the driver has it; plain levels otherwise, never changed later.
+  if (m_gl.TexStorage2D) m_gl.TexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
   for (int32_t i = 0; i < levels; ++i) {
     GLsizei w = width >> i, h = height >> i;
     if (w < 1) w = 1;
     if (h < 1) h = 1;
     m_gl.PixelStorei(GL_UNPACK_ROW_LENGTH, data[i].pitch / 4);
-    m_gl.TexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data[i].data);
+    if (m_gl.TexStorage2D)
+      m_gl.TexSubImage2D(GL_TEXTURE_2D, i, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, data[i].data);
+    else
+      m_gl.TexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data[i].data);
   }
   m_gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);

@@ -6,7 +6,8 @@
 
 namespace platform::gl {
 
-// Every function the device needs; glClipControl and glGetInternalformativ may be missing.
+// Every function the device needs; glClipControl, glGetInternalformativ and glTexStorage2D may
+// be missing.
 #define OMR_GL_FUNCTIONS(X)                                                  \
   X(PFNGLGETERRORPROC, GetError)                                             \
   X(PFNGLGETINTEGERVPROC, GetIntegerv)                                       \
@@ -41,6 +42,7 @@ namespace platform::gl {
   X(PFNGLBINDTEXTUREPROC, BindTexture)                                       \
   X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                   \
   X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                         \
+  X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                                   \
   X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                   \
   X(PFNGLGENBUFFERSPROC, GenBuffers)                                         \
   X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                   \
@@ -88,6 +90,7 @@ struct Functions {
 #undef OMR_GL_MEMBER
   PFNGLCLIPCONTROLPROC ClipControl = nullptr;
   PFNGLGETINTERNALFORMATIVPROC GetInternalformativ = nullptr;
+  PFNGLTEXSTORAGE2DPROC TexStorage2D = nullptr;
 };
 
 }  // namespace platform::gl

@@ -10,6 +10,7 @@
 #include "graphics/graph_engine/graph_engine_fixture.h"
 #include "graphics/graph_engine/graph_engine_render_target.h"
 #include "graphics/graph_engine/graph_engine_shaders.h"
+#include "graphics/graph_engine/graph_engine_texture.h"
 
 namespace {
 
@@ -26,6 +27,14 @@ out vec4 result;
 void main() { result = color; }
 )";
 
+// Copies texel (x, y) of level int(select.x) of stage 0 to pixel (x, y).
+constexpr char kFetchShader[] = R"(#version 330 core
+layout(std140) uniform PSConstants { vec4 select; };
+uniform sampler2D tex0;
+out vec4 result;
+void main() { result = texelFetch(tex0, ivec2(gl_FragCoord.xy), int(select.x)); }
+)";
+
 class GLEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -38,6 +47,7 @@ class GLEngineTest : public ::testing::Test {
     ASSERT_TRUE(engine->Initialize());
   }
   void TearDown() override {
+    if (m_buffer) m_buffer->Release();
     m_constants.Release(engine ? engine->Gpu() : nullptr);
     if (engine) engine->Release();
     m_window.reset();
@@ -62,16 +72,18 @@ class GLEngineTest : public ::testing::Test {
   }
 
   // Binds a flat-colour program and a vertex buffer of clip positions (x, y, z, w).
-  void PrepareFlat(const std::vector<float>& positions, float red) {
+  void PrepareFlat(const std::vector<float>& positions, float red,
+                   const char* pixelCode = kPixelShader) {
     auto* vertex = engine->CreateVertexShader();
     auto* pixel = engine->CreatePixelShader();
     const int32_t codes[] = {0};
     ASSERT_TRUE(vertex->Create(kVertexShader, int32_t(sizeof(kVertexShader) - 1), codes, 1));
-    ASSERT_TRUE(pixel->Create(kPixelShader, int32_t(sizeof(kPixelShader) - 1)));
+    ASSERT_TRUE(pixel->Create(pixelCode, int32_t(std::strlen(pixelCode))));
     ASSERT_TRUE(vertex->Bind());
     ASSERT_TRUE(pixel->Bind());
     vertex->Release();
     pixel->Release();
+    if (m_buffer) m_buffer->Release();
     IVertexBuffer* buffer = engine->CreateVertexBuffer();
     ASSERT_TRUE(buffer->CreateStatic(int32_t(positions.size() / 4), codes, 1, positions.data()));
     ASSERT_TRUE(buffer->Bind());
@@ -84,7 +96,7 @@ class GLEngineTest : public ::testing::Test {
 
   omrtest::ScopedSpriteArchives archives;
   graphengined3d11::CGraphEngine* engine = nullptr;
-  IVertexBuffer* m_buffer = nullptr;  // the manager frees it at teardown
+  IVertexBuffer* m_buffer = nullptr;  // one reference
 
  private:
   std::unique_ptr<platform::HostServices> m_host;
@@ -132,6 +144,82 @@ TEST_F(GLEngineTest, DrawsRunTopDownAndDepthIsClearedToOne) {
   EXPECT_EQ(Pixel(surface->GetPixelAddress(10, 47)), "336699FF");
   surface->Release();
   target->Release();
+}
+
+TEST_F(GLEngineTest, ViewportsCountFromTheTop) {
+  IRenderTexture* target = engine->CreateRenderTexture();
+  ASSERT_TRUE(target->Create(64, 48, 1, 1, 0, true));
+  ISurface* surface = omrtest::MakeSurface(64, 48);
+  IViewport* viewport = engine->CreateViewport();
+  for (int32_t top : {0, 36}) {
+    ASSERT_TRUE(engine->SetBackBufferTarget());
+    ASSERT_TRUE(target->Begin());
+    ASSERT_TRUE(engine->ClearAll(0xFF336699, 1.0f));
+    viewport->Set(0, top, 64, 12, 0.0f, 1.0f);
+    ASSERT_TRUE(viewport->Begin());
+    PrepareFlat({-1, 1, 0.5f, 1, 1, 1, 0.5f, 1, -1, -1, 0.5f, 1, 1, -1, 0.5f, 1}, 1.0f);
+    ASSERT_TRUE(engine->SetRasterizerState(0));
+    ASSERT_TRUE(m_buffer->DrawTriangleStrip());
+    ASSERT_TRUE(viewport->End());
+    ASSERT_TRUE(target->End());
+    ASSERT_TRUE(target->CopyToSurface(surface));
+    for (int32_t y = 0; y < 48; ++y) {
+      bool inside = y >= top && y < top + 12;
+      ASSERT_EQ(Pixel(surface->GetPixelAddress(30, y)), inside ? "FF0000FF" : "336699FF") << y;
+    }
+  }
+  viewport->Release();
+  surface->Release();
+  target->Release();
+}
+
+TEST_F(GLEngineTest, MipLevelsReadBackAsTheCpuChainOrTheirColours) {
+  ISurface* picture = omrtest::MakeSurface(64, 48);
+  for (int32_t y = 0; y < 48; ++y)
+    for (int32_t x = 0; x < 64; ++x) {
+      uint8_t* p = picture->GetPixelAddress(x, y);
+      p[0] = uint8_t(x * 4), p[1] = uint8_t(y * 5), p[2] = uint8_t(x * y), p[3] = uint8_t(255 - y);
+    }
+  // The expected chain, made on the CPU.
+  std::vector<ISurface*> chain{picture};
+  for (int32_t i = 1; i < 5; ++i) {
+    chain.push_back(omrtest::MakeSurface(64 >> i, 48 >> i));
+    ASSERT_TRUE(graphengined3d11::DownsampleBox(chain[size_t(i)], chain[size_t(i) - 1]));
+  }
+  ITexture* texture = engine->CreateTexture();
+  const char* colours[5] = {"0000FF00", "00FF0000", "FF000000", "00FFFF00", "00FFFF00"};
+  for (bool coloring : {false, true}) {
+    engine->SetMipmapColoring(coloring);
+    ASSERT_TRUE(texture->Create(picture, true));
+    for (int32_t level = 0; level < 5; ++level) {
+      int32_t w = 64 >> level, h = 48 >> level;
+      IRenderTexture* target = engine->CreateRenderTexture();
+      ASSERT_TRUE(target->Create(w, h, 1, 1, 0, true));
+      ASSERT_TRUE(engine->SetBackBufferTarget());
+      ASSERT_TRUE(target->Begin());
+      PrepareFlat({-1, 1, 0.5f, 1, 1, 1, 0.5f, 1, -1, -1, 0.5f, 1, 1, -1, 0.5f, 1}, float(level),
+                  kFetchShader);
+      ASSERT_TRUE(texture->SetToStage(0, 0, 0, true));
+      ASSERT_TRUE(engine->SetRasterizerState(0));
+      ASSERT_TRUE(m_buffer->DrawTriangleStrip());
+      ASSERT_TRUE(target->End());
+      ISurface* read = omrtest::MakeSurface(w, h);
+      ASSERT_TRUE(target->CopyToSurface(read));
+      if (coloring) {
+        EXPECT_EQ(Uniform(read), colours[level]) << level;
+      } else {
+        for (int32_t y = 0; y < h; ++y)
+          ASSERT_EQ(std::memcmp(read->GetPixelAddress(0, y),
+                                chain[size_t(level)]->GetPixelAddress(0, y), size_t(w) * 4),
+                    0)
+              << level << " row " << y;
+      }
+      read->Release();
+      target->Release();
+    }
+  }
+  texture->Release();
+  for (ISurface* level : chain) level->Release();
 }
 
 TEST_F(GLEngineTest, WindingCountsInScreenSpace) {

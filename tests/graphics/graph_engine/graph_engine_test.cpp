@@ -37,6 +37,11 @@ TEST(GraphEngineStartTest, MissingSpriteArchivesFailWithTheirBoxes) {
     EXPECT_FALSE(engine->Initialize());
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(boxes.LastText(), c.text);
+    // A failed start leaves nothing that reads as started: the next one fails again.
+    EXPECT_FALSE(engine->IsInitialized());
+    EXPECT_FALSE(engine->Initialize());
+    EXPECT_EQ(boxes.Count(), 2u);
+    EXPECT_FALSE(gpu.IsDeviceOpen());
     engine->Release();
   }
   // Without a window nothing starts and nothing is shown.
@@ -49,7 +54,7 @@ TEST(GraphEngineStartTest, MissingSpriteArchivesFailWithTheirBoxes) {
   graph::DeleteGraph();
 }
 
-class EngineTest : public omrtest::RecordingEngineTest {
+class GraphEngineTest : public omrtest::RecordingEngineTest {
  protected:
   void SetUp() override {
     RecordingEngineTest::SetUp();
@@ -76,7 +81,7 @@ class EngineTest : public omrtest::RecordingEngineTest {
 
 /* ===== listeners and frames ===== */
 
-TEST_F(EngineTest, ListenersRegisterOnceAndAFailingBeginStopsTheRestAndThePurge) {
+TEST_F(GraphEngineTest, ListenersRegisterOnceAndAFailingBeginStopsTheRestAndThePurge) {
   omrtest::TestListener first, second;
   EXPECT_TRUE(engine->AddListener(&first));
   EXPECT_FALSE(engine->AddListener(&first));
@@ -101,7 +106,7 @@ TEST_F(EngineTest, ListenersRegisterOnceAndAFailingBeginStopsTheRestAndThePurge)
   EXPECT_FALSE(engine->AnyListenerDrawing());
 }
 
-TEST_F(EngineTest, DetachCallsEachListenerOnceEvenWhenOneUnregistersItself) {
+TEST_F(GraphEngineTest, DetachCallsEachListenerOnceEvenWhenOneUnregistersItself) {
   omrtest::TestListener first, second;
   first.onDetach = [&] { engine->RemoveListener(&first); };
   engine->AddListener(&first);
@@ -113,7 +118,7 @@ TEST_F(EngineTest, DetachCallsEachListenerOnceEvenWhenOneUnregistersItself) {
   EXPECT_TRUE(engine->RemoveListener(&second));
 }
 
-TEST_F(EngineTest, ClearAllClearsDepthWhateverDepthIsGiven) {
+TEST_F(GraphEngineTest, ClearAllClearsDepthWhateverDepthIsGiven) {
   ASSERT_TRUE(engine->SetBackBufferTarget());
   gpu.ResetCounts();
   EXPECT_TRUE(engine->ClearAll(0xFF336699, 0.5f));
@@ -123,7 +128,7 @@ TEST_F(EngineTest, ClearAllClearsDepthWhateverDepthIsGiven) {
 
 /* ===== lifetimes ===== */
 
-TEST_F(EngineTest, ReleasedObjectsLiveUntilTheNextPurgePoint) {
+TEST_F(GraphEngineTest, ReleasedObjectsLiveUntilTheNextPurgePoint) {
   omrtest::TestListener listener;
   engine->AddListener(&listener);
   // Each purge point in turn: frame start, capture, listener detach.
@@ -152,7 +157,7 @@ TEST_F(EngineTest, ReleasedObjectsLiveUntilTheNextPurgePoint) {
   }
 }
 
-TEST_F(EngineTest, ObjectsHeldPastTeardownForgetTheirEngine) {
+TEST_F(GraphEngineTest, ObjectsHeldPastTeardownForgetTheirEngine) {
   ISurface* surface = Pattern(8, 8);
   ITexture* texture = engine->CreateTexture();
   ASSERT_TRUE(texture->Create(surface, false));
@@ -181,7 +186,7 @@ TEST_F(EngineTest, ObjectsHeldPastTeardownForgetTheirEngine) {
 
 /* ===== texture cache ===== */
 
-TEST_F(EngineTest, TheCacheServesOneObjectPerSurfaceAndUpgradesToMipmaps) {
+TEST_F(GraphEngineTest, TheCacheServesOneObjectPerSurfaceAndUpgradesToMipmaps) {
   ISurface* surface = Pattern(16, 16);
   ITexture* plain = engine->GetCachedTexture(surface, false);
   ITexture* again = engine->GetCachedTexture(surface, false);
@@ -204,7 +209,7 @@ TEST_F(EngineTest, TheCacheServesOneObjectPerSurfaceAndUpgradesToMipmaps) {
 
 /* ===== mipmaps ===== */
 
-TEST_F(EngineTest, MipLevelCountsAndEstimates) {
+TEST_F(GraphEngineTest, MipLevelCountsAndEstimates) {
   struct Case {
     int32_t width, height, levels;
   } cases[] = {{64, 48, 5}, {100, 80, 3}, {100, 75, 1}, {1, 1, 1}, {2, 64, 2}};
@@ -222,7 +227,7 @@ TEST_F(EngineTest, MipLevelCountsAndEstimates) {
   }
 }
 
-TEST_F(EngineTest, UploadedLevelsAreTheBoxChainAndColouringPaintsThem) {
+TEST_F(GraphEngineTest, UploadedLevelsAreTheBoxChainAndColouringPaintsThem) {
   ISurface* surface = Pattern(64, 48);
   ITexture* texture = engine->CreateTexture();
   ASSERT_TRUE(texture->Create(surface, true));
@@ -277,7 +282,7 @@ TEST(DownsampleBoxTest, NeedsASourceOfExactlyTwiceTheSize) {
 
 /* ===== device loss ===== */
 
-TEST_F(EngineTest, ReleaseThenRestoreRebuildsFromKeptData) {
+TEST_F(GraphEngineTest, ReleaseThenRestoreRebuildsFromKeptData) {
   ISurface* surface = Pattern(16, 16);
   ITexture* texture = engine->CreateTexture();
   ASSERT_TRUE(texture->Create(surface, true));
@@ -323,19 +328,87 @@ TEST_F(EngineTest, ReleaseThenRestoreRebuildsFromKeptData) {
   surface->Release();
 }
 
-TEST_F(EngineTest, MinimisedWindowHidesALostDevice) {
+TEST_F(GraphEngineTest, ACaptureWithoutARenderTargetShowsItsBoxAndFreesTheTexture) {
+  omrtest::TestListener listener;
+  engine->AddListener(&listener);
+  gpu.failRenderTargets = true;
+  omrtest::MessageCapture boxes;
+  ISurface* surface = omrtest::MakeSurface(8, 8);
+  EXPECT_FALSE(engine->CaptureScreen(surface));
+  EXPECT_EQ(boxes.LastText(), "レンダーターゲットの作成に失敗しました");
+  EXPECT_EQ(listener.draws, 0);
+  engine->PurgeUnused();
+  EXPECT_TRUE(engine->RenderTargets().empty());
+  // A failing listener fails the capture and leaves the surface as it was.
+  gpu.failRenderTargets = false;
+  listener.draw = [] { return false; };
+  std::memset(surface->GetPixelAddress(0, 0), 0x5A, size_t(surface->GetPitch()) * 8);
+  EXPECT_FALSE(engine->CaptureScreen(surface));
+  EXPECT_EQ(surface->GetPixelAddress(7, 7)[3], 0x5A);
+  surface->Release();
+}
+
+TEST_F(GraphEngineTest, ViewportsAndRenderTexturesRestoreWhatTheyFound) {
+  ASSERT_TRUE(engine->SetBackBufferTarget());
+  IViewport* viewport = engine->CreateViewport();
+  viewport->Set(4, 8, 32, 16, 0.0f, 1.0f);
+  EXPECT_EQ(viewport->GetY(), 8);
+  ASSERT_TRUE(viewport->Begin());
+  EXPECT_FALSE(viewport->Begin());
+  EXPECT_EQ(engine->CurrentTargetWidth(), 32);
+  EXPECT_EQ(gpu.GetViewport().y, 8.0f);
+
+  IRenderTexture* outer = engine->CreateRenderTexture();
+  IRenderTexture* inner = engine->CreateRenderTexture();
+  ASSERT_TRUE(outer->Create(20, 10, 1, 1, 0, true));
+  ASSERT_TRUE(inner->Create(6, 4, 1, 1, 0, true));
+  ASSERT_TRUE(outer->Begin());
+  EXPECT_FALSE(outer->Begin());
+  ASSERT_TRUE(inner->Begin());
+  EXPECT_EQ(engine->CurrentTargetHeight(), 4);
+  ASSERT_TRUE(engine->Clear(0xFF0000FF));
+  ASSERT_TRUE(inner->End());
+  EXPECT_FALSE(inner->End());
+  EXPECT_EQ(engine->CurrentTargetWidth(), 20);
+  ASSERT_TRUE(engine->Clear(0xFF00FF00));  // into the outer texture again
+  ASSERT_TRUE(outer->End());
+  ASSERT_TRUE(engine->Clear(0xFFFF0000));  // the back buffer
+  auto id = [](IRenderTexture* t) {
+    return static_cast<graphengined3d11::CRenderTarget*>(t)->Id();
+  };
+  EXPECT_EQ(gpu.ClearedColor(id(inner)), 0x0000FFFFu);
+  EXPECT_EQ(gpu.ClearedColor(id(outer)), 0x00FF00FFu);
+  EXPECT_EQ(gpu.ClearedColor(0), 0xFF0000FFu);
+  EXPECT_EQ(engine->CurrentTargetWidth(), 32);  // the viewport's again
+
+  EXPECT_TRUE(viewport->End());
+  EXPECT_TRUE(viewport->End());
+  EXPECT_EQ(engine->CurrentTargetWidth(), 64);
+  EXPECT_EQ(gpu.GetViewport().height, 48.0f);
+  for (IInterface* object : std::initializer_list<IInterface*>{viewport, outer, inner})
+    object->Release();
+}
+
+TEST_F(GraphEngineTest, MinimisedWindowHidesALostDevice) {
   engine->Device().SetLost();
   EXPECT_TRUE(engine->IsDeviceLost());
   gpu.minimized = true;
   EXPECT_FALSE(engine->IsDeviceLost());
 }
 
-TEST_F(EngineTest, RenderTargetSamplesStepDownAndEstimatesFollowTheRequest) {
+TEST_F(GraphEngineTest, RenderTargetSamplesStepDownAndEstimatesFollowTheRequest) {
   IRenderTexture* target = engine->CreateRenderTexture();
   gpu.maxSamples = 4;
   ASSERT_TRUE(target->Create(64, 48, 1, 1, 4, true));
   EXPECT_EQ(static_cast<graphengined3d11::CRenderTarget*>(target)->Samples(), 4);
   EXPECT_EQ(static_cast<graphengined3d11::CRenderTarget*>(target)->Estimate(), 64 * 48 * 16);
+  // One less each time, not halving: 16, 15, …, 8.
+  gpu.maxSamples = 8;
+  gpu.ResetCounts();
+  ASSERT_TRUE(target->Create(64, 48, 1, 2, 4, true));
+  EXPECT_EQ(static_cast<graphengined3d11::CRenderTarget*>(target)->Samples(), 8);
+  EXPECT_EQ(gpu.Count("SupportsSamples"), 9);
+  EXPECT_EQ(static_cast<graphengined3d11::CRenderTarget*>(target)->Estimate(), 64 * 48 * 8 * 4);
   EXPECT_FALSE(target->Create(64, 48, 1, 5, 0, true));  // format kinds are 1-4
   target->Release();
 }
