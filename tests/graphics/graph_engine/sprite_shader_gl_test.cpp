@@ -1,0 +1,206 @@
+// The built-in sprite shaders drawn by Mesa's rasteriser into a render texture over a known
+// background, read back and held within ±1 of a CPU reference of the same arithmetic and blend.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "graphics/graph_engine/graph_engine_fixture.h"
+#include "graphics/graph_engine/graph_engine_shader_resources.h"
+
+namespace {
+
+constexpr auto kKind = win32only::ResourceKind::kShaderArchive;
+constexpr int32_t kWidth = 64, kHeight = 48;
+constexpr uint32_t kBackground = 0xFF336699;  // red 0x33, green 0x66, blue 0x99
+
+using Rgb = std::array<float, 3>;
+
+struct SpriteCase {
+  int32_t filter;
+  bool hasAlpha;
+  uint32_t mul, add;
+};
+
+// The sprite shader's arithmetic followed by the blend of Part of the engine's blend table.
+Rgb Reference(const SpriteCase& c, const uint8_t texel[4], float clip) {
+  auto ch = [](uint32_t argb, int shift) { return float((argb >> shift) & 0xFF) / 255.0f; };
+  const Rgb mul = {ch(c.mul, 16), ch(c.mul, 8), ch(c.mul, 0)};
+  const Rgb add = {ch(c.add, 16), ch(c.add, 8), ch(c.add, 0)};
+  const Rgb dst = {ch(kBackground, 16), ch(kBackground, 8), ch(kBackground, 0)};
+  const float a = (c.hasAlpha ? texel[3] / 255.0f : 1.0f) * ch(c.mul, 24) * clip;
+  Rgb out;
+  for (int i = 0; i < 3; ++i) {
+    float color = texel[i] / 255.0f * mul[size_t(i)] + add[size_t(i)];
+    float src = c.filter == 2 ? 1 + (color - 1) * a : c.filter == 3 ? color * a : color;
+    src = std::clamp(src, 0.0f, 1.0f);
+    const float d = dst[size_t(i)];
+    const bool blended = c.hasAlpha || ch(c.mul, 24) < 1 || clip < 1;
+    switch (c.filter) {
+      case 0:
+        out[size_t(i)] = blended ? src * a + d * (1 - a) : src;
+        break;
+      case 1:
+        out[size_t(i)] = blended ? src * a + d : src + d;
+        break;
+      case 2:
+        out[size_t(i)] = d * src;
+        break;
+      default:
+        out[size_t(i)] = src * (1 - d) + d;
+        break;
+    }
+    out[size_t(i)] = std::clamp(out[size_t(i)], 0.0f, 1.0f) * 255.0f;
+  }
+  return out;
+}
+
+class SpriteShaderGLTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    graph::CreateGraph();
+    for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
+      win32only::RegisterResourceData(kKind, id, {});
+    graphengined3d11::RegisterBuiltInShaderResources();
+    m_host = platform::CreateSDLHostServices();
+    m_window = m_host->windows->CreateMainWindow();
+    ASSERT_TRUE(m_window->Create({"sprites", kWidth, kHeight}));
+    engine = new graphengined3d11::CGraphEngine(kWidth, kHeight, kWidth, kHeight, m_window.get(),
+                                                m_host->gpu.get(), nullptr, false);
+    ASSERT_TRUE(engine->Initialize());
+    m_target = engine->CreateRenderTexture();
+    ASSERT_TRUE(m_target->Create(kWidth, kHeight, 1, 1, 0, true));
+    m_result = omrtest::MakeSurface(kWidth, kHeight);
+  }
+  void TearDown() override {
+    for (IInterface* object : std::initializer_list<IInterface*>{m_buffer, m_target, m_result})
+      if (object) object->Release();
+    if (engine) engine->Release();
+    m_window.reset();
+    m_host.reset();
+    for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
+      win32only::RegisterResourceData(kKind, id, {});
+    graph::DeleteGraph();
+  }
+
+  // A texture of one colour (bytes red, green, blue, alpha), or of an alpha split at its middle
+  // column: 255 on the left, 0 on the right.
+  ITexture* MakeTexture(int32_t w, int32_t h, std::array<uint8_t, 4> bytes, bool split = false) {
+    ISurface* surface = omrtest::MakeSurface(w, h);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        uint8_t* p = surface->GetPixelAddress(x, y);
+        std::copy(bytes.begin(), bytes.end(), p);
+        if (split) p[3] = x < w / 2 ? 255 : 0;
+      }
+    ITexture* texture = engine->CreateTexture();
+    EXPECT_TRUE(texture->Create(surface, false));
+    surface->Release();
+    return texture;
+  }
+
+  // Clears to the background, then draws a whole-view sprite (vertices x, y, z, u, v, w, 0).
+  bool DrawSprite(const std::function<bool()>& setShader) {
+    if (!engine->SetBackBufferTarget() || !m_target->Begin()) return false;
+    bool ok = engine->ClearAll(kBackground, 1.0f);
+    if (!m_buffer) {
+      const float v[] = {-1, 1,  0.5f, 0, 0, 1, 0, 1, 1,  0.5f, 1, 0, 1, 0,
+                         -1, -1, 0.5f, 0, 1, 1, 0, 1, -1, 0.5f, 1, 1, 1, 0};
+      const int32_t codes[] = {1, 6, 7};
+      m_buffer = engine->CreateVertexBuffer();
+      ok = ok && m_buffer->CreateStatic(4, codes, 3, v);
+    }
+    ok = ok && m_buffer->Bind() && engine->SetRasterizerState(0) && setShader() &&
+         m_buffer->DrawTriangleStrip();
+    return m_target->End() && ok && m_target->CopyToSurface(m_result);
+  }
+
+  void ExpectNear(int32_t x, int32_t y, const Rgb& want, const char* what) {
+    const uint8_t* p = m_result->GetPixelAddress(x, y);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_LE(std::fabs(float(p[i]) - want[size_t(i)]), 1.0f)
+          << what << " at " << x << "," << y << " channel " << i << ": " << int(p[i]) << " vs "
+          << want[size_t(i)];
+  }
+
+  graphengined3d11::CGraphEngine* engine = nullptr;
+  IRenderTexture* m_target = nullptr;
+  ISurface* m_result = nullptr;
+  IVertexBuffer* m_buffer = nullptr;
+
+ private:
+  std::unique_ptr<platform::HostServices> m_host;
+  std::unique_ptr<platform::Window> m_window;
+};
+
+TEST_F(SpriteShaderGLTest, EachDrawFilterMatchesTheReference) {
+  const std::array<uint8_t, 4> bytes = {200, 100, 50, 160};
+  ITexture* texture = MakeTexture(4, 4, bytes);
+  const SpriteCase cases[] = {
+      {0, false, 0xFFFFFFFF, 0}, {0, true, 0xFFFFFFFF, 0},
+      {0, false, 0x80FFFFFF, 0}, {0, true, 0xC0804020, 0x00102030},
+      {1, false, 0xFFFFFFFF, 0}, {1, true, 0x80FFFFFF, 0x00200000},
+      {2, false, 0xFFFFFFFF, 0}, {2, true, 0xFF80FF80, 0},
+      {3, false, 0xFFFFFFFF, 0}, {3, true, 0x80FFFFFF, 0x00000040},
+  };
+  for (const SpriteCase& c : cases) {
+    ASSERT_TRUE(DrawSprite([&] {
+      return texture->SetToStage(0, 0, 0, true) &&
+             engine->SetSpriteShader(1, false, c.filter, c.hasAlpha, c.mul, c.add, false, false, 0,
+                                     0, 0, 0, 0, 0, kWidth, kHeight);
+    }));
+    SCOPED_TRACE(testing::Message() << "filter " << c.filter << " alpha " << c.hasAlpha << std::hex
+                                    << " mul " << c.mul << " add " << c.add);
+    ExpectNear(5, 5, Reference(c, bytes.data(), 1), "sprite");
+    ExpectNear(60, 44, Reference(c, bytes.data(), 1), "sprite");
+  }
+  texture->Release();
+}
+
+TEST_F(SpriteShaderGLTest, ClipTextureAlphaInsideTheRectangleOnly) {
+  const std::array<uint8_t, 4> bytes = {240, 20, 20, 255};
+  ITexture* texture = MakeTexture(4, 4, bytes);
+  // Clip rectangle (16, 8)-(48, 40), its texture opaque on the left half only.
+  ITexture* clip = MakeTexture(32, 32, {0, 0, 0, 0}, true);
+  const SpriteCase c = {0, false, 0xFFFFFFFF, 0};
+  ASSERT_TRUE(DrawSprite([&] {
+    return texture->SetToStage(0, 0, 0, true) && clip->SetToStage(1, 0, 0, true) &&
+           engine->SetSpriteShader(1, false, 0, false, 0xFFFFFFFF, 0, false, true, 16, 8, 48, 40,
+                                   32, 32, kWidth, kHeight);
+  }));
+  const Rgb shown = Reference(c, bytes.data(), 1), hidden = Reference(c, bytes.data(), 0);
+  ExpectNear(20, 10, shown, "inside, left half");
+  ExpectNear(31, 39, shown, "inside, last row");
+  ExpectNear(33, 10, hidden, "inside, right half");
+  ExpectNear(15, 10, hidden, "left of the rectangle");
+  ExpectNear(20, 7, hidden, "above the rectangle");
+  ExpectNear(20, 40, hidden, "below the rectangle");
+  clip->Release();
+  texture->Release();
+}
+
+TEST_F(SpriteShaderGLTest, YCbCrSamplesBecomeRgb) {
+  struct Case {
+    std::array<uint8_t, 4> sample;
+    Rgb rgb;
+  } cases[] = {
+      {{16, 128, 128, 255}, {0, 0, 0}},
+      {{235, 128, 128, 255}, {255, 255, 255}},
+      {{126, 128, 128, 255}, {128, 128, 128}},  // mid grey: 1.164 × 110 = 128
+  };
+  for (const Case& c : cases) {
+    ITexture* texture = MakeTexture(4, 4, c.sample);
+    ASSERT_TRUE(DrawSprite([&] {
+      return texture->SetToStage(0, 0, 0, true) &&
+             engine->SetSpriteShader(1, false, 0, false, 0xFFFFFFFF, 0, true, false, 0, 0, 0, 0, 0,
+                                     0, kWidth, kHeight);
+    }));
+    ExpectNear(30, 20, c.rgb, "Y'CbCr");
+    texture->Release();
+  }
+}
+
+}  // namespace
