@@ -25,7 +25,7 @@ struct SpriteCase {
   uint32_t mul, add;
 };
 
-// The sprite shader's arithmetic followed by the blend of Part of the engine's blend table.
+// The sprite shader's arithmetic followed by the engine's blend for the draw filter.
 Rgb Reference(const SpriteCase& c, const uint8_t texel[4], float clip) {
   auto ch = [](uint32_t argb, int shift) { return float((argb >> shift) & 0xFF) / 255.0f; };
   const Rgb mul = {ch(c.mul, 16), ch(c.mul, 8), ch(c.mul, 0)};
@@ -201,6 +201,48 @@ TEST_F(SpriteShaderGLTest, YCbCrSamplesBecomeRgb) {
     ExpectNear(30, 20, c.rgb, "Y'CbCr");
     texture->Release();
   }
+}
+
+// Transformed vertices: x, y, z, rhw in pixels; colour bytes red, green, blue, alpha; u, v.
+struct TransformedVertex {
+  float x, y, z, rhw;
+  uint8_t color[4];
+  float u, v;
+};
+static_assert(sizeof(TransformedVertex) == 28);
+
+TEST_F(SpriteShaderGLTest, TransformedQuadCoversItsPixelsWithTextureTimesColours) {
+  const std::array<uint8_t, 4> bytes = {200, 100, 50, 255};
+  ITexture* texture = MakeTexture(4, 4, bytes);
+  // Pixels 8-23 across, 4-11 down; vertex colour (255, 128, 255, 255), constant 0xFF80FFFF.
+  const TransformedVertex v[] = {{8, 4, 0.5f, 1, {255, 128, 255, 255}, 0, 0},
+                                 {24, 4, 0.5f, 1, {255, 128, 255, 255}, 1, 0},
+                                 {8, 12, 0.5f, 1, {255, 128, 255, 255}, 0, 1},
+                                 {24, 12, 0.5f, 1, {255, 128, 255, 255}, 1, 1}};
+  const int32_t codes[] = {0, 4, 6};
+  IVertexBuffer* quad = engine->CreateVertexBuffer();
+  ASSERT_TRUE(quad->CreateStatic(4, codes, 3, v));
+  ASSERT_TRUE(engine->SetBackBufferTarget());
+  ASSERT_TRUE(m_target->Begin());
+  ASSERT_TRUE(engine->ClearAll(kBackground, 1.0f));
+  ASSERT_TRUE(quad->Bind());
+  ASSERT_TRUE(engine->SetRasterizerState(0));
+  ASSERT_TRUE(texture->SetToStage(0, 0, 0, true));
+  ASSERT_TRUE(engine->SetTransformedSpriteShader(1, false, false, false, 0, 0xFF80FFFF));
+  ASSERT_TRUE(quad->DrawTriangleStrip());
+  ASSERT_TRUE(m_target->End());
+  ASSERT_TRUE(m_target->CopyToSurface(m_result));
+  // Red halved by the constant, green by the vertex colour, blue by neither.
+  const Rgb drawn = {200 * 128 / 255.f, 100 * 128 / 255.f, 50};
+  const Rgb background = {0x33, 0x66, 0x99};
+  ExpectNear(8, 4, drawn, "top left pixel");
+  ExpectNear(23, 11, drawn, "bottom right pixel");
+  ExpectNear(7, 4, background, "left of the quad");
+  ExpectNear(24, 11, background, "right of the quad");
+  ExpectNear(8, 3, background, "above the quad");
+  ExpectNear(8, 12, background, "below the quad");
+  quad->Release();
+  texture->Release();
 }
 
 }  // namespace
