@@ -2,8 +2,10 @@
 // version line, "#define SHADER_NUMBER <key>" and the set's source, zlib-compressed) and writes
 // them as a C++ table of the built-in "SLK" resources.
 //
-//   shader_pack <output.cpp> (--archive <id> (<source> <end key>)...)...
+//   shader_pack <output.cpp> (--archive <id> (<source> <end key>)...)... (--source <name>
+//   <file>)...
 //
+// A --source file is kept as text under its name, for the programs compiled at run time.
 // Keys run from 0: each source serves the keys below its end key not served by the one before.
 #include <zlib.h>
 
@@ -85,9 +87,14 @@ std::vector<uint8_t> BuildArchive(const Archive& archive) {
 int main(int argc, char** argv) {
   if (argc < 2) Fail("usage: shader_pack <output.cpp> (--archive <id> (<source> <end key>)...)...");
   std::vector<Archive> archives;
+  std::vector<std::pair<std::string, std::string>> sources;  // name, text
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--archive") {
+    if (arg == "--source") {
+      if (i + 2 >= argc) Fail("--source needs a name and a file");
+      sources.emplace_back(argv[i + 1], ReadText(argv[i + 2]));
+      i += 2;
+    } else if (arg == "--archive") {
       if (i + 1 >= argc) Fail("--archive needs an id");
       archives.push_back({std::atoi(argv[++i]), {}});
     } else {
@@ -105,7 +112,17 @@ int main(int argc, char** argv) {
     for (size_t b = 0; b < image.size(); ++b) out << (b % 24 ? "," : ",\n") << int(image[b]);
     out << "};\n\n";
   }
-  out << "}  // namespace\n\nextern const BuiltInShaderArchive g_builtInShaderArchives[] = {\n";
+  for (size_t i = 0; i < sources.size(); ++i) {
+    out << "const char kSource" << i << "[] = {";
+    for (size_t b = 0; b < sources[i].second.size(); ++b)
+      out << (b % 24 ? "," : ",\n") << int(sources[i].second[b]);
+    out << ",0};\n\n";
+  }
+  out << "}  // namespace\n\nextern const BuiltInShaderSource g_builtInShaderSources[] = {\n";
+  for (size_t i = 0; i < sources.size(); ++i)
+    out << "    {\"" << sources[i].first << "\", kSource" << i << "},\n";
+  out << "    {nullptr, nullptr},\n};\n\n";
+  out << "extern const BuiltInShaderArchive g_builtInShaderArchives[] = {\n";
   for (const Archive& archive : archives)
     out << "    {" << archive.id << ", kArchive" << archive.id << ", sizeof kArchive" << archive.id
         << "},\n";

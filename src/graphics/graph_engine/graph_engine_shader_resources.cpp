@@ -2,11 +2,18 @@
 #include "graphics/graph_engine/graph_engine_shader_resources.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/win32only/resource.h"
 
 namespace graphengined3d11 {
+
+const char* FindBuiltInShaderSource(const char* name) {
+  for (const BuiltInShaderSource* s = g_builtInShaderSources; s->name; ++s)
+    if (std::strcmp(s->name, name) == 0) return s->text;
+  return nullptr;
+}
 
 void RegisterBuiltInShaderResources() {
   using win32only::ResourceKind;

@@ -1,5 +1,6 @@
-// The built-in sprite shaders drawn by Mesa's rasteriser into a render texture over a known
-// background, read back and held within ±1 of a CPU reference of the same arithmetic and blend.
+// The built-in sprite, transformed and post-effect shaders drawn by Mesa's rasteriser into a
+// render texture over a known background, read back and held within ±1 of a CPU reference of the
+// same arithmetic and blend.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -243,6 +244,52 @@ TEST_F(SpriteShaderGLTest, TransformedQuadCoversItsPixelsWithTextureTimesColours
   ExpectNear(8, 12, background, "below the quad");
   quad->Release();
   texture->Release();
+}
+
+TEST_F(SpriteShaderGLTest, BlursAndBicubicScalingKeepAFlatImageFlat) {
+  // Draws a quad over the whole view through a post-effect pass, sampling texture.
+  auto drawPost = [&](ITexture* texture, const std::function<bool()>& pass) {
+    const TransformedVertex v[] = {{0, 0, 0.5f, 1, {255, 255, 255, 255}, 0, 0},
+                                   {kWidth, 0, 0.5f, 1, {255, 255, 255, 255}, 1, 0},
+                                   {0, kHeight, 0.5f, 1, {255, 255, 255, 255}, 0, 1},
+                                   {kWidth, kHeight, 0.5f, 1, {255, 255, 255, 255}, 1, 1}};
+    const int32_t codes[] = {0, 4, 6};
+    IVertexBuffer* quad = engine->CreateVertexBuffer();
+    bool ok =
+        quad->CreateStatic(4, codes, 3, v) && engine->SetBackBufferTarget() && m_target->Begin();
+    ok = ok && engine->ClearAll(kBackground, 1.0f) && quad->Bind() &&
+         engine->SetRasterizerState(0) && texture->SetToStage(0, 1, 0, true) && pass() &&
+         quad->DrawTriangleStrip();
+    ok = m_target->End() && ok && m_target->CopyToSurface(m_result);
+    quad->Release();
+    return ok;
+  };
+  const std::array<uint8_t, 4> bytes = {180, 90, 30, 255};
+  ITexture* small = MakeTexture(kWidth / 2, kHeight / 2, bytes);
+  ITexture* full = MakeTexture(kWidth, kHeight, bytes);
+  struct Case {
+    bool g, w;
+    int32_t taps;
+    bool horizontal;
+  } blurs[] = {{false, false, 3, true},
+               {true, false, 5, false},
+               {false, true, 5, true},
+               {false, true, 15, false}};
+  for (const Case& c : blurs) {
+    ASSERT_TRUE(drawPost(full, [&] {
+      return engine->BeginBlurShader(c.g, c.w, c.taps, c.horizontal, kWidth, kHeight);
+    })) << c.taps;
+    SCOPED_TRACE(testing::Message() << "blur of " << c.taps << (c.g ? "g" : c.w ? "w" : ""));
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{31, 23}, std::pair{63, 47}})
+      ExpectNear(x, y, {180, 90, 30}, "flat blur");
+  }
+  ASSERT_TRUE(drawPost(
+      small, [&] { return engine->BeginBicubicShader(kWidth, kHeight, kWidth / 2, kHeight / 2); }));
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{31, 23}, std::pair{63, 47}})
+    ExpectNear(x, y, {180, 90, 30}, "flat bicubic");
+  engine->EndShader();
+  full->Release();
+  small->Release();
 }
 
 }  // namespace

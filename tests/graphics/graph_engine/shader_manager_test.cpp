@@ -1,0 +1,76 @@
+// The shader manager over the recording device: built-in post-effect programs by number,
+// constants of the pass, the kept selection, and failures reported once per number.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "graphics/graph_engine/graph_engine_fixture.h"
+#include "graphics/graph_engine/graph_engine_shader_manager.h"
+#include "support/fake_shader_params.h"
+#include "support/message_capture.h"
+
+namespace {
+
+class ShaderManagerTest : public omrtest::RecordingEngineTest {
+ protected:
+  void SetUp() override {
+    RecordingEngineTest::SetUp();
+    ASSERT_TRUE(engine->Initialize());
+  }
+
+  std::string BoundSource(const char* stage) {
+    const auto* shader = gpu.Find(gpu.Bound(std::string("BindShader.") + stage));
+    return shader ? std::string(shader->bytes.begin(), shader->bytes.end()) : "";
+  }
+  std::vector<float> Constants(const char* stage) {
+    const auto* buffer = gpu.Find(gpu.Bound(std::string("BindConstantBuffer.") + stage));
+    if (!buffer) return {};
+    std::vector<float> values(buffer->bytes.size() / 4);
+    std::memcpy(values.data(), buffer->bytes.data(), values.size() * 4);
+    return values;
+  }
+};
+
+TEST_F(ShaderManagerTest, BicubicPassBindsItsProgramsAndConstants) {
+  ASSERT_TRUE(engine->BeginBicubicShader(1280, 960, 640, 480));
+  EXPECT_NE(BoundSource("vertex").find("#define SHADER_NUMBER 1\n"), std::string::npos);
+  EXPECT_NE(BoundSource("pixel").find("#define SHADER_NUMBER 21\n"), std::string::npos);
+  const std::vector<float> vertex = Constants("vertex");
+  EXPECT_EQ(vertex, (std::vector<float>{2.f / 1280, -2.f / 960, -1, 1}));
+  const std::vector<float> pixel = Constants("pixel");
+  ASSERT_EQ(pixel.size(), 128u);
+  EXPECT_FLOAT_EQ(pixel[8], -1.f / 640);
+  EXPECT_FLOAT_EQ(pixel[9], -1.f / 480);
+
+  // The same pass again keeps its selection; after EndShader the programs come from the cache.
+  gpu.ResetCounts();
+  ASSERT_TRUE(engine->BeginBicubicShader(1280, 960, 640, 480));
+  EXPECT_EQ(gpu.Count("BindShader"), 0);
+  ASSERT_TRUE(engine->EndShader());
+  ASSERT_TRUE(engine->BeginBlurShader(false, true, 5, true, 64, 48));
+  EXPECT_NE(BoundSource("pixel").find("#define SHADER_NUMBER 133\n"), std::string::npos);
+  ASSERT_TRUE(engine->BeginBicubicShader(1280, 960, 640, 480));
+  EXPECT_EQ(gpu.Count("CreateShader"), 1);  // the blur's pixel program only
+}
+
+TEST_F(ShaderManagerTest, FailuresShowTheirMessageOncePerNumber) {
+  omrtest::MessageCapture boxes;
+  omrtest::FakeShaderParam model;
+  omrtest::FakeRenderParam render;
+  omrtest::FakeDrawParam draw;
+  for (int attempt = 0; attempt < 2; ++attempt)
+    EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.LastText(), "頂点シェーダ【 0x00000003 】の作成に失敗しました");
+
+  // A 3-tap "g" blur has no file, so its pixel number is 0.
+  for (int attempt = 0; attempt < 2; ++attempt)
+    EXPECT_FALSE(engine->BeginBlurShader(true, false, 3, true, 64, 48));
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(boxes.LastText(), "ピクセルシェーダ【 0x00000000 】の作成に失敗しました");
+  // A blur of more taps than registers fails.
+  EXPECT_FALSE(engine->BeginBlurShader(false, false, 33, true, 64, 48));
+}
+
+}  // namespace
