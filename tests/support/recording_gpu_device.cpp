@@ -48,6 +48,7 @@ bool RecordingGpuDevice::OpenDevice(platform::Window& window, int32_t width, int
   if (!m_attached && !Attach(window)) return false;
   if (width < 1 || height < 1 || samples < 1) return false;
   m_open = true;
+  openedSamples = samples;
   m_target = 0;
   m_viewport = {0, 0, float(width), float(height), 0, 1};
   return true;

@@ -40,6 +40,8 @@ class RecordingGpuDevice : public platform::GpuDevice {
   int32_t maxSamples = 4;
   bool minimized = false;
   bool failRenderTargets = false;  // CreateRenderTarget answers 0
+  int32_t openedSamples = 0;       // of the last OpenDevice
+  bool presentedVsync = false;     // of the last Present
 
   bool Attach(platform::Window& window) override;
   void Detach() override;
@@ -103,7 +105,10 @@ class RecordingGpuDevice : public platform::GpuDevice {
   bool ResolveTarget(platform::GpuId target) override { return Bind("ResolveTarget", target); }
   bool ReadTarget(platform::GpuId renderTarget, uint8_t* out, int32_t pitch) override;
   bool ReadBackBuffer(uint8_t*, int32_t) override { return Call("ReadBackBuffer"); }
-  bool Present(bool) override { return Call("Present"); }
+  bool Present(bool vsync) override {
+    presentedVsync = vsync;
+    return Call("Present");
+  }
 
   // The colour of the last clear of each target (0 = the back buffer), as RGBA bytes.
   uint32_t ClearedColor(platform::GpuId target) const;

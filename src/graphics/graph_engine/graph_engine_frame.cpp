@@ -48,7 +48,8 @@ bool CGraphEngine::BeginFrame() {
 bool CGraphEngine::SetBackBufferTarget() {
   if (!m_device.SetTargets({true, 0})) return false;
   m_device.ForgetDepthState();
-  m_record.Clear();
+  // New targets: whatever was bound may have to be issued again.
+  ForgetBindings();
   return SetBlendMode(0) && SetDepthTest(false) && SetDepthWrite(false) && SetColorWrite(true) &&
          SetAlphaTest(false, 0);
 }

@@ -52,6 +52,11 @@ void CVertexShader::ReleaseDeviceObject() {
   if (m_shader && gpu) gpu->Destroy(m_shader);
   m_shader = 0;
   m_layout.Release(gpu);
+  // A remade shader must be bound again.
+  if (m_engine && m_engine->Record().vertexShader == this)
+    m_engine->Record().vertexShader = nullptr;
+  if (m_engine && m_engine->Record().inputLayout == &m_layout)
+    m_engine->Record().inputLayout = nullptr;
 }
 
 bool CPixelShader::Create(const void* code, int32_t size) {
@@ -85,6 +90,7 @@ void CPixelShader::ReleaseDeviceObject() {
   GpuDevice* gpu = m_engine ? m_engine->Gpu() : nullptr;
   if (m_shader && gpu) gpu->Destroy(m_shader);
   m_shader = 0;
+  if (m_engine && m_engine->Record().pixelShader == this) m_engine->Record().pixelShader = nullptr;
 }
 
 }  // namespace graphengined3d11

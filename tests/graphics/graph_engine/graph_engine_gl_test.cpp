@@ -222,6 +222,43 @@ TEST_F(GLEngineTest, MipLevelsReadBackAsTheCpuChainOrTheirColours) {
   for (ISurface* level : chain) level->Release();
 }
 
+TEST_F(GLEngineTest, IndexedDrawsReadStaticAndLockedIndices) {
+  IRenderTexture* target = engine->CreateRenderTexture();
+  ASSERT_TRUE(target->Create(16, 16, 1, 1, 0, true));
+  ISurface* surface = omrtest::MakeSurface(16, 16);
+  const uint16_t indices16[] = {0, 1, 2, 2, 1, 3};
+  const uint32_t indices32[] = {0, 1, 2, 2, 1, 3};
+  for (bool bits32 : {false, true}) {
+    for (bool locked : {false, true}) {
+      IIndexBuffer* index = engine->CreateIndexBuffer();
+      const void* data = bits32 ? static_cast<const void*>(indices32) : indices16;
+      if (locked) {
+        ASSERT_TRUE(index->CreateDynamic(6, bits32));
+        void* memory = index->Lock();
+        ASSERT_NE(memory, nullptr);
+        std::memcpy(memory, data, bits32 ? sizeof(indices32) : sizeof(indices16));
+        ASSERT_TRUE(index->Unlock());
+      } else {
+        ASSERT_TRUE(index->CreateStatic(6, bits32, data));
+      }
+      EXPECT_EQ(index->Is16Bit(), !bits32);
+      ASSERT_TRUE(engine->SetBackBufferTarget());
+      ASSERT_TRUE(target->Begin());
+      ASSERT_TRUE(engine->ClearAll(0xFF336699, 1.0f));
+      PrepareFlat({-1, 1, 0.5f, 1, 1, 1, 0.5f, 1, -1, -1, 0.5f, 1, 1, -1, 0.5f, 1}, 1.0f);
+      ASSERT_TRUE(index->Bind());
+      ASSERT_TRUE(engine->SetRasterizerState(0));
+      ASSERT_TRUE(m_buffer->DrawIndexedTriangleList(0, 0, 0, 0, 2));
+      ASSERT_TRUE(target->End());
+      ASSERT_TRUE(target->CopyToSurface(surface));
+      EXPECT_EQ(Uniform(surface), "FF0000FF") << bits32 << locked;
+      index->Release();
+    }
+  }
+  surface->Release();
+  target->Release();
+}
+
 TEST_F(GLEngineTest, WindingCountsInScreenSpace) {
   // Top-left, top-right, bottom-left: clockwise on the screen.
   const std::vector<float> clockwise = {-1, 1, 0.5f, 1, 1, 1, 0.5f, 1, -1, -1, 0.5f, 1};

@@ -54,6 +54,45 @@ TEST(GraphEngineStartTest, MissingSpriteArchivesFailWithTheirBoxes) {
   graph::DeleteGraph();
 }
 
+class FixedOptions : public IDXOption {
+ public:
+  FixedOptions(int32_t multisample, int32_t vsync) : m_values{multisample, vsync} {}
+  bool Set(int32_t, int32_t) override { return false; }
+  bool Get(int32_t number, int32_t* value) override {
+    if (number < 0 || number > 1) return false;
+    *value = m_values[number];
+    return true;
+  }
+
+ private:
+  int32_t m_values[2];
+};
+
+TEST(GraphEngineOptionsTest, KeyZeroChoosesSamplesAndKeyOneVsync) {
+  graph::CreateGraph();
+  omrtest::ScopedSpriteArchives archives;
+  std::unique_ptr<platform::HostServices> host = platform::CreateNullHostServices();
+  std::unique_ptr<platform::Window> window = host->windows->CreateMainWindow();
+  ASSERT_TRUE(window->Create({"engine", 32, 32}));
+  struct Case {
+    int32_t multisample, vsync, level, samples;
+    bool synced;
+  } cases[] = {{0, 0, 0, 1, false}, {2, 1, 2, 4, true}, {4, 2, 4, 4, false}, {5, 1, 0, 1, true}};
+  for (const Case& c : cases) {
+    omrtest::RecordingGpuDevice gpu;
+    FixedOptions options(c.multisample, c.vsync);
+    auto* engine =
+        new graphengined3d11::CGraphEngine(32, 32, 32, 32, window.get(), &gpu, &options, false);
+    EXPECT_EQ(engine->GetMultisampleLevel(), c.level);
+    ASSERT_TRUE(engine->Initialize());
+    EXPECT_EQ(gpu.openedSamples, c.samples) << c.multisample;
+    ASSERT_TRUE(engine->Present());
+    EXPECT_EQ(gpu.presentedVsync, c.synced) << c.vsync;
+    engine->Release();
+  }
+  graph::DeleteGraph();
+}
+
 class GraphEngineTest : public omrtest::RecordingEngineTest {
  protected:
   void SetUp() override {
