@@ -103,6 +103,21 @@ class SpriteShaderGLTest : public ::testing::Test {
     return texture;
   }
 
+  // A texture whose pixel (x, y) is bytes(x, y).
+  ITexture* MakePattern(int32_t w, int32_t h,
+                        const std::function<std::array<uint8_t, 4>(int32_t, int32_t)>& bytes) {
+    ISurface* surface = omrtest::MakeSurface(w, h);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const std::array<uint8_t, 4> p = bytes(x, y);
+        std::copy(p.begin(), p.end(), surface->GetPixelAddress(x, y));
+      }
+    ITexture* texture = engine->CreateTexture();
+    EXPECT_TRUE(texture->Create(surface, false));
+    surface->Release();
+    return texture;
+  }
+
   // Clears to the background, then draws a whole-view sprite (vertices x, y, z, u, v, w, 0).
   bool DrawSprite(const std::function<bool()>& setShader) {
     if (!engine->SetBackBufferTarget() || !m_target->Begin()) return false;
@@ -290,6 +305,34 @@ TEST_F(SpriteShaderGLTest, BlursAndBicubicScalingKeepAFlatImageFlat) {
   engine->EndShader();
   full->Release();
   small->Release();
+
+  // A plain 3-tap blur spreads a white column over its neighbours across, not down.
+  ITexture* column = MakePattern(kWidth, kHeight, [](int32_t x, int32_t) {
+    const uint8_t v = x == 32 ? 255 : 0;
+    return std::array<uint8_t, 4>{v, v, v, 255};
+  });
+  ASSERT_TRUE(drawPost(
+      column, [&] { return engine->BeginBlurShader(false, false, 3, true, kWidth, kHeight); }));
+  for (int32_t x = 29; x <= 35; ++x) {
+    const float v = x >= 31 && x <= 33 ? 85 : 0;
+    ExpectNear(x, 10, {v, v, v}, "horizontal blur");
+  }
+  ASSERT_TRUE(drawPost(
+      column, [&] { return engine->BeginBlurShader(false, false, 3, false, kWidth, kHeight); }));
+  ExpectNear(31, 10, {0, 0, 0}, "vertical blur");
+  ExpectNear(32, 10, {255, 255, 255}, "vertical blur");
+  column->Release();
+
+  // Catmull-Rom keeps a linear ramp linear: doubling, target pixel x samples source texel
+  // x / 2 - 0.25, so red 8 × that is 4x - 2 (green the same down the rows).
+  ITexture* ramp = MakePattern(kWidth / 2, kHeight / 2, [](int32_t x, int32_t y) {
+    return std::array<uint8_t, 4>{uint8_t(8 * x), uint8_t(8 * y), 0, 255};
+  });
+  ASSERT_TRUE(drawPost(
+      ramp, [&] { return engine->BeginBicubicShader(kWidth, kHeight, kWidth / 2, kHeight / 2); }));
+  for (auto [x, y] : {std::pair{10, 10}, std::pair{20, 30}, std::pair{40, 12}, std::pair{55, 40}})
+    ExpectNear(x, y, {float(4 * x - 2), float(4 * y - 2), 0}, "bicubic ramp");
+  ramp->Release();
 }
 
 }  // namespace
