@@ -24,15 +24,26 @@ constexpr int32_t kBufferBytes[6] = {4592, 192, 4160, 16, 16, 512};
 constexpr int32_t kModelCodes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 constexpr int32_t kPostCodes[] = {0, 4, 6};
 
+// The number's options that the built-in model program covers: the texture switch.
+constexpr uint32_t kPlainModelOptions = 1u << 4;
+
 // The built-in program of a number, by its source rule; empty when none is built in.
 std::string BuiltInSource(uint32_t number, bool pixel) {
   graphengine::ShaderSourceFiles files;
   const bool ruled = pixel ? graphengine::PixelShaderSourceFiles(number, &files)
                            : graphengine::VertexShaderSourceFiles(number, &files);
-  if (!ruled || std::string(files.folder) != "Filter") return {};
-  // Depth of field and ambient occlusion have no program of ours yet.
-  if (files.main == "ps_dof.fx" || files.main == "ps_ssao.fx") return {};
-  const char* text = FindBuiltInShaderSource(pixel ? "post_ps" : "post_vs");
+  if (!ruled) return {};
+  const std::string folder = files.folder;
+  const char* name = nullptr;
+  if (folder == "Filter") {
+    // Depth of field and ambient occlusion have no program of ours yet.
+    if (files.main != "ps_dof.fx" && files.main != "ps_ssao.fx")
+      name = pixel ? "post_ps" : "post_vs";
+  } else if (folder == "Renderer") {
+    // A variant asking for more than the plain program does is refused, never drawn wrongly.
+    if ((number & ~0xFu & ~kPlainModelOptions) == 0) name = pixel ? "model_ps" : "model_vs";
+  }
+  const char* text = name ? FindBuiltInShaderSource(name) : nullptr;
   if (!text) return {};
   return "#version 330 core\n#define SHADER_NUMBER " + std::to_string(number) + "\n" + text;
 }

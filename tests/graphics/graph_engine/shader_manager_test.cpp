@@ -54,15 +54,41 @@ TEST_F(ShaderManagerTest, BicubicPassBindsItsProgramsAndConstants) {
   EXPECT_EQ(gpu.Count("CreateShader"), 1);  // the blur's pixel program only
 }
 
+TEST_F(ShaderManagerTest, ModelPassFillsItsBuffersAndShadowModeNeedsALight) {
+  omrtest::FakeShaderParam model;
+  omrtest::FakeRenderParam render;
+  omrtest::FakeDrawParam draw;
+  model.v[15] = 1;  // texture
+  draw.f[15] = 0.5f;
+  ASSERT_TRUE(engine->BeginModelShader(&render, &draw, &model));
+  EXPECT_NE(BoundSource("vertex").find("#define SHADER_NUMBER 19\n"), std::string::npos);
+  EXPECT_NE(BoundSource("pixel").find("#define SHADER_NUMBER 23\n"), std::string::npos);
+  const std::vector<float> vertex = Constants("vertex");
+  ASSERT_EQ(vertex.size(), 4592u / 4);
+  EXPECT_EQ(vertex[8 * 4], 1);          // W × V × P, identity
+  EXPECT_EQ(vertex[16 * 4 + 3], 0.5f);  // the draw's alpha
+  EXPECT_EQ(Constants("pixel").size(), 192u / 4);
+
+  // Alpha testing picks another pixel program; the reference lands in pixel register 8 w.
+  ASSERT_TRUE(engine->SetAlphaTest(true, 51));
+  omrtest::MessageCapture boxes;
+  EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));  // 0x1000017: not built in
+  EXPECT_EQ(boxes.Count(), 1u);
+  ASSERT_TRUE(engine->SetAlphaTest(false, 0));
+  model.v[7] = 1;  // shadow mode without a shadow light fails the fill
+  EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
+}
+
 TEST_F(ShaderManagerTest, FailuresShowTheirMessageOncePerNumber) {
   omrtest::MessageCapture boxes;
   omrtest::FakeShaderParam model;
   omrtest::FakeRenderParam render;
   omrtest::FakeDrawParam draw;
+  model.v[12] = 1;  // lighting: beyond the built-in model program
   for (int attempt = 0; attempt < 2; ++attempt)
     EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.LastText(), "頂点シェーダ【 0x00000003 】の作成に失敗しました");
+  EXPECT_EQ(boxes.LastText(), "頂点シェーダ【 0x00000083 】の作成に失敗しました");
 
   // A 3-tap "g" blur has no file, so its pixel number is 0.
   for (int attempt = 0; attempt < 2; ++attempt)

@@ -11,6 +11,7 @@
 
 #include "graphics/graph_engine/graph_engine_fixture.h"
 #include "graphics/graph_engine/graph_engine_shader_resources.h"
+#include "support/fake_shader_params.h"
 
 namespace {
 
@@ -333,6 +334,61 @@ TEST_F(SpriteShaderGLTest, BlursAndBicubicScalingKeepAFlatImageFlat) {
   for (auto [x, y] : {std::pair{10, 10}, std::pair{20, 30}, std::pair{40, 12}, std::pair{55, 40}})
     ExpectNear(x, y, {float(4 * x - 2), float(4 * y - 2), 0}, "bicubic ramp");
   ramp->Release();
+}
+
+// Model vertices with every element of codes 1-10: position, normal, tangent, two colours,
+// three coordinate pairs, blend indices and weights.
+struct ModelVertex {
+  float position[3], normal[3], tangent[3];
+  uint8_t color0[4], color1[4];
+  float uv0[2], uv1[2], uv2[2];
+  uint8_t indices[4];
+  float weights[4];
+};
+static_assert(sizeof(ModelVertex) == 88);
+
+TEST_F(SpriteShaderGLTest, ModelQuadWithIdentityMatricesShowsItsTexture) {
+  ITexture* texture = MakePattern(2, 2, [](int32_t x, int32_t y) {
+    return std::array<uint8_t, 4>{uint8_t(x ? 250 : 10), uint8_t(y ? 240 : 20), 128, 255};
+  });
+  auto corner = [](float x, float y, float u, float v) {
+    ModelVertex vertex = {};
+    vertex.position[0] = x;
+    vertex.position[1] = y;
+    vertex.position[2] = 0.5f;
+    vertex.uv0[0] = u;
+    vertex.uv0[1] = v;
+    return vertex;
+  };
+  // Clip space is y up: the top of the view shows texture row 0.
+  const ModelVertex v[] = {corner(-1, 1, 0, 0), corner(1, 1, 1, 0), corner(-1, -1, 0, 1),
+                           corner(1, -1, 1, 1)};
+  const int32_t codes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  IVertexBuffer* quad = engine->CreateVertexBuffer();
+  ASSERT_TRUE(quad->CreateStatic(4, codes, 10, v));
+  omrtest::FakeRenderParam render;
+  omrtest::FakeDrawParam draw;
+  draw.f[7] = draw.f[8] = draw.f[9] = draw.f[15] = 1;  // white multiply colour, alpha 1
+  omrtest::FakeShaderParam shader;
+  shader.v[0] = 20;
+  shader.v[15] = 1;  // textured, lighting off
+  ASSERT_TRUE(engine->SetBackBufferTarget());
+  ASSERT_TRUE(m_target->Begin());
+  ASSERT_TRUE(engine->ClearAll(kBackground, 1.0f));
+  ASSERT_TRUE(quad->Bind());
+  ASSERT_TRUE(engine->SetRasterizerState(0));
+  ASSERT_TRUE(texture->SetToStage(0, 0, 0, true));
+  ASSERT_TRUE(engine->BeginModelShader(&render, &draw, &shader));
+  ASSERT_TRUE(quad->DrawTriangleStrip());
+  ASSERT_TRUE(m_target->End());
+  ASSERT_TRUE(m_target->CopyToSurface(m_result));
+  ExpectNear(5, 5, {10, 20, 128}, "top left texel");
+  ExpectNear(60, 5, {250, 20, 128}, "top right texel");
+  ExpectNear(5, 44, {10, 240, 128}, "bottom left texel");
+  ExpectNear(60, 44, {250, 240, 128}, "bottom right texel");
+  engine->EndShader();
+  quad->Release();
+  texture->Release();
 }
 
 }  // namespace
