@@ -8,8 +8,10 @@
 
 #include "graphics/graph_engine/graph_engine_fixture.h"
 #include "graphics/graph_engine/graph_engine_shader_resources.h"
+#include "graphics/graph_engine/graph_engine_specular_table.h"
 #include "graphics/graph_engine/graph_engine_sprite_shader.h"
 #include "graphics/shader_archive.h"
+#include "graphics/surface_factory.h"
 
 namespace {
 
@@ -156,6 +158,36 @@ TEST_F(SpriteShaderTest, ANumberMissingFromTheArchiveFails) {
   ASSERT_TRUE(engine->Initialize());
   EXPECT_FALSE(Sprite(false, 0, false, 0xFFFFFFFF, 0, false, false));
   EXPECT_FALSE(engine->SetTransformedSpriteShader(1, false, false, false, 0, 0xFFFFFFFF));
+}
+
+TEST_F(SpriteShaderTest, SpecularTableTextureHoldsTheTable) {
+  graphengine::CSpecularTableTexture table;
+  EXPECT_FALSE(table.BuildTable(nullptr, engine));
+  auto* factory = new surfacefactory::CSurfaceFactory;
+  ASSERT_TRUE(table.BuildTable(factory, engine));
+  ASSERT_NE(table.GetTexture(), nullptr);
+  EXPECT_EQ(table.GetTexture()->GetWidth(), 256);
+  EXPECT_EQ(table.GetExponentScale(), 32.0f);
+  // The uploaded level: a 256 × 256 texture among the device's objects.
+  const omrtest::RecordingGpuDevice::Object* uploaded = nullptr;
+  for (platform::GpuId id = 1; id < 1000 && !uploaded; ++id) {
+    const auto* object = gpu.Find(id);
+    if (object && object->kind == "texture" && object->width == 256) uploaded = object;
+  }
+  ASSERT_NE(uploaded, nullptr);
+  ASSERT_FALSE(uploaded->levels.empty());
+  const std::vector<uint8_t>& level = uploaded->levels[0];
+  ASSERT_EQ(level.size(), 256u * 256 * 4);
+  EXPECT_EQ(level[(8 * 256 + 255) * 4], 254);
+  EXPECT_EQ(level[(8 * 256 + 128) * 4], 127);
+  EXPECT_EQ(level[(0 * 256 + 7) * 4], 255);
+  // Building again replaces the texture rather than adding one.
+  const int textures = gpu.Live("texture");
+  ASSERT_TRUE(table.BuildTable(factory, engine));
+  engine->PurgeUnused();
+  EXPECT_EQ(gpu.Live("texture"), textures);
+  table.Release();
+  factory->Release();
 }
 
 TEST(BuiltInShaderArchiveTest, EntriesAreKeyedInOrderAndCompressed) {
