@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "graphics/graph_engine/graph_engine_fixture.h"
 #include "graphics/graph_engine/graph_engine_shader_manager.h"
+#include "platform/file_path.h"
+#include "platform/path_resolver.h"
 #include "support/fake_shader_params.h"
 #include "support/message_capture.h"
+#include "support/slk_writer.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -97,6 +103,29 @@ TEST_F(ShaderManagerTest, FailuresShowTheirMessageOncePerNumber) {
   EXPECT_EQ(boxes.LastText(), "ピクセルシェーダ【 0x00000000 】の作成に失敗しました");
   // A blur of more taps than registers fails.
   EXPECT_FALSE(engine->BeginBlurShader(false, false, 33, true, 64, 48));
+}
+
+TEST_F(ShaderManagerTest, ABrokenShaderSlkFailsThePassesUntilItIsMended) {
+  omrtest::TempDir game;
+  const std::string oldBase = filesystem::GetProcessBaseFolder();
+  filesystem::SetProcessBaseFolder(platform::HostToGamePath(game.Path().string()));
+  std::filesystem::create_directory(game.Path() / "Data");
+  auto write = [&](const std::vector<uint8_t>& bytes) {
+    std::ofstream(game.Path() / "Data" / "Shader.slk", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  };
+  omrtest::SlkWriter archive;
+  archive.Add(0x15, {1, 2, 3}, false);
+  archive.version = 3;
+  write(archive.Build());
+  EXPECT_FALSE(engine->BeginBicubicShader(64, 48, 32, 24));
+  EXPECT_FALSE(engine->EndShader());
+  // Its entries are never run: a mended archive only has to open.
+  archive.version = 2;
+  write(archive.Build());
+  EXPECT_TRUE(engine->BeginBicubicShader(64, 48, 32, 24));
+  EXPECT_NE(BoundSource("pixel").find("#define SHADER_NUMBER 21\n"), std::string::npos);
+  filesystem::SetProcessBaseFolder(oldBase);
 }
 
 }  // namespace
