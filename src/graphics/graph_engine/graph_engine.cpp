@@ -125,6 +125,7 @@ bool CGraphEngine::ReleaseDeviceObjects() {
   ForgetBindings();
   m_samplers.Release(gpu);
   m_blend.Release(gpu);
+  m_shaderManager.reset();  // made again, with its buffers, by the next shader pass
   m_transformedSpriteShader.ReleaseConstantBuffers();
   m_spriteShader.ReleaseConstantBuffers();
   for (CPixelShader* shader : m_pixelShaders.Objects()) shader->ReleaseDeviceObject();

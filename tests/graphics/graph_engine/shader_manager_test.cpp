@@ -85,6 +85,17 @@ TEST_F(ShaderManagerTest, ModelPassFillsItsBuffersAndShadowModeNeedsALight) {
   EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
 }
 
+TEST_F(ShaderManagerTest, DeviceLossMakesTheManagerAgain) {
+  ASSERT_TRUE(engine->BeginBicubicShader(64, 48, 32, 24));
+  ASSERT_TRUE(engine->ReleaseDeviceObjects());
+  EXPECT_EQ(gpu.Live("buffer"), 0);
+  ASSERT_TRUE(engine->RestoreDeviceObjects());
+  ASSERT_TRUE(engine->BeginBicubicShader(64, 48, 32, 24));
+  const std::vector<float> pixel = Constants("pixel");
+  ASSERT_EQ(pixel.size(), 128u);
+  EXPECT_FLOAT_EQ(pixel[8], -1.f / 32);
+}
+
 TEST_F(ShaderManagerTest, FailuresShowTheirMessageOncePerNumber) {
   omrtest::MessageCapture boxes;
   omrtest::FakeShaderParam model;
