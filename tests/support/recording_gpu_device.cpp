@@ -143,9 +143,11 @@ GpuId RecordingGpuDevice::CreateInputLayout(const int32_t* codes, int32_t count)
   return Add(std::move(layout));
 }
 
-GpuId RecordingGpuDevice::CreateBlendState(const platform::GpuBlendDesc&) {
+GpuId RecordingGpuDevice::CreateBlendState(const platform::GpuBlendDesc& desc) {
   Note("CreateBlendState");
-  return Add({"blend"});
+  Object state{"blend"};
+  state.blend = desc;
+  return Add(std::move(state));
 }
 GpuId RecordingGpuDevice::CreateDepthState(const platform::GpuDepthDesc&) {
   Note("CreateDepthState");

@@ -20,13 +20,20 @@ class RecordingGpuDevice : public platform::GpuDevice {
     std::vector<std::vector<uint8_t>> levels;  // textures: each level's rows packed
     int32_t width = 0, height = 0, samples = 1;
     platform::GpuUsage usage = platform::GpuUsage::kDefault;
-    std::vector<int32_t> codes;  // layouts
+    std::vector<int32_t> codes;    // layouts
+    platform::GpuBlendDesc blend;  // blend states
   };
 
   // Calls by name since the last ResetCounts: "OpenDevice", "BindVertexBuffer", "CreateTexture".
   int Count(const std::string& call) const;
   void ResetCounts() { m_counts.clear(); }
   const Object* Find(platform::GpuId id) const;
+  // The object the last successful bind of a call holds: "BindBlendState", "BindShader.vertex",
+  // "BindShader.pixel", "BindConstantBuffer.vertex", "BindConstantBuffer.pixel".
+  platform::GpuId Bound(const std::string& slot) const {
+    auto it = m_bound.find(slot);
+    return it == m_bound.end() ? 0 : it->second;
+  }
   // Live objects of a kind.
   int Live(const std::string& kind) const;
 
@@ -80,8 +87,8 @@ class RecordingGpuDevice : public platform::GpuDevice {
   bool BindTexture(int32_t, platform::GpuId texture) override {
     return Bind("BindTexture", texture);
   }
-  bool BindShader(platform::GpuStage, platform::GpuId shader) override {
-    return Bind("BindShader", shader);
+  bool BindShader(platform::GpuStage stage, platform::GpuId shader) override {
+    return Bind("BindShader", shader, StageSlot("BindShader", stage));
   }
   bool BindInputLayout(platform::GpuId layout) override { return Bind("BindInputLayout", layout); }
   bool BindVertexBuffer(platform::GpuId buffer, int32_t) override {
@@ -90,8 +97,8 @@ class RecordingGpuDevice : public platform::GpuDevice {
   bool BindIndexBuffer(platform::GpuId buffer, bool) override {
     return Bind("BindIndexBuffer", buffer);
   }
-  bool BindConstantBuffer(platform::GpuStage, platform::GpuId buffer) override {
-    return Bind("BindConstantBuffer", buffer);
+  bool BindConstantBuffer(platform::GpuStage stage, platform::GpuId buffer) override {
+    return Bind("BindConstantBuffer", buffer, StageSlot("BindConstantBuffer", stage));
   }
   bool Draw(platform::GpuTopology, int32_t, int32_t) override { return Call("Draw"); }
   bool DrawIndexed(platform::GpuTopology, int32_t, int32_t) override { return Call("DrawIndexed"); }
@@ -112,15 +119,21 @@ class RecordingGpuDevice : public platform::GpuDevice {
     Note(call);
     return m_open;
   }
-  bool Bind(const std::string& call, platform::GpuId id) {
+  bool Bind(const std::string& call, platform::GpuId id, const std::string& slot = {}) {
     Note(call);
-    return m_open && (id == 0 || m_objects.count(id));
+    if (!m_open || (id != 0 && !m_objects.count(id))) return false;
+    m_bound[slot.empty() ? call : slot] = id;
+    return true;
+  }
+  static std::string StageSlot(const char* call, platform::GpuStage stage) {
+    return std::string(call) + (stage == platform::GpuStage::kVertex ? ".vertex" : ".pixel");
   }
   platform::GpuId Add(Object object);
 
   bool m_attached = false;
   bool m_open = false;
   std::map<std::string, int> m_counts;
+  std::map<std::string, platform::GpuId> m_bound;
   std::map<platform::GpuId, Object> m_objects;
   platform::GpuId m_nextId = 1;
   platform::GpuId m_target = 0;

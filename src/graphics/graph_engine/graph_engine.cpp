@@ -29,6 +29,7 @@ CGraphEngine::CGraphEngine(int32_t viewWidth, int32_t viewHeight, int32_t backBu
 // Objects a caller still holds forget their manager and engine first, so that their later
 // release or use never reaches this freed engine.
 CGraphEngine::~CGraphEngine() {
+  m_shaderManager.reset();
   m_spriteShader.Drop();
   m_transformedSpriteShader.Drop();
   m_textureCache.Clear();
@@ -65,6 +66,7 @@ void CGraphEngine::Uninitialize() {
   GpuDevice* gpu = Gpu();
   m_samplers.Release(gpu);
   m_blend.Release(gpu);
+  m_shaderManager.reset();
   m_spriteShader.Drop();
   m_transformedSpriteShader.Drop();
   m_record.Clear();
@@ -123,6 +125,7 @@ bool CGraphEngine::ReleaseDeviceObjects() {
   ForgetBindings();
   m_samplers.Release(gpu);
   m_blend.Release(gpu);
+  m_shaderManager.reset();  // made again, with its buffers, by the next shader pass
   m_transformedSpriteShader.ReleaseConstantBuffers();
   m_spriteShader.ReleaseConstantBuffers();
   for (CPixelShader* shader : m_pixelShaders.Objects()) shader->ReleaseDeviceObject();

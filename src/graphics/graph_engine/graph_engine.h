@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "graphics/graph_engine/graph_engine_objects.h"
+#include "graphics/graph_engine/graph_engine_shader_manager.h"
 #include "graphics/graph_engine/graph_engine_sprite_shader.h"
 #include "graphics/graph_engine/graph_engine_states.h"
 #include "graphics/graph_engine/graph_engine_texture_cache.h"
@@ -96,15 +98,18 @@ class CGraphEngine : public IGraphEngine {
   bool SetColorWrite(bool enable) override;
   bool SetRasterizerState(int32_t mode) override;
 
-  bool BeginModelShader(IRenderParam*, IDrawParam*, IShaderParam*) override { return false; }
-  bool BeginBlurShader(bool, bool, int32_t, bool, int32_t, int32_t) override { return false; }
-  bool BeginDepthOfFieldShader(float, float, float, float, float, float) override { return false; }
-  bool BeginSSAOShader(int32_t, int32_t, float, float, float, float, float, float, float, float,
-                       float, int32_t, int32_t) override {
-    return false;
-  }
-  bool BeginBicubicShader(int32_t, int32_t, int32_t, int32_t) override { return false; }
-  bool EndShader() override { return false; }
+  // The six shader passes go to the shader manager (graph_engine_shader_passes.cpp).
+  bool BeginModelShader(IRenderParam* render, IDrawParam* draw, IShaderParam* shader) override;
+  bool BeginBlurShader(bool g, bool w, int32_t taps, bool horizontal, int32_t width,
+                       int32_t height) override;
+  bool BeginDepthOfFieldShader(float p1, float p2, float p3, float p4, float width,
+                               float height) override;
+  bool BeginSSAOShader(int32_t p1, int32_t p2, float p3, float p4, float p5, float p6, float p7,
+                       float p8, float p9, float p10, float p11, int32_t width,
+                       int32_t height) override;
+  bool BeginBicubicShader(int32_t targetWidth, int32_t targetHeight, int32_t sourceWidth,
+                          int32_t sourceHeight) override;
+  bool EndShader() override;
 
   int32_t GetVideoMemoryUsed() override;
   void SetMipmapColoring(bool enable) override;
@@ -172,6 +177,9 @@ class CGraphEngine : public IGraphEngine {
   std::vector<IDXPlugin*> m_listeners;  // no reference held
   bool m_compileShaders;
   bool m_mipmapColoring = false;
+  // Made by the first shader pass, destroyed by Uninitialize.
+  std::unique_ptr<CShaderManager> m_shaderManager;
+  CShaderManager* ShaderManager();
 };
 
 }  // namespace graphengined3d11

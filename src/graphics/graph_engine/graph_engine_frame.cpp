@@ -123,13 +123,22 @@ void CGraphEngine::ResetRenderState() {
   ForgetBindings();
 }
 
-bool CGraphEngine::SetSpriteShader(int32_t, bool, int32_t, bool, uint32_t, uint32_t, bool, bool,
-                                   float, float, float, float, float, float, int32_t, int32_t) {
-  return false;  // the sprite shader programs are not built yet
+bool CGraphEngine::SetSpriteShader(int32_t, bool quadMode, int32_t drawFilter, bool hasAlpha,
+                                   uint32_t multiplyColor, uint32_t addColor, bool variant,
+                                   bool clip, float clipLeft, float clipTop, float clipRight,
+                                   float clipBottom, float clipTextureWidth,
+                                   float clipTextureHeight, int32_t viewWidth, int32_t viewHeight) {
+  return m_spriteShader.Set(quadMode, drawFilter, hasAlpha, multiplyColor, addColor, variant, clip,
+                            clipLeft, clipTop, clipRight, clipBottom, clipTextureWidth,
+                            clipTextureHeight, viewWidth, viewHeight);
 }
 
-bool CGraphEngine::SetTransformedSpriteShader(int32_t, bool, bool, bool, int32_t, uint32_t) {
-  return false;  // the sprite shader programs are not built yet
+bool CGraphEngine::SetTransformedSpriteShader(int32_t textured, bool flagB, bool alphaBlending,
+                                              bool flagD, int32_t backBufferSize, uint32_t color) {
+  const bool back = backBufferSize != 0;
+  return m_transformedSpriteShader.Set(textured, flagB, alphaBlending, flagD,
+                                       back ? m_backBufferWidth : m_viewWidth,
+                                       back ? m_backBufferHeight : m_viewHeight, color);
 }
 
 bool CGraphEngine::SetBlendMode(int32_t mode) {

@@ -17,7 +17,7 @@ class CPixelShader;
 
 class CSpriteShader {
  public:
-  CSpriteShader() : CSpriteShader(144, 64) {}
+  CSpriteShader() : CSpriteShader(144, 64, kSpriteCodes) {}
   virtual ~CSpriteShader() { Drop(); }
   CSpriteShader(const CSpriteShader&) = delete;
   CSpriteShader& operator=(const CSpriteShader&) = delete;
@@ -31,13 +31,34 @@ class CSpriteShader {
   void ReleaseConstantBuffers();
   bool CreateConstantBuffers();
 
+  // IGraphEngine::SetSpriteShader: vertex shader 256-259, pixel shader SpriteShaderKey, their
+  // constants and the blend mode of the draw filter. False for a shader missing from the
+  // archive or refused, a failed bind or write, or a draw filter outside 0-3.
+  bool Set(bool quadMode, int32_t drawFilter, bool hasAlpha, uint32_t multiplyColor,
+           uint32_t addColor, bool variant, bool clip, float clipLeft, float clipTop,
+           float clipRight, float clipBottom, float clipTextureWidth, float clipTextureHeight,
+           int32_t viewWidth, int32_t viewHeight);
+
  protected:
-  CSpriteShader(int resource, int32_t pixelConstantBytes)
-      : m_resource(resource), m_pixelConstantBytes(pixelConstantBytes) {}
+  static constexpr int32_t kSpriteCodes[3] = {1, 6, 7};
+  static constexpr int32_t kTransformedCodes[3] = {0, 4, 6};
+
+  CSpriteShader(int resource, int32_t pixelConstantBytes, const int32_t (&codes)[3])
+      : m_resource(resource), m_pixelConstantBytes(pixelConstantBytes), m_codes(codes) {}
+
+  // Looks the shader up (made from the archive on first use), binds it with the stage's
+  // constant buffer, and writes the buffer when constants are given.
+  bool BindVertexStage(uint32_t number, const void* constants);
+  bool BindPixelStage(uint32_t number, const void* constants);
+  CGraphEngine* Engine() const { return m_engine; }
 
  private:
+  CVertexShader* VertexShader(uint32_t number);
+  CPixelShader* PixelShader(uint32_t number);
+
   int m_resource;
   int32_t m_pixelConstantBytes;
+  const int32_t (&m_codes)[3];
   CGraphEngine* m_engine = nullptr;
   graphengine::CShaderArchive m_archive;
   std::map<uint32_t, CVertexShader*> m_vertexShaders;  // one reference each
@@ -48,7 +69,12 @@ class CSpriteShader {
 
 class CTransformedSpriteShader : public CSpriteShader {
  public:
-  CTransformedSpriteShader() : CSpriteShader(145, 16) {}
+  CTransformedSpriteShader() : CSpriteShader(145, 16, kTransformedCodes) {}
+
+  // IGraphEngine::SetTransformedSpriteShader with the target size already chosen: vertex
+  // shader 32, pixel shader TransformedPixelShaderNumber, blend 1 with alpha blending, else 0.
+  bool Set(int32_t textured, bool flagB, bool alphaBlending, bool flagD, int32_t width,
+           int32_t height, uint32_t color);
 };
 
 }  // namespace graphengined3d11

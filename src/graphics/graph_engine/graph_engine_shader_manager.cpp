@@ -1,0 +1,239 @@
+// The model and post-effect shader manager: selection, programs, constants and binding.
+#include "graphics/graph_engine/graph_engine_shader_manager.h"
+
+#include <string>
+#include <vector>
+
+#include "graphics/graph_engine/graph_engine.h"
+#include "graphics/graph_engine/graph_engine_shader_constants.h"
+#include "graphics/graph_engine/graph_engine_shader_number.h"
+#include "graphics/graph_engine/graph_engine_shader_resources.h"
+#include "graphics/graph_engine/graph_engine_shaders.h"
+#include "platform/codepage.h"
+#include "platform/debug_output.h"
+#include "platform/file_path.h"
+#include "platform/file_util.h"
+#include "platform/format_string.h"
+#include "platform/message_box.h"
+
+namespace graphengined3d11 {
+
+namespace {
+
+constexpr int32_t kBufferBytes[6] = {4592, 192, 4160, 16, 16, 512};
+constexpr int32_t kModelCodes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+constexpr int32_t kPostCodes[] = {0, 4, 6};
+
+// The number's options that the built-in model program covers: the texture switch.
+constexpr uint32_t kPlainModelOptions = 1u << 4;
+
+// The built-in program of a number, by its source rule; empty when none is built in.
+std::string BuiltInSource(uint32_t number, bool pixel) {
+  graphengine::ShaderSourceFiles files;
+  const bool ruled = pixel ? graphengine::PixelShaderSourceFiles(number, &files)
+                           : graphengine::VertexShaderSourceFiles(number, &files);
+  if (!ruled) return {};
+  const std::string folder = files.folder;
+  const char* name = nullptr;
+  if (folder == "Filter") {
+    // Depth of field and ambient occlusion have no program of ours yet.
+    if (files.main != "ps_dof.fx" && files.main != "ps_ssao.fx")
+      name = pixel ? "post_ps" : "post_vs";
+  } else if (folder == "Renderer") {
+    // A variant asking for more than the plain program does is refused, never drawn wrongly.
+    if ((number & ~0xFu & ~kPlainModelOptions) == 0) name = pixel ? "model_ps" : "model_vs";
+  }
+  const char* text = name ? FindBuiltInShaderSource(name) : nullptr;
+  if (!text) return {};
+  return "#version 330 core\n#define SHADER_NUMBER " + std::to_string(number) + "\n" + text;
+}
+
+}  // namespace
+
+bool CShaderManager::Restore() {
+  Release();
+  GpuDevice* gpu = m_engine ? m_engine->Gpu() : nullptr;
+  if (!gpu) return false;
+  for (int i = 0; i < 6; ++i)
+    if (!m_buffers[i].Create(kBufferBytes[i], *gpu)) return false;
+  m_buffersMade = true;
+  const std::string path = filesystem::GetProcessBaseFolder() + "\\Data\\Shader.slk";
+  if (filesystem::FileExists(path)) return m_archive.OpenFile(path);
+  return true;
+}
+
+void CShaderManager::Release() {
+  EndShader();
+  GpuDevice* gpu = m_engine ? m_engine->Gpu() : nullptr;
+  for (CConstantBuffer& buffer : m_buffers) buffer.Release(gpu);
+  m_buffersMade = false;
+  for (auto& [number, shader] : m_vertexShaders) shader->Release();
+  for (auto& [number, shader] : m_pixelShaders) shader->Release();
+  m_vertexShaders.clear();
+  m_pixelShaders.clear();
+  m_archive.OpenMemory({});
+}
+
+void CShaderManager::EndShader() {
+  if (m_vertexShader) m_vertexShader->Release();
+  if (m_pixelShader) m_pixelShader->Release();
+  m_vertexShader = nullptr;
+  m_pixelShader = nullptr;
+  m_current.Reset();
+}
+
+void CShaderManager::Report(uint32_t number, const char* message) {
+  const std::string text = FormatString(platform::Sys(message), unsigned(number));
+  if (m_reported.insert(number).second)
+    ErrorBox("%s", text.c_str());
+  else
+    DebugPrintLine("%s", text.c_str());
+}
+
+CVertexShader* CShaderManager::GetVertexShader(IShaderParam& param) {
+  const uint32_t number = graphengine::PassVertexShaderNumber(param);
+  auto it = m_vertexShaders.find(number);
+  if (it != m_vertexShaders.end()) {
+    it->second->AddRef();
+    return it->second;
+  }
+  const std::string source = BuiltInSource(number, false);
+  if (source.empty()) {
+    Report(number, "頂点シェーダ【 0x%08x 】の作成に失敗しました");
+    return nullptr;
+  }
+  const bool post = number == 1;
+  CVertexShader* shader = m_engine->CreateVertexShader();
+  if (!shader->Create(source.data(), int32_t(source.size()), post ? kPostCodes : kModelCodes,
+                      post ? 3 : 10)) {
+    shader->Release();
+    return nullptr;
+  }
+  shader->AddRef();
+  m_vertexShaders[number] = shader;
+  return shader;
+}
+
+CPixelShader* CShaderManager::GetPixelShader(IShaderParam& param, bool alphaTest) {
+  const uint32_t number = graphengine::PassPixelShaderNumber(param, alphaTest);
+  auto it = m_pixelShaders.find(number);
+  if (it != m_pixelShaders.end()) {
+    it->second->AddRef();
+    return it->second;
+  }
+  const std::string source = BuiltInSource(number, true);
+  if (source.empty()) {
+    Report(number, "ピクセルシェーダ【 0x%08x 】の作成に失敗しました");
+    return nullptr;
+  }
+  CPixelShader* shader = m_engine->CreatePixelShader();
+  if (!shader->Create(source.data(), int32_t(source.size()))) {
+    shader->Release();
+    if (m_reported.insert(number).second)
+      ErrorBox("%s", platform::Sys("ピクセルシェーダの作成に失敗しました"));
+    return nullptr;
+  }
+  shader->AddRef();
+  m_pixelShaders[number] = shader;
+  return shader;
+}
+
+bool CShaderManager::Select(IShaderParam& param, bool alphaTest) {
+  EndShader();
+  m_vertexShader = GetVertexShader(param);
+  if (!m_vertexShader) return false;
+  if (!m_vertexShader->Bind()) {
+    ErrorBox("%s", platform::Sys("シェーダの開始に失敗しました"));
+    return false;
+  }
+  m_pixelShader = GetPixelShader(param, alphaTest);
+  if (!m_pixelShader || !m_pixelShader->Bind()) return false;
+  m_current.SetFrom(param);
+  m_current.SetAlphaTest(alphaTest);
+  return true;
+}
+
+bool CShaderManager::SelectPostEffect(int32_t pass, bool g, bool w, int32_t taps) {
+  graphengine::CShaderParam fresh;
+  fresh.SetShaderModel(pass == 5 ? 30 : 20);
+  fresh.SetPass(pass);
+  if (pass == 2) fresh.SetBlur(g, w, taps);
+  if (m_vertexShader && m_pixelShader && !fresh.Differs(m_current)) return true;
+  return Select(fresh, false);
+}
+
+bool CShaderManager::Bind(Buffer vertex, const void* vertexData, Buffer pixel,
+                          const void* pixelData) {
+  GpuDevice* gpu = m_engine ? m_engine->Gpu() : nullptr;
+  if (!gpu || !m_buffersMade) return false;
+  return m_buffers[vertex].Update(vertexData, *gpu) &&
+         m_buffers[vertex].BindVertexStage(m_engine->Record(), *gpu) &&
+         m_buffers[pixel].Update(pixelData, *gpu) &&
+         m_buffers[pixel].BindPixelStage(m_engine->Record(), *gpu);
+}
+
+bool CShaderManager::BindPost(const void* vertex, const void* pixel) {
+  return Bind(kPostVertex, vertex, kPostPixel, pixel);
+}
+
+bool CShaderManager::BeginModelShader(IRenderParam* render, IDrawParam* draw, IShaderParam* shader,
+                                      bool alphaTest, float alphaReference, float specularScale) {
+  if (!render || !draw || !shader) return false;
+  if (!(m_vertexShader && m_pixelShader && m_current.Matches(*shader, alphaTest)) &&
+      !Select(*shader, alphaTest))
+    return false;
+  if (shader->GetPass() == 1) {
+    graphengine::ShadowVertexConstants vertex;
+    graphengine::ShadowPixelConstants pixel;
+    if (!graphengine::FillShadowVertexConstants(*render, *draw, *shader, &vertex)) return false;
+    graphengine::FillShadowPixelConstants(alphaReference, &pixel);
+    return Bind(kShadowVertex, vertex.data(), kShadowPixel, pixel.data());
+  }
+  graphengine::ModelVertexConstants vertex;
+  graphengine::ModelPixelConstants pixel;
+  if (!graphengine::FillModelVertexConstants(*render, *draw, *shader, &vertex)) return false;
+  graphengine::FillModelPixelConstants(*render, *draw, alphaReference, specularScale, &pixel);
+  return Bind(kModelVertex, vertex.data(), kModelPixel, pixel.data());
+}
+
+bool CShaderManager::BeginBlurShader(bool g, bool w, int32_t taps, bool horizontal, int32_t width,
+                                     int32_t height) {
+  if (!SelectPostEffect(2, g, w, taps)) return false;
+  graphengine::PostVertexConstants vertex;
+  graphengine::PostPixelConstants pixel;
+  graphengine::FillPostVertexConstants(float(width), float(height), &vertex);
+  if (!graphengine::FillBlurConstants(taps, horizontal, w, width, height, &pixel)) return false;
+  return BindPost(vertex.data(), pixel.data());
+}
+
+bool CShaderManager::BeginDOFShader(float p1, float p2, float p3, float p4, float width,
+                                    float height) {
+  if (!SelectPostEffect(3, false, false, 0)) return false;
+  graphengine::PostVertexConstants vertex;
+  graphengine::PostPixelConstants pixel;
+  graphengine::FillPostVertexConstants(width, height, &vertex);
+  graphengine::FillDepthOfFieldConstants(p1, p2, p3, p4, width, height, &pixel);
+  return BindPost(vertex.data(), pixel.data());
+}
+
+bool CShaderManager::BeginSSAOShader(int32_t p1, int32_t p2, const float (&p)[9], int32_t width,
+                                     int32_t height) {
+  if (!SelectPostEffect(4, false, false, 0)) return false;
+  graphengine::PostVertexConstants vertex;
+  graphengine::PostPixelConstants pixel;
+  graphengine::FillPostVertexConstants(float(width), float(height), &vertex);
+  graphengine::FillSSAOConstants(p1, p2, p, &pixel);
+  return BindPost(vertex.data(), pixel.data());
+}
+
+bool CShaderManager::BeginBicubicShader(int32_t targetWidth, int32_t targetHeight,
+                                        int32_t sourceWidth, int32_t sourceHeight) {
+  if (!SelectPostEffect(5, false, false, 0)) return false;
+  graphengine::PostVertexConstants vertex;
+  graphengine::PostPixelConstants pixel;
+  graphengine::FillPostVertexConstants(float(targetWidth), float(targetHeight), &vertex);
+  graphengine::FillBicubicConstants(sourceWidth, sourceHeight, &pixel);
+  return BindPost(vertex.data(), pixel.data());
+}
+
+}  // namespace graphengined3d11

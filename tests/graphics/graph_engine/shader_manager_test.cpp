@@ -1,0 +1,142 @@
+// The shader manager over the recording device: built-in post-effect programs by number,
+// constants of the pass, the kept selection, and failures reported once per number.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "graphics/graph_engine/graph_engine_fixture.h"
+#include "graphics/graph_engine/graph_engine_shader_manager.h"
+#include "platform/file_path.h"
+#include "platform/path_resolver.h"
+#include "support/fake_shader_params.h"
+#include "support/message_capture.h"
+#include "support/slk_writer.h"
+#include "support/temp_home.h"
+
+namespace {
+
+class ShaderManagerTest : public omrtest::RecordingEngineTest {
+ protected:
+  void SetUp() override {
+    RecordingEngineTest::SetUp();
+    ASSERT_TRUE(engine->Initialize());
+  }
+
+  std::string BoundSource(const char* stage) {
+    const auto* shader = gpu.Find(gpu.Bound(std::string("BindShader.") + stage));
+    return shader ? std::string(shader->bytes.begin(), shader->bytes.end()) : "";
+  }
+  std::vector<float> Constants(const char* stage) {
+    const auto* buffer = gpu.Find(gpu.Bound(std::string("BindConstantBuffer.") + stage));
+    if (!buffer) return {};
+    std::vector<float> values(buffer->bytes.size() / 4);
+    std::memcpy(values.data(), buffer->bytes.data(), values.size() * 4);
+    return values;
+  }
+};
+
+TEST_F(ShaderManagerTest, BicubicPassBindsItsProgramsAndConstants) {
+  ASSERT_TRUE(engine->BeginBicubicShader(1280, 960, 640, 480));
+  EXPECT_NE(BoundSource("vertex").find("#define SHADER_NUMBER 1\n"), std::string::npos);
+  EXPECT_NE(BoundSource("pixel").find("#define SHADER_NUMBER 21\n"), std::string::npos);
+  const std::vector<float> vertex = Constants("vertex");
+  EXPECT_EQ(vertex, (std::vector<float>{2.f / 1280, -2.f / 960, -1, 1}));
+  const std::vector<float> pixel = Constants("pixel");
+  ASSERT_EQ(pixel.size(), 128u);
+  EXPECT_FLOAT_EQ(pixel[8], -1.f / 640);
+  EXPECT_FLOAT_EQ(pixel[9], -1.f / 480);
+
+  // The same pass again keeps its selection; after EndShader the programs come from the cache.
+  gpu.ResetCounts();
+  ASSERT_TRUE(engine->BeginBicubicShader(1280, 960, 640, 480));
+  EXPECT_EQ(gpu.Count("BindShader"), 0);
+  ASSERT_TRUE(engine->EndShader());
+  ASSERT_TRUE(engine->BeginBlurShader(false, true, 5, true, 64, 48));
+  EXPECT_NE(BoundSource("pixel").find("#define SHADER_NUMBER 133\n"), std::string::npos);
+  ASSERT_TRUE(engine->BeginBicubicShader(1280, 960, 640, 480));
+  EXPECT_EQ(gpu.Count("CreateShader"), 1);  // the blur's pixel program only
+}
+
+TEST_F(ShaderManagerTest, ModelPassFillsItsBuffersAndShadowModeNeedsALight) {
+  omrtest::FakeShaderParam model;
+  omrtest::FakeRenderParam render;
+  omrtest::FakeDrawParam draw;
+  model.v[15] = 1;  // texture
+  draw.f[15] = 0.5f;
+  ASSERT_TRUE(engine->BeginModelShader(&render, &draw, &model));
+  EXPECT_NE(BoundSource("vertex").find("#define SHADER_NUMBER 19\n"), std::string::npos);
+  EXPECT_NE(BoundSource("pixel").find("#define SHADER_NUMBER 23\n"), std::string::npos);
+  const std::vector<float> vertex = Constants("vertex");
+  ASSERT_EQ(vertex.size(), 4592u / 4);
+  EXPECT_EQ(vertex[8 * 4], 1);          // W × V × P, identity
+  EXPECT_EQ(vertex[16 * 4 + 3], 0.5f);  // the draw's alpha
+  EXPECT_EQ(Constants("pixel").size(), 192u / 4);
+
+  // Alpha testing picks another pixel program; the reference lands in pixel register 8 w.
+  ASSERT_TRUE(engine->SetAlphaTest(true, 51));
+  omrtest::MessageCapture boxes;
+  EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));  // 0x1000017: not built in
+  EXPECT_EQ(boxes.Count(), 1u);
+  ASSERT_TRUE(engine->SetAlphaTest(false, 0));
+  model.v[7] = 1;  // shadow mode without a shadow light fails the fill
+  EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
+}
+
+TEST_F(ShaderManagerTest, DeviceLossMakesTheManagerAgain) {
+  ASSERT_TRUE(engine->BeginBicubicShader(64, 48, 32, 24));
+  ASSERT_TRUE(engine->ReleaseDeviceObjects());
+  EXPECT_EQ(gpu.Live("buffer"), 0);
+  ASSERT_TRUE(engine->RestoreDeviceObjects());
+  ASSERT_TRUE(engine->BeginBicubicShader(64, 48, 32, 24));
+  const std::vector<float> pixel = Constants("pixel");
+  ASSERT_EQ(pixel.size(), 128u);
+  EXPECT_FLOAT_EQ(pixel[8], -1.f / 32);
+}
+
+TEST_F(ShaderManagerTest, FailuresShowTheirMessageOncePerNumber) {
+  omrtest::MessageCapture boxes;
+  omrtest::FakeShaderParam model;
+  omrtest::FakeRenderParam render;
+  omrtest::FakeDrawParam draw;
+  model.v[12] = 1;  // lighting: beyond the built-in model program
+  for (int attempt = 0; attempt < 2; ++attempt)
+    EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.LastText(), "頂点シェーダ【 0x00000083 】の作成に失敗しました");
+
+  // A 3-tap "g" blur has no file, so its pixel number is 0.
+  for (int attempt = 0; attempt < 2; ++attempt)
+    EXPECT_FALSE(engine->BeginBlurShader(true, false, 3, true, 64, 48));
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(boxes.LastText(), "ピクセルシェーダ【 0x00000000 】の作成に失敗しました");
+  // A blur of more taps than registers fails.
+  EXPECT_FALSE(engine->BeginBlurShader(false, false, 33, true, 64, 48));
+}
+
+TEST_F(ShaderManagerTest, ABrokenShaderSlkFailsThePassesUntilItIsMended) {
+  omrtest::TempDir game;
+  const std::string oldBase = filesystem::GetProcessBaseFolder();
+  filesystem::SetProcessBaseFolder(platform::HostToGamePath(game.Path().string()));
+  std::filesystem::create_directory(game.Path() / "Data");
+  auto write = [&](const std::vector<uint8_t>& bytes) {
+    std::ofstream(game.Path() / "Data" / "Shader.slk", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  };
+  omrtest::SlkWriter archive;
+  archive.Add(0x15, {1, 2, 3}, false);
+  archive.version = 3;
+  write(archive.Build());
+  EXPECT_FALSE(engine->BeginBicubicShader(64, 48, 32, 24));
+  EXPECT_FALSE(engine->EndShader());
+  // Its entries are never run: a mended archive only has to open.
+  archive.version = 2;
+  write(archive.Build());
+  EXPECT_TRUE(engine->BeginBicubicShader(64, 48, 32, 24));
+  EXPECT_NE(BoundSource("pixel").find("#define SHADER_NUMBER 21\n"), std::string::npos);
+  filesystem::SetProcessBaseFolder(oldBase);
+}
+
+}  // namespace
