@@ -15,6 +15,7 @@
 #include "graphics/graphics_components.h"
 #include "platform/win32only/clipboard.h"
 #include "sound/sound_components.h"
+#include "sprite/tesk_engine.h"
 #include "vm/halm3vm_library.h"
 
 namespace halm0 {
@@ -121,7 +122,7 @@ std::vector<ComponentDescriptor> MakeList() {
       VSFileComponent(),
       Placeholder<Component::kTuvoInputEngine>("TuvoInputEngine"),
       cgmanager::CGManagerComponent(),
-      Placeholder<Component::kTeskEngine>("TeskEngine", {StartOrder::kSpriteEngine, StartNothing}),
+      tarvolin::TeskEngineComponent(),
       nemb::NembSoundEngineComponent(),
       murl,
       Placeholder<Component::kPartsEngine>("PartsEngine", {StartOrder::kPartsEngine, StartNothing}),
