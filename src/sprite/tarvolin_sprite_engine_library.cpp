@@ -1,6 +1,7 @@
 // The TarvolinSpriteEngine library's table (entry i serves the function declared at position i)
 // and the sprite engine's component descriptor. Each handler is one call into the engine.
 #include <cstdint>
+#include <iterator>
 
 #include "iface/library_slots.h"
 #include "platform/codepage.h"
