@@ -59,6 +59,7 @@ bool CDrawD3DPluginManager::DetachEverywhere(IDrawD3DPlugin* plugin) {
     for (auto& [number, sprite] : list->Entries())
       if (sprite && sprite->GetPlugin() == plugin) sprite->SetPlugin(nullptr);
   }
+  if (CSceneRendererD3D9* renderer = m_engine->Renderer()) renderer->RemovePlugin(plugin);
   return true;
 }
 
@@ -105,6 +106,8 @@ CTeskEngine::~CTeskEngine() {
   m_surfaceLookup = nullptr;
   if (m_pluginRegistry) m_pluginRegistry->Release();
   m_pluginRegistry = nullptr;
+  ReleaseListener();
+  m_renderer.reset();
   m_model.Reset();
   m_dashCreater.Clear();
   m_textSprites.Clear();
@@ -179,6 +182,7 @@ void* CTeskEngine::QueryInterface(const GUID& guid) {
 }
 
 void CTeskEngine::Finalize() {
+  if (m_listener) m_listener->OnDetach();
   for (CSpriteList* list : {&m_model.Current(), &m_model.Snapshot()}) {
     for (auto& [number, sprite] : list->Entries())
       if (sprite) sprite->SetPlugin(nullptr);

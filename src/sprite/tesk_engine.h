@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "iface/component.h"
@@ -13,6 +14,7 @@
 #include "iface/services.h"
 #include "sprite/dash_text_sprite_creater.h"
 #include "sprite/frame_counter.h"
+#include "sprite/scene_renderer.h"
 #include "sprite/tesk_sprite.h"
 #include "sprite/text_sprite_manager.h"
 #include "sprite/text_sprite_property.h"
@@ -99,6 +101,8 @@ class CTeskEngine {
   IGraph* Graph() const { return m_graph; }
   IEncodeCG* Encoder() const { return m_encoder; }
   IDrawD3DPluginManager* PluginManager() { return &m_pluginManager; }
+  CSceneRendererD3D9* Renderer() const { return m_renderer.get(); }
+  CDXPlugin* Listener() const { return m_listener; }
   bool IsStarted() const { return m_started; }
   // The sleeper the waits go through (not owned); null restores the system sleeper.
   void SetSleeper(ISleeper* sleeper) { m_sleeper = sleeper ? sleeper : &SystemSleeper(); }
@@ -127,11 +131,14 @@ class CTeskEngine {
   void RecordWorkingSet();
   bool IsWindowActive();
   void ReleaseServices();
+  void ReleaseListener();
+  // The current view: the screen offset and the window's view size.
+  CViewPlacement Placement();
 
   IComponentSupplier* m_supplier;
-  IWindow* m_window = nullptr;          // not counted
-  IMainWindow* m_mainWindow = nullptr;  // the same object, for the active flag
-  IGraph* m_graph = nullptr;            // not counted
+  IWindow* m_window = nullptr;           // not counted
+  IMainWindow2* m_mainWindow = nullptr;  // the same object: active flag and view size
+  IGraph* m_graph = nullptr;             // not counted
   ISurfaceFactory* m_factory = nullptr;
   IEncodeCG* m_encoder = nullptr;
   ITimer* m_clock = nullptr;
@@ -143,6 +150,9 @@ class CTeskEngine {
   CDrawD3DPluginManager m_pluginManager{this};
   CFPS m_fps;
   CGetSurface* m_surfaceLookup = nullptr;
+  std::unique_ptr<CSceneRendererD3D9> m_renderer;
+  CDXPlugin* m_listener = nullptr;  // one reference while render mode is 1
+  CFailureBox m_buildBox;
   ISleeper* m_sleeper = &SystemSleeper();
   bool m_started = false;
 };

@@ -1,5 +1,10 @@
 // The sprite engine's frame functions: scene build, frame skip, frame pacing, render mode,
 // transitions and the snapshot.
+#include <new>
+
+#include "iface/component_registry.h"
+#include "iface/services.h"
+#include "platform/codepage.h"
 #include "platform/win32only/machine.h"
 #include "sprite/tesk_engine.h"
 
@@ -12,15 +17,38 @@ constexpr uint32_t kPaceWindowMs = 3000;
 constexpr int32_t kFastFps = 90;
 constexpr int32_t kSlowFps = 60;
 constexpr uint32_t kIdleSleepMs = 50;
+constexpr int32_t kDefaultViewWidth = 1024;
+constexpr int32_t kDefaultViewHeight = 768;
+
+// The main window's presentation option 0 handed to the transition; 0 without the interface.
+int32_t DeviceOption() {
+  IMainSystem* system = GetMainSystem();
+  auto* options = system ? static_cast<IDXOption*>(system->GetInterface(kGuidDXOption)) : nullptr;
+  int32_t value = 0;
+  if (!options || !options->Get(0, &value)) return 0;
+  return value;
+}
 
 }  // namespace
+
+CViewPlacement CTeskEngine::Placement() {
+  CViewPlacement view;
+  view.offsetX = m_model.m_offsetX;
+  view.offsetY = m_model.m_offsetY;
+  view.viewWidth = m_mainWindow ? m_mainWindow->GetViewWidth() : kDefaultViewWidth;
+  view.viewHeight = m_mainWindow ? m_mainWindow->GetViewHeight() : kDefaultViewHeight;
+  return view;
+}
 
 bool CTeskEngine::BuildScene() {
   m_fps.Tick();
   if (m_renderMode != 1) return true;
-  // Mode 1 needs the scene renderer, which this engine does not make yet (SetRenderMode refuses
-  // mode 1), so a build in that mode fails.
-  return false;
+  if (!m_renderer || !m_listener || !m_listener->GraphEngine()) return false;
+  if (!m_renderer->Build(m_listener->GraphEngine(), Placement(), m_model.Current(),
+                         m_model.Snapshot()))
+    return m_buildBox.Fail(platform::Sys("Direct3Dビューの構築に失敗しました"));
+  m_buildBox.Succeed();
+  return true;
 }
 
 void CTeskEngine::RecordWorkingSet() {
@@ -54,23 +82,32 @@ bool CTeskEngine::UpdateFrame() {
   return true;
 }
 
-bool CTeskEngine::UpdateTransition(float) {
+bool CTeskEngine::UpdateTransition(float progress) {
   ++m_paceCount;
-  if (m_renderMode != 1) {
-    m_fps.Tick();
-    return true;
-  }
-  if (!BuildScene()) return false;
+  m_fps.Tick();
+  if (m_renderMode != 1) return true;
+  // Built like a frame, without the box.
+  if (!m_renderer || !m_listener || !m_listener->GraphEngine()) return false;
+  if (!m_renderer->Build(m_listener->GraphEngine(), Placement(), m_model.Current(),
+                         m_model.Snapshot()))
+    return false;
+  if (m_renderer->Transition()) m_renderer->Transition()->SetProgress(progress);
   RecordWorkingSet();
   return true;
 }
 
-bool CTeskEngine::BeginTransition(int32_t) {
-  // Outside mode 1 there is nothing to blend; mode 1 would need the scene renderer.
-  return m_renderMode != 1;
+bool CTeskEngine::BeginTransition(int32_t type) {
+  if (m_renderMode != 1) return true;
+  if (!m_renderer || !m_listener || !m_listener->GraphEngine()) return false;
+  const CViewPlacement view = Placement();
+  return m_renderer->BeginTransition(m_listener->GraphEngine(), type, DeviceOption(),
+                                     view.viewWidth, view.viewHeight);
 }
 
-bool CTeskEngine::EndTransition() { return m_renderMode != 1; }
+bool CTeskEngine::EndTransition() {
+  if (m_renderMode != 1) return true;
+  return m_renderer && m_renderer->EndTransition();
+}
 
 void CTeskEngine::WaitFrame() {
   if (m_idleSleep && !IsWindowActive()) m_sleeper->Sleep(kIdleSleepMs);
@@ -104,15 +141,39 @@ void CTeskEngine::SetFramePacing(bool on) {
   m_paceStart = Now();
 }
 
+void CTeskEngine::ReleaseListener() {
+  if (CDXPlugin* listener = m_listener) {
+    m_listener = nullptr;
+    listener->OnDetach();
+    listener->Release();
+  }
+}
+
 bool CTeskEngine::SetRenderMode(int32_t mode) {
   if (mode == m_renderMode) return true;
+  if (m_renderMode == 1) {
+    ReleaseListener();
+    m_renderer.reset();
+  }
   if (mode == 0) {
     m_renderMode = 0;
     return true;
   }
-  // Mode 1 makes the graph listener and the scene renderer, which are not built yet: refused,
-  // leaving nothing behind. Other modes are never accepted.
-  return false;
+  if (mode != 1) return false;
+  ReleaseListener();
+  m_listener = new (std::nothrow) CDXPlugin(this);
+  if (!m_listener || !m_listener->Attach()) {
+    ReleaseListener();
+    return false;
+  }
+  m_renderer.reset(new (std::nothrow) CSceneRendererD3D9);
+  if (!m_renderer || !m_renderer->Init()) {
+    m_renderer.reset();
+    ReleaseListener();
+    return false;
+  }
+  m_renderMode = 1;
+  return true;
 }
 
 bool CTeskEngine::SetSnapshotEnabled(bool on) {

@@ -131,8 +131,9 @@ bool CaptureScreenToSprite(int32_t number) {
   ISurface* surface = engine->Model().GetWritableSurface(number);
   if (!surface) return false;
   IMainSystem* system = GetMainSystem();
-  auto* graphEngine =
-      system ? static_cast<IGraphEngine*>(system->GetInterface(kGuidGraphEngine)) : nullptr;
+  // The answer carries a reference.
+  auto graphEngine = RefPtr<IGraphEngine>::Adopt(
+      system ? static_cast<IGraphEngine*>(system->GetInterface(kGuidGraphEngine)) : nullptr);
   if (!graphEngine) return false;
   return engine->BuildScene() && graphEngine->CaptureScreen(surface);
 }

@@ -12,8 +12,8 @@
 #include "graphics/surface_util.h"
 #include "iface/graph_engine.h"
 #include "iface/main_window.h"
+#include "sprite/recording_engine.h"
 #include "sprite/tesk_engine.h"
-#include "support/fake_graph_engine.h"
 
 namespace omrtest {
 
@@ -46,7 +46,11 @@ class CountingPlugin : public IDrawD3DPlugin {
   int AddRef() override { return ++m_refCount; }
   int Release() override { return --m_refCount; }
   bool Build() override { return ++m_builds, true; }
-  bool Draw() override { return ++m_draws, true; }
+  bool Draw() override {
+    if (m_log) m_log->push_back("plug-in");
+    return ++m_draws, true;
+  }
+  std::vector<std::string>* m_log = nullptr;
   int m_refCount = 1;
   int m_builds = 0;
   int m_draws = 0;
@@ -80,7 +84,11 @@ class SpriteRig : public IMainSystem, public IComponentSupplier, public IMainWin
     if (m_cg.m_system.m_missing.count(GuidText(guid))) return nullptr;
     if (guid == kGuidWindow) return static_cast<IWindow*>(this);
     if (guid == kGuidMainWindow2) return static_cast<IMainWindow2*>(this);
-    if (guid == kGuidGraphEngine) return m_graphEngineAnswered ? &m_graphEngine : nullptr;
+    if (guid == kGuidGraphEngine) {  // with a reference, as the main system answers it
+      if (!m_graphEngineAnswered) return nullptr;
+      m_graphEngine.AddRef();
+      return static_cast<IGraphEngine*>(&m_graphEngine);
+    }
     if (guid == kGuidGraph) return graph::GetGraph();
     if (guid == kGuidDrawPluginManager) return static_cast<IDrawPluginManager*>(&m_registry);
     if (guid == kGuidDecodeCG2 || guid == kGuidDecodeCG || guid == kGuidSurfaceFactory)
@@ -104,7 +112,7 @@ class SpriteRig : public IMainSystem, public IComponentSupplier, public IMainWin
   CGRig m_cg;
   RecordingSleeper m_sleeper;
   RecordingPluginRegistry m_registry;
-  FakeGraphEngine m_graphEngine;
+  RecordingEngine m_graphEngine;
   bool m_graphEngineAnswered = true;
   bool m_active = true;
 };
