@@ -6,7 +6,6 @@
 #include <new>
 
 #include "platform/codepage.h"
-#include "platform/message_box.h"
 
 namespace tarvolin {
 
@@ -33,13 +32,15 @@ bool CDXSpriteList::Mirror(const CSpriteList& sprites, IGraphEngine* engine) {
     if (!sprite || !sprite->GetSurface()) continue;
     std::unique_ptr<CDXSprite>& slot = m_sprites[number];
     if (!slot) {
+      // A sprite whose texture failed stays: the next build finds its surface unchanged and
+      // goes on without a texture instead of failing again.
       slot.reset(new (std::nothrow) CDXSprite(m_factory));
-      if (!slot || !slot->Refresh(sprite, engine)) {
-        m_sprites.erase(number);
-        return ErrorBox("%s", platform::Sys("Direct3Dスプライトの作成に失敗しました"));
-      }
+      const bool made = slot != nullptr;
+      if (!made) m_sprites.erase(number);  // slot is gone with its entry
+      if (!made || !slot->Refresh(sprite, engine))
+        return m_buildBox.Fail(platform::Sys("Direct3Dスプライトの作成に失敗しました"));
     } else if (!slot->Refresh(sprite, engine)) {
-      return ErrorBox("%s", platform::Sys("Direct3Dスプライトの再構築に失敗しました"));
+      return m_buildBox.Fail(platform::Sys("Direct3Dスプライトの再構築に失敗しました"));
     }
   }
   return true;
@@ -90,8 +91,9 @@ bool CDXSpriteList::Build(const CSpriteList& sprites, IGraphEngine* engine) {
   if (!WriteBuffer(engine)) return false;
   for (auto& [number, sprite] : m_sprites) {
     if (sprite->Plugin() && !sprite->Plugin()->Build())
-      return ErrorBox("%s", platform::Sys("Direct3Dプラグインのビルドに失敗しました"));
+      return m_buildBox.Fail(platform::Sys("Direct3Dプラグインのビルドに失敗しました"));
   }
+  m_buildBox.Succeed();
   return true;
 }
 

@@ -47,6 +47,7 @@ class CDXSpriteList {
   IVertexBuffer* m_current = nullptr;  // one of the ring
   CViewPlacement m_view;
   CFailureBox m_shaderBox;
+  CFailureBox m_buildBox;  // sprite and plug-in build failures
 };
 
 }  // namespace tarvolin

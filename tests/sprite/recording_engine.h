@@ -141,6 +141,7 @@ class RecordingEngine : public FakeGraphEngine {
   // One texture per surface and mip-map flag, as the engine's cache gives them.
   ITexture* GetCachedTexture(ISurface* surface, bool mipmap) override {
     ++m_textureRequests;
+    if (!m_giveTextures) return nullptr;
     auto& texture = m_textures[{surface, mipmap}];
     if (!texture) texture = std::make_unique<RecordingTexture>(surface, &m_log);
     texture->AddRef();
@@ -164,6 +165,7 @@ class RecordingEngine : public FakeGraphEngine {
   }
 
   bool m_giveBuffers = true;
+  bool m_giveTextures = true;
   RecordingVertexBuffer* m_lastLocked = nullptr;
   bool m_shaderWorks = true;
   int m_textureRequests = 0;

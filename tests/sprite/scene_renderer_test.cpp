@@ -170,12 +170,23 @@ TEST_F(SceneRendererTest, FailingFramesShowTheirBoxOnceUntilAFrameSucceeds) {
   EXPECT_TRUE(m_rig.Engine().UpdateFrame());  // the ring exists now: this frame builds
   EXPECT_EQ(boxes.Count(), 1u);
 
+  // A texture that cannot be made fails its first frame only: the sprite stays without it.
+  m_rig.m_graphEngine.m_giveTextures = false;
+  Sprite(2, 0);
+  EXPECT_FALSE(m_rig.Engine().UpdateFrame());
+  EXPECT_EQ(boxes.Count(), 4u);
+  EXPECT_TRUE(boxes.Contains("テクスチャの作成に失敗しました"));
+  EXPECT_TRUE(boxes.Contains("Direct3Dスプライトの作成に失敗しました"));
+  EXPECT_TRUE(m_rig.Engine().UpdateFrame());
+  EXPECT_EQ(boxes.Count(), 4u);
+  m_rig.m_graphEngine.m_giveTextures = true;
+
   // The shader set-up box follows the same rule.
   m_rig.m_graphEngine.m_shaderWorks = false;
   IDXPlugin* listener = m_rig.m_graphEngine.m_listeners[0];
   EXPECT_TRUE(listener->OnDraw());
   EXPECT_TRUE(listener->OnDraw());
-  ASSERT_EQ(boxes.Count(), 2u);
+  ASSERT_EQ(boxes.Count(), 5u);
   EXPECT_EQ(boxes.LastText(), "スプライトレンダラのシェーダ設定に失敗しました");
 }
 
