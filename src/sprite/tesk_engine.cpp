@@ -102,6 +102,13 @@ CTeskEngine::CTeskEngine(IComponentSupplier* supplier) : m_supplier(supplier) {}
 
 CTeskEngine::~CTeskEngine() {
   if (Finalizer().Target() == this) Finalizer().SetTarget(nullptr);
+  // The registry holds no reference on the lookup: take it back out before it goes, so no
+  // plug-in reaches a deleted object.
+  if (m_pluginRegistry && m_surfaceLookup) {
+    for (const GUID* guid : {&kGuidChangeNumToISurface, &kGuidChangeNumToISurface2})
+      if (m_pluginRegistry->GetInterface(guid) == m_surfaceLookup)
+        m_pluginRegistry->RegisterInterface(guid, nullptr);
+  }
   if (m_surfaceLookup) m_surfaceLookup->Release();
   m_surfaceLookup = nullptr;
   if (m_pluginRegistry) m_pluginRegistry->Release();

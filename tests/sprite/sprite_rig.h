@@ -90,7 +90,10 @@ class SpriteRig : public IMainSystem, public IComponentSupplier, public IMainWin
       return static_cast<IGraphEngine*>(&m_graphEngine);
     }
     if (guid == kGuidGraph) return graph::GetGraph();
-    if (guid == kGuidDrawPluginManager) return static_cast<IDrawPluginManager*>(&m_registry);
+    if (guid == kGuidDrawPluginManager) {  // with a reference, as the supplier answers it
+      m_registry.AddRef();
+      return static_cast<IDrawPluginManager*>(&m_registry);
+    }
     if (guid == kGuidDecodeCG2 || guid == kGuidDecodeCG || guid == kGuidSurfaceFactory)
       return m_cg.m_supplier.GetInterface(guid);
     return m_cg.m_system.GetInterface(guid);

@@ -77,6 +77,10 @@ TEST_F(SpriteEngineTest, StartPublishesTheLookupAndAnswersTheManager) {
   EXPECT_EQ(descriptor.supplierRows[0].answer(), manager);
   tarvolin::DeleteTeskEngine();
   EXPECT_EQ(descriptor.supplierRows[0].answer(), nullptr);
+  // The registry no longer names the deleted lookup, and got its reference back.
+  EXPECT_EQ(m_rig.m_registry.m_services[omrtest::GuidText(kGuidChangeNumToISurface)], nullptr);
+  EXPECT_EQ(m_rig.m_registry.m_services[omrtest::GuidText(kGuidChangeNumToISurface2)], nullptr);
+  EXPECT_EQ(m_rig.m_registry.m_refCount, 1);
 }
 
 TEST_F(SpriteEngineTest, CGRectIsClippedToTheCG) {
