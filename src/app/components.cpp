@@ -17,6 +17,7 @@
 #include "parts/core/parts_component.h"
 #include "platform/win32only/clipboard.h"
 #include "sound/sound_components.h"
+#include "sprite/tesk_engine.h"
 #include "vm/halm3vm_library.h"
 
 namespace halm0 {
@@ -123,7 +124,7 @@ std::vector<ComponentDescriptor> MakeList() {
       VSFileComponent(),
       tuvo::TuvoInputEngineComponent(),
       cgmanager::CGManagerComponent(),
-      Placeholder<Component::kTeskEngine>("TeskEngine", {StartOrder::kSpriteEngine, StartNothing}),
+      tarvolin::TeskEngineComponent(),
       nemb::NembSoundEngineComponent(),
       murl,
       partsengine::PartsEngineComponent(),

@@ -14,6 +14,7 @@
 #include "data/zpk_factory.h"
 #include "iface/component_registry.h"
 #include "platform/compression.h"
+#include "sprite/tesk_engine.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ TEST(ComponentManagerTest, RegistryNamesTheMainSystemOnlyWhileComponentsExist) {
     EXPECT_NE(mainex::GetMainEXFile(), nullptr);
     EXPECT_NE(zpkfactory::GetZPKFactory(), nullptr);
     EXPECT_NE(msgskip::GetMsgSkip(), nullptr);
-    EXPECT_TRUE(neighbour::Exists(neighbour::Component::kTeskEngine));
+    EXPECT_NE(tarvolin::GetTeskEngine(), nullptr);
     EXPECT_EQ(neighbour::GetMurlLibrarySupplier(), supplier);
     EXPECT_NE(neighbour::GetTool(neighbour::DebugTool::kSound), nullptr);
 
@@ -124,7 +125,7 @@ TEST(ComponentManagerTest, RegistryNamesTheMainSystemOnlyWhileComponentsExist) {
   EXPECT_EQ(mainex::GetMainEXFile(), nullptr);
   EXPECT_EQ(zpkfactory::GetZPKFactory(), nullptr);
   EXPECT_EQ(msgskip::GetMsgSkip(), nullptr);
-  EXPECT_FALSE(neighbour::Exists(neighbour::Component::kTeskEngine));
+  EXPECT_EQ(tarvolin::GetTeskEngine(), nullptr);
   EXPECT_EQ(neighbour::GetTool(neighbour::DebugTool::kSound), nullptr);
   supplier->Release();
 }

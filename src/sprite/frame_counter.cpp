@@ -1,0 +1,42 @@
+// The frames-per-second counter and the system sleeper.
+#include "sprite/frame_counter.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/clock.h"
+
+namespace tarvolin {
+
+namespace {
+
+class CSystemSleeper : public ISleeper {
+ public:
+  void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+}  // namespace
+
+void CFPS::Restart() {
+  m_count = 0;
+  m_start = GetTime();
+}
+
+uint32_t CFPS::GetTime() { return m_clock ? m_clock->GetTime() : GetMonotonicTime(); }
+
+void CFPS::Tick() {
+  ++m_count;
+  uint32_t now = GetTime();
+  uint32_t elapsed = now - m_start;
+  if (elapsed < 1000) return;
+  m_fps = float(m_count) * 1000.0f / float(elapsed);
+  m_count = 0;
+  m_start = now;
+}
+
+ISleeper& SystemSleeper() {
+  static CSystemSleeper s_sleeper;
+  return s_sleeper;
+}
+
+}  // namespace tarvolin
