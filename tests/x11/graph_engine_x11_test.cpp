@@ -2,7 +2,6 @@
 // listener's frame is presented.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "platform/win32only/resource.h"
 #include "support/slk_writer.h"
 #include "support/temp_home.h"
+#include "x11/x11_display.h"
 
 namespace {
 
@@ -30,9 +30,7 @@ class ClearingListener : public IDXPlugin {
 };
 
 TEST(GraphEngineX11Test, MainWindowEnginePresentsAListenersFrame) {
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (!driver || std::strcmp(driver, "x11") != 0 || !std::getenv("DISPLAY"))
-    GTEST_SKIP() << "needs SDL_VIDEODRIVER=x11 and an X display (scripts/test.sh)";
+  OMR_SKIP_UNLESS_X11();
   omrtest::SlkWriter archive;
   archive.Add(0, {1, 2, 3, 4}, false);
   for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
