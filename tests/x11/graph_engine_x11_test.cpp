@@ -2,13 +2,12 @@
 // listener's frame is presented.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
-#include <vector>
 
 #include "app/main_system_core.h"
 #include "platform/codepage.h"
 #include "platform/win32only/resource.h"
+#include "support/graph_engine_frame.h"
 #include "support/slk_writer.h"
 #include "support/temp_home.h"
 #include "x11/x11_display.h"
@@ -51,17 +50,9 @@ TEST(GraphEngineX11Test, MainWindowEnginePresentsAListenersFrame) {
     ASSERT_TRUE(engine->Initialize());
     listener.Use(engine);
     ASSERT_TRUE(engine->AddListener(&listener));
-    ASSERT_TRUE(engine->BeginFrame());
-    engine->ResetRenderState();
-    ASSERT_TRUE(engine->SetBackBufferTarget());
-    ASSERT_TRUE(engine->DrawListeners());
-    ASSERT_TRUE(engine->EndFrame());
-    ASSERT_TRUE(engine->Present());
-    std::vector<uint8_t> pixels(96 * 64 * 4);
-    ASSERT_TRUE(host->gpu->ReadBackBuffer(pixels.data(), 96 * 4));
-    const uint8_t expected[4] = {0x33, 0x66, 0x99, 0xFF};
-    for (size_t i = 0; i < pixels.size(); i += 4)
-      ASSERT_EQ(std::memcmp(&pixels[i], expected, 4), 0) << i;
+    ASSERT_NO_FATAL_FAILURE(omrtest::PresentListenersFrame(engine));
+    ASSERT_NO_FATAL_FAILURE(
+        omrtest::ExpectBackBufferFilled(host->gpu.get(), 96, 64, {0x33, 0x66, 0x99, 0xFF}));
     engine->Release();
   }
   for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
