@@ -4,12 +4,12 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/main_system_core.h"
 #include "graphics/graphics_components.h"
 #include "platform/codepage.h"
 #include "platform/win32only/resource.h"
+#include "support/graph_engine_frame.h"
 #include "support/slk_writer.h"
 #include "support/temp_home.h"
 
@@ -59,20 +59,9 @@ TEST(GraphEngineRunTest, OneEngineForTheMainWindowPresentsAListenersFrame) {
     listener.Use(engine);
     ASSERT_TRUE(engine->AddListener(&listener));
     // The frame driver's direct presentation.
-    ASSERT_TRUE(engine->BeginFrame());
-    engine->ResetRenderState();
-    ASSERT_TRUE(engine->SetBackBufferTarget());
-    ASSERT_TRUE(engine->DrawListeners());
-    ASSERT_TRUE(engine->EndFrame());
-    ASSERT_TRUE(engine->Present());
-    std::vector<uint8_t> pixels(96 * 64 * 4);
-    ASSERT_TRUE(host->gpu->ReadBackBuffer(pixels.data(), 96 * 4));
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-      ASSERT_EQ(pixels[i], 0x33) << i;
-      ASSERT_EQ(pixels[i + 1], 0x66) << i;
-      ASSERT_EQ(pixels[i + 2], 0x99) << i;
-      ASSERT_EQ(pixels[i + 3], 0xFF) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(omrtest::PresentListenersFrame(engine));
+    ASSERT_NO_FATAL_FAILURE(
+        omrtest::ExpectBackBufferFilled(host->gpu.get(), 96, 64, {0x33, 0x66, 0x99, 0xFF}));
     engine->Release();
     // The window's end detaches the listener and frees the engine with its device.
   }

@@ -14,9 +14,9 @@
 #include "platform/codepage.h"
 #include "platform/path_resolver.h"
 #include "support/fake_clock.h"
-#include "support/fake_graph_engine.h"
 #include "support/fake_main_system.h"
 #include "support/message_capture.h"
+#include "support/recording_graph_engine.h"
 #include "support/recording_host.h"
 #include "support/temp_home.h"
 
@@ -378,7 +378,11 @@ TEST_F(MainWindowCommandsTest, ARecordWithoutASavedSizeFitsTheView) {
 }
 
 TEST_F(MainWindowCommandsTest, SizeChangesRebuildTheDeviceAndReportFailures) {
-  omrtest::FakeGraphEngine engine;
+  omrtest::RecordingGraphEngine engine;
+  engine.m_listenerDrawing = false;  // no frames drawn between the size changes
+  const auto count = [&engine](const char* call) {
+    return std::count(engine.m_calls.begin(), engine.m_calls.end(), call);
+  };
   m_window.SetGraphEngine(&engine);
   HostEvent resized;
   resized.kind = HostEventKind::kResized;
@@ -387,18 +391,17 @@ TEST_F(MainWindowCommandsTest, SizeChangesRebuildTheDeviceAndReportFailures) {
   ASSERT_TRUE(Host().InjectEvent(resized));
   Pump();
   EXPECT_EQ(engine.m_backBufferWidth, 800);
-  EXPECT_EQ(engine.m_releaseCount, 1);
-  EXPECT_EQ(engine.m_restoreCount, 1);
+  EXPECT_EQ(count("ReleaseDeviceObjects"), 1);
+  EXPECT_EQ(count("RestoreDeviceObjects"), 1);
   EXPECT_EQ(m_boxes.Count(), 0u);
 
   // The same size again changes nothing; zero sizes (minimising) neither.
   Post(platform::WM_SIZE, 0, platform::MakeLParam(800, 600));
   Post(platform::WM_SIZE, 0, platform::MakeLParam(0, 0));
   Pump();
-  EXPECT_EQ(engine.m_releaseCount, 1);
+  EXPECT_EQ(count("ReleaseDeviceObjects"), 1);
 
-  engine.m_releaseSucceeds = false;
-  engine.m_restoreSucceeds = false;
+  engine.m_failing = {"ReleaseDeviceObjects", "RestoreDeviceObjects"};
   Post(platform::WM_SIZE, 0, platform::MakeLParam(640, 480));
   Pump();
   EXPECT_EQ(m_boxes.Texts(), (std::vector<std::string>{
@@ -408,8 +411,8 @@ TEST_F(MainWindowCommandsTest, SizeChangesRebuildTheDeviceAndReportFailures) {
 
   // A reset lets go of the engine's listeners.
   m_window.PrepareReset();
-  EXPECT_EQ(engine.m_detachCount, 1);
-  EXPECT_EQ(engine.m_clearCount, 1);
+  EXPECT_EQ(count("DetachListeners"), 1);
+  EXPECT_EQ(count("ClearListeners"), 1);
   m_window.SetGraphEngine(nullptr);
 }
 

@@ -17,9 +17,9 @@
 #include "graphics/graphics_components.h"
 #include "iface/graph.h"
 #include "iface/ini.h"
-#include "support/fake_graph_engine.h"
 #include "support/fake_system_services.h"
 #include "support/library_fakes.h"
+#include "support/recording_graph_engine.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -53,7 +53,7 @@ class SystemServiceTest : public ::testing::Test {
   omrtest::FakeSystemServices::Screensaver& m_screensaver = m_services.m_screensaver;
   omrtest::FakeSystemServices::Web& m_web = m_services.m_web;
   omrtest::FakeSystemServices::Volumes& m_volumes = m_services.m_volumes;
-  omrtest::FakeGraphEngine& m_engine = m_services.m_engine;
+  omrtest::RecordingGraphEngine& m_engine = m_services.m_engine;
 };
 
 TEST_F(SystemServiceTest, AMissingServiceLeavesEverySettingFunctionAtZero) {
@@ -178,6 +178,7 @@ TEST_F(SystemServiceTest, DateAndTimeInLocalTime) {
 
 TEST_F(SystemServiceTest, CaptureFillsOneIntAPixelAndRefusesOtherScales) {
   AnswerAll();
+  m_engine.m_captureColour = 0x04030201;  // bytes 1, 2, 3, 4
   omrtest::FakeArray array = omrtest::FakeArray::Ints({5, 6});
   for (int32_t scale : {3, 0, -2}) {
     EXPECT_EQ(Call(20, {FromPointer<IVMArray>(&array), FromInt(scale)}).Int(), 0) << scale;
@@ -194,11 +195,11 @@ TEST_F(SystemServiceTest, CaptureFillsOneIntAPixelAndRefusesOtherScales) {
   m_window.m_height = 2;
   EXPECT_EQ(Call(19, {FromPointer<IVMArray>(&array)}).Int(), 1);
   EXPECT_EQ(array.IntValues(), std::vector<int>(6, 0x04030201));
-  EXPECT_EQ(m_engine.m_refCount, 1);  // each use released again
+  EXPECT_EQ(m_engine.m_refs, 1);  // each use released again
 
-  m_engine.m_captureWorks = false;
+  m_engine.m_failing.insert("CaptureScreen");
   EXPECT_EQ(Call(19, {FromPointer<IVMArray>(&array)}).Int(), 0);
-  EXPECT_EQ(m_engine.m_refCount, 1);
+  EXPECT_EQ(m_engine.m_refs, 1);
 }
 
 TEST_F(SystemServiceTest, WithoutAGraphEngineTheSettingsAnswerZero) {
@@ -214,7 +215,7 @@ TEST_F(SystemServiceTest, GraphEngineSettingsTakeAndReleaseAReference) {
   Call(49, {FromInt(1)});
   EXPECT_TRUE(m_engine.m_mipmap);
   EXPECT_EQ(Call(50).Int(), 1);
-  EXPECT_EQ(m_engine.m_refCount, 1);
+  EXPECT_EQ(m_engine.m_refs, 1);
 }
 
 TEST_F(SystemServiceTest, TheManualIsAFileNotAFolder) {

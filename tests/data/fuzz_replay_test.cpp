@@ -1,5 +1,7 @@
 // Replays every input a fuzzer crashed on in the data readers (tests/data/fuzz_cases/<target>/),
 // and checks that the harness forms reach behind the packed tables.
+#include "support/fuzz_replay.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,12 +32,7 @@ void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
 }
 
 TEST(FuzzReplay, KeptDataCasesRunCleanly) {
-  const fs::path folder = OMR_FUZZ_CASES_DIR;
-  ASSERT_TRUE(fs::is_directory(folder.parent_path())) << folder;
-  for (const omrfuzz::KeptCase& kept : omrfuzz::KeptCases(folder)) {
-    SCOPED_TRACE(kept.file.string());
-    EXPECT_TRUE(omrfuzz::ReplayCase(kept)) << "unknown target or unreadable file";
-  }
+  omrtest::ExpectKeptCasesRunCleanly(OMR_FUZZ_CASES_DIR);
 }
 
 TEST(FuzzReplay, CasesAreFoundByTargetFolderAndUnknownTargetsRefused) {

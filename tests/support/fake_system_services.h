@@ -15,8 +15,8 @@
 #include "iface/services.h"
 #include "iface/surface.h"
 #include "iface/volume.h"
-#include "support/fake_graph_engine.h"
 #include "support/library_fakes.h"
+#include "support/recording_graph_engine.h"
 
 namespace omrtest {
 
@@ -168,7 +168,7 @@ struct FakeSystemServices {
   Web m_web;
   Reset m_reset;
   Volumes m_volumes;
-  FakeGraphEngine m_engine;
+  RecordingGraphEngine m_engine;
 };
 
 }  // namespace omrtest

@@ -187,9 +187,10 @@ class RecordingGraphEngine : public IGraphEngine {
   bool BeginBicubicShader(int32_t a, int32_t b, int32_t width, int32_t height) override;
   bool EndShader() override { return Record("EndShader"); }
 
-  int32_t GetVideoMemoryUsed() override { return 0; }
-  void SetMipmapColoring(bool) override {}
-  bool GetMipmapColoring() override { return false; }
+  // Plain values, not recorded.
+  int32_t GetVideoMemoryUsed() override { return m_videoMemory; }
+  void SetMipmapColoring(bool enable) override { m_mipmap = enable; }
+  bool GetMipmapColoring() override { return m_mipmap; }
   void PurgeUnused() override {}
 
   // Settings.
@@ -202,6 +203,8 @@ class RecordingGraphEngine : public IGraphEngine {
   uint32_t m_captureColour = 0;     // bytes R, G, B, A from the lowest
   int32_t m_backBufferWidth = 0;
   int32_t m_backBufferHeight = 0;
+  int32_t m_videoMemory = 0;
+  bool m_mipmap = false;
 
   // Observations.
   std::vector<std::string> m_calls;

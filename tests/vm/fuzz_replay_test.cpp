@@ -1,20 +1,11 @@
 // Replays every input a fuzzer crashed on in the program-file loader
 // (tests/vm/fuzz_cases/<target>/).
+#include "support/fuzz_replay.h"
+
 #include <gtest/gtest.h>
-
-#include <filesystem>
-
-#include "harness/replay.h"
 
 namespace {
 
-TEST(FuzzReplay, KeptCasesRunCleanly) {
-  const std::filesystem::path folder = OMR_FUZZ_CASES_DIR;
-  ASSERT_TRUE(std::filesystem::is_directory(folder.parent_path())) << folder;
-  for (const omrfuzz::KeptCase& kept : omrfuzz::KeptCases(folder)) {
-    SCOPED_TRACE(kept.file.string());
-    EXPECT_TRUE(omrfuzz::ReplayCase(kept)) << "unknown target or unreadable file";
-  }
-}
+TEST(FuzzReplay, KeptCasesRunCleanly) { omrtest::ExpectKeptCasesRunCleanly(OMR_FUZZ_CASES_DIR); }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -14,15 +12,14 @@
 #include "platform/host/window_messages.h"
 #include "support/message_capture.h"
 #include "support/recording_graph_engine.h"
+#include "x11/x11_display.h"
 
 namespace {
 
 class FullScreenX11Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (!driver || std::strcmp(driver, "x11") != 0 || !std::getenv("DISPLAY"))
-      GTEST_SKIP() << "needs SDL_VIDEODRIVER=x11 and an X display (scripts/test.sh)";
+    OMR_SKIP_UNLESS_X11();
     m_host = platform::CreateSDLHostServices();
     m_window = std::make_unique<halm0::CMainWindow>();
     m_window->UseHost(m_host.get());

@@ -2,16 +2,15 @@
 // listener's frame is presented.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <vector>
 
 #include "app/main_system_core.h"
 #include "platform/codepage.h"
 #include "platform/win32only/resource.h"
+#include "support/graph_engine_frame.h"
 #include "support/slk_writer.h"
 #include "support/temp_home.h"
+#include "x11/x11_display.h"
 
 namespace {
 
@@ -30,9 +29,7 @@ class ClearingListener : public IDXPlugin {
 };
 
 TEST(GraphEngineX11Test, MainWindowEnginePresentsAListenersFrame) {
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (!driver || std::strcmp(driver, "x11") != 0 || !std::getenv("DISPLAY"))
-    GTEST_SKIP() << "needs SDL_VIDEODRIVER=x11 and an X display (scripts/test.sh)";
+  OMR_SKIP_UNLESS_X11();
   omrtest::SlkWriter archive;
   archive.Add(0, {1, 2, 3, 4}, false);
   for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
@@ -53,17 +50,9 @@ TEST(GraphEngineX11Test, MainWindowEnginePresentsAListenersFrame) {
     ASSERT_TRUE(engine->Initialize());
     listener.Use(engine);
     ASSERT_TRUE(engine->AddListener(&listener));
-    ASSERT_TRUE(engine->BeginFrame());
-    engine->ResetRenderState();
-    ASSERT_TRUE(engine->SetBackBufferTarget());
-    ASSERT_TRUE(engine->DrawListeners());
-    ASSERT_TRUE(engine->EndFrame());
-    ASSERT_TRUE(engine->Present());
-    std::vector<uint8_t> pixels(96 * 64 * 4);
-    ASSERT_TRUE(host->gpu->ReadBackBuffer(pixels.data(), 96 * 4));
-    const uint8_t expected[4] = {0x33, 0x66, 0x99, 0xFF};
-    for (size_t i = 0; i < pixels.size(); i += 4)
-      ASSERT_EQ(std::memcmp(&pixels[i], expected, 4), 0) << i;
+    ASSERT_NO_FATAL_FAILURE(omrtest::PresentListenersFrame(engine));
+    ASSERT_NO_FATAL_FAILURE(
+        omrtest::ExpectBackBufferFilled(host->gpu.get(), 96, 64, {0x33, 0x66, 0x99, 0xFF}));
     engine->Release();
   }
   for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})

@@ -3,23 +3,20 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "app/main_window.h"
 #include "platform/host/host_services.h"
 #include "support/message_capture.h"
 #include "support/temp_home.h"
+#include "x11/x11_display.h"
 
 namespace {
 
 class MainWindowX11Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (!driver || std::strcmp(driver, "x11") != 0 || !std::getenv("DISPLAY"))
-      GTEST_SKIP() << "needs SDL_VIDEODRIVER=x11 and an X display (scripts/test.sh)";
+    OMR_SKIP_UNLESS_X11();
     m_host = platform::CreateSDLHostServices();
     m_window.Attach(nullptr, &m_resetPending, &m_finalizers);
     m_window.UseHost(m_host.get());

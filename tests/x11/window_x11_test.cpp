@@ -1,8 +1,6 @@
 // Real X11 windows: placement, and a dialog over its owner while the owner keeps painting.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -14,15 +12,14 @@
 #include "platform/vm_error_dialog.h"
 #include "platform/win32only/window.h"
 #include "support/message_capture.h"
+#include "x11/x11_display.h"
 
 namespace {
 
 class X11Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (!driver || std::strcmp(driver, "x11") != 0 || !std::getenv("DISPLAY"))
-      GTEST_SKIP() << "needs SDL_VIDEODRIVER=x11 and an X display (scripts/test.sh)";
+    OMR_SKIP_UNLESS_X11();
     m_host = platform::CreateSDLHostServices();
   }
   std::unique_ptr<platform::HostServices> m_host;

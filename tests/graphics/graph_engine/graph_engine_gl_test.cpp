@@ -3,7 +3,6 @@
 // multisampling, captures and presented frames.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "graphics/graph_engine/graph_engine_render_target.h"
 #include "graphics/graph_engine/graph_engine_shaders.h"
 #include "graphics/graph_engine/graph_engine_texture.h"
+#include "support/graph_engine_frame.h"
 
 namespace {
 
@@ -61,15 +61,9 @@ class GLEngineTest : public ::testing::Test {
     for (int32_t y = 0; y < surface->GetHeight(); ++y)
       for (int32_t x = 0; x < surface->GetWidth(); ++x)
         if (std::memcmp(surface->GetPixelAddress(x, y), first, 4) != 0) return "mixed";
-    char text[9];
-    std::snprintf(text, sizeof(text), "%02X%02X%02X%02X", first[0], first[1], first[2], first[3]);
-    return text;
+    return omrtest::PixelHex(first);
   }
-  static std::string Pixel(const uint8_t* p) {
-    char text[9];
-    std::snprintf(text, sizeof(text), "%02X%02X%02X%02X", p[0], p[1], p[2], p[3]);
-    return text;
-  }
+  static std::string Pixel(const uint8_t* p) { return omrtest::PixelHex(p); }
 
   // Binds a flat-colour program and a vertex buffer of clip positions (x, y, z, w).
   void PrepareFlat(const std::vector<float>& positions, float red,
@@ -326,15 +320,9 @@ TEST_F(GLEngineTest, AFrameOfAClearingListenerIsPresented) {
   omrtest::TestListener listener;
   listener.draw = [&] { return engine->ClearAll(0xFF336699, 1.0f); };
   ASSERT_TRUE(engine->AddListener(&listener));
-  ASSERT_TRUE(engine->BeginFrame());
-  engine->ResetRenderState();
-  ASSERT_TRUE(engine->SetBackBufferTarget());
-  ASSERT_TRUE(engine->DrawListeners());
-  ASSERT_TRUE(engine->EndFrame());
-  ASSERT_TRUE(engine->Present());
-  std::vector<uint8_t> pixels(64 * 48 * 4);
-  ASSERT_TRUE(engine->Gpu()->ReadBackBuffer(pixels.data(), 64 * 4));
-  for (size_t i = 0; i < pixels.size(); i += 4) ASSERT_EQ(Pixel(&pixels[i]), "336699FF") << i;
+  ASSERT_NO_FATAL_FAILURE(omrtest::PresentListenersFrame(engine));
+  ASSERT_NO_FATAL_FAILURE(
+      omrtest::ExpectBackBufferFilled(engine->Gpu(), 64, 48, {0x33, 0x66, 0x99, 0xFF}));
 }
 
 }  // namespace
