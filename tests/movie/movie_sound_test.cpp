@@ -4,6 +4,7 @@
 // channel and the pictures with it, and the movie ends when the channel stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -59,24 +60,19 @@ class MovieSoundTest : public testing::Test {
   std::string Path() const { return rig.Game() + "\\movie.ivx"; }
 
   // One frame of the game: 20 ms of output pulled, a moment for the sound threads, a draw. The
-  // picture shown must be the one due at the time before or after the draw. Once the track has
-  // played, the streamed channel plays out its ring's silence before it stops and its play time
-  // then counts again from 0: the last picture stays and nothing more is checked.
+  // picture shown must be the one due at the time before or after the draw, or at the latest time
+  // seen so far: the player keeps the latest due picture while the channel's play time may step
+  // back by a few milliseconds as the sound thread handles a seek. At the end the play time holds.
   void Frame(CIvexPlayer& player) {
     omrtest::LastDevice()->Pull(882);
     std::this_thread::sleep_for(std::chrono::milliseconds(3));
     const int before = player.GetTime();
     ASSERT_TRUE(player.DrawFrame(m_surface));
     const int after = player.GetTime();
-    if (before < m_lastTime) m_trackEnded = true;
-    m_lastTime = after;
+    m_latest = std::max({m_latest, before, after});
     const int shown = m_surface->GetPixelAddress(5, 5)[0];
-    if (!m_trackEnded) {
-      EXPECT_TRUE(shown == LumaDue(before) || shown == LumaDue(after))
-          << "shown " << shown << " at " << before << "-" << after;
-    } else {
-      EXPECT_EQ(shown, 120);
-    }
+    EXPECT_TRUE(shown == LumaDue(before) || shown == LumaDue(after) || shown == LumaDue(m_latest))
+        << "shown " << shown << " at " << before << "-" << after << ", latest " << m_latest;
     if (m_seen.empty() || m_seen.back() != shown) m_seen.push_back(shown);
   }
 
@@ -84,8 +80,7 @@ class MovieSoundTest : public testing::Test {
   ISurfaceFactory* m_factory = new surfacefactory::CSurfaceFactory();
   ISurface* m_surface = nullptr;
   std::vector<int> m_seen;  // the luma values shown, each change once
-  int m_lastTime = 0;
-  bool m_trackEnded = false;
+  int m_latest = 0;         // the latest play time seen since the start or the last seek
 };
 
 TEST_F(MovieSoundTest, PicturesFollowTheSoundTrackToItsEnd) {
@@ -122,7 +117,7 @@ TEST_F(MovieSoundTest, SeekMovesTheChannelAndThePictures) {
   for (int i = 0; i < 4; ++i) Frame(player);
   ASSERT_TRUE(player.Seek(320));
   ASSERT_TRUE(omrtest::WaitFor([&] { return player.GetTime() >= 320; }));
-  m_lastTime = 0;
+  m_latest = player.GetTime();
   int frames = 0;
   while (!player.IsEnd() && frames++ < 200) Frame(player);
   EXPECT_TRUE(player.IsEnd());
