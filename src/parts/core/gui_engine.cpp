@@ -25,8 +25,8 @@ CLLPartsFactory* Prepared(CLLPartsFactory& factory) {
 }  // namespace
 
 CGUIEngine::CGUIEngine()
-    : m_mainScene(std::make_unique<CGUIScene>(nullptr, nullptr, Prepared(m_factory))),
-      m_subScene(std::make_unique<CGUIScene>(nullptr, nullptr, &m_factory)) {}
+    : m_mainScene(std::make_unique<CGUIScene>(nullptr, &m_soundManager, Prepared(m_factory))),
+      m_subScene(std::make_unique<CGUIScene>(nullptr, &m_soundManager, &m_factory)) {}
 
 // The second scene goes first, then the main scene.
 CGUIEngine::~CGUIEngine() {
@@ -91,7 +91,7 @@ bool CGUIEngine::GetMessageArgBool(int32_t index) {
 
 void CGUIEngine::RecreateSubScene() {
   m_subScene.reset();
-  m_subScene = std::make_unique<CGUIScene>(nullptr, nullptr, &m_factory);
+  m_subScene = std::make_unique<CGUIScene>(nullptr, &m_soundManager, &m_factory);
 }
 
 CGUIComponent* CGUIEngine::GetSubSceneParts(int32_t number) {
