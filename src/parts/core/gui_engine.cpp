@@ -5,14 +5,17 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/state_packing.h"
 #include "parts/sprites/cg_sprite.h"
+#include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
 
 namespace partsengine {
 
 namespace {
 
-// CG sprites draw through the bound sprite engine; the other kinds come with their own code.
+// CG sprites draw through the bound sprite engine; hit areas draw nothing; the other kinds come
+// with their own code.
 CSprite* MakeSprite(int32_t type, CLLPartsFactory*) {
+  if (type == CLLParts::kHitAreaSprite) return new CRectangleDetectionSprite;
   IPartsSpriteEngine* engine = GetPartsSpriteEngine();
   return type == CLLParts::kCGSprite && engine ? new CCGSprite(engine) : nullptr;
 }
