@@ -6,6 +6,7 @@
 
 #include "app/data_components.h"
 #include "app/development_tools.h"
+#include "app/input/parts_input_adapter.h"
 #include "app/input/tuvo_input_engine.h"
 #include "app/libraries/libraries.h"
 #include "app/libraries/system_components.h"
@@ -14,7 +15,6 @@
 #include "app/text_file.h"
 #include "graphics/cg_manager.h"
 #include "graphics/graphics_components.h"
-#include "parts/core/parts_component.h"
 #include "platform/win32only/clipboard.h"
 #include "sound/sound_components.h"
 #include "sprite/tesk_engine.h"
@@ -127,7 +127,7 @@ std::vector<ComponentDescriptor> MakeList() {
       tarvolin::TeskEngineComponent(),
       nemb::NembSoundEngineComponent(),
       murl,
-      partsengine::PartsEngineComponent(),
+      partsengine::PartsEngineWithInputComponent(),
       Placeholder<Component::kVartiselADVEngine>("VartiselADVEngine"),
       CommonSystemDataComponent(),
       logViewer,

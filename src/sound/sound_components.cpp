@@ -2,6 +2,7 @@
 // row and the NembSoundEngine library.
 #include "sound/sound_components.h"
 
+#include "iface/sound_channel_sets.h"
 #include "iface/volume.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
@@ -23,7 +24,32 @@ void* AnswerVolumes() {
   return engine ? static_cast<IVolumeValancer*>(&engine->Volumes()) : nullptr;
 }
 
-const GuidRow kRows[] = {{kGuidVolumeValancer, AnswerVolumes}};
+// The high-level channel list of the started engine; the answer outlives a restart of the engine.
+class ChannelSets : public ISoundChannelSets {
+ public:
+  bool SetOptions(int32_t set, int32_t minimumInterval, bool multi) override {
+    CTeskSound* sound = Started();
+    return sound && sound->HighLevel().SetOptions(set, minimumInterval, multi);
+  }
+  bool ReleaseChannels(int32_t set) override {
+    CTeskSound* sound = Started();
+    return sound && sound->HighLevel().ReleaseChannels(set);
+  }
+
+ private:
+  static CTeskSound* Started() {
+    CNembSoundEngine* engine = GetEngine();
+    return engine ? engine->Sound() : nullptr;
+  }
+};
+
+void* AnswerChannelSets() {
+  static ChannelSets s_sets;
+  return GetEngine() ? static_cast<ISoundChannelSets*>(&s_sets) : nullptr;
+}
+
+const GuidRow kRows[] = {{kGuidVolumeValancer, AnswerVolumes},
+                         {kGuidSoundChannelSets, AnswerChannelSets}};
 
 }  // namespace
 

@@ -5,14 +5,17 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/state_packing.h"
 #include "parts/sprites/cg_sprite.h"
+#include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
 
 namespace partsengine {
 
 namespace {
 
-// CG sprites draw through the bound sprite engine; the other kinds come with their own code.
+// CG sprites draw through the bound sprite engine; hit areas draw nothing; the other kinds come
+// with their own code.
 CSprite* MakeSprite(int32_t type, CLLPartsFactory*) {
+  if (type == CLLParts::kHitAreaSprite) return new CRectangleDetectionSprite;
   IPartsSpriteEngine* engine = GetPartsSpriteEngine();
   return type == CLLParts::kCGSprite && engine ? new CCGSprite(engine) : nullptr;
 }
@@ -25,8 +28,8 @@ CLLPartsFactory* Prepared(CLLPartsFactory& factory) {
 }  // namespace
 
 CGUIEngine::CGUIEngine()
-    : m_mainScene(std::make_unique<CGUIScene>(nullptr, nullptr, Prepared(m_factory))),
-      m_subScene(std::make_unique<CGUIScene>(nullptr, nullptr, &m_factory)) {}
+    : m_mainScene(std::make_unique<CGUIScene>(nullptr, &m_soundManager, Prepared(m_factory))),
+      m_subScene(std::make_unique<CGUIScene>(nullptr, &m_soundManager, &m_factory)) {}
 
 // The second scene goes first, then the main scene.
 CGUIEngine::~CGUIEngine() {
@@ -91,7 +94,7 @@ bool CGUIEngine::GetMessageArgBool(int32_t index) {
 
 void CGUIEngine::RecreateSubScene() {
   m_subScene.reset();
-  m_subScene = std::make_unique<CGUIScene>(nullptr, nullptr, &m_factory);
+  m_subScene = std::make_unique<CGUIScene>(nullptr, &m_soundManager, &m_factory);
 }
 
 CGUIComponent* CGUIEngine::GetSubSceneParts(int32_t number) {

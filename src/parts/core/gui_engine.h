@@ -9,6 +9,7 @@
 
 #include "parts/core/gui_scene.h"
 #include "parts/core/ll_parts.h"
+#include "parts/sprites/engine_objects.h"
 
 class IVMArray;
 
@@ -26,6 +27,7 @@ class CGUIEngine {
   CLLPartsFactory& GetFactory() { return m_factory; }
   CGUIScene& GetMainScene() { return *m_mainScene; }
   CGUIScene& GetSubScene() { return *m_subScene; }
+  CSoundManager& GetSoundManager() { return m_soundManager; }
 
   // The library's frame: one draw-order counter from 1, the second scene first.
   void Frame(int32_t elapsedMs, bool skipping, bool messageWindowShown);
@@ -54,6 +56,8 @@ class CGUIEngine {
   const CGUIMessage* FirstMessage(int32_t index);
 
   CLLPartsFactory m_factory;
+  // Outlives both scenes: its end releases the channels their sounds played on.
+  CSoundManager m_soundManager;
   std::unique_ptr<CGUIScene> m_mainScene;
   std::unique_ptr<CGUIScene> m_subScene;
 };

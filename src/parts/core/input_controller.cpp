@@ -51,7 +51,7 @@ void CGUIInputController::BindRoot(CGUIComponent* inputRoot) {
   model.m_clickAllowed = true;
   if (CPartsController* root = RootInput()) root->m_countsAsClick = false;
   if (CLLParts* parts = m_inputRoot->GetLLParts()) {
-    parts->SetSpriteType(17, 1);
+    parts->SetSpriteType(CLLParts::kHitAreaSprite, 1);
     if (auto* area = dynamic_cast<ISpriteHitArea*>(parts->GetSprite(1))) {
       const auto width = static_cast<float>(GetMainViewWidth());
       const auto height = static_cast<float>(GetMainViewHeight());

@@ -60,6 +60,7 @@ class CLLParts {
  public:
   static constexpr int32_t kStateCount = 4;
   static constexpr int32_t kCGSprite = 11;
+  static constexpr int32_t kHitAreaSprite = 17;
   static constexpr int32_t kHGaugeSprite = 14;
   static constexpr int32_t kVGaugeSprite = 15;
   static constexpr int32_t kNumeralSprite = 16;

@@ -28,7 +28,11 @@ void DeletePartsEngine() {
 
 CGUIEngine* GetPartsEngine() { return g_engine; }
 
-bool InitPartsEngine() { return g_engine != nullptr; }
+bool InitPartsEngine() {
+  if (!g_engine) return false;
+  g_engine->GetSoundManager().SetupChannelSets();
+  return true;
+}
 
 const ComponentDescriptor& PartsEngineComponent() {
   static const ComponentDescriptor s_descriptor{"PartsEngine",

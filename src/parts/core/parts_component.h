@@ -13,8 +13,8 @@ bool CreatePartsEngine();
 void DeletePartsEngine();
 // The one engine of the run; null between runs.
 CGUIEngine* GetPartsEngine();
-// The start-up step. The FLAT and activity engines and the sound channel sets join with their
-// own components; until then there is nothing of theirs to start.
+// The start-up step: the sound channel sets of parts sounds. The FLAT and activity engines join
+// with their own components; until then there is nothing of theirs to start.
 bool InitPartsEngine();
 
 const ComponentDescriptor& PartsEngineComponent();

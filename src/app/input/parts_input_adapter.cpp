@@ -1,0 +1,71 @@
+// The parts engine's input adapter over the input engine and the main window's input objects.
+#include "app/input/parts_input_adapter.h"
+
+#include "app/input/tuvo_input_engine.h"
+#include "iface/component_registry.h"
+#include "iface/input.h"
+#include "iface/services.h"
+#include "parts/core/parts_component.h"
+
+namespace partsengine {
+
+namespace {
+
+template <typename T>
+T* Lookup(const GUID& guid) {
+  IMainSystem* mainSystem = GetMainSystem();
+  return mainSystem ? static_cast<T*>(mainSystem->GetInterface(guid)) : nullptr;
+}
+
+CTuvoInputWrapper s_wrapper;
+
+bool CreateWithInput(const ComponentContext& context) {
+  SetPartsInput(&s_wrapper);
+  return PartsEngineComponent().create(context);
+}
+
+void DestroyWithInput() {
+  PartsEngineComponent().destroy();
+  SetPartsInput(nullptr);
+}
+
+}  // namespace
+
+bool CTuvoInputWrapper::IsReady() {
+  tuvo::CTuvoInputEngine* engine = tuvo::GetTuvoInputEngine();
+  return engine && engine->BindMainSystem();
+}
+
+bool CTuvoInputWrapper::IsWindowActive() {
+  auto* state = Lookup<IWindowActiveState>(kGuidWindowActiveState);
+  return state && state->IsActive();
+}
+
+bool CTuvoInputWrapper::IsKeyDown(int32_t virtualKey) { return tuvo::TuvoIsKeyDown(virtualKey); }
+
+bool CTuvoInputWrapper::GetCursor(int32_t& x, int32_t& y) {
+  x = y = 0;
+  tuvo::CTuvoInputEngine* engine = tuvo::GetTuvoInputEngine();
+  return engine && engine->GetMousePos(&x, &y);
+}
+
+bool CTuvoInputWrapper::ReadWheel(int32_t& first, int32_t& second) {
+  first = second = 0;
+  auto* wheel = Lookup<IMouseWheel>(kGuidMouseWheel);
+  if (!wheel) return false;
+  first = wheel->GetUp();
+  second = wheel->GetDown();
+  return true;
+}
+
+const ComponentDescriptor& PartsEngineWithInputComponent() {
+  static const ComponentDescriptor s_descriptor = [] {
+    ComponentDescriptor descriptor = PartsEngineComponent();
+    descriptor.create = CreateWithInput;
+    descriptor.destroy = DestroyWithInput;
+    return descriptor;
+  }();
+  return s_descriptor;
+}
+
+}  // namespace partsengine

@@ -1,0 +1,21 @@
+// The sound engine's numbered channel sets as other engines configure them: the parts engine sets
+// the repeat interval and the multi flag of the sets it plays on and releases their channels at
+// its end. The sound engine owns the object; it is not reference counted.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/interface.h"
+
+inline constexpr GUID kGuidSoundChannelSets = MakeGUID("{F97375A9-639D-45C2-B9EE-110CAE6AABF2}");
+
+class ISoundChannelSets {
+ public:
+  // Makes the set when missing. minimumInterval: ms before the same sound may start again in the
+  // set (0: no limit); multi: the same sound may play on several channels at once. False when the
+  // sound engine has not started.
+  virtual bool SetOptions(int32_t set, int32_t minimumInterval, bool multi) = 0;
+  // Releases every channel of the set, which keeps its options; false for a set never used.
+  virtual bool ReleaseChannels(int32_t set) = 0;
+  virtual ~ISoundChannelSets() = default;
+};

@@ -1,0 +1,93 @@
+// The parts engine's sound channel sets on the real sound engine (recording output): its start
+// sets sets 2 and 3 to a 50 ms repeat interval with several channels, and its end releases their
+// channels only.
+#include "iface/sound_channel_sets.h"
+
+#include <gtest/gtest.h>
+
+#include "parts/core/gui_engine.h"
+#include "parts/core/parts_component.h"
+#include "sound/engine_rig.h"
+#include "sound/sound_components.h"
+#include "support/sound_writer.h"
+#include "support/zpk_writer.h"
+
+namespace omrtest {
+namespace {
+
+// The rig's main system with the sound component's own lookup rows in front, as the component
+// list answers them.
+class SoundRowsSystem : public IMainSystem {
+ public:
+  explicit SoundRowsSystem(IMainSystem& inner) : m_inner(inner) {}
+  void* GetInterface(const GUID& guid) override {
+    for (const GuidRow& row : nemb::NembSoundEngineComponent().mainSystemRows)
+      if (row.guid == guid) return row.answer();
+    return m_inner.GetInterface(guid);
+  }
+
+ private:
+  IMainSystem& m_inner;
+};
+
+struct PartsSoundTest : ::testing::Test {
+  void SetUp() override {
+    ZpkWriter sound;
+    sound.Add("se01.wav", MakeWav(WavSpec().Pcm(PcmBytes(SinePcm(2, 44100, 44100, 440.0)))));
+    ASSERT_TRUE(sound.Save(rig.Host() / "gameSound.zpk"));
+    mainsystem::GetGUIDRegistry()->RegisterInterface(kGuidMainSystem,
+                                                     static_cast<IMainSystem*>(&system));
+    ASSERT_TRUE(rig.Start());
+  }
+  void TearDown() override { partsengine::DeletePartsEngine(); }
+
+  bool StartParts() {
+    const ComponentDescriptor& parts = partsengine::PartsEngineComponent();
+    return parts.create(ComponentContext{nullptr, &system, nullptr}) && parts.start.start(&system);
+  }
+  std::pair<int, bool> Options(int number) {
+    CHighLevelChannelList& list = rig.Sound().HighLevel();
+    thread::CCriticalLock lock(list.Section());
+    CMultiChannelSet* set = list.GetOrCreateSet(number);
+    return {set->m_minimumInterval, set->m_multi};
+  }
+  std::vector<int> ChannelSets() {
+    std::vector<SoundChannelInfo> rows;
+    rig.Sound().HighLevel().GetChannelInfo(rows);
+    std::vector<int> sets;
+    for (const SoundChannelInfo& row : rows) sets.push_back(row.number);
+    return sets;
+  }
+
+  EngineRig rig;
+  SoundRowsSystem system{rig.m_system};
+};
+
+TEST_F(PartsSoundTest, StartSetsTheTwoPartsSetsAndEndReleasesOnlyTheirChannels) {
+  ASSERT_FALSE(rig.Sound().HighLevel().IsInUse(2));
+  ASSERT_TRUE(StartParts());
+  EXPECT_EQ(Options(2), std::make_pair(50, true));
+  EXPECT_EQ(Options(3), std::make_pair(50, true));
+  EXPECT_EQ(Options(4), std::make_pair(0, true));  // another set keeps the list's defaults
+
+  ASSERT_TRUE(rig.Sound().PlayByName(2, "se01"));
+  ASSERT_TRUE(rig.Sound().PlayByName(3, "se01"));
+  ASSERT_TRUE(rig.Sound().PlayByName(5, "se01"));
+  EXPECT_EQ(ChannelSets(), (std::vector<int>{2, 3, 5}));
+
+  partsengine::DeletePartsEngine();
+  EXPECT_EQ(ChannelSets(), std::vector<int>{5});
+  // The sets stay with their options.
+  EXPECT_EQ(Options(3), std::make_pair(50, true));
+}
+
+TEST_F(PartsSoundTest, ChannelSetsAnswerNothingWithoutTheSoundEngine) {
+  nemb::DeleteNembSoundEngine();
+  EXPECT_EQ(system.GetInterface(kGuidSoundChannelSets), nullptr);
+  // Parts sounds are optional: the parts engine still starts and ends.
+  EXPECT_TRUE(StartParts());
+  partsengine::DeletePartsEngine();
+}
+
+}  // namespace
+}  // namespace omrtest
