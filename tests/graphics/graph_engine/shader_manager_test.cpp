@@ -78,10 +78,15 @@ TEST_F(ShaderManagerTest, ModelPassFillsItsBuffersAndShadowModeNeedsALight) {
 
   // Alpha testing picks another pixel program; the reference lands in pixel register 8 w.
   ASSERT_TRUE(engine->SetAlphaTest(true, 51));
-  omrtest::MessageCapture boxes;
-  EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));  // 0x1000017: not built in
-  EXPECT_EQ(boxes.Count(), 1u);
+  ASSERT_TRUE(engine->BeginModelShader(&render, &draw, &model));
+  EXPECT_NE(BoundSource("pixel").find("#define SHADER_NUMBER 16777239\n"), std::string::npos);
+  EXPECT_FLOAT_EQ(Constants("pixel")[8 * 4 + 3], 51.f / 255);
   ASSERT_TRUE(engine->SetAlphaTest(false, 0));
+  omrtest::MessageCapture boxes;
+  model.v[9] = 1;  // fog: no built-in program yet
+  EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
+  EXPECT_EQ(boxes.Count(), 1u);
+  model.v[9] = 0;
   model.v[7] = 1;  // shadow mode without a shadow light fails the fill
   EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
 }
