@@ -30,6 +30,7 @@ CGraphEngine::CGraphEngine(int32_t viewWidth, int32_t viewHeight, int32_t backBu
 // release or use never reaches this freed engine.
 CGraphEngine::~CGraphEngine() {
   m_shaderManager.reset();
+  m_specularTable.Release();
   m_spriteShader.Drop();
   m_transformedSpriteShader.Drop();
   m_textureCache.Clear();

@@ -10,6 +10,7 @@
 
 #include "graphics/graph_engine/graph_engine_objects.h"
 #include "graphics/graph_engine/graph_engine_shader_manager.h"
+#include "graphics/graph_engine/graph_engine_specular_table.h"
 #include "graphics/graph_engine/graph_engine_sprite_shader.h"
 #include "graphics/graph_engine/graph_engine_states.h"
 #include "graphics/graph_engine/graph_engine_texture_cache.h"
@@ -180,6 +181,8 @@ class CGraphEngine : public IGraphEngine {
   // Made by the first shader pass, destroyed by Uninitialize.
   std::unique_ptr<CShaderManager> m_shaderManager;
   CShaderManager* ShaderManager();
+  // Built by the first model pass that asks for specular light; kept until the engine goes.
+  graphengine::CSpecularTableTexture m_specularTable;
 };
 
 }  // namespace graphengined3d11

@@ -24,8 +24,10 @@ constexpr int32_t kBufferBytes[6] = {4592, 192, 4160, 16, 16, 512};
 constexpr int32_t kModelCodes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 constexpr int32_t kPostCodes[] = {0, 4, 6};
 
-// The number's options that the built-in model program covers: the texture switch.
+// The number's options that the built-in model programs cover: the texture switch, and the alpha
+// test in pixel programs.
 constexpr uint32_t kPlainModelOptions = 1u << 4;
+constexpr uint32_t kAlphaTestOption = 1u << 24;
 
 // The built-in program of a number, by its source rule; empty when none is built in.
 std::string BuiltInSource(uint32_t number, bool pixel) {
@@ -41,7 +43,8 @@ std::string BuiltInSource(uint32_t number, bool pixel) {
       name = pixel ? "post_ps" : "post_vs";
   } else if (folder == "Renderer") {
     // A variant asking for more than the plain program does is refused, never drawn wrongly.
-    if ((number & ~0xFu & ~kPlainModelOptions) == 0) name = pixel ? "model_ps" : "model_vs";
+    const uint32_t covered = kPlainModelOptions | (pixel ? kAlphaTestOption : 0);
+    if ((number & ~0xFu & ~covered) == 0) name = pixel ? "model_ps" : "model_vs";
   }
   const char* text = name ? FindBuiltInShaderSource(name) : nullptr;
   if (!text) return {};

@@ -1,5 +1,6 @@
 // The graph engine's six shader passes, forwarded to its shader manager.
 #include "graphics/graph_engine/graph_engine.h"
+#include "graphics/graphics_components.h"
 
 namespace graphengined3d11 {
 
@@ -13,9 +14,23 @@ CShaderManager* CGraphEngine::ShaderManager() {
 }
 
 bool CGraphEngine::BeginModelShader(IRenderParam* render, IDrawParam* draw, IShaderParam* shader) {
+  const bool specular = shader && shader->GetSpecularMode();
+  if (specular && !m_specularTable.GetTexture()) {
+    ISurfaceFactory* factory = surfacefactory::GetSurfaceFactory();
+    if (!factory) return false;
+    const bool built = m_specularTable.BuildTable(factory, this);
+    factory->Release();
+    if (!built) {
+      m_specularTable.Release();  // a half-built table is built again next time
+      return false;
+    }
+  }
   CShaderManager* manager = ShaderManager();
-  return manager &&
-         manager->BeginModelShader(render, draw, shader, m_alphaTest, m_alphaReference, 32.0f);
+  if (!manager || !manager->BeginModelShader(render, draw, shader, m_alphaTest, m_alphaReference,
+                                             m_specularTable.GetExponentScale()))
+    return false;
+  // The model programs read the table linearly on stage 7, clamped at its edges.
+  return !specular || m_specularTable.GetTexture()->SetToStage(7, 1, 0, true);
 }
 
 bool CGraphEngine::BeginBlurShader(bool g, bool w, int32_t taps, bool horizontal, int32_t width,

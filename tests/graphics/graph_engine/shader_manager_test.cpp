@@ -9,6 +9,7 @@
 
 #include "graphics/graph_engine/graph_engine_fixture.h"
 #include "graphics/graph_engine/graph_engine_shader_manager.h"
+#include "graphics/graphics_components.h"
 #include "platform/file_path.h"
 #include "platform/path_resolver.h"
 #include "support/fake_shader_params.h"
@@ -77,12 +78,49 @@ TEST_F(ShaderManagerTest, ModelPassFillsItsBuffersAndShadowModeNeedsALight) {
 
   // Alpha testing picks another pixel program; the reference lands in pixel register 8 w.
   ASSERT_TRUE(engine->SetAlphaTest(true, 51));
-  omrtest::MessageCapture boxes;
-  EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));  // 0x1000017: not built in
-  EXPECT_EQ(boxes.Count(), 1u);
+  ASSERT_TRUE(engine->BeginModelShader(&render, &draw, &model));
+  EXPECT_NE(BoundSource("pixel").find("#define SHADER_NUMBER 16777239\n"), std::string::npos);
+  EXPECT_FLOAT_EQ(Constants("pixel")[8 * 4 + 3], 51.f / 255);
   ASSERT_TRUE(engine->SetAlphaTest(false, 0));
+  omrtest::MessageCapture boxes;
+  model.v[9] = 1;  // fog: no built-in program yet
+  EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
+  EXPECT_EQ(boxes.Count(), 1u);
+  model.v[9] = 0;
   model.v[7] = 1;  // shadow mode without a shadow light fails the fill
   EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
+}
+
+// The specular table comes from the system's surface factory on the first model pass that asks
+// for specular light, once; without a factory the pass fails and nothing is made.
+TEST_F(ShaderManagerTest, SpecularPassBuildsTheTableOnceFromTheSurfaceFactory) {
+  omrtest::FakeShaderParam model;
+  omrtest::FakeRenderParam render;
+  omrtest::FakeDrawParam draw;
+  model.v[19] = 1;  // specular
+  auto tables = [this] {
+    int count = 0;
+    for (platform::GpuId id = 1; id < 1000; ++id) {
+      const auto* object = gpu.Find(id);
+      count += object && object->kind == "texture" && object->width == 256;
+    }
+    return count;
+  };
+  surfacefactory::ReleaseSurfaceFactory();
+  EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
+  EXPECT_EQ(tables(), 0);
+
+  ASSERT_TRUE(surfacefactory::CreateSurfaceFactory());
+  omrtest::MessageCapture boxes;
+  // No built-in program covers specular light yet, so the pass itself still fails.
+  EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
+  EXPECT_EQ(tables(), 1);
+  EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
+  EXPECT_EQ(tables(), 1);
+  model.v[19] = 0;
+  model.v[15] = 1;
+  EXPECT_TRUE(engine->BeginModelShader(&render, &draw, &model));
+  surfacefactory::ReleaseSurfaceFactory();
 }
 
 TEST_F(ShaderManagerTest, DeviceLossMakesTheManagerAgain) {

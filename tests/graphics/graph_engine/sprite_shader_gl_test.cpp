@@ -387,6 +387,27 @@ TEST_F(SpriteShaderGLTest, ModelQuadWithIdentityMatricesShowsItsTexture) {
   ExpectNear(5, 44, {10, 240, 128}, "bottom left texel");
   ExpectNear(60, 44, {250, 240, 128}, "bottom right texel");
   engine->EndShader();
+
+  // The alpha test keeps texels at or above the reference and leaves the background elsewhere:
+  // the left column's alpha 255 passes 128, the right column's 100 does not.
+  ITexture* cut = MakePattern(2, 2, [](int32_t x, int32_t) {
+    return std::array<uint8_t, 4>{10, 20, 30, uint8_t(x ? 100 : 255)};
+  });
+  ASSERT_TRUE(engine->SetBackBufferTarget());
+  ASSERT_TRUE(m_target->Begin());
+  ASSERT_TRUE(engine->ClearAll(kBackground, 1.0f));
+  ASSERT_TRUE(quad->Bind());
+  ASSERT_TRUE(engine->SetRasterizerState(0));
+  ASSERT_TRUE(cut->SetToStage(0, 0, 0, true));
+  ASSERT_TRUE(engine->SetAlphaTest(true, 128));
+  ASSERT_TRUE(engine->BeginModelShader(&render, &draw, &shader));
+  ASSERT_TRUE(quad->DrawTriangleStrip());
+  ASSERT_TRUE(m_target->End());
+  ASSERT_TRUE(m_target->CopyToSurface(m_result));
+  ExpectNear(5, 20, {10, 20, 30}, "kept texel");
+  ExpectNear(60, 20, {0x33, 0x66, 0x99}, "dropped texel");
+  engine->EndShader();
+  cut->Release();
   quad->Release();
   texture->Release();
 }
