@@ -132,25 +132,9 @@ void BM_SpriteEngineFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SpriteEngineFrame)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-constexpr char kVertexShader[] = R"(#version 330 core
-layout(location = 1) in vec3 a_position;
-layout(location = 6) in vec2 a_texel;
-layout(location = 7) in vec2 a_w;
-out vec2 v_texel;
-void main() {
-  gl_Position = vec4(a_position.xy, 0.0, 1.0);
-  v_texel = a_texel;
-}
-)";
-constexpr char kPixelShader[] = R"(#version 330 core
-uniform sampler2D tex0;
-in vec2 v_texel;
-out vec4 o_colour;
-void main() { o_colour = texture(tex0, v_texel); }
-)";
-
-// The same quads, textures and blend through the device alone: one dynamic buffer written
-// whole each frame, one program, a draw per run.
+// The same quads and textures through the device alone: one dynamic buffer written whole each
+// frame, the engine's sprite program (bound once, so the rasteriser runs the same shader), a
+// draw per run.
 void BM_BareDeviceBatch(benchmark::State& state) {
   Rig& rig = TheRig();
   if (!rig.ready) return state.SkipWithError("no GL device");
@@ -175,13 +159,7 @@ void BM_BareDeviceBatch(benchmark::State& state) {
   }
   const platform::GpuId buffer = gpu->CreateBuffer(platform::GpuBufferKind::kVertex,
                                                    platform::GpuUsage::kDynamic, bytes, nullptr);
-  const platform::GpuId vs =
-      gpu->CreateShader(platform::GpuStage::kVertex, kVertexShader, sizeof(kVertexShader) - 1);
-  const platform::GpuId ps =
-      gpu->CreateShader(platform::GpuStage::kPixel, kPixelShader, sizeof(kPixelShader) - 1);
   const platform::GpuId layout = gpu->CreateInputLayout(tarvolin::kSpriteVertexCodes, 3);
-  const platform::GpuId blend = gpu->CreateBlendState(
-      {true, platform::GpuBlendFactor::kSrcAlpha, platform::GpuBlendFactor::kInvSrcAlpha, true});
   const platform::GpuId raster = gpu->CreateRasterState({platform::GpuCull::kNone, true, false});
   const platform::GpuId depth = gpu->CreateDepthState({false, false});
   const platform::GpuId sampler = gpu->CreateSamplerState({true, 1, true});
@@ -192,10 +170,11 @@ void BM_BareDeviceBatch(benchmark::State& state) {
     bool ok = gpu->SetTarget(0) && gpu->ClearColor(black) && gpu->ClearDepth();
     void* mapped = ok ? gpu->MapBuffer(buffer) : nullptr;
     if (mapped) std::memcpy(mapped, vertices.data(), size_t(bytes));
-    ok = mapped && gpu->UnmapBuffer(buffer) && gpu->BindShader(platform::GpuStage::kVertex, vs) &&
-         gpu->BindShader(platform::GpuStage::kPixel, ps) && gpu->BindInputLayout(layout) &&
-         gpu->BindBlendState(blend) && gpu->BindRasterState(raster) && gpu->BindDepthState(depth) &&
-         gpu->BindSampler(0, sampler) &&
+    ok = mapped && gpu->UnmapBuffer(buffer) &&
+         rig.engine->SetSpriteShader(1, false, 0, true, 0xFFFFFFFF, 0, false, false, 0, 0, 0, 0, 0,
+                                     0, kViewW, kViewH) &&
+         gpu->BindInputLayout(layout) && gpu->BindRasterState(raster) &&
+         gpu->BindDepthState(depth) && gpu->BindSampler(0, sampler) &&
          gpu->BindVertexBuffer(buffer, int32_t(sizeof(tarvolin::SpriteVertex)));
     for (int32_t start = 0; ok && start < n; start += kRun) {
       const int32_t count = std::min(kRun, n - start);
@@ -207,8 +186,7 @@ void BM_BareDeviceBatch(benchmark::State& state) {
     draws = rig.Counting().m_draws;
   }
   state.counters["draws"] = draws;
-  for (platform::GpuId id : {buffer, vs, ps, layout, blend, raster, depth, sampler})
-    gpu->Destroy(id);
+  for (platform::GpuId id : {buffer, layout, raster, depth, sampler}) gpu->Destroy(id);
   for (platform::GpuId id : textures) gpu->Destroy(id);
 }
 BENCHMARK(BM_BareDeviceBatch)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
