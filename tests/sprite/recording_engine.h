@@ -11,7 +11,8 @@
 
 #include "support/fake_graph_engine.h"
 
-namespace omrtest {
+// Their own namespace: the shared recording engine's classes carry the same names.
+namespace omrtest::sprite {
 
 class RecordingRenderTexture : public IRenderTexture {
  public:
@@ -179,4 +180,4 @@ class RecordingEngine : public FakeGraphEngine {
   std::vector<std::unique_ptr<RecordingVertexBuffer>> m_buffers;
 };
 
-}  // namespace omrtest
+}  // namespace omrtest::sprite

@@ -40,7 +40,9 @@ class SceneRendererTest : public ::testing::Test {
     EXPECT_TRUE(m_rig.m_graphEngine.m_listeners[0]->OnDraw());
     return m_rig.m_graphEngine.Draws();
   }
-  omrtest::RecordingVertexBuffer& CurrentBuffer() { return *m_rig.m_graphEngine.m_lastLocked; }
+  omrtest::sprite::RecordingVertexBuffer& CurrentBuffer() {
+    return *m_rig.m_graphEngine.m_lastLocked;
+  }
   SpriteRig m_rig;
 };
 

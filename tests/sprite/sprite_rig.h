@@ -115,7 +115,7 @@ class SpriteRig : public IMainSystem, public IComponentSupplier, public IMainWin
   CGRig m_cg;
   RecordingSleeper m_sleeper;
   RecordingPluginRegistry m_registry;
-  RecordingEngine m_graphEngine;
+  sprite::RecordingEngine m_graphEngine;
   bool m_graphEngineAnswered = true;
   bool m_active = true;
 };

@@ -10,7 +10,7 @@
 
 namespace {
 
-using omrtest::RecordingEngine;
+using omrtest::sprite::RecordingEngine;
 using viewtrans::CDXTransition;
 
 // Owns the one reference a new transition starts with.
