@@ -53,6 +53,12 @@ std::string BuiltInSource(uint32_t number, bool pixel) {
 
 }  // namespace
 
+CShaderManager::CShaderManager(CGraphEngine* engine, bool compile, IShaderCompilerModule* compiler)
+    : m_engine(engine), m_compiler(compiler) {
+  if (compile && m_compiler && m_compiler->IsLoaded())
+    m_developmentFolder = DevelopmentShaderFolder();
+}
+
 bool CShaderManager::Restore() {
   Release();
   GpuDevice* gpu = m_engine ? m_engine->Gpu() : nullptr;
@@ -86,11 +92,33 @@ void CShaderManager::EndShader() {
 }
 
 void CShaderManager::Report(uint32_t number, const char* message) {
-  const std::string text = FormatString(platform::Sys(message), unsigned(number));
+  ReportText(number, FormatString(platform::Sys(message), unsigned(number)));
+}
+
+void CShaderManager::ReportText(uint32_t number, const std::string& text) {
   if (m_reported.insert(number).second)
     ErrorBox("%s", text.c_str());
   else
     DebugPrintLine("%s", text.c_str());
+}
+
+bool CShaderManager::ProgramOf(uint32_t number, bool pixel, std::string* program) {
+  if (!m_developmentFolder.empty()) {
+    std::vector<uint8_t> code;
+    std::string message;
+    if (!CompileDevelopmentShader(*m_compiler, m_developmentFolder, number, pixel, &code,
+                                  &message)) {
+      if (!message.empty()) ReportText(number, message);
+      return false;
+    }
+    program->assign(code.begin(), code.end());
+    return true;
+  }
+  *program = BuiltInSource(number, pixel);
+  if (!program->empty()) return true;
+  Report(number, pixel ? "ピクセルシェーダ【 0x%08x 】の作成に失敗しました"
+                       : "頂点シェーダ【 0x%08x 】の作成に失敗しました");
+  return false;
 }
 
 CVertexShader* CShaderManager::GetVertexShader(IShaderParam& param) {
@@ -100,11 +128,8 @@ CVertexShader* CShaderManager::GetVertexShader(IShaderParam& param) {
     it->second->AddRef();
     return it->second;
   }
-  const std::string source = BuiltInSource(number, false);
-  if (source.empty()) {
-    Report(number, "頂点シェーダ【 0x%08x 】の作成に失敗しました");
-    return nullptr;
-  }
+  std::string source;
+  if (!ProgramOf(number, false, &source)) return nullptr;
   const bool post = number == 1;
   CVertexShader* shader = m_engine->CreateVertexShader();
   if (!shader->Create(source.data(), int32_t(source.size()), post ? kPostCodes : kModelCodes,
@@ -124,11 +149,8 @@ CPixelShader* CShaderManager::GetPixelShader(IShaderParam& param, bool alphaTest
     it->second->AddRef();
     return it->second;
   }
-  const std::string source = BuiltInSource(number, true);
-  if (source.empty()) {
-    Report(number, "ピクセルシェーダ【 0x%08x 】の作成に失敗しました");
-    return nullptr;
-  }
+  std::string source;
+  if (!ProgramOf(number, true, &source)) return nullptr;
   CPixelShader* shader = m_engine->CreatePixelShader();
   if (!shader->Create(source.data(), int32_t(source.size()))) {
     shader->Release();

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 
 #include "graphics/draw_param.h"
+#include "graphics/graph_engine/graph_engine_shader_compiler.h"
 #include "graphics/graph_engine/graph_engine_shader_param.h"
 #include "graphics/graph_engine/graph_engine_states.h"
 #include "graphics/render_param.h"
@@ -23,7 +25,10 @@ class CPixelShader;
 
 class CShaderManager {
  public:
-  explicit CShaderManager(CGraphEngine* engine) : m_engine(engine) {}
+  // Development compilation needs the compile switch, the compiler module already loaded and
+  // the development shader folder; otherwise the built-in programs serve.
+  explicit CShaderManager(CGraphEngine* engine, bool compile = false,
+                          IShaderCompilerModule* compiler = SystemShaderCompilerModule());
   ~CShaderManager() { Release(); }
   CShaderManager(const CShaderManager&) = delete;
   CShaderManager& operator=(const CShaderManager&) = delete;
@@ -54,8 +59,13 @@ class CShaderManager {
   bool Bind(Buffer vertex, const void* vertexData, Buffer pixel, const void* pixelData);
   // The first failure of a number shows its message; later ones go to the debug output.
   void Report(uint32_t number, const char* message);
+  void ReportText(uint32_t number, const std::string& text);
+  // The program source or code of a number: compiled in development, else the built-in GLSL.
+  bool ProgramOf(uint32_t number, bool pixel, std::string* program);
 
   CGraphEngine* m_engine;
+  IShaderCompilerModule* m_compiler;
+  std::string m_developmentFolder;  // empty unless compiling in development
   graphengine::CShaderArchive m_archive;
   CVertexShader* m_vertexShader = nullptr;  // one reference each
   CPixelShader* m_pixelShader = nullptr;

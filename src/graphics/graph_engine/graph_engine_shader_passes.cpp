@@ -7,7 +7,7 @@ namespace graphengined3d11 {
 // Made at the first pass; a manager whose Restore fails is dropped and tried again next time.
 CShaderManager* CGraphEngine::ShaderManager() {
   if (!m_shaderManager) {
-    m_shaderManager = std::make_unique<CShaderManager>(this);
+    m_shaderManager = std::make_unique<CShaderManager>(this, m_compileShaders);
     if (!m_shaderManager->Restore()) m_shaderManager.reset();
   }
   return m_shaderManager.get();
