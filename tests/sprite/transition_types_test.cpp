@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,7 +122,7 @@ TEST(TransitionTypesTest, PlainFadeAlphaClampsOutsideZeroToOne) {
     uint32_t alpha;
   };
   for (Case c : {Case{-0.5f, 0}, Case{0.0f, 0}, Case{0.5f, 127}, Case{1.0f, 255}, Case{1.5f, 255},
-                 Case{1e30f, 255}, Case{-1e30f, 0}}) {
+                 Case{1e30f, 255}, Case{-1e30f, 0}, Case{NAN, 0}}) {
     TransitionEngine engine;
     Transition t;
     ASSERT_TRUE(t->Init(&engine, 64, 32, 0));
@@ -149,6 +150,22 @@ TEST(TransitionTypesTest, FailedBufferCreationLeavesTheFrameIdle) {
       buffer->Release();
     }
     EXPECT_TRUE(t->Begin(1));
+  }
+}
+
+// Progress values far outside 0 to 1 are not clamped, yet every effect still draws them: its
+// integer steps saturate instead of overflowing, and its buffers are never overrun.
+TEST(TransitionTypesTest, EveryEffectDrawsProgressFarOutsideZeroToOne) {
+  const float progresses[] = {NAN, INFINITY, -INFINITY, 1e30f, -1e30f, 3e9f, -2.5f, 7.25f};
+  for (int32_t type : {1, 7, 8, 9, 12, 13, 45, 46, 39, 57, 43, 44}) {
+    TransitionEngine engine;
+    Transition t;
+    ASSERT_TRUE(t->Init(&engine, 100, 60, 0));
+    ASSERT_TRUE(t->Begin(type));
+    for (float progress : progresses) {
+      t->SetProgress(progress);
+      EXPECT_TRUE(t->Draw(&engine)) << type << " at " << progress;
+    }
   }
 }
 
