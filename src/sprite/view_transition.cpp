@@ -5,11 +5,6 @@
 
 namespace viewtrans {
 
-CDXTransitionType* CreateTransitionType(int32_t) {
-  // The effects come as their own files; until then no type number makes one.
-  return nullptr;
-}
-
 /* ===== shared pieces ===== */
 
 bool CVertexBuffer::Create(IGraphEngine* engine, int32_t vertexCount) {
@@ -55,9 +50,8 @@ bool WriteFullScreenQuad(IGraphEngine* engine, CVertexBuffer& buffer, int32_t wi
 
 bool SetUpEffectDraw(IGraphEngine* engine, bool alphaBlending) {
   if (!engine) return false;
-  engine->SetDepthTest(false);
-  engine->SetDepthWrite(false);
-  return engine->SetTransformedSpriteShader(1, false, alphaBlending, false, 0, kWhite);
+  return engine->SetDepthTest(false) && engine->SetDepthWrite(false) &&
+         engine->SetTransformedSpriteShader(1, false, alphaBlending, false, 0, kWhite);
 }
 
 /* ===== CDXTransition ===== */

@@ -39,7 +39,7 @@ class CDXTransitionType {
                     float progress) = 0;
 };
 
-// The effect of a type number; null for every number until the effects exist, so Begin refuses.
+// The effect of a type number (defined with the type table); null for 53 and outside 1 to 60.
 CDXTransitionType* CreateTransitionType(int32_t type);
 
 /* ===== shared pieces ===== */

@@ -192,13 +192,15 @@ TEST_F(SceneRendererTest, FailingFramesShowTheirBoxOnceUntilAFrameSucceeds) {
   EXPECT_EQ(boxes.LastText(), "スプライトレンダラのシェーダ設定に失敗しました");
 }
 
-TEST_F(SceneRendererTest, TransitionsAreRefusedInModeOneAndCaptureStillWorks) {
-  EXPECT_FALSE(m_rig.Engine().BeginTransition(1));
+TEST_F(SceneRendererTest, TransitionsRunInModeOneAndCaptureStillWorks) {
+  EXPECT_FALSE(m_rig.Engine().BeginTransition(53));  // the one number without an effect
   EXPECT_FALSE(m_rig.Engine().EndTransition());
+  ASSERT_TRUE(m_rig.Engine().BeginTransition(1));
   EXPECT_TRUE(m_rig.Engine().UpdateTransition(0.5f));
   Sprite(1, 0);
   ASSERT_TRUE(tarvolin::CaptureScreenToSprite(1));
   EXPECT_EQ(m_rig.m_graphEngine.m_captureCount, 1);
+  EXPECT_TRUE(m_rig.Engine().EndTransition());
   // The capture gave its reference back: the listener's and the transition's remain.
   EXPECT_EQ(m_rig.m_graphEngine.m_refCount, 3);
 }

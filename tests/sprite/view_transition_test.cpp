@@ -1,5 +1,5 @@
 // The screen transition frame: targets across Init calls, Begin's refusals while no effect
-// exists, the idle refusals and the shared full-screen quad.
+// is made, the idle refusals and the shared full-screen quad.
 #include "sprite/view_transition.h"
 
 #include <gtest/gtest.h>
@@ -54,11 +54,11 @@ TEST(ViewTransitionTest, InitKeepsTargetsUntilTheSizeOrOptionChanges) {
   for (auto& target : engine.m_targets) EXPECT_EQ(target->m_refCount, 0);
 }
 
-TEST(ViewTransitionTest, NoTypeStartsAnEffectAndIdleOperationsFail) {
+TEST(ViewTransitionTest, NumbersWithoutAnEffectRefuseAndIdleOperationsFail) {
   RecordingEngine engine;
   Transition t;
   ASSERT_TRUE(t->Init(&engine, 64, 32, 0));
-  for (int32_t type : {0, 1, 7, 53, 60, 61, -1}) {
+  for (int32_t type : {0, 53, 61, -1}) {
     EXPECT_FALSE(t->Begin(type)) << type;
     EXPECT_FALSE(t->IsRunning()) << type;
   }
