@@ -102,7 +102,7 @@ void CShaderManager::ReportText(uint32_t number, const std::string& text) {
     DebugPrintLine("%s", text.c_str());
 }
 
-bool CShaderManager::ProgramOf(uint32_t number, bool pixel, std::string* program) {
+bool CShaderManager::ProgramOf(uint32_t number, bool pixel, bool bicubic, std::string* program) {
   if (!m_developmentFolder.empty()) {
     std::vector<uint8_t> code;
     std::string message;
@@ -114,8 +114,12 @@ bool CShaderManager::ProgramOf(uint32_t number, bool pixel, std::string* program
     program->assign(code.begin(), code.end());
     return true;
   }
-  *program = BuiltInSource(number, pixel);
-  if (!program->empty()) return true;
+  if (bicubic) {
+    if (LoadBicubicProgram(pixel, program)) return true;
+  } else {
+    *program = BuiltInSource(number, pixel);
+    if (!program->empty()) return true;
+  }
   Report(number, pixel ? "ピクセルシェーダ【 0x%08x 】の作成に失敗しました"
                        : "頂点シェーダ【 0x%08x 】の作成に失敗しました");
   return false;
@@ -129,7 +133,7 @@ CVertexShader* CShaderManager::GetVertexShader(IShaderParam& param) {
     return it->second;
   }
   std::string source;
-  if (!ProgramOf(number, false, &source)) return nullptr;
+  if (!ProgramOf(number, false, param.IsBicubicPass(), &source)) return nullptr;
   const bool post = number == 1;
   CVertexShader* shader = m_engine->CreateVertexShader();
   if (!shader->Create(source.data(), int32_t(source.size()), post ? kPostCodes : kModelCodes,
@@ -150,7 +154,7 @@ CPixelShader* CShaderManager::GetPixelShader(IShaderParam& param, bool alphaTest
     return it->second;
   }
   std::string source;
-  if (!ProgramOf(number, true, &source)) return nullptr;
+  if (!ProgramOf(number, true, param.IsBicubicPass(), &source)) return nullptr;
   CPixelShader* shader = m_engine->CreatePixelShader();
   if (!shader->Create(source.data(), int32_t(source.size()))) {
     shader->Release();
