@@ -29,6 +29,14 @@ constexpr int32_t kPostCodes[] = {0, 4, 6};
 constexpr uint32_t kPlainModelOptions = 1u << 4;
 constexpr uint32_t kAlphaTestOption = 1u << 24;
 
+// The built-in post-effect pixel program of a list file: depth of field and ambient occlusion
+// have their own, the blurs and bicubic scaling share one.
+const char* PostPixelSource(const std::string& file) {
+  if (file == "ps_dof.fx") return "post_dof_ps";
+  if (file == "ps_ssao.fx") return "post_ssao_ps";
+  return "post_ps";
+}
+
 // The built-in program of a number, by its source rule; empty when none is built in.
 std::string BuiltInSource(uint32_t number, bool pixel) {
   graphengine::ShaderSourceFiles files;
@@ -38,9 +46,7 @@ std::string BuiltInSource(uint32_t number, bool pixel) {
   const std::string folder = files.folder;
   const char* name = nullptr;
   if (folder == "Filter") {
-    // Depth of field and ambient occlusion have no program of ours yet.
-    if (files.main != "ps_dof.fx" && files.main != "ps_ssao.fx")
-      name = pixel ? "post_ps" : "post_vs";
+    name = pixel ? PostPixelSource(files.main) : "post_vs";
   } else if (folder == "Renderer") {
     // A variant asking for more than the plain program does is refused, never drawn wrongly.
     const uint32_t covered = kPlainModelOptions | (pixel ? kAlphaTestOption : 0);
