@@ -3,8 +3,10 @@
 // them as a C++ table of the built-in "SLK" resources.
 //
 //   shader_pack <output.cpp> (--archive <id> (<source> <end key>)...)... (--source <name>
-//   <file>)...
+//   <file>)... (--object <VSO|PSO> <id> <file> <number>)...
 //
+// An --object resource is one program: the version line, "#define SHADER_NUMBER <number>" and
+// the file, zlib-compressed.
 // A --source file is kept as text under its name, for the programs compiled at run time.
 // Keys run from 0: each source serves the keys below its end key not served by the one before.
 #include <zlib.h>
@@ -24,6 +26,13 @@ struct Archive {
   std::vector<std::pair<std::string, uint32_t>> sources;  // path, end key
 };
 
+struct Object {
+  bool pixel = false;
+  int id = 0;
+  std::string path;
+  uint32_t number = 0;
+};
+
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "shader_pack: %s\n", message.c_str());
   std::exit(1);
@@ -35,6 +44,12 @@ std::string ReadText(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+void PutBytes(std::ostringstream& out, const char* name, const std::vector<uint8_t>& bytes) {
+  out << "const unsigned char " << name << "[" << bytes.size() << "] = {";
+  for (size_t b = 0; b < bytes.size(); ++b) out << (b % 24 ? "," : ",\n") << int(bytes[b]);
+  out << "};\n\n";
 }
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
@@ -53,14 +68,16 @@ std::vector<uint8_t> Compress(const std::string& text) {
 
 // "SLK\0", version 2, table size, count, entries (storage 1, offset, stored size, size, key),
 // then the data blocks in key order.
+std::string Program(uint32_t number, const std::string& source) {
+  return "#version 330 core\n#define SHADER_NUMBER " + std::to_string(number) + "\n" + source;
+}
+
 std::vector<uint8_t> BuildArchive(const Archive& archive) {
   std::vector<std::string> texts;
   uint32_t key = 0;
   for (const auto& [path, end] : archive.sources) {
     const std::string source = ReadText(path);
-    for (; key < end; ++key)
-      texts.push_back("#version 330 core\n#define SHADER_NUMBER " + std::to_string(key) + "\n" +
-                      source);
+    for (; key < end; ++key) texts.push_back(Program(key, source));
   }
   const uint32_t count = uint32_t(texts.size());
   std::vector<uint8_t> image = {'S', 'L', 'K', 0};
@@ -88,12 +105,20 @@ int main(int argc, char** argv) {
   if (argc < 2) Fail("usage: shader_pack <output.cpp> (--archive <id> (<source> <end key>)...)...");
   std::vector<Archive> archives;
   std::vector<std::pair<std::string, std::string>> sources;  // name, text
+  std::vector<Object> objects;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--source") {
       if (i + 2 >= argc) Fail("--source needs a name and a file");
       sources.emplace_back(argv[i + 1], ReadText(argv[i + 2]));
       i += 2;
+    } else if (arg == "--object") {
+      if (i + 4 >= argc) Fail("--object needs a kind, an id, a file and a number");
+      const std::string kind = argv[i + 1];
+      if (kind != "VSO" && kind != "PSO") Fail("an object is VSO or PSO");
+      objects.push_back({kind == "PSO", std::atoi(argv[i + 2]), argv[i + 3],
+                         uint32_t(std::strtoul(argv[i + 4], nullptr, 0))});
+      i += 4;
     } else if (arg == "--archive") {
       if (i + 1 >= argc) Fail("--archive needs an id");
       archives.push_back({std::atoi(argv[++i]), {}});
@@ -107,11 +132,11 @@ int main(int argc, char** argv) {
          "#include \"graphics/graph_engine/graph_engine_shader_resources.h\"\n\n"
          "namespace graphengined3d11 {\n\nnamespace {\n\n";
   for (const Archive& archive : archives) {
-    const std::vector<uint8_t> image = BuildArchive(archive);
-    out << "const unsigned char kArchive" << archive.id << "[" << image.size() << "] = {";
-    for (size_t b = 0; b < image.size(); ++b) out << (b % 24 ? "," : ",\n") << int(image[b]);
-    out << "};\n\n";
+    PutBytes(out, ("kArchive" + std::to_string(archive.id)).c_str(), BuildArchive(archive));
   }
+  for (const Object& object : objects)
+    PutBytes(out, ("kObject" + std::to_string(object.id)).c_str(),
+             Compress(Program(object.number, ReadText(object.path))));
   for (size_t i = 0; i < sources.size(); ++i) {
     out << "const char kSource" << i << "[] = {";
     for (size_t b = 0; b < sources[i].second.size(); ++b)
@@ -126,8 +151,12 @@ int main(int argc, char** argv) {
   for (const Archive& archive : archives)
     out << "    {" << archive.id << ", kArchive" << archive.id << ", sizeof kArchive" << archive.id
         << "},\n";
-  out << "};\nextern const int g_builtInShaderArchiveCount = " << archives.size()
-      << ";\n\n}  // namespace graphengined3d11\n";
+  out << "};\nextern const int g_builtInShaderArchiveCount = " << archives.size() << ";\n\n";
+  out << "extern const BuiltInShaderObject g_builtInShaderObjects[] = {\n";
+  for (const Object& object : objects)
+    out << "    {" << (object.pixel ? "true" : "false") << ", " << object.id << ", kObject"
+        << object.id << ", sizeof kObject" << object.id << "},\n";
+  out << "    {false, 0, nullptr, 0},\n};\n\n}  // namespace graphengined3d11\n";
   std::string text = out.str();
   // The first element of each array follows its brace directly.
   for (size_t at = text.find("{,\n"); at != std::string::npos; at = text.find("{,\n", at))

@@ -29,6 +29,14 @@ constexpr int32_t kPostCodes[] = {0, 4, 6};
 constexpr uint32_t kPlainModelOptions = 1u << 4;
 constexpr uint32_t kAlphaTestOption = 1u << 24;
 
+// The built-in post-effect pixel program of a list file: depth of field and ambient occlusion
+// have their own, the blurs and bicubic scaling share one.
+const char* PostPixelSource(const std::string& file) {
+  if (file == "ps_dof.fx") return "post_dof_ps";
+  if (file == "ps_ssao.fx") return "post_ssao_ps";
+  return "post_ps";
+}
+
 // The built-in program of a number, by its source rule; empty when none is built in.
 std::string BuiltInSource(uint32_t number, bool pixel) {
   graphengine::ShaderSourceFiles files;
@@ -38,9 +46,7 @@ std::string BuiltInSource(uint32_t number, bool pixel) {
   const std::string folder = files.folder;
   const char* name = nullptr;
   if (folder == "Filter") {
-    // Depth of field and ambient occlusion have no program of ours yet.
-    if (files.main != "ps_dof.fx" && files.main != "ps_ssao.fx")
-      name = pixel ? "post_ps" : "post_vs";
+    name = pixel ? PostPixelSource(files.main) : "post_vs";
   } else if (folder == "Renderer") {
     // A variant asking for more than the plain program does is refused, never drawn wrongly.
     const uint32_t covered = kPlainModelOptions | (pixel ? kAlphaTestOption : 0);
@@ -102,7 +108,7 @@ void CShaderManager::ReportText(uint32_t number, const std::string& text) {
     DebugPrintLine("%s", text.c_str());
 }
 
-bool CShaderManager::ProgramOf(uint32_t number, bool pixel, std::string* program) {
+bool CShaderManager::ProgramOf(uint32_t number, bool pixel, bool bicubic, std::string* program) {
   if (!m_developmentFolder.empty()) {
     std::vector<uint8_t> code;
     std::string message;
@@ -114,8 +120,12 @@ bool CShaderManager::ProgramOf(uint32_t number, bool pixel, std::string* program
     program->assign(code.begin(), code.end());
     return true;
   }
-  *program = BuiltInSource(number, pixel);
-  if (!program->empty()) return true;
+  if (bicubic) {
+    if (LoadBicubicProgram(pixel, program)) return true;
+  } else {
+    *program = BuiltInSource(number, pixel);
+    if (!program->empty()) return true;
+  }
   Report(number, pixel ? "ピクセルシェーダ【 0x%08x 】の作成に失敗しました"
                        : "頂点シェーダ【 0x%08x 】の作成に失敗しました");
   return false;
@@ -129,7 +139,7 @@ CVertexShader* CShaderManager::GetVertexShader(IShaderParam& param) {
     return it->second;
   }
   std::string source;
-  if (!ProgramOf(number, false, &source)) return nullptr;
+  if (!ProgramOf(number, false, param.IsBicubicPass(), &source)) return nullptr;
   const bool post = number == 1;
   CVertexShader* shader = m_engine->CreateVertexShader();
   if (!shader->Create(source.data(), int32_t(source.size()), post ? kPostCodes : kModelCodes,
@@ -150,7 +160,7 @@ CPixelShader* CShaderManager::GetPixelShader(IShaderParam& param, bool alphaTest
     return it->second;
   }
   std::string source;
-  if (!ProgramOf(number, true, &source)) return nullptr;
+  if (!ProgramOf(number, true, param.IsBicubicPass(), &source)) return nullptr;
   CPixelShader* shader = m_engine->CreatePixelShader();
   if (!shader->Create(source.data(), int32_t(source.size()))) {
     shader->Release();

@@ -60,8 +60,9 @@ class CShaderManager {
   // The first failure of a number shows its message; later ones go to the debug output.
   void Report(uint32_t number, const char* message);
   void ReportText(uint32_t number, const std::string& text);
-  // The program source or code of a number: compiled in development, else the built-in GLSL.
-  bool ProgramOf(uint32_t number, bool pixel, std::string* program);
+  // The program source or code of a number: compiled in development, else, for the bicubic
+  // pass, the program of resource VSO 146 / PSO 147, else the built-in GLSL.
+  bool ProgramOf(uint32_t number, bool pixel, bool bicubic, std::string* program);
 
   CGraphEngine* m_engine;
   IShaderCompilerModule* m_compiler;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/compression.h"
 #include "platform/win32only/resource.h"
 
 namespace graphengined3d11 {
@@ -24,6 +25,38 @@ void RegisterBuiltInShaderResources() {
     win32only::RegisterResourceData(ResourceKind::kShaderArchive, archive.id,
                                     {archive.data, archive.data + archive.size});
   }
+  for (const BuiltInShaderObject* o = g_builtInShaderObjects; o->data; ++o) {
+    const ResourceKind kind =
+        o->pixel ? ResourceKind::kPixelShaderObject : ResourceKind::kVertexShaderObject;
+    std::vector<uint8_t> present;
+    if (win32only::LoadResourceData(kind, o->id, &present)) continue;
+    win32only::RegisterResourceData(kind, o->id, {o->data, o->data + o->size});
+  }
+}
+
+bool LoadBicubicProgram(bool pixel, std::string* program) {
+  using win32only::ResourceKind;
+  std::vector<uint8_t> packed;
+  if (!win32only::LoadResourceData(
+          pixel ? ResourceKind::kPixelShaderObject : ResourceKind::kVertexShaderObject,
+          pixel ? win32only::kBicubicPixelShader : win32only::kBicubicVertexShader, &packed) ||
+      packed.empty())
+    return false;
+  IDecompressor* zlib = CreateZlibDecompressor();
+  if (!zlib) return false;
+  // The stream does not carry its inflated size: grow a zeroed buffer until the text fits, and
+  // end it at its first zero byte (GLSL holds none). A program larger than this is no program.
+  constexpr size_t kLargestProgram = size_t(1) << 20;
+  std::vector<char> text;
+  bool inflated = false;
+  for (size_t size = 4096; !inflated && size <= kLargestProgram; size *= 2) {
+    text.assign(size + 1, 0);
+    inflated = zlib->Decompress(text.data(), size, packed.data(), packed.size());
+  }
+  zlib->Release();
+  if (!inflated) return false;
+  program->assign(text.data());
+  return !program->empty();
 }
 
 }  // namespace graphengined3d11

@@ -1,10 +1,12 @@
 // The built-in shader resources, made at build time from src/graphics/shaders by
 // tools/shader_pack.cpp: SLK archives 144 (sprite set: pixel shaders 0-255, vertex shaders
 // 256-259) and 145 (transformed set: pixel shaders 0-31, vertex shader 32), each entry
-// zlib-compressed GLSL; and the GLSL sources of the post effects.
+// zlib-compressed GLSL; "VSO" 146 and "PSO" 147, the bicubic pass's vertex program 1 and pixel
+// program 0x15 as zlib-compressed GLSL; and the GLSL sources of the model and post programs.
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace graphengined3d11 {
 
@@ -21,12 +23,24 @@ struct BuiltInShaderSource {
 };
 extern const BuiltInShaderSource g_builtInShaderSources[];
 extern const int g_builtInShaderArchiveCount;
+// The single-program resources, ending with null data.
+struct BuiltInShaderObject {
+  bool pixel;  // "PSO", else "VSO"
+  int id;
+  const unsigned char* data;
+  size_t size;
+};
+extern const BuiltInShaderObject g_builtInShaderObjects[];
 
 // A built-in source by name ("post_vs", "post_ps"); null when there is none.
 const char* FindBuiltInShaderSource(const char* name);
 
-// Registers the archives as "SLK" resources; a number already registered (a test's own
-// archive) is left as it is.
+// Registers the archives as "SLK" resources and the single programs as "VSO" / "PSO"
+// resources; a number already registered (a test's own resource) is left as it is.
 void RegisterBuiltInShaderResources();
+
+// The bicubic pass's vertex (VSO 146) or pixel (PSO 147) program, inflated; false when the
+// resource is missing or is not a zlib stream of text.
+bool LoadBicubicProgram(bool pixel, std::string* program);
 
 }  // namespace graphengined3d11

@@ -6,7 +6,7 @@
 
 namespace win32only {
 
-enum class ResourceKind { kIcon, kShaderArchive };
+enum class ResourceKind { kIcon, kShaderArchive, kVertexShaderObject, kPixelShaderObject };
 
 // Icon 102, the window's icon: 32 × 32 pixels, 4 bytes each (blue, green, red, alpha), rows top
 // to bottom.
@@ -17,6 +17,9 @@ inline constexpr int kIconSize = 32;
 // shader build register them.
 inline constexpr int kSpriteShaderArchive = 144;
 inline constexpr int kTransformedSpriteShaderArchive = 145;
+// "VSO" 146 and "PSO" 147: the bicubic scaling pass's vertex and pixel programs.
+inline constexpr int kBicubicVertexShader = 146;
+inline constexpr int kBicubicPixelShader = 147;
 
 // Copies the resource's bytes; false (bytes untouched) for one that does not exist.
 bool LoadResourceData(ResourceKind kind, int id, std::vector<uint8_t>* bytes);

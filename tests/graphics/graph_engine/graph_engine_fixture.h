@@ -10,6 +10,7 @@
 
 #include "graphics/graph.h"
 #include "graphics/graph_engine/graph_engine.h"
+#include "graphics/graph_engine/graph_engine_shader_resources.h"
 #include "graphics/graphics_components.h"
 #include "graphics/surface.h"
 #include "platform/host/host_services.h"
@@ -74,11 +75,13 @@ inline ISurface* MakeSurface(int32_t width, int32_t height) {
 }
 
 // An engine over the recording device on a null host window, with the graph object the texture
-// uploads need and the sprite archives registered.
+// uploads need, the sprite archives and, as the engine factory does, the other built-in shader
+// resources registered.
 class RecordingEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     graph::CreateGraph();
+    graphengined3d11::RegisterBuiltInShaderResources();
     m_host = platform::CreateNullHostServices();
     m_window = m_host->windows->CreateMainWindow();
     ASSERT_TRUE(m_window->Create({"engine", 64, 48}));
