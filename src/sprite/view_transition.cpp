@@ -3,12 +3,11 @@
 
 #include <iterator>
 
+#include "sprite/transition_3d_types.h"
+
 namespace viewtrans {
 
-CDXTransitionType* CreateTransitionType(int32_t) {
-  // The effects come as their own files; until then no type number makes one.
-  return nullptr;
-}
+CDXTransitionType* CreateTransitionType(int32_t type) { return Create3DTransitionType(type); }
 
 /* ===== shared pieces ===== */
 
