@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -343,6 +344,158 @@ TEST(Transition3DTest, ProjectionIsTheFortyFiveDegreePerspective) {
                                 {0, 0, -1000.0f / 999.0f, 0}};
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(m.m[r][c], expected[r][c]) << r << c;
+}
+
+/* ===== the explosion ===== */
+
+TEST(Transition3DTest, ExplosionSplitsTheViewIntoTrianglesThatStartInPlace) {
+  for (auto [w, h] : std::vector<std::pair<int32_t, int32_t>>{{1024, 768}, {640, 480}}) {
+    SCOPED_TRACE(w);
+    Rig rig(new viewtrans::CDXTransitionPolyExplosion, w, h);
+    ASSERT_TRUE(rig.created);
+    auto* explosion = static_cast<viewtrans::CDXTransitionPolyExplosion*>(rig.effect.get());
+    const auto& triangles = explosion->Triangles();
+    ASSERT_EQ(triangles.size(), 128u);
+    EXPECT_NEAR(explosion->CardDepth(), 500.0f, 1.0f);
+    auto& quad = rig.engine.Buffer(0);
+    auto& model = rig.engine.Buffer(1);
+    EXPECT_EQ(quad.m_userFlag, 0);
+    EXPECT_EQ(quad.m_codes, (std::vector<int32_t>{0, 4, 6}));
+    EXPECT_EQ(quad.Vertices<TransformedVertex>()[3].x, float(w));
+    EXPECT_EQ(model.m_vertexCount, 384);
+    EXPECT_EQ(model.m_userFlag, 1);
+
+    // The pieces tile the card: their areas add up to it, each is clockwise on the screen, and
+    // the texture follows the position.
+    const math::Matrix4 projection = viewtrans::PerspectiveProjection(1.0f, 1000.0f);
+    ASSERT_TRUE(rig.Draw(0.0f));
+    auto v = model.Vertices<ModelVertex>();
+    const float right = -v[0].x, top = v[0].y;  // the first piece keeps the top-left corner
+    double area = 0;
+    for (size_t t = 0; t < 128; ++t) {
+      TransformedVertex screen[3];
+      for (size_t k = 0; k < 3; ++k) {
+        const ModelVertex& m = v[t * 3 + k];
+        EXPECT_NEAR(m.z, explosion->CardDepth(), 1e-2);
+        EXPECT_NEAR(m.u, (m.x + right) / (2 * right), 1e-4);
+        EXPECT_NEAR(m.v, (top - m.y) / (2 * top), 1e-4);
+        auto [x, y] = Project(m, projection, w, h);
+        EXPECT_GE(x, -0.01f);
+        EXPECT_LE(x, float(w) + 0.01f);
+        screen[k] = {x, y, 0, 0, 0, 0, 0};
+      }
+      const float winding = Winding(screen[0], screen[1], screen[2]);
+      EXPECT_GT(winding, 0.0f) << t;
+      area += winding / 2;
+      const auto& record = triangles[t];
+      EXPECT_GE(record.zSpeed, -2999);
+      EXPECT_LE(record.zSpeed, -1000);
+      for (int32_t spin : {record.spinX, record.spinY}) {
+        EXPECT_GE(spin, -716);
+        EXPECT_LE(spin, 720);
+        EXPECT_EQ(spin % 4, 0);
+      }
+    }
+    EXPECT_NEAR(area, double(w) * h, double(w) * h * 1e-4);
+
+    // Later the pieces have flown toward the viewer.
+    ASSERT_TRUE(rig.Draw(0.5f));
+    v = model.Vertices<ModelVertex>();
+    for (size_t t = 0; t < 128; ++t) {
+      const float z = (v[t * 3].z + v[t * 3 + 1].z + v[t * 3 + 2].z) / 3;
+      EXPECT_NEAR(z, explosion->CardDepth() + 0.25f * float(triangles[t].zSpeed), 1e-2) << t;
+    }
+  }
+}
+
+TEST(Transition3DTest, ExplosionPatternComesFromTheFifteenBitGenerator) {
+  math::GlobalRand15().Seed(7);
+  Rig first(new viewtrans::CDXTransitionPolyExplosion);
+  math::GlobalRand15().Seed(7);
+  Rig again(new viewtrans::CDXTransitionPolyExplosion);
+  Rig next(new viewtrans::CDXTransitionPolyExplosion);  // the generator runs on
+  ASSERT_TRUE(first.Draw(0.0f) && again.Draw(0.0f) && next.Draw(0.0f));
+  auto a = first.Vertices<ModelVertex>(1), b = again.Vertices<ModelVertex>(1),
+       c = next.Vertices<ModelVertex>(1);
+  EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(ModelVertex)), 0);
+  EXPECT_NE(std::memcmp(a.data(), c.data(), a.size() * sizeof(ModelVertex)), 0);
+}
+
+TEST(Transition3DTest, ExplosionDrawsTheNewSceneThenThePiecesWithoutCulling) {
+  Rig rig(new viewtrans::CDXTransitionPolyExplosion);
+  ASSERT_TRUE(rig.Draw(0.3f));
+  const std::vector<std::string> order = {"new stage 0 filter 0 clamp 1",
+                                          "depth test 0",
+                                          "depth write 0",
+                                          "transformed 1 blend 0 4294967295",
+                                          "bind",
+                                          "draw strip",
+                                          "begin model",
+                                          "old stage 0 filter 1 clamp 1",
+                                          "depth test 1",
+                                          "depth write 1",
+                                          "bind",
+                                          "rasterizer 0",
+                                          "draw 0 128",
+                                          "rasterizer 2",
+                                          "end shader"};
+  EXPECT_EQ(rig.Calls(), order);
+  const auto& call = rig.engine.m_modelCalls.at(0);
+  EXPECT_EQ(call.nearPlane, 1.0f);
+  EXPECT_EQ(call.farPlane, 1000.0f);
+  EXPECT_EQ(call.drawTexture, &rig.snapshot);
+  EXPECT_EQ(call.shaderModel, 20);
+}
+
+// A failed piece draw or shader begin still restores the rasterizer and ends the shader.
+TEST(Transition3DTest, ExplosionRecoversFromAFailedDraw) {
+  struct Case {
+    bool listWorks, beginWorks;
+  };
+  for (Case c : {Case{false, true}, Case{true, false}}) {
+    Rig rig(new viewtrans::CDXTransitionPolyExplosion);
+    rig.engine.m_listWorks = c.listWorks;
+    rig.engine.m_beginWorks = c.beginWorks;
+    EXPECT_FALSE(rig.Draw(0.3f));
+    EXPECT_EQ(rig.engine.m_rasterizer, 2);
+    EXPECT_FALSE(rig.engine.m_shaderBegun);
+    EXPECT_EQ(rig.Calls().back(), "end shader");
+  }
+  // A lock that gives nothing fails before any drawing.
+  Rig rig(new viewtrans::CDXTransitionPolyExplosion);
+  rig.engine.Buffer(1).m_lockWorks = false;
+  EXPECT_FALSE(rig.Draw(0.3f));
+  EXPECT_TRUE(rig.engine.Draws().empty());
+}
+
+TEST(Transition3DTest, EffectsFailWithoutBuffersAndReleaseThemOnDestroy) {
+  for (int32_t type : {14, 20, 25, 34, 48}) {
+    SCOPED_TRACE(type);
+    Recording3DEngine engine;
+    engine.m_giveBuffers = false;
+    std::unique_ptr<viewtrans::CDXTransitionType> none(viewtrans::Create3DTransitionType(type));
+    EXPECT_FALSE(none->Create(&engine, 64, 32));
+    Rig rig(viewtrans::Create3DTransitionType(type), 64, 32);
+    ASSERT_TRUE(rig.created);
+    EXPECT_TRUE(rig.effect->Destroy());
+    for (auto& buffer : rig.engine.m_buffers) EXPECT_EQ(buffer->m_refCount, 0);
+  }
+}
+
+TEST(Transition3DTest, TransitionBeginsTheExplosionByItsNumber) {
+  Recording3DEngine engine;
+  auto* t = new viewtrans::CDXTransition;
+  ASSERT_TRUE(t->Init(&engine, 640, 480, 0));
+  ASSERT_TRUE(t->Begin(34));
+  EXPECT_TRUE(t->IsRunning());
+  EXPECT_FALSE(t->Begin(48));  // one at a time
+  t->SetProgress(0.0f);
+  ASSERT_TRUE(t->Draw(&engine));
+  EXPECT_EQ(engine.m_clears.front(), 0xFF000000u);
+  EXPECT_EQ(engine.m_modelCalls.at(0).drawTexture, t->SnapshotTarget());
+  EXPECT_TRUE(t->End());
+  t->Release();
+  for (auto& buffer : engine.m_buffers) EXPECT_EQ(buffer->m_refCount, 0);
 }
 
 }  // namespace
