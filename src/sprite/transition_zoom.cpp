@@ -37,7 +37,9 @@ bool CDXTransitionZoomInCrossFade::Draw(IGraphEngine* engine, IRenderTexture* sc
                                         IRenderTexture* snapshot, float progress) {
   if (!engine) return false;
   const float shift = HalfPixelShift(engine);
-  const int32_t alpha = std::clamp(int32_t(progress * 255.0f), 0, 255);
+  // Clamped before the conversion: a script's progress may be huge or not a number.
+  const float scaled = progress * 255.0f;
+  const int32_t alpha = scaled >= 255.0f ? 255 : scaled > 0.0f ? int32_t(scaled) : 0;
   const uint32_t colour = (uint32_t(255 - alpha) << 24) | 0xFFFFFFu;
   const float w = float(m_width), h = float(m_height);
   const float squared = progress * progress;

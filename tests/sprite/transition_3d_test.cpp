@@ -195,6 +195,11 @@ TEST(Transition3DTest, ZoomInCrossFadeGrowsAndFadesTheOldScene) {
     }
   }
   Rig rig(new viewtrans::CDXTransitionZoomInCrossFade);
+  // Progress far outside 0 to 1, or not a number, still gives an alpha inside its range.
+  for (float p : {-1e30f, 1e30f, std::nanf("")}) {
+    ASSERT_TRUE(rig.Draw(p));
+    EXPECT_EQ(rig.Vertices<TransformedVertex>(1)[0].colour >> 24, p > 1 ? 0u : 255u) << p;
+  }
   ASSERT_TRUE(rig.Draw(0.5f));
   const std::vector<std::string> order = {
       "new stage 0 filter 0 clamp 1",     "depth test 0", "depth write 0",
