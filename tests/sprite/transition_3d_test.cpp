@@ -237,6 +237,14 @@ TEST(Transition3DTest, StarGrowsFromTheCentreUntilItCoversTheView) {
       }
       auto calls = rig.Calls();
       EXPECT_EQ(calls.back(), six ? "draw 0 2" : "draw 0 4");
+      // With the half-pixel offset the positions move; the texture coordinates stay.
+      rig.engine.m_halfPixel = true;
+      ASSERT_TRUE(rig.Draw(1.0f));  // the loop's last progress
+      auto shifted = rig.Vertices<TransformedVertex>(1);
+      for (size_t i = 0; i < star.size(); ++i) {
+        EXPECT_EQ(shifted[i].x, star[i].x - 0.5f);
+        EXPECT_EQ(shifted[i].u, star[i].u);
+      }
     }
   }
 }
@@ -305,9 +313,13 @@ TEST(Transition3DTest, CardCoversTheViewFlatAndTurnsAboutItsCentre) {
       EXPECT_EQ(v[size_t(i)].normal[2], 0.0f);
     }
   }
-  // A quarter of the way the card stands at 45 degrees to the view, centred at depth 55.
+  // A quarter of the way the card stands at 45 degrees to the view, centred at depth 55; the
+  // half-pixel offset does not move a 3-D card.
   ASSERT_TRUE(rig.Draw(0.25f));
   auto v = rig.Vertices<ModelVertex>(0);
+  rig.engine.m_halfPixel = true;
+  ASSERT_TRUE(rig.Draw(0.25f));
+  EXPECT_EQ(std::memcmp(v.data(), rig.Vertices<ModelVertex>(0).data(), 4 * sizeof(ModelVertex)), 0);
   const float angle = std::atan2(v[1].z - v[0].z, v[1].x - v[0].x) * 180.0f / 3.1415927f;
   EXPECT_NEAR(std::fabs(angle), 45.0f, 1e-3);
   EXPECT_NEAR((v[0].z + v[1].z) / 2, 55.0f, 1e-3);
