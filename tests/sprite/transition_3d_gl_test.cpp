@@ -1,10 +1,12 @@
 // The zoom, star, rotation and explosion effects on the real graph engine over the host's OpenGL
 // device (Mesa's software rasteriser headless): with distinct old and new scenes, the presented
-// picture is the old scene at progress 0 and the new one at progress 1.
+// picture is the old scene at progress 0 and the new one at progress 1; and the model draw's
+// triangles keep their front faces through the device's winding.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "graphics/graph_engine/graph_engine_shader_resources.h"
 #include "platform/host/host_services.h"
 #include "platform/random.h"
+#include "sprite/transition_3d_draw.h"
 #include "sprite/view_transition.h"
 #include "support/graph_engine_frame.h"
 
@@ -21,7 +24,7 @@ constexpr int32_t kW = 256, kH = 192;
 constexpr uint32_t kOld = 0xFF2040C0, kNew = 0xFFC08020;  // ARGB
 
 // A real engine on a GL window with one transition that draws every frame: both scene targets
-// cleared to their colours, then the effect onto the back buffer.
+// cleared to their colours, then the effect (or a test's own draw) onto the back buffer.
 class GlTransitionRig : public IDXPlugin {
  public:
   GlTransitionRig() {
@@ -54,10 +57,11 @@ class GlTransitionRig : public IDXPlugin {
   bool IsDrawing() override { return true; }
   bool OnDraw() override {
     auto* t = m_transition;
-    const bool drawn = t->BeginSnapshotTarget(m_engine) && m_engine->ClearAll(kOld, 1.0f) &&
-                       t->EndSnapshotTarget() && t->BeginSceneTarget(m_engine) &&
-                       m_engine->ClearAll(kNew, 1.0f) && t->EndSceneTarget() &&
-                       m_engine->SetBackBufferTarget() && t->Draw(m_engine);
+    bool drawn = t->BeginSnapshotTarget(m_engine) && m_engine->ClearAll(kOld, 1.0f) &&
+                 t->EndSnapshotTarget() && t->BeginSceneTarget(m_engine) &&
+                 m_engine->ClearAll(kNew, 1.0f) && t->EndSceneTarget() &&
+                 m_engine->SetBackBufferTarget();
+    drawn = drawn && (m_draw ? m_draw() : t->Draw(m_engine));
     m_drawn = m_drawn && drawn;
     return true;
   }
@@ -68,6 +72,11 @@ class GlTransitionRig : public IDXPlugin {
     m_transition = new viewtrans::CDXTransition;
     if (!m_transition->Init(m_engine, kW, kH, 0) || !m_transition->Begin(type)) return false;
     m_transition->SetProgress(progress);
+    return Present(pixels);
+  }
+
+  // Presents one frame and reads it back.
+  bool Present(std::vector<uint8_t>* pixels) {
     m_drawn = true;
     bool presented = false;
     [&] {
@@ -83,6 +92,7 @@ class GlTransitionRig : public IDXPlugin {
   std::unique_ptr<platform::GpuDevice> m_gpu;
   graphengined3d11::CGraphEngine* m_engine = nullptr;
   viewtrans::CDXTransition* m_transition = nullptr;
+  std::function<bool()> m_draw;  // in place of the effect when set
   bool m_drawn = true;
 };
 
@@ -127,6 +137,48 @@ TEST(Transition3DGlTest, EachEffectShowsTheOldSceneAtZeroAndTheNewOneAtOne) {
       }
     }
   }
+}
+
+// The model draw's triangles are clockwise on screen: the default rasterizer mode keeps them and
+// culls the other winding, and the no-culling mode of the explosion draws both.
+TEST(Transition3DGlTest, ModelTrianglesFaceTheViewerWhenClockwise) {
+  GlTransitionRig rig;
+  if (!rig.m_engine) GTEST_SKIP() << "no OpenGL device here";
+  std::vector<uint8_t> pixels;
+  ASSERT_TRUE(rig.Capture(48, 0.0f, &pixels));  // makes the targets
+  const math::Matrix4 projection = viewtrans::PerspectiveProjection(1.0f, 1000.0f);
+  // The view's top-left half at depth 10: top left, top right, bottom left (clockwise).
+  const float x = 10.0f, y = 10.0f / projection.m[1][1];
+  const viewtrans::ModelVertex clockwise[3] = {viewtrans::MakeModelVertex(-x, y, 10, 0, 0),
+                                               viewtrans::MakeModelVertex(x, y, 10, 1, 0),
+                                               viewtrans::MakeModelVertex(-x, -y, 10, 0, 1)};
+  const viewtrans::ModelVertex counter[3] = {clockwise[0], clockwise[2], clockwise[1]};
+  struct Case {
+    const viewtrans::ModelVertex* vertices;
+    viewtrans::ModelPrimitive primitive;
+    uint32_t topLeft;
+  };
+  for (Case c : {Case{clockwise, viewtrans::ModelPrimitive::kStrip, kOld},
+                 Case{counter, viewtrans::ModelPrimitive::kStrip, kNew},
+                 Case{counter, viewtrans::ModelPrimitive::kList, kOld}}) {
+    viewtrans::CEffectBuffer buffer;
+    ASSERT_TRUE(buffer.Create(rig.m_engine, 3, viewtrans::kModelCodes, 10, 1));
+    ASSERT_TRUE(
+        viewtrans::WriteVertices(buffer.Get(), 3, c.vertices, 3, sizeof(viewtrans::ModelVertex)));
+    rig.m_draw = [&] {
+      const viewtrans::ModelView view{1.0f, 1000.0f, &projection, kW, kH};
+      return rig.m_engine->ClearAll(kNew, 1.0f) &&
+             viewtrans::DrawModel(rig.m_engine, rig.m_transition->SnapshotTarget(), view,
+                                  buffer.Get(), c.primitive);
+    };
+    ASSERT_TRUE(rig.Present(&pixels));
+    std::string first;
+    const std::vector<uint8_t> corner(pixels.begin() + (kW * 10 + 10) * 4,
+                                      pixels.begin() + (kW * 10 + 11) * 4);
+    EXPECT_EQ(Mismatches(corner, c.topLeft, &first), 0u)
+        << (c.vertices == clockwise ? "clockwise " : "counter-clockwise ") << first;
+  }
+  rig.m_draw = nullptr;
 }
 
 }  // namespace
