@@ -75,6 +75,13 @@ uint32_t CMRand::Next() {
 
 float CMRand::NextReal() { return float(double(Next()) * (1.0 / 4294967295.0)); }
 
+/* ===== CRand15 ===== */
+
+int32_t CRand15::Next() {
+  m_state = m_state * 214013u + 2531011u;
+  return int32_t((m_state >> 16) & 0x7FFFu);
+}
+
 /* ===== The component's globals ===== */
 
 namespace {
@@ -105,6 +112,11 @@ CMRand& GlobalRand() {
 CMTRand& GlobalMTRand() {
   if (!g_mtRand) g_mtRand = std::make_unique<CMTRand>();
   return *g_mtRand;
+}
+
+CRand15& GlobalRand15() {
+  static CRand15 s_rand15;
+  return s_rand15;
 }
 
 void ReseedRandFromClock() { GlobalRand().Seed(GetMonotonicTime()); }

@@ -43,6 +43,18 @@ class CMRand {
   uint32_t m_state[kStateSize] = {};
 };
 
+// A 15-bit linear congruential generator: values 0 to 32767, seed 1 until seeded.
+class CRand15 {
+ public:
+  static constexpr int32_t kMax = 32767;
+
+  void Seed(uint32_t value) { m_state = value; }
+  int32_t Next();
+
+ private:
+  uint32_t m_state = 1;
+};
+
 // The creation step: replaces the globals with a CMRand seeded with 0 and an unseeded CMTRand.
 bool CreateMathComponent();
 // Drops the globals (when the components are destroyed).
@@ -50,6 +62,8 @@ void DestroyMathComponent();
 // The globals; made as the creation step makes them when it has not run yet.
 CMRand& GlobalRand();
 CMTRand& GlobalMTRand();
+// The process-wide 15-bit generator of the main thread; never reseeded by the math component.
+CRand15& GlobalRand15();
 // Seed the globals with GetMonotonicTime.
 void ReseedRandFromClock();
 void ReseedMTRandFromClock();

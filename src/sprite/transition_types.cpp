@@ -1,6 +1,7 @@
 // The transition type table: which effect each type number from 1 to 60 starts.
 #include <new>
 
+#include "sprite/transition_3d_types.h"
 #include "sprite/transition_effects_2d.h"
 #include "sprite/view_transition.h"
 
@@ -37,7 +38,7 @@ CDXTransitionType* CreateTransitionType(int32_t type) {
     case 29:
     case 34:
     case 48:
-      return nullptr;
+      return Create3DTransitionType(type);
     case 39:
       return wave(0.5f, Scroll::kScroll);
     case 43:

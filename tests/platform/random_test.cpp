@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -110,6 +111,24 @@ TEST(MathComponent, ReseedsBothGeneratorsFromTheClock) {
   EXPECT_EQ(math::GlobalRand().Next(), rand.Next());
   EXPECT_EQ(math::GlobalMTRand().Next(), mtRand.Next());
   math::DestroyMathComponent();
+}
+
+TEST(Rand15, CoversItsWholeRangeAndRestartsWhenReseeded) {
+  math::CRand15 r;
+  int32_t low = math::CRand15::kMax, high = 0;
+  std::vector<int32_t> first;
+  for (int i = 0; i < (1 << 18); ++i) {
+    const int32_t value = r.Next();
+    ASSERT_GE(value, 0);
+    ASSERT_LE(value, math::CRand15::kMax);
+    low = std::min(low, value), high = std::max(high, value);
+    if (i < 8) first.push_back(value);
+  }
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 32767);
+  r.Seed(1);  // the unseeded state
+  for (int32_t value : first) EXPECT_EQ(r.Next(), value);
+  EXPECT_EQ(&math::GlobalRand15(), &math::GlobalRand15());
 }
 
 }  // namespace

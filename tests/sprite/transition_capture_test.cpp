@@ -174,7 +174,6 @@ TEST_F(TransitionCaptureTest, EveryTypeShowsTheOldSceneAtZeroAndTheNewAtOne) {
     for (float progress : {0.0f, 1.0f}) {
       SCOPED_TRACE("type " + std::to_string(type) + " at " + std::to_string(progress));
       const std::string failure = Capture(type, progress, OldScene, NewScene, capture);
-      if (failure == "Begin") continue;  // an effect not in the table yet
       ASSERT_EQ(failure, "");
       // At 0 the blinds already show the new scene through strip 14, one pixel wide at 0: in
       // row 0 (type 7), column 0 (type 8) or both (type 9).
@@ -188,7 +187,7 @@ TEST_F(TransitionCaptureTest, EveryTypeShowsTheOldSceneAtZeroAndTheNewAtOne) {
       ++checked;
     }
   }
-  EXPECT_GE(checked, 2 * (59 - 14));  // at least every type but the 3-D ones
+  EXPECT_EQ(checked, 2 * 59);
   capture->Release();
 }
 

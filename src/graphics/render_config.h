@@ -1,0 +1,12 @@
+// CRenderConfig: the render configuration the model shader set-up reads.
+#pragma once
+
+#include <cstdint>
+
+class CRenderConfig {
+ public:
+  virtual ~CRenderConfig() = default;
+
+  int32_t m_renderLevel = 0;  // the scene's draw mode, 1-3; model shaders need 2 or 3
+  int32_t m_bumpMode = 0;     // 0-3
+};
