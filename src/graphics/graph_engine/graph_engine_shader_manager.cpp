@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/graph_engine/graph_engine.h"
+#include "graphics/graph_engine/graph_engine_model_shaders.h"
 #include "graphics/graph_engine/graph_engine_shader_constants.h"
 #include "graphics/graph_engine/graph_engine_shader_number.h"
 #include "graphics/graph_engine/graph_engine_shader_resources.h"
@@ -24,11 +25,6 @@ constexpr int32_t kBufferBytes[6] = {4592, 192, 4160, 16, 16, 512};
 constexpr int32_t kModelCodes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 constexpr int32_t kPostCodes[] = {0, 4, 6};
 
-// The number's options that the built-in model programs cover: the texture switch, and the alpha
-// test in pixel programs.
-constexpr uint32_t kPlainModelOptions = 1u << 4;
-constexpr uint32_t kAlphaTestOption = 1u << 24;
-
 // The built-in program of a number, by its source rule; empty when none is built in.
 std::string BuiltInSource(uint32_t number, bool pixel) {
   graphengine::ShaderSourceFiles files;
@@ -41,10 +37,8 @@ std::string BuiltInSource(uint32_t number, bool pixel) {
     // Depth of field and ambient occlusion have no program of ours yet.
     if (files.main != "ps_dof.fx" && files.main != "ps_ssao.fx")
       name = pixel ? "post_ps" : "post_vs";
-  } else if (folder == "Renderer") {
-    // A variant asking for more than the plain program does is refused, never drawn wrongly.
-    const uint32_t covered = kPlainModelOptions | (pixel ? kAlphaTestOption : 0);
-    if ((number & ~0xFu & ~covered) == 0) name = pixel ? "model_ps" : "model_vs";
+  } else {
+    return ModelShaderSource(number, pixel);
   }
   const char* text = name ? FindBuiltInShaderSource(name) : nullptr;
   if (!text) return {};

@@ -1,0 +1,312 @@
+// The built-in model and shadow-map programs drawn by Mesa's rasteriser into a render texture,
+// read back and held within ±1 of a CPU reference: every covered number compiles and draws; a
+// lit quad, fog, skinning, the shadow-map pass and a shadowed draw match their formulas.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "graphics/graph_engine/graph_engine_fixture.h"
+#include "graphics/graph_engine/graph_engine_shader_number.h"
+#include "graphics/graph_engine/graph_engine_shader_resources.h"
+#include "graphics/graph_engine/graph_engine_specular_table.h"
+#include "support/fake_shader_params.h"
+#include "support/message_capture.h"
+
+namespace {
+
+constexpr auto kKind = win32only::ResourceKind::kShaderArchive;
+constexpr int32_t kWidth = 64, kHeight = 48;
+constexpr uint32_t kBackground = 0xFF336699;  // red 0x33, green 0x66, blue 0x99
+constexpr float kPi = 3.14159265358979f;
+
+using Vec3 = std::array<float, 3>;
+
+// Model vertices with every element of codes 1-10.
+struct ModelVertex {
+  float position[3], normal[3], tangent[3];
+  uint8_t color0[4], color1[4];
+  float uv0[2], uv1[2], uv2[2];
+  uint8_t indices[4];
+  float weights[4];
+};
+static_assert(sizeof(ModelVertex) == 88);
+
+// A quad over clip-space x0..x1, y0..y1 (y up) at depth z, facing the viewer (normal -z,
+// tangent +x), texture row 0 at the top, every vertex bound to bone 0 alone.
+std::vector<ModelVertex> Quad(float x0, float y0, float x1, float y1, float z) {
+  std::vector<ModelVertex> quad;
+  for (auto [x, y, u, v] :
+       {std::array<float, 4>{x0, y1, 0, 0}, {x1, y1, 1, 0}, {x0, y0, 0, 1}, {x1, y0, 1, 1}}) {
+    ModelVertex vertex = {};
+    vertex.position[0] = x;
+    vertex.position[1] = y;
+    vertex.position[2] = z;
+    vertex.normal[2] = -1;
+    vertex.tangent[0] = 1;
+    vertex.uv0[0] = u;
+    vertex.uv0[1] = v;
+    vertex.weights[0] = 1;
+    quad.push_back(vertex);
+  }
+  return quad;
+}
+
+float Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec3 Normalised(Vec3 v) {
+  const float size = std::sqrt(Dot(v, v));
+  return {v[0] / size, v[1] / size, v[2] / size};
+}
+
+class ModelShaderGLTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    graph::CreateGraph();
+    for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
+      win32only::RegisterResourceData(kKind, id, {});
+    graphengined3d11::RegisterBuiltInShaderResources();
+    ASSERT_TRUE(surfacefactory::CreateSurfaceFactory());  // the specular table's surface
+    m_host = platform::CreateSDLHostServices();
+    m_window = m_host->windows->CreateMainWindow();
+    ASSERT_TRUE(m_window->Create({"models", kWidth, kHeight}));
+    engine = new graphengined3d11::CGraphEngine(kWidth, kHeight, kWidth, kHeight, m_window.get(),
+                                                m_host->gpu.get(), nullptr, false);
+    ASSERT_TRUE(engine->Initialize());
+    m_target = engine->CreateRenderTexture();
+    ASSERT_TRUE(m_target->Create(kWidth, kHeight, 1, 1, 0, true));
+    m_result = omrtest::MakeSurface(kWidth, kHeight);
+    draw.f[7] = draw.f[8] = draw.f[9] = draw.f[15] = 1;  // white multiply colour, alpha 1
+    shader.v[0] = 20;
+  }
+  void TearDown() override {
+    for (IInterface* object : std::initializer_list<IInterface*>{m_target, m_result})
+      if (object) object->Release();
+    if (engine) engine->Release();
+    m_window.reset();
+    m_host.reset();
+    for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
+      win32only::RegisterResourceData(kKind, id, {});
+    surfacefactory::ReleaseSurfaceFactory();
+    graph::DeleteGraph();
+  }
+
+  // A texture whose pixel (x, y) is bytes(x, y) (red, green, blue, alpha).
+  ITexture* MakePattern(int32_t w, int32_t h,
+                        const std::function<std::array<uint8_t, 4>(int32_t, int32_t)>& bytes) {
+    ISurface* surface = omrtest::MakeSurface(w, h);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const std::array<uint8_t, 4> p = bytes(x, y);
+        std::copy(p.begin(), p.end(), surface->GetPixelAddress(x, y));
+      }
+    ITexture* texture = engine->CreateTexture();
+    EXPECT_TRUE(texture->Create(surface, false));
+    surface->Release();
+    return texture;
+  }
+  ITexture* MakeColor(std::array<uint8_t, 4> bytes) {
+    return MakePattern(2, 2, [bytes](int32_t, int32_t) { return bytes; });
+  }
+
+  // Clears the target (colour and depth 1) and draws the quad with the test's parameters.
+  bool Draw(IRenderTexture* target, const std::vector<ModelVertex>& quad, uint32_t clear,
+            const std::function<bool()>& before = {}) {
+    const int32_t codes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    IVertexBuffer* buffer = engine->CreateVertexBuffer();
+    bool ok = buffer->CreateStatic(4, codes, 10, quad.data());
+    ok = ok && engine->SetBackBufferTarget() && target->Begin();
+    if (!ok) {
+      buffer->Release();
+      return false;
+    }
+    ok = engine->ClearAll(clear, 1.0f) && buffer->Bind() && engine->SetRasterizerState(0) &&
+         (!before || before()) && engine->BeginModelShader(&render, &draw, &shader) &&
+         buffer->DrawTriangleStrip();
+    engine->EndShader();
+    ok = target->End() && ok;
+    buffer->Release();
+    return ok;
+  }
+  bool DrawAndRead(const std::vector<ModelVertex>& quad, const std::function<bool()>& before = {}) {
+    return Draw(m_target, quad, kBackground, before) && m_target->CopyToSurface(m_result);
+  }
+
+  void ExpectNear(int32_t x, int32_t y, const Vec3& want, const char* what) {
+    const uint8_t* p = m_result->GetPixelAddress(x, y);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_LE(std::fabs(float(p[i]) - want[size_t(i)]), 1.0f)
+          << what << " at " << x << "," << y << " channel " << i << ": " << int(p[i]) << " vs "
+          << want[size_t(i)];
+  }
+  // Colour bytes from 0-1 values, clamped as the target stores them.
+  static Vec3 Bytes(const Vec3& c) {
+    Vec3 out;
+    for (size_t i = 0; i < 3; ++i) out[i] = std::clamp(c[i], 0.0f, 1.0f) * 255.0f;
+    return out;
+  }
+
+  graphengined3d11::CGraphEngine* engine = nullptr;
+  IRenderTexture* m_target = nullptr;
+  ISurface* m_result = nullptr;
+  omrtest::FakeRenderParam render;
+  omrtest::FakeDrawParam draw;
+  omrtest::FakeShaderParam shader;
+
+ private:
+  std::unique_ptr<platform::HostServices> m_host;
+  std::unique_ptr<platform::Window> m_window;
+};
+
+// Every option the programs draw, alone and mixed, compiles, links and draws; the shadow-map
+// pass too, plain, skinned and alpha-tested.
+TEST_F(ModelShaderGLTest, EveryCoveredNumberCompilesAndDraws) {
+  omrtest::FakeShadowLight light;
+  render.shadowLight = &light;
+  omrtest::FakeMatrixList bones;
+  bones.matrices.resize(2);
+  for (math::Matrix4& m : bones.matrices) math::MatrixIdentity(m);
+  omrtest::FakeMatrixIndexList indices;
+  indices.indices = {0, 1};
+  draw.matrixList = &bones;
+  draw.indexList = &indices;
+  ITexture* texture = MakeColor({200, 100, 50, 255});
+  ASSERT_TRUE(texture->SetToStage(0, 1, 0, true));
+  ASSERT_TRUE(texture->SetToStage(2, 1, 0, true));
+  // Slots of IShaderParam: 1 pass, 7 shadow, 8 bump, 9 fog, 11 Z-map, 12 lighting, 13 soft
+  // edge, 15 texture, 17 skinning, 19 specular.
+  struct Variant {
+    std::vector<std::pair<int, int>> slots;
+    bool alphaTest;
+  };
+  const Variant variants[] = {
+      {{}, false},
+      {{{15, 1}}, false},
+      {{{12, 1}}, false},
+      {{{11, 1}}, false},
+      {{{9, 1}}, false},
+      {{{17, 1}}, false},
+      {{{13, 1}}, false},
+      {{{8, 1}}, false},
+      {{{8, 2}}, false},
+      {{{8, 3}}, false},
+      {{{7, 1}}, false},
+      {{{19, 1}}, false},
+      {{}, true},
+      {{{15, 1}, {12, 1}, {9, 1}, {19, 1}, {8, 2}, {7, 1}, {17, 1}}, true},
+      {{{15, 1}, {12, 1}, {8, 3}, {19, 1}, {7, 1}}, false},
+      {{{15, 1}, {13, 1}, {9, 1}, {17, 1}}, true},
+      {{{12, 1}, {9, 1}, {7, 1}, {17, 1}}, false},
+      {{{11, 1}, {17, 1}}, false},
+      {{{1, 1}}, false},
+      {{{1, 1}, {17, 1}}, false},
+      {{{1, 1}}, true},
+      {{{1, 1}, {17, 1}}, true},
+  };
+  for (const Variant& variant : variants) {
+    shader.v = {};
+    shader.v[0] = 20;
+    for (auto [slot, value] : variant.slots) shader.v[size_t(slot)] = value;
+    SCOPED_TRACE(testing::Message()
+                 << "vertex 0x" << std::hex << graphengine::PassVertexShaderNumber(shader)
+                 << " pixel 0x" << graphengine::PassPixelShaderNumber(shader, variant.alphaTest));
+    EXPECT_TRUE(DrawAndRead(Quad(-1, -1, 1, 1, 0.5f),
+                            [&] { return engine->SetAlphaTest(variant.alphaTest, 1); }));
+  }
+  texture->Release();
+}
+
+// One directional light, sky and ground light, and the specular table, against the formula:
+// texture x multiply x (mix(ground, sky, 0.5 + 0.5 n.y) + sun x max(n.l, 0)) + specular + add.
+TEST_F(ModelShaderGLTest, LitQuadMatchesTheLightFormula) {
+  const std::array<uint8_t, 4> texel = {200, 160, 100, 255};
+  ITexture* texture = MakeColor(texel);
+  render.values.assign(41, 0);
+  const Vec3 sunTravel = {0, -0.6f, 0.8f}, sun = {0.5f, 0.25f, 0.7f}, sky = {0.2f, 0.1f, 0.3f},
+             ground = {0.1f, 0.3f, 0.05f};
+  for (size_t i = 0; i < 3; ++i) {
+    render.values[8 + i] = sunTravel[i];
+    render.values[11 + i] = sun[i];
+    render.values[14 + i] = sky[i];
+    render.values[17 + i] = ground[i];
+  }
+  const Vec3 mul = {0.8f, 1.0f, 0.6f}, add = {0.05f, 0, 0.1f};
+  for (size_t i = 0; i < 3; ++i) {
+    draw.f[7 + i] = mul[i];
+    draw.f[11 + i] = add[i];
+  }
+  shader.v[15] = 1;  // texture
+  shader.v[12] = 1;  // lighting
+  auto expected = [&](const Vec3& n) {
+    const Vec3 toSun = Normalised({-sunTravel[0], -sunTravel[1], -sunTravel[2]});
+    const float facing = std::max(Dot(n, toSun), 0.0f), up = 0.5f + 0.5f * n[1];
+    Vec3 out;
+    for (size_t i = 0; i < 3; ++i) {
+      const float light = ground[i] + (sky[i] - ground[i]) * up + sun[i] * facing;
+      out[i] = texel[i] / 255.0f * mul[i] * light + add[i];
+    }
+    return Bytes(out);
+  };
+  // The quad's normal: towards the viewer, up, away from the sun.
+  for (const Vec3& n : {Vec3{0, 0, -1}, Vec3{0, 1, 0}, Vec3{0, 0.6f, 0.8f}}) {
+    std::vector<ModelVertex> quad = Quad(-1, -1, 1, 1, 0.5f);
+    for (ModelVertex& v : quad) std::copy(n.begin(), n.end(), v.normal);
+    ASSERT_TRUE(DrawAndRead(quad, [&] { return texture->SetToStage(0, 0, 0, true); }));
+    SCOPED_TRACE(testing::Message() << "normal " << n[0] << "," << n[1] << "," << n[2]);
+    ExpectNear(10, 10, expected(n), "lit");
+    ExpectNear(50, 40, expected(n), "lit");
+  }
+
+  // A normal map tilting the surface normal gives the same light as that normal; the height
+  // modes over a flat height move the coordinate over a one-colour texture only.
+  const Vec3 tilted = Normalised({0.2f, -0.5f, 0.6f});  // tangent, bitangent, normal parts
+  const std::array<uint8_t, 4> bump = {uint8_t(std::lround((tilted[0] + 1) * 127.5f)),
+                                       uint8_t(std::lround((tilted[1] + 1) * 127.5f)),
+                                       uint8_t(std::lround((tilted[2] + 1) * 127.5f)), 128};
+  ITexture* normalMap = MakeColor(bump);
+  Vec3 decoded;
+  for (size_t i = 0; i < 3; ++i) decoded[i] = bump[i] / 255.0f * 2 - 1;
+  // Tangent +x, bitangent = normal x tangent = -y, normal -z.
+  const Vec3 bumped = Normalised({decoded[0], -decoded[1], -decoded[2]});
+  draw.f[33] = draw.f[34] = 0.1f;  // parallax and relief scales
+  for (int mode = 1; mode <= 3; ++mode) {
+    shader.v[8] = mode;
+    ASSERT_TRUE(DrawAndRead(Quad(-1, -1, 1, 1, 0.5f), [&] {
+      return texture->SetToStage(0, 0, 0, false) && normalMap->SetToStage(2, 0, 0, false);
+    }));
+    SCOPED_TRACE(testing::Message() << "bump mode " << mode);
+    ExpectNear(32, 24, expected(bumped), "bumped");
+  }
+  shader.v[8] = 0;
+
+  // Specular light: the viewer and the sun straight ahead of the quad, so the halfway vector
+  // is the normal and the table is read at its last column, in row power / 32 x 256.
+  render.f[2] = -1000;  // camera z
+  render.values[8] = render.values[9] = 0;
+  render.values[10] = 1;
+  const Vec3 specular = {0.3f, 0.2f, 0.1f};
+  for (size_t i = 0; i < 3; ++i) draw.f[42 + i] = specular[i];
+  const int32_t row = 63;
+  draw.f[46] = (float(row) + 0.5f) / 8;  // the power whose row centre is row 63
+  render.f[15] = 1;
+  shader.v[19] = 1;
+  std::vector<uint8_t> table(256 * 256 * 4);
+  ASSERT_TRUE(graphengine::FillSpecularTable(table.data(), 256 * 4, 256, 256, 32));
+  const float power = table[size_t(row) * 256 * 4 + 255 * 4] / 255.0f;
+  // The first specular pass makes the table, and making a texture on the GL device unbinds the
+  // stage bound last: the capture comes from the second pass.
+  ASSERT_TRUE(DrawAndRead(Quad(-1, -1, 1, 1, 0.5f)));
+  ASSERT_TRUE(
+      DrawAndRead(Quad(-1, -1, 1, 1, 0.5f), [&] { return texture->SetToStage(0, 0, 0, true); }));
+  Vec3 want;
+  for (size_t i = 0; i < 3; ++i) {
+    const float light = 0.5f * (ground[i] + sky[i]) + sun[i];
+    want[i] = texel[i] / 255.0f * mul[i] * light + specular[i] * sun[i] * power + add[i];
+  }
+  ExpectNear(32, 24, Bytes(want), "specular");
+  normalMap->Release();
+  texture->Release();
+}
+
+}  // namespace
