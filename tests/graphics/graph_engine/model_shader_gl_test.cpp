@@ -309,4 +309,179 @@ TEST_F(ModelShaderGLTest, LitQuadMatchesTheLightFormula) {
   texture->Release();
 }
 
+// Scattering fog on an unlit quad whose corners all lie at one distance from the camera, so
+// every pixel takes the corners' value: colour x exp(-(bR + bM) s) + inscattered sunlight.
+TEST_F(ModelShaderGLTest, FogAtAKnownDistanceMatchesTheScatteringFormula) {
+  render.values.assign(41, 0);
+  const float rayleigh = 0.5f, mie = 0.25f, g = 0.2f, scale = 20;
+  const Vec3 sunColor = {1, 0.8f, 0.6f}, strength = {0.5f, 0.5f, 0.5f};
+  render.values[20] = rayleigh;
+  render.values[21] = mie;
+  render.values[22] = g;
+  render.values[23] = scale;
+  render.values[26] = 1;  // the sun's light travels along +z
+  for (size_t i = 0; i < 3; ++i) {
+    render.values[27 + i] = sunColor[i];
+    render.values[30 + i] = strength[i];
+  }
+  render.f[2] = -9.5f;  // camera z: the corners (±1, ±1, 0.5) lie sqrt(102) away
+  const Vec3 color = {0.2f, 0.4f, 0.6f};
+  for (size_t i = 0; i < 3; ++i) draw.f[7 + i] = color[i];
+  shader.v[9] = 1;
+  ASSERT_TRUE(DrawAndRead(Quad(-1, -1, 1, 1, 0.5f)));
+
+  const float distance = std::sqrt(102.0f), cosine = -10 / distance;
+  const float extinction = std::exp(-(rayleigh + mie) * distance / scale);
+  const float phase =
+      rayleigh * 3 * kPi / 16 * (1 + cosine * cosine) +
+      mie * kPi / 4 * (1 - g) * (1 - g) / std::pow(1 + g * g - 2 * g * cosine, 1.5f);
+  Vec3 want;
+  for (size_t i = 0; i < 3; ++i)
+    want[i] = color[i] * extinction +
+              phase / (rayleigh + mie) * (1 - extinction) * sunColor[i] * strength[i];
+  ExpectNear(32, 24, Bytes(want), "fogged");
+  ExpectNear(3, 45, Bytes(want), "fogged");
+}
+
+// A red quad bound to palette entry 0 (skeleton bone 2 through the index list) moves with that
+// bone: translated, turned a quarter about z (row vectors: (x, y) to (-y, x)) and moved, and
+// blended half and half with a second bone.
+TEST_F(ModelShaderGLTest, SkinnedQuadFollowsItsBones) {
+  omrtest::FakeMatrixList skeleton;
+  skeleton.matrices.resize(3);
+  for (math::Matrix4& m : skeleton.matrices) math::MatrixIdentity(m);
+  omrtest::FakeMatrixIndexList indices;
+  indices.indices = {2, 1};
+  draw.matrixList = &skeleton;
+  draw.indexList = &indices;
+  draw.f[8] = draw.f[9] = 0;  // red
+  shader.v[17] = 1;
+  const Vec3 red = {255, 0, 0}, background = {0x33, 0x66, 0x99};
+  auto translate = [](math::Matrix4& m, float x, float y) {
+    math::MatrixIdentity(m);
+    m.m[3][0] = x;
+    m.m[3][1] = y;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> pose;
+    float secondWeight;
+    int32_t x, y;  // a pixel inside the moved quad
+  };
+  const Case cases[] = {
+      {"translated", [&] { translate(skeleton.matrices[2], 0.6f, 0); }, 0, 32, 24},
+      {"turned and moved",
+       [&] {
+         math::Matrix4& m = skeleton.matrices[2];
+         translate(m, 0.2f, 0.1f);
+         m.m[0][0] = m.m[1][1] = 0;
+         m.m[0][1] = 1;
+         m.m[1][0] = -1;
+       },
+       0, 38, 36},
+      {"blended",
+       [&] {
+         translate(skeleton.matrices[2], 0.6f, 0);
+         translate(skeleton.matrices[1], 0.6f, 0.6f);
+       },
+       0.5f, 32, 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (math::Matrix4& m : skeleton.matrices) math::MatrixIdentity(m);
+    c.pose();
+    // Centred on (-0.6, 0): pixel (12, 24) before it moves.
+    std::vector<ModelVertex> quad = Quad(-0.8f, -0.2f, -0.4f, 0.2f, 0.5f);
+    for (ModelVertex& v : quad) {
+      v.indices[1] = 1;
+      v.weights[0] = 1 - c.secondWeight;
+      v.weights[1] = c.secondWeight;
+    }
+    ASSERT_TRUE(DrawAndRead(quad));
+    ExpectNear(c.x, c.y, red, "moved quad");
+    ExpectNear(12, 24, background, "where it was");
+  }
+  // A skeleton shorter than the index list fails the pass before anything draws.
+  skeleton.matrices.resize(2);
+  EXPECT_FALSE(DrawAndRead(Quad(-0.8f, -0.2f, -0.4f, 0.2f, 0.5f)));
+}
+
+// The caster pass writes depth and depth squared where the caster's texture passes the alpha
+// test; a shadow-mode draw then darkens by the shadow density where the map holds a nearer
+// caster, and leaves the rest.
+TEST_F(ModelShaderGLTest, ShadowMapPassAndShadowedDraw) {
+  IRenderTexture* map = engine->CreateRenderTexture();
+  ASSERT_TRUE(map->Create(kWidth, kHeight, 1, 3, 0, true));  // two 16-bit float channels
+  ITexture* caster = MakePattern(2, 1, [](int32_t x, int32_t) {
+    return std::array<uint8_t, 4>{0, 0, 0, uint8_t(x ? 100 : 255)};
+  });
+  shader.v[1] = 1;  // the shadow-map pass
+  auto drawCaster = [&](IRenderTexture* target) {
+    const bool ok = Draw(target, Quad(-1, -1, 1, 1, 0.25f), 0xFFFFFFFF, [&] {
+      return caster->SetToStage(0, 0, 0, true) && engine->SetAlphaTest(true, 192);
+    });
+    return engine->SetAlphaTest(false, 0) && ok;
+  };
+  // Read back through an 8-bit target (the device reads back only those), then drawn for use.
+  ASSERT_TRUE(drawCaster(m_target));
+  ASSERT_TRUE(m_target->CopyToSurface(m_result));
+  ExpectNear(10, 20, {0.25f * 255, 0.0625f * 255, 0}, "caster depth");
+  ExpectNear(50, 20, {255, 255, 255}, "cut out: still clear");
+  ASSERT_TRUE(drawCaster(map));
+
+  // Light space = clip space, mapped to the map's texture coordinates.
+  omrtest::FakeShadowLight light;
+  light.matrix.m[0][0] = 0.5f;
+  light.matrix.m[1][1] = -0.5f;
+  light.matrix.m[3][0] = light.matrix.m[3][1] = 0.5f;
+  render.shadowLight = &light;
+  render.f[19] = 0.02f;  // depth bias
+  render.f[28] = 0.5f;   // shadow density
+  const Vec3 color = {0.8f, 0.6f, 0.4f};
+  for (size_t i = 0; i < 3; ++i) draw.f[7 + i] = color[i];
+  shader.v = {};
+  shader.v[0] = 20;
+  shader.v[7] = 1;
+  ASSERT_TRUE(
+      DrawAndRead(Quad(-1, -1, 1, 1, 0.5f), [&] { return map->SetToStage(5, 0, 0, true); }));
+  // Mean 0.25, variance at its floor of 1e-4, depth 0.5 - 0.02.
+  const float gap = 0.48f, lit = 1e-4f / (1e-4f + gap * gap), factor = 1 - 0.5f * (1 - lit);
+  ExpectNear(10, 20, Bytes({color[0] * factor, color[1] * factor, color[2] * factor}), "shadow");
+  ExpectNear(50, 20, Bytes(color), "lit");
+  caster->Release();
+  map->Release();
+}
+
+// The Z-map variant writes the view depth over the far plane; a soft-edged draw fades as the
+// Z-map's scene comes within the soft-edge distance behind it.
+TEST_F(ModelShaderGLTest, ZMapDepthAndSoftEdges) {
+  render.f[5] = 2;  // far plane
+  shader.v[11] = 1;
+  ASSERT_TRUE(DrawAndRead(Quad(-1, -1, 1, 1, 0.5f)));
+  ExpectNear(20, 20, {0.25f * 255, 0.25f * 255, 0.25f * 255}, "depth / far");
+
+  // Scene depth 128 / 255 x 2 on the left, 64 / 255 x 2 (just behind the quad) on the right.
+  ITexture* zMap = MakePattern(kWidth, kHeight, [](int32_t x, int32_t) {
+    const uint8_t d = x < kWidth / 2 ? 128 : 64;
+    return std::array<uint8_t, 4>{d, d, d, 255};
+  });
+  render.f[10] = kWidth;
+  render.f[11] = kHeight;
+  render.f[17] = 1;  // soft-edge distance
+  const Vec3 color = {0.9f, 0.5f, 0.1f}, background = {0.2f, 0.4f, 0.6f};
+  for (size_t i = 0; i < 3; ++i) draw.f[7 + i] = color[i];
+  shader.v[11] = 0;
+  shader.v[13] = 1;
+  ASSERT_TRUE(DrawAndRead(Quad(-1, -1, 1, 1, 0.5f), [&] {
+    return engine->SetBlendMode(1) && zMap->SetToStage(6, 0, 0, true);
+  }));
+  for (auto [x, depth] : {std::pair{10, 128}, std::pair{50, 64}}) {
+    const float a = std::clamp(depth / 255.0f * 2 - 0.5f, 0.0f, 1.0f);
+    Vec3 want;
+    for (size_t i = 0; i < 3; ++i) want[i] = color[i] * a + background[i] * (1 - a);
+    ExpectNear(x, 20, Bytes(want), "soft edge");
+  }
+  zMap->Release();
+}
+
 }  // namespace
