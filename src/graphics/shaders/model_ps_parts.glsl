@@ -25,9 +25,10 @@ vec2 BumpCoordinate(vec2 coordinate, vec3 toEye) {
 #elif BUMP == 3
   const int kSteps = 16;
   vec2 step = -eye.xy / eye.z * pc[8].y / float(kSteps);
+  vec2 dx = dFdx(coordinate), dy = dFdy(coordinate);  // the loop's lookups are not uniform
   float depth = 0.0;
   for (int i = 0; i < kSteps; ++i) {
-    if (depth >= 1.0 - texture(tex2, coordinate).a) break;
+    if (depth >= 1.0 - textureGrad(tex2, coordinate, dx, dy).a) break;
     coordinate += step;
     depth += 1.0 / float(kSteps);
   }

@@ -445,9 +445,26 @@ TEST_F(ModelShaderGLTest, ShadowMapPassAndShadowedDraw) {
   ASSERT_TRUE(
       DrawAndRead(Quad(-1, -1, 1, 1, 0.5f), [&] { return map->SetToStage(5, 0, 0, true); }));
   // Mean 0.25, variance at its floor of 1e-4, depth 0.5 - 0.02.
-  const float gap = 0.48f, lit = 1e-4f / (1e-4f + gap * gap), factor = 1 - 0.5f * (1 - lit);
+  const float gap = 0.48f, chance = 1e-4f / (1e-4f + gap * gap), factor = 1 - 0.5f * (1 - chance);
   ExpectNear(10, 20, Bytes({color[0] * factor, color[1] * factor, color[2] * factor}), "shadow");
   ExpectNear(50, 20, Bytes(color), "lit");
+
+  // Lit, the shadow takes only the sun's part: sun (0.5) facing the quad, sky and ground 0.2.
+  render.values.assign(41, 0);
+  render.values[10] = 1;
+  for (size_t i = 0; i < 3; ++i) {
+    render.values[11 + i] = 0.5f;
+    render.values[14 + i] = render.values[17 + i] = 0.2f;
+  }
+  shader.v[12] = 1;
+  ASSERT_TRUE(
+      DrawAndRead(Quad(-1, -1, 1, 1, 0.5f), [&] { return map->SetToStage(5, 0, 0, true); }));
+  auto lit = [&](float shadow) {
+    return Bytes({color[0] * (0.2f + 0.5f * shadow), color[1] * (0.2f + 0.5f * shadow),
+                  color[2] * (0.2f + 0.5f * shadow)});
+  };
+  ExpectNear(10, 20, lit(factor), "lit shadow");
+  ExpectNear(50, 20, lit(1), "lit");
   caster->Release();
   map->Release();
 }
