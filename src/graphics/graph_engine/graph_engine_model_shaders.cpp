@@ -8,12 +8,12 @@ namespace graphengined3d11 {
 namespace {
 
 // The options the model programs draw: texture (4), lighting (7), Z-map (9), fog (13, vertex),
-// skinning (14, vertex), soft edge (16), bump (17-18), shadow (20), specular (22) and the alpha
-// test (24, pixel).
+// skinning (14, vertex), soft edge (16), bump (17-18), shadow (20), specular (22), and in pixel
+// programs the light map (12), grayscale (21) and the alpha test (24).
 constexpr uint32_t kModelOptions =
     1u << 4 | 1u << 7 | 1u << 9 | 1u << 16 | 3u << 17 | 1u << 20 | 1u << 22;
 constexpr uint32_t kModelVertexOptions = kModelOptions | 1u << 13 | 1u << 14;
-constexpr uint32_t kModelPixelOptions = kModelOptions | 1u << 24;
+constexpr uint32_t kModelPixelOptions = kModelOptions | 1u << 12 | 1u << 21 | 1u << 24;
 
 std::string Join(uint32_t number, const char* main, const char* parts) {
   const char* mainText = FindBuiltInShaderSource(main);

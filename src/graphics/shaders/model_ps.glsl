@@ -1,21 +1,26 @@
 // Model pixels, one program for every model number; SHADER_NUMBER's bits pick the parts. The
 // colour is texture x multiply colour, lit when bit 7 asks (model_ps_parts.glsl), plus the add
-// colour, then fogged by what the vertex program worked out (1 and 0 without fog). Stages: 0
-// texture, 2 normal map, 5 shadow map, 6 Z-map, 7 specular table.
+// colour, then turned grey by the amount of register 8 z and fogged by what the vertex program
+// worked out (1 and 0 without fog). Stages: 0 texture, 1 light map (on the second coordinate
+// pair), 2 normal map, 5 shadow map, 6 Z-map, 7 specular table.
 #define TEXTURED ((SHADER_NUMBER & 0x10) != 0)
 #define LIT ((SHADER_NUMBER & 0x80) != 0)
 #define ZMAP ((SHADER_NUMBER & 0x200) != 0)
+#define LIGHT_MAP ((SHADER_NUMBER & 0x1000) != 0)
 #define SOFT_EDGE ((SHADER_NUMBER & 0x10000) != 0)
 #define BUMP ((SHADER_NUMBER >> 17) & 3)
 #define SHADOWED ((SHADER_NUMBER & 0x100000) != 0)
+#define GRAYSCALE ((SHADER_NUMBER & 0x200000) != 0)
 #define SPECULAR ((SHADER_NUMBER & 0x400000) != 0)
 #define ALPHA_TEST ((SHADER_NUMBER & 0x1000000) != 0)
 
 layout(std140) uniform PSConstants { vec4 pc[12]; };
 uniform sampler2D tex0;
+uniform sampler2D tex1;
 uniform sampler2D tex6;
 
 in vec2 uv;
+in vec2 lightMapUv;
 in vec4 mulColor;
 in vec4 addColor;
 in vec3 worldPosition;
@@ -53,6 +58,9 @@ void main() {
 #endif
   vec3 color = base.rgb * mulColor.rgb;
   float alpha = base.a * mulColor.a;
+#if LIGHT_MAP
+  color *= texture(tex1, lightMapUv).rgb;
+#endif
 #if LIT
   vec3 normal = SurfaceNormal(coordinate);
   float shadow = ShadowFactor();
@@ -60,7 +68,11 @@ void main() {
 #elif SHADOWED
   color *= ShadowFactor();
 #endif
-  color = (color + addColor.rgb) * fogExtinction + fogInscatter;
+  color += addColor.rgb;
+#if GRAYSCALE
+  color = mix(color, vec3(dot(color, vec3(0.299, 0.587, 0.114))), clamp(pc[8].z, 0.0, 1.0));
+#endif
+  color = color * fogExtinction + fogInscatter;
 #if SOFT_EDGE
   // Fades out where the scene behind comes within the distance of register 11 (x; y is 1 / x).
   vec2 texel = 0.5 / vec2(textureSize(tex6, 0));  // the projection aims at texel corners

@@ -11,12 +11,14 @@ layout(location = 1) in vec3 position;
 layout(location = 2) in vec3 normal;
 layout(location = 3) in vec3 tangent;
 layout(location = 6) in vec2 texcoord;
+layout(location = 7) in vec2 texcoord1;
 layout(location = 9) in uvec4 blendIndices;
 layout(location = 10) in vec4 blendWeights;
 
 layout(std140) uniform VSConstants { vec4 vc[287]; };
 
 out vec2 uv;
+out vec2 lightMapUv;  // the second coordinate pair
 out vec4 mulColor;
 out vec4 addColor;
 out vec3 worldPosition;
@@ -43,6 +45,7 @@ void main() {
   worldNormal = n * mat3(world);
   worldTangent = t * mat3(world);
   uv = texcoord + vc[25].xy;  // texture-coordinate scroll
+  lightMapUv = texcoord1;
   mulColor = vc[16];          // multiply colour (or the edge colour) and alpha
   addColor = vc[17];
   viewDepth = (v * mat4(vc[4], vc[5], vc[6], vc[7])).z;

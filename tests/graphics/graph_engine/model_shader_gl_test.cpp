@@ -35,7 +35,8 @@ struct ModelVertex {
 static_assert(sizeof(ModelVertex) == 88);
 
 // A quad over clip-space x0..x1, y0..y1 (y up) at depth z, facing the viewer (normal -z,
-// tangent +x), texture row 0 at the top, every vertex bound to bone 0 alone.
+// tangent +x), texture row 0 at the top in both coordinate pairs, every vertex bound to bone 0
+// alone.
 std::vector<ModelVertex> Quad(float x0, float y0, float x1, float y1, float z) {
   std::vector<ModelVertex> quad;
   for (auto [x, y, u, v] :
@@ -46,8 +47,8 @@ std::vector<ModelVertex> Quad(float x0, float y0, float x1, float y1, float z) {
     vertex.position[2] = z;
     vertex.normal[2] = -1;
     vertex.tangent[0] = 1;
-    vertex.uv0[0] = u;
-    vertex.uv0[1] = v;
+    vertex.uv0[0] = vertex.uv1[0] = u;
+    vertex.uv0[1] = vertex.uv1[1] = v;
     vertex.weights[0] = 1;
     quad.push_back(vertex);
   }
@@ -174,8 +175,8 @@ TEST_F(ModelShaderGLTest, EveryCoveredNumberCompilesAndDraws) {
   ITexture* texture = MakeColor({200, 100, 50, 255});
   ASSERT_TRUE(texture->SetToStage(0, 1, 0, true));
   ASSERT_TRUE(texture->SetToStage(2, 1, 0, true));
-  // Slots of IShaderParam: 1 pass, 7 shadow, 8 bump, 9 fog, 11 Z-map, 12 lighting, 13 soft
-  // edge, 15 texture, 17 skinning, 19 specular.
+  // Slots of IShaderParam: 1 pass, 7 shadow, 8 bump, 9 fog, 10 light map, 11 Z-map, 12
+  // lighting, 13 soft edge, 15 texture, 17 skinning, 19 specular, 22 grayscale.
   struct Variant {
     std::vector<std::pair<int, int>> slots;
     bool alphaTest;
@@ -193,10 +194,12 @@ TEST_F(ModelShaderGLTest, EveryCoveredNumberCompilesAndDraws) {
       {{{8, 3}}, false},
       {{{7, 1}}, false},
       {{{19, 1}}, false},
+      {{{10, 1}}, false},
+      {{{22, 1}}, false},
       {{}, true},
       {{{15, 1}, {12, 1}, {9, 1}, {19, 1}, {8, 2}, {7, 1}, {17, 1}}, true},
       {{{15, 1}, {12, 1}, {8, 3}, {19, 1}, {7, 1}}, false},
-      {{{15, 1}, {13, 1}, {9, 1}, {17, 1}}, true},
+      {{{15, 1}, {13, 1}, {9, 1}, {17, 1}, {10, 1}, {22, 1}}, true},
       {{{12, 1}, {9, 1}, {7, 1}, {17, 1}}, false},
       {{{11, 1}, {17, 1}}, false},
       {{{1, 1}}, false},
@@ -499,6 +502,33 @@ TEST_F(ModelShaderGLTest, ZMapDepthAndSoftEdges) {
     ExpectNear(x, 20, Bytes(want), "soft edge");
   }
   zMap->Release();
+}
+
+// The light map (stage 1, second coordinate pair) multiplies the texture; grayscale mixes the
+// colour towards its luminance by the draw's amount.
+TEST_F(ModelShaderGLTest, LightMapAndGrayscale) {
+  const std::array<uint8_t, 4> texel = {200, 100, 50, 255}, light = {128, 255, 64, 255};
+  ITexture* texture = MakeColor(texel);
+  ITexture* lightMap = MakeColor(light);
+  const Vec3 add = {0.1f, 0, 0.05f};
+  for (size_t i = 0; i < 3; ++i) draw.f[11 + i] = add[i];
+  shader.v[15] = 1;
+  shader.v[10] = 1;
+  shader.v[22] = 1;
+  for (float amount : {0.0f, 0.5f, 1.0f, 2.0f}) {
+    draw.f[50] = amount;
+    ASSERT_TRUE(DrawAndRead(Quad(-1, -1, 1, 1, 0.5f), [&] {
+      return texture->SetToStage(0, 0, 0, true) && lightMap->SetToStage(1, 0, 0, true);
+    }));
+    Vec3 color;
+    for (size_t i = 0; i < 3; ++i) color[i] = texel[i] / 255.0f * light[i] / 255.0f + add[i];
+    const float grey = Dot(color, {0.299f, 0.587f, 0.114f}), mix = std::min(amount, 1.0f);
+    for (float& c : color) c += (grey - c) * mix;
+    SCOPED_TRACE(testing::Message() << "grayscale " << amount);
+    ExpectNear(32, 24, Bytes(color), "light-mapped");
+  }
+  lightMap->Release();
+  texture->Release();
 }
 
 }  // namespace

@@ -51,8 +51,6 @@ TEST_F(ModelShaderTest, NumbersBeyondTheProgramsFailWithTheirMessage) {
       {23, 1, "頂点シェーダ【 0x00800083 】の作成に失敗しました"},      // edge
       {14, 1, "ピクセルシェーダ【 0x000000a7 】の作成に失敗しました"},  // lapping texture
       {16, 1, "ピクセルシェーダ【 0x00000487 】の作成に失敗しました"},  // debug display
-      {10, 1, "ピクセルシェーダ【 0x00001087 】の作成に失敗しました"},  // light map
-      {22, 1, "ピクセルシェーダ【 0x00200087 】の作成に失敗しました"},  // grayscale
   };
   omrtest::MessageCapture boxes;
   for (const Case& c : cases) {
