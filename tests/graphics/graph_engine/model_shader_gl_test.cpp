@@ -415,8 +415,9 @@ TEST_F(ModelShaderGLTest, SkinnedQuadFollowsItsBones) {
 TEST_F(ModelShaderGLTest, ShadowMapPassAndShadowedDraw) {
   IRenderTexture* map = engine->CreateRenderTexture();
   ASSERT_TRUE(map->Create(kWidth, kHeight, 1, 3, 0, true));  // two 16-bit float channels
-  ITexture* caster = MakePattern(2, 1, [](int32_t x, int32_t) {
-    return std::array<uint8_t, 4>{0, 0, 0, uint8_t(x ? 100 : 255)};
+  // Only the caster's top-left quarter passes the alpha test.
+  ITexture* caster = MakePattern(2, 2, [](int32_t x, int32_t y) {
+    return std::array<uint8_t, 4>{0, 0, 0, uint8_t(x || y ? 100 : 255)};
   });
   shader.v[1] = 1;  // the shadow-map pass
   auto drawCaster = [&](IRenderTexture* target) {
@@ -428,8 +429,9 @@ TEST_F(ModelShaderGLTest, ShadowMapPassAndShadowedDraw) {
   // Read back through an 8-bit target (the device reads back only those), then drawn for use.
   ASSERT_TRUE(drawCaster(m_target));
   ASSERT_TRUE(m_target->CopyToSurface(m_result));
-  ExpectNear(10, 20, {0.25f * 255, 0.0625f * 255, 0}, "caster depth");
-  ExpectNear(50, 20, {255, 255, 255}, "cut out: still clear");
+  ExpectNear(10, 10, {0.25f * 255, 0.0625f * 255, 0}, "caster depth");
+  ExpectNear(50, 10, {255, 255, 255}, "cut out: still clear");
+  ExpectNear(10, 40, {255, 255, 255}, "cut out: still clear");
   ASSERT_TRUE(drawCaster(map));
 
   // Light space = clip space, mapped to the map's texture coordinates.
@@ -449,8 +451,9 @@ TEST_F(ModelShaderGLTest, ShadowMapPassAndShadowedDraw) {
       DrawAndRead(Quad(-1, -1, 1, 1, 0.5f), [&] { return map->SetToStage(5, 0, 0, true); }));
   // Mean 0.25, variance at its floor of 1e-4, depth 0.5 - 0.02.
   const float gap = 0.48f, chance = 1e-4f / (1e-4f + gap * gap), factor = 1 - 0.5f * (1 - chance);
-  ExpectNear(10, 20, Bytes({color[0] * factor, color[1] * factor, color[2] * factor}), "shadow");
-  ExpectNear(50, 20, Bytes(color), "lit");
+  ExpectNear(10, 10, Bytes({color[0] * factor, color[1] * factor, color[2] * factor}), "shadow");
+  for (auto [x, y] : {std::pair{50, 10}, std::pair{10, 40}, std::pair{50, 40}})
+    ExpectNear(x, y, Bytes(color), "lit");
 
   // Lit, the shadow takes only the sun's part: sun (0.5) facing the quad, sky and ground 0.2.
   render.values.assign(41, 0);
@@ -466,8 +469,8 @@ TEST_F(ModelShaderGLTest, ShadowMapPassAndShadowedDraw) {
     return Bytes({color[0] * (0.2f + 0.5f * shadow), color[1] * (0.2f + 0.5f * shadow),
                   color[2] * (0.2f + 0.5f * shadow)});
   };
-  ExpectNear(10, 20, lit(factor), "lit shadow");
-  ExpectNear(50, 20, lit(1), "lit");
+  ExpectNear(10, 10, lit(factor), "lit shadow");
+  ExpectNear(10, 40, lit(1), "lit");
   caster->Release();
   map->Release();
 }
@@ -480,9 +483,10 @@ TEST_F(ModelShaderGLTest, ZMapDepthAndSoftEdges) {
   ASSERT_TRUE(DrawAndRead(Quad(-1, -1, 1, 1, 0.5f)));
   ExpectNear(20, 20, {0.25f * 255, 0.25f * 255, 0.25f * 255}, "depth / far");
 
-  // Scene depth 128 / 255 x 2 on the left, 64 / 255 x 2 (just behind the quad) on the right.
-  ITexture* zMap = MakePattern(kWidth, kHeight, [](int32_t x, int32_t) {
-    const uint8_t d = x < kWidth / 2 ? 128 : 64;
+  // Scene depth 128 / 255 x 2 in the even columns of the top half, elsewhere 64 / 255 x 2 (just
+  // behind the quad): each pixel reads its own texel, not a neighbour.
+  ITexture* zMap = MakePattern(kWidth, kHeight, [](int32_t x, int32_t y) {
+    const uint8_t d = x % 2 == 0 && y < kHeight / 2 ? 128 : 64;
     return std::array<uint8_t, 4>{d, d, d, 255};
   });
   render.f[10] = kWidth;
@@ -495,11 +499,12 @@ TEST_F(ModelShaderGLTest, ZMapDepthAndSoftEdges) {
   ASSERT_TRUE(DrawAndRead(Quad(-1, -1, 1, 1, 0.5f), [&] {
     return engine->SetBlendMode(1) && zMap->SetToStage(6, 0, 0, true);
   }));
-  for (auto [x, depth] : {std::pair{10, 128}, std::pair{50, 64}}) {
-    const float a = std::clamp(depth / 255.0f * 2 - 0.5f, 0.0f, 1.0f);
+  for (auto [x, y, depth] : {std::array{10, 10, 128}, std::array{11, 10, 64},
+                             std::array{50, 20, 128}, std::array{10, 40, 64}}) {
+    const float a = std::clamp(float(depth) / 255.0f * 2 - 0.5f, 0.0f, 1.0f);
     Vec3 want;
     for (size_t i = 0; i < 3; ++i) want[i] = color[i] * a + background[i] * (1 - a);
-    ExpectNear(x, 20, Bytes(want), "soft edge");
+    ExpectNear(x, y, Bytes(want), "soft edge");
   }
   zMap->Release();
 }
