@@ -75,7 +75,8 @@ vec3 Specular(vec3 normal, vec3 toEye, float shadow) {
 float ShadowFactor() {
 #if SHADOWED
   vec3 coordinate = shadowCoord.xyz / shadowCoord.w;
-  vec2 moments = texture(tex5, coordinate.xy).rg;
+  // The light's texture matrix, like the Z-map's, aims half a texel past the centres.
+  vec2 moments = texture(tex5, coordinate.xy - 0.5 / vec2(textureSize(tex5, 0))).rg;
   float depth = coordinate.z;
   float lit = 1.0;
   if (depth > moments.x) {

@@ -446,11 +446,13 @@ TEST_F(ModelShaderGLTest, ShadowMapPassAndShadowedDraw) {
   ExpectNear(10, 40, {255, 255, 255}, "cut out: still clear");
   ASSERT_TRUE(drawCaster(map));
 
-  // Light space = clip space, mapped to the map's texture coordinates.
+  // Light space = clip space, mapped to the map's texture coordinates by the shadow map's bias
+  // matrix, half a texel shifted.
   omrtest::FakeShadowLight light;
   light.matrix.m[0][0] = 0.5f;
   light.matrix.m[1][1] = -0.5f;
-  light.matrix.m[3][0] = light.matrix.m[3][1] = 0.5f;
+  light.matrix.m[3][0] = 0.5f + 0.5f / kWidth;
+  light.matrix.m[3][1] = 0.5f + 0.5f / kHeight;
   render.shadowLight = &light;
   render.f[19] = 0.02f;  // depth bias
   render.f[28] = 0.5f;   // shadow density
@@ -463,8 +465,10 @@ TEST_F(ModelShaderGLTest, ShadowMapPassAndShadowedDraw) {
       DrawAndRead(Quad(-1, -1, 1, 1, 0.5f), [&] { return map->SetToStage(5, 0, 0, true); }));
   // Mean 0.25, variance at its floor of 1e-4, depth 0.5 - 0.02.
   const float gap = 0.48f, chance = 1e-4f / (1e-4f + gap * gap), factor = 1 - 0.5f * (1 - chance);
-  ExpectNear(10, 10, Bytes({color[0] * factor, color[1] * factor, color[2] * factor}), "shadow");
-  for (auto [x, y] : {std::pair{50, 10}, std::pair{10, 40}, std::pair{50, 40}})
+  // Each pixel reads its own texel: the shadow ends between columns 31 and 32.
+  for (auto [x, y] : {std::pair{10, 10}, std::pair{31, 10}})
+    ExpectNear(x, y, Bytes({color[0] * factor, color[1] * factor, color[2] * factor}), "shadow");
+  for (auto [x, y] : {std::pair{32, 10}, std::pair{50, 10}, std::pair{10, 40}, std::pair{50, 40}})
     ExpectNear(x, y, Bytes(color), "lit");
 
   // Lit, the shadow takes only the sun's part: sun (0.5) facing the quad, sky and ground 0.2.
