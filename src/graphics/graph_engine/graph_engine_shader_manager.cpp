@@ -37,7 +37,9 @@ std::string BuiltInSource(uint32_t number, bool pixel) {
     // Depth of field and ambient occlusion have no program of ours yet.
     if (files.main != "ps_dof.fx" && files.main != "ps_ssao.fx")
       name = pixel ? "post_ps" : "post_vs";
-  } else {
+  } else if (folder == "Renderer") {
+    return ModelShaderSource(number, pixel);
+  } else if (folder == "ShadowMap") {
     return ModelShaderSource(number, pixel);
   }
   const char* text = name ? FindBuiltInShaderSource(name) : nullptr;
