@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/graph_engine/graph_engine.h"
+#include "graphics/graph_engine/graph_engine_model_shaders.h"
 #include "graphics/graph_engine/graph_engine_shader_constants.h"
 #include "graphics/graph_engine/graph_engine_shader_number.h"
 #include "graphics/graph_engine/graph_engine_shader_resources.h"
@@ -23,11 +24,6 @@ namespace {
 constexpr int32_t kBufferBytes[6] = {4592, 192, 4160, 16, 16, 512};
 constexpr int32_t kModelCodes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 constexpr int32_t kPostCodes[] = {0, 4, 6};
-
-// The number's options that the built-in model programs cover: the texture switch, and the alpha
-// test in pixel programs.
-constexpr uint32_t kPlainModelOptions = 1u << 4;
-constexpr uint32_t kAlphaTestOption = 1u << 24;
 
 // The built-in post-effect pixel program of a list file: depth of field and ambient occlusion
 // have their own, the blurs and bicubic scaling share one.
@@ -48,9 +44,9 @@ std::string BuiltInSource(uint32_t number, bool pixel) {
   if (folder == "Filter") {
     name = pixel ? PostPixelSource(files.main) : "post_vs";
   } else if (folder == "Renderer") {
-    // A variant asking for more than the plain program does is refused, never drawn wrongly.
-    const uint32_t covered = kPlainModelOptions | (pixel ? kAlphaTestOption : 0);
-    if ((number & ~0xFu & ~covered) == 0) name = pixel ? "model_ps" : "model_vs";
+    return ModelShaderSource(number, pixel);
+  } else if (folder == "ShadowMap") {
+    return ModelShaderSource(number, pixel);
   }
   const char* text = name ? FindBuiltInShaderSource(name) : nullptr;
   if (!text) return {};

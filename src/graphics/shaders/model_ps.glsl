@@ -1,22 +1,86 @@
-// Model pixels for the plain variants: texture (bit 4) x multiply colour + add colour, alpha
-// from the texture times the draw's alpha; the alpha test (bit 24) drops pixels whose alpha is
-// below the reference in register 8 w.
+// Model pixels, one program for every model number; SHADER_NUMBER's bits pick the parts. The
+// colour is texture x multiply colour, lit when bit 7 asks (model_ps_parts.glsl), plus the add
+// colour, then turned grey by the amount of register 8 z and fogged by what the vertex program
+// worked out (1 and 0 without fog). Stages: 0 texture, 1 light map (on the second coordinate
+// pair), 2 normal map, 5 shadow map, 6 Z-map, 7 specular table.
+#define TEXTURED ((SHADER_NUMBER & 0x10) != 0)
+#define LIT ((SHADER_NUMBER & 0x80) != 0)
+#define ZMAP ((SHADER_NUMBER & 0x200) != 0)
+#define LIGHT_MAP ((SHADER_NUMBER & 0x1000) != 0)
+#define SOFT_EDGE ((SHADER_NUMBER & 0x10000) != 0)
+#define BUMP ((SHADER_NUMBER >> 17) & 3)
+#define SHADOWED ((SHADER_NUMBER & 0x100000) != 0)
+#define GRAYSCALE ((SHADER_NUMBER & 0x200000) != 0)
+#define SPECULAR ((SHADER_NUMBER & 0x400000) != 0)
+#define ALPHA_TEST ((SHADER_NUMBER & 0x1000000) != 0)
+
 layout(std140) uniform PSConstants { vec4 pc[12]; };
 uniform sampler2D tex0;
+uniform sampler2D tex1;
+uniform sampler2D tex6;
 
 in vec2 uv;
+in vec2 lightMapUv;
 in vec4 mulColor;
 in vec4 addColor;
+in vec3 worldPosition;
+in vec3 worldNormal;
+in vec3 worldTangent;
+in float fogExtinction;
+in vec3 fogInscatter;
+in vec4 shadowCoord;
+in vec4 zMapCoord;
+in float viewDepth;
 out vec4 fragColor;
 
+vec2 BumpCoordinate(vec2 coordinate, vec3 toEye);
+vec3 SurfaceNormal(vec2 coordinate);
+vec3 Light(vec3 normal, float shadow);
+vec3 Specular(vec3 normal, vec3 toEye, float shadow);
+float ShadowFactor();
+
+// The Z-map holds the view depth over the far plane (register 6 w); without a far plane, the
+// depth itself.
+float DepthScale() { return pc[6].w > 0.0 ? pc[6].w : 1.0; }
+
 void main() {
-#if (SHADER_NUMBER & 16) != 0
-  vec4 t = texture(tex0, uv);
-#else
-  vec4 t = vec4(1.0);
+#if ZMAP
+  float depth = viewDepth / DepthScale();
+  fragColor = vec4(depth, depth, depth, 1.0);
+  return;
 #endif
-  fragColor = vec4(t.rgb * mulColor.rgb + addColor.rgb, t.a * mulColor.a);
-#if (SHADER_NUMBER & 0x1000000) != 0
+  vec3 toEye = normalize(pc[6].xyz - worldPosition);
+  vec2 coordinate = BumpCoordinate(uv, toEye);
+#if TEXTURED
+  vec4 base = texture(tex0, coordinate);
+#else
+  vec4 base = vec4(1.0);
+#endif
+  vec3 color = base.rgb * mulColor.rgb;
+  float alpha = base.a * mulColor.a;
+#if LIGHT_MAP
+  color *= texture(tex1, lightMapUv).rgb;
+#endif
+#if LIT
+  vec3 normal = SurfaceNormal(coordinate);
+  float shadow = ShadowFactor();
+  color = color * Light(normal, shadow) + Specular(normal, toEye, shadow);
+#elif SHADOWED
+  color *= ShadowFactor();
+#endif
+  color += addColor.rgb;
+#if GRAYSCALE
+  color = mix(color, vec3(dot(color, vec3(0.299, 0.587, 0.114))), clamp(pc[8].z, 0.0, 1.0));
+#endif
+  color = color * fogExtinction + fogInscatter;
+#if SOFT_EDGE
+  // Fades out where the scene behind comes within the distance of register 11 (x; y is 1 / x).
+  vec2 texel = 0.5 / vec2(textureSize(tex6, 0));  // the projection aims at texel corners
+  float scene = texture(tex6, zMapCoord.xy / zMapCoord.w - texel).r * DepthScale();
+  alpha *= clamp((scene - viewDepth) * pc[11].y, 0.0, 1.0);
+#endif
+  fragColor = vec4(color, alpha);
+#if ALPHA_TEST
   if (fragColor.a < pc[8].w) discard;
 #endif
 }

@@ -83,10 +83,10 @@ TEST_F(ShaderManagerTest, ModelPassFillsItsBuffersAndShadowModeNeedsALight) {
   EXPECT_FLOAT_EQ(Constants("pixel")[8 * 4 + 3], 51.f / 255);
   ASSERT_TRUE(engine->SetAlphaTest(false, 0));
   omrtest::MessageCapture boxes;
-  model.v[9] = 1;  // fog: no built-in program yet
+  model.v[18] = 1;  // environment mapping: no built-in program
   EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
   EXPECT_EQ(boxes.Count(), 1u);
-  model.v[9] = 0;
+  model.v[18] = 0;
   model.v[7] = 1;  // shadow mode without a shadow light fails the fill
   EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
 }
@@ -112,10 +112,10 @@ TEST_F(ShaderManagerTest, SpecularPassBuildsTheTableOnceFromTheSurfaceFactory) {
 
   ASSERT_TRUE(surfacefactory::CreateSurfaceFactory());
   omrtest::MessageCapture boxes;
-  // No built-in program covers specular light yet, so the pass itself still fails.
-  EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
+  EXPECT_TRUE(engine->BeginModelShader(&render, &draw, &model));
   EXPECT_EQ(tables(), 1);
-  EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_TRUE(engine->BeginModelShader(&render, &draw, &model));
   EXPECT_EQ(tables(), 1);
   model.v[19] = 0;
   model.v[15] = 1;
@@ -139,11 +139,11 @@ TEST_F(ShaderManagerTest, FailuresShowTheirMessageOncePerNumber) {
   omrtest::FakeShaderParam model;
   omrtest::FakeRenderParam render;
   omrtest::FakeDrawParam draw;
-  model.v[12] = 1;  // lighting: beyond the built-in model program
+  model.v[18] = 1;  // environment mapping: beyond the built-in model programs
   for (int attempt = 0; attempt < 2; ++attempt)
     EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.LastText(), "頂点シェーダ【 0x00000083 】の作成に失敗しました");
+  EXPECT_EQ(boxes.LastText(), "頂点シェーダ【 0x00000103 】の作成に失敗しました");
 
   // A 3-tap "g" blur has no file, so its pixel number is 0.
   for (int attempt = 0; attempt < 2; ++attempt)
