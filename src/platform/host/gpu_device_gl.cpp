@@ -240,6 +240,7 @@ GpuId OpenGLDevice::CreateRenderTarget(int32_t width, int32_t height, GpuFormat 
   target.format = format;
   FormatInfo info = Info(format);
   m_gl.GenTextures(1, &target.name);
+  m_gl.ActiveTexture(GL_TEXTURE0 + GLenum(kScratchUnit));
   m_gl.BindTexture(GL_TEXTURE_2D, target.name);
   m_gl.TexImage2D(GL_TEXTURE_2D, 0, GLint(info.internal), width, height, 0, info.format, info.type,
                   nullptr);

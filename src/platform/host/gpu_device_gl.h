@@ -15,6 +15,8 @@
 namespace platform::gldevice {
 
 inline constexpr int kStages = 8;
+// The texture unit that creations bind on, past the stages, so a stage's binding survives them.
+inline constexpr int kScratchUnit = kStages;
 
 enum class Kind { kBuffer, kTexture, kTarget, kShader, kLayout, kBlend, kDepth, kRaster, kSampler };
 

@@ -74,6 +74,7 @@ GpuId OpenGLDevice::CreateTexture(int32_t width, int32_t height, int32_t levels,
   texture.width = width;
   texture.height = height;
   m_gl.GenTextures(1, &texture.name);
+  m_gl.ActiveTexture(GL_TEXTURE0 + GLenum(kScratchUnit));
   m_gl.BindTexture(GL_TEXTURE_2D, texture.name);
   m_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
   // Immutable storage where the driver has it; plain levels otherwise, never changed later.

@@ -216,6 +216,46 @@ TEST_F(GLEngineTest, MipLevelsReadBackAsTheCpuChainOrTheirColours) {
   for (ISurface* level : chain) level->Release();
 }
 
+// A texture or render target made after a stage was bound leaves that stage's texture bound:
+// creations must not disturb what the engine believes is on its stages.
+TEST_F(GLEngineTest, CreationsKeepTheTexturesBoundOnTheStages) {
+  ISurface* red = omrtest::MakeSurface(64, 48);
+  ISurface* green = omrtest::MakeSurface(64, 48);
+  for (int32_t y = 0; y < 48; ++y)
+    for (int32_t x = 0; x < 64; ++x) {
+      uint8_t* r = red->GetPixelAddress(x, y);
+      uint8_t* g = green->GetPixelAddress(x, y);
+      r[0] = 255, r[1] = 0, r[2] = 0, r[3] = 255;
+      g[0] = 0, g[1] = 255, g[2] = 0, g[3] = 255;
+    }
+  ITexture* shown = engine->CreateTexture();
+  ASSERT_TRUE(shown->Create(red, false));
+  IRenderTexture* target = engine->CreateRenderTexture();
+  ASSERT_TRUE(target->Create(64, 48, 1, 1, 0, true));
+  ASSERT_TRUE(engine->SetBackBufferTarget());
+  ASSERT_TRUE(target->Begin());
+  PrepareFlat({-1, 1, 0.5f, 1, 1, 1, 0.5f, 1, -1, -1, 0.5f, 1, 1, -1, 0.5f, 1}, 0.0f,
+              kFetchShader);
+  ASSERT_TRUE(shown->SetToStage(0, 0, 0, true));
+  ITexture* later = engine->CreateTexture();
+  ASSERT_TRUE(later->Create(green, false));
+  IRenderTexture* laterTarget = engine->CreateRenderTexture();
+  ASSERT_TRUE(laterTarget->Create(16, 16, 1, 1, 0, true));
+  ASSERT_TRUE(engine->SetRasterizerState(0));
+  ASSERT_TRUE(m_buffer->DrawTriangleStrip());
+  ASSERT_TRUE(target->End());
+  ISurface* read = omrtest::MakeSurface(64, 48);
+  ASSERT_TRUE(target->CopyToSurface(read));
+  EXPECT_EQ(Uniform(read), "FF0000FF");
+  read->Release();
+  laterTarget->Release();
+  later->Release();
+  target->Release();
+  shown->Release();
+  green->Release();
+  red->Release();
+}
+
 TEST_F(GLEngineTest, IndexedDrawsReadStaticAndLockedIndices) {
   IRenderTexture* target = engine->CreateRenderTexture();
   ASSERT_TRUE(target->Create(16, 16, 1, 1, 0, true));
