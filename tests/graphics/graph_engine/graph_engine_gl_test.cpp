@@ -234,8 +234,7 @@ TEST_F(GLEngineTest, CreationsKeepTheTexturesBoundOnTheStages) {
   ASSERT_TRUE(target->Create(64, 48, 1, 1, 0, true));
   ASSERT_TRUE(engine->SetBackBufferTarget());
   ASSERT_TRUE(target->Begin());
-  PrepareFlat({-1, 1, 0.5f, 1, 1, 1, 0.5f, 1, -1, -1, 0.5f, 1, 1, -1, 0.5f, 1}, 0.0f,
-              kFetchShader);
+  PrepareFlat({-1, 1, 0.5f, 1, 1, 1, 0.5f, 1, -1, -1, 0.5f, 1, 1, -1, 0.5f, 1}, 0.0f, kFetchShader);
   ASSERT_TRUE(shown->SetToStage(0, 0, 0, true));
   ITexture* later = engine->CreateTexture();
   ASSERT_TRUE(later->Create(green, false));
