@@ -81,6 +81,16 @@ TEST_F(PartsSoundTest, StartSetsTheTwoPartsSetsAndEndReleasesOnlyTheirChannels) 
   EXPECT_EQ(Options(3), std::make_pair(50, true));
 }
 
+TEST_F(PartsSoundTest, ManagerPlaysByNameOnTheRealEngine) {
+  ASSERT_TRUE(StartParts());
+  partsengine::CSoundManager& sounds = partsengine::GetPartsEngine()->GetSoundManager();
+  EXPECT_TRUE(sounds.Play(partsengine::CSoundManager::kPartsSet, "se01"));
+  EXPECT_EQ(ChannelSets(), std::vector<int>{3});
+  // The set's 50 ms interval refuses the same sound at once.
+  EXPECT_FALSE(sounds.Play(partsengine::CSoundManager::kPartsSet, "se01"));
+  EXPECT_FALSE(sounds.Play(partsengine::CSoundManager::kFlatSet, "missing"));
+}
+
 TEST_F(PartsSoundTest, ChannelSetsAnswerNothingWithoutTheSoundEngine) {
   nemb::DeleteNembSoundEngine();
   EXPECT_EQ(system.GetInterface(kGuidSoundChannelSets), nullptr);

@@ -20,15 +20,17 @@ CSprite* MakeSprite(int32_t type, CLLPartsFactory*) {
   return type == CLLParts::kCGSprite && engine ? new CCGSprite(engine) : nullptr;
 }
 
-CLLPartsFactory* Prepared(CLLPartsFactory& factory) {
+CLLPartsFactory* Prepared(CLLPartsFactory& factory, CSoundManager* sounds) {
   factory.RegisterSpriteMaker(MakeSprite);
+  factory.m_soundManager = sounds;
   return &factory;
 }
 
 }  // namespace
 
 CGUIEngine::CGUIEngine()
-    : m_mainScene(std::make_unique<CGUIScene>(nullptr, &m_soundManager, Prepared(m_factory))),
+    : m_mainScene(std::make_unique<CGUIScene>(nullptr, &m_soundManager,
+                                              Prepared(m_factory, &m_soundManager))),
       m_subScene(std::make_unique<CGUIScene>(nullptr, &m_soundManager, &m_factory)) {}
 
 // The second scene goes first, then the main scene.

@@ -2,15 +2,25 @@
 // engine and the construction-surface maker.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace partsengine {
 
 class CSoundManager {
  public:
+  // FLAT sounds and the scenes' timed sounds; the sounds of part states.
+  static constexpr int32_t kFlatSet = 2;
+  static constexpr int32_t kPartsSet = 3;
+
   CSoundManager();
   // Releases the channels of sets 2 and 3.
   ~CSoundManager();
   // Minimum interval 50 ms, several channels allowed, for sets 2 and 3.
   void SetupChannelSets();
+  // Plays the named sound on the set; false for an empty name, without a started sound engine,
+  // or when the engine does not start it.
+  bool Play(int32_t set, const std::string& name);
 };
 
 class CFlatEngine {

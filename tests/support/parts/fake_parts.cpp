@@ -38,6 +38,7 @@ void* FakePartsHost::GetInterface(const GUID& guid) {
   if (guid == kGuidMainWindow2) return static_cast<IMainWindow2*>(this);
   if (guid == kGuidVM) return static_cast<IVM*>(this);
   if (guid == kGuidErrorMsgBox) return static_cast<IErrorMsgBox*>(this);
+  if (guid == kGuidSoundChannelSets) return m_soundSets;
   return nullptr;
 }
 

@@ -10,6 +10,7 @@
 
 #include "iface/main_system.h"
 #include "iface/main_window.h"
+#include "iface/sound_channel_sets.h"
 #include "parts/core/control_view.h"
 #include "parts/core/event_subject.h"
 #include "parts/core/gui_component.h"
@@ -141,6 +142,22 @@ class FakePartsHost : public IMainSystem, public IMainWindow2, public IVM, publi
 
   int32_t m_width = 1024, m_height = 768;
   std::vector<std::string> m_vmErrors;
+  ISoundChannelSets* m_soundSets = nullptr;  // answered when set (not owned)
+};
+
+// The sound engine's channel sets as the parts engine sees them: every play is recorded as
+// "set:name" and answered with m_playResult.
+class RecordingChannelSets : public ISoundChannelSets {
+ public:
+  bool SetOptions(int32_t, int32_t, bool) override { return true; }
+  bool ReleaseChannels(int32_t) override { return true; }
+  bool PlayByName(int32_t set, const char* name) override {
+    m_plays.push_back(std::to_string(set) + ":" + name);
+    return m_playResult;
+  }
+
+  std::vector<std::string> m_plays;
+  bool m_playResult = true;
 };
 
 // A factory whose views of types 0..9 are fake controls and whose sprites are fake sprites, a
