@@ -68,6 +68,24 @@ void CGUIEngine::PopControllerByRoot(IVMArray* tags, int32_t rootNumber) {
   WriteIntsToScriptArray(collected, tags);
 }
 
+void CGUIEngine::ForEachMainComponent(void (CGUIComponent::*action)()) {
+  m_mainScene->GetStack().GetList().ForEachBlock([action](CPartsList& block) {
+    block.ForEach([action](CGUIComponent& component) { (component.*action)(); });
+  });
+}
+
+void CGUIEngine::BeginMotion() {
+  if (m_mainScene->IsMotionPlaying()) return;
+  m_mainScene->BeginMotion();
+  ForEachMainComponent(&CGUIComponent::PrepareMotion);
+}
+
+void CGUIEngine::EndMotion() {
+  if (!m_mainScene->IsMotionPlaying()) return;
+  m_mainScene->EndMotion();
+  ForEachMainComponent(&CGUIComponent::ClearMotion);
+}
+
 const CGUIMessage* CGUIEngine::FirstMessage(int32_t index) {
   const CGUIMessage* message = m_mainScene->GetMessageList().GetFirst();
   if (!message || index < 0 || index >= message->GetArgCount()) return nullptr;

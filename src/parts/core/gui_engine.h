@@ -35,6 +35,9 @@ class CGUIEngine {
   void DeleteParts(int32_t number);
   void DeleteScriptParts(IVMArray* tags);
   void PopControllerByRoot(IVMArray* tags, int32_t rootNumber);
+  // The main scene's motion: nothing when it already plays (begin) or does not (end).
+  void BeginMotion();
+  void EndMotion();
   int32_t GetMessageArgType(int32_t index);
   int32_t GetMessageArgInt(int32_t index);
   float GetMessageArgFloat(int32_t index);
@@ -54,6 +57,7 @@ class CGUIEngine {
   bool SaveScene(CGUIScene& scene, bool marked, IVMArray* out);
   bool LoadScene(CGUIScene& scene, IVMArray* in);
   const CGUIMessage* FirstMessage(int32_t index);
+  void ForEachMainComponent(void (CGUIComponent::*action)());
 
   CLLPartsFactory m_factory;
   // Outlives both scenes: its end releases the channels their sounds played on.
