@@ -15,14 +15,15 @@
 namespace omrtest {
 namespace {
 
-// The rig's main system with the sound component's own lookup rows in front, as the component
-// list answers them.
+// The rig's main system with the sound component's own lookup rows and the archive factory in
+// front, as the component list answers them.
 class SoundRowsSystem : public IMainSystem {
  public:
   explicit SoundRowsSystem(IMainSystem& inner) : m_inner(inner) {}
   void* GetInterface(const GUID& guid) override {
     for (const GuidRow& row : nemb::NembSoundEngineComponent().mainSystemRows)
       if (row.guid == guid) return row.answer();
+    if (guid == kGuidZPKFactory) return static_cast<IZPKFactory*>(zpkfactory::GetZPKFactory());
     return m_inner.GetInterface(guid);
   }
 

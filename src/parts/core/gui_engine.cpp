@@ -20,18 +20,19 @@ CSprite* MakeSprite(int32_t type, CLLPartsFactory*) {
   return type == CLLParts::kCGSprite && engine ? new CCGSprite(engine) : nullptr;
 }
 
-CLLPartsFactory* Prepared(CLLPartsFactory& factory, CSoundManager* sounds) {
+CLLPartsFactory* Prepared(CLLPartsFactory& factory, CSoundManager* sounds, CFlatEngine* flat) {
   factory.RegisterSpriteMaker(MakeSprite);
   factory.m_soundManager = sounds;
+  factory.m_flatEngine = flat;
   return &factory;
 }
 
 }  // namespace
 
 CGUIEngine::CGUIEngine()
-    : m_mainScene(std::make_unique<CGUIScene>(nullptr, &m_soundManager,
-                                              Prepared(m_factory, &m_soundManager))),
-      m_subScene(std::make_unique<CGUIScene>(nullptr, &m_soundManager, &m_factory)) {}
+    : m_mainScene(std::make_unique<CGUIScene>(&m_activityEngine, &m_soundManager,
+                                              Prepared(m_factory, &m_soundManager, &m_flatEngine))),
+      m_subScene(std::make_unique<CGUIScene>(&m_activityEngine, &m_soundManager, &m_factory)) {}
 
 // The second scene goes first, then the main scene.
 CGUIEngine::~CGUIEngine() {
@@ -114,7 +115,7 @@ bool CGUIEngine::GetMessageArgBool(int32_t index) {
 
 void CGUIEngine::RecreateSubScene() {
   m_subScene.reset();
-  m_subScene = std::make_unique<CGUIScene>(nullptr, &m_soundManager, &m_factory);
+  m_subScene = std::make_unique<CGUIScene>(&m_activityEngine, &m_soundManager, &m_factory);
 }
 
 CGUIComponent* CGUIEngine::GetSubSceneParts(int32_t number) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class IZPKFactory;
+
 namespace partsengine {
 
 class CSoundManager {
@@ -23,13 +25,29 @@ class CSoundManager {
   bool Play(int32_t set, const std::string& name);
 };
 
+// Holds what FLAT files are found through; the files themselves come with their reader.
 class CFlatEngine {
  public:
   CFlatEngine();
+  // Released first.
   ~CFlatEngine();
-  // Binds the archive factory, the development flag and the game folder.
+  CFlatEngine(const CFlatEngine&) = delete;
+  CFlatEngine& operator=(const CFlatEngine&) = delete;
+
+  // Binds the archive factory, the development flag and the game folder; false, with nothing
+  // bound, when a service is missing.
   bool Init();
+  // Gives the archive factory back.
   void Release();
+
+  bool IsBound() const { return m_archives != nullptr; }
+  bool IsDevelopment() const { return m_development; }
+  const std::string& GetGameFolder() const { return m_gameFolder; }
+
+ private:
+  IZPKFactory* m_archives = nullptr;
+  bool m_development = false;
+  std::string m_gameFolder;
 };
 
 class CConstructionSurfaceMaker {

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "data/zpk_interface.h"
+#include "iface/debug.h"
+#include "iface/ini.h"
 #include "iface/main_system.h"
 #include "iface/main_window.h"
 #include "iface/sound_channel_sets.h"
@@ -143,6 +146,22 @@ class FakePartsHost : public IMainSystem, public IMainWindow2, public IVM, publi
   int32_t m_width = 1024, m_height = 768;
   std::vector<std::string> m_vmErrors;
   ISoundChannelSets* m_soundSets = nullptr;  // answered when set (not owned)
+  // The archive services, answered when set (not owned).
+  IZPKFactory* m_archives = nullptr;
+  IHalm0Ini* m_ini = nullptr;
+  IDebugMode* m_debugMode = nullptr;
+};
+
+// An archive factory that only counts its references and holds no archives.
+class CountingArchiveFactory : public IZPKFactory {
+ public:
+  int AddRef() override { return ++m_refCount; }
+  int Release() override { return --m_refCount; }
+  bool IsExist(const char*) override { return false; }
+  bool Load(int32_t, const char*) override { return false; }
+  IZPKFile* GetFile(int32_t) override { return nullptr; }
+
+  int m_refCount = 1;
 };
 
 // The sound engine's channel sets as the parts engine sees them: every play is recorded as
