@@ -44,7 +44,6 @@ class CGUIScene {
   void AddMotionSound(const std::string& name, int32_t timeMs);
   int32_t GetMotionClock() const { return m_motionClock; }
   int32_t GetMotionEnd() const { return m_motionEnd; }
-  const CMotionSoundList& GetMotionSounds() const { return m_motionSounds; }
 
   // The scene record; marked: only parts with the save flag carry data.
   bool SaveBinary(fileimage::CFileImageMaker& out, bool marked);

@@ -23,7 +23,6 @@ class CMotionSoundList {
   // play (no name, no sound manager) counts as played; a failed play is tried again next call.
   void Fire(int32_t time, CSoundManager* sounds);
   void Clear() { m_sounds.clear(); }
-  size_t GetCount() const { return m_sounds.size(); }
 
  private:
   struct Sound {
