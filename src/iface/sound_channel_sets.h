@@ -1,6 +1,7 @@
-// The sound engine's numbered channel sets as other engines configure them: the parts engine sets
-// the repeat interval and the multi flag of the sets it plays on and releases their channels at
-// its end. The sound engine owns the object; it is not reference counted.
+// The sound engine's numbered channel sets as other engines use them: the parts engine sets the
+// repeat interval and the multi flag of the sets it plays on, plays its sounds there by name and
+// releases their channels at its end. The sound engine owns the object; it is not reference
+// counted.
 #pragma once
 
 #include <cstdint>
@@ -17,5 +18,9 @@ class ISoundChannelSets {
   virtual bool SetOptions(int32_t set, int32_t minimumInterval, bool multi) = 0;
   // Releases every channel of the set, which keeps its options; false for a set never used.
   virtual bool ReleaseChannels(int32_t set) = 0;
+  // Plays the sound of that name, found as every sound by name is, on a channel the set chooses.
+  // False when the engine has not started, the set refuses a repeat so soon, or the sound cannot
+  // be found or played.
+  virtual bool PlayByName(int32_t set, const char* name) = 0;
   virtual ~ISoundChannelSets() = default;
 };

@@ -35,6 +35,10 @@ class ChannelSets : public ISoundChannelSets {
     CTeskSound* sound = Started();
     return sound && sound->HighLevel().ReleaseChannels(set);
   }
+  bool PlayByName(int32_t set, const char* name) override {
+    CTeskSound* sound = Started();
+    return sound && sound->PlayByName(set, name);
+  }
 
  private:
   static CTeskSound* Started() {

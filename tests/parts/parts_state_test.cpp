@@ -9,6 +9,7 @@
 #include "parts/core/parts_component.h"
 #include "parts/core/state_packing.h"
 #include "platform/compression.h"
+#include "support/fake_main_system.h"
 #include "support/parts/fake_parts.h"
 #include "support/parts/int_array.h"
 
@@ -255,6 +256,9 @@ namespace {
 
 TEST(PartsEngineComponent, DescriptorMakesStartsAndDeletesTheEngine) {
   omrtest::FakePartsHost host;
+  omrtest::CountingArchiveFactory archives;
+  omrtest::FakeMainSystem::Ini ini;
+  host.m_archives = &archives, host.m_ini = &ini;
   const ComponentDescriptor& descriptor = partsengine::PartsEngineComponent();
   EXPECT_STREQ(descriptor.name, "PartsEngine");
   EXPECT_EQ(descriptor.start.order, StartOrder::kPartsEngine);

@@ -15,14 +15,15 @@
 namespace omrtest {
 namespace {
 
-// The rig's main system with the sound component's own lookup rows in front, as the component
-// list answers them.
+// The rig's main system with the sound component's own lookup rows and the archive factory in
+// front, as the component list answers them.
 class SoundRowsSystem : public IMainSystem {
  public:
   explicit SoundRowsSystem(IMainSystem& inner) : m_inner(inner) {}
   void* GetInterface(const GUID& guid) override {
     for (const GuidRow& row : nemb::NembSoundEngineComponent().mainSystemRows)
       if (row.guid == guid) return row.answer();
+    if (guid == kGuidZPKFactory) return static_cast<IZPKFactory*>(zpkfactory::GetZPKFactory());
     return m_inner.GetInterface(guid);
   }
 
@@ -79,6 +80,16 @@ TEST_F(PartsSoundTest, StartSetsTheTwoPartsSetsAndEndReleasesOnlyTheirChannels) 
   EXPECT_EQ(ChannelSets(), std::vector<int>{5});
   // The sets stay with their options.
   EXPECT_EQ(Options(3), std::make_pair(50, true));
+}
+
+TEST_F(PartsSoundTest, ManagerPlaysByNameOnTheRealEngine) {
+  ASSERT_TRUE(StartParts());
+  partsengine::CSoundManager& sounds = partsengine::GetPartsEngine()->GetSoundManager();
+  EXPECT_TRUE(sounds.Play(partsengine::CSoundManager::kPartsSet, "se01"));
+  EXPECT_EQ(ChannelSets(), std::vector<int>{3});
+  // The set's 50 ms interval refuses the same sound at once.
+  EXPECT_FALSE(sounds.Play(partsengine::CSoundManager::kPartsSet, "se01"));
+  EXPECT_FALSE(sounds.Play(partsengine::CSoundManager::kFlatSet, "missing"));
 }
 
 TEST_F(PartsSoundTest, ChannelSetsAnswerNothingWithoutTheSoundEngine) {

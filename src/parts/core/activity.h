@@ -22,6 +22,7 @@
 #include "platform/file_image.h"
 
 class IEXReader;
+class IZPKFactory;
 
 namespace partsengine {
 
@@ -88,12 +89,29 @@ class CActivityData {
   std::set<int32_t> m_endKeys;
 };
 
+// Holds what ".pact" files are found through; the files themselves come with their reader.
 class CActivityEngine {
  public:
   CActivityEngine() = default;
+  // Gives the archive factory back.
   ~CActivityEngine();
-  // Binds the archive factory and folders; false on failure.
-  bool Start();
+  CActivityEngine(const CActivityEngine&) = delete;
+  CActivityEngine& operator=(const CActivityEngine&) = delete;
+
+  // Binds the archive factory, the development flag and the game folder; false, with nothing
+  // bound, when a service is missing.
+  bool Init();
+
+  bool IsBound() const { return m_archives != nullptr; }
+  bool IsDevelopment() const { return m_development; }
+  const std::string& GetGameFolder() const { return m_gameFolder; }
+
+ private:
+  void Release();
+
+  IZPKFactory* m_archives = nullptr;
+  bool m_development = false;
+  std::string m_gameFolder;
 };
 
 class CActivityDataList {

@@ -44,6 +44,7 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   CGUIModel& GetModel() { return m_model; }
   CGUIComponentTreeUnit& GetTreeUnit() { return m_tree; }
   CGUIComponentList* GetList() const { return m_list; }
+  CLLPartsFactory* GetFactory() const { return m_factory; }
   CZSortData& GetZSortData() { return m_sortData; }
   // The number of the outermost owner (internal parts), else its own.
   int32_t GetOwnerNumber() const;

@@ -20,16 +20,19 @@ CSprite* MakeSprite(int32_t type, CLLPartsFactory*) {
   return type == CLLParts::kCGSprite && engine ? new CCGSprite(engine) : nullptr;
 }
 
-CLLPartsFactory* Prepared(CLLPartsFactory& factory) {
+CLLPartsFactory* Prepared(CLLPartsFactory& factory, CSoundManager* sounds, CFlatEngine* flat) {
   factory.RegisterSpriteMaker(MakeSprite);
+  factory.m_soundManager = sounds;
+  factory.m_flatEngine = flat;
   return &factory;
 }
 
 }  // namespace
 
 CGUIEngine::CGUIEngine()
-    : m_mainScene(std::make_unique<CGUIScene>(nullptr, &m_soundManager, Prepared(m_factory))),
-      m_subScene(std::make_unique<CGUIScene>(nullptr, &m_soundManager, &m_factory)) {}
+    : m_mainScene(std::make_unique<CGUIScene>(&m_activityEngine, &m_soundManager,
+                                              Prepared(m_factory, &m_soundManager, &m_flatEngine))),
+      m_subScene(std::make_unique<CGUIScene>(&m_activityEngine, &m_soundManager, &m_factory)) {}
 
 // The second scene goes first, then the main scene.
 CGUIEngine::~CGUIEngine() {
@@ -66,6 +69,24 @@ void CGUIEngine::PopControllerByRoot(IVMArray* tags, int32_t rootNumber) {
   WriteIntsToScriptArray(collected, tags);
 }
 
+void CGUIEngine::ForEachMainComponent(void (CGUIComponent::*action)()) {
+  m_mainScene->GetStack().GetList().ForEachBlock([action](CPartsList& block) {
+    block.ForEach([action](CGUIComponent& component) { (component.*action)(); });
+  });
+}
+
+void CGUIEngine::BeginMotion() {
+  if (m_mainScene->IsMotionPlaying()) return;
+  m_mainScene->BeginMotion();
+  ForEachMainComponent(&CGUIComponent::PrepareMotion);
+}
+
+void CGUIEngine::EndMotion() {
+  if (!m_mainScene->IsMotionPlaying()) return;
+  m_mainScene->EndMotion();
+  ForEachMainComponent(&CGUIComponent::ClearMotion);
+}
+
 const CGUIMessage* CGUIEngine::FirstMessage(int32_t index) {
   const CGUIMessage* message = m_mainScene->GetMessageList().GetFirst();
   if (!message || index < 0 || index >= message->GetArgCount()) return nullptr;
@@ -94,7 +115,7 @@ bool CGUIEngine::GetMessageArgBool(int32_t index) {
 
 void CGUIEngine::RecreateSubScene() {
   m_subScene.reset();
-  m_subScene = std::make_unique<CGUIScene>(nullptr, &m_soundManager, &m_factory);
+  m_subScene = std::make_unique<CGUIScene>(&m_activityEngine, &m_soundManager, &m_factory);
 }
 
 CGUIComponent* CGUIEngine::GetSubSceneParts(int32_t number) {

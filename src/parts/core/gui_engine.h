@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "parts/core/activity.h"
 #include "parts/core/gui_scene.h"
 #include "parts/core/ll_parts.h"
 #include "parts/sprites/engine_objects.h"
@@ -28,6 +29,8 @@ class CGUIEngine {
   CGUIScene& GetMainScene() { return *m_mainScene; }
   CGUIScene& GetSubScene() { return *m_subScene; }
   CSoundManager& GetSoundManager() { return m_soundManager; }
+  CFlatEngine& GetFlatEngine() { return m_flatEngine; }
+  CActivityEngine& GetActivityEngine() { return m_activityEngine; }
 
   // The library's frame: one draw-order counter from 1, the second scene first.
   void Frame(int32_t elapsedMs, bool skipping, bool messageWindowShown);
@@ -35,6 +38,9 @@ class CGUIEngine {
   void DeleteParts(int32_t number);
   void DeleteScriptParts(IVMArray* tags);
   void PopControllerByRoot(IVMArray* tags, int32_t rootNumber);
+  // The main scene's motion: nothing when it already plays (begin) or does not (end).
+  void BeginMotion();
+  void EndMotion();
   int32_t GetMessageArgType(int32_t index);
   int32_t GetMessageArgInt(int32_t index);
   float GetMessageArgFloat(int32_t index);
@@ -54,7 +60,12 @@ class CGUIEngine {
   bool SaveScene(CGUIScene& scene, bool marked, IVMArray* out);
   bool LoadScene(CGUIScene& scene, IVMArray* in);
   const CGUIMessage* FirstMessage(int32_t index);
+  void ForEachMainComponent(void (CGUIComponent::*action)());
 
+  // Destroyed in reverse: the scenes (the second first, see the destructor), the sound manager,
+  // the activity engine, the FLAT engine.
+  CFlatEngine m_flatEngine;
+  CActivityEngine m_activityEngine;
   CLLPartsFactory m_factory;
   // Outlives both scenes: its end releases the channels their sounds played on.
   CSoundManager m_soundManager;

@@ -39,7 +39,7 @@ void CGUIScene::Update(int32_t elapsedMs, bool skipping, bool messageWindowShown
   if (m_motionPlaying) {
     m_stack.UpdateWithMotion(elapsedMs, skipping, m_motionStep, m_motionSkip, messageWindowShown,
                              zCounter);
-    m_motionClock += m_motionSkip ? m_motionStep * kSkipRate : m_motionStep;
+    AdvanceMotion();
   } else {
     m_stack.Update(elapsedMs, skipping, messageWindowShown, zCounter);
   }
@@ -78,6 +78,7 @@ bool CGUIScene::LoadBinary(int32_t version, fileimage::CFileImageAnalyser& in) {
     m_stack.ReadBinary(version, empty);
     return false;
   }
+  if (m_motionPlaying) m_motionSounds.Rebuild(m_motionClock, m_sounds);
   if (!m_stack.ReadBinary(version, in)) return false;
   if (!m_messages.ReadBinary(version, in)) return false;
   int32_t count = 0;

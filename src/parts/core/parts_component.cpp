@@ -2,6 +2,8 @@
 #include "parts/core/parts_component.h"
 
 #include "parts/core/gui_engine.h"
+#include "platform/codepage.h"
+#include "platform/message_box.h"
 
 namespace partsengine {
 
@@ -31,6 +33,10 @@ CGUIEngine* GetPartsEngine() { return g_engine; }
 bool InitPartsEngine() {
   if (!g_engine) return false;
   g_engine->GetSoundManager().SetupChannelSets();
+  if (!g_engine->GetFlatEngine().Init())
+    return ErrorBox("%s", platform::Sys("フラットエンジンの初期化に失敗しました"));
+  if (!g_engine->GetActivityEngine().Init())
+    return ErrorBox("%s", platform::Sys("アクティビティエンジンの初期化に失敗しました"));
   return true;
 }
 

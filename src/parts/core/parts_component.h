@@ -13,8 +13,8 @@ bool CreatePartsEngine();
 void DeletePartsEngine();
 // The one engine of the run; null between runs.
 CGUIEngine* GetPartsEngine();
-// The start-up step: the sound channel sets of parts sounds. The FLAT and activity engines join
-// with their own components; until then there is nothing of theirs to start.
+// The start-up step: the sound channel sets of parts sounds, then the FLAT and the activity
+// engines; false, with an error box, when either cannot bind its services.
 bool InitPartsEngine();
 
 const ComponentDescriptor& PartsEngineComponent();

@@ -5,7 +5,9 @@
 
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
+#include "parts/core/ll_parts.h"
 #include "parts/core/parts_input.h"
+#include "parts/sprites/engine_objects.h"
 
 namespace partsengine {
 
@@ -34,6 +36,14 @@ void CPartsController::SetViewState(int32_t state) {
   if (CGUIView* view = m_component ? m_component->GetView() : nullptr) view->SetState(state);
 }
 
+void CPartsController::PlayStateSound(int32_t state) {
+  if (!m_component) return;
+  const std::string name = m_component->GetSoundName(state);
+  CLLPartsFactory* factory = m_component->GetFactory();
+  if (!name.empty() && factory && factory->m_soundManager)
+    factory->m_soundManager->Play(CSoundManager::kPartsSet, name);
+}
+
 bool CPartsController::HitTest(bool messageWindowShown, int32_t x, int32_t y) {
   if (!m_component || !m_component->IsVisible(messageWindowShown)) return false;
   if (m_component->GetDrawAlpha() <= 0) return false;
@@ -53,6 +63,7 @@ void CPartsController::OnCursorOn() {
   if (CursorPosition(x, y)) {
     if (!m_cursorOn) {
       m_subject.NotifyCursorEnter(x, y, nullptr);
+      PlayStateSound(2);
       m_hoverMs = 0;
     }
     SetViewState(m_pressed ? 3 : 2);
@@ -132,6 +143,7 @@ void CPartsController::HandleReleased(int32_t key) {
       } else if (valid) {
         m_subject.NotifyButton(x, y, 1, nullptr);
         SetViewState(2);
+        PlayStateSound(3);
         m_clicked = true;
       }
     } else if ((key == 2 || key == 4) && m_cursorOn && valid) {

@@ -50,6 +50,8 @@ class CPartsController {
  private:
   void HandleReleased(int32_t key);
   void SetViewState(int32_t state);
+  // The part's sound of that state (2 on-cursor, 3 click) on the part-state set, unless unnamed.
+  void PlayStateSound(int32_t state);
 
   CGUIComponent* m_component;
   int32_t m_lastX = 0, m_lastY = 0;

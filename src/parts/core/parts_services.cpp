@@ -1,7 +1,10 @@
 // The main-system services of the parts core.
 #include "parts/core/parts_services.h"
 
+#include "data/zpk_interface.h"
 #include "iface/component_registry.h"
+#include "iface/debug.h"
+#include "iface/ini.h"
 #include "iface/main_window.h"
 #include "platform/debug_output.h"
 #include "vm/vm_interface.h"
@@ -37,6 +40,21 @@ bool ShowPartsErrorBox(const std::string& text) {
     return false;
   }
   return box->Show(text.c_str());
+}
+
+bool BindArchiveServices(ArchiveServices& services) {
+  services = ArchiveServices{};
+  IMainSystem* mainSystem = GetMainSystem();
+  if (!mainSystem) return false;
+  auto* archives = static_cast<IZPKFactory*>(mainSystem->GetInterface(kGuidZPKFactory));
+  auto* ini = static_cast<IHalm0Ini*>(mainSystem->GetInterface(kGuidHalm0Ini));
+  if (!archives || !ini) return false;
+  auto* debugMode = static_cast<IDebugMode*>(mainSystem->GetInterface(kGuidDebugMode));
+  archives->AddRef();  // the lookup adds none
+  services.m_archives = archives;
+  services.m_development = debugMode && debugMode->IsDebugMode();
+  services.m_ini = ini;
+  return true;
 }
 
 }  // namespace partsengine

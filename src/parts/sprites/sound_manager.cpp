@@ -1,5 +1,6 @@
-// The parts engine's sound manager: it configures the sound engine's channel sets 2 (FLAT sounds)
-// and 3 (part state sounds), reached through the main system by GUID.
+// The parts engine's sound manager: it configures the sound engine's channel sets 2 (FLAT sounds
+// and the scenes' timed sounds) and 3 (part state sounds) and plays on them, reached through the
+// main system by GUID.
 #include "iface/component_registry.h"
 #include "iface/sound_channel_sets.h"
 #include "parts/sprites/engine_objects.h"
@@ -8,8 +9,8 @@ namespace partsengine {
 
 namespace {
 
-constexpr int32_t kFlatSet = 2;
-constexpr int32_t kPartsSet = 3;
+constexpr int32_t kFlatSet = CSoundManager::kFlatSet;
+constexpr int32_t kPartsSet = CSoundManager::kPartsSet;
 constexpr int32_t kMinimumIntervalMs = 50;
 
 ISoundChannelSets* ChannelSets() {
@@ -36,6 +37,12 @@ void CSoundManager::SetupChannelSets() {
   if (!sets) return;
   sets->SetOptions(kFlatSet, kMinimumIntervalMs, true);
   sets->SetOptions(kPartsSet, kMinimumIntervalMs, true);
+}
+
+bool CSoundManager::Play(int32_t set, const std::string& name) {
+  if (name.empty()) return false;
+  ISoundChannelSets* sets = ChannelSets();
+  return sets && sets->PlayByName(set, name.c_str());
 }
 
 }  // namespace partsengine

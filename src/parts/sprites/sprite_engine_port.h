@@ -23,6 +23,8 @@ class IPartsSpriteEngine {
   virtual void SetAddColor(int32_t sprite, int32_t r, int32_t g, int32_t b) = 0;
   virtual void SetMultiplyColor(int32_t sprite, int32_t r, int32_t g, int32_t b) = 0;
   virtual void SetShow(int32_t sprite, bool show) = 0;
+  // The offset added to every sprite's place when the screen is drawn (the scenes' shake).
+  virtual void SetScreenOffset(int32_t x, int32_t y) = 0;
   virtual ~IPartsSpriteEngine() = default;
 };
 

@@ -38,6 +38,10 @@ void* FakePartsHost::GetInterface(const GUID& guid) {
   if (guid == kGuidMainWindow2) return static_cast<IMainWindow2*>(this);
   if (guid == kGuidVM) return static_cast<IVM*>(this);
   if (guid == kGuidErrorMsgBox) return static_cast<IErrorMsgBox*>(this);
+  if (guid == kGuidSoundChannelSets) return m_soundSets;
+  if (guid == kGuidZPKFactory) return m_archives;
+  if (guid == kGuidHalm0Ini) return m_ini;
+  if (guid == kGuidDebugMode) return m_debugMode;
   return nullptr;
 }
 

@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "data/zpk_interface.h"
+#include "iface/debug.h"
+#include "iface/ini.h"
 #include "iface/main_system.h"
 #include "iface/main_window.h"
+#include "iface/sound_channel_sets.h"
 #include "parts/core/control_view.h"
 #include "parts/core/event_subject.h"
 #include "parts/core/gui_component.h"
@@ -141,6 +145,38 @@ class FakePartsHost : public IMainSystem, public IMainWindow2, public IVM, publi
 
   int32_t m_width = 1024, m_height = 768;
   std::vector<std::string> m_vmErrors;
+  ISoundChannelSets* m_soundSets = nullptr;  // answered when set (not owned)
+  // The archive services, answered when set (not owned).
+  IZPKFactory* m_archives = nullptr;
+  IHalm0Ini* m_ini = nullptr;
+  IDebugMode* m_debugMode = nullptr;
+};
+
+// An archive factory that only counts its references and holds no archives.
+class CountingArchiveFactory : public IZPKFactory {
+ public:
+  int AddRef() override { return ++m_refCount; }
+  int Release() override { return --m_refCount; }
+  bool IsExist(const char*) override { return false; }
+  bool Load(int32_t, const char*) override { return false; }
+  IZPKFile* GetFile(int32_t) override { return nullptr; }
+
+  int m_refCount = 1;
+};
+
+// The sound engine's channel sets as the parts engine sees them: every play is recorded as
+// "set:name" and answered with m_playResult.
+class RecordingChannelSets : public ISoundChannelSets {
+ public:
+  bool SetOptions(int32_t, int32_t, bool) override { return true; }
+  bool ReleaseChannels(int32_t) override { return true; }
+  bool PlayByName(int32_t set, const char* name) override {
+    m_plays.push_back(std::to_string(set) + ":" + name);
+    return m_playResult;
+  }
+
+  std::vector<std::string> m_plays;
+  bool m_playResult = true;
 };
 
 // A factory whose views of types 0..9 are fake controls and whose sprites are fake sprites, a

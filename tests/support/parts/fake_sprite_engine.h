@@ -51,6 +51,7 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
   void SetAddColor(int32_t, int32_t, int32_t, int32_t) override {}
   void SetMultiplyColor(int32_t, int32_t, int32_t, int32_t) override {}
   void SetShow(int32_t sprite, bool show) override { m_sprites[sprite].show = show; }
+  void SetScreenOffset(int32_t x, int32_t y) override { m_offsets.push_back({x, y}); }
 
   // The shown sprites lowest z first.
   std::vector<Drawn> Capture() const {
@@ -67,6 +68,8 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
   // Generated CGs by name: width and height.
   std::map<std::string, std::pair<int32_t, int32_t>> m_cgs;
   std::map<int32_t, Sprite> m_sprites;
+  // Every screen offset written, in order.
+  std::vector<std::pair<int32_t, int32_t>> m_offsets;
 
  private:
   std::pair<int32_t, int32_t> Size(int32_t sprite) {
