@@ -1,4 +1,4 @@
-// The rectangle hit-area sprite's size.
+// The rectangle hit-area sprite's size and record.
 #include "parts/sprites/rectangle_detection_sprite.h"
 
 #include <algorithm>
@@ -21,6 +21,23 @@ int32_t CRectangleDetectionSprite::GetWidth() const {
 
 int32_t CRectangleDetectionSprite::GetHeight() const {
   return m_rectangleMode ? static_cast<int32_t>(m_corners[5]) : Extent(1);
+}
+
+bool CRectangleDetectionSprite::SaveBinary(fileimage::CFileImageMaker& out) const {
+  out.WriteBool(m_rectangleMode);
+  for (float value : m_corners) out.WriteFloat(value);
+  for (int32_t value : m_area) out.WriteInt(value);
+  return true;
+}
+
+// Each field is stored as soon as it is read, as the record's other readers do.
+bool CRectangleDetectionSprite::LoadBinary(int32_t /*version*/, fileimage::CFileImageAnalyser& in) {
+  if (!in.ReadBool(m_rectangleMode)) return false;
+  for (float& value : m_corners)
+    if (!in.ReadFloat(value)) return false;
+  for (int32_t& value : m_area)
+    if (!in.ReadInt(value)) return false;
+  return true;
 }
 
 }  // namespace partsengine
