@@ -115,6 +115,15 @@ TEST_F(LLSpriteTest, CGSpriteHasNoSurfaceUntilItsFirstCG) {
   EXPECT_TRUE(sprite.LoadCG("", 5));  // an empty name releases the picture
   EXPECT_FALSE(sprite.HasSurface());
   EXPECT_TRUE(m_engine.m_map.empty());
+
+  // A CG sprite whose number a script took over shows its next CG under a new number, hidden
+  // until the part's drawing state reaches it.
+  ASSERT_TRUE(sprite.LoadCG("a", 0));
+  m_engine.ScriptSprite(1, "script");
+  ASSERT_TRUE(sprite.LoadCG("b", 0));
+  ASSERT_NE(m_engine.Find(2), nullptr);
+  EXPECT_FALSE(m_engine.Find(2)->show);
+  EXPECT_TRUE(m_engine.Find(1)->show);
 }
 
 /* The state record: clip flag, slot count 4, then each slot's type and its CG sprite's record

@@ -45,13 +45,16 @@ void CCGSprite::CollectSurfaceNumbers(std::vector<int32_t>& list) const {
 bool CCGSprite::LoadCG(const std::string& name, int32_t variant) {
   if (name == m_name && variant == m_variant) return true;
   if (!name.empty()) {
-    const bool fresh = !m_sprite.HasSprite();
+    const uint32_t before = m_sprite.GetGeneration();
     if (!m_sprite.LoadCG(name)) {
       DebugPrint(platform::Sys("ＣＧファイルが存在しませんでした。\n【%s】\n\n"), name.c_str());
       return false;
     }
     // A new engine sprite stays hidden until the part's drawing state reaches it.
-    if (fresh) m_sprite.SetShow(false);
+    if (m_sprite.GetGeneration() != before) {
+      m_sprite.SetShow(false);
+      m_changed = true;
+    }
     if (variant != 0) return false;
   } else {
     m_sprite.ReleaseSprite();

@@ -32,6 +32,7 @@ bool CLLSprite::LoadCG(const std::string& name) {
   }
   ReleaseSprite();
   m_sprite = sprite;
+  ++m_generation;
   return m_sprite != nullptr;
 }
 

@@ -27,6 +27,8 @@ class CLLSprite {
   void ReleaseSprite();
 
   bool HasSprite() const { return m_sprite != nullptr; }
+  // Counts the engine sprites the handle has taken, so an owner can tell a new one.
+  uint32_t GetGeneration() const { return m_generation; }
   // -1 without a sprite.
   int32_t GetNumber() const;
   // The cached surface size; 0 without a sprite.
@@ -45,6 +47,7 @@ class CLLSprite {
  private:
   IPartsSpriteEngine* m_engine;
   EngineSprite* m_sprite = nullptr;  // one reference
+  uint32_t m_generation = 0;
 };
 
 }  // namespace partsengine
