@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "parts/core/gui_component.h"
+
 namespace partsengine {
 
 void CRectangleDetectionSprite::SetCorners(const float corners[8]) {
@@ -12,15 +14,15 @@ void CRectangleDetectionSprite::SetCorners(const float corners[8]) {
 int32_t CRectangleDetectionSprite::Extent(int axis) const {
   const float a = m_corners[axis], b = m_corners[2 + axis], c = m_corners[4 + axis],
               d = m_corners[6 + axis];
-  return static_cast<int32_t>(std::max({a, b, c, d}) - std::min({a, b, c, d}));
+  return TruncateToInt(std::max({a, b, c, d}) - std::min({a, b, c, d}));
 }
 
 int32_t CRectangleDetectionSprite::GetWidth() const {
-  return m_rectangleMode ? static_cast<int32_t>(m_corners[2]) : Extent(0);
+  return m_rectangleMode ? TruncateToInt(m_corners[2]) : Extent(0);
 }
 
 int32_t CRectangleDetectionSprite::GetHeight() const {
-  return m_rectangleMode ? static_cast<int32_t>(m_corners[5]) : Extent(1);
+  return m_rectangleMode ? TruncateToInt(m_corners[5]) : Extent(1);
 }
 
 bool CRectangleDetectionSprite::SaveBinary(fileimage::CFileImageMaker& out) const {
@@ -30,7 +32,8 @@ bool CRectangleDetectionSprite::SaveBinary(fileimage::CFileImageMaker& out) cons
   return true;
 }
 
-// Each field is stored as soon as it is read, as the record's other readers do.
+// Each field is stored as soon as it is read, as the record's other readers do. Corners come
+// from saved data here, so the sizes above convert them without leaving the int32 range.
 bool CRectangleDetectionSprite::LoadBinary(int32_t /*version*/, fileimage::CFileImageAnalyser& in) {
   if (!in.ReadBool(m_rectangleMode)) return false;
   for (float& value : m_corners)
