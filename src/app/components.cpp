@@ -6,12 +6,12 @@
 
 #include "app/data_components.h"
 #include "app/development_tools.h"
-#include "app/input/parts_input_adapter.h"
 #include "app/input/tuvo_input_engine.h"
 #include "app/libraries/libraries.h"
 #include "app/libraries/system_components.h"
 #include "app/math_library.h"
 #include "app/neighbour_components.h"
+#include "app/parts_sprite_adapter.h"
 #include "app/text_file.h"
 #include "graphics/cg_manager.h"
 #include "graphics/graphics_components.h"
@@ -127,7 +127,7 @@ std::vector<ComponentDescriptor> MakeList() {
       tarvolin::TeskEngineComponent(),
       nemb::NembSoundEngineComponent(),
       murl,
-      partsengine::PartsEngineWithInputComponent(),
+      partsengine::PartsEngineWithSpritesComponent(),
       Placeholder<Component::kVartiselADVEngine>("VartiselADVEngine"),
       CommonSystemDataComponent(),
       logViewer,

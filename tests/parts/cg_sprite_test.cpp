@@ -76,4 +76,20 @@ TEST(CGSprites, UpperPartDrawsAboveWithItsAlphaAndTakesTheClick) {
   EXPECT_EQ(world.m_sprites.Capture(), (std::vector<Drawn>{{"lower", 7, 0, 255}}));
 }
 
+// The roots and parts without a picture take no sprite numbers, whatever the frames do.
+TEST(CGSprites, PartsWithoutPicturesTakeNoSpriteNumbers) {
+  CGWorld world;
+  world.m_input.m_valid = false;
+  auto& list = world.m_engine->GetMainScene().GetStack().GetList();
+  list.Get(4)->GetModel().m_x = 3;
+  world.Frames(3);
+  EXPECT_TRUE(world.m_sprites.m_map.empty());
+  world.Part(5, "lower", 0, 0, 1);
+  world.Frames(1);
+  EXPECT_EQ(world.m_sprites.m_map.size(), 3u);  // one per state look
+  world.m_engine->DeleteParts(5);
+  EXPECT_TRUE(world.m_sprites.m_map.empty());
+  EXPECT_EQ(world.m_sprites.Live(), 0);
+}
+
 }  // namespace

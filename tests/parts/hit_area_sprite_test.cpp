@@ -2,6 +2,10 @@
 // follows the rectangle or free-quadrilateral mode.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_controller.h"
 #include "parts/core/gui_engine.h"
@@ -56,6 +60,39 @@ TEST(HitAreaSprite, SizeFollowsTheMode) {
     sprite.SetCorners(c.corners);
     EXPECT_EQ(sprite.GetWidth(), c.width) << c.corners[2];
     EXPECT_EQ(sprite.GetHeight(), c.height) << c.corners[5];
+  }
+}
+
+// The record: the mode, eight corner values and the surface area, read back as written; saved
+// corners beyond the int range give sizes that stay in it; a record cut short fails.
+TEST(HitAreaSprite, RecordReadsBackAndOutsideCornersStayBounded) {
+  CRectangleDetectionSprite sprite;
+  sprite.SetRectangleMode(false);
+  const float corners[8] = {1, 2, 30, 4, 5, 60, 7, 8};
+  sprite.SetCorners(corners);
+  fileimage::CFileImageMaker out;
+  ASSERT_TRUE(sprite.SaveBinary(out));
+  const std::vector<uint8_t> image = out.GetImage();
+  ASSERT_EQ(image.size(), 1u + 8 * 4 + 4 * 4);
+  EXPECT_EQ(image[0], 0);  // free quadrilateral
+
+  CRectangleDetectionSprite back;
+  fileimage::CFileImageAnalyser in(image.data(), image.size());
+  ASSERT_TRUE(back.LoadBinary(7, in));
+  EXPECT_EQ(back.GetWidth(), 29);
+  EXPECT_EQ(back.GetHeight(), 58);
+  fileimage::CFileImageAnalyser cut(image.data(), image.size() - 1);
+  EXPECT_FALSE(CRectangleDetectionSprite().LoadBinary(7, cut));
+
+  const float inf = std::numeric_limits<float>::infinity();
+  const float outside[8] = {-3e38f, 0, 3e38f, std::nanf(""), 0, inf, 0, 0};
+  for (bool rectangle : {true, false}) {
+    CRectangleDetectionSprite wild;
+    wild.SetRectangleMode(rectangle);
+    wild.SetCorners(outside);
+    EXPECT_EQ(wild.GetWidth(), std::numeric_limits<int32_t>::max()) << rectangle;
+    const int32_t height = wild.GetHeight();
+    EXPECT_TRUE(height == 0 || height == std::numeric_limits<int32_t>::max()) << rectangle;
   }
 }
 

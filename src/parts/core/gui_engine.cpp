@@ -12,12 +12,12 @@ namespace partsengine {
 
 namespace {
 
-// CG sprites draw through the bound sprite engine; hit areas draw nothing; the other kinds come
-// with their own code.
+// CG sprites draw through the bound sprite engine (without one they load no CG but keep their
+// record, so saved states read the same either way); hit areas draw nothing; the other kinds
+// come with their own code.
 CSprite* MakeSprite(int32_t type, CLLPartsFactory*) {
   if (type == CLLParts::kHitAreaSprite) return new CRectangleDetectionSprite;
-  IPartsSpriteEngine* engine = GetPartsSpriteEngine();
-  return type == CLLParts::kCGSprite && engine ? new CCGSprite(engine) : nullptr;
+  return type == CLLParts::kCGSprite ? new CCGSprite(GetPartsSpriteEngine()) : nullptr;
 }
 
 CLLPartsFactory* Prepared(CLLPartsFactory& factory, CSoundManager* sounds, CFlatEngine* flat) {

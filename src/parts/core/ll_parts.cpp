@@ -75,18 +75,32 @@ CSprite* CLLParts::GetSpriteOfType(int32_t type, int32_t state) {
   return GetSpriteType(state) == type ? GetSprite(state) : nullptr;
 }
 
-// Until the sprite kinds bring their own records, a state is stored as its sprite type.
-bool CLLParts::ReadBinary(int32_t /*version*/, fileimage::CFileImageAnalyser& in) {
-  for (int32_t state = 0; state < kStateCount; ++state) {
+/* Record: the clip flag, the slot count (always 4), then each slot's sprite type followed by the
+ * sprite's own record. A kind this runtime cannot make has no sprite and so no record after its
+ * type, on writing and on reading alike. */
+bool CLLParts::ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in) {
+  bool clip = false;
+  int32_t count = 0;
+  if (!in.ReadBool(clip) || !in.ReadInt(count) || count > kStateCount) return false;
+  m_clipAllowed = clip;
+  for (int32_t state = 0; state < count; ++state) {
     int32_t type = 0;
     if (!in.ReadInt(type) || !IsSpriteType(type)) return false;
     SetSpriteType(type, state);
+    CSprite* sprite = m_sprites[size_t(state)];
+    if (sprite && !sprite->LoadBinary(version, in)) return false;
   }
   return true;
 }
 
 bool CLLParts::WriteBinary(fileimage::CFileImageMaker& out) const {
-  for (int32_t type : m_types) out.WriteInt(type);
+  out.WriteBool(m_clipAllowed);
+  out.WriteInt(kStateCount);
+  for (int32_t state = 0; state < kStateCount; ++state) {
+    out.WriteInt(m_types[size_t(state)]);
+    const CSprite* sprite = m_sprites[size_t(state)];
+    if (sprite && !sprite->SaveBinary(out)) return false;
+  }
   return true;
 }
 

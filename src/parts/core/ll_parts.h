@@ -81,7 +81,7 @@ class CLLParts {
   // The state's sprite turned into that type first when needed.
   CSprite* GetSpriteOfType(int32_t type, int32_t state);
 
-  // The four sprite types (int32 each, 11..22).
+  // The clip flag, then the four states' sprite types, each with its sprite's record.
   bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
   bool WriteBinary(fileimage::CFileImageMaker& out) const;
   bool WriteText(const std::string& prefix, std::string& text) const;
@@ -91,6 +91,8 @@ class CLLParts {
   CLLPartsFactory* m_factory;
   std::array<int32_t, kStateCount> m_types = {kCGSprite, kCGSprite, kCGSprite, kCGSprite};
   std::array<CSprite*, kStateCount> m_sprites = {};
+  // Whether an empty on-cursor or key-down look falls back to the normal one; kept in the record.
+  bool m_clipAllowed = true;
 };
 
 }  // namespace partsengine

@@ -1,7 +1,9 @@
-// The rectangle hit-area sprite's size.
+// The rectangle hit-area sprite's size and record.
 #include "parts/sprites/rectangle_detection_sprite.h"
 
 #include <algorithm>
+
+#include "parts/core/gui_component.h"
 
 namespace partsengine {
 
@@ -12,15 +14,33 @@ void CRectangleDetectionSprite::SetCorners(const float corners[8]) {
 int32_t CRectangleDetectionSprite::Extent(int axis) const {
   const float a = m_corners[axis], b = m_corners[2 + axis], c = m_corners[4 + axis],
               d = m_corners[6 + axis];
-  return static_cast<int32_t>(std::max({a, b, c, d}) - std::min({a, b, c, d}));
+  return TruncateToInt(std::max({a, b, c, d}) - std::min({a, b, c, d}));
 }
 
 int32_t CRectangleDetectionSprite::GetWidth() const {
-  return m_rectangleMode ? static_cast<int32_t>(m_corners[2]) : Extent(0);
+  return m_rectangleMode ? TruncateToInt(m_corners[2]) : Extent(0);
 }
 
 int32_t CRectangleDetectionSprite::GetHeight() const {
-  return m_rectangleMode ? static_cast<int32_t>(m_corners[5]) : Extent(1);
+  return m_rectangleMode ? TruncateToInt(m_corners[5]) : Extent(1);
+}
+
+bool CRectangleDetectionSprite::SaveBinary(fileimage::CFileImageMaker& out) const {
+  out.WriteBool(m_rectangleMode);
+  for (float value : m_corners) out.WriteFloat(value);
+  for (int32_t value : m_area) out.WriteInt(value);
+  return true;
+}
+
+// Each field is stored as soon as it is read, as the record's other readers do. Corners come
+// from saved data here, so the sizes above convert them without leaving the int32 range.
+bool CRectangleDetectionSprite::LoadBinary(int32_t /*version*/, fileimage::CFileImageAnalyser& in) {
+  if (!in.ReadBool(m_rectangleMode)) return false;
+  for (float& value : m_corners)
+    if (!in.ReadFloat(value)) return false;
+  for (int32_t& value : m_area)
+    if (!in.ReadInt(value)) return false;
+  return true;
 }
 
 }  // namespace partsengine

@@ -23,6 +23,9 @@ class CRectangleDetectionSprite : public CSprite, public ISpriteHitArea {
   bool CanRotate() const override { return true; }
   bool CanScale() const override { return true; }
   void ResetTime() override {}
+  // The mode, the eight corner values, then the surface area; values are stored as read.
+  bool SaveBinary(fileimage::CFileImageMaker& out) const override;
+  bool LoadBinary(int32_t version, fileimage::CFileImageAnalyser& in) override;
   // Stores the corners as given; the mode stays.
   void SetCorners(const float corners[8]) override;
   void SetRectangleMode(bool on) { m_rectangleMode = on; }
@@ -33,6 +36,7 @@ class CRectangleDetectionSprite : public CSprite, public ISpriteHitArea {
   // Top-left, top-right, bottom-left, bottom-right as (x, y), relative to the part's position.
   float m_corners[8] = {};
   bool m_rectangleMode = true;
+  int32_t m_area[4] = {};  // x, y, width, height
 };
 
 }  // namespace partsengine

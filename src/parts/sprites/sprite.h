@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_image.h"
+
 namespace partsengine {
 
 class CSprite {
@@ -21,6 +23,10 @@ class CSprite {
   virtual bool CanRotate() const = 0;
   virtual bool CanScale() const = 0;
   virtual void ResetTime() = 0;
+  // The kind's own record, without tag or version (the part writes the kind number before it);
+  // the version is the enclosing save's. A load applies the fields through the kind's setters.
+  virtual bool SaveBinary(fileimage::CFileImageMaker& out) const = 0;
+  virtual bool LoadBinary(int32_t version, fileimage::CFileImageAnalyser& in) = 0;
   virtual ~CSprite() = default;
 };
 

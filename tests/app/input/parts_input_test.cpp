@@ -76,15 +76,18 @@ TEST_F(PartsInputTest, AMousePressThroughTheHostReachesThePartsInput) {
   EXPECT_FALSE(partsengine::GetPartsInput().IsReady());
 }
 
-// The runtime's own list makes the parts engine with the input bound.
+// The runtime's own list makes the parts engine with the input bound (its descriptor binds the
+// sprites too, then creates through the input one).
 TEST(PartsInputListTest, TheStandardListBindsThePartsInput) {
   std::span<const ComponentDescriptor> list = halm0::StandardComponents();
   auto parts = std::find_if(list.begin(), list.end(), [](const ComponentDescriptor& d) {
     return std::strcmp(d.name, "PartsEngine") == 0;
   });
   ASSERT_NE(parts, list.end());
-  EXPECT_EQ(parts->create, partsengine::PartsEngineWithInputComponent().create);
-  EXPECT_EQ(parts->destroy, partsengine::PartsEngineWithInputComponent().destroy);
+  ASSERT_TRUE(parts->create(ComponentContext{}));
+  EXPECT_NE(dynamic_cast<partsengine::CTuvoInputWrapper*>(&partsengine::GetPartsInput()), nullptr);
+  parts->destroy();
+  EXPECT_EQ(dynamic_cast<partsengine::CTuvoInputWrapper*>(&partsengine::GetPartsInput()), nullptr);
 }
 
 }  // namespace

@@ -42,6 +42,15 @@ class FakeSprite : public partsengine::CSprite,
   bool CanRotate() const override { return true; }
   bool CanScale() const override { return true; }
   void ResetTime() override {}
+  // The CG name and variant, so a record round trip shows.
+  bool SaveBinary(fileimage::CFileImageMaker& out) const override {
+    out.WriteString(m_cg);
+    out.WriteInt(m_variant);
+    return true;
+  }
+  bool LoadBinary(int32_t, fileimage::CFileImageAnalyser& in) override {
+    return in.ReadString(m_cg) && in.ReadInt(m_variant);
+  }
   bool LoadCG(const std::string& name, int32_t variant) override {
     m_cg = name, m_variant = variant;
     return true;

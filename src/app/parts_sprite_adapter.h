@@ -1,0 +1,40 @@
+// The parts engine's sprites drawn as numbered sprites of the sprite engine, and the parts
+// engine's component with that binding (and the input binding) for the life of the engine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "iface/component.h"
+#include "parts/sprites/sprite_engine_port.h"
+
+namespace partsengine {
+
+// Works on the sprite engine's current list; without a sprite engine nothing is made or found.
+class CTarvolinSpriteWrapper : public IPartsSpriteEngine {
+ public:
+  int32_t GetFreeNumber() override;
+  bool SetSpriteCG(int32_t number, const std::string& name) override;
+  void DeleteSprite(int32_t number) override;
+  EngineSprite* AcquireSprite(int32_t number) override;
+  void ReleaseSprite(EngineSprite* sprite) override;
+  int32_t GetNumber(const EngineSprite* sprite) override;
+  bool IsMapped(const EngineSprite* sprite) override;
+  int32_t GetWidth(const EngineSprite* sprite) override;
+  int32_t GetHeight(const EngineSprite* sprite) override;
+  void SetSurfaceArea(EngineSprite* sprite, int32_t x, int32_t y, int32_t width,
+                      int32_t height) override;
+  void SetZ(EngineSprite* sprite, int32_t z) override;
+  void SetPosition(EngineSprite* sprite, int32_t x, int32_t y) override;
+  void SetAlpha(EngineSprite* sprite, int32_t alpha) override;
+  void SetAddColor(EngineSprite* sprite, int32_t r, int32_t g, int32_t b) override;
+  void SetMultiplyColor(EngineSprite* sprite, int32_t r, int32_t g, int32_t b) override;
+  void SetShow(EngineSprite* sprite, bool show) override;
+  void SetScreenOffset(int32_t x, int32_t y) override;
+};
+
+// PartsEngineWithInputComponent with the sprite wrapper bound at creation and unbound at
+// destruction.
+const ComponentDescriptor& PartsEngineWithSpritesComponent();
+
+}  // namespace partsengine

@@ -1,0 +1,186 @@
+// The parts engine seen running in-process on the headless GL window, every component made by
+// its descriptor: two parts with generated CGs, one over the other, reach the sprite engine's
+// captured screen in draw order with the drawn alpha; a scripted click on the upper one queues
+// its click; a saved state loaded again redraws the same screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_system.h"
+#include "parts/core/gui_component.h"
+#include "parts/core/gui_engine.h"
+#include "parts/core/gui_message.h"
+#include "parts/core/parts_component.h"
+#include "parts/sprites/sprite.h"
+#include "platform/file_path.h"
+#include "platform/host/host_services.h"
+#include "platform/path_resolver.h"
+#include "run_game_util.h"
+#include "sprite/tesk_engine.h"
+#include "support/cg_fixtures.h"
+#include "support/message_capture.h"
+#include "support/parts/int_array.h"
+#include "support/parts/scripted_input.h"
+#include "support/zpk_writer.h"
+
+namespace {
+
+constexpr int32_t kCaptureSprite = 900;
+constexpr int32_t kW = 1024, kH = 768;
+
+std::vector<uint8_t> Plain(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b) {
+  std::vector<uint8_t> rgba;
+  for (int32_t i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {r, g, b, 255});
+  return omrtest::Qnt(width, height, rgba);
+}
+
+struct Rgb {
+  int32_t r, g, b;
+};
+
+class PartsRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_game.WriteIni(omrtest::StartIniBody("PartsGame", "RunGameParts")));
+    omrtest::ZpkWriter archive;
+    archive.Add("lower.qnt", Plain(64, 48, 200, 0, 0));
+    archive.Add("upper.qnt", Plain(32, 24, 0, 0, 200));
+    ASSERT_TRUE(archive.Save(m_game.Path() / "codeCG.zpk"));
+    omrtest::ProgramWriter w;
+    omrtest::EndMainWithExit(w, omrtest::BeginMainFunction(w));
+    ASSERT_TRUE(m_game.WriteProgram(w));
+
+    m_oldBase = filesystem::GetProcessBaseFolder();
+    filesystem::SetProcessBaseFolder(platform::HostToGamePath(m_game.Path().string()));
+    m_host = platform::CreateSDLHostServices();
+    m_scope = std::make_unique<platform::ScopedProcessHostServices>(*m_host);
+    m_system = std::make_unique<halm0::CMainSystem>();
+    m_system->MainWindow().UseHost(m_host.get());
+    ASSERT_TRUE(m_system->Init(nullptr, "")) << testing::PrintToString(m_boxes.Texts());
+    m_engine = partsengine::GetPartsEngine();
+    ASSERT_NE(m_engine, nullptr);
+    ASSERT_TRUE(tarvolin::GetTeskEngine()->SetRenderMode(1));
+    // The capture target: a hidden sprite of its own, far from the numbers parts take.
+    ASSERT_TRUE(tarvolin::CreateSpriteFilled(kCaptureSprite, kW, kH, 0, 0, 0, 255));
+    tarvolin::GetTeskEngine()->Model().Current().Find(kCaptureSprite)->m_show = false;
+    m_input = std::make_unique<omrtest::ScriptedPartsInput>();
+  }
+  void TearDown() override {
+    m_input.reset();
+    m_system.reset();
+    m_scope.reset();
+    m_host.reset();
+    filesystem::SetProcessBaseFolder(m_oldBase);
+  }
+
+  void Part(int32_t number, const char* cg, float x, float y, int32_t z) {
+    auto* part = m_engine->GetMainScene().GetStack().GetList().Get(number);
+    part->GetModel().m_x = x, part->GetModel().m_y = y, part->GetModel().m_z = z;
+    part->GetModel().m_clickAllowed = true;
+    for (int32_t state = 1; state <= 3; ++state) {
+      auto* sprite = dynamic_cast<partsengine::ISpriteCG*>(part->GetLLParts()->GetSprite(state));
+      ASSERT_TRUE(sprite && sprite->LoadCG(cg, 0)) << cg;
+    }
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) m_engine->Frame(16, false, false);
+  }
+  // The screen's top-left 96 x 64 pixels as the sprite engine captures them.
+  std::vector<Rgb> Capture() {
+    EXPECT_TRUE(tarvolin::CaptureScreenToSprite(kCaptureSprite));
+    ISurface* surface =
+        tarvolin::GetTeskEngine()->Model().Current().Find(kCaptureSprite)->GetSurface();
+    std::vector<Rgb> pixels;
+    for (int32_t y = 0; y < 64; ++y) {
+      for (int32_t x = 0; x < 96; ++x) {
+        const uint8_t* p = surface->GetPixelAddress(x, y);
+        pixels.push_back({p[0], p[1], p[2]});
+      }
+    }
+    return pixels;
+  }
+
+  apptest::GameFolder m_game;
+  omrtest::MessageCapture m_boxes;
+  std::string m_oldBase;
+  std::unique_ptr<platform::HostServices> m_host;
+  std::unique_ptr<platform::ScopedProcessHostServices> m_scope;
+  std::unique_ptr<halm0::CMainSystem> m_system;
+  std::unique_ptr<omrtest::ScriptedPartsInput> m_input;
+  partsengine::CGUIEngine* m_engine = nullptr;
+};
+
+bool Near(const Rgb& pixel, Rgb expected) {
+  return std::abs(pixel.r - expected.r) <= 2 && std::abs(pixel.g - expected.g) <= 2 &&
+         std::abs(pixel.b - expected.b) <= 2;
+}
+
+TEST_F(PartsRunTest, TwoPartsDrawInOrderTakeTheClickAndComeBackFromASave) {
+  // Before any part has a picture, the parts engine holds no sprite number.
+  m_input->m_valid = false;
+  Frames(2);
+  ASSERT_EQ(tarvolin::GetTeskEngine()->Model().Current().Entries().size(), 1u);
+  // Upper made first, so only z puts it on top; half transparent over the lower one.
+  Part(2, "upper", 48, 36, 5);
+  m_engine->GetMainScene().GetStack().GetList().Find(2)->GetModel().m_alpha = 128;
+  Part(1, "lower", 0, 0, 1);
+  Frames(10);  // parts fade in over 100 ms
+  const std::vector<Rgb> screen = Capture();
+  auto at = [&](const std::vector<Rgb>& pixels, int32_t x, int32_t y) {
+    return pixels[size_t(y * 96 + x)];
+  };
+  const struct {
+    int32_t x, y;
+    Rgb expected;
+  } points[] = {
+      {4, 4, {200, 0, 0}},      // the lower part alone
+      {52, 40, {100, 0, 100}},  // the upper at alpha 128 over the lower
+      {70, 55, {0, 0, 100}},    // the upper alone over the empty screen
+      {90, 10, {0, 0, 0}},      // neither
+      {47, 35, {200, 0, 0}},    // just outside the upper's corner
+      {79, 59, {0, 0, 100}},    // the upper's last pixel
+  };
+  for (const auto& p : points) {
+    const Rgb got = at(screen, p.x, p.y);
+    EXPECT_TRUE(Near(got, p.expected))
+        << p.x << ", " << p.y << ": " << got.r << " " << got.g << " " << got.b;
+  }
+
+  // A click where both overlap goes to the upper part.
+  auto& scene = m_engine->GetMainScene();
+  scene.SetInputEnabled(true);
+  m_input->m_valid = true;
+  m_input->MoveTo(52, 40);
+  Frames(2);
+  m_input->Press(1);
+  Frames(1);
+  m_input->Lift(1);
+  Frames(1);
+  std::vector<int32_t> clicked;
+  for (const auto& message : scene.GetMessageList().GetMainQueue())
+    if (message->GetKind() == 5 && message->GetSender() != 0)
+      clicked.push_back(message->GetSender());
+  EXPECT_EQ(clicked, std::vector<int32_t>{2});
+
+  // Saved, changed, loaded: the same screen again, CGs and all.
+  m_input->m_valid = false;
+  omrtest::IntArray saved;
+  ASSERT_TRUE(m_engine->SaveState(&saved));
+  m_engine->DeleteParts(2);
+  scene.GetStack().GetList().Find(1)->GetModel().m_x = 30;
+  scene.GetStack().GetList().Find(1)->GetModel().m_changed = true;
+  Frames(1);
+  EXPECT_FALSE(Near(at(Capture(), 4, 4), {200, 0, 0}));
+  ASSERT_TRUE(m_engine->LoadState(&saved));
+  Frames(10);
+  const std::vector<Rgb> again = Capture();
+  size_t differ = 0;
+  for (size_t i = 0; i < screen.size(); ++i)
+    differ += !Near(again[i], {screen[i].r, screen[i].g, screen[i].b});
+  EXPECT_EQ(differ, 0u);
+}
+
+}  // namespace
