@@ -17,7 +17,10 @@ namespace {
 
 using namespace omrtest::modelgl;  // the fixture and its helpers
 
-using Fixture = ModelShaderGLTest;
+class Fixture : public ModelShaderGLTest {
+ protected:
+  bool DepthOn() { return engine->SetDepthTest(true) && engine->SetDepthWrite(true); }
+};
 const Vec3 kBackgroundColor = {0x33, 0x66, 0x99};
 
 // Draw parameters whose texture slots hold what the test puts there.
@@ -120,8 +123,7 @@ NumberTable ReachableNumbers(ITexture* texture) {
 // runner's jobs: shard k draws every kShards-th number.
 constexpr size_t kShards = 8;
 
-class EveryReachableNumber : public ModelShaderGLTest,
-                             public ::testing::WithParamInterface<size_t> {};
+class EveryReachableNumber : public Fixture, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(EveryReachableNumber, CompilesAndDraws) {
   ITexture* texture = MakeColor({128, 128, 255, 200});
@@ -149,7 +151,8 @@ TEST_P(EveryReachableNumber, CompilesAndDraws) {
   std::set<uint32_t> covered;
   for (const auto& [number, entry] : table.pixel) {
     variants.push_back(&entry);
-    covered.insert(graphengine::VertexShaderNumber(const_cast<Variant&>(entry).param));
+    omrtest::FakeShaderParam param = entry.param;
+    covered.insert(graphengine::VertexShaderNumber(param));
   }
   for (const auto& [number, entry] : table.vertex)
     if (!covered.count(number)) variants.push_back(&entry);
@@ -180,5 +183,81 @@ TEST_P(EveryReachableNumber, CompilesAndDraws) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, EveryReachableNumber, ::testing::Range<size_t>(0, kShards));
+
+// A sky dome lies at the far plane whatever its depth: it fills the cleared background and
+// stays behind a quad drawn before it, in the multiply colour plus the add colour.
+TEST_F(Fixture, SkyDomeIsDrawnAtTheFarPlane) {
+  draw.f[8] = draw.f[9] = 0;  // the near quad is red
+  ASSERT_TRUE(DrawAndRead(Quad(-1, -1, 0, 1, 0.5f), [&] { return DepthOn(); }));
+  const Vec3 mul = {0.2f, 0.4f, 0.8f}, add = {0.1f, 0, 0};
+  for (size_t i = 0; i < 3; ++i) {
+    draw.f[7 + i] = mul[i];
+    draw.f[11 + i] = add[i];
+  }
+  shader.v[20] = 1;
+  // Nearer than the red quad.
+  ASSERT_TRUE(DrawOverAndRead(Quad(-1, -1, 1, 1, 0.1f), [&] { return DepthOn(); }));
+  ExpectNear(10, 24, {255, 0, 0}, "in front of the sky");
+  ExpectNear(50, 24, Bytes({mul[0] + add[0], mul[1] + add[1], mul[2] + add[2]}), "sky");
+}
+
+// The depth offset pulls a draw 1 / 2048 of the depth range towards the camera: a quad just
+// behind another wins the depth test with it, one further behind still loses.
+TEST_F(Fixture, DepthOffsetPullsADrawTowardsTheCamera) {
+  struct Case {
+    bool offset;
+    float z;
+    bool wins;
+  };
+  const Case cases[] = {
+      {false, 0.4997f, true},
+      {false, 0.5003f, false},
+      {true, 0.5003f, true},
+      {true, 0.5007f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << c.offset << " depth " << c.z);
+    shader.v[21] = 0;
+    draw.f[7] = 1;
+    draw.f[8] = draw.f[9] = 0;  // red, at depth 0.5
+    ASSERT_TRUE(DrawAndRead(Quad(-1, -1, 1, 1, 0.5f), [&] { return DepthOn(); }));
+    shader.v[21] = c.offset;
+    draw.f[7] = 0;
+    draw.f[8] = 1;  // green
+    ASSERT_TRUE(DrawOverAndRead(Quad(-1, -1, 1, 1, c.z), [&] { return DepthOn(); }));
+    ExpectNear(32, 24, c.wins ? Vec3{0, 255, 0} : Vec3{255, 0, 0}, "front quad");
+  }
+}
+
+// The edge pass pushes each vertex out along its normal by shader value 0 and draws in the
+// render parameters' edge colour: a quad over ±0.5 with corner normals pointing out diagonally
+// grows to ±0.7.
+TEST_F(Fixture, EdgeIsTheModelPushedOutInTheEdgeColour) {
+  std::vector<ModelVertex> quad = Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
+  for (ModelVertex& v : quad) {
+    const Vec3 out = Normalised({v.position[0], v.position[1], 0});
+    std::copy(out.begin(), out.end(), v.normal);
+  }
+  render.f[19] = 0.2f * std::sqrt(2.0f);
+  const Vec3 edge = {0.9f, 0.3f, 0.1f};
+  for (size_t i = 0; i < 3; ++i) render.f[21 + i] = edge[i];
+  draw.f[7] = draw.f[9] = 0;  // the draw's own colour: green
+  struct Case {
+    bool edge;
+    int32_t x, y;  // column 52 lies at clip x 0.64, 56 at 0.77; row 9 at y 0.6, row 4 at 0.81
+    Vec3 want;
+  };
+  const Case cases[] = {
+      {true, 52, 24, Bytes(edge)},  {true, 56, 24, kBackgroundColor},
+      {true, 32, 9, Bytes(edge)},   {true, 32, 4, kBackgroundColor},
+      {true, 40, 24, Bytes(edge)},  {false, 52, 24, kBackgroundColor},
+      {false, 40, 24, {0, 255, 0}},
+  };
+  for (const Case& c : cases) {
+    shader.v[23] = c.edge;
+    ASSERT_TRUE(DrawAndRead(quad));
+    ExpectNear(c.x, c.y, c.want, c.edge ? "edge" : "plain");
+  }
+}
 
 }  // namespace
