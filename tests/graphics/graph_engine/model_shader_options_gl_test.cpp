@@ -20,7 +20,37 @@ using namespace omrtest::modelgl;  // the fixture and its helpers
 class Fixture : public ModelShaderGLTest {
  protected:
   bool DepthOn() { return engine->SetDepthTest(true) && engine->SetDepthWrite(true); }
+
+  // A sun from above and in front of the quad, and sky and ground light.
+  void SetLights() {
+    render.values.assign(41, 0);
+    for (size_t i = 0; i < 3; ++i) {
+      render.values[8 + i] = kSunTravel[i];
+      render.values[11 + i] = kSun[i];
+      render.values[14 + i] = kSky[i];
+      render.values[17 + i] = kGround[i];
+    }
+  }
+  // mix(ground, sky, 0.5 + 0.5 n.y) + sun x max(n.l, 0) for a unit world normal n.
+  static Vec3 LightTerm(const Vec3& n) {
+    const Vec3 toSun = Normalised({-kSunTravel[0], -kSunTravel[1], -kSunTravel[2]});
+    const float facing = std::max(Dot(n, toSun), 0.0f), up = 0.5f + 0.5f * n[1];
+    Vec3 out;
+    for (size_t i = 0; i < 3; ++i)
+      out[i] = kGround[i] + (kSky[i] - kGround[i]) * up + kSun[i] * facing;
+    return out;
+  }
+  static constexpr Vec3 kSunTravel = {0, -0.6f, 0.8f}, kSun = {0.5f, 0.25f, 0.7f},
+                        kSky = {0.2f, 0.1f, 0.3f}, kGround = {0.1f, 0.3f, 0.05f};
 };
+
+// Bytes of a tangent-space normal in a normal map.
+std::array<uint8_t, 3> NormalBytes(const Vec3& n) {
+  return {uint8_t(std::lround((n[0] + 1) * 127.5f)), uint8_t(std::lround((n[1] + 1) * 127.5f)),
+          uint8_t(std::lround((n[2] + 1) * 127.5f))};
+}
+// The quad's world normal for a tangent-space one: tangent +x, bitangent -y, normal -z.
+Vec3 QuadWorldNormal(const Vec3& local) { return Normalised({local[0], -local[1], -local[2]}); }
 const Vec3 kBackgroundColor = {0x33, 0x66, 0x99};
 
 // Draw parameters whose texture slots hold what the test puts there.
@@ -258,6 +288,125 @@ TEST_F(Fixture, EdgeIsTheModelPushedOutInTheEdgeColour) {
     ASSERT_TRUE(DrawAndRead(quad));
     ExpectNear(c.x, c.y, c.want, c.edge ? "edge" : "plain");
   }
+}
+
+// Lapping: the lapping texture (stage 3) lies over the texture by its alpha and the lapping
+// normal map (stage 4) over the surface normal by its alpha, both on the third coordinate pair
+// (here mirrored in u against the others, so the screen's left reads the maps' right column).
+TEST_F(Fixture, LappingMapsLieOverTheTextureAndTheNormal) {
+  const std::array<uint8_t, 4> base = {200, 100, 50, 255};
+  const std::array<std::array<uint8_t, 4>, 2> lap = {{{0, 255, 0, 128}, {0, 0, 255, 255}}};
+  ITexture* texture = MakeColor(base);
+  ITexture* lapping = MakePattern(2, 1, [&](int32_t x, int32_t) { return lap[size_t(x)]; });
+  const Vec3 tilted = Normalised({0.3f, -0.5f, 0.6f});
+  const std::array<uint8_t, 3> tiltedBytes = NormalBytes(tilted);
+  const uint8_t normalAlpha = 128;
+  ITexture* lappingNormal =
+      MakeColor({tiltedBytes[0], tiltedBytes[1], tiltedBytes[2], normalAlpha});
+  std::vector<ModelVertex> quad = Quad(-1, -1, 1, 1, 0.5f);
+  for (ModelVertex& v : quad) {
+    v.uv2[0] = 1 - v.uv0[0];
+    v.uv2[1] = v.uv0[1];
+  }
+  SetLights();
+  shader.v[15] = shader.v[12] = 1;  // texture, lighting
+  // The lapped normal: (0, 0, 1) mixed towards the map's by its alpha.
+  Vec3 lappedLocal;
+  for (size_t i = 0; i < 3; ++i) {
+    const float decoded = tiltedBytes[i] / 255.0f * 2 - 1, plain = i == 2 ? 1.0f : 0.0f;
+    lappedLocal[i] = plain + (decoded - plain) * (normalAlpha / 255.0f);
+  }
+  const Vec3 plainNormal = {0, 0, -1}, lappedNormal = QuadWorldNormal(lappedLocal);
+  for (int32_t mode = 0; mode <= 3; ++mode) {
+    SCOPED_TRACE(testing::Message() << "lapping " << mode);
+    shader.v[14] = mode;
+    ASSERT_TRUE(DrawAndRead(quad, [&] {
+      return texture->SetToStage(0, 0, 0, true) && lapping->SetToStage(3, 0, 0, true) &&
+             lappingNormal->SetToStage(4, 0, 0, true);
+    }));
+    const bool overColor = mode == 1 || mode == 2, overNormal = mode == 2 || mode == 3;
+    const Vec3 light = LightTerm(overNormal ? lappedNormal : plainNormal);
+    for (auto [x, column] : {std::pair{10, 1}, std::pair{50, 0}}) {
+      const std::array<uint8_t, 4>& over = lap[size_t(column)];
+      Vec3 want;
+      for (size_t i = 0; i < 3; ++i) {
+        float c = base[i] / 255.0f;
+        if (overColor) c += (over[i] / 255.0f - c) * (over[3] / 255.0f);
+        want[i] = c * light[i];
+      }
+      ExpectNear(x, 24, Bytes(want), "lapped");
+    }
+  }
+  lappingNormal->Release();
+  lapping->Release();
+  texture->Release();
+}
+
+// Debug display: 1 the surface normal as colour, 2 the light term (1 unlit), 3 the view depth
+// over the far plane as grey; the texture and add colour do not show.
+TEST_F(Fixture, DebugDisplayShowsNormalsLightAndDepth) {
+  ITexture* texture = MakeColor({200, 100, 50, 255});
+  SetLights();
+  render.f[5] = 2;    // far plane: the quad at depth 0.5 shows 0.25
+  draw.f[11] = 0.2f;  // add colour
+  const Vec3 n = Normalised({0.3f, 0.6f, -0.7f});
+  std::vector<ModelVertex> quad = Quad(-1, -1, 1, 1, 0.5f);
+  for (ModelVertex& v : quad) std::copy(n.begin(), n.end(), v.normal);
+  const Vec3 light = LightTerm(n);
+  struct Case {
+    int32_t mode;
+    bool lit;
+    Vec3 want;
+  };
+  const Case cases[] = {
+      {1, true, {n[0] * 0.5f + 0.5f, n[1] * 0.5f + 0.5f, n[2] * 0.5f + 0.5f}},
+      {1, false, {n[0] * 0.5f + 0.5f, n[1] * 0.5f + 0.5f, n[2] * 0.5f + 0.5f}},
+      {2, true, light},
+      {2, false, {1, 1, 1}},
+      {3, false, {0.25f, 0.25f, 0.25f}},
+  };
+  shader.v[15] = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "debug " << c.mode << " lit " << c.lit);
+    shader.v[16] = c.mode;
+    shader.v[12] = c.lit;
+    ASSERT_TRUE(DrawAndRead(quad, [&] { return texture->SetToStage(0, 0, 0, true); }));
+    ExpectNear(32, 24, Bytes(c.want), "debug");
+  }
+  texture->Release();
+}
+
+// Environment mapping reads the texture at sphere-map coordinates from the view ray reflected by
+// the normal, in place of the scrolled first pair. The camera looks along +z from 1000 away, so
+// the ray is nearly +z: facing the camera reads the centre, a normal turned right or down
+// reads 0.8 of the way right or down.
+TEST_F(Fixture, EnvironmentMappingReadsTheSphereMap) {
+  ITexture* map = MakePattern(7, 7, [](int32_t x, int32_t y) {
+    return std::array<uint8_t, 4>{uint8_t(x * 36), uint8_t(y * 36), 100, 255};
+  });
+  render.view.m[3][2] = 1000;
+  render.projection.m[2][2] = 1.0f / 2000;  // depth (z + 1000) / 2000
+  draw.f[36] = 0.25f;                       // the scroll, which the sphere map replaces
+  shader.v[15] = shader.v[18] = 1;
+  struct Case {
+    Vec3 normal;
+    int32_t column, row;  // of 7: u 0.5 reads column 3, 0.8 column 5, 0.2 column 1
+  };
+  const Case cases[] = {
+      {{0, 0, -1}, 3, 3},
+      {{0.6f, 0, -0.8f}, 5, 3},
+      {{-0.6f, 0, -0.8f}, 1, 3},
+      {{0, -0.6f, -0.8f}, 3, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "normal " << c.normal[0] << "," << c.normal[1]);
+    std::vector<ModelVertex> quad = Quad(-1, -1, 1, 1, 0.5f);
+    for (ModelVertex& v : quad) std::copy(c.normal.begin(), c.normal.end(), v.normal);
+    ASSERT_TRUE(DrawAndRead(quad, [&] { return map->SetToStage(0, 0, 0, true); }));
+    for (auto [x, y] : {std::pair{32, 24}, std::pair{3, 3}, std::pair{60, 44}})
+      ExpectNear(x, y, {float(c.column * 36), float(c.row * 36), 100}, "environment");
+  }
+  map->Release();
 }
 
 }  // namespace
