@@ -8,7 +8,7 @@
 namespace graphengined3d11 {
 
 // The program of a model (kind 3 / 7) or shadow-map (kind 2 / 6) number; empty when the number
-// asks for an option the programs do not draw, so that it fails rather than draws wrongly.
+// holds a bit that is no option of its kind, so that it fails rather than draws wrongly.
 std::string ModelShaderSource(uint32_t number, bool pixel);
 
 }  // namespace graphengined3d11

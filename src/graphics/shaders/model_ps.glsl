@@ -1,11 +1,17 @@
 // Model pixels, one program for every model number; SHADER_NUMBER's bits pick the parts. The
-// colour is texture x multiply colour, lit when bit 7 asks (model_ps_parts.glsl), plus the add
-// colour, then turned grey by the amount of register 8 z and fogged by what the vertex program
-// worked out (1 and 0 without fog). Stages: 0 texture, 1 light map (on the second coordinate
-// pair), 2 normal map, 5 shadow map, 6 Z-map, 7 specular table.
+// colour is texture (with the lapping texture over it) x multiply colour, lit when bit 7 asks
+// (model_ps_parts.glsl), plus the add colour, then turned grey by the amount of register 8 z and
+// fogged by what the vertex program worked out (1 and 0 without fog). The debug modes show a
+// term of that sum instead. Stages: 0 texture, 1 light map (on the second coordinate pair), 2
+// normal map, 3 lapping texture and 4 lapping normal map (both on the third pair), 5 shadow map,
+// 6 Z-map, 7 specular table.
 #define TEXTURED ((SHADER_NUMBER & 0x10) != 0)
+#define LAPPING ((SHADER_NUMBER >> 5) & 3)
+#define LAPPING_TEXTURE (LAPPING == 1 || LAPPING == 2)
+#define LAPPING_NORMAL (LAPPING == 2 || LAPPING == 3)
 #define LIT ((SHADER_NUMBER & 0x80) != 0)
 #define ZMAP ((SHADER_NUMBER & 0x200) != 0)
+#define DEBUG_MODE ((SHADER_NUMBER >> 10) & 3)
 #define LIGHT_MAP ((SHADER_NUMBER & 0x1000) != 0)
 #define SOFT_EDGE ((SHADER_NUMBER & 0x10000) != 0)
 #define BUMP ((SHADER_NUMBER >> 17) & 3)
@@ -17,10 +23,12 @@
 layout(std140) uniform PSConstants { vec4 pc[12]; };
 uniform sampler2D tex0;
 uniform sampler2D tex1;
+uniform sampler2D tex3;
 uniform sampler2D tex6;
 
 in vec2 uv;
 in vec2 lightMapUv;
+in vec2 lappingUv;
 in vec4 mulColor;
 in vec4 addColor;
 in vec3 worldPosition;
@@ -56,17 +64,25 @@ void main() {
 #else
   vec4 base = vec4(1.0);
 #endif
+#if LAPPING_TEXTURE
+  // The lapping texture lies over the texture by its own alpha.
+  vec4 lapping = texture(tex3, lappingUv);
+  base.rgb = mix(base.rgb, lapping.rgb, lapping.a);
+#endif
   vec3 color = base.rgb * mulColor.rgb;
   float alpha = base.a * mulColor.a;
 #if LIGHT_MAP
   color *= texture(tex1, lightMapUv).rgb;
 #endif
+  // What the colour is lit by: the light sum when lit, else only the shadow.
 #if LIT
   vec3 normal = SurfaceNormal(coordinate);
   float shadow = ShadowFactor();
-  color = color * Light(normal, shadow) + Specular(normal, toEye, shadow);
-#elif SHADOWED
-  color *= ShadowFactor();
+  vec3 light = Light(normal, shadow);
+  color = color * light + Specular(normal, toEye, shadow);
+#else
+  vec3 light = vec3(ShadowFactor());
+  color *= light;
 #endif
   color += addColor.rgb;
 #if GRAYSCALE
@@ -78,6 +94,15 @@ void main() {
   vec2 texel = 0.5 / vec2(textureSize(tex6, 0));  // the projection aims at texel corners
   float scene = texture(tex6, zMapCoord.xy / zMapCoord.w - texel).r * DepthScale();
   alpha *= clamp((scene - viewDepth) * pc[11].y, 0.0, 1.0);
+#endif
+  // Debug display: 1 the surface normal (-1..1 as 0..1), 2 the light term the colour was
+  // multiplied by, 3 the view depth over the far plane as grey. The alpha stays the draw's.
+#if DEBUG_MODE == 1
+  color = SurfaceNormal(coordinate) * 0.5 + 0.5;
+#elif DEBUG_MODE == 2
+  color = light;
+#elif DEBUG_MODE == 3
+  color = vec3(viewDepth / DepthScale());
 #endif
   fragColor = vec4(color, alpha);
 #if ALPHA_TEST

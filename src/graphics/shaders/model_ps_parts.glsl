@@ -1,6 +1,7 @@
 // Pixel helpers of the model programs, appended after model_ps.glsl: normal mapping with its
 // two height modes, the light sum and the shadow-map lookup.
 uniform sampler2D tex2;
+uniform sampler2D tex4;
 uniform sampler2D tex5;
 uniform sampler2D tex7;
 
@@ -38,10 +39,22 @@ vec2 BumpCoordinate(vec2 coordinate, vec3 toEye) {
 #endif
 }
 
+// The normal map's normal, with the lapping normal map's over it by its own alpha (over the
+// surface's own normal without a normal map).
 vec3 SurfaceNormal(vec2 coordinate) {
+#if BUMP != 0 || LAPPING_NORMAL
 #if BUMP != 0
   vec3 bump = texture(tex2, coordinate).rgb * 2.0 - 1.0;
-  return normalize(TangentFrame() * bump);
+#else
+  vec3 bump = vec3(0.0, 0.0, 1.0);
+#endif
+#if LAPPING_NORMAL
+  vec4 lapping = texture(tex4, lappingUv);
+  bump = mix(bump, lapping.rgb * 2.0 - 1.0, lapping.a);
+#endif
+  vec3 normal = TangentFrame() * bump;
+  float size = length(normal);
+  return size > 0.0 ? normal / size : vec3(0.0);
 #else
   float size = length(worldNormal);
   return size > 0.0 ? worldNormal / size : vec3(0.0);

@@ -37,20 +37,21 @@ class ModelShaderTest : public omrtest::RecordingEngineTest {
   omrtest::FakeDrawParam draw;
 };
 
-// Options the programs do not draw are refused with the message of the first program that
-// lacks them (vertex before pixel), once per number.
+// Every option of the model numbers has a program; the int getters are placed unchanged, so a
+// value outside its field spills into bits that no program reads, and that number is refused
+// with the message of the first program that lacks it (vertex before pixel), once per number.
 TEST_F(ModelShaderTest, NumbersBeyondTheProgramsFailWithTheirMessage) {
   struct Case {
     int slot, value;
     const char* message;
   };
   const Case cases[] = {
-      {18, 1, "頂点シェーダ【 0x00000183 】の作成に失敗しました"},      // environment mapping
-      {20, 1, "頂点シェーダ【 0x00008083 】の作成に失敗しました"},      // sky dome
-      {21, 1, "頂点シェーダ【 0x00080083 】の作成に失敗しました"},      // depth offset
-      {23, 1, "頂点シェーダ【 0x00800083 】の作成に失敗しました"},      // edge
-      {14, 1, "ピクセルシェーダ【 0x000000a7 】の作成に失敗しました"},  // lapping texture
-      {16, 1, "ピクセルシェーダ【 0x00000487 】の作成に失敗しました"},  // debug display
+      // bump 4 is the vertex programs' depth offset bit but no pixel option
+      {8, 4, "ピクセルシェーダ【 0x00080087 】の作成に失敗しました"},
+      {8, -1, "頂点シェーダ【 0xfffe0083 】の作成に失敗しました"},
+      {16, -1, "ピクセルシェーダ【 0xfffffc87 】の作成に失敗しました"},       // debug
+      {14, 8, "ピクセルシェーダ【 0x00000187 】の作成に失敗しました"},        // lapping
+      {16, 1 << 15, "ピクセルシェーダ【 0x02000087 】の作成に失敗しました"},  // debug
   };
   omrtest::MessageCapture boxes;
   for (const Case& c : cases) {

@@ -83,10 +83,10 @@ TEST_F(ShaderManagerTest, ModelPassFillsItsBuffersAndShadowModeNeedsALight) {
   EXPECT_FLOAT_EQ(Constants("pixel")[8 * 4 + 3], 51.f / 255);
   ASSERT_TRUE(engine->SetAlphaTest(false, 0));
   omrtest::MessageCapture boxes;
-  model.v[18] = 1;  // environment mapping: no built-in program
+  model.v[8] = -1;  // a bump mode that spills into bits no built-in program reads
   EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
   EXPECT_EQ(boxes.Count(), 1u);
-  model.v[18] = 0;
+  model.v[8] = 0;
   model.v[7] = 1;  // shadow mode without a shadow light fails the fill
   EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
 }
@@ -139,11 +139,11 @@ TEST_F(ShaderManagerTest, FailuresShowTheirMessageOncePerNumber) {
   omrtest::FakeShaderParam model;
   omrtest::FakeRenderParam render;
   omrtest::FakeDrawParam draw;
-  model.v[18] = 1;  // environment mapping: beyond the built-in model programs
+  model.v[8] = -1;  // a bump mode that spills into bits no built-in program reads
   for (int attempt = 0; attempt < 2; ++attempt)
     EXPECT_FALSE(engine->BeginModelShader(&render, &draw, &model));
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.LastText(), "頂点シェーダ【 0x00000103 】の作成に失敗しました");
+  EXPECT_EQ(boxes.LastText(), "頂点シェーダ【 0xfffe0003 】の作成に失敗しました");
 
   // A 3-tap "g" blur has no file, so its pixel number is 0.
   for (int attempt = 0; attempt < 2; ++attempt)

@@ -1,0 +1,169 @@
+// The model-shader captures' fixture: an engine on Mesa's rasteriser drawing one quad of model
+// vertices into a render texture that is read back, and the colour helpers of the references.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "graphics/graph_engine/graph_engine_fixture.h"
+#include "graphics/graph_engine/graph_engine_shader_resources.h"
+#include "support/fake_shader_params.h"
+
+namespace omrtest::modelgl {
+
+constexpr auto kKind = win32only::ResourceKind::kShaderArchive;
+constexpr int32_t kWidth = 64, kHeight = 48;
+constexpr uint32_t kBackground = 0xFF336699;  // red 0x33, green 0x66, blue 0x99
+constexpr float kPi = 3.14159265358979f;
+
+using Vec3 = std::array<float, 3>;
+
+// Model vertices with every element of codes 1-10.
+struct ModelVertex {
+  float position[3], normal[3], tangent[3];
+  uint8_t color0[4], color1[4];
+  float uv0[2], uv1[2], uv2[2];
+  uint8_t indices[4];
+  float weights[4];
+};
+static_assert(sizeof(ModelVertex) == 88);
+
+// A quad over clip-space x0..x1, y0..y1 (y up) at depth z, facing the viewer (normal -z,
+// tangent +x), texture row 0 at the top in both coordinate pairs, every vertex bound to bone 0
+// alone.
+inline std::vector<ModelVertex> Quad(float x0, float y0, float x1, float y1, float z) {
+  std::vector<ModelVertex> quad;
+  for (auto [x, y, u, v] :
+       {std::array<float, 4>{x0, y1, 0, 0}, {x1, y1, 1, 0}, {x0, y0, 0, 1}, {x1, y0, 1, 1}}) {
+    ModelVertex vertex = {};
+    vertex.position[0] = x;
+    vertex.position[1] = y;
+    vertex.position[2] = z;
+    vertex.normal[2] = -1;
+    vertex.tangent[0] = 1;
+    vertex.uv0[0] = vertex.uv1[0] = u;
+    vertex.uv0[1] = vertex.uv1[1] = v;
+    vertex.weights[0] = 1;
+    quad.push_back(vertex);
+  }
+  return quad;
+}
+
+inline float Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline Vec3 Normalised(Vec3 v) {
+  const float size = std::sqrt(Dot(v, v));
+  return {v[0] / size, v[1] / size, v[2] / size};
+}
+
+class ModelShaderGLTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    graph::CreateGraph();
+    for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
+      win32only::RegisterResourceData(kKind, id, {});
+    graphengined3d11::RegisterBuiltInShaderResources();
+    ASSERT_TRUE(surfacefactory::CreateSurfaceFactory());  // the specular table's surface
+    m_host = platform::CreateSDLHostServices();
+    m_window = m_host->windows->CreateMainWindow();
+    ASSERT_TRUE(m_window->Create({"models", kWidth, kHeight}));
+    engine = new graphengined3d11::CGraphEngine(kWidth, kHeight, kWidth, kHeight, m_window.get(),
+                                                m_host->gpu.get(), nullptr, false);
+    ASSERT_TRUE(engine->Initialize());
+    m_target = engine->CreateRenderTexture();
+    ASSERT_TRUE(m_target->Create(kWidth, kHeight, 1, 1, 0, true));
+    m_result = omrtest::MakeSurface(kWidth, kHeight);
+    draw.f[7] = draw.f[8] = draw.f[9] = draw.f[15] = 1;  // white multiply colour, alpha 1
+    shader.v[0] = 20;
+  }
+  void TearDown() override {
+    for (IInterface* object : std::initializer_list<IInterface*>{m_target, m_result})
+      if (object) object->Release();
+    if (engine) engine->Release();
+    m_window.reset();
+    m_host.reset();
+    for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
+      win32only::RegisterResourceData(kKind, id, {});
+    surfacefactory::ReleaseSurfaceFactory();
+    graph::DeleteGraph();
+  }
+
+  // A texture whose pixel (x, y) is bytes(x, y) (red, green, blue, alpha).
+  ITexture* MakePattern(int32_t w, int32_t h,
+                        const std::function<std::array<uint8_t, 4>(int32_t, int32_t)>& bytes) {
+    ISurface* surface = omrtest::MakeSurface(w, h);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const std::array<uint8_t, 4> p = bytes(x, y);
+        std::copy(p.begin(), p.end(), surface->GetPixelAddress(x, y));
+      }
+    ITexture* texture = engine->CreateTexture();
+    EXPECT_TRUE(texture->Create(surface, false));
+    surface->Release();
+    return texture;
+  }
+  ITexture* MakeColor(std::array<uint8_t, 4> bytes) {
+    return MakePattern(2, 2, [bytes](int32_t, int32_t) { return bytes; });
+  }
+
+  // Clears the target (colour and depth 1; without a clear colour it keeps both) and draws the
+  // quad with the test's parameters.
+  bool Draw(IRenderTexture* target, const std::vector<ModelVertex>& quad,
+            std::optional<uint32_t> clear, const std::function<bool()>& before = {}) {
+    const int32_t codes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    IVertexBuffer* buffer = engine->CreateVertexBuffer();
+    bool ok = buffer->CreateStatic(4, codes, 10, quad.data());
+    ok = ok && engine->SetBackBufferTarget() && target->Begin();
+    if (!ok) {
+      buffer->Release();
+      return false;
+    }
+    ok = (!clear || engine->ClearAll(*clear, 1.0f)) && buffer->Bind() &&
+         engine->SetRasterizerState(0) && (!before || before()) &&
+         engine->BeginModelShader(&render, &draw, &shader) && buffer->DrawTriangleStrip();
+    engine->EndShader();
+    ok = target->End() && ok;
+    buffer->Release();
+    return ok;
+  }
+  bool DrawAndRead(const std::vector<ModelVertex>& quad, const std::function<bool()>& before = {}) {
+    return Draw(m_target, quad, kBackground, before) && m_target->CopyToSurface(m_result);
+  }
+  // Draws over what the target holds, then reads it back.
+  bool DrawOverAndRead(const std::vector<ModelVertex>& quad,
+                       const std::function<bool()>& before = {}) {
+    return Draw(m_target, quad, std::nullopt, before) && m_target->CopyToSurface(m_result);
+  }
+
+  void ExpectNear(int32_t x, int32_t y, const Vec3& want, const char* what) {
+    const uint8_t* p = m_result->GetPixelAddress(x, y);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_LE(std::fabs(float(p[i]) - want[size_t(i)]), 1.0f)
+          << what << " at " << x << "," << y << " channel " << i << ": " << int(p[i]) << " vs "
+          << want[size_t(i)];
+  }
+  // Colour bytes from 0-1 values, clamped as the target stores them.
+  static Vec3 Bytes(const Vec3& c) {
+    Vec3 out;
+    for (size_t i = 0; i < 3; ++i) out[i] = std::clamp(c[i], 0.0f, 1.0f) * 255.0f;
+    return out;
+  }
+
+  graphengined3d11::CGraphEngine* engine = nullptr;
+  IRenderTexture* m_target = nullptr;
+  ISurface* m_result = nullptr;
+  omrtest::FakeRenderParam render;
+  omrtest::FakeDrawParam draw;
+  omrtest::FakeShaderParam shader;
+
+ private:
+  std::unique_ptr<platform::HostServices> m_host;
+  std::unique_ptr<platform::Window> m_window;
+};
+
+}  // namespace omrtest::modelgl
