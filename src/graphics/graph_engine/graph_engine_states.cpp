@@ -232,7 +232,7 @@ bool CDirect3DDevice::UnbindAll() {
 
 bool CDirect3DDevice::SetRasterizerMode(int32_t mode) {
   if (mode < 0 || mode > 2 || !m_created) return false;
-  // Mode 2 binds the device's default state, equal to its own state object.
+  // Mode 2 binds the context default (cull back faces, multisampling off), not its state object.
   if (mode == 2) return m_gpu->BindRasterState(0);
   if (size_t(mode) >= m_rasterizer.size()) return false;
   return m_gpu->BindRasterState(m_rasterizer[size_t(mode)]);
