@@ -21,7 +21,8 @@ class CZubFile;
 #define OMR_VM_KIND_STEP_K(name, expr) STEP_K_##name,
 
 /*
- * What an operation does. Single instructions keep their opcode's name; the fused groups are
+ * What an operation does. Single instructions keep their opcode's name (CALL_LIGHT is a CALLFUNC
+ * that may make a light frame, see DecodedOp); the fused groups are
  * (n, a, b slot numbers of the current local page, k a constant, ∘ an integer binary instruction,
  * "load a" = PUSH_LOCALS, PUSH a, REF):
  *   LOCAL_LOAD     load n                                    a = n
