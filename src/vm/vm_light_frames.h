@@ -82,15 +82,17 @@ namespace halm3vm {
   if (depth < 1) return false;
   const LightFrame& frame = m_lightFrames[depth];
   if (frame.epoch == m_frameEpoch && (frame.callerCells || frame.caller == -1)) [[likely]] {
-    // This call's frame, untouched since: no checks, no lookups.
+    // This call's frame, untouched since: no checks, no lookups. The record is read whole before
+    // anything is stored.
+    const LightFrame f = frame;
     m_kindStack.DropTop();
     m_localStack.DropTop();
     m_returnStack.DropTop();
-    m_pages.DeleteLightLocalPage(localNumber, frame.page);
-    localNumber = frame.caller;
-    localCells = frame.callerCells;
-    localCount = frame.callerCount;
-    back = frame.back;
+    m_pages.DeleteLightLocalPage(localNumber, f.page);
+    localNumber = f.caller;
+    localCells = f.callerCells;
+    localCount = f.callerCount;
+    back = f.back;
     return true;
   }
 
