@@ -98,17 +98,19 @@ class CPageManager {
   /*
    * The light frame path of a function whose variables are all plain values: the next free
    * number and the next pooled object become the function's local page with the header, serial
-   * and memory size NewLocalPage gives it. The caller then writes the slot types unless the
-   * object already holds this function's (m_lightTypes), and the cells. False, with nothing
-   * taken, unless the pool's next object has room for the slots and the next free number's entry
-   * is empty.
+   * and memory size NewLocalPage gives it. The caller then writes the cells, and the slot types
+   * when the object does not hold this function's already (m_lightTypes; writeTypes). False,
+   * with nothing taken, unless the pool's next object has room for the slots and the next free
+   * number's entry is empty.
    */
-  bool TakeLightLocalPage(int32_t owner, int32_t count, int32_t& numberOut, CPage*& pageOut) {
+  bool TakeLightLocalPage(int32_t owner, int32_t count, int32_t& numberOut, CPage*& pageOut,
+                          bool& writeTypes) {
     if (m_pooled <= 0 || m_freeNumbers.m_count <= 0) return false;
     CPage* page = m_pool[m_pooled - 1];
     const int32_t bytes = count * 4;
+    writeTypes = page->m_lightTypes != owner;
     if ((bytes != 0 && page->m_memory.m_capacity <= bytes) ||
-        (page->m_lightTypes != owner && page->m_slotTypes.m_capacity < count))
+        (writeTypes && page->m_slotTypes.m_capacity < count))
       return false;
     const int32_t number = m_freeNumbers.m_buffer[m_freeNumbers.m_count - 1];
     if (uint32_t(number) >= uint32_t(m_pages.size()) || m_pages[size_t(number)]) return false;

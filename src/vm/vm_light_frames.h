@@ -43,8 +43,9 @@ namespace halm3vm {
     return false;
   int32_t number = -1;
   CPage* page = nullptr;
-  if (!m_pages.TakeLightLocalPage(function, slots, number, page)) return false;
-  if (page->m_lightTypes != function) [[unlikely]] {
+  bool writeTypes = true;
+  if (!m_pages.TakeLightLocalPage(function, slots, number, page, writeTypes)) return false;
+  if (writeTypes) [[unlikely]] {
     page->SetLightTypes(function, m_decoded.SlotTypes() + m_decoded.Functions()[function].slotTypes,
                         slots);
   }
