@@ -342,7 +342,9 @@ void CDecodedCode::Decode(const CZubFile& program) {
 
   // Jump targets and calls resolved to operations; a target that starts none is left to the
   // byte loop.
-  for (DecodedOp& op : m_ops) {
+  const int32_t endOp = int32_t(m_ops.size()) - 1;
+  for (int32_t index = 0; index < endOp; ++index) {
+    DecodedOp& op = m_ops[size_t(index)];
     switch (op.kind) {
       case OpKind::JUMP:
       case OpKind::JUMPZ:
@@ -352,14 +354,15 @@ void CDecodedCode::Decode(const CZubFile& program) {
         break;
       case OpKind::CALLFUNC:
         op.c = uint32_t(op.a) < functions.size() ? m_functions[size_t(op.a)].entry : -1;
-        op.sub =
-            op.c >= 0 && m_functions[size_t(op.a)].light && m_functions[size_t(op.a)].owner == op.a;
-        if (op.sub) {
-          // The frame's data in the operation: arguments, variables, where their types are.
+        // A return to the end is left to the general path, which reports the address.
+        if (op.c >= 0 && m_functions[size_t(op.a)].light &&
+            m_functions[size_t(op.a)].owner == op.a && index + 1 < endOp) {
+          // The frame's data in the operation: arguments, variables, where the return goes.
           const DecodedFunction& f = m_functions[size_t(op.a)];
+          op.kind = OpKind::CALL_LIGHT;
           op.b = f.argumentCount;
           op.d = f.variableCount;
-          op.maxSlot = f.slotTypes;
+          op.maxSlot = uint32_t(index + 1);
         }
         break;
       default:

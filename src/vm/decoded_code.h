@@ -21,7 +21,8 @@ class CZubFile;
 #define OMR_VM_KIND_STEP_K(name, expr) STEP_K_##name,
 
 /*
- * What an operation does. Single instructions keep their opcode's name; the fused groups are
+ * What an operation does. Single instructions keep their opcode's name (CALL_LIGHT is a CALLFUNC
+ * that may make a light frame, see DecodedOp); the fused groups are
  * (n, a, b slot numbers of the current local page, k a constant, ∘ an integer binary instruction,
  * "load a" = PUSH_LOCALS, PUSH a, REF):
  *   LOCAL_LOAD     load n                                    a = n
@@ -75,6 +76,7 @@ class CZubFile;
   X(JUMPZ) \
   X(JUMPNZ) \
   X(CALLFUNC) \
+  X(CALL_LIGHT) \
   X(RETURN) \
   X(CALLSYS) \
   X(LOCAL_LOAD) \
@@ -103,10 +105,11 @@ enum class OpKind : uint16_t {
 #undef OMR_VM_KIND_JUMP_L
 #undef OMR_VM_KIND_STEP_K
 
-// One operation: 32 bytes. Jump targets (c) and a call's entry (c) are operation indices; a
-// CALLFUNC (a = function number) has sub 1 when the function may take the light frame path, and
-// then holds its argument count (b), variable count (d) and where its slot types start in
-// SlotTypes() (maxSlot).
+// One operation: 32 bytes. Jump targets (c) and a call's entry (c) are operation indices. A
+// CALLFUNC (a = function number) of a function that may take the light frame path, followed by
+// an operation other than the end, is a CALL_LIGHT, which also holds its argument count (b),
+// variable count (d) and the index of the operation after it, where its return continues
+// (maxSlot).
 struct DecodedOp {
   OpKind kind = OpKind::HANDOVER;
   uint16_t sub = 0;

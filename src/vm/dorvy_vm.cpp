@@ -77,7 +77,7 @@ bool CDorvyVM::UseProgramImage(const uint8_t* bytes, size_t size) {
   m_codeStart = code.data();
   m_codeEnd = code.data() + code.size();
   m_ip = m_codeStart;
-  m_decoded.Decode(m_program);
+  DecodeProgram();
   return true;
 }
 
@@ -135,7 +135,7 @@ bool CDorvyVM::LoadProgram(IMainSystem* mainSystem) {
   m_codeStart = code.data();
   m_codeEnd = code.data() + code.size();
   m_ip = m_codeStart;
-  m_decoded.Decode(m_program);
+  DecodeProgram();
   m_running = 1;
   return true;
 }

@@ -248,6 +248,40 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   template <ExecMode kMode>
   bool ExecuteBytes();
 
+  // Decodes the program's code again; page objects forget the slot types light calls left.
+  void DecodeProgram() {
+    m_decoded.Decode(m_program);
+    m_pages.ForgetLightTypes();
+  }
+
+  /* ===== light frames (vm_light_frames.h, inlined into the decoded loop) ===== */
+
+  /*
+   * What a light call knew, per local-stack index of the frame it pushed. While m_frameEpoch
+   * still equals the epoch recorded, nothing but inline operations has run since the call (every
+   * re-entry of the decoded loop starts a new epoch), and those only push and pop light frames in
+   * order: the frame at that index is still this call's, with its page as the call made it, and
+   * the caller's page is as it was. Its return then needs no check and no lookup.
+   */
+  struct LightFrame {
+    uint32_t epoch = 0;
+    int32_t back = 0;  // the operation after the call
+    CPage* page = nullptr;
+    int32_t* callerCells = nullptr;  // null: the caller's page was missing or had no memory
+    int32_t caller = -1;
+    uint32_t callerCount = 0;
+  };
+  void NewFrameEpoch() {
+    if (++m_frameEpoch != 0) [[likely]]
+      return;
+    for (LightFrame& frame : m_lightFrames) frame.epoch = 0;
+    m_frameEpoch = 1;
+  }
+  // The decoded loop's hot state of the current frame goes in and out by reference.
+  bool LightCall(const DecodedOp& op, int32_t*& sp, const int32_t* stackBase, int32_t& localNumber,
+                 int32_t*& localCells, uint32_t& localCount);
+  bool LightReturn(int32_t& localNumber, int32_t*& localCells, uint32_t& localCount, int32_t& back);
+
   // Cold reports of the instructions the dispatcher runs itself.
   bool ErrorCodeEnd();
   bool ErrorOperandsPastEnd(int opcode);
@@ -399,9 +433,8 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   CPageManager m_pages{&m_program, this};
 
   CDecodedCode m_decoded;
-  // Per return-stack entry pushed by a light call: the operation after the call. A light return
-  // uses it when that operation starts at the popped address (else it looks the address up).
-  int32_t m_lightReturns[CIntStack::kCapacity] = {};
+  LightFrame m_lightFrames[CIntStack::kCapacity];
+  uint32_t m_frameEpoch = 0;
   bool m_byteLoopOnly = s_byteLoopDefault;
   static inline bool s_byteLoopDefault = false;
   const uint8_t* m_codeStart = nullptr;

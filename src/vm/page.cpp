@@ -32,6 +32,7 @@ bool CPage::Reinit(int32_t kind) {
   ResetHeader();
   m_slotTypes.Resize(0);
   m_plainSlots = true;
+  m_lightTypes = -1;
   m_serial = m_table ? m_table->TakeSerial() : 0;
   if (kind == VMPAGE_STRING) {
     if (!m_memory.Resize(1)) return false;
@@ -123,6 +124,7 @@ bool CPage::NewSlotPage(int32_t index, const VariableRecord& var, Construct cons
 bool CPage::InitFromVariables(const VariableRecord* vars, int32_t count, int32_t owner,
                               Construct constructors) {
   m_owner = owner;
+  m_lightTypes = -1;
   if (count < 0 || count > INT32_MAX / 4 || !m_slotTypes.Resize(count) || !AllocMemory(count * 4))
     return false;
   // Types first, so that a page left half-built by a failure can still be dropped slot by slot.
@@ -136,6 +138,7 @@ bool CPage::InitFromVariables(const VariableRecord* vars, int32_t count, int32_t
 
 bool CPage::InitLocals(int32_t count, const VariableRecord* vars, int32_t function) {
   m_owner = function;
+  m_lightTypes = -1;
   if (count < 0 || count > INT32_MAX / 4 || !m_slotTypes.Resize(count) || !AllocMemory(count * 4))
     return false;
   for (int32_t i = 0; i < count; ++i) m_slotTypes[i] = vars[i].type;

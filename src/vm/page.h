@@ -107,6 +107,13 @@ class CPage {
   bool SetArguments(const int32_t* argumentCells, int32_t count);
   // Sets m_plainSlots from the slot types; called wherever the slot types are set.
   void NotePlainSlots();
+  // The slot types of a light function (all plain values; the capacity checked by the caller).
+  void SetLightTypes(int32_t function, const int32_t* types, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) m_slotTypes.m_buffer[i] = types[i];
+    m_slotTypes.m_count = count;
+    m_plainSlots = true;
+    m_lightTypes = function;
+  }
   // The struct record behind a struct page's owner, null when the owner is not a struct.
   const StructRecord* StructDefinition() const;
 
@@ -191,6 +198,10 @@ class CPage {
   // Every slot type is a plain value (void, int, float, bool, function type): dropping the page
   // needs no walk over its cells.
   bool m_plainSlots = true;
+  // The function whose variable types a light call last wrote into m_slotTypes (with m_plainSlots
+  // set), so that the next light call of that function on this object need not write them again;
+  // -1 once anything else sets the slot types.
+  int32_t m_lightTypes = -1;
   // Array header: levels below this page (0 innermost, -1 until allocated), the array's type
   // code, the element struct, the dimensions from here down, and whether it has been allocated.
   int32_t m_subDims = -1;

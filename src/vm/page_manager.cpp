@@ -45,7 +45,7 @@ int32_t CPageManager::AllocPageNumber() {
 }
 
 CPage* CPageManager::TakePageObject(int32_t kind) {
-  if (m_pool.empty()) {
+  if (m_pooled == 0) {
     CPage* page = new (std::nothrow) CPage(kind, this);
     if (!page) return nullptr;
     if (kind == VMPAGE_STRING && page->m_memory.m_size != 1) {
@@ -54,8 +54,7 @@ CPage* CPageManager::TakePageObject(int32_t kind) {
     }
     return page;
   }
-  CPage* page = m_pool.back();
-  m_pool.pop_back();
+  CPage* page = m_pool[--m_pooled];
   if (!page->Reinit(kind)) {
     delete page;
     return nullptr;
@@ -253,14 +252,20 @@ bool CPageManager::SetCellPair(int32_t page, int32_t slot, int32_t first, int32_
 
 /* ===== the whole table ===== */
 
+void CPageManager::ForgetLightTypes() {
+  for (CPage* page : m_pages)
+    if (page) page->m_lightTypes = -1;
+  for (int i = 0; i < m_pooled; ++i) m_pool[i]->m_lightTypes = -1;
+}
+
 void CPageManager::Clear() {
   for (CPage*& page : m_pages) {
     delete page;
     page = nullptr;
   }
   m_pages.clear();
-  for (CPage* page : m_pool) delete page;
-  m_pool.clear();
+  for (int i = 0; i < m_pooled; ++i) delete m_pool[i];
+  m_pooled = 0;
   m_freeNumbers.Resize(0);
 }
 

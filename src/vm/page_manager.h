@@ -83,7 +83,7 @@ class CPageManager {
   int64_t PageRoom() const {
     return int64_t(kMaxPages) - (int64_t(m_pages.size()) - m_freeNumbers.m_count);
   }
-  int PooledCount() const { return int(m_pool.size()); }
+  int PooledCount() const { return m_pooled; }
 
   /* ===== creating pages ===== */
 
@@ -97,38 +97,35 @@ class CPageManager {
   bool NewLocalPage(const CFunction& function, int32_t& out, int32_t thisPage = -1);
   /*
    * The light frame path of a function whose variables are all plain values: the next free
-   * number and the next pooled object made the function's local page exactly as NewLocalPage
-   * and SetArguments make it (kind, one reference, owner, header, serial, slot types, the
-   * arguments in declaration order, then zeros), without the per-slot walks. -1, with nothing
-   * taken, unless the pool's next object already holds the slots and the next free number's
-   * entry is empty.
+   * number and the next pooled object become the function's local page with the header, serial
+   * and memory size NewLocalPage gives it. The caller then writes the cells, and the slot types
+   * when the object does not hold this function's already (m_lightTypes; writeTypes). False,
+   * with nothing taken, unless the pool's next object has room for the slots and the next free
+   * number's entry is empty.
    */
-  int32_t NewLightLocalPage(int32_t owner, int32_t count, const int32_t* types,
-                            const int32_t* arguments, int32_t argumentCount, int32_t*& cellsOut) {
-    if (m_pool.empty() || m_freeNumbers.m_count <= 0) return -1;
-    CPage* page = m_pool.back();
+  bool TakeLightLocalPage(int32_t owner, int32_t count, int32_t& numberOut, CPage*& pageOut,
+                          bool& writeTypes) {
+    if (m_pooled <= 0 || m_freeNumbers.m_count <= 0) return false;
+    CPage* page = m_pool[m_pooled - 1];
     const int32_t bytes = count * 4;
-    if (page->m_slotTypes.m_capacity < count || (bytes != 0 && page->m_memory.m_capacity <= bytes))
-      return -1;
-    const int32_t number = m_freeNumbers[m_freeNumbers.m_count - 1];
-    if (uint32_t(number) >= uint32_t(m_pages.size()) || m_pages[size_t(number)]) return -1;
+    writeTypes = page->m_lightTypes != owner;
+    if ((bytes != 0 && page->m_memory.m_capacity <= bytes) ||
+        (writeTypes && page->m_slotTypes.m_capacity < count))
+      return false;
+    const int32_t number = m_freeNumbers.m_buffer[m_freeNumbers.m_count - 1];
+    if (uint32_t(number) >= uint32_t(m_pages.size()) || m_pages[size_t(number)]) return false;
     --m_freeNumbers.m_count;
-    m_pool.pop_back();
+    --m_pooled;
     page->m_kind = VMPAGE_LOCAL;
     page->m_refCount = 1;
     page->ResetHeader();
     page->m_serial = TakeSerial();
     page->m_owner = owner;
-    page->m_slotTypes.m_count = count;
-    page->m_plainSlots = true;
     page->m_memory.m_size = bytes;
-    int32_t* cells = page->Cells();
-    for (int32_t i = 0; i < count; ++i) page->m_slotTypes.m_buffer[i] = types[i];
-    for (int32_t i = 0; i < argumentCount; ++i) cells[i] = arguments[i];
-    for (int32_t i = argumentCount; i < count; ++i) cells[i] = 0;
     m_pages[size_t(number)] = page;
-    cellsOut = cells;
-    return number;
+    numberOut = number;
+    pageOut = page;
+    return true;
   }
   // Drops a live local page of one reference and plain slots as DeletePage does: entry emptied,
   // object back to the pool (or deleted when the pool is full), number onto the free stack.
@@ -137,11 +134,14 @@ class CPageManager {
     page->m_refCount = 0;
     m_pages[size_t(number)] = nullptr;
     RecyclePageObject(page);
-    if (m_freeNumbers.m_count < m_freeNumbers.m_capacity)
+    if (m_freeNumbers.m_count < m_freeNumbers.m_capacity) [[likely]]
       m_freeNumbers.m_buffer[m_freeNumbers.m_count++] = number;
     else
       m_freeNumbers.PushBack(number);
   }
+  // Light types name functions of the program they were written for: forgotten on every page
+  // object when the program's code is decoded again.
+  void ForgetLightTypes();
 
   // The global page, built from the program's globals with constructors called; the number is
   // remembered as the global page.
@@ -207,8 +207,8 @@ class CPageManager {
   // A page object of the kind from the pool or new; null when a string page's byte cannot be had.
   CPage* TakePageObject(int32_t kind);
   void RecyclePageObject(CPage* page) {
-    if (int(m_pool.size()) < kPoolSize)
-      m_pool.push_back(page);  // buffers and their capacity stay with the object
+    if (m_pooled < kPoolSize)
+      m_pool[m_pooled++] = page;  // buffers and their capacity stay with the object
     else
       delete page;
   }
@@ -250,7 +250,9 @@ class CPageManager {
   std::vector<CPage*> m_pages;
   int32_t m_globalPage = -1;
   int32_t m_nextSerial = 1;
-  std::vector<CPage*> m_pool;
+  // The pool, a stack: the most recently released object is reused first.
+  CPage* m_pool[kPoolSize] = {};
+  int m_pooled = 0;
   memory::CFastIntVector m_freeNumbers;
   int m_structNesting = 0;  // depth of struct pages being built inside one another
 };

@@ -31,6 +31,7 @@ constexpr int64_t kMinPageRecord = 4;
 bool ReadSlotTypes(CImageReader& reader, CPage& page) {
   int32_t count = 0;
   std::vector<int32_t> types;
+  page.m_lightTypes = -1;
   if (!reader.ReadCount(count, 4) || !reader.ReadInts(types, count) ||
       !page.m_slotTypes.Resize(count))
     return false;

@@ -6,6 +6,7 @@
 #include "vm/decoded_code.h"
 #include "vm/dorvy_vm.h"
 #include "vm/instruction_bodies.h"
+#include "vm/vm_light_frames.h"
 
 // GCC's labels as values give one indirect jump per instruction or operation; define
 // OMR_VM_SWITCH_DISPATCH to build plain switches instead (same results).
@@ -622,7 +623,7 @@ void CDorvyVM::ExecuteDecoded() {
     if (m_runState != RunState::Plain) return;
   }
   if (m_decoded.Code() != m_codeStart || m_decoded.CodeSize() != uint32_t(m_codeEnd - m_codeStart))
-    m_decoded.Decode(m_program);
+    DecodeProgram();
   constexpr ExecMode kStep = kMode == ExecMode::Frame ? ExecMode::FrameStep : ExecMode::Step;
 
 #if OMR_VM_COMPUTED_GOTO
@@ -669,8 +670,10 @@ void CDorvyVM::ExecuteDecoded() {
   int32_t* localCells = nullptr;
   uint32_t localCount = 0;
 
+  // Every re-entry starts a new epoch of the light frames.
 #define LOAD_STATE()                                       \
   do {                                                     \
+    NewFrameEpoch();                                       \
     sp = m_stack.m_top;                                    \
     stackBase = m_stack.m_base;                            \
     stackLimit = m_stack.m_limit;                          \
@@ -1039,62 +1042,15 @@ dispatch:
 
     /* ===== calls ===== */
 
-    /*
-     * The light frames: a call of a function whose variables are all plain values, and the
-     * return from its frame, make and drop the frame inline with the same page numbers, serials,
-     * pool and free-number order as the general path. Anything else (too few cells, the depth
-     * limit, no pooled object or free number ready, profiling, a page still referenced, a return
-     * to an offset without an operation) takes the general path unchanged.
-     */
-    OP_CASE(CALLFUNC) {
-      if (op->sub && !m_profiling) {
-        const int32_t count = op->b;
-        if (sp - stackBase >= count && m_localStack.Count() < CIntStack::kCapacity) {
-          const int32_t number = pages.NewLightLocalPage(
-              op->a, op->d, m_decoded.SlotTypes() + op->maxSlot, sp - count, count, localCells);
-          if (number >= 0) {
-            sp -= count;
-            m_localStack.Push(number);
-            m_kindStack.Push(int32_t(CallKind::Function));
-            // The operation the return will continue at, checked there against the address.
-            m_lightReturns[size_t(m_returnStack.Count()) % CIntStack::kCapacity] =
-                int32_t(op - ops) + 1;
-            m_returnStack.Push(int32_t(op->end));
-            localNumber = number;
-            localCount = uint32_t(op->d);
-            GOTO_OP(op->c);
-          }
-        }
-      }
+    // Light frames (vm_light_frames.h); anything else takes the general path unchanged.
+    OP_CASE(CALL_LIGHT) {
+      if (LightCall(*op, sp, stackBase, localNumber, localCells, localCount)) GOTO_OP(op->c);
       OUTLINE(OpCallFunc(op->a));
     }
+    OP_CASE(CALLFUNC) OUTLINE(OpCallFunc(op->a));
     OP_CASE(RETURN) {
-      if (!m_profiling && m_kindStack.Top() == int32_t(CallKind::Function) &&
-          m_localStack.Count() >= 2 && !m_returnStack.Empty()) {
-        CPage* page = pages.GetPage(localNumber);
-        const int32_t caller = m_localStack.At(1);
-        const int32_t address = m_returnStack.Top();
-        int32_t back = m_lightReturns[size_t(m_returnStack.Count() - 1) % CIntStack::kCapacity];
-        // The end operation, which no address finds, is never taken.
-        if (uint32_t(back) >= uint32_t(m_decoded.OpCount() - 1) ||
-            ops[back].start != uint32_t(address))
-          back = m_decoded.Find(address);
-        const CPage* local = pages.GetPage(caller);
-        if (page && page->m_kind == VMPAGE_LOCAL && page->m_refCount == 1 &&
-            page->m_life == PageLife::Live && page->m_plainSlots && (caller == -1 || local) &&
-            back >= 0) {
-          // The three stacks were checked above.
-          m_kindStack.DropTop();
-          m_localStack.DropTop();
-          m_returnStack.DropTop();
-          pages.DeleteLightLocalPage(localNumber, page);
-          if (caller == localNumber) local = nullptr;  // the same page twice: it is gone now
-          localNumber = caller;
-          localCells = local ? local->Cells() : nullptr;
-          localCount = local ? uint32_t(local->SlotCount()) : 0;
-          GOTO_OP(back);
-        }
-      }
+      int32_t back = 0;
+      if (LightReturn(localNumber, localCells, localCount, back)) GOTO_OP(back);
       OUTLINE(OpReturn());
     }
     OP_CASE(CALLSYS) {

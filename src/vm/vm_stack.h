@@ -106,6 +106,8 @@ class CIntStack {
     out = m_values[--m_count];
     return true;
   }
+  // The caller has checked that there is room.
+  void PushUnchecked(int32_t value) { m_values[m_count++] = value; }
   // The top entry goes; the caller has checked that there is one.
   void DropTop() { --m_count; }
   bool Empty() const { return m_count == 0; }

@@ -15,7 +15,8 @@ enum class Loop { Decoded, ByteLoop };
 
 struct LoopState {
   std::vector<int32_t> stack, locals, kinds, returns, thisPages;
-  // Per entry of the local-page stack: number, serial, reference count, then the cells.
+  // Per entry of the local-page stack: number, serial, reference count, owner, plain flag, slot
+  // count, the cells, then the slot types.
   std::vector<std::vector<int32_t>> localPages;
   int32_t tableSize = 0, nextSerial = 0, pooled = 0, codeOffset = 0, runState = 0;
   int32_t stackCapacity = 0;
@@ -41,7 +42,11 @@ inline LoopState Capture(VMRun& run) {
     if (const halm3vm::CPage* p = vm.Pages().GetPage(number)) {
       page.push_back(p->m_serial);
       page.push_back(p->m_refCount);
+      page.push_back(p->m_owner);
+      page.push_back(p->m_plainSlots);
+      page.push_back(p->SlotCount());
       page.insert(page.end(), p->Cells(), p->Cells() + p->SlotCount());
+      for (int32_t i = 0; i < p->m_slotTypes.m_count; ++i) page.push_back(p->SlotType(i));
     }
     s.localPages.push_back(page);
   }

@@ -14,6 +14,8 @@
 
 namespace {
 
+using halm3vm::VMT_BOOL;
+using halm3vm::VMT_FLOAT;
 using halm3vm::VMT_INT;
 using halm3vm::VMT_STRING;
 using omrtest::Var;
@@ -219,30 +221,41 @@ void EmitItems(omrtest::ProgramWriter& w, const std::vector<Item>& items) {
   }
 }
 
-// A program: a plain function (int a, b, t), a non-plain one (int a, string s), one that fails
-// (a REF of a slot it does not have), and main with four int locals and one frame pump.
+// A program: a plain function (int a, b, t) that may call a plain leaf (int a, float b, bool c),
+// a non-plain one (int a, string s), or one that fails (a REF of a slot it does not have), and main
+// with four int locals and one frame pump.
 void BuildProgram(VMRun& run, uint32_t seed) {
   Generator g(seed);
   omrtest::ProgramWriter& w = run.w;
+  const int leaf = w.AddFunction("leaf", VMT_INT, {Var("a", VMT_INT), Var("b", VMT_FLOAT)},
+                                 {Var("c", VMT_BOOL)});
+  w.BeginFunction(leaf);
+  std::vector<Item> body;
+  for (int i = 0, n = g.Pick(3); i < n; ++i) g.Piece(body, 3, {});
+  g.Load(body, 0), g.Add(body, "RETURN");
+  g.ResolveJumps(body);
+  EmitItems(w, body);
+  w.EndFunction(leaf);
+
   const int plain =
       w.AddFunction("plain", VMT_INT, {Var("a", VMT_INT), Var("b", VMT_INT)}, {Var("t", VMT_INT)});
+  const int other = w.AddFunction("other", VMT_INT, {Var("a", VMT_INT), Var("b", VMT_INT)},
+                                  {Var("s", VMT_STRING)});
+  const int fails = w.AddFunction("fails", VMT_INT, {Var("a", VMT_INT), Var("b", VMT_INT)});
   w.BeginFunction(plain);
-  std::vector<Item> body;
-  for (int i = 0, n = 1 + g.Pick(4); i < n; ++i) g.Piece(body, 3, {});
+  body.clear();
+  for (int i = 0, n = 1 + g.Pick(4); i < n; ++i) g.Piece(body, 3, {leaf, leaf, other, fails});
   g.Load(body, 0), g.Add(body, "RETURN");
   g.ResolveJumps(body);
   EmitItems(w, body);
   w.EndFunction(plain);
 
-  const int other = w.AddFunction("other", VMT_INT, {Var("a", VMT_INT), Var("b", VMT_INT)},
-                                  {Var("s", VMT_STRING)});
   w.BeginFunction(other);
   body.clear();
   g.Load(body, 1), g.Add(body, "PUSH", {1}), g.Add(body, "PLUS"), g.Add(body, "RETURN");
   EmitItems(w, body);
   w.EndFunction(other);
 
-  const int fails = w.AddFunction("fails", VMT_INT, {Var("a", VMT_INT), Var("b", VMT_INT)});
   w.BeginFunction(fails);
   body.clear();
   g.Load(body, 7), g.Add(body, "RETURN");
