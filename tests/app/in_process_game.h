@@ -61,6 +61,12 @@ inline void EmitShowScreenPixels(omrtest::ProgramWriter& w, int screen,
   }
 }
 
+// A CG pattern that changes from pixel to pixel along both axes, as 0xBBGGRR.
+inline uint32_t GradientRgb(int32_t x, int32_t y) {
+  return uint32_t(x & 0xFF) | uint32_t(y & 0xFF) << 8 |
+         uint32_t((((x + y) >> 3) + 17) & 0xFF) << 16;
+}
+
 // Writes "codeCG.zpk" holding "bg01.qnt": an opaque view-sized CG whose pixel (x, y) is
 // pattern(x, y) as 0xBBGGRR.
 inline bool WriteViewPatternCg(const GameFolder& game, uint32_t (*pattern)(int32_t, int32_t)) {

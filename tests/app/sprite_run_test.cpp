@@ -16,15 +16,10 @@ using namespace halm3vm;
 using apptest::EmitShowInt;
 using omrtest::ProgramWriter;
 
-uint32_t PatternRgb(int32_t x, int32_t y) {
-  return uint32_t(x & 0xFF) | uint32_t(y & 0xFF) << 8 |
-         uint32_t((((x + y) >> 3) + 17) & 0xFF) << 16;
-}
-
 TEST(SpriteRunTest, ACgSpriteReachesTheCapturedScreen) {
   apptest::GameFolder game;
   ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("SpriteGame", "RunGameSprite")));
-  ASSERT_TRUE(apptest::WriteViewPatternCg(game, PatternRgb));
+  ASSERT_TRUE(apptest::WriteViewPatternCg(game, apptest::GradientRgb));
 
   const apptest::ScreenPoint points[] = {{0, 0}, {300, 200}, {517, 389}, {1023, 767}};
   ProgramWriter w;
@@ -60,7 +55,7 @@ TEST(SpriteRunTest, ACgSpriteReachesTheCapturedScreen) {
             (std::vector<std::string>{"1", "1", "1", "1", "1"}));
   for (size_t i = 0; i < std::size(points); ++i) {
     const uint32_t pixel = uint32_t(std::stoll(texts[5 + i]));
-    EXPECT_EQ(pixel & 0xFFFFFF, PatternRgb(points[i].x, points[i].y))
+    EXPECT_EQ(pixel & 0xFFFFFF, apptest::GradientRgb(points[i].x, points[i].y))
         << points[i].x << ", " << points[i].y;
   }
 }

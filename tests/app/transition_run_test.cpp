@@ -16,15 +16,10 @@ using namespace halm3vm;
 using apptest::EmitShowInt;
 using omrtest::ProgramWriter;
 
-uint32_t PatternRgb(int32_t x, int32_t y) {
-  return uint32_t(x & 0xFF) | uint32_t(y & 0xFF) << 8 |
-         uint32_t((((x + y) >> 3) + 17) & 0xFF) << 16;
-}
-
 TEST(TransitionRunTest, APlainFadeFromBlackShowsHalfTheCg) {
   apptest::GameFolder game;
   ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("TransitionGame", "RunGameTransition")));
-  ASSERT_TRUE(apptest::WriteViewPatternCg(game, PatternRgb));
+  ASSERT_TRUE(apptest::WriteViewPatternCg(game, apptest::GradientRgb));
 
   const apptest::ScreenPoint points[] = {{0, 0}, {300, 200}, {517, 389}, {1023, 767}, {255, 255}};
   ProgramWriter w;
@@ -62,7 +57,7 @@ TEST(TransitionRunTest, APlainFadeFromBlackShowsHalfTheCg) {
             (std::vector<std::string>{"1", "1", "1", "1", "1", "1"}));
   for (size_t i = 0; i < std::size(points); ++i) {
     const uint32_t pixel = uint32_t(std::stoll(texts[6 + i]));
-    const uint32_t cg = PatternRgb(points[i].x, points[i].y);
+    const uint32_t cg = apptest::GradientRgb(points[i].x, points[i].y);
     for (int shift : {0, 8, 16}) {
       // Alpha 127 of 255 over black.
       const double expected = double((cg >> shift) & 0xFF) * 127.0 / 255.0;
