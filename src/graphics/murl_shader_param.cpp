@@ -14,66 +14,68 @@ bool CShaderParam::Setup(IDrawParam* draw, IRenderParam* render, const CRenderCo
   if (!draw || !render || !config) return false;
   IDrawParam& d = *draw;
   IRenderParam& r = *render;
-  m_shadowMode = r.IsShadow() && d.IsShadowReceiver();
+  ShaderVariant& v = m_variant;
+  v.shadowMode = r.IsShadow() && d.IsShadowReceiver();
   if (d.IsBump()) {
-    m_bumpMode = config->m_bumpMode;
+    v.bumpMode = config->m_bumpMode;
     // The height-based modes read the height from the normal map's alpha.
     ITexture* normal = d.GetNormalTexture();
-    if ((m_bumpMode == 2 || m_bumpMode == 3) && normal && !normal->HasAlpha()) m_bumpMode = 1;
+    if ((v.bumpMode == 2 || v.bumpMode == 3) && normal && !normal->HasAlpha()) v.bumpMode = 1;
   }
-  m_fog = r.GetFogMode() > 0;
-  m_lightMap = r.GetLightMap() > 0 && d.GetLightMapTexture();
-  m_zMap = d.IsZMapPass();
-  m_lighting = r.GetLighting() > 0 && d.IsLighting();
+  v.fog = r.GetFogMode() > 0;
+  v.lightMap = r.GetLightMap() > 0 && d.GetLightMapTexture();
+  v.z = d.IsZMapPass();
+  v.lighting = r.GetLighting() > 0 && d.IsLighting();
   // A NaN distance counts as set.
-  m_softFogEdge = r.GetSoftEdge() > 0 && r.GetSoftEdgeDistance() != 0.0f && d.IsSoftEdge();
+  v.softFogEdge = r.GetSoftEdge() > 0 && r.GetSoftEdgeDistance() != 0.0f && d.IsSoftEdge();
   ITexture* lapping = d.GetLappingTexture();
   ITexture* lappingNormal = d.GetLappingNormalTexture();
-  m_textureLapping = lapping && lappingNormal ? 2 : lapping ? 1 : lappingNormal ? 3 : 0;
-  m_texture = d.HasTexture();
-  m_debug = r.GetDebugMode();
-  m_vertexOperation = d.IsSkinned();
-  m_envMapping = d.IsEnvMapping();
-  m_specularMode = r.GetSpecular() > 0 && d.GetSpecularPower() > 0;
-  m_skyDome = d.IsSkyDome();
-  m_zOffset = d.IsZOffset();
-  m_grayscale = d.IsGrayscale() && d.GetGrayscale() > 0;
-  m_edge = r.IsEdgePass() && d.IsEdge();
+  v.textureLapping = lapping && lappingNormal ? 2 : lapping ? 1 : lappingNormal ? 3 : 0;
+  v.texture = d.HasTexture();
+  v.debug = r.GetDebugMode();
+  v.vertexOperation = d.IsSkinned();
+  v.envMapping = d.IsEnvMapping();
+  v.specularMode = r.GetSpecular() > 0 && d.GetSpecularPower() > 0;
+  v.skyDome = d.IsSkyDome();
+  v.zOffset = d.IsZOffset();
+  v.grayscale = d.IsGrayscale() && d.GetGrayscale() > 0;
+  v.edge = r.IsEdgePass() && d.IsEdge();
   ApplyReductions();
 
   if (config->m_renderLevel != 2 && config->m_renderLevel != 3) return false;
-  const bool wantsModel30 = m_bumpMode >= 1 || m_specularMode || m_softFogEdge;
-  m_shaderModel = allowModel30 && wantsModel30 ? 30 : 20;
-  if (m_shaderModel == 20) {
-    m_bumpMode = 0;
-    m_specularMode = false;
-    m_softFogEdge = false;
+  const bool wantsModel30 = v.bumpMode >= 1 || v.specularMode || v.softFogEdge;
+  v.shaderModel = allowModel30 && wantsModel30 ? 30 : 20;
+  if (v.shaderModel == 20) {
+    v.bumpMode = 0;
+    v.specularMode = false;
+    v.softFogEdge = false;
   }
   return true;
 }
 
 // Switches that another switch makes meaningless, in this order.
 void CShaderParam::ApplyReductions() {
-  if (m_skyDome) m_lighting = m_texture = m_vertexOperation = m_envMapping = m_edge = false;
-  if (m_softFogEdge) m_bumpMode = 0;
-  if (m_edge) m_lighting = m_texture = false;
-  if (m_zMap) {
-    m_lighting = m_texture = false;
-    m_debug = 0;
+  ShaderVariant& v = m_variant;
+  if (v.skyDome) v.lighting = v.texture = v.vertexOperation = v.envMapping = v.edge = false;
+  if (v.softFogEdge) v.bumpMode = 0;
+  if (v.edge) v.lighting = v.texture = false;
+  if (v.z) {
+    v.lighting = v.texture = false;
+    v.debug = 0;
   }
-  if (m_debug == 2) {
-    m_bumpMode = 0;
-    m_fog = m_texture = false;
+  if (v.debug == 2) {
+    v.bumpMode = 0;
+    v.fog = v.texture = false;
   }
-  if (m_debug == 2 || m_debug == 3) m_edge = m_softFogEdge = m_envMapping = m_specularMode = false;
-  if (m_debug == 3) m_fog = m_lightMap = false;
-  if (!m_lighting) {
-    m_fog = m_specularMode = false;
-    m_bumpMode = 0;
+  if (v.debug == 2 || v.debug == 3) v.edge = v.softFogEdge = v.envMapping = v.specularMode = false;
+  if (v.debug == 3) v.fog = v.lightMap = false;
+  if (!v.lighting) {
+    v.fog = v.specularMode = false;
+    v.bumpMode = 0;
   }
-  if (!m_texture) {
-    m_lightMap = m_envMapping = false;
-    m_textureLapping = m_bumpMode = 0;
+  if (!v.texture) {
+    v.lightMap = v.envMapping = false;
+    v.textureLapping = v.bumpMode = 0;
   }
 }
 

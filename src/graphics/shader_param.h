@@ -1,6 +1,7 @@
 // IShaderParam: the description of one model-shader or post-effect variant that the graph
 // engine's shader manager turns into a shader number. The 3-D engine implements it for its
-// draws; the manager keeps its own record (graphengine::CShaderParam).
+// draws; the manager keeps its own record (graphengine::CShaderParam). Both answer it from one
+// stored record of the values (CStoredShaderParam).
 #pragma once
 
 #include <cstdint>
@@ -36,4 +37,95 @@ class IShaderParam {
   virtual bool GetBlurW() = 0;              // blur file variant "w": paired taps
   virtual int32_t GetBlurTaps() = 0;
   virtual ~IShaderParam() = default;
+};
+
+// Every value the getters of a variant answer (the pass checks follow from the pass).
+struct ShaderVariant {
+  int32_t shaderModel = 0;
+  int32_t pass = 0;
+  bool shadowMode = false;
+  int32_t bumpMode = 0;
+  bool fog = false;
+  bool lightMap = false;
+  bool z = false;
+  bool lighting = false;
+  bool softFogEdge = false;
+  int32_t textureLapping = 0;
+  bool texture = false;
+  int32_t debug = 0;
+  bool vertexOperation = false;
+  bool envMapping = false;
+  bool specularMode = false;
+  bool skyDome = false;
+  bool zOffset = false;
+  bool grayscale = false;
+  bool edge = false;
+  bool blurG = false;
+  bool blurW = false;
+  int32_t blurTaps = 0;
+
+  bool operator==(const ShaderVariant&) const = default;
+};
+
+// What every getter of the param answers.
+inline ShaderVariant ReadShaderVariant(IShaderParam& p) {
+  ShaderVariant v;
+  v.shaderModel = p.GetShaderModel();
+  v.pass = p.GetPass();
+  v.shadowMode = p.GetShadowMode();
+  v.bumpMode = p.GetBumpMode();
+  v.fog = p.GetFog();
+  v.lightMap = p.GetLightMap();
+  v.z = p.GetZ();
+  v.lighting = p.GetLighting();
+  v.softFogEdge = p.GetSoftFogEdge();
+  v.textureLapping = p.GetTextureLapping();
+  v.texture = p.GetTexture();
+  v.debug = p.GetDebug();
+  v.vertexOperation = p.GetVertexOperation();
+  v.envMapping = p.GetEnvMapping();
+  v.specularMode = p.GetSpecularMode();
+  v.skyDome = p.GetSkyDome();
+  v.zOffset = p.GetZOffset();
+  v.grayscale = p.GetGrayscale();
+  v.edge = p.GetEdge();
+  v.blurG = p.GetBlurG();
+  v.blurW = p.GetBlurW();
+  v.blurTaps = p.GetBlurTaps();
+  return v;
+}
+
+// An IShaderParam that answers from its stored record.
+class CStoredShaderParam : public IShaderParam {
+ public:
+  int32_t GetShaderModel() override { return m_variant.shaderModel; }
+  int32_t GetPass() override { return m_variant.pass; }
+  bool IsShadowMapPass() override { return m_variant.pass == 1; }
+  bool IsBlurPass() override { return m_variant.pass == 2; }
+  bool IsDOFPass() override { return m_variant.pass == 3; }
+  bool IsSSAOPass() override { return m_variant.pass == 4; }
+  bool IsBicubicPass() override { return m_variant.pass == 5; }
+  bool GetShadowMode() override { return m_variant.shadowMode; }
+  int32_t GetBumpMode() override { return m_variant.bumpMode; }
+  bool GetFog() override { return m_variant.fog; }
+  bool GetLightMap() override { return m_variant.lightMap; }
+  bool GetZ() override { return m_variant.z; }
+  bool GetLighting() override { return m_variant.lighting; }
+  bool GetSoftFogEdge() override { return m_variant.softFogEdge; }
+  int32_t GetTextureLapping() override { return m_variant.textureLapping; }
+  bool GetTexture() override { return m_variant.texture; }
+  int32_t GetDebug() override { return m_variant.debug; }
+  bool GetVertexOperation() override { return m_variant.vertexOperation; }
+  bool GetEnvMapping() override { return m_variant.envMapping; }
+  bool GetSpecularMode() override { return m_variant.specularMode; }
+  bool GetSkyDome() override { return m_variant.skyDome; }
+  bool GetZOffset() override { return m_variant.zOffset; }
+  bool GetGrayscale() override { return m_variant.grayscale; }
+  bool GetEdge() override { return m_variant.edge; }
+  bool GetBlurG() override { return m_variant.blurG; }
+  bool GetBlurW() override { return m_variant.blurW; }
+  int32_t GetBlurTaps() override { return m_variant.blurTaps; }
+
+ protected:
+  ShaderVariant m_variant;
 };

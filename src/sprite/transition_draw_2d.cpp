@@ -15,8 +15,6 @@ int64_t TruncToInt(float value) {
   return int64_t(value);
 }
 
-float HalfPixelShift(IGraphEngine* engine) { return engine->NeedsHalfPixelOffset() ? 0.5f : 0.0f; }
-
 TransformedVertex* LockVertices(CVertexBuffer& buffer) {
   if (!buffer.Get()) return nullptr;
   return static_cast<TransformedVertex*>(buffer.Get()->Lock());

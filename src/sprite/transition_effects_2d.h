@@ -14,9 +14,6 @@ namespace viewtrans {
 // so progress values far outside 0 to 1 stay defined.
 int64_t TruncToInt(float value);
 
-// The position shift of this draw: 0.5 when the engine needs the half-pixel offset, else 0.
-float HalfPixelShift(IGraphEngine* engine);
-
 // The alpha byte over white: (alpha << 24) | 0xFFFFFF, alpha taken as a byte.
 inline uint32_t WhiteWithAlpha(int64_t alpha) { return uint32_t(alpha & 0xFF) << 24 | 0xFFFFFFu; }
 

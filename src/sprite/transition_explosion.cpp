@@ -1,6 +1,7 @@
 // The polygon explosion.
 #include "sprite/transition_explosion.h"
 
+#include <array>
 #include <iterator>
 
 #include "platform/random.h"
@@ -38,16 +39,9 @@ bool CDXTransitionPolyExplosion::Create(IGraphEngine* engine, int32_t width, int
   Subdivide({c, d, 0, 0}, {-c, d, 1, 0}, {c, -d, 0, 1}, kSubdivisionDepth);
   Subdivide({-c, d, 1, 0}, {-c, -d, 1, 1}, {c, -d, 0, 1}, kSubdivisionDepth);
 
-  const float shift = engine->NeedsHalfPixelOffset() ? 0.5f : 0.0f;
-  const float w = float(width), h = float(height);
-  const TransformedVertex quad[4] = {
-      {0 - shift, 0 - shift, 0.5f, 1.0f, kWhite, 0, 0},
-      {w - shift, 0 - shift, 0.5f, 1.0f, kWhite, 1, 0},
-      {0 - shift, h - shift, 0.5f, 1.0f, kWhite, 0, 1},
-      {w - shift, h - shift, 0.5f, 1.0f, kWhite, 1, 1},
-  };
+  const std::array<TransformedVertex, 4> quad = FullScreenQuad(engine, width, height);
   if (!m_quad.Create(engine, 4, kTransformedCodes, int32_t(std::size(kTransformedCodes)), 0) ||
-      !WriteVertices(m_quad.Get(), m_quad.VertexCount(), quad, 4, sizeof(TransformedVertex)))
+      !WriteVertices(m_quad.Get(), m_quad.VertexCount(), quad.data(), 4, sizeof(TransformedVertex)))
     return false;
   const int32_t vertexCount = int32_t(m_triangles.size()) * 3;
   m_vertices.resize(size_t(vertexCount));

@@ -24,7 +24,7 @@ bool CDXTransitionRotateZ::Destroy() {
 bool CDXTransitionRotateZ::Draw(IGraphEngine* engine, IRenderTexture* scene,
                                 IRenderTexture* snapshot, float progress) {
   if (!engine) return false;
-  const float shift = engine->NeedsHalfPixelOffset() ? 0.5f : 0.0f;
+  const float shift = HalfPixelShift(engine);
   const float scale = m_shrinkOld ? 1.0f - progress : progress;
   float angle = progress * 360.0f;
   if (m_counterClockwise) angle = -angle;

@@ -10,8 +10,6 @@ namespace viewtrans {
 
 namespace {
 
-float HalfPixelShift(IGraphEngine* engine) { return engine->NeedsHalfPixelOffset() ? 0.5f : 0.0f; }
-
 TransformedVertex Vertex(float x, float y, uint32_t colour, float u, float v) {
   return {x, y, 0.5f, 1.0f, colour, u, v};
 }

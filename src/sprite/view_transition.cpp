@@ -31,17 +31,24 @@ void CVertexBuffer::Release() {
   m_vertexCount = m_listCount = m_stripCount = m_lineCount = 0;
 }
 
-bool WriteFullScreenQuad(IGraphEngine* engine, CVertexBuffer& buffer, int32_t width,
-                         int32_t height) {
-  if (!engine || !buffer.Get() || buffer.VertexCount() < 4) return false;
-  const float shift = engine->NeedsHalfPixelOffset() ? 0.5f : 0.0f;
+float HalfPixelShift(IGraphEngine* engine) { return engine->NeedsHalfPixelOffset() ? 0.5f : 0.0f; }
+
+std::array<TransformedVertex, 4> FullScreenQuad(IGraphEngine* engine, int32_t width,
+                                                int32_t height) {
+  const float shift = HalfPixelShift(engine);
   const float w = float(width), h = float(height);
-  const TransformedVertex quad[4] = {
+  return {{
       {0 - shift, 0 - shift, 0.5f, 1.0f, kWhite, 0, 0},
       {w - shift, 0 - shift, 0.5f, 1.0f, kWhite, 1, 0},
       {0 - shift, h - shift, 0.5f, 1.0f, kWhite, 0, 1},
       {w - shift, h - shift, 0.5f, 1.0f, kWhite, 1, 1},
-  };
+  }};
+}
+
+bool WriteFullScreenQuad(IGraphEngine* engine, CVertexBuffer& buffer, int32_t width,
+                         int32_t height) {
+  if (!engine || !buffer.Get() || buffer.VertexCount() < 4) return false;
+  const std::array<TransformedVertex, 4> quad = FullScreenQuad(engine, width, height);
   auto* out = static_cast<TransformedVertex*>(buffer.Get()->Lock());
   if (!out) return false;
   for (int i = 0; i < 4; ++i) out[i] = quad[i];

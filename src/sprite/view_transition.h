@@ -3,6 +3,7 @@
 // its vertex-buffer holder, the full-screen quad and the draw set-ups).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "iface/graph_engine.h"
@@ -78,6 +79,11 @@ class CVertexBuffer {
   int32_t m_vertexCount = 0, m_listCount = 0, m_stripCount = 0, m_lineCount = 0;
 };
 
+// The position shift of a draw: 0.5 when the engine needs the half-pixel offset, else 0.
+float HalfPixelShift(IGraphEngine* engine);
+// The white full-screen quad in strip order, shifted by half a pixel where the engine asks for it.
+std::array<TransformedVertex, 4> FullScreenQuad(IGraphEngine* engine, int32_t width,
+                                                int32_t height);
 // Rewrites the 4-vertex buffer with the white full-screen quad in strip order; false when the
 // buffer is missing or too small, the lock gives nothing or the unlock fails.
 bool WriteFullScreenQuad(IGraphEngine* engine, CVertexBuffer& buffer, int32_t width,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "run_game_util.h"
+#include "script_steps.h"
 #include "support/cg_fixtures.h"
 #include "support/dcf_writer.h"
 #include "support/zpk_writer.h"
@@ -14,14 +15,8 @@
 namespace {
 
 using namespace halm3vm;
+using apptest::EmitShowInt;
 using omrtest::ProgramWriter;
-
-// Shows the int on top of the stack as a message box.
-void EmitShowInt(ProgramWriter& w) {
-  w.Emit("I_STRING");
-  w.Emit("CALLSYS", {7});  // system.MsgBox
-  w.Emit("S_POP");
-}
 
 TEST(CGRunTest, ScriptAsksTheCGManagerAboutArchivePictures) {
   apptest::GameFolder game;

@@ -5,83 +5,22 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "app/components.h"
 #include "app/input/parts_input_adapter.h"
 #include "app/parts_sprite_adapter.h"
-#include "graphics/cg_rig.h"
-#include "iface/main_window.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_engine.h"
 #include "parts/core/gui_view.h"
 #include "parts/core/parts_component.h"
 #include "parts/sprites/sprite.h"
+#include "sprite/sprite_rig.h"
 #include "sprite/tesk_engine.h"
 #include "support/zpk_writer.h"
 
 namespace {
-
-// The sprite engine started over the CG rig's game folder, with a main system that answers the
-// window and a plug-in registry (no graph engine: nothing is rendered here).
-class SpriteRig : public IMainSystem, public IComponentSupplier, public IMainWindow2 {
- public:
-  class Registry : public IDrawPluginManager {
-   public:
-    int AddRef() override { return 1; }
-    int Release() override { return 1; }
-    void RegisterInterface(const GUID* guid, IInterface* service) override {
-      m_services[omrtest::GuidText(*guid)] = service;
-    }
-    IInterface* GetInterface(const GUID* guid) override {
-      return m_services[omrtest::GuidText(*guid)];
-    }
-    std::map<std::string, IInterface*> m_services;
-  };
-
-  SpriteRig() {
-    mainsystem::GetGUIDRegistry()->RegisterInterface(kGuidMainSystem,
-                                                     static_cast<IMainSystem*>(this));
-    graph::CreateGraph();
-  }
-  ~SpriteRig() override {
-    tarvolin::DeleteTeskEngine();
-    graph::DeleteGraph();
-  }
-  bool Start() {
-    if (!m_cg.Start()) return false;
-    tarvolin::CreateTeskEngine(this);
-    return tarvolin::InitTeskEngine();
-  }
-  tarvolin::CTeskModel& Model() { return tarvolin::GetTeskEngine()->Model(); }
-
-  void* GetInterface(const GUID& guid) override {
-    if (guid == kGuidWindow) return static_cast<IWindow*>(this);
-    if (guid == kGuidMainWindow2) return static_cast<IMainWindow2*>(this);
-    if (guid == kGuidGraphEngine) return nullptr;
-    if (guid == kGuidGraph) return graph::GetGraph();
-    if (guid == kGuidDrawPluginManager) return static_cast<IDrawPluginManager*>(&m_registry);
-    if (guid == kGuidDecodeCG2 || guid == kGuidDecodeCG || guid == kGuidSurfaceFactory)
-      return m_cg.m_supplier.GetInterface(guid);
-    return m_cg.m_system.GetInterface(guid);
-  }
-  int AddRef() override { return 1; }
-  int Release() override { return 1; }
-  IMainSystem* GetMainSystem() override { return this; }
-  void* GetHandle() override { return nullptr; }
-  bool RestoreWindow() override { return true; }
-  bool IsWindowActive() override { return true; }
-  void Present() override {}
-  int32_t GetInitialViewWidth() override { return 1024; }
-  int32_t GetInitialViewHeight() override { return 768; }
-  int32_t GetViewWidth() override { return 1024; }
-  int32_t GetViewHeight() override { return 768; }
-
-  omrtest::CGRig m_cg;
-  Registry m_registry;
-};
 
 // A one-colour CG of the size.
 std::vector<uint8_t> PlainQnt(int32_t width, int32_t height, uint8_t red) {
@@ -97,6 +36,7 @@ class PartsSpriteTest : public ::testing::Test {
     archive.Add("lower.qnt", PlainQnt(20, 10, 10));
     archive.Add("upper.qnt", PlainQnt(8, 6, 200));
     m_rig.m_cg.WriteArchive(archive);
+    m_rig.m_graphEngineAnswered = false;  // nothing is rendered here
     ASSERT_TRUE(m_rig.Start());
     ASSERT_TRUE(partsengine::PartsEngineWithSpritesComponent().create(ComponentContext{}));
     m_engine = partsengine::GetPartsEngine();
@@ -129,7 +69,7 @@ class PartsSpriteTest : public ::testing::Test {
     return out;
   }
 
-  SpriteRig m_rig;
+  omrtest::SpriteRig m_rig;
   partsengine::CGUIEngine* m_engine = nullptr;
 };
 

@@ -6,6 +6,7 @@
 
 #include "app/libraries/libraries.h"
 #include "run_game_util.h"
+#include "script_steps.h"
 #include "vm/vm_data_type.h"
 
 namespace {
@@ -33,13 +34,7 @@ TEST(SystemServiceRunTest, DeclaredFunctionsRunAndOneTheTableLacksFails) {
   ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("G", "RunGameSystemService")));
   ProgramWriter w;
   // The program declares the table's functions in its order, then one more.
-  int lib = w.AddLibrary("SystemService");
-  for (const hll::Function& f : systemservice::SystemServiceLibrary().functions) {
-    std::vector<int32_t> parameters;
-    for (size_t i = 0; i < f.parameters.Count(); ++i)
-      parameters.push_back(int32_t(f.parameters[i]));
-    w.AddLibraryFunction(lib, f.name, int32_t(f.result), parameters);
-  }
+  int lib = apptest::DeclareLibrary(w, systemservice::SystemServiceLibrary());
   int missing = w.AddLibraryFunction(lib, "NoSuchFunction", halm3vm::VMT_INT, {});
   int main = omrtest::BeginMainFunction(w);
   w.Emit("CALLHLL", {lib, 24});  // BindServices

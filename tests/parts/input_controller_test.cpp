@@ -4,40 +4,15 @@
 
 #include <algorithm>
 
-#include "parts/core/gui_component.h"
-#include "parts/core/gui_controller.h"
-#include "support/parts/fake_parts.h"
-#include "support/parts/recording_observer.h"
-#include "support/parts/scripted_input.h"
+#include "input_world.h"
 
 namespace {
 
 using partsengine::CGUIComponent;
-using partsengine::CGUIControllerStack;
 
 constexpr int32_t kLeft = 1, kRight = 2;
 
-struct InputWorld : omrtest::PartsWorld {
-  omrtest::ScriptedPartsInput m_input;
-  omrtest::RecordingObserver m_events;
-  CGUIControllerStack m_stack{&m_events, &m_factory};
-
-  InputWorld() {
-    m_stack.PushController(1000050001, 1000050000, -1);
-    m_stack.SetInputEnabled(true);
-  }
-  // A plain part with a 100 x 100 look at (x, y), drawn at depth z.
-  CGUIComponent* Box(int32_t number, float x, float y, int32_t z) {
-    CGUIComponent* part = m_stack.GetList().Get(number);
-    part->GetModel().m_x = x, part->GetModel().m_y = y, part->GetModel().m_z = z;
-    auto* sprite = dynamic_cast<omrtest::FakeSprite*>(part->GetLLParts()->GetSprite(1));
-    sprite->m_width = sprite->m_height = 100;
-    return part;
-  }
-  void Frame() {
-    int32_t counter = 1;
-    m_stack.Update(16, false, false, counter);
-  }
+struct InputWorld : omrtest::ControllerInputWorld {
   // A first frame without a cursor lets new parts fade in; then two frames with the cursor at
   // (x, y), after which it is the remembered position.
   void Start(int32_t x, int32_t y) {

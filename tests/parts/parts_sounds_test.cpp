@@ -5,56 +5,38 @@
 
 #include <utility>
 
-#include "parts/core/gui_component.h"
-#include "parts/core/gui_controller.h"
+#include "input_world.h"
 #include "parts/sprites/engine_objects.h"
-#include "support/parts/fake_parts.h"
-#include "support/parts/recording_observer.h"
-#include "support/parts/scripted_input.h"
 
 namespace {
 
 using partsengine::CGUIComponent;
-using partsengine::CGUIControllerStack;
 using Plays = std::vector<std::string>;
 
 constexpr int32_t kLeft = 1;
-constexpr int32_t kRootInput = 1000050001;
 
-struct SoundWorld : omrtest::PartsWorld {
+// Made before the world and gone after it, so the parts never outlive the sounds they play.
+struct SoundServices {
   omrtest::RecordingChannelSets m_sets;
   partsengine::CSoundManager m_sounds;
-  omrtest::ScriptedPartsInput m_input;
-  omrtest::RecordingObserver m_events;
-  CGUIControllerStack m_stack{&m_events, &m_factory};
+};
 
+struct SoundWorld : SoundServices, omrtest::ControllerInputWorld {
   SoundWorld() {
     m_host.m_soundSets = &m_sets;
     m_factory.m_soundManager = &m_sounds;
-    m_stack.PushController(kRootInput, 1000050000, -1);
-    m_stack.SetInputEnabled(true);
     // The input root covers the view, as its hit-area sprite does in the runtime.
-    StateSprite(kRootInput)->m_width = 1024, StateSprite(kRootInput)->m_height = 768;
-  }
-  omrtest::FakeSprite* StateSprite(int32_t number) {
-    CGUIComponent* part = m_stack.GetList().Get(number);
-    return dynamic_cast<omrtest::FakeSprite*>(part->GetLLParts()->GetSprite(1));
+    StateSprite(kInputRoot)->m_width = 1024, StateSprite(kInputRoot)->m_height = 768;
   }
   ~SoundWorld() { m_host.m_soundSets = nullptr; }
   // A clickable 100 x 100 part at (x, y) with its on-cursor and click sounds.
   CGUIComponent* Box(int32_t number, float x, float y, const std::string& onCursor,
                      const std::string& click) {
-    CGUIComponent* part = m_stack.GetList().Get(number);
-    part->GetModel().m_x = x, part->GetModel().m_y = y, part->GetModel().m_z = 1;
+    CGUIComponent* part = ControllerInputWorld::Box(number, x, y, 1);
     part->GetModel().m_clickAllowed = true;
     part->GetModel().m_soundNames[2] = onCursor;
     part->GetModel().m_soundNames[3] = click;
-    StateSprite(number)->m_width = StateSprite(number)->m_height = 100;
     return part;
-  }
-  void Frame() {
-    int32_t counter = 1;
-    m_stack.Update(16, false, false, counter);
   }
   // A first frame without a cursor lets new parts fade in; then the cursor stands at (x, y).
   void Start(int32_t x, int32_t y) {

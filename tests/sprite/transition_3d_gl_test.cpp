@@ -10,12 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/graph_engine/graph_engine.h"
-#include "graphics/graph_engine/graph_engine_shader_resources.h"
-#include "platform/host/host_services.h"
 #include "platform/random.h"
 #include "sprite/transition_3d_draw.h"
 #include "sprite/view_transition.h"
+#include "support/gl_engine_window.h"
 #include "support/graph_engine_frame.h"
 
 namespace {
@@ -28,26 +26,11 @@ constexpr uint32_t kOld = 0xFF2040C0, kNew = 0xFFC08020;  // ARGB
 class GlTransitionRig : public IDXPlugin {
  public:
   GlTransitionRig() {
-    graphengined3d11::RegisterBuiltInShaderResources();
-    m_host = platform::CreateSDLHostServices();
-    m_window = m_host->windows->CreateMainWindow();
-    if (!m_window->Create({"transitions", kW, kH})) return;
-    m_gpu = std::move(m_host->gpu);
-    m_engine = new graphengined3d11::CGraphEngine(kW, kH, kW, kH, m_window.get(), m_gpu.get(),
-                                                  nullptr, false);
-    if (!m_engine->Initialize()) {
-      m_engine->Release();
-      m_engine = nullptr;
-      return;
-    }
-    m_engine->AddListener(this);
+    if (m_engine) m_engine->AddListener(this);
   }
   ~GlTransitionRig() {
     if (m_transition) m_transition->Release();
-    if (m_engine) {
-      m_engine->RemoveListener(this);
-      m_engine->Release();
-    }
+    if (m_engine) m_engine->RemoveListener(this);
   }
 
   int AddRef() override { return 1; }
@@ -84,13 +67,11 @@ class GlTransitionRig : public IDXPlugin {
       presented = true;
     }();
     pixels->assign(size_t(kW) * kH * 4, 0);
-    return presented && m_drawn && m_gpu->ReadBackBuffer(pixels->data(), kW * 4);
+    return presented && m_drawn && m_gl.m_gpu->ReadBackBuffer(pixels->data(), kW * 4);
   }
 
-  std::unique_ptr<platform::HostServices> m_host;
-  std::unique_ptr<platform::Window> m_window;
-  std::unique_ptr<platform::GpuDevice> m_gpu;
-  graphengined3d11::CGraphEngine* m_engine = nullptr;
+  omrtest::GlEngineWindow m_gl{"transitions", kW, kH};
+  graphengined3d11::CGraphEngine* m_engine = m_gl.m_engine;
   viewtrans::CDXTransition* m_transition = nullptr;
   std::function<bool()> m_draw;  // in place of the effect when set
   bool m_drawn = true;

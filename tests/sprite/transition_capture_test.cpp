@@ -12,12 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "graphics/graph_engine/graph_engine.h"
-#include "graphics/graph_engine/graph_engine_shader_resources.h"
 #include "graphics/graphics_components.h"
 #include "graphics/surface.h"
-#include "platform/host/host_services.h"
 #include "sprite/view_transition.h"
+#include "support/gl_engine_window.h"
 
 namespace {
 
@@ -66,18 +64,10 @@ class TransitionFrame : public IDXPlugin {
 class TransitionCaptureTest : public testing::Test {
  protected:
   void SetUp() override {
-    graphengined3d11::RegisterBuiltInShaderResources();
     ASSERT_TRUE(graph::CreateGraph());  // textures are made from surfaces through it
-    m_host = platform::CreateSDLHostServices();
-    m_window = m_host->windows->CreateMainWindow();
-    if (!m_window->Create({"transitions", kW, kH})) return;
-    m_engine = new graphengined3d11::CGraphEngine(kW, kH, kW, kH, m_window.get(), m_host->gpu.get(),
-                                                  nullptr, false);
-    if (!m_engine->Initialize()) {
-      m_engine->Release();
-      m_engine = nullptr;
-      return;
-    }
+    m_gl = std::make_unique<omrtest::GlEngineWindow>("transitions", kW, kH);
+    m_engine = m_gl->m_engine;
+    if (!m_engine) return;
     m_frame.m_engine = m_engine;
     ASSERT_TRUE(m_frame.m_quad.Create(m_engine, 4));
     ASSERT_TRUE(m_engine->AddListener(&m_frame));
@@ -87,10 +77,8 @@ class TransitionCaptureTest : public testing::Test {
     for (auto& [picture, texture] : m_textures)
       if (texture) texture->Release();
     for (ISurface* s : m_surfaces) s->Release();
-    if (m_engine) {
-      m_engine->RemoveListener(&m_frame);
-      m_engine->Release();
-    }
+    if (m_engine) m_engine->RemoveListener(&m_frame);
+    m_gl.reset();
     graph::DeleteGraph();
   }
 
@@ -136,8 +124,7 @@ class TransitionCaptureTest : public testing::Test {
     return failure;
   }
 
-  std::unique_ptr<platform::HostServices> m_host;
-  std::unique_ptr<platform::Window> m_window;
+  std::unique_ptr<omrtest::GlEngineWindow> m_gl;
   graphengined3d11::CGraphEngine* m_engine = nullptr;
   TransitionFrame m_frame;
   std::vector<ISurface*> m_surfaces;

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "parts/core/parts_services.h"
 #include "platform/file_image.h"
 
 class IEXReader;
-class IZPKFactory;
 
 namespace partsengine {
 
@@ -102,16 +102,14 @@ class CActivityEngine {
   // bound, when a service is missing.
   bool Init();
 
-  bool IsBound() const { return m_archives != nullptr; }
-  bool IsDevelopment() const { return m_development; }
-  const std::string& GetGameFolder() const { return m_gameFolder; }
+  bool IsBound() const { return m_binding.IsBound(); }
+  bool IsDevelopment() const { return m_binding.IsDevelopment(); }
+  const std::string& GetGameFolder() const { return m_binding.GetGameFolder(); }
 
  private:
   void Release();
 
-  IZPKFactory* m_archives = nullptr;
-  bool m_development = false;
-  std::string m_gameFolder;
+  CArchiveBinding m_binding;
 };
 
 class CActivityDataList {

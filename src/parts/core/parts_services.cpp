@@ -7,6 +7,7 @@
 #include "iface/ini.h"
 #include "iface/main_window.h"
 #include "platform/debug_output.h"
+#include "platform/file_path.h"
 #include "vm/vm_interface.h"
 
 namespace partsengine {
@@ -42,8 +43,8 @@ bool ShowPartsErrorBox(const std::string& text) {
   return box->Show(text.c_str());
 }
 
-bool BindArchiveServices(ArchiveServices& services) {
-  services = ArchiveServices{};
+bool CArchiveBinding::Bind() {
+  Release();
   IMainSystem* mainSystem = GetMainSystem();
   if (!mainSystem) return false;
   auto* archives = static_cast<IZPKFactory*>(mainSystem->GetInterface(kGuidZPKFactory));
@@ -51,10 +52,16 @@ bool BindArchiveServices(ArchiveServices& services) {
   if (!archives || !ini) return false;
   auto* debugMode = static_cast<IDebugMode*>(mainSystem->GetInterface(kGuidDebugMode));
   archives->AddRef();  // the lookup adds none
-  services.m_archives = archives;
-  services.m_development = debugMode && debugMode->IsDebugMode();
-  services.m_ini = ini;
+  m_archives = archives;
+  m_development = debugMode && debugMode->IsDebugMode();
+  m_gameFolder = filesystem::GetProcessBaseFolder();
   return true;
+}
+
+void CArchiveBinding::Release() {
+  if (m_archives) m_archives->Release();
+  m_archives = nullptr;
+  m_development = false;
 }
 
 }  // namespace partsengine

@@ -1,11 +1,10 @@
 // What the parts core takes from the main system: the main window's view size, the script VM's
-// error box, and the archive services the FLAT and activity engines bind.
+// error box, and the archive binding of the FLAT and activity engines.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-class IHalm0Ini;
 class IZPKFactory;
 
 namespace partsengine {
@@ -18,14 +17,30 @@ int32_t GetMainViewHeight();
 // debug output takes it when the VM cannot be reached. False when no box was shown.
 bool ShowPartsErrorBox(const std::string& text);
 
-// What a loader of parts files binds at start: the archive factory (one reference added for the
-// caller), the development flag (off without the debug-mode service) and the start-up ini. False,
-// with nothing held, when the main system, the archive factory or the ini is missing.
-struct ArchiveServices {
+// What a loader of parts files (the FLAT and activity engines) binds at start: the archive
+// factory (one reference held until released), the development flag (off without the debug-mode
+// service) and the game folder. The start-up ini must be there too.
+class CArchiveBinding {
+ public:
+  CArchiveBinding() = default;
+  ~CArchiveBinding() { Release(); }
+  CArchiveBinding(const CArchiveBinding&) = delete;
+  CArchiveBinding& operator=(const CArchiveBinding&) = delete;
+
+  // Releases first; false, with nothing bound, when the main system, the archive factory or the
+  // ini is missing.
+  bool Bind();
+  // Gives the archive factory back.
+  void Release();
+
+  bool IsBound() const { return m_archives != nullptr; }
+  bool IsDevelopment() const { return m_development; }
+  const std::string& GetGameFolder() const { return m_gameFolder; }
+
+ private:
   IZPKFactory* m_archives = nullptr;
   bool m_development = false;
-  IHalm0Ini* m_ini = nullptr;
+  std::string m_gameFolder;
 };
-bool BindArchiveServices(ArchiveServices& services);
 
 }  // namespace partsengine

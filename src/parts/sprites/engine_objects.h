@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-class IZPKFactory;
+#include "parts/core/parts_services.h"
 
 namespace partsengine {
 
@@ -40,14 +40,12 @@ class CFlatEngine {
   // Gives the archive factory back.
   void Release();
 
-  bool IsBound() const { return m_archives != nullptr; }
-  bool IsDevelopment() const { return m_development; }
-  const std::string& GetGameFolder() const { return m_gameFolder; }
+  bool IsBound() const { return m_binding.IsBound(); }
+  bool IsDevelopment() const { return m_binding.IsDevelopment(); }
+  const std::string& GetGameFolder() const { return m_binding.GetGameFolder(); }
 
  private:
-  IZPKFactory* m_archives = nullptr;
-  bool m_development = false;
-  std::string m_gameFolder;
+  CArchiveBinding m_binding;
 };
 
 class CConstructionSurfaceMaker {

@@ -1,0 +1,107 @@
+// Generated games run inside the test process on the headless GL window: a view-sized pattern CG
+// in the game's archive, the program steps that capture the screen and show its pixels, and the
+// run of the main system itself.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/libraries/libraries.h"
+#include "app/main_system.h"
+#include "platform/file_path.h"
+#include "platform/host/host_services.h"
+#include "platform/path_resolver.h"
+#include "run_game_util.h"
+#include "script_steps.h"
+#include "support/cg_fixtures.h"
+#include "support/message_capture.h"
+#include "support/zpk_writer.h"
+
+namespace apptest {
+
+// The default view the main window holds.
+inline constexpr int32_t kViewWidth = 1024, kViewHeight = 768;
+
+// A pixel of the screen.
+struct ScreenPoint {
+  int32_t x, y;
+};
+
+// SystemService.Present, then SystemService.CaptureScreen into the global int array `screen`;
+// each shows its result.
+inline void EmitPresentAndCapture(omrtest::ProgramWriter& w, int system, int screen) {
+  const hll::LibraryTable& table = systemservice::SystemServiceLibrary();
+  w.Emit("CALLHLL", {system, FunctionIndex(table, "Present")});
+  EmitShowInt(w);
+  w.Emit("PUSH_GLOBALS");
+  w.Emit("PUSH", {screen});
+  w.Emit("REF");
+  w.Emit("DUP");
+  w.Emit("SP_INC");  // the reference a by-value argument gives the call
+  w.Emit("CALLHLL", {system, FunctionIndex(table, "CaptureScreen")});
+  EmitShowInt(w);
+}
+
+// Shows the captured pixel (0xBBGGRR in the low bytes) at each point, in order.
+inline void EmitShowScreenPixels(omrtest::ProgramWriter& w, int screen,
+                                 std::span<const ScreenPoint> points) {
+  for (const ScreenPoint& p : points) {
+    w.Emit("PUSH_GLOBALS");
+    w.Emit("PUSH", {screen});
+    w.Emit("REF");
+    w.Emit("PUSH", {p.y * kViewWidth + p.x});
+    w.Emit("REF");
+    EmitShowInt(w);
+  }
+}
+
+// A CG pattern that changes from pixel to pixel along both axes, as 0xBBGGRR.
+inline uint32_t GradientRgb(int32_t x, int32_t y) {
+  return uint32_t(x & 0xFF) | uint32_t(y & 0xFF) << 8 |
+         uint32_t((((x + y) >> 3) + 17) & 0xFF) << 16;
+}
+
+// Writes "codeCG.zpk" holding "bg01.qnt": an opaque view-sized CG whose pixel (x, y) is
+// pattern(x, y) as 0xBBGGRR.
+inline bool WriteViewPatternCg(const GameFolder& game, uint32_t (*pattern)(int32_t, int32_t)) {
+  std::vector<uint8_t> rgba;
+  rgba.reserve(size_t(kViewWidth) * kViewHeight * 4);
+  for (int32_t y = 0; y < kViewHeight; ++y) {
+    for (int32_t x = 0; x < kViewWidth; ++x) {
+      const uint32_t rgb = pattern(x, y);
+      rgba.insert(rgba.end(), {uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16), 255});
+    }
+  }
+  omrtest::ZpkWriter archive;
+  archive.Add("bg01.qnt", omrtest::Qnt(kViewWidth, kViewHeight, rgba));
+  return archive.Save(game.Path() / "codeCG.zpk");
+}
+
+// Runs the game's program in this process: the main system is started on the SDL host services
+// with the game folder as the base folder, `prepare` runs between its start and the script, and
+// the script's exit code lands in `exitCode`. The base folder is restored on every path. Call
+// through ASSERT_NO_FATAL_FAILURE.
+inline void RunInProcess(const GameFolder& game, const omrtest::MessageCapture& boxes,
+                         const std::function<void()>& prepare, int& exitCode) {
+  struct BaseFolder {
+    std::string m_old = filesystem::GetProcessBaseFolder();
+    ~BaseFolder() { filesystem::SetProcessBaseFolder(m_old); }
+  } base;
+  filesystem::SetProcessBaseFolder(platform::HostToGamePath(game.Path().string()));
+  exitCode = -1;
+  std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
+  platform::ScopedProcessHostServices scope(*host);
+  halm0::CMainSystem mainSystem;
+  mainSystem.MainWindow().UseHost(host.get());
+  ASSERT_TRUE(mainSystem.Init(nullptr, "")) << testing::PrintToString(boxes.Texts());
+  ASSERT_NO_FATAL_FAILURE(prepare());
+  exitCode = mainSystem.Run();
+}
+
+}  // namespace apptest
