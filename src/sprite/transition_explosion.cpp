@@ -1,7 +1,9 @@
 // The polygon explosion.
 #include "sprite/transition_explosion.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <iterator>
 
 #include "platform/random.h"
@@ -14,6 +16,10 @@ namespace {
 constexpr int kSubdivisionDepth = 3;
 
 int32_t NextRandom() { return math::GlobalRand15().Next(); }
+
+// How far, in pixels, each piece reaches past its edges: above the rasteriser's sub-pixel step,
+// far below anything visible.
+constexpr float kSeamPixels = 1.0f / 32.0f;
 
 // A split point between about a quarter and three quarters along an edge.
 float SplitFactor() { return float((NextRandom() & 127) - 64) / 255.0f + 0.5f; }
@@ -35,6 +41,10 @@ bool CDXTransitionPolyExplosion::Create(IGraphEngine* engine, int32_t width, int
     for (int i = 0; i < 3; ++i) card[i] /= card[3];
   const float c = card[0], d = card[1];
   m_depth = card[2];
+  m_seam =
+      width > 0 && height > 0
+          ? kSeamPixels * 2.0f * std::max(std::fabs(c) / float(width), std::fabs(d) / float(height))
+          : 0.0f;
 
   Subdivide({c, d, 0, 0}, {-c, d, 1, 0}, {c, -d, 0, 1}, kSubdivisionDepth);
   Subdivide({-c, d, 1, 0}, {-c, -d, 1, 1}, {c, -d, 0, 1}, kSubdivisionDepth);
@@ -88,7 +98,11 @@ void CDXTransitionPolyExplosion::AddTriangle(const Point& a, const Point& b, con
     corner.local = {points[i]->x - t.centreX, points[i]->y - t.centreY, 0.0f};
     corner.current = corner.local;
     corner.u = points[i]->u, corner.v = points[i]->v;
+    const float reach = std::hypot(corner.local.x, corner.local.y);
+    corner.grow = reach > 0.0f ? 1.0f + m_seam / reach : 1.0f;
   }
+  t.centreU = (a.u + b.u + c.u) / 3.0f;
+  t.centreV = (a.v + b.v + c.v) / 3.0f;
   t.spinY = 4 * (180 - NextRandom() % 360);
   t.spinX = 4 * (180 - NextRandom() % 360);
   t.zSpeed = -1000 - NextRandom() % 2000;
@@ -109,8 +123,11 @@ void CDXTransitionPolyExplosion::MoveTriangles(float progress) {
     step.m[3][1] = t.centreY;
     step.m[3][2] = m_depth - q * float(-t.zSpeed);
     math::MatrixMultiplyInPlace(m, step);
-    for (Triangle::Corner& corner : t.corners)
-      math::Vector3TransformCoord(corner.current, corner.local, m);
+    for (Triangle::Corner& corner : t.corners) {
+      const math::Vector3 grown = {corner.local.x * corner.grow, corner.local.y * corner.grow,
+                                   corner.local.z * corner.grow};
+      math::Vector3TransformCoord(corner.current, grown, m);
+    }
   }
 }
 
@@ -121,8 +138,9 @@ bool CDXTransitionPolyExplosion::Draw(IGraphEngine* engine, IRenderTexture* scen
   size_t n = 0;
   for (const Triangle& t : m_triangles)
     for (const Triangle::Corner& corner : t.corners)
-      m_vertices[n++] =
-          MakeModelVertex(corner.current.x, corner.current.y, corner.current.z, corner.u, corner.v);
+      m_vertices[n++] = MakeModelVertex(corner.current.x, corner.current.y, corner.current.z,
+                                        t.centreU + (corner.u - t.centreU) * corner.grow,
+                                        t.centreV + (corner.v - t.centreV) * corner.grow);
   if (!WriteVertices(m_model.Get(), m_model.VertexCount(), m_vertices.data(),
                      int32_t(m_vertices.size()), sizeof(ModelVertex)))
     return false;

@@ -19,7 +19,12 @@ class CDXTransitionPolyExplosion : public CDXTransitionType {
     struct Corner {
       math::Vector3 local, current;
       float u, v;
+      // Drawn this much further from the centre (position and texture alike): neighbours split
+      // a shared edge at different points, and the overlap keeps pixel centres on such a seam
+      // from showing the new scene through.
+      float grow;
     } corners[3];
+    float centreU, centreV;
     int32_t spinY, spinX;  // degrees, -716 to 720 in steps of 4
   };
 
@@ -45,6 +50,7 @@ class CDXTransitionPolyExplosion : public CDXTransitionType {
   int32_t m_width = 0, m_height = 0;
   math::Matrix4 m_projection;
   float m_depth = 0.0f;
+  float m_seam = 0.0f;  // the seam cover in card units
   std::vector<Triangle> m_triangles;
   std::vector<ModelVertex> m_vertices;  // reused every frame
   CEffectBuffer m_quad;                 // the full-screen quad, written once

@@ -103,20 +103,24 @@ TEST(Transition3DGlTest, EachEffectShowsTheOldSceneAtZeroAndTheNewOneAtOne) {
       ASSERT_TRUE(rig.Capture(type, p, &pixels));
       std::string first;
       const size_t wrong = Mismatches(pixels, p == 0.0f ? kOld : kNew, &first);
-      if (type == 34 && p == 0.0f) {
-        /*
-         * Neighbouring pieces split their shared edges at different points, so a piece's corner
-         * lies on its neighbour's edge only to float precision: a pixel centre on such a seam
-         * may fall between both and show the new scene. Only those may differ.
-         */
-        std::string unused;
-        EXPECT_LE(wrong, 16u) << first;
-        EXPECT_EQ(Mismatches(pixels, kOld, &unused) + Mismatches(pixels, kNew, &unused),
-                  size_t(kW) * kH);
-      } else {
-        EXPECT_EQ(wrong, 0u) << first;
-      }
+      EXPECT_EQ(wrong, 0u) << first;
     }
+  }
+}
+
+// Neighbouring pieces split their shared edges at different points, so a piece's corner lies on
+// its neighbour's edge only to float precision; in place, no pixel centre on such a seam may show
+// the new scene, whatever the pattern.
+TEST(Transition3DGlTest, TheExplosionInPlaceShowsNoSeam) {
+  GlTransitionRig rig;
+  if (!rig.m_engine) GTEST_SKIP() << "no OpenGL device here";
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    math::GlobalRand15().Seed(seed);
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(rig.Capture(34, 0.0f, &pixels));
+    std::string first;
+    EXPECT_EQ(Mismatches(pixels, kOld, &first), 0u) << first;
   }
 }
 

@@ -382,8 +382,9 @@ TEST(Transition3DTest, ExplosionSplitsTheViewIntoTrianglesThatStartInPlace) {
     EXPECT_EQ(model.m_vertexCount, 384);
     EXPECT_EQ(model.m_userFlag, 1);
 
-    // The pieces tile the card: their areas add up to it, each is clockwise on the screen, and
-    // the texture follows the position.
+    // The pieces tile the card, each reaching a thirty-second of a pixel past its edges so that
+    // no seam shows: their areas add up to the card and a little more, each is clockwise on
+    // the screen, and the texture follows the position.
     const math::Matrix4 projection = viewtrans::PerspectiveProjection(1.0f, 1000.0f);
     ASSERT_TRUE(rig.Draw(0.0f));
     auto v = model.Vertices<ModelVertex>();
@@ -397,8 +398,8 @@ TEST(Transition3DTest, ExplosionSplitsTheViewIntoTrianglesThatStartInPlace) {
         EXPECT_NEAR(m.u, (m.x + right) / (2 * right), 1e-4);
         EXPECT_NEAR(m.v, (top - m.y) / (2 * top), 1e-4);
         auto [x, y] = Project(m, projection, w, h);
-        EXPECT_GE(x, -0.01f);
-        EXPECT_LE(x, float(w) + 0.01f);
+        EXPECT_GE(x, -0.05f);
+        EXPECT_LE(x, float(w) + 0.05f);
         screen[k] = {x, y, 0, 0, 0, 0, 0};
       }
       const float winding = Winding(screen[0], screen[1], screen[2]);
@@ -413,14 +414,16 @@ TEST(Transition3DTest, ExplosionSplitsTheViewIntoTrianglesThatStartInPlace) {
         EXPECT_EQ(spin % 4, 0);
       }
     }
-    EXPECT_NEAR(area, double(w) * h, double(w) * h * 1e-4);
+    EXPECT_GT(area, double(w) * h);
+    EXPECT_LT(area, double(w) * h * 1.005);
 
     // Later the pieces have flown toward the viewer.
     ASSERT_TRUE(rig.Draw(0.5f));
     v = model.Vertices<ModelVertex>();
     for (size_t t = 0; t < 128; ++t) {
+      // The corners' mean: the centre, give or take the seam cover turned with the piece.
       const float z = (v[t * 3].z + v[t * 3 + 1].z + v[t * 3 + 2].z) / 3;
-      EXPECT_NEAR(z, explosion->CardDepth() + 0.25f * float(triangles[t].zSpeed), 1e-2) << t;
+      EXPECT_NEAR(z, explosion->CardDepth() + 0.25f * float(triangles[t].zSpeed), 5e-2) << t;
     }
   }
 }
