@@ -7,16 +7,14 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
-#include "graphics/graph_engine/graph_engine_fixture.h"
-#include "graphics/graph_engine/graph_engine_shader_resources.h"
+#include "graphics/graph_engine/gl_capture_fixture.h"
 #include "support/fake_shader_params.h"
 
 namespace {
 
-constexpr auto kKind = win32only::ResourceKind::kShaderArchive;
-constexpr int32_t kWidth = 64, kHeight = 48;
 constexpr uint32_t kBackground = 0xFF336699;  // red 0x33, green 0x66, blue 0x99
 
 using Rgb = std::array<float, 3>;
@@ -60,63 +58,28 @@ Rgb Reference(const SpriteCase& c, const uint8_t texel[4], float clip) {
   return out;
 }
 
-class SpriteShaderGLTest : public ::testing::Test {
+class SpriteShaderGLTest : public omrtest::GlCaptureTest {
  protected:
   void SetUp() override {
-    graph::CreateGraph();
-    for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
-      win32only::RegisterResourceData(kKind, id, {});
-    graphengined3d11::RegisterBuiltInShaderResources();
-    m_host = platform::CreateSDLHostServices();
-    m_window = m_host->windows->CreateMainWindow();
-    ASSERT_TRUE(m_window->Create({"sprites", kWidth, kHeight}));
-    engine = new graphengined3d11::CGraphEngine(kWidth, kHeight, kWidth, kHeight, m_window.get(),
-                                                m_host->gpu.get(), nullptr, false);
-    ASSERT_TRUE(engine->Initialize());
-    m_target = engine->CreateRenderTexture();
-    ASSERT_TRUE(m_target->Create(kWidth, kHeight, 1, 1, 0, true));
-    m_result = omrtest::MakeSurface(kWidth, kHeight);
+    GlCaptureTest::SetUp();
+    ForgetSpriteArchives();
+    OpenCapture("sprites");
   }
   void TearDown() override {
-    for (IInterface* object : std::initializer_list<IInterface*>{m_buffer, m_target, m_result})
-      if (object) object->Release();
-    if (engine) engine->Release();
-    m_window.reset();
-    m_host.reset();
-    for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
-      win32only::RegisterResourceData(kKind, id, {});
-    graph::DeleteGraph();
+    if (m_buffer) m_buffer->Release();
+    CloseCapture();
+    ForgetSpriteArchives();
+    GlCaptureTest::TearDown();
   }
 
   // A texture of one colour (bytes red, green, blue, alpha), or of an alpha split at its middle
   // column: 255 on the left, 0 on the right.
-  ITexture* MakeTexture(int32_t w, int32_t h, std::array<uint8_t, 4> bytes, bool split = false) {
-    ISurface* surface = omrtest::MakeSurface(w, h);
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        uint8_t* p = surface->GetPixelAddress(x, y);
-        std::copy(bytes.begin(), bytes.end(), p);
-        if (split) p[3] = x < w / 2 ? 255 : 0;
-      }
-    ITexture* texture = engine->CreateTexture();
-    EXPECT_TRUE(texture->Create(surface, false));
-    surface->Release();
-    return texture;
-  }
-
-  // A texture whose pixel (x, y) is bytes(x, y).
-  ITexture* MakePattern(int32_t w, int32_t h,
-                        const std::function<std::array<uint8_t, 4>(int32_t, int32_t)>& bytes) {
-    ISurface* surface = omrtest::MakeSurface(w, h);
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        const std::array<uint8_t, 4> p = bytes(x, y);
-        std::copy(p.begin(), p.end(), surface->GetPixelAddress(x, y));
-      }
-    ITexture* texture = engine->CreateTexture();
-    EXPECT_TRUE(texture->Create(surface, false));
-    surface->Release();
-    return texture;
+  ITexture* MakeTexture(int32_t w, int32_t h, PixelBytes bytes, bool split = false) {
+    return MakePattern(w, h, [&](int32_t x, int32_t) {
+      PixelBytes p = bytes;
+      if (split) p[3] = x < w / 2 ? 255 : 0;
+      return p;
+    });
   }
 
   // Clears to the background, then draws a whole-view sprite (vertices x, y, z, u, v, w, 0).
@@ -135,22 +98,7 @@ class SpriteShaderGLTest : public ::testing::Test {
     return m_target->End() && ok && m_target->CopyToSurface(m_result);
   }
 
-  void ExpectNear(int32_t x, int32_t y, const Rgb& want, const char* what) {
-    const uint8_t* p = m_result->GetPixelAddress(x, y);
-    for (int i = 0; i < 3; ++i)
-      EXPECT_LE(std::fabs(float(p[i]) - want[size_t(i)]), 1.0f)
-          << what << " at " << x << "," << y << " channel " << i << ": " << int(p[i]) << " vs "
-          << want[size_t(i)];
-  }
-
-  graphengined3d11::CGraphEngine* engine = nullptr;
-  IRenderTexture* m_target = nullptr;
-  ISurface* m_result = nullptr;
   IVertexBuffer* m_buffer = nullptr;
-
- private:
-  std::unique_ptr<platform::HostServices> m_host;
-  std::unique_ptr<platform::Window> m_window;
 };
 
 TEST_F(SpriteShaderGLTest, EachDrawFilterMatchesTheReference) {
