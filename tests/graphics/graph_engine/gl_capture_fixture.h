@@ -87,8 +87,7 @@ class GlCaptureTest : public ::testing::Test {
   ISurface* m_result = nullptr;
 
  private:
-  void ExpectChannelsNear(int32_t x, int32_t y, const float* want, int channels,
-                          const char* what) {
+  void ExpectChannelsNear(int32_t x, int32_t y, const float* want, int channels, const char* what) {
     const uint8_t* p = At(x, y);
     for (int i = 0; i < channels; ++i)
       EXPECT_LE(std::fabs(float(p[i]) - want[i]), 1.0f)
