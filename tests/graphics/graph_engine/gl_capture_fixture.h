@@ -17,6 +17,26 @@
 
 namespace omrtest {
 
+// Transformed vertices (codes 0, 4, 6): x, y, z, rhw in pixels; colour bytes red, green, blue,
+// alpha; u, v.
+struct TransformedVertex {
+  float x, y, z, rhw;
+  uint8_t color[4];
+  float u, v;
+};
+static_assert(sizeof(TransformedVertex) == 28);
+
+// Model vertices with every element of codes 1-10: position, normal, tangent, two colours,
+// three coordinate pairs, blend indices and weights.
+struct ModelVertex {
+  float position[3], normal[3], tangent[3];
+  uint8_t color0[4], color1[4];
+  float uv0[2], uv1[2], uv2[2];
+  uint8_t indices[4];
+  float weights[4];
+};
+static_assert(sizeof(ModelVertex) == 88);
+
 // The graph object lives for the test; a derived fixture registers what its programs need, then
 // opens the capture. TearDown closes the capture before the graph goes.
 class GlCaptureTest : public ::testing::Test {
@@ -70,6 +90,24 @@ class GlCaptureTest : public ::testing::Test {
     EXPECT_TRUE(texture->Create(surface, false));
     surface->Release();
     return texture;
+  }
+
+  // Clears the target to `clear`, then draws a white quad of transformed vertices over the whole
+  // view, textured 0-1, with what `prepare` binds, and reads the target back.
+  bool DrawViewQuad(uint32_t clear, const std::function<bool()>& prepare) {
+    const TransformedVertex v[] = {{0, 0, 0.5f, 1, {255, 255, 255, 255}, 0, 0},
+                                   {kWidth, 0, 0.5f, 1, {255, 255, 255, 255}, 1, 0},
+                                   {0, kHeight, 0.5f, 1, {255, 255, 255, 255}, 0, 1},
+                                   {kWidth, kHeight, 0.5f, 1, {255, 255, 255, 255}, 1, 1}};
+    const int32_t codes[] = {0, 4, 6};
+    IVertexBuffer* quad = engine->CreateVertexBuffer();
+    bool ok =
+        quad->CreateStatic(4, codes, 3, v) && engine->SetBackBufferTarget() && m_target->Begin();
+    ok = ok && engine->ClearAll(clear, 1.0f) && quad->Bind() && engine->SetRasterizerState(0) &&
+         prepare() && quad->DrawTriangleStrip();
+    ok = m_target->End() && ok && m_target->CopyToSurface(m_result);
+    quad->Release();
+    return ok;
   }
 
   const uint8_t* At(int32_t x, int32_t y) { return m_result->GetPixelAddress(x, y); }

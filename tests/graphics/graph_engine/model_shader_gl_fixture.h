@@ -22,15 +22,7 @@ constexpr float kPi = 3.14159265358979f;
 
 using Vec3 = std::array<float, 3>;
 
-// Model vertices with every element of codes 1-10.
-struct ModelVertex {
-  float position[3], normal[3], tangent[3];
-  uint8_t color0[4], color1[4];
-  float uv0[2], uv1[2], uv2[2];
-  uint8_t indices[4];
-  float weights[4];
-};
-static_assert(sizeof(ModelVertex) == 88);
+using omrtest::ModelVertex;
 
 // A quad over clip-space x0..x1, y0..y1 (y up) at depth z, facing the viewer (normal -z,
 // tangent +x), texture row 0 at the top in both coordinate pairs, every vertex bound to bone 0

@@ -17,14 +17,6 @@ namespace {
 
 using Bytes = std::array<uint8_t, 4>;
 
-// Quad vertices (codes 0, 4, 6): x, y, z, w in pixels; colour bytes; u, v.
-struct PostVertex {
-  float x, y, z, w;
-  uint8_t color[4];
-  float u, v;
-};
-static_assert(sizeof(PostVertex) == 28);
-
 class PostEffectsGLTest : public omrtest::GlCaptureTest {
  protected:
   void SetUp() override {
@@ -49,21 +41,13 @@ class PostEffectsGLTest : public omrtest::GlCaptureTest {
   // Binds textures to stages 0, 1, … (point filtering, clamped), starts the pass and draws a
   // quad over the whole view.
   bool DrawPost(std::initializer_list<ITexture*> textures, const std::function<bool()>& pass) {
-    const PostVertex v[] = {{0, 0, 0.5f, 1, {255, 255, 255, 255}, 0, 0},
-                            {kWidth, 0, 0.5f, 1, {255, 255, 255, 255}, 1, 0},
-                            {0, kHeight, 0.5f, 1, {255, 255, 255, 255}, 0, 1},
-                            {kWidth, kHeight, 0.5f, 1, {255, 255, 255, 255}, 1, 1}};
-    const int32_t codes[] = {0, 4, 6};
-    IVertexBuffer* quad = engine->CreateVertexBuffer();
-    bool ok =
-        quad->CreateStatic(4, codes, 3, v) && engine->SetBackBufferTarget() && m_target->Begin();
-    ok = ok && engine->ClearAll(0xFF000000, 1.0f) && quad->Bind() && engine->SetRasterizerState(0);
-    int32_t stage = 0;
-    for (ITexture* texture : textures) ok = ok && texture->SetToStage(stage++, 0, 0, true);
-    ok = ok && pass() && quad->DrawTriangleStrip();
-    ok = m_target->End() && ok && m_target->CopyToSurface(m_result);
+    const bool ok = DrawViewQuad(0xFF000000, [&] {
+      int32_t stage = 0;
+      for (ITexture* texture : textures)
+        if (!texture->SetToStage(stage++, 0, 0, true)) return false;
+      return pass();
+    });
     engine->EndShader();
-    quad->Release();
     return ok;
   }
 

@@ -168,22 +168,14 @@ TEST_F(SpriteShaderGLTest, YCbCrSamplesBecomeRgb) {
   }
 }
 
-// Transformed vertices: x, y, z, rhw in pixels; colour bytes red, green, blue, alpha; u, v.
-struct TransformedVertex {
-  float x, y, z, rhw;
-  uint8_t color[4];
-  float u, v;
-};
-static_assert(sizeof(TransformedVertex) == 28);
-
 TEST_F(SpriteShaderGLTest, TransformedQuadCoversItsPixelsWithTextureTimesColours) {
   const std::array<uint8_t, 4> bytes = {200, 100, 50, 255};
   ITexture* texture = MakeTexture(4, 4, bytes);
   // Pixels 8-23 across, 4-11 down; vertex colour (255, 128, 255, 255), constant 0xFF80FFFF.
-  const TransformedVertex v[] = {{8, 4, 0.5f, 1, {255, 128, 255, 255}, 0, 0},
-                                 {24, 4, 0.5f, 1, {255, 128, 255, 255}, 1, 0},
-                                 {8, 12, 0.5f, 1, {255, 128, 255, 255}, 0, 1},
-                                 {24, 12, 0.5f, 1, {255, 128, 255, 255}, 1, 1}};
+  const omrtest::TransformedVertex v[] = {{8, 4, 0.5f, 1, {255, 128, 255, 255}, 0, 0},
+                                          {24, 4, 0.5f, 1, {255, 128, 255, 255}, 1, 0},
+                                          {8, 12, 0.5f, 1, {255, 128, 255, 255}, 0, 1},
+                                          {24, 12, 0.5f, 1, {255, 128, 255, 255}, 1, 1}};
   const int32_t codes[] = {0, 4, 6};
   IVertexBuffer* quad = engine->CreateVertexBuffer();
   ASSERT_TRUE(quad->CreateStatic(4, codes, 3, v));
@@ -213,20 +205,7 @@ TEST_F(SpriteShaderGLTest, TransformedQuadCoversItsPixelsWithTextureTimesColours
 TEST_F(SpriteShaderGLTest, BlursAndBicubicScalingKeepAFlatImageFlat) {
   // Draws a quad over the whole view through a post-effect pass, sampling texture.
   auto drawPost = [&](ITexture* texture, const std::function<bool()>& pass) {
-    const TransformedVertex v[] = {{0, 0, 0.5f, 1, {255, 255, 255, 255}, 0, 0},
-                                   {kWidth, 0, 0.5f, 1, {255, 255, 255, 255}, 1, 0},
-                                   {0, kHeight, 0.5f, 1, {255, 255, 255, 255}, 0, 1},
-                                   {kWidth, kHeight, 0.5f, 1, {255, 255, 255, 255}, 1, 1}};
-    const int32_t codes[] = {0, 4, 6};
-    IVertexBuffer* quad = engine->CreateVertexBuffer();
-    bool ok =
-        quad->CreateStatic(4, codes, 3, v) && engine->SetBackBufferTarget() && m_target->Begin();
-    ok = ok && engine->ClearAll(kBackground, 1.0f) && quad->Bind() &&
-         engine->SetRasterizerState(0) && texture->SetToStage(0, 1, 0, true) && pass() &&
-         quad->DrawTriangleStrip();
-    ok = m_target->End() && ok && m_target->CopyToSurface(m_result);
-    quad->Release();
-    return ok;
+    return DrawViewQuad(kBackground, [&] { return texture->SetToStage(0, 1, 0, true) && pass(); });
   };
   const std::array<uint8_t, 4> bytes = {180, 90, 30, 255};
   ITexture* small = MakeTexture(kWidth / 2, kHeight / 2, bytes);
@@ -284,23 +263,12 @@ TEST_F(SpriteShaderGLTest, BlursAndBicubicScalingKeepAFlatImageFlat) {
   ramp->Release();
 }
 
-// Model vertices with every element of codes 1-10: position, normal, tangent, two colours,
-// three coordinate pairs, blend indices and weights.
-struct ModelVertex {
-  float position[3], normal[3], tangent[3];
-  uint8_t color0[4], color1[4];
-  float uv0[2], uv1[2], uv2[2];
-  uint8_t indices[4];
-  float weights[4];
-};
-static_assert(sizeof(ModelVertex) == 88);
-
 TEST_F(SpriteShaderGLTest, ModelQuadWithIdentityMatricesShowsItsTexture) {
   ITexture* texture = MakePattern(2, 2, [](int32_t x, int32_t y) {
     return std::array<uint8_t, 4>{uint8_t(x ? 250 : 10), uint8_t(y ? 240 : 20), 128, 255};
   });
   auto corner = [](float x, float y, float u, float v) {
-    ModelVertex vertex = {};
+    omrtest::ModelVertex vertex = {};
     vertex.position[0] = x;
     vertex.position[1] = y;
     vertex.position[2] = 0.5f;
@@ -309,8 +277,8 @@ TEST_F(SpriteShaderGLTest, ModelQuadWithIdentityMatricesShowsItsTexture) {
     return vertex;
   };
   // Clip space is y up: the top of the view shows texture row 0.
-  const ModelVertex v[] = {corner(-1, 1, 0, 0), corner(1, 1, 1, 0), corner(-1, -1, 0, 1),
-                           corner(1, -1, 1, 1)};
+  const omrtest::ModelVertex v[] = {corner(-1, 1, 0, 0), corner(1, 1, 1, 0), corner(-1, -1, 0, 1),
+                                    corner(1, -1, 1, 1)};
   const int32_t codes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   IVertexBuffer* quad = engine->CreateVertexBuffer();
   ASSERT_TRUE(quad->CreateStatic(4, codes, 10, v));
