@@ -105,14 +105,19 @@ inline void RunInProcess(const GameFolder& game, const omrtest::MessageCapture& 
   exitCode = mainSystem.Run();
 }
 
-// Runs the game with CG "bg01" on sprite 1 of the current scene, set before the script starts
-// (no script library makes sprites yet: the test does what the parts engine will), and expects
-// the script to exit with 0. Call through ASSERT_NO_FATAL_FAILURE.
-inline void RunWithCgSprite(const GameFolder& game, const omrtest::MessageCapture& boxes) {
+// Writes the program into the game, runs it with CG "bg01" on sprite 1 of the current scene,
+// set before the script starts (no script library makes sprites yet: the test does what the
+// parts engine will), expects the script to exit with 0 and gives the texts it showed. Call
+// through ASSERT_NO_FATAL_FAILURE.
+inline void RunWithCgSprite(const GameFolder& game, const omrtest::ProgramWriter& w,
+                            std::vector<std::string>* texts) {
+  ASSERT_TRUE(game.WriteProgram(w));
+  omrtest::MessageCapture boxes;
   int exitCode = -1;
   ASSERT_NO_FATAL_FAILURE(RunInProcess(
       game, boxes, [] { ASSERT_TRUE(tarvolin::SetSpriteCG(1, "bg01")); }, exitCode));
   ASSERT_EQ(exitCode, 0) << boxes.LastText();
+  *texts = boxes.Texts();
 }
 
 // The `count` shown results from `first` on are each "1": every step succeeded.

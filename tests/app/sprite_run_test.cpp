@@ -39,12 +39,9 @@ TEST(SpriteRunTest, ACgSpriteReachesTheCapturedScreen) {
   apptest::EmitPresentAndCapture(w, system, screen);
   apptest::EmitShowScreenPixels(w, screen, points);
   omrtest::EndMainWithExit(w, main);
-  ASSERT_TRUE(game.WriteProgram(w));
 
-  omrtest::MessageCapture boxes;
-  ASSERT_NO_FATAL_FAILURE(apptest::RunWithCgSprite(game, boxes));
-
-  const std::vector<std::string> texts = boxes.Texts();
+  std::vector<std::string> texts;
+  ASSERT_NO_FATAL_FAILURE(apptest::RunWithCgSprite(game, w, &texts));
   ASSERT_EQ(texts.size(), 5u + std::size(points)) << (texts.empty() ? "" : texts.back());
   // ExistsCG, SetRenderMode, Update, Present, CaptureScreen.
   apptest::ExpectStepsSucceeded(texts, 0, 5);

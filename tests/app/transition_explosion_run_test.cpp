@@ -49,12 +49,9 @@ TEST(TransitionExplosionRunTest, ExplosionAtItsEndShowsTheCg) {
     apptest::EmitShowScreenPixels(w, screen, points);
   }
   omrtest::EndMainWithExit(w, main);
-  ASSERT_TRUE(game.WriteProgram(w));
 
-  omrtest::MessageCapture boxes;
-  ASSERT_NO_FATAL_FAILURE(apptest::RunWithCgSprite(game, boxes));
-
-  const std::vector<std::string> texts = boxes.Texts();
+  std::vector<std::string> texts;
+  ASSERT_NO_FATAL_FAILURE(apptest::RunWithCgSprite(game, w, &texts));
   const size_t perFrame = 3 + std::size(points);
   ASSERT_EQ(texts.size(), 2 + 2 * perFrame) << (texts.empty() ? "" : texts.back());
   // SetRenderMode, BeginTransition; then per frame UpdateTransition, Present, CaptureScreen.

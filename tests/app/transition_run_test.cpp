@@ -41,13 +41,10 @@ TEST(TransitionRunTest, APlainFadeFromBlackShowsHalfTheCg) {
   EmitShowInt(w);
   apptest::EmitShowScreenPixels(w, screen, points);
   omrtest::EndMainWithExit(w, main);
-  ASSERT_TRUE(game.WriteProgram(w));
 
-  omrtest::MessageCapture boxes;
   // No snapshot is taken, so the old scene is black.
-  ASSERT_NO_FATAL_FAILURE(apptest::RunWithCgSprite(game, boxes));
-
-  const std::vector<std::string> texts = boxes.Texts();
+  std::vector<std::string> texts;
+  ASSERT_NO_FATAL_FAILURE(apptest::RunWithCgSprite(game, w, &texts));
   ASSERT_EQ(texts.size(), 6u + std::size(points)) << (texts.empty() ? "" : texts.back());
   // SetRenderMode, BeginTransition, UpdateTransition, Present, CaptureScreen, EndTransition.
   apptest::ExpectStepsSucceeded(texts, 0, 6);
