@@ -22,7 +22,7 @@ constexpr float kPi = 3.14159265358979f;
 
 using Vec3 = std::array<float, 3>;
 
-using omrtest::ModelVertex;
+using omrtest::ModelVertex;  // named here too, for the tests that use this namespace
 
 // A quad over clip-space x0..x1, y0..y1 (y up) at depth z, facing the viewer (normal -z,
 // tangent +x), texture row 0 at the top in both coordinate pairs, every vertex bound to bone 0
