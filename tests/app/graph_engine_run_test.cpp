@@ -15,18 +15,14 @@
 
 namespace {
 
-class ClearingListener : public IDXPlugin {
+class ClearingListener : public omrtest::FrameListener {
  public:
   void Use(IGraphEngine* engine) { m_engine = engine; }
-  int AddRef() override { return 1; }
-  int Release() override { return 1; }
-  bool OnBeginFrame() override { return true; }
   bool OnDraw() override { return m_engine->ClearAll(0xFF336699, 1.0f); }
   bool OnDetach() override {
     m_engine->RemoveListener(this);
     return true;
   }
-  bool IsDrawing() override { return true; }
 
  private:
   IGraphEngine* m_engine = nullptr;

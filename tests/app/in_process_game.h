@@ -19,6 +19,7 @@
 #include "platform/path_resolver.h"
 #include "run_game_util.h"
 #include "script_steps.h"
+#include "sprite/tesk_engine.h"
 #include "support/cg_fixtures.h"
 #include "support/message_capture.h"
 #include "support/zpk_writer.h"
@@ -102,6 +103,31 @@ inline void RunInProcess(const GameFolder& game, const omrtest::MessageCapture& 
   ASSERT_TRUE(mainSystem.Init(nullptr, "")) << testing::PrintToString(boxes.Texts());
   ASSERT_NO_FATAL_FAILURE(prepare());
   exitCode = mainSystem.Run();
+}
+
+// Writes the program into the game, runs it with CG "bg01" on sprite 1 of the current scene,
+// set before the script starts (no script library makes sprites yet: the test does what the
+// parts engine will), expects the script to exit with 0 and gives the texts it showed. Call
+// through ASSERT_NO_FATAL_FAILURE.
+inline void RunWithCgSprite(const GameFolder& game, const omrtest::ProgramWriter& w,
+                            std::vector<std::string>* texts) {
+  ASSERT_TRUE(game.WriteProgram(w));
+  omrtest::MessageCapture boxes;
+  int exitCode = -1;
+  ASSERT_NO_FATAL_FAILURE(RunInProcess(
+      game, boxes, [] { ASSERT_TRUE(tarvolin::SetSpriteCG(1, "bg01")); }, exitCode));
+  ASSERT_EQ(exitCode, 0) << boxes.LastText();
+  *texts = boxes.Texts();
+}
+
+// The `count` shown results from `first` on are each "1": every step succeeded.
+inline void ExpectStepsSucceeded(const std::vector<std::string>& texts, size_t first,
+                                 size_t count) {
+  ASSERT_LE(first + count, texts.size());
+  EXPECT_EQ(
+      std::vector<std::string>(texts.begin() + long(first), texts.begin() + long(first + count)),
+      std::vector<std::string>(count, "1"))
+      << "results " << first << " to " << first + count - 1;
 }
 
 }  // namespace apptest

@@ -11,23 +11,20 @@
 #include "app/surface_updater.h"
 #include "graphics/graph_engine_factory.h"
 #include "platform/host/host_services.h"
+#include "support/graph_engine_frame.h"
 
 namespace {
 
 using halm0::Size;
 
-class OneColourListener : public IDXPlugin {
+class OneColourListener : public omrtest::FrameListener {
  public:
   explicit OneColourListener(IGraphEngine* engine) : m_engine(engine) {}
-  int AddRef() override { return 1; }
-  int Release() override { return 1; }
-  bool OnBeginFrame() override { return true; }
   bool OnDraw() override { return m_engine->ClearAll(0xFF336699, 1.0f); }
   bool OnDetach() override {
     m_engine->RemoveListener(this);
     return true;
   }
-  bool IsDrawing() override { return true; }
 
  private:
   IGraphEngine* m_engine;

@@ -39,20 +39,12 @@ TEST(SpriteRunTest, ACgSpriteReachesTheCapturedScreen) {
   apptest::EmitPresentAndCapture(w, system, screen);
   apptest::EmitShowScreenPixels(w, screen, points);
   omrtest::EndMainWithExit(w, main);
-  ASSERT_TRUE(game.WriteProgram(w));
 
-  omrtest::MessageCapture boxes;
-  int exitCode = -1;
-  // No script library makes sprites yet: the test does what the parts engine will.
-  ASSERT_NO_FATAL_FAILURE(apptest::RunInProcess(
-      game, boxes, [] { ASSERT_TRUE(tarvolin::SetSpriteCG(1, "bg01")); }, exitCode));
-  ASSERT_EQ(exitCode, 0) << boxes.LastText();
-
-  const std::vector<std::string> texts = boxes.Texts();
+  std::vector<std::string> texts;
+  ASSERT_NO_FATAL_FAILURE(apptest::RunWithCgSprite(game, w, &texts));
   ASSERT_EQ(texts.size(), 5u + std::size(points)) << (texts.empty() ? "" : texts.back());
   // ExistsCG, SetRenderMode, Update, Present, CaptureScreen.
-  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 5),
-            (std::vector<std::string>{"1", "1", "1", "1", "1"}));
+  apptest::ExpectStepsSucceeded(texts, 0, 5);
   for (size_t i = 0; i < std::size(points); ++i) {
     const uint32_t pixel = uint32_t(std::stoll(texts[5 + i]));
     EXPECT_EQ(pixel & 0xFFFFFF, apptest::GradientRgb(points[i].x, points[i].y))

@@ -49,25 +49,16 @@ TEST(TransitionExplosionRunTest, ExplosionAtItsEndShowsTheCg) {
     apptest::EmitShowScreenPixels(w, screen, points);
   }
   omrtest::EndMainWithExit(w, main);
-  ASSERT_TRUE(game.WriteProgram(w));
 
-  omrtest::MessageCapture boxes;
-  int exitCode = -1;
-  // No script library makes sprites yet: the test does what the parts engine will.
-  ASSERT_NO_FATAL_FAILURE(apptest::RunInProcess(
-      game, boxes, [] { ASSERT_TRUE(tarvolin::SetSpriteCG(1, "bg01")); }, exitCode));
-  ASSERT_EQ(exitCode, 0) << boxes.LastText();
-
-  const std::vector<std::string> texts = boxes.Texts();
+  std::vector<std::string> texts;
+  ASSERT_NO_FATAL_FAILURE(apptest::RunWithCgSprite(game, w, &texts));
   const size_t perFrame = 3 + std::size(points);
   ASSERT_EQ(texts.size(), 2 + 2 * perFrame) << (texts.empty() ? "" : texts.back());
   // SetRenderMode, BeginTransition; then per frame UpdateTransition, Present, CaptureScreen.
-  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 2),
-            (std::vector<std::string>{"1", "1"}));
+  apptest::ExpectStepsSucceeded(texts, 0, 2);
   for (int frame = 0; frame < 2; ++frame) {
     const size_t base = 2 + size_t(frame) * perFrame;
-    EXPECT_EQ(std::vector<std::string>(texts.begin() + long(base), texts.begin() + long(base) + 3),
-              (std::vector<std::string>{"1", "1", "1"}));
+    apptest::ExpectStepsSucceeded(texts, base, 3);
     for (size_t i = 0; i < std::size(points); ++i) {
       const uint32_t pixel = uint32_t(std::stoll(texts[base + 3 + i]));
       const uint32_t expected = frame == 0 ? 0 : PatternRgb(points[i].x, points[i].y);

@@ -41,20 +41,13 @@ TEST(TransitionRunTest, APlainFadeFromBlackShowsHalfTheCg) {
   EmitShowInt(w);
   apptest::EmitShowScreenPixels(w, screen, points);
   omrtest::EndMainWithExit(w, main);
-  ASSERT_TRUE(game.WriteProgram(w));
 
-  omrtest::MessageCapture boxes;
-  int exitCode = -1;
-  // The CG sprite in the current scene; no snapshot is taken, so the old scene is black.
-  ASSERT_NO_FATAL_FAILURE(apptest::RunInProcess(
-      game, boxes, [] { ASSERT_TRUE(tarvolin::SetSpriteCG(1, "bg01")); }, exitCode));
-  ASSERT_EQ(exitCode, 0) << boxes.LastText();
-
-  const std::vector<std::string> texts = boxes.Texts();
+  // No snapshot is taken, so the old scene is black.
+  std::vector<std::string> texts;
+  ASSERT_NO_FATAL_FAILURE(apptest::RunWithCgSprite(game, w, &texts));
   ASSERT_EQ(texts.size(), 6u + std::size(points)) << (texts.empty() ? "" : texts.back());
   // SetRenderMode, BeginTransition, UpdateTransition, Present, CaptureScreen, EndTransition.
-  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 6),
-            (std::vector<std::string>{"1", "1", "1", "1", "1", "1"}));
+  apptest::ExpectStepsSucceeded(texts, 0, 6);
   for (size_t i = 0; i < std::size(points); ++i) {
     const uint32_t pixel = uint32_t(std::stoll(texts[6 + i]));
     const uint32_t cg = apptest::GradientRgb(points[i].x, points[i].y);

@@ -23,7 +23,7 @@ constexpr uint32_t kOld = 0xFF2040C0, kNew = 0xFFC08020;  // ARGB
 
 // A real engine on a GL window with one transition that draws every frame: both scene targets
 // cleared to their colours, then the effect (or a test's own draw) onto the back buffer.
-class GlTransitionRig : public IDXPlugin {
+class GlTransitionRig : public omrtest::FrameListener {
  public:
   GlTransitionRig() {
     if (m_engine) m_engine->AddListener(this);
@@ -33,11 +33,6 @@ class GlTransitionRig : public IDXPlugin {
     if (m_engine) m_engine->RemoveListener(this);
   }
 
-  int AddRef() override { return 1; }
-  int Release() override { return 1; }
-  bool OnBeginFrame() override { return true; }
-  bool OnDetach() override { return true; }
-  bool IsDrawing() override { return true; }
   bool OnDraw() override {
     auto* t = m_transition;
     bool drawn = t->BeginSnapshotTarget(m_engine) && m_engine->ClearAll(kOld, 1.0f) &&

@@ -16,6 +16,7 @@
 #include "graphics/surface.h"
 #include "sprite/view_transition.h"
 #include "support/gl_engine_window.h"
+#include "support/graph_engine_frame.h"
 
 namespace {
 
@@ -33,13 +34,8 @@ Rgb White(int32_t, int32_t) { return {255, 255, 255}; }
 
 // The listener that draws one transition frame: each scene's picture into its target through a
 // full-screen quad, then the effect onto the frame's target.
-class TransitionFrame : public IDXPlugin {
+class TransitionFrame : public omrtest::FrameListener {
  public:
-  int AddRef() override { return 1; }
-  int Release() override { return 1; }
-  bool OnBeginFrame() override { return true; }
-  bool OnDetach() override { return true; }
-  bool IsDrawing() override { return true; }
   bool OnDraw() override {
     m_drawn = m_transition->BeginSnapshotTarget(m_engine) && DrawPicture(m_old) &&
               m_transition->EndSnapshotTarget() && m_transition->BeginSceneTarget(m_engine) &&

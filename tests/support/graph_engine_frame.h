@@ -15,6 +15,17 @@
 
 namespace omrtest {
 
+// A listener the test owns (no reference counting) that takes part in every frame and needs
+// nothing on detaching; what it draws is the test's.
+class FrameListener : public IDXPlugin {
+ public:
+  int AddRef() override { return 1; }
+  int Release() override { return 1; }
+  bool OnBeginFrame() override { return true; }
+  bool OnDetach() override { return true; }
+  bool IsDrawing() override { return true; }
+};
+
 // The frame driver's direct presentation: the listeners draw onto the back buffer, which is
 // presented. Call through ASSERT_NO_FATAL_FAILURE.
 inline void PresentListenersFrame(IGraphEngine* engine) {

@@ -63,10 +63,6 @@ class BicubicResourcesTest : public omrtest::RecordingEngineTest {
     SetResource(true, m_pixel);
     RecordingEngineTest::TearDown();
   }
-  std::string BoundSource(const char* stage) {
-    const auto* shader = gpu.Find(gpu.Bound(std::string("BindShader.") + stage));
-    return shader ? std::string(shader->bytes.begin(), shader->bytes.end()) : "";
-  }
 
   std::vector<uint8_t> m_vertex, m_pixel;
 };

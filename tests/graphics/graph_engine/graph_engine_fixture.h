@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "graphics/graph.h"
@@ -91,6 +93,20 @@ class RecordingEngineTest : public ::testing::Test {
   void TearDown() override {
     if (engine) engine->Release();
     graph::DeleteGraph();
+  }
+
+  // The text of the program bound to a stage ("vertex", "pixel"); empty when none is.
+  std::string BoundSource(const char* stage) {
+    const auto* shader = gpu.Find(gpu.Bound(std::string("BindShader.") + stage));
+    return shader ? std::string(shader->bytes.begin(), shader->bytes.end()) : "";
+  }
+  // The floats of the constant buffer bound to a stage; empty when none is.
+  std::vector<float> Constants(const char* stage) {
+    const auto* buffer = gpu.Find(gpu.Bound(std::string("BindConstantBuffer.") + stage));
+    if (!buffer) return {};
+    std::vector<float> values(buffer->bytes.size() / 4);
+    std::memcpy(values.data(), buffer->bytes.data(), values.size() * 4);
+    return values;
   }
 
   ScopedSpriteArchives archives;

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "graphics/graph_engine/graph_engine_fixture.h"
 #include "graphics/graph_engine/graph_engine_render_target.h"
 #include "graphics/graph_engine/graph_engine_shaders.h"
 #include "graphics/graph_engine/graph_engine_texture.h"
+#include "support/gl_engine_window.h"
 #include "support/graph_engine_frame.h"
 
 namespace {
@@ -39,19 +41,14 @@ class GLEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     graph::CreateGraph();
-    m_host = platform::CreateSDLHostServices();
-    m_window = m_host->windows->CreateMainWindow();
-    ASSERT_TRUE(m_window->Create({"engine", 64, 48}));
-    engine = new graphengined3d11::CGraphEngine(64, 48, 64, 48, m_window.get(), m_host->gpu.get(),
-                                                nullptr, false);
-    ASSERT_TRUE(engine->Initialize());
+    m_gl = std::make_unique<omrtest::GlEngineWindow>("engine", 64, 48);
+    engine = m_gl->m_engine;
+    ASSERT_NE(engine, nullptr) << "no GL engine window";
   }
   void TearDown() override {
     if (m_buffer) m_buffer->Release();
     m_constants.Release(engine ? engine->Gpu() : nullptr);
-    if (engine) engine->Release();
-    m_window.reset();
-    m_host.reset();
+    m_gl.reset();
     graph::DeleteGraph();
   }
 
@@ -93,8 +90,7 @@ class GLEngineTest : public ::testing::Test {
   IVertexBuffer* m_buffer = nullptr;  // one reference
 
  private:
-  std::unique_ptr<platform::HostServices> m_host;
-  std::unique_ptr<platform::Window> m_window;
+  std::unique_ptr<omrtest::GlEngineWindow> m_gl;
   CConstantBuffer m_constants;
 };
 

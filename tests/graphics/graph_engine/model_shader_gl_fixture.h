@@ -1,5 +1,5 @@
-// The model-shader captures' fixture: an engine on Mesa's rasteriser drawing one quad of model
-// vertices into a render texture that is read back, and the colour helpers of the references.
+// The model-shader captures' fixture: one quad of model vertices drawn into the read-back
+// target, and the colour helpers of the references.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,28 +11,18 @@
 #include <optional>
 #include <vector>
 
-#include "graphics/graph_engine/graph_engine_fixture.h"
+#include "graphics/graph_engine/gl_capture_fixture.h"
 #include "graphics/graph_engine/graph_engine_shader_resources.h"
 #include "support/fake_shader_params.h"
 
 namespace omrtest::modelgl {
 
-constexpr auto kKind = win32only::ResourceKind::kShaderArchive;
-constexpr int32_t kWidth = 64, kHeight = 48;
 constexpr uint32_t kBackground = 0xFF336699;  // red 0x33, green 0x66, blue 0x99
 constexpr float kPi = 3.14159265358979f;
 
 using Vec3 = std::array<float, 3>;
 
-// Model vertices with every element of codes 1-10.
-struct ModelVertex {
-  float position[3], normal[3], tangent[3];
-  uint8_t color0[4], color1[4];
-  float uv0[2], uv1[2], uv2[2];
-  uint8_t indices[4];
-  float weights[4];
-};
-static_assert(sizeof(ModelVertex) == 88);
+using omrtest::ModelVertex;  // named here too, for the tests that use this namespace
 
 // A quad over clip-space x0..x1, y0..y1 (y up) at depth z, facing the viewer (normal -z,
 // tangent +x), texture row 0 at the top in both coordinate pairs, every vertex bound to bone 0
@@ -61,54 +51,36 @@ inline Vec3 Normalised(Vec3 v) {
   return {v[0] / size, v[1] / size, v[2] / size};
 }
 
-class ModelShaderGLTest : public ::testing::Test {
+class ModelShaderGLTest : public GlCaptureTest {
  protected:
   void SetUp() override {
-    graph::CreateGraph();
-    for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
-      win32only::RegisterResourceData(kKind, id, {});
-    graphengined3d11::RegisterBuiltInShaderResources();
+    GlCaptureTest::SetUp();
+    ForgetSpriteArchives();
     ASSERT_TRUE(surfacefactory::CreateSurfaceFactory());  // the specular table's surface
-    m_host = platform::CreateSDLHostServices();
-    m_window = m_host->windows->CreateMainWindow();
-    ASSERT_TRUE(m_window->Create({"models", kWidth, kHeight}));
-    engine = new graphengined3d11::CGraphEngine(kWidth, kHeight, kWidth, kHeight, m_window.get(),
-                                                m_host->gpu.get(), nullptr, false);
-    ASSERT_TRUE(engine->Initialize());
-    m_target = engine->CreateRenderTexture();
-    ASSERT_TRUE(m_target->Create(kWidth, kHeight, 1, 1, 0, true));
-    m_result = omrtest::MakeSurface(kWidth, kHeight);
+    OpenCapture("models");
     draw.f[7] = draw.f[8] = draw.f[9] = draw.f[15] = 1;  // white multiply colour, alpha 1
     shader.v[0] = 20;
   }
   void TearDown() override {
-    for (IInterface* object : std::initializer_list<IInterface*>{m_target, m_result})
-      if (object) object->Release();
-    if (engine) engine->Release();
-    m_window.reset();
-    m_host.reset();
-    for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
-      win32only::RegisterResourceData(kKind, id, {});
+    CloseCapture();
+    ForgetSpriteArchives();
     surfacefactory::ReleaseSurfaceFactory();
-    graph::DeleteGraph();
+    GlCaptureTest::TearDown();
   }
 
-  // A texture whose pixel (x, y) is bytes(x, y) (red, green, blue, alpha).
-  ITexture* MakePattern(int32_t w, int32_t h,
-                        const std::function<std::array<uint8_t, 4>(int32_t, int32_t)>& bytes) {
-    ISurface* surface = omrtest::MakeSurface(w, h);
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        const std::array<uint8_t, 4> p = bytes(x, y);
-        std::copy(p.begin(), p.end(), surface->GetPixelAddress(x, y));
-      }
-    ITexture* texture = engine->CreateTexture();
-    EXPECT_TRUE(texture->Create(surface, false));
-    surface->Release();
-    return texture;
-  }
   ITexture* MakeColor(std::array<uint8_t, 4> bytes) {
     return MakePattern(2, 2, [bytes](int32_t, int32_t) { return bytes; });
+  }
+
+  // A shadow light and a palette of two identity bones (entries 0 and 1), so every option of
+  // the programs has what it reads.
+  void BindShadowLightAndTwoBones() {
+    render.shadowLight = &m_light;
+    m_bones.matrices.resize(2);
+    for (math::Matrix4& m : m_bones.matrices) math::MatrixIdentity(m);
+    m_indices.indices = {0, 1};
+    draw.matrixList = &m_bones;
+    draw.indexList = &m_indices;
   }
 
   // Clears the target (colour and depth 1; without a clear colour it keeps both) and draws the
@@ -140,13 +112,6 @@ class ModelShaderGLTest : public ::testing::Test {
     return Draw(m_target, quad, std::nullopt, before) && m_target->CopyToSurface(m_result);
   }
 
-  void ExpectNear(int32_t x, int32_t y, const Vec3& want, const char* what) {
-    const uint8_t* p = m_result->GetPixelAddress(x, y);
-    for (int i = 0; i < 3; ++i)
-      EXPECT_LE(std::fabs(float(p[i]) - want[size_t(i)]), 1.0f)
-          << what << " at " << x << "," << y << " channel " << i << ": " << int(p[i]) << " vs "
-          << want[size_t(i)];
-  }
   // Colour bytes from 0-1 values, clamped as the target stores them.
   static Vec3 Bytes(const Vec3& c) {
     Vec3 out;
@@ -154,16 +119,14 @@ class ModelShaderGLTest : public ::testing::Test {
     return out;
   }
 
-  graphengined3d11::CGraphEngine* engine = nullptr;
-  IRenderTexture* m_target = nullptr;
-  ISurface* m_result = nullptr;
   omrtest::FakeRenderParam render;
   omrtest::FakeDrawParam draw;
   omrtest::FakeShaderParam shader;
 
  private:
-  std::unique_ptr<platform::HostServices> m_host;
-  std::unique_ptr<platform::Window> m_window;
+  omrtest::FakeShadowLight m_light;
+  omrtest::FakeMatrixList m_bones;
+  omrtest::FakeMatrixIndexList m_indices;
 };
 
 }  // namespace omrtest::modelgl

@@ -22,15 +22,7 @@ using namespace omrtest::modelgl;  // the fixture and its helpers
 // Every option the programs draw, alone and mixed, compiles, links and draws; the shadow-map
 // pass too, plain, skinned and alpha-tested.
 TEST_F(ModelShaderGLTest, EveryCoveredNumberCompilesAndDraws) {
-  omrtest::FakeShadowLight light;
-  render.shadowLight = &light;
-  omrtest::FakeMatrixList bones;
-  bones.matrices.resize(2);
-  for (math::Matrix4& m : bones.matrices) math::MatrixIdentity(m);
-  omrtest::FakeMatrixIndexList indices;
-  indices.indices = {0, 1};
-  draw.matrixList = &bones;
-  draw.indexList = &indices;
+  BindShadowLightAndTwoBones();
   ITexture* texture = MakeColor({200, 100, 50, 255});
   ASSERT_TRUE(texture->SetToStage(0, 1, 0, true));
   ASSERT_TRUE(texture->SetToStage(2, 1, 0, true));

@@ -187,15 +187,7 @@ TEST_P(EveryReachableNumber, CompilesAndDraws) {
   for (const auto& [number, entry] : table.vertex)
     if (!covered.count(number)) variants.push_back(&entry);
 
-  omrtest::FakeShadowLight light;
-  render.shadowLight = &light;
-  omrtest::FakeMatrixList bones;
-  bones.matrices.resize(2);
-  for (math::Matrix4& m : bones.matrices) math::MatrixIdentity(m);
-  omrtest::FakeMatrixIndexList indices;
-  indices.indices = {0, 1};
-  draw.matrixList = &bones;
-  draw.indexList = &indices;
+  BindShadowLightAndTwoBones();
   render.f[5] = render.f[17] = 1;  // far plane and soft-edge distance
   std::ostringstream failed;
   size_t failures = 0;

@@ -20,17 +20,6 @@ class ModelShaderTest : public omrtest::RecordingEngineTest {
     ASSERT_TRUE(engine->Initialize());
     shader.v[0] = 20;
   }
-  std::string BoundSource(const char* stage) {
-    const auto* bound = gpu.Find(gpu.Bound(std::string("BindShader.") + stage));
-    return bound ? std::string(bound->bytes.begin(), bound->bytes.end()) : "";
-  }
-  std::vector<float> Constants(const char* stage) {
-    const auto* buffer = gpu.Find(gpu.Bound(std::string("BindConstantBuffer.") + stage));
-    if (!buffer) return {};
-    std::vector<float> values(buffer->bytes.size() / 4);
-    std::memcpy(values.data(), buffer->bytes.data(), values.size() * 4);
-    return values;
-  }
 
   omrtest::FakeShaderParam shader;
   omrtest::FakeRenderParam render;

@@ -9,61 +9,29 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
-#include "graphics/graph_engine/graph_engine_fixture.h"
-#include "graphics/graph_engine/graph_engine_shader_resources.h"
+#include "graphics/graph_engine/gl_capture_fixture.h"
 
 namespace {
 
-constexpr int32_t kWidth = 64, kHeight = 48;
 using Bytes = std::array<uint8_t, 4>;
 
-// Quad vertices (codes 0, 4, 6): x, y, z, w in pixels; colour bytes; u, v.
-struct PostVertex {
-  float x, y, z, w;
-  uint8_t color[4];
-  float u, v;
-};
-static_assert(sizeof(PostVertex) == 28);
-
-class PostEffectsGLTest : public ::testing::Test {
+class PostEffectsGLTest : public omrtest::GlCaptureTest {
  protected:
   void SetUp() override {
-    graph::CreateGraph();
-    graphengined3d11::RegisterBuiltInShaderResources();
-    m_host = platform::CreateSDLHostServices();
-    m_window = m_host->windows->CreateMainWindow();
-    ASSERT_TRUE(m_window->Create({"post effects", kWidth, kHeight}));
-    engine = new graphengined3d11::CGraphEngine(kWidth, kHeight, kWidth, kHeight, m_window.get(),
-                                                m_host->gpu.get(), nullptr, false);
-    ASSERT_TRUE(engine->Initialize());
-    m_target = engine->CreateRenderTexture();
-    ASSERT_TRUE(m_target->Create(kWidth, kHeight, 1, 1, 0, true));
-    m_result = omrtest::MakeSurface(kWidth, kHeight);
+    GlCaptureTest::SetUp();
+    OpenCapture("post effects");
   }
   void TearDown() override {
     for (ITexture* texture : m_textures) texture->Release();
-    for (IInterface* object : std::initializer_list<IInterface*>{m_target, m_result})
-      if (object) object->Release();
-    if (engine) engine->Release();
-    m_window.reset();
-    m_host.reset();
-    graph::DeleteGraph();
+    GlCaptureTest::TearDown();
   }
 
   // A view-sized texture whose pixel (x, y) is bytes(x, y); released with the test.
   ITexture* Pattern(const std::function<Bytes(int32_t, int32_t)>& bytes) {
-    ISurface* surface = omrtest::MakeSurface(kWidth, kHeight);
-    for (int32_t y = 0; y < kHeight; ++y)
-      for (int32_t x = 0; x < kWidth; ++x) {
-        const Bytes p = bytes(x, y);
-        std::copy(p.begin(), p.end(), surface->GetPixelAddress(x, y));
-      }
-    ITexture* texture = engine->CreateTexture();
-    EXPECT_TRUE(texture->Create(surface, false));
-    surface->Release();
-    m_textures.push_back(texture);
-    return texture;
+    m_textures.push_back(MakePattern(kWidth, kHeight, bytes));
+    return m_textures.back();
   }
   // A Z-map whose red byte at (x, y) is z(x, y).
   ITexture* ZMap(const std::function<uint8_t(int32_t, int32_t)>& z) {
@@ -73,39 +41,17 @@ class PostEffectsGLTest : public ::testing::Test {
   // Binds textures to stages 0, 1, … (point filtering, clamped), starts the pass and draws a
   // quad over the whole view.
   bool DrawPost(std::initializer_list<ITexture*> textures, const std::function<bool()>& pass) {
-    const PostVertex v[] = {{0, 0, 0.5f, 1, {255, 255, 255, 255}, 0, 0},
-                            {kWidth, 0, 0.5f, 1, {255, 255, 255, 255}, 1, 0},
-                            {0, kHeight, 0.5f, 1, {255, 255, 255, 255}, 0, 1},
-                            {kWidth, kHeight, 0.5f, 1, {255, 255, 255, 255}, 1, 1}};
-    const int32_t codes[] = {0, 4, 6};
-    IVertexBuffer* quad = engine->CreateVertexBuffer();
-    bool ok =
-        quad->CreateStatic(4, codes, 3, v) && engine->SetBackBufferTarget() && m_target->Begin();
-    ok = ok && engine->ClearAll(0xFF000000, 1.0f) && quad->Bind() && engine->SetRasterizerState(0);
-    int32_t stage = 0;
-    for (ITexture* texture : textures) ok = ok && texture->SetToStage(stage++, 0, 0, true);
-    ok = ok && pass() && quad->DrawTriangleStrip();
-    ok = m_target->End() && ok && m_target->CopyToSurface(m_result);
+    const bool ok = DrawViewQuad(0xFF000000, [&] {
+      int32_t stage = 0;
+      for (ITexture* texture : textures)
+        if (!texture->SetToStage(stage++, 0, 0, true)) return false;
+      return pass();
+    });
     engine->EndShader();
-    quad->Release();
     return ok;
   }
 
-  const uint8_t* At(int32_t x, int32_t y) { return m_result->GetPixelAddress(x, y); }
-  void ExpectNear(int32_t x, int32_t y, const std::array<float, 4>& want, const char* what) {
-    for (int i = 0; i < 4; ++i)
-      EXPECT_LE(std::fabs(float(At(x, y)[i]) - want[size_t(i)]), 1.0f)
-          << what << " at " << x << "," << y << " channel " << i << ": " << int(At(x, y)[i])
-          << " vs " << want[size_t(i)];
-  }
-
-  graphengined3d11::CGraphEngine* engine = nullptr;
-
  private:
-  std::unique_ptr<platform::HostServices> m_host;
-  std::unique_ptr<platform::Window> m_window;
-  IRenderTexture* m_target = nullptr;
-  ISurface* m_result = nullptr;
   std::vector<ITexture*> m_textures;
 };
 
@@ -158,7 +104,7 @@ TEST_F(PostEffectsGLTest, DepthOfFieldMixesByTheCircleOfConfusion) {
         const float t = blur(x, y);
         std::array<float, 4> want;
         for (size_t i = 0; i < 4; ++i) want[i] = float(s[i]) + (float(b[i]) - float(s[i])) * t;
-        ExpectNear(x, y, want, what);
+        ExpectRgbaNear(x, y, want, what);
         if (HasFailure()) return;
       }
   };
@@ -217,7 +163,7 @@ TEST_F(PostEffectsGLTest, AmbientOcclusionDarkensTheDeeperSideOfAStepOnly) {
   for (const Flat& c : flats) {
     ASSERT_TRUE(DrawPost({ZMap(c.z)}, pass(c.radius))) << c.what;
     for (int32_t y = c.firstRow; y <= c.lastRow; ++y)
-      for (int32_t x : {0, 31, 63}) ExpectNear(x, y, {255, 255, 255, 0}, c.what);
+      for (int32_t x : {0, 31, 63}) ExpectRgbaNear(x, y, {255, 255, 255, 0}, c.what);
   }
 
   // Rows 0-23 at depth 32.125, rows 24-47 at depth 64. Row 24 + k of the deep side lies behind
@@ -226,7 +172,7 @@ TEST_F(PostEffectsGLTest, AmbientOcclusionDarkensTheDeeperSideOfAStepOnly) {
   ASSERT_TRUE(DrawPost({step}, pass(48)));
   for (int32_t y = 0; y < kHeight; ++y) {
     const float occlusion = y < 24 ? 0.0f : float(std::max(23 - (y - 24), 0)) / 24;
-    for (int32_t x : {0, 31, 63}) ExpectNear(x, y, {255, 255, 255, occlusion * 255}, "step");
+    for (int32_t x : {0, 31, 63}) ExpectRgbaNear(x, y, {255, 255, 255, occlusion * 255}, "step");
   }
 }
 

@@ -92,10 +92,6 @@ class ShaderCompilerTest : public omrtest::RecordingEngineTest {
   std::string Game(const std::string& folder, const char* file) {
     return base + "\\DebugData\\01_First\\Shader\\" + folder + "\\" + file;
   }
-  std::string BoundProgram(const char* stage) {
-    const auto* shader = gpu.Find(gpu.Bound(std::string("BindShader.") + stage));
-    return shader ? std::string(shader->bytes.begin(), shader->bytes.end()) : "";
-  }
 
   omrtest::TempDir game;
   std::string base;
@@ -128,10 +124,10 @@ TEST_F(ShaderCompilerTest, DevelopmentNeedsTheSwitchTheModuleAndTheFolder) {
       ASSERT_TRUE(manager.BeginBicubicShader(128, 96, 64, 48));
       EXPECT_EQ(compiler.runs.size(), c.compiled ? 2u : 0u);
       if (c.compiled) {
-        EXPECT_EQ(BoundProgram("vertex"), "code:vs");
-        EXPECT_EQ(BoundProgram("pixel"), "code:ps");
+        EXPECT_EQ(BoundSource("vertex"), "code:vs");
+        EXPECT_EQ(BoundSource("pixel"), "code:ps");
       } else {
-        EXPECT_NE(BoundProgram("pixel").find("#define SHADER_NUMBER 21\n"), std::string::npos);
+        EXPECT_NE(BoundSource("pixel").find("#define SHADER_NUMBER 21\n"), std::string::npos);
       }
     }
     if (!c.folder) std::filesystem::rename(game.Path() / "moved", root);

@@ -25,18 +25,6 @@ class ShaderManagerTest : public omrtest::RecordingEngineTest {
     RecordingEngineTest::SetUp();
     ASSERT_TRUE(engine->Initialize());
   }
-
-  std::string BoundSource(const char* stage) {
-    const auto* shader = gpu.Find(gpu.Bound(std::string("BindShader.") + stage));
-    return shader ? std::string(shader->bytes.begin(), shader->bytes.end()) : "";
-  }
-  std::vector<float> Constants(const char* stage) {
-    const auto* buffer = gpu.Find(gpu.Bound(std::string("BindConstantBuffer.") + stage));
-    if (!buffer) return {};
-    std::vector<float> values(buffer->bytes.size() / 4);
-    std::memcpy(values.data(), buffer->bytes.data(), values.size() * 4);
-    return values;
-  }
 };
 
 TEST_F(ShaderManagerTest, BicubicPassBindsItsProgramsAndConstants) {

@@ -7,16 +7,14 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
-#include "graphics/graph_engine/graph_engine_fixture.h"
-#include "graphics/graph_engine/graph_engine_shader_resources.h"
+#include "graphics/graph_engine/gl_capture_fixture.h"
 #include "support/fake_shader_params.h"
 
 namespace {
 
-constexpr auto kKind = win32only::ResourceKind::kShaderArchive;
-constexpr int32_t kWidth = 64, kHeight = 48;
 constexpr uint32_t kBackground = 0xFF336699;  // red 0x33, green 0x66, blue 0x99
 
 using Rgb = std::array<float, 3>;
@@ -60,63 +58,28 @@ Rgb Reference(const SpriteCase& c, const uint8_t texel[4], float clip) {
   return out;
 }
 
-class SpriteShaderGLTest : public ::testing::Test {
+class SpriteShaderGLTest : public omrtest::GlCaptureTest {
  protected:
   void SetUp() override {
-    graph::CreateGraph();
-    for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
-      win32only::RegisterResourceData(kKind, id, {});
-    graphengined3d11::RegisterBuiltInShaderResources();
-    m_host = platform::CreateSDLHostServices();
-    m_window = m_host->windows->CreateMainWindow();
-    ASSERT_TRUE(m_window->Create({"sprites", kWidth, kHeight}));
-    engine = new graphengined3d11::CGraphEngine(kWidth, kHeight, kWidth, kHeight, m_window.get(),
-                                                m_host->gpu.get(), nullptr, false);
-    ASSERT_TRUE(engine->Initialize());
-    m_target = engine->CreateRenderTexture();
-    ASSERT_TRUE(m_target->Create(kWidth, kHeight, 1, 1, 0, true));
-    m_result = omrtest::MakeSurface(kWidth, kHeight);
+    GlCaptureTest::SetUp();
+    ForgetSpriteArchives();
+    OpenCapture("sprites");
   }
   void TearDown() override {
-    for (IInterface* object : std::initializer_list<IInterface*>{m_buffer, m_target, m_result})
-      if (object) object->Release();
-    if (engine) engine->Release();
-    m_window.reset();
-    m_host.reset();
-    for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
-      win32only::RegisterResourceData(kKind, id, {});
-    graph::DeleteGraph();
+    if (m_buffer) m_buffer->Release();
+    CloseCapture();
+    ForgetSpriteArchives();
+    GlCaptureTest::TearDown();
   }
 
   // A texture of one colour (bytes red, green, blue, alpha), or of an alpha split at its middle
   // column: 255 on the left, 0 on the right.
-  ITexture* MakeTexture(int32_t w, int32_t h, std::array<uint8_t, 4> bytes, bool split = false) {
-    ISurface* surface = omrtest::MakeSurface(w, h);
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        uint8_t* p = surface->GetPixelAddress(x, y);
-        std::copy(bytes.begin(), bytes.end(), p);
-        if (split) p[3] = x < w / 2 ? 255 : 0;
-      }
-    ITexture* texture = engine->CreateTexture();
-    EXPECT_TRUE(texture->Create(surface, false));
-    surface->Release();
-    return texture;
-  }
-
-  // A texture whose pixel (x, y) is bytes(x, y).
-  ITexture* MakePattern(int32_t w, int32_t h,
-                        const std::function<std::array<uint8_t, 4>(int32_t, int32_t)>& bytes) {
-    ISurface* surface = omrtest::MakeSurface(w, h);
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        const std::array<uint8_t, 4> p = bytes(x, y);
-        std::copy(p.begin(), p.end(), surface->GetPixelAddress(x, y));
-      }
-    ITexture* texture = engine->CreateTexture();
-    EXPECT_TRUE(texture->Create(surface, false));
-    surface->Release();
-    return texture;
+  ITexture* MakeTexture(int32_t w, int32_t h, PixelBytes bytes, bool split = false) {
+    return MakePattern(w, h, [&](int32_t x, int32_t) {
+      PixelBytes p = bytes;
+      if (split) p[3] = x < w / 2 ? 255 : 0;
+      return p;
+    });
   }
 
   // Clears to the background, then draws a whole-view sprite (vertices x, y, z, u, v, w, 0).
@@ -135,22 +98,7 @@ class SpriteShaderGLTest : public ::testing::Test {
     return m_target->End() && ok && m_target->CopyToSurface(m_result);
   }
 
-  void ExpectNear(int32_t x, int32_t y, const Rgb& want, const char* what) {
-    const uint8_t* p = m_result->GetPixelAddress(x, y);
-    for (int i = 0; i < 3; ++i)
-      EXPECT_LE(std::fabs(float(p[i]) - want[size_t(i)]), 1.0f)
-          << what << " at " << x << "," << y << " channel " << i << ": " << int(p[i]) << " vs "
-          << want[size_t(i)];
-  }
-
-  graphengined3d11::CGraphEngine* engine = nullptr;
-  IRenderTexture* m_target = nullptr;
-  ISurface* m_result = nullptr;
   IVertexBuffer* m_buffer = nullptr;
-
- private:
-  std::unique_ptr<platform::HostServices> m_host;
-  std::unique_ptr<platform::Window> m_window;
 };
 
 TEST_F(SpriteShaderGLTest, EachDrawFilterMatchesTheReference) {
@@ -220,22 +168,14 @@ TEST_F(SpriteShaderGLTest, YCbCrSamplesBecomeRgb) {
   }
 }
 
-// Transformed vertices: x, y, z, rhw in pixels; colour bytes red, green, blue, alpha; u, v.
-struct TransformedVertex {
-  float x, y, z, rhw;
-  uint8_t color[4];
-  float u, v;
-};
-static_assert(sizeof(TransformedVertex) == 28);
-
 TEST_F(SpriteShaderGLTest, TransformedQuadCoversItsPixelsWithTextureTimesColours) {
   const std::array<uint8_t, 4> bytes = {200, 100, 50, 255};
   ITexture* texture = MakeTexture(4, 4, bytes);
   // Pixels 8-23 across, 4-11 down; vertex colour (255, 128, 255, 255), constant 0xFF80FFFF.
-  const TransformedVertex v[] = {{8, 4, 0.5f, 1, {255, 128, 255, 255}, 0, 0},
-                                 {24, 4, 0.5f, 1, {255, 128, 255, 255}, 1, 0},
-                                 {8, 12, 0.5f, 1, {255, 128, 255, 255}, 0, 1},
-                                 {24, 12, 0.5f, 1, {255, 128, 255, 255}, 1, 1}};
+  const omrtest::TransformedVertex v[] = {{8, 4, 0.5f, 1, {255, 128, 255, 255}, 0, 0},
+                                          {24, 4, 0.5f, 1, {255, 128, 255, 255}, 1, 0},
+                                          {8, 12, 0.5f, 1, {255, 128, 255, 255}, 0, 1},
+                                          {24, 12, 0.5f, 1, {255, 128, 255, 255}, 1, 1}};
   const int32_t codes[] = {0, 4, 6};
   IVertexBuffer* quad = engine->CreateVertexBuffer();
   ASSERT_TRUE(quad->CreateStatic(4, codes, 3, v));
@@ -265,20 +205,7 @@ TEST_F(SpriteShaderGLTest, TransformedQuadCoversItsPixelsWithTextureTimesColours
 TEST_F(SpriteShaderGLTest, BlursAndBicubicScalingKeepAFlatImageFlat) {
   // Draws a quad over the whole view through a post-effect pass, sampling texture.
   auto drawPost = [&](ITexture* texture, const std::function<bool()>& pass) {
-    const TransformedVertex v[] = {{0, 0, 0.5f, 1, {255, 255, 255, 255}, 0, 0},
-                                   {kWidth, 0, 0.5f, 1, {255, 255, 255, 255}, 1, 0},
-                                   {0, kHeight, 0.5f, 1, {255, 255, 255, 255}, 0, 1},
-                                   {kWidth, kHeight, 0.5f, 1, {255, 255, 255, 255}, 1, 1}};
-    const int32_t codes[] = {0, 4, 6};
-    IVertexBuffer* quad = engine->CreateVertexBuffer();
-    bool ok =
-        quad->CreateStatic(4, codes, 3, v) && engine->SetBackBufferTarget() && m_target->Begin();
-    ok = ok && engine->ClearAll(kBackground, 1.0f) && quad->Bind() &&
-         engine->SetRasterizerState(0) && texture->SetToStage(0, 1, 0, true) && pass() &&
-         quad->DrawTriangleStrip();
-    ok = m_target->End() && ok && m_target->CopyToSurface(m_result);
-    quad->Release();
-    return ok;
+    return DrawViewQuad(kBackground, [&] { return texture->SetToStage(0, 1, 0, true) && pass(); });
   };
   const std::array<uint8_t, 4> bytes = {180, 90, 30, 255};
   ITexture* small = MakeTexture(kWidth / 2, kHeight / 2, bytes);
@@ -336,23 +263,12 @@ TEST_F(SpriteShaderGLTest, BlursAndBicubicScalingKeepAFlatImageFlat) {
   ramp->Release();
 }
 
-// Model vertices with every element of codes 1-10: position, normal, tangent, two colours,
-// three coordinate pairs, blend indices and weights.
-struct ModelVertex {
-  float position[3], normal[3], tangent[3];
-  uint8_t color0[4], color1[4];
-  float uv0[2], uv1[2], uv2[2];
-  uint8_t indices[4];
-  float weights[4];
-};
-static_assert(sizeof(ModelVertex) == 88);
-
 TEST_F(SpriteShaderGLTest, ModelQuadWithIdentityMatricesShowsItsTexture) {
   ITexture* texture = MakePattern(2, 2, [](int32_t x, int32_t y) {
     return std::array<uint8_t, 4>{uint8_t(x ? 250 : 10), uint8_t(y ? 240 : 20), 128, 255};
   });
   auto corner = [](float x, float y, float u, float v) {
-    ModelVertex vertex = {};
+    omrtest::ModelVertex vertex = {};
     vertex.position[0] = x;
     vertex.position[1] = y;
     vertex.position[2] = 0.5f;
@@ -361,8 +277,8 @@ TEST_F(SpriteShaderGLTest, ModelQuadWithIdentityMatricesShowsItsTexture) {
     return vertex;
   };
   // Clip space is y up: the top of the view shows texture row 0.
-  const ModelVertex v[] = {corner(-1, 1, 0, 0), corner(1, 1, 1, 0), corner(-1, -1, 0, 1),
-                           corner(1, -1, 1, 1)};
+  const omrtest::ModelVertex v[] = {corner(-1, 1, 0, 0), corner(1, 1, 1, 0), corner(-1, -1, 0, 1),
+                                    corner(1, -1, 1, 1)};
   const int32_t codes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   IVertexBuffer* quad = engine->CreateVertexBuffer();
   ASSERT_TRUE(quad->CreateStatic(4, codes, 10, v));

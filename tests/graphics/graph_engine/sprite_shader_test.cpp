@@ -31,9 +31,7 @@ class SpriteShaderTest : public omrtest::RecordingEngineTest {
 
   // The number the bound shader of a stage was packed under.
   int64_t BoundNumber(const char* stage) {
-    const auto* shader = gpu.Find(gpu.Bound(std::string("BindShader.") + stage));
-    if (!shader) return -1;
-    const std::string text(shader->bytes.begin(), shader->bytes.end());
+    const std::string text = BoundSource(stage);
     const std::string define = "#define SHADER_NUMBER ";
     const size_t at = text.find(define);
     return at == std::string::npos ? -1 : std::stoll(text.substr(at + define.size()));
@@ -54,14 +52,6 @@ class SpriteShaderTest : public omrtest::RecordingEngineTest {
     for (int mode = 1; mode < 6; ++mode)
       if (b.enable && b.source == modes[mode].source && b.dest == modes[mode].dest) return mode;
     return b.enable ? -1 : 0;
-  }
-
-  std::vector<float> Constants(const char* stage) {
-    const auto* buffer = gpu.Find(gpu.Bound(std::string("BindConstantBuffer.") + stage));
-    if (!buffer) return {};
-    std::vector<float> values(buffer->bytes.size() / 4);
-    std::memcpy(values.data(), buffer->bytes.data(), values.size() * 4);
-    return values;
   }
 
   bool Sprite(bool quad, int32_t filter, bool hasAlpha, uint32_t mul, uint32_t add, bool variant,
