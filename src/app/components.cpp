@@ -36,8 +36,6 @@ template <Component C>
 void DestroyPlaceholder() {
   neighbour::Destroy(C);
 }
-// The engine does not exist yet: its start has nothing to do.
-bool StartNothing(IMainSystem*) { return true; }
 
 template <Component C>
 ComponentDescriptor Placeholder(const char* name, StartStep start = {}) {
