@@ -9,8 +9,12 @@ runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OMRELRUN_HEADLESS=1 XDG_RUNTIME_DIR=$runtime
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+# A failed test runs once more before it counts: in sanitizer builds LeakSanitizer's exit-time
+# scan now and then crashes ("Tracer caught signal 11") while the software GL driver's threads
+# wind down, after the test itself has passed. A real failure fails both times.
+retry=(--repeat until-pass:2)
 # The few tests that need a real X11 window run on a virtual X server, first, so that the
 # summary of the whole suite comes last.
 SDL_VIDEODRIVER=x11 OMRELRUN_HEADLESS=0 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir "$build" --output-on-failure -L x11
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -LE x11
+  ctest --test-dir "$build" --output-on-failure "${retry[@]}" -L x11
+ctest --test-dir "$build" --output-on-failure "${retry[@]}" -j "$(nproc)" -LE x11
