@@ -9,6 +9,7 @@
 #include "graphics/dcf_decoder.h"
 #include "graphics/decode_cg.h"
 #include "graphics/graphics_components.h"
+#include "harness/cg_decoder.h"
 #include "harness/harness.h"
 #include "harness/scratch.h"
 #include "platform/path_resolver.h"
@@ -17,15 +18,6 @@
 namespace omrfuzz {
 
 namespace {
-
-IDecodeCG2* Decoder() {
-  static IDecodeCG2* s_decoder = [] {
-    surfacefactory::CreateSurfaceFactory();
-    decodecg::CreateDecodeCG();
-    return decodecg::GetDecodeCG();
-  }();
-  return s_decoder;
-}
 
 void Put32(std::vector<uint8_t>& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(value >> (8 * i)));
@@ -103,7 +95,7 @@ std::vector<uint8_t> DcfFileOf(const uint8_t* data, size_t size) {
 
 int RunDcf(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> file = DcfFileOf(data, size);
-  IDecodeCG2* decoder = Decoder();
+  IDecodeCG2* decoder = CGDecoder();
   cgmanager::DCFParts parts;
   if (!cgmanager::CDCFDecoder::ReadParts(file.data(), file.size(), parts)) return 0;
   // The stand-in base takes the picture's size (its name's first byte can change that and its

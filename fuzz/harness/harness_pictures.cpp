@@ -9,21 +9,13 @@
 #include "graphics/encode_cg.h"
 #include "graphics/graphics_components.h"
 #include "graphics/shader_archive.h"
+#include "harness/cg_decoder.h"
 #include "harness/harness.h"
 #include "platform/file_image.h"
 
 namespace omrfuzz {
 
 namespace {
-
-IDecodeCG2* Decoder() {
-  static IDecodeCG2* s_decoder = [] {
-    surfacefactory::CreateSurfaceFactory();
-    decodecg::CreateDecodeCG();
-    return decodecg::GetDecodeCG();
-  }();
-  return s_decoder;
-}
 
 std::vector<uint8_t> Pixels(ISurface* s) {
   std::vector<uint8_t> out;
@@ -41,7 +33,7 @@ std::vector<uint8_t> Pixels(ISurface* s) {
 }
 
 void DecodeAndRoundTrip(const std::vector<uint8_t>& file) {
-  IDecodeCG2* decoder = Decoder();
+  IDecodeCG2* decoder = CGDecoder();
   ICGSurface* picture = decoder->Decode(file.data(), int32_t(file.size()));
   if (!picture) return;
   static IEncodeCG* s_encoder = CreateEncodeCG(kGuidEncodeCG);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/host/drain_messages.h"
 #include "platform/host/host_services.h"
 
 namespace {
@@ -16,12 +17,7 @@ using platform::HostEventKind;
 using platform::Window;
 using platform::WindowMessage;
 
-std::vector<WindowMessage> Drain(Window& window) {
-  std::vector<WindowMessage> messages;
-  WindowMessage message;
-  while (window.PeekMessage(&message)) messages.push_back(message);
-  return messages;
-}
+using omrtest::Drain;
 
 std::vector<WindowMessage> Only(Window& window, uint32_t number) {
   std::vector<WindowMessage> out;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/host/drain_messages.h"
 #include "platform/host/host_services.h"
 #include "platform/host/sdl_keys.h"
 
@@ -20,12 +21,7 @@ using platform::HostEventKind;
 using platform::Window;
 using platform::WindowMessage;
 
-std::vector<WindowMessage> Drain(Window& window) {
-  std::vector<WindowMessage> messages;
-  WindowMessage message;
-  while (window.PeekMessage(&message)) messages.push_back(message);
-  return messages;
-}
+using omrtest::Drain;
 
 // The messages that are not the host's own bookkeeping of a window appearing (paint, size,
 // focus), so that the assertions see only what a test sent.
