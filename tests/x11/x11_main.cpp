@@ -4,15 +4,17 @@
 
 #include <cstdlib>
 
+#include "support/leak_check.h"
 #include "support/temp_home.h"
-
-// SDL's X11 driver connects to the session bus (input methods, screen saver); libdbus keeps a
-// buffer of its own until the process ends, which LeakSanitizer would report. Nothing of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  omrtest::TempHome home;
-  return RUN_ALL_TESTS();
+  int result = 0;
+  {
+    omrtest::TempHome home;
+    result = RUN_ALL_TESTS();
+  }
+  omrtest::CheckLeaksNow();
+  return result;
 }

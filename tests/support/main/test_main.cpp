@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/leak_check.h"
 #include "support/temp_home.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,11 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("OMRELRUN_HEADLESS", "1", 1);
-  omrtest::TempHome home;  // lives for the whole run, removed at exit
-  return RUN_ALL_TESTS();
+  int result = 0;
+  {
+    omrtest::TempHome home;  // lives for the whole run
+    result = RUN_ALL_TESTS();
+  }
+  omrtest::CheckLeaksNow();
+  return result;
 }
