@@ -8,7 +8,9 @@ bash "$root/scripts/build.sh"
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OMRELRUN_HEADLESS=1 XDG_RUNTIME_DIR=$runtime
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+# The runtime's own processes started by the tests skip LeakSanitizer's record of loaded
+# libraries' thread-local blocks as the test processes do (tests/support/leak_check.cpp says why).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # A failed test runs once more before it counts: in sanitizer builds LeakSanitizer's exit-time
 # scan now and then crashes ("Tracer caught signal 11") while the software GL driver's threads
 # wind down, after the test itself has passed. A real failure fails both times.

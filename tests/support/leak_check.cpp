@@ -13,6 +13,12 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
 }
 
+// LeakSanitizer's own record of dynamically loaded libraries' thread-local blocks goes bad once
+// the GL stack is loaded and unloaded (a block at address 0x1ab1 "found"), and its scan then
+// crashes on it ("Tracer caught signal 11"), depending only on the memory layout of the build.
+// Without that record the blocks are still reached from the threads' own static TLS.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 namespace omrtest {
 
 void CheckLeaksNow() {

@@ -4,9 +4,9 @@
 namespace omrtest {
 
 // Runs LeakSanitizer's check now, while every thread the tests left (the software GL driver's
-// workers, SDL's) is alive and idle; the check at exit is then skipped. At exit those threads
-// wind down beside the scan, whose tracer now and then crashed reading a half-gone thread.
-// Leaks still end the process with the sanitizer's exit code. Does nothing in other builds.
+// workers, SDL's) is alive and idle, rather than at exit beside their winding down; the check at
+// exit is then skipped. Leaks still end the process with the sanitizer's exit code. Linking this
+// file also brings the test processes' sanitizer settings. Does nothing in other builds.
 void CheckLeaksNow();
 
 }  // namespace omrtest
