@@ -153,6 +153,25 @@ TEST(TransitionTypesTest, FailedBufferCreationLeavesTheFrameIdle) {
   }
 }
 
+// Every screen-space effect asks the engine once per draw, before writing anything, whether it
+// needs the half-pixel offset; the card and the explosion do not apply it in their draws.
+TEST(TransitionTypesTest, EachDrawAsksForTheHalfPixelOffsetOnceFirst) {
+  for (int32_t type = 1; type <= 60; ++type) {
+    if (type == 53 || type == 25 || type == 26 || type == 28 || type == 29 || type == 34) continue;
+    TransitionEngine engine;
+    Transition t;
+    ASSERT_TRUE(t->Init(&engine, 64, 32, 0));
+    ASSERT_TRUE(t->Begin(type)) << type;
+    t->SetProgress(0.5f);
+    engine.Clear();
+    ASSERT_TRUE(t->Draw(&engine)) << type;
+    const std::vector<std::string>& calls = engine.m_calls;
+    ASSERT_GE(calls.size(), 2u) << type;
+    EXPECT_EQ(calls[1], "NeedsHalfPixelOffset") << type;  // right after the frame's clear
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "NeedsHalfPixelOffset"), 1) << type;
+  }
+}
+
 // Progress values far outside 0 to 1 are not clamped, yet every effect still draws them: its
 // integer steps saturate instead of overflowing, and its buffers are never overrun.
 TEST(TransitionTypesTest, EveryEffectDrawsProgressFarOutsideZeroToOne) {
