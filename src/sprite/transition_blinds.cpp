@@ -107,7 +107,7 @@ bool CDXTransitionBlinds::Draw(IGraphEngine* engine, IRenderTexture* scene,
   writer.FillSpare();
   if (!UnlockVertices(m_blinds)) return false;
 
-  return WriteFullScreenQuad(engine, m_quad, m_width, m_height) &&
+  return WriteFullScreenQuad(m_quad, shift, m_width, m_height) &&
          DrawStrip(engine, snapshot, 0, DrawBlend::kOpaque, m_quad) &&
          DrawList(engine, scene, 0, DrawBlend::kOpaque, m_blinds);
 }

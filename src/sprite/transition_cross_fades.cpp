@@ -27,7 +27,7 @@ bool CDXTransitionCrossFade::Draw(IGraphEngine* engine, IRenderTexture* scene,
   // The one effect that clamps: its alpha, never its progress.
   const int64_t alpha = std::clamp<int64_t>(TruncToInt(progress * 255.0f), 0, 255);
   const float w = float(m_width), h = float(m_height);
-  return WriteFullScreenQuad(engine, m_quad, m_width, m_height) &&
+  return WriteFullScreenQuad(m_quad, shift, m_width, m_height) &&
          WriteQuad(m_faded, shift, 0, 0, w, h, WhiteWithAlpha(alpha), 0, 0, 1, 1) &&
          DrawStrip(engine, snapshot, 0, DrawBlend::kOpaque, m_quad) &&
          DrawStrip(engine, scene, 0, DrawBlend::kBlended, m_faded);
@@ -112,7 +112,7 @@ bool CDXTransitionCrossFadeEdge::Draw(IGraphEngine* engine, IRenderTexture* scen
                                       IRenderTexture* snapshot, float progress) {
   if (!engine) return false;
   const float shift = HalfPixelShift(engine);
-  return WriteBand(shift, progress) && WriteFullScreenQuad(engine, m_quad, m_width, m_height) &&
+  return WriteBand(shift, progress) && WriteFullScreenQuad(m_quad, shift, m_width, m_height) &&
          DrawStrip(engine, snapshot, 0, DrawBlend::kOpaque, m_quad) &&
          DrawStrip(engine, scene, 0, DrawBlend::kBlended, m_band);
 }

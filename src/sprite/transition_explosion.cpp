@@ -49,7 +49,8 @@ bool CDXTransitionPolyExplosion::Create(IGraphEngine* engine, int32_t width, int
   Subdivide({c, d, 0, 0}, {-c, d, 1, 0}, {c, -d, 0, 1}, kSubdivisionDepth);
   Subdivide({-c, d, 1, 0}, {-c, -d, 1, 1}, {c, -d, 0, 1}, kSubdivisionDepth);
 
-  const std::array<TransformedVertex, 4> quad = FullScreenQuad(engine, width, height);
+  const std::array<TransformedVertex, 4> quad =
+      FullScreenQuad(HalfPixelShift(engine), width, height);
   if (!m_quad.Create(engine, 4, kTransformedCodes, int32_t(std::size(kTransformedCodes)), 0) ||
       !WriteVertices(m_quad.Get(), m_quad.VertexCount(), quad.data(), 4, sizeof(TransformedVertex)))
     return false;

@@ -46,7 +46,7 @@ bool CDXTransitionRotateZ::Draw(IGraphEngine* engine, IRenderTexture* scene,
                   corners[i][2],
                   corners[i][3]};
   }
-  if (!WriteFullScreenQuad(engine, m_quad, m_width, m_height)) return false;
+  if (!WriteFullScreenQuad(m_quad, shift, m_width, m_height)) return false;
   if (!WriteVertices(m_rotated.Get(), m_rotated.VertexCount(), rotated, 4,
                      sizeof(TransformedVertex)))
     return false;

@@ -49,7 +49,7 @@ bool CDXTransitionZoomInCrossFade::Draw(IGraphEngine* engine, IRenderTexture* sc
       Vertex(-ex - shift, h + ey - shift, colour, 0, 1),
       Vertex(w + ex - shift, h + ey - shift, colour, 1, 1),
   };
-  if (!WriteFullScreenQuad(engine, m_quad, m_width, m_height)) return false;
+  if (!WriteFullScreenQuad(m_quad, shift, m_width, m_height)) return false;
   if (!WriteVertices(m_zoom.Get(), m_zoom.VertexCount(), zoom, 4, sizeof(TransformedVertex)))
     return false;
   return DrawTexturedStrip(engine, scene, 0, false, m_quad.Get()) &&
@@ -137,7 +137,7 @@ bool CDXTransitionZoomStar::Draw(IGraphEngine* engine, IRenderTexture* scene,
   TransformedVertex star[12];
   const int32_t count = BuildStar(progress, star);
   for (int32_t i = 0; i < count; ++i) star[i].x -= shift, star[i].y -= shift;
-  if (!WriteFullScreenQuad(engine, m_quad, m_width, m_height)) return false;
+  if (!WriteFullScreenQuad(m_quad, shift, m_width, m_height)) return false;
   if (!WriteVertices(m_star.Get(), m_star.VertexCount(), star, count, sizeof(TransformedVertex)))
     return false;
   IRenderTexture* background = m_grow ? snapshot : scene;

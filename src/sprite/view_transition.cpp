@@ -33,9 +33,7 @@ void CVertexBuffer::Release() {
 
 float HalfPixelShift(IGraphEngine* engine) { return engine->NeedsHalfPixelOffset() ? 0.5f : 0.0f; }
 
-std::array<TransformedVertex, 4> FullScreenQuad(IGraphEngine* engine, int32_t width,
-                                                int32_t height) {
-  const float shift = HalfPixelShift(engine);
+std::array<TransformedVertex, 4> FullScreenQuad(float shift, int32_t width, int32_t height) {
   const float w = float(width), h = float(height);
   return {{
       {0 - shift, 0 - shift, 0.5f, 1.0f, kWhite, 0, 0},
@@ -45,10 +43,9 @@ std::array<TransformedVertex, 4> FullScreenQuad(IGraphEngine* engine, int32_t wi
   }};
 }
 
-bool WriteFullScreenQuad(IGraphEngine* engine, CVertexBuffer& buffer, int32_t width,
-                         int32_t height) {
-  if (!engine || !buffer.Get() || buffer.VertexCount() < 4) return false;
-  const std::array<TransformedVertex, 4> quad = FullScreenQuad(engine, width, height);
+bool WriteFullScreenQuad(CVertexBuffer& buffer, float shift, int32_t width, int32_t height) {
+  if (!buffer.Get() || buffer.VertexCount() < 4) return false;
+  const std::array<TransformedVertex, 4> quad = FullScreenQuad(shift, width, height);
   auto* out = static_cast<TransformedVertex*>(buffer.Get()->Lock());
   if (!out) return false;
   for (int i = 0; i < 4; ++i) out[i] = quad[i];

@@ -81,13 +81,12 @@ class CVertexBuffer {
 
 // The position shift of a draw: 0.5 when the engine needs the half-pixel offset, else 0.
 float HalfPixelShift(IGraphEngine* engine);
-// The white full-screen quad in strip order, shifted by half a pixel where the engine asks for it.
-std::array<TransformedVertex, 4> FullScreenQuad(IGraphEngine* engine, int32_t width,
-                                                int32_t height);
+// The white full-screen quad in strip order, its positions moved by the draw's shift (the effect
+// asks the engine once per draw and passes the answer on).
+std::array<TransformedVertex, 4> FullScreenQuad(float shift, int32_t width, int32_t height);
 // Rewrites the 4-vertex buffer with the white full-screen quad in strip order; false when the
 // buffer is missing or too small, the lock gives nothing or the unlock fails.
-bool WriteFullScreenQuad(IGraphEngine* engine, CVertexBuffer& buffer, int32_t width,
-                         int32_t height);
+bool WriteFullScreenQuad(CVertexBuffer& buffer, float shift, int32_t width, int32_t height);
 // The draw set-up of the 2-D effects: no depth, the transformed sprite shader, textured, with or
 // without alpha blending.
 bool SetUpEffectDraw(IGraphEngine* engine, bool alphaBlending);

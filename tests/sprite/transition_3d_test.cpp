@@ -441,6 +441,51 @@ TEST(Transition3DTest, ExplosionPatternComesFromTheFifteenBitGenerator) {
   EXPECT_NE(std::memcmp(a.data(), c.data(), a.size() * sizeof(ModelVertex)), 0);
 }
 
+// The random draws in their order: three split factors at each level on the way down, then the
+// first piece's Y spin, X spin and z speed; 510 draws in all (63 splits and 64 pieces a half,
+// three draws each).
+TEST(Transition3DTest, ExplosionDrawsItsRandomValuesInOrder) {
+  math::GlobalRand15().Seed(12345);
+  Rig rig(new viewtrans::CDXTransitionPolyExplosion, 800, 600);
+  ASSERT_TRUE(rig.created);
+  math::CRand15 reference;
+  reference.Seed(12345);
+  auto split = [&] { return float((reference.Next() & 127) - 64) / 255.0f + 0.5f; };
+  const auto* explosion = static_cast<viewtrans::CDXTransitionPolyExplosion*>(rig.effect.get());
+  const auto& first = explosion->Triangles().at(0);
+  // The top-left corner of the card, and the first piece's other two corners: each level keeps
+  // corner A and moves B toward A by r1 and C toward A by r3 (r2 splits the far edge).
+  const float c = first.centreX + first.corners[0].local.x;
+  const float d = first.centreY + first.corners[0].local.y;
+  struct P {
+    float x, y, u, v;
+  };
+  const P a{c, d, 0, 0};
+  P b{-c, d, 1, 0}, cc{c, -d, 0, 1};
+  for (int level = 0; level < 3; ++level) {
+    const float r1 = split();
+    split();
+    const float r3 = split();
+    b = {a.x + (b.x - a.x) * r1, a.y + (b.y - a.y) * r1, a.u + (b.u - a.u) * r1,
+         a.v + (b.v - a.v) * r1};
+    cc = {cc.x + (a.x - cc.x) * r3, cc.y + (a.y - cc.y) * r3, cc.u + (a.u - cc.u) * r3,
+          cc.v + (a.v - cc.v) * r3};
+  }
+  const P corners[3] = {a, b, cc};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(first.centreX + first.corners[i].local.x, corners[i].x, 1e-3) << i;
+    EXPECT_NEAR(first.centreY + first.corners[i].local.y, corners[i].y, 1e-3) << i;
+    EXPECT_FLOAT_EQ(first.corners[i].u, corners[i].u) << i;
+    EXPECT_FLOAT_EQ(first.corners[i].v, corners[i].v) << i;
+  }
+  EXPECT_NEAR(first.centreX, (a.x + b.x + cc.x) / 3, 1e-3);
+  EXPECT_EQ(first.spinY, 4 * (180 - reference.Next() % 360));
+  EXPECT_EQ(first.spinX, 4 * (180 - reference.Next() % 360));
+  EXPECT_EQ(first.zSpeed, -1000 - reference.Next() % 2000);
+  for (int drawn = 12; drawn < 510; ++drawn) reference.Next();
+  EXPECT_EQ(math::GlobalRand15().Next(), reference.Next());
+}
+
 TEST(Transition3DTest, ExplosionDrawsTheNewSceneThenThePiecesWithoutCulling) {
   Rig rig(new viewtrans::CDXTransitionPolyExplosion);
   ASSERT_TRUE(rig.Draw(0.3f));

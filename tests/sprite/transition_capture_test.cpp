@@ -44,7 +44,7 @@ class TransitionFrame : public omrtest::FrameListener {
   }
 
   bool DrawPicture(ITexture* texture) {
-    return viewtrans::WriteFullScreenQuad(m_engine, m_quad, kW, kH) &&
+    return viewtrans::WriteFullScreenQuad(m_quad, 0.0f, kW, kH) &&
            texture->SetToStage(0, 0, 0, true) && viewtrans::SetUpEffectDraw(m_engine, false) &&
            m_quad.Get()->Bind() && m_quad.Get()->DrawTriangleStrip();
   }

@@ -116,6 +116,32 @@ TEST(TransitionTypesTest, PlainFadeRunsThroughTheFrame) {
   EXPECT_EQ(engine.m_refs, 1);
 }
 
+// Init with an unchanged size and option leaves a running effect alone; a new size ends it. The
+// first engine stays the effects' engine, while the targets come from the engine of each Init.
+TEST(TransitionTypesTest, InitWithANewSizeEndsTheRunningEffect) {
+  TransitionEngine first, second;
+  Transition t;
+  ASSERT_TRUE(t->Init(&first, 64, 32, 0));
+  ASSERT_TRUE(t->Begin(8));
+  ASSERT_TRUE(t->Init(&second, 64, 32, 0));
+  EXPECT_TRUE(t->IsRunning());
+  EXPECT_EQ(first.m_kept.size(), 2u);
+  ASSERT_TRUE(t->Init(&second, 128, 64, 0));
+  EXPECT_FALSE(t->IsRunning());
+  EXPECT_FALSE(t->End());
+  for (auto* buffer : first.m_kept) {
+    EXPECT_EQ(buffer->AddRef(), 2);  // only the test's hold remains
+    buffer->Release();
+  }
+  ASSERT_TRUE(t->Begin(1));
+  EXPECT_EQ(first.m_kept.size(), 4u);
+  EXPECT_TRUE(second.m_kept.empty());
+  t->SetProgress(1.0f);
+  ASSERT_TRUE(t->Draw(&second));
+  EXPECT_EQ(first.Vertices(2)[3].x, 128.0f);  // the new size
+  EXPECT_EQ(first.Vertices(2)[3].y, 64.0f);
+}
+
 TEST(TransitionTypesTest, PlainFadeAlphaClampsOutsideZeroToOne) {
   struct Case {
     float progress;
@@ -150,6 +176,25 @@ TEST(TransitionTypesTest, FailedBufferCreationLeavesTheFrameIdle) {
       buffer->Release();
     }
     EXPECT_TRUE(t->Begin(1));
+  }
+}
+
+// Every screen-space effect asks the engine once per draw, before writing anything, whether it
+// needs the half-pixel offset; the card and the explosion do not apply it in their draws.
+TEST(TransitionTypesTest, EachDrawAsksForTheHalfPixelOffsetOnceFirst) {
+  for (int32_t type = 1; type <= 60; ++type) {
+    if (type == 53 || type == 25 || type == 26 || type == 28 || type == 29 || type == 34) continue;
+    TransitionEngine engine;
+    Transition t;
+    ASSERT_TRUE(t->Init(&engine, 64, 32, 0));
+    ASSERT_TRUE(t->Begin(type)) << type;
+    t->SetProgress(0.5f);
+    engine.Clear();
+    ASSERT_TRUE(t->Draw(&engine)) << type;
+    const std::vector<std::string>& calls = engine.m_calls;
+    ASSERT_GE(calls.size(), 2u) << type;
+    EXPECT_EQ(calls[1], "NeedsHalfPixelOffset") << type;  // right after the frame's clear
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "NeedsHalfPixelOffset"), 1) << type;
   }
 }
 

@@ -76,7 +76,7 @@ TEST(ViewTransitionTest, NumbersWithoutAnEffectRefuseAndIdleOperationsFail) {
 TEST(ViewTransitionTest, FullScreenQuadIsWhiteFromTheOriginToTheSize) {
   RecordingEngine engine;
   viewtrans::CVertexBuffer buffer;
-  EXPECT_FALSE(viewtrans::WriteFullScreenQuad(&engine, buffer, 8, 4));  // no buffer yet
+  EXPECT_FALSE(viewtrans::WriteFullScreenQuad(buffer, 0.0f, 8, 4));  // no buffer yet
   ASSERT_TRUE(buffer.Create(&engine, 4));
   auto& recorded = *engine.m_buffers[0];
   EXPECT_EQ(recorded.m_codes, (std::vector<int32_t>{0, 4, 6}));
@@ -84,19 +84,14 @@ TEST(ViewTransitionTest, FullScreenQuadIsWhiteFromTheOriginToTheSize) {
   EXPECT_EQ((std::vector<int>{buffer.TriangleListCount(), buffer.StripCount(), buffer.LineCount()}),
             (std::vector<int>{1, 2, 2}));
 
-  struct Case {
-    bool halfPixel;
-    float shift;
-  };
-  for (Case c : {Case{false, 0.0f}, Case{true, 0.5f}}) {
-    engine.m_halfPixel = c.halfPixel;
-    ASSERT_TRUE(viewtrans::WriteFullScreenQuad(&engine, buffer, 1024, 768));
+  for (float shift : {0.0f, 0.5f}) {
+    ASSERT_TRUE(viewtrans::WriteFullScreenQuad(buffer, shift, 1024, 768));
     viewtrans::TransformedVertex v[4];
     std::memcpy(v, recorded.m_bytes.data(), sizeof(v));
     const float expected[4][4] = {{0, 0, 0, 0}, {1024, 0, 1, 0}, {0, 768, 0, 1}, {1024, 768, 1, 1}};
     for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(v[i].x, expected[i][0] - c.shift) << i;
-      EXPECT_EQ(v[i].y, expected[i][1] - c.shift) << i;
+      EXPECT_EQ(v[i].x, expected[i][0] - shift) << i;
+      EXPECT_EQ(v[i].y, expected[i][1] - shift) << i;
       EXPECT_EQ(v[i].u, expected[i][2]) << i;
       EXPECT_EQ(v[i].v, expected[i][3]) << i;
       EXPECT_EQ(v[i].z, 0.5f);
@@ -105,7 +100,7 @@ TEST(ViewTransitionTest, FullScreenQuadIsWhiteFromTheOriginToTheSize) {
     }
   }
   recorded.m_lockWorks = false;
-  EXPECT_FALSE(viewtrans::WriteFullScreenQuad(&engine, buffer, 8, 4));
+  EXPECT_FALSE(viewtrans::WriteFullScreenQuad(buffer, 0.0f, 8, 4));
   buffer.Release();
   EXPECT_EQ(recorded.m_refCount, 0);
 }
