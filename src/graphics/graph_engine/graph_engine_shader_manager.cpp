@@ -76,7 +76,11 @@ bool CShaderManager::Restore() {
 void CShaderManager::Release() {
   EndShader();
   GpuDevice* gpu = m_engine ? m_engine->Gpu() : nullptr;
-  for (CConstantBuffer& buffer : m_buffers) buffer.Release(gpu);
+  for (CConstantBuffer& buffer : m_buffers) {
+    // Buffers made again get other device objects: the record must not take them for bound.
+    if (m_engine) buffer.ForgetBinding(m_engine->Record());
+    buffer.Release(gpu);
+  }
   m_buffersMade = false;
   for (auto& [number, shader] : m_vertexShaders) shader->Release();
   for (auto& [number, shader] : m_pixelShaders) shader->Release();

@@ -122,6 +122,22 @@ TEST_F(ShaderManagerTest, DeviceLossMakesTheManagerAgain) {
   EXPECT_FLOAT_EQ(pixel[8], -1.f / 32);
 }
 
+// Restore releases and makes the six buffers again; the next pass binds the new ones rather
+// than trusting the record of the old.
+TEST_F(ShaderManagerTest, RestoreMakesTheBuffersAgainAndTheNextPassBindsThem) {
+  graphengined3d11::CShaderManager manager(engine);
+  ASSERT_TRUE(manager.Restore());
+  const int buffers = gpu.Live("buffer");
+  ASSERT_TRUE(manager.BeginBicubicShader(64, 48, 32, 24));
+  ASSERT_TRUE(manager.Restore());
+  EXPECT_EQ(gpu.Live("buffer"), buffers);
+  ASSERT_TRUE(manager.BeginBicubicShader(64, 48, 32, 24));
+  EXPECT_EQ(Constants("vertex"), (std::vector<float>{2.f / 64, -2.f / 48, -1, 1}));
+  const std::vector<float> pixel = Constants("pixel");
+  ASSERT_EQ(pixel.size(), 128u);
+  EXPECT_FLOAT_EQ(pixel[8], -1.f / 32);
+}
+
 TEST_F(ShaderManagerTest, FailuresShowTheirMessageOncePerNumber) {
   omrtest::MessageCapture boxes;
   omrtest::FakeShaderParam model;
