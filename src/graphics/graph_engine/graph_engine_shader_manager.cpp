@@ -102,7 +102,7 @@ void CShaderManager::Report(uint32_t number, const char* message) {
 }
 
 void CShaderManager::ReportText(uint32_t number, const std::string& text) {
-  if (m_reported.insert(number).second)
+  if (m_reported.emplace(number, text).second)
     ErrorBox("%s", text.c_str());
   else
     DebugPrintLine("%s", text.c_str());
@@ -164,8 +164,7 @@ CPixelShader* CShaderManager::GetPixelShader(IShaderParam& param, bool alphaTest
   CPixelShader* shader = m_engine->CreatePixelShader();
   if (!shader->Create(source.data(), int32_t(source.size()))) {
     shader->Release();
-    if (m_reported.insert(number).second)
-      ErrorBox("%s", platform::Sys("ピクセルシェーダの作成に失敗しました"));
+    ReportText(number, platform::Sys("ピクセルシェーダの作成に失敗しました"));
     return nullptr;
   }
   shader->AddRef();
@@ -178,7 +177,8 @@ bool CShaderManager::Select(IShaderParam& param, bool alphaTest) {
   m_vertexShader = GetVertexShader(param);
   if (!m_vertexShader) return false;
   if (!m_vertexShader->Bind()) {
-    ErrorBox("%s", platform::Sys("シェーダの開始に失敗しました"));
+    ReportText(graphengine::PassVertexShaderNumber(param),
+               platform::Sys("シェーダの開始に失敗しました"));
     return false;
   }
   m_pixelShader = GetPixelShader(param, alphaTest);
