@@ -1,6 +1,7 @@
 // The picture harnesses: each forces its format's signature so that mutations stay inside one
 // reader, decodes through IDecodeCG::Decode and, when a picture comes out, checks that the QNT
-// encoder and reader give it back unchanged. The SLK harness reads every key of an archive.
+// encoder and reader give it back unchanged. The SLK harness reads every key of an archive, from
+// memory and as a file.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,9 @@
 #include "graphics/shader_archive.h"
 #include "harness/cg_decoder.h"
 #include "harness/harness.h"
+#include "harness/scratch.h"
 #include "platform/file_image.h"
+#include "platform/path_resolver.h"
 
 namespace omrfuzz {
 
@@ -55,6 +58,12 @@ void DecodeAndRoundTrip(const std::vector<uint8_t>& file) {
   picture->Release();
 }
 
+// An archive read from a file must answer as the same bytes read from memory.
+[[noreturn]] void SlkModesDiffer() {
+  std::fprintf(stderr, "slk: the file and the memory image of one archive read differently\n");
+  std::abort();
+}
+
 // The input with its first bytes replaced by the signature, when it is longer than `atLeast`.
 std::vector<uint8_t> Signed(const uint8_t* data, size_t size, std::string_view signature,
                             size_t atLeast) {
@@ -92,7 +101,12 @@ int RunTga(const uint8_t* data, size_t size) {
 int RunSlk(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> image(data, data + size);
   graphengine::CShaderArchive archive;
-  archive.OpenMemory(image);
+  const bool opened = archive.OpenMemory(image);
+  // The same bytes as a file, the way "Data\Shader.slk" is read: every answer must agree.
+  static const std::string s_path = platform::HostToGamePath(ScratchPath("Shader.slk"));
+  graphengine::CShaderArchive file;
+  const bool written = size > 0 && WriteScratchFile("Shader.slk", data, size);
+  if (written && file.OpenFile(s_path) != opened) SlkModesDiffer();
   std::vector<uint32_t> keys{0, 1, 2, 0xFFFFFFFF};
   fileimage::CFileImageAnalyser table(data, size);
   int32_t count = 0;
@@ -102,8 +116,13 @@ int RunSlk(const uint8_t* data, size_t size) {
       if (!table.Skip(16) || !table.ReadUInt(key)) break;
       keys.push_back(key);
     }
-  std::vector<uint8_t> out;
-  for (uint32_t key : keys) archive.Read(key, out);
+  std::vector<uint8_t> out, fromFile;
+  for (uint32_t key : keys) {
+    const bool read = archive.Read(key, out);
+    if (written && (file.Read(key, fromFile) != read || (read && fromFile != out)))
+      SlkModesDiffer();
+  }
+  if (written) RemoveScratchFile("Shader.slk");
   return 0;
 }
 

@@ -76,7 +76,11 @@ bool CShaderManager::Restore() {
 void CShaderManager::Release() {
   EndShader();
   GpuDevice* gpu = m_engine ? m_engine->Gpu() : nullptr;
-  for (CConstantBuffer& buffer : m_buffers) buffer.Release(gpu);
+  for (CConstantBuffer& buffer : m_buffers) {
+    // Buffers made again get other device objects: the record must not take them for bound.
+    if (m_engine) buffer.ForgetBinding(m_engine->Record());
+    buffer.Release(gpu);
+  }
   m_buffersMade = false;
   for (auto& [number, shader] : m_vertexShaders) shader->Release();
   for (auto& [number, shader] : m_pixelShaders) shader->Release();
@@ -98,7 +102,7 @@ void CShaderManager::Report(uint32_t number, const char* message) {
 }
 
 void CShaderManager::ReportText(uint32_t number, const std::string& text) {
-  if (m_reported.insert(number).second)
+  if (m_reported.emplace(number, text).second)
     ErrorBox("%s", text.c_str());
   else
     DebugPrintLine("%s", text.c_str());
@@ -160,8 +164,7 @@ CPixelShader* CShaderManager::GetPixelShader(IShaderParam& param, bool alphaTest
   CPixelShader* shader = m_engine->CreatePixelShader();
   if (!shader->Create(source.data(), int32_t(source.size()))) {
     shader->Release();
-    if (m_reported.insert(number).second)
-      ErrorBox("%s", platform::Sys("ピクセルシェーダの作成に失敗しました"));
+    ReportText(number, platform::Sys("ピクセルシェーダの作成に失敗しました"));
     return nullptr;
   }
   shader->AddRef();
@@ -174,7 +177,8 @@ bool CShaderManager::Select(IShaderParam& param, bool alphaTest) {
   m_vertexShader = GetVertexShader(param);
   if (!m_vertexShader) return false;
   if (!m_vertexShader->Bind()) {
-    ErrorBox("%s", platform::Sys("シェーダの開始に失敗しました"));
+    ReportText(graphengine::PassVertexShaderNumber(param),
+               platform::Sys("シェーダの開始に失敗しました"));
     return false;
   }
   m_pixelShader = GetPixelShader(param, alphaTest);

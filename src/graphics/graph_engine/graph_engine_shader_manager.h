@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "graphics/draw_param.h"
 #include "graphics/graph_engine/graph_engine_shader_compiler.h"
@@ -57,7 +58,7 @@ class CShaderManager {
   CPixelShader* GetPixelShader(IShaderParam& param, bool alphaTest);
   bool BindPost(const void* vertex, const void* pixel);
   bool Bind(Buffer vertex, const void* vertexData, Buffer pixel, const void* pixelData);
-  // The first failure of a number shows its message; later ones go to the debug output.
+  // The first failure of a number with a message shows it; later ones go to the debug output.
   void Report(uint32_t number, const char* message);
   void ReportText(uint32_t number, const std::string& text);
   // The program source or code of a number: compiled in development, else, for the bicubic
@@ -75,7 +76,7 @@ class CShaderManager {
   std::map<uint32_t, CPixelShader*> m_pixelShaders;
   CConstantBuffer m_buffers[6];
   bool m_buffersMade = false;
-  std::set<uint32_t> m_reported;
+  std::set<std::pair<uint32_t, std::string>> m_reported;  // number, message
 };
 
 }  // namespace graphengined3d11

@@ -19,12 +19,14 @@ bool CSpriteShader::Initialise(CGraphEngine* engine) {
       bytes.empty() || !m_archive.OpenMemory(bytes))
     return false;
   m_engine = engine;
-  return CreateConstantBuffers();
+  return m_engine->Gpu() && Restore();
 }
 
-bool CSpriteShader::CreateConstantBuffers() {
-  GpuDevice* gpu = m_engine ? m_engine->Gpu() : nullptr;
+bool CSpriteShader::Restore() {
+  if (!m_engine) return true;
+  GpuDevice* gpu = m_engine->Gpu();
   if (!gpu) return false;
+  ReleaseConstantBuffers();
   bool vertex = m_vertexConstants.Create(16, *gpu);
   bool pixel = m_pixelConstants.Create(m_pixelConstantBytes, *gpu);
   return vertex && pixel;
@@ -32,6 +34,11 @@ bool CSpriteShader::CreateConstantBuffers() {
 
 void CSpriteShader::ReleaseConstantBuffers() {
   GpuDevice* gpu = m_engine ? m_engine->Gpu() : nullptr;
+  // Buffers made again get other device objects: the record must not take them for bound.
+  if (m_engine) {
+    m_pixelConstants.ForgetBinding(m_engine->Record());
+    m_vertexConstants.ForgetBinding(m_engine->Record());
+  }
   m_pixelConstants.Release(gpu);
   m_vertexConstants.Release(gpu);
 }

@@ -29,7 +29,8 @@ class CSpriteShader {
   void Drop();
   // Device loss: the buffers go with the device and come back empty.
   void ReleaseConstantBuffers();
-  bool CreateConstantBuffers();
+  // Makes the two constant buffers again at their sizes when an engine is set; true without one.
+  bool Restore();
 
   // IGraphEngine::SetSpriteShader: vertex shader 256-259, pixel shader SpriteShaderKey, their
   // constants and the blend mode of the draw filter. False for a shader missing from the

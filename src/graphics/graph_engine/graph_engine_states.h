@@ -80,6 +80,11 @@ class CConstantBuffer {
   bool BindVertexStage(RenderStateRecord& record, GpuDevice& gpu);
   bool BindPixelStage(RenderStateRecord& record, GpuDevice& gpu);
   bool Update(const void* data, GpuDevice& gpu);
+  // The record no longer shows this buffer bound, so that it is bound again once made anew.
+  void ForgetBinding(RenderStateRecord& record) const {
+    if (record.vertexConstants == this) record.vertexConstants = nullptr;
+    if (record.pixelConstants == this) record.pixelConstants = nullptr;
+  }
   GpuId Id() const { return m_buffer; }
 
  private:

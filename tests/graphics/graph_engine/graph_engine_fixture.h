@@ -109,6 +109,9 @@ class RecordingEngineTest : public ::testing::Test {
     return values;
   }
 
+  // The host window the engine draws into, for a second engine on another device.
+  platform::Window* HostWindow() { return m_window.get(); }
+
   ScopedSpriteArchives archives;
   RecordingGpuDevice gpu;
   graphengined3d11::CGraphEngine* engine = nullptr;

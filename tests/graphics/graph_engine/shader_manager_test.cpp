@@ -2,6 +2,7 @@
 // constants of the pass, the kept selection, and failures reported once per number.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +123,22 @@ TEST_F(ShaderManagerTest, DeviceLossMakesTheManagerAgain) {
   EXPECT_FLOAT_EQ(pixel[8], -1.f / 32);
 }
 
+// Restore releases and makes the six buffers again; the next pass binds the new ones rather
+// than trusting the record of the old.
+TEST_F(ShaderManagerTest, RestoreMakesTheBuffersAgainAndTheNextPassBindsThem) {
+  graphengined3d11::CShaderManager manager(engine);
+  ASSERT_TRUE(manager.Restore());
+  const int buffers = gpu.Live("buffer");
+  ASSERT_TRUE(manager.BeginBicubicShader(64, 48, 32, 24));
+  ASSERT_TRUE(manager.Restore());
+  EXPECT_EQ(gpu.Live("buffer"), buffers);
+  ASSERT_TRUE(manager.BeginBicubicShader(64, 48, 32, 24));
+  EXPECT_EQ(Constants("vertex"), (std::vector<float>{2.f / 64, -2.f / 48, -1, 1}));
+  const std::vector<float> pixel = Constants("pixel");
+  ASSERT_EQ(pixel.size(), 128u);
+  EXPECT_FLOAT_EQ(pixel[8], -1.f / 32);
+}
+
 TEST_F(ShaderManagerTest, FailuresShowTheirMessageOncePerNumber) {
   omrtest::MessageCapture boxes;
   omrtest::FakeShaderParam model;
@@ -140,6 +157,50 @@ TEST_F(ShaderManagerTest, FailuresShowTheirMessageOncePerNumber) {
   EXPECT_EQ(boxes.LastText(), "ピクセルシェーダ【 0x00000000 】の作成に失敗しました");
   // A blur of more taps than registers fails.
   EXPECT_FALSE(engine->BeginBlurShader(false, false, 33, true, 64, 48));
+}
+
+// A device that refuses pixel programs or vertex binds when asked to.
+class RefusingGpuDevice : public omrtest::RecordingGpuDevice {
+ public:
+  platform::GpuId CreateShader(platform::GpuStage stage, const void* code, int32_t bytes) override {
+    if (refusePixel && stage == platform::GpuStage::kPixel) return 0;
+    return RecordingGpuDevice::CreateShader(stage, code, bytes);
+  }
+  bool BindShader(platform::GpuStage stage, platform::GpuId shader) override {
+    if (refuseVertexBind && stage == platform::GpuStage::kVertex) return false;
+    return RecordingGpuDevice::BindShader(stage, shader);
+  }
+  bool refusePixel = false, refuseVertexBind = false;
+};
+
+// A refused pixel program and a failed vertex bind show their box on the first draw of a number;
+// the draws that retry it write the message to the debug output instead.
+TEST_F(ShaderManagerTest, RefusedProgramsAndBindsShowTheirBoxOncePerNumber) {
+  struct Case {
+    bool pixel;
+    const char* text;
+  } cases[] = {{true, "ピクセルシェーダの作成に失敗しました"},
+               {false, "シェーダの開始に失敗しました"}};
+  for (const Case& c : cases) {
+    RefusingGpuDevice refusing;
+    refusing.refusePixel = c.pixel;
+    refusing.refuseVertexBind = !c.pixel;
+    auto* own =
+        new graphengined3d11::CGraphEngine(64, 48, 64, 48, HostWindow(), &refusing, nullptr, false);
+    ASSERT_TRUE(own->Initialize());
+    omrtest::MessageCapture boxes;
+    omrtest::DebugCapture debug;
+    for (int attempt = 0; attempt < 3; ++attempt)
+      EXPECT_FALSE(own->BeginBicubicShader(64, 48, 32, 24));
+    own->Release();
+    ASSERT_EQ(boxes.Count(), 1u) << c.text;
+    EXPECT_EQ(boxes.LastText(), c.text);
+    const std::vector<std::string> pieces = debug.Pieces();
+    EXPECT_EQ(std::count_if(pieces.begin(), pieces.end(),
+                            [&c](const std::string& p) { return p.find(c.text) == 0; }),
+              2)
+        << c.text;
+  }
 }
 
 TEST_F(ShaderManagerTest, ABrokenShaderSlkFailsThePassesUntilItIsMended) {

@@ -116,6 +116,27 @@ TEST_F(SpriteShaderTest, ConstantsAndTheUntouchedVertexBuffer) {
   EXPECT_EQ(gpu.Count("UpdateBuffer"), 2);
 }
 
+// Restore makes the two buffers anew (true without an engine); the next draw binds the new ones
+// rather than trusting the record of the old.
+TEST_F(SpriteShaderTest, RestoreMakesTheBuffersAgainAndTheNextDrawBindsThem) {
+  graphengined3d11::CSpriteShader sprites;
+  EXPECT_TRUE(sprites.Restore());
+  ASSERT_TRUE(sprites.Initialise(engine));
+  auto draw = [&sprites] {
+    return sprites.Set(false, 0, false, 0x80FF0000, 0, false, true, 1, 2, 3, 4, 16, 8, 64, 48);
+  };
+  ASSERT_TRUE(draw());
+  const std::vector<float> pixel = Constants("pixel");
+  ASSERT_EQ(pixel.size(), 16u);
+  const int buffers = gpu.Live("buffer");
+  ASSERT_TRUE(sprites.Restore());
+  EXPECT_EQ(gpu.Live("buffer"), buffers);
+  ASSERT_TRUE(draw());
+  EXPECT_EQ(Constants("pixel"), pixel);
+  EXPECT_EQ(Constants("vertex"), (std::vector<float>{32, -24, 32, 24}));
+  sprites.Drop();
+}
+
 TEST_F(SpriteShaderTest, TransformedSetPicksShadersAndBlend) {
   struct Case {
     bool flagB, alpha, flagD;
