@@ -194,6 +194,26 @@ TEST(PartsStateRecords, MarkedFormCarriesOnlyFlaggedParts) {
   EXPECT_FALSE(loaded.Exists(6));
 }
 
+// The whole scene in marked form: the unflagged part is named in its root's child list, and
+// relinking the tree after the load must not bring it back.
+TEST_F(EngineTest, MarkedSceneLoadsWithoutTheUnflaggedParts) {
+  auto& list = m_engine.GetMainScene().GetStack().GetList();
+  list.Get(5);
+  list.Get(6)->GetModel().m_saveFlag = false;
+  omrtest::IntArray array;
+  ASSERT_TRUE(m_engine.SaveMarkedState(&array));
+  CGUIEngine other;
+  ASSERT_TRUE(other.LoadState(&array));
+  auto& loaded = other.GetMainScene().GetStack();
+  ASSERT_NE(loaded.GetList().Find(5), nullptr);
+  EXPECT_EQ(loaded.GetList().Find(5)->GetModel().m_parent, loaded.GetCurrentRootNumber());
+  EXPECT_EQ(loaded.GetList().Find(6), nullptr);
+  omrtest::IntArray again;
+  ASSERT_TRUE(other.SaveMarkedState(&again));
+  // Neither the entry flag of 6 nor 6 in the root's child list is written again.
+  EXPECT_EQ(Unpacked(again).size() + 8, Unpacked(array).size());
+}
+
 TEST_F(EngineTest, FullSceneRoundTripsByteForByte) {
   auto& scene = m_engine.GetMainScene();
   auto& stack = scene.GetStack();
