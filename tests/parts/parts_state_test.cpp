@@ -134,12 +134,22 @@ TEST_F(EngineTest, FreshSceneBytesLoadBackAndSaveTheSame) {
   EXPECT_EQ(Unpacked(again), image);
 }
 
-// A hand-made version-2 scene: no saved-playing stack, the click sound as an int.
-Bytes VersionTwoScene(int32_t clickSound) {
+// A hand-made version-2 scene: no saved-playing stack, the click sound as an int, and so the
+// names of timed sounds (one at 100 ms with the values 7 and 12 when asked for).
+Bytes VersionTwoScene(int32_t clickSound, bool timedSound = false) {
   fileimage::CFileImageMaker out;
   out.WriteInt(2);
   out.WriteBool(false);
-  for (int i = 0; i < 2 + 6 + 2; ++i) out.WriteInt(0);  // clock, end, three lists, two stacks
+  for (int i = 0; i < 2 + 4; ++i) out.WriteInt(0);  // clock, end, two shake lists
+  if (timedSound) {
+    out.WriteInt(1);
+    out.WriteString(""), out.WriteString("");
+    out.WriteInt(7), out.WriteInt(12), out.WriteInt(100), out.WriteInt(100);
+    out.WriteInt(0);
+  } else {
+    out.WriteInt(0), out.WriteInt(0);
+  }
+  out.WriteInt(0), out.WriteInt(0);  // two stacks
   out.WriteInt(clickSound);
   out.WriteInt(0);  // alpha clippers
   out.WriteInt(0);  // parts
@@ -157,6 +167,20 @@ TEST_F(EngineTest, VersionTwoClickSoundReadsAsFiveDigits) {
   auto& stack = m_engine.GetMainScene().GetStack();
   EXPECT_EQ(stack.m_clickSoundName, "00042");
   EXPECT_EQ(stack.GetDefaultController()->GetMainRoot()->GetNumber(), 1000020000);
+}
+
+TEST_F(EngineTest, VersionTwoTimedSoundNamesReadAsFiveDigits) {
+  omrtest::IntArray array = Packed(VersionTwoScene(42, true));
+  ASSERT_TRUE(m_engine.LoadState(&array));
+  omrtest::IntArray saved;
+  ASSERT_TRUE(m_engine.SaveState(&saved));
+  // Written again as version 7: the sound list follows the two empty shake lists.
+  Bytes expected = Le({1});
+  for (const char* text : {"", "", "00007", "00012"})
+    expected.insert(expected.end(), text, text + std::strlen(text) + 1);
+  const Bytes times = Le({100, 100, 0});
+  expected.insert(expected.end(), times.begin(), times.end());
+  EXPECT_EQ(Slice(Unpacked(saved), 29, expected.size()), expected);
 }
 
 TEST_F(EngineTest, FailedLoadLeavesAUsableStack) {
