@@ -62,7 +62,8 @@ TEST(InputController, TransparentUnclickablePartIsSkippedByThePressButBothHover)
   EXPECT_EQ(world.Lines({"enter"}), (std::vector<std::string>{"enter 2 50 50", "enter 1 50 50"}));
   world.m_input.Press(kLeft);
   world.Frame();
-  EXPECT_EQ(world.Lines({"activated"}), (std::vector<std::string>{"activated 1"}));
+  // From the input object at the press, then from the controller that finds the focus.
+  EXPECT_EQ(world.Lines({"activated"}), (std::vector<std::string>{"activated 1", "activated 1"}));
 }
 
 TEST(InputController, PressOnEmptySpaceTargetsTheRootAndNoDragFollows) {
@@ -158,6 +159,33 @@ TEST(InputController, OnlyTheCurrentControllerSeesTheCursor) {
   world.Box(2, 0, 0, 1);  // under the new current one
   world.Start(50, 50);
   EXPECT_EQ(world.Lines({"enter"}), (std::vector<std::string>{"enter 2 50 50"}));
+}
+
+TEST(InputController, AClickedPlainPartHoldsTheFocusUntilItIsReleased) {
+  InputWorld world;
+  world.Box(1, 0, 0, 1);
+  world.Box(2, 200, 0, 1);
+  world.Start(50, 50);
+  world.m_input.Press(kLeft);
+  world.Frame();
+  // The input object's focus is the view's: the controller finds it and tells the part again.
+  EXPECT_EQ(world.Lines({"activated"}), (std::vector<std::string>{"activated 1", "activated 1"}));
+  EXPECT_EQ(world.m_stack.GetControllerAt(0)->GetFocusedNumber(), 1);
+  world.m_input.Lift(kLeft);
+  world.Frame();
+  // Moving the part under another of its controller releases its focus: the keys go elsewhere.
+  world.m_events.m_lines.clear();
+  world.m_stack.GetList().Get(2)->GetTreeUnit().AddChild(1);
+  EXPECT_EQ(world.Lines({"deactivated"}),
+            (std::vector<std::string>{"deactivated 1", "deactivated 1"}));
+  EXPECT_EQ(world.m_stack.GetControllerAt(0)->GetFocusedNumber(), 0);
+  world.m_events.m_lines.clear();
+  world.m_input.Press('A');
+  world.Frame();
+  // The keys go to the own subject and to the root input object, not to the part.
+  EXPECT_EQ(world.Lines({"keydown"}),
+            (std::vector<std::string>{"keydown null 65", "keydown 1000050001 65"}));
+  EXPECT_EQ(world.Lines({"activated", "deactivated"}), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -134,12 +134,22 @@ TEST_F(EngineTest, FreshSceneBytesLoadBackAndSaveTheSame) {
   EXPECT_EQ(Unpacked(again), image);
 }
 
-// A hand-made version-2 scene: no saved-playing stack, the click sound as an int.
-Bytes VersionTwoScene(int32_t clickSound) {
+// A hand-made version-2 scene: no saved-playing stack, the click sound as an int, and so the
+// names of timed sounds (one at 100 ms with the values 7 and 12 when asked for).
+Bytes VersionTwoScene(int32_t clickSound, bool timedSound = false) {
   fileimage::CFileImageMaker out;
   out.WriteInt(2);
   out.WriteBool(false);
-  for (int i = 0; i < 2 + 6 + 2; ++i) out.WriteInt(0);  // clock, end, three lists, two stacks
+  for (int i = 0; i < 2 + 4; ++i) out.WriteInt(0);  // clock, end, two shake lists
+  if (timedSound) {
+    out.WriteInt(1);
+    out.WriteString(""), out.WriteString("");
+    out.WriteInt(7), out.WriteInt(12), out.WriteInt(100), out.WriteInt(100);
+    out.WriteInt(0);
+  } else {
+    out.WriteInt(0), out.WriteInt(0);
+  }
+  out.WriteInt(0), out.WriteInt(0);  // two stacks
   out.WriteInt(clickSound);
   out.WriteInt(0);  // alpha clippers
   out.WriteInt(0);  // parts
@@ -157,6 +167,20 @@ TEST_F(EngineTest, VersionTwoClickSoundReadsAsFiveDigits) {
   auto& stack = m_engine.GetMainScene().GetStack();
   EXPECT_EQ(stack.m_clickSoundName, "00042");
   EXPECT_EQ(stack.GetDefaultController()->GetMainRoot()->GetNumber(), 1000020000);
+}
+
+TEST_F(EngineTest, VersionTwoTimedSoundNamesReadAsFiveDigits) {
+  omrtest::IntArray array = Packed(VersionTwoScene(42, true));
+  ASSERT_TRUE(m_engine.LoadState(&array));
+  omrtest::IntArray saved;
+  ASSERT_TRUE(m_engine.SaveState(&saved));
+  // Written again as version 7: the sound list follows the two empty shake lists.
+  Bytes expected = Le({1});
+  for (const char* text : {"", "", "00007", "00012"})
+    expected.insert(expected.end(), text, text + std::strlen(text) + 1);
+  const Bytes times = Le({100, 100, 0});
+  expected.insert(expected.end(), times.begin(), times.end());
+  EXPECT_EQ(Slice(Unpacked(saved), 29, expected.size()), expected);
 }
 
 TEST_F(EngineTest, FailedLoadLeavesAUsableStack) {
@@ -192,6 +216,26 @@ TEST(PartsStateRecords, MarkedFormCarriesOnlyFlaggedParts) {
   ASSERT_TRUE(loaded.ReadBinary(7, in));
   EXPECT_TRUE(loaded.Exists(5));
   EXPECT_FALSE(loaded.Exists(6));
+}
+
+// The whole scene in marked form: the unflagged part is named in its root's child list, and
+// relinking the tree after the load must not bring it back.
+TEST_F(EngineTest, MarkedSceneLoadsWithoutTheUnflaggedParts) {
+  auto& list = m_engine.GetMainScene().GetStack().GetList();
+  list.Get(5);
+  list.Get(6)->GetModel().m_saveFlag = false;
+  omrtest::IntArray array;
+  ASSERT_TRUE(m_engine.SaveMarkedState(&array));
+  CGUIEngine other;
+  ASSERT_TRUE(other.LoadState(&array));
+  auto& loaded = other.GetMainScene().GetStack();
+  ASSERT_NE(loaded.GetList().Find(5), nullptr);
+  EXPECT_EQ(loaded.GetList().Find(5)->GetModel().m_parent, loaded.GetCurrentRootNumber());
+  EXPECT_EQ(loaded.GetList().Find(6), nullptr);
+  omrtest::IntArray again;
+  ASSERT_TRUE(other.SaveMarkedState(&again));
+  // Neither the entry flag of 6 nor 6 in the root's child list is written again.
+  EXPECT_EQ(Unpacked(again).size() + 8, Unpacked(array).size());
 }
 
 TEST_F(EngineTest, FullSceneRoundTripsByteForByte) {

@@ -104,7 +104,9 @@ void CGUIComponentTreeUnit::CollectChildren(std::vector<CGUIComponent*>& childre
 }
 
 // Top-down without recursion; a component met a second time (a cycle in the stored lists) is
-// not entered again.
+// not entered again. A stored child that does not exist is not made: it has no children to
+// relink, and making it would bring back the parts a marked save left out (and let a hostile
+// child list create a part per number).
 void CGUIComponentTreeUnit::RelinkTree() {
   std::unordered_set<CGUIComponent*> visited{m_owner};
   std::vector<CGUIComponent*> pending{m_owner};
@@ -123,7 +125,7 @@ void CGUIComponentTreeUnit::RelinkTree() {
     }
     std::vector<CGUIComponent*> next;
     for (int32_t number : stored) {
-      CGUIComponent* child = m_list->Get(number);
+      CGUIComponent* child = number > 0 ? m_list->Find(number) : nullptr;
       if (child && visited.insert(child).second) next.push_back(child);
     }
     // Reversed onto the stack, so children are relinked in their stored order.

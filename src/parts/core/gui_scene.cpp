@@ -71,7 +71,7 @@ bool CGUIScene::LoadBinary(int32_t version, fileimage::CFileImageAnalyser& in) {
   m_activityNames.clear();
   // Whatever fails below, the stack must be usable for the next frame.
   if (!in.ReadBool(m_motionPlaying) || !in.ReadInt(m_motionClock) || !in.ReadInt(m_motionEnd) ||
-      !m_shakeX.ReadBinary(in) || !m_shakeY.ReadBinary(in) || !m_sounds.ReadBinary(in) ||
+      !m_shakeX.ReadBinary(in) || !m_shakeY.ReadBinary(in) || !m_sounds.ReadBinary(in, version) ||
       (version >= 7 && !ReadInts(in, m_savedPlaying)) || !ReadInts(in, m_savedClocks) ||
       !ReadInts(in, m_savedEnds)) {
     fileimage::CFileImageAnalyser empty(nullptr, 0);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -30,21 +31,30 @@ template <>
 struct MotionValueIO<int32_t> {
   static constexpr size_t kMinBytes = 4;
   static void Write(fileimage::CFileImageMaker& out, int32_t v) { out.WriteInt(v); }
-  static bool Read(fileimage::CFileImageAnalyser& in, int32_t& v) { return in.ReadInt(v); }
+  static bool Read(fileimage::CFileImageAnalyser& in, int32_t& v, int32_t) { return in.ReadInt(v); }
 };
 
 template <>
 struct MotionValueIO<float> {
   static constexpr size_t kMinBytes = 4;
   static void Write(fileimage::CFileImageMaker& out, float v) { out.WriteFloat(v); }
-  static bool Read(fileimage::CFileImageAnalyser& in, float& v) { return in.ReadFloat(v); }
+  static bool Read(fileimage::CFileImageAnalyser& in, float& v, int32_t) { return in.ReadFloat(v); }
 };
 
 template <>
 struct MotionValueIO<std::string> {
   static constexpr size_t kMinBytes = 1;
   static void Write(fileimage::CFileImageMaker& out, const std::string& v) { out.WriteString(v); }
-  static bool Read(fileimage::CFileImageAnalyser& in, std::string& v) { return in.ReadString(v); }
+  // Images before version 3 hold each text as an int32, read back as its "%05d" form.
+  static bool Read(fileimage::CFileImageAnalyser& in, std::string& v, int32_t version) {
+    if (version >= 3) return in.ReadString(v);
+    int32_t number = 0;
+    if (!in.ReadInt(number)) return false;
+    char text[16];
+    std::snprintf(text, sizeof text, "%05d", number);
+    v = text;
+    return true;
+  }
 };
 
 // Int key frames: the difference end - begin wraps as 32 bits, the float sum converts back with
@@ -72,12 +82,12 @@ struct CMotionKeyFrame {
   }
 
   // The curve is not prepared: it is rebuilt on first use.
-  bool ReadBinary(fileimage::CFileImageAnalyser& in) {
+  bool ReadBinary(fileimage::CFileImageAnalyser& in, int32_t version) {
     std::string pattern, easing;
     int32_t begin = 0, end = 0;
     if (!in.ReadString(pattern) || !in.ReadString(easing) ||
-        !MotionValueIO<T>::Read(in, m_valueBegin) || !MotionValueIO<T>::Read(in, m_valueEnd) ||
-        !in.ReadInt(begin) || !in.ReadInt(end))
+        !MotionValueIO<T>::Read(in, m_valueBegin, version) ||
+        !MotionValueIO<T>::Read(in, m_valueEnd, version) || !in.ReadInt(begin) || !in.ReadInt(end))
       return false;
     m_timing.Assign(std::move(pattern), begin, end, std::move(easing));
     return true;
@@ -93,6 +103,9 @@ class CMotionDataList {
  public:
   using KeyFrame = CMotionKeyFrame<T>;
   using Frames = std::vector<KeyFrame>;
+
+  // The version of the saved parts state written today.
+  static constexpr int32_t kCurrentVersion = 7;
 
   CMotionDataList() = default;
   virtual ~CMotionDataList() = default;
@@ -200,15 +213,16 @@ class CMotionDataList {
 
   // Reads record by record; a negative count or one larger than the remaining bytes could hold
   // fails. The list changes only when the whole record was read.
-  bool ReadBinary(fileimage::CFileImageAnalyser& in) {
+  // The version matters only to text values.
+  bool ReadBinary(fileimage::CFileImageAnalyser& in, int32_t version = kCurrentVersion) {
     Frames frames;
-    if (!ReadFrames(in, frames)) return false;
+    if (!ReadFrames(in, frames, version)) return false;
     int32_t count = 0;
     if (!in.ReadInt(count) || count < 0 || size_t(count) > in.GetRemaining() / 4) return false;
     std::vector<Frames> saved;
     for (int32_t i = 0; i < count; ++i) {
       Frames state;
-      if (!ReadFrames(in, state)) return false;
+      if (!ReadFrames(in, state, version)) return false;
       saved.push_back(std::move(state));
     }
     m_frames = std::move(frames);
@@ -222,7 +236,7 @@ class CMotionDataList {
     for (const KeyFrame& frame : frames) frame.WriteBinary(out);
   }
 
-  static bool ReadFrames(fileimage::CFileImageAnalyser& in, Frames& frames) {
+  static bool ReadFrames(fileimage::CFileImageAnalyser& in, Frames& frames, int32_t version) {
     int32_t count = 0;
     if (!in.ReadInt(count) || count < 0 ||
         size_t(count) > in.GetRemaining() / KeyFrame::kMinRecordBytes)
@@ -230,7 +244,7 @@ class CMotionDataList {
     frames.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i) {
       KeyFrame frame;
-      if (!frame.ReadBinary(in)) return false;
+      if (!frame.ReadBinary(in, version)) return false;
       frames.push_back(std::move(frame));
     }
     return true;

@@ -110,7 +110,8 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
   int32_t GetViewType() override { return 10; }
   void Update(int32_t elapsedMs, bool skipping, bool messageWindowShown) override;
   void ClearChanged() override {}
-  bool IsFocused() override { return m_focused; }
+  // The focus is its input object's: the controller's input gives it on a press.
+  bool IsFocused() override { return m_input.m_focus; }
   void SetFocused(bool focused) override;
   void BeginUpdate() override {}
   void EndUpdate() override {}
@@ -140,7 +141,6 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
   CLLParts m_parts;
   CPartsController m_input;
   int32_t m_state = 1;
-  bool m_focused = false;
   int32_t m_appliedState = 0;
   bool m_appliedMessageWindow = false;
 };

@@ -43,8 +43,12 @@ void CGUIPartsView::Update(int32_t /*elapsedMs*/, bool /*skipping*/, bool messag
 }
 
 void CGUIPartsView::SetFocused(bool focused) {
-  if (m_focused == focused) return;
-  m_focused = focused;
+  if (m_input.m_focus == focused) return;
+  m_input.m_focus = focused;
+  if (focused)
+    m_input.GetSubject().NotifyActivated(nullptr);
+  else
+    m_input.GetSubject().NotifyDeactivated(nullptr);
 }
 
 int32_t CGUIPartsView::GetWidth(int32_t state) {
