@@ -9,8 +9,6 @@ namespace partsengine {
 
 namespace {
 
-constexpr int32_t kFlatSet = CSoundManager::kFlatSet;
-constexpr int32_t kPartsSet = CSoundManager::kPartsSet;
 constexpr int32_t kMinimumIntervalMs = 50;
 
 ISoundChannelSets* ChannelSets() {
