@@ -73,10 +73,11 @@ bool CDirectMusicBuffer::Create(const void* data, unsigned size) {
   m_decoder = CreateSoundDataFromMemory(data, size, &m_format);
   if (!m_decoder) return false;
   const int dataSize = m_decoder->DataSize();
-  if (!FormatPlayable(m_format) || dataSize <= 0) return false;
+  // An empty sound is made: its loop points are then empty, which Play reports.
+  if (!FormatPlayable(m_format) || dataSize < 0) return false;
   // A WAV whose data size claims more than the image holds is refused here, before the ring is
   // made, rather than at a refill in the middle of playback.
-  if (std::memcmp(data, "RIFF", 4) == 0) {
+  if (dataSize > 0 && std::memcmp(data, "RIFF", 4) == 0) {
     uint8_t last;
     int got = 0;
     if (!m_decoder->Seek(dataSize - 1) || !m_decoder->Read(&last, 1, &got) || got != 1 ||

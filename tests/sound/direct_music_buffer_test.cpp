@@ -179,19 +179,33 @@ TEST(DirectMusicBufferTest, SeekPauseAndResume) {
   EXPECT_EQ(IndexOf(rig.Device().Samples()).back(), (57330 + 4410 - 1) % 30000);
 }
 
-TEST(DirectMusicBufferTest, LoopEndBeforeStartPrintsAndPlaysNothing) {
-  SoundRig rig;
-  omrtest::DebugCapture debug;
-  const auto wav = IndexWav(44100);
-  StreamPtr buffer(rig.Streamed());
-  ASSERT_TRUE(buffer->Create(wav.data(), unsigned(wav.size())));
-  ASSERT_TRUE(buffer->SetLoopPoints(100, 50));
-  EXPECT_TRUE(buffer->Play());
-  rig.WaitSteps(buffer.get(), 1);
-  rig.Play(buffer.get(), 50);
-  EXPECT_EQ(debug.Text(), "ループ位置エラー 400 ～ 200\n");
-  EXPECT_FALSE(buffer->IsPlaying());
-  EXPECT_EQ(Heard(rig.Device().Samples()), std::vector<int>{});
+// Loop points that hold no byte are made, and reported when Play starts the thread: set ones,
+// and those of an empty sound (which Create accepts, as its loop points are the whole sound).
+TEST(DirectMusicBufferTest, EmptyLoopPrintsAndPlaysNothing) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> wav;
+    int loopStart, loopEnd;  // -1: as Create set them
+    const char* message;
+  } cases[] = {
+      {"end before start", IndexWav(44100), 100, 50, "ループ位置エラー 400 ～ 200\n"},
+      {"empty sound", IndexWav(0), -1, -1, "ループ位置エラー 0 ～ 0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoundRig rig;
+    omrtest::DebugCapture debug;
+    StreamPtr buffer(rig.Streamed());
+    ASSERT_TRUE(buffer->Create(c.wav.data(), unsigned(c.wav.size())));
+    if (c.loopStart >= 0) ASSERT_TRUE(buffer->SetLoopPoints(c.loopStart, unsigned(c.loopEnd)));
+    EXPECT_TRUE(buffer->Play());
+    rig.WaitSteps(buffer.get(), 1);
+    rig.Play(buffer.get(), 50);
+    EXPECT_EQ(debug.Text(), c.message);
+    EXPECT_FALSE(buffer->IsPlaying());
+    EXPECT_EQ(buffer->GetTotalTime(), 0);
+    EXPECT_EQ(Heard(rig.Device().Samples()), std::vector<int>{});
+  }
 }
 
 TEST(DirectMusicBufferTest, LongTrackPlayTimeIn64Bits) {
