@@ -94,6 +94,72 @@ TEST_F(EngineTest, WindowActivationAndPlayInBackground) {
   EXPECT_FLOAT_EQ(player->GetVolume(), 0.25f);
 }
 
+// Every function's answer without a sound object, and the per-number functions' answer for a
+// number without a channel (SetChannelLoop alone makes one there).
+TEST_F(EngineTest, LibraryNeutralAnswers) {
+  AddTone();
+  common::CStringWrapper name("se01");
+  const intptr_t text = hll::FromPointer<IString>(&name);
+  const intptr_t n = hll::FromInt(4);
+  struct Case {
+    int function;
+    std::vector<intptr_t> arguments;
+    float answer;  // read as a float for function 29, else as an int
+  } cases[] = {
+      {1, {hll::FromInt(1), hll::FromInt(9)}, 0},
+      {2, {n}, 0},
+      {3, {n, hll::FromInt(50), 1}, 0},
+      {4, {n, text}, 0},
+      {5, {n}, 0},
+      {6, {}, 0},
+      {7, {hll::FromInt(1), hll::FromInt(9)}, 0},
+      {8, {n}, 0},
+      {9, {n, text, 1}, 0},
+      {10, {n}, 0},
+      {11, {n}, 0},
+      {12, {n}, 0},
+      {13, {n}, 0},
+      {14, {n, hll::FromInt(2)}, 0},
+      {15, {n}, 0},
+      {16, {n}, 0},
+      {17, {n}, 0},
+      {18, {n}, 0},
+      {19, {n, hll::FromInt(100), hll::FromFloat(0.5f), 1, hll::FromInt(0)}, 0},
+      {20, {n}, 0},
+      {21, {n}, 0},
+      {22, {n, hll::FromInt(10)}, 0},
+      {23, {n}, 0},
+      {24, {n}, 0},
+      {25, {n}, 0},
+      {26, {text}, 0},
+      {27, {text}, 0},
+      {28, {text}, 0},
+      {29, {hll::FromInt(1)}, 1.0f},
+      {30, {hll::FromInt(-3000), hll::FromInt(7)}, -21},
+  };
+  auto answer = [](const Case& c) {
+    const auto slot = Call(c.function, c.arguments);
+    EXPECT_TRUE(slot.has_value());
+    return c.function == 29 ? FloatOf(slot) : float(IntOf(slot));
+  };
+
+  ASSERT_TRUE(rig.Start());
+  for (const Case& c : cases) {
+    if (c.function < 11 || c.function > 25) continue;
+    SCOPED_TRACE(c.function);
+    EXPECT_EQ(answer(c), c.function == 14 ? 1.0f : 0.0f);
+    EXPECT_EQ(rig.Sound().LowLevel().Exists(4), c.function == 14);
+    rig.Sound().LowLevel().Release(4);
+  }
+
+  rig.m_system.RunFinalizers();
+  ASSERT_EQ(rig.Engine().Sound(), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    EXPECT_EQ(answer(c), c.answer);
+  }
+}
+
 TEST_F(EngineTest, LibraryFunctions) {
   AddTone();
   ASSERT_TRUE(rig.Start());
