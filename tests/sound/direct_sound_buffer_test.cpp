@@ -126,10 +126,14 @@ TEST(DirectSoundBufferTest, FailuresAndRefusals) {
   EXPECT_TRUE(debug.Contains(
       "CDirectSoundBuffer::Play()\nサウンドバッファが読み込まれていない状態で再生されました\n"));
   debug.Clear();
-  for (const auto& wav : {IndexWav(100, 48000), IndexWav(100, 44100, 3), IndexWav(0)}) {
+  // An empty sound is refused by the whole kind only: a streamed one is made and reports its
+  // empty loop at Play.
+  for (const auto& [wav, streamedMade] :
+       {std::pair{IndexWav(100, 48000), false}, std::pair{IndexWav(100, 44100, 3), false},
+        std::pair{IndexWav(0), true}}) {
     EXPECT_FALSE(buffer->Create(wav.data(), unsigned(wav.size())));
     BufferPtr<CDirectMusicBuffer> streamed(rig.Streamed());
-    EXPECT_FALSE(streamed->Create(wav.data(), unsigned(wav.size())));
+    EXPECT_EQ(streamed->Create(wav.data(), unsigned(wav.size())), streamedMade);
   }
   // A data size field of 2^31 or more (a negative size) is refused by both kinds.
   const auto huge = omrtest::MakeWav(
