@@ -43,7 +43,9 @@ CViewPlacement CTeskEngine::Placement() {
 bool CTeskEngine::BuildScene() {
   m_fps.Tick();
   if (m_renderMode != 1) return true;
-  if (!m_renderer || !m_listener || !m_listener->GraphEngine()) return false;
+  // A listener the graph engine has detached holds no engine; the renderer it emptied then
+  // builds nothing and succeeds.
+  if (!m_renderer || !m_listener) return false;
   if (!m_renderer->Build(m_listener->GraphEngine(), Placement(), m_model.Current(),
                          m_model.Snapshot()))
     return m_buildBox.Fail(platform::Sys("Direct3Dビューの構築に失敗しました"));
@@ -87,7 +89,7 @@ bool CTeskEngine::UpdateTransition(float progress) {
   m_fps.Tick();
   if (m_renderMode != 1) return true;
   // Built like a frame, without the box.
-  if (!m_renderer || !m_listener || !m_listener->GraphEngine()) return false;
+  if (!m_renderer || !m_listener) return false;
   if (!m_renderer->Build(m_listener->GraphEngine(), Placement(), m_model.Current(),
                          m_model.Snapshot()))
     return false;
