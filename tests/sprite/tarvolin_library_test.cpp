@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "iface/library_slots.h"
+#include "platform/string_wrapper.h"
 #include "sprite/sprite_rig.h"
 
 namespace {
@@ -63,6 +64,37 @@ TEST_F(SpriteLibraryTest, TableSlotsReachTheEngine) {
   EXPECT_EQ(m_result, 0);
   ASSERT_TRUE(Call(13));
   EXPECT_EQ(m_result, 0);
+}
+
+TEST_F(SpriteLibraryTest, TextWidthUsesTheStyleTheScriptSet) {
+  using hll::FromFloat;
+  using hll::FromInt;
+  struct Case {
+    int32_t type, size;
+    float bold, edge;
+    std::string text;
+    int32_t width, result;
+  };
+  const Case cases[] = {
+      {0, 16, 0, 0, "A", 8, 1},
+      {1, 16, 0, 0, "\x82\xA0", 16, 1},  // a double-byte character is square
+      {0, 15, 0, 0, "A", 8, 1},
+      {0, 16, 1.5f, 0, "A", 12, 1},  // two whole pixels of bold on each side
+      {0, 16, 1, 2, "A", 12, 1},     // the wider of bold and edge
+      {0, 16, 0, 0, "", 0, 1},
+      {510, 16, 0, 0, "A", 8, 0},  // no font pack: the nominal width, and false
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Call(1, {FromInt(c.type)}));
+    ASSERT_TRUE(Call(2, {FromInt(c.size)}));
+    ASSERT_TRUE(Call(4, {FromFloat(c.bold)}));
+    ASSERT_TRUE(Call(5, {FromFloat(c.edge)}));
+    common::CStringWrapper text(c.text);
+    int32_t width = -1;
+    ASSERT_TRUE(Call(7, {hll::FromPointer(&text), hll::FromPointer(&width)}));
+    EXPECT_EQ(width, c.width) << c.type << " " << c.text;
+    EXPECT_EQ(m_result, c.result) << c.type << " " << c.text;
+  }
 }
 
 TEST_F(SpriteLibraryTest, BothSkipSwitchesDrawOneFrameInTen) {
