@@ -2,9 +2,12 @@
 // clock and a recording sleeper.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "iface/library_slots.h"
 #include "platform/string_wrapper.h"
 #include "sprite/sprite_rig.h"
+#include "sprite/text_rig.h"
 
 namespace {
 
@@ -95,6 +98,32 @@ TEST_F(SpriteLibraryTest, TextWidthUsesTheStyleTheScriptSet) {
     EXPECT_EQ(width, c.width) << c.type << " " << c.text;
     EXPECT_EQ(m_result, c.result) << c.type << " " << c.text;
   }
+}
+
+// Start-up points the font pack at the game folder + the program's name without its extension +
+// "Font.fnl"; font type 510 reads font 254 of it.
+TEST(SpriteLibraryFontPackTest, TheEnginesPackSitsBesideTheProgram) {
+  SpriteRig rig;
+  rig.System().m_path.m_gameFolder = rig.m_cg.Game() + "\\";
+  rig.System().m_ini.m_codeName = "story.v2.zub";
+  std::vector<omrtest::FontPackGlyph> glyphs(omrtest::IndexOf('A') + 1);
+  glyphs.back().width = 37;  // supersampled: ten pixels once reduced
+  const std::vector<uint8_t> pack = omrtest::PackOf(255, 16, glyphs).Build();
+  std::ofstream(rig.m_cg.Host() / "story.v2Font.fnl", std::ios::binary)
+      .write(reinterpret_cast<const char*>(pack.data()), std::streamsize(pack.size()));
+  ASSERT_TRUE(rig.Start());
+  const hll::LibraryTable& library = tarvolin::TarvolinSpriteEngineLibrary();
+  std::vector<intptr_t> arguments(8);
+  intptr_t result = 0;
+  arguments[0] = hll::FromInt(510);
+  ASSERT_TRUE(library.Call(1, arguments.data(), &result));
+  common::CStringWrapper text("A");
+  int32_t width = 0;
+  arguments[0] = hll::FromPointer(&text);
+  arguments[1] = hll::FromPointer(&width);
+  ASSERT_TRUE(library.Call(7, arguments.data(), &result));
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(width, 10);
 }
 
 TEST_F(SpriteLibraryTest, BothSkipSwitchesDrawOneFrameInTen) {
