@@ -138,6 +138,10 @@ const hll::LibraryTable& TarvolinSpriteEngineLibrary() {
   return s_table;
 }
 
+bool TarvolinSpriteEngineDispatch(int function, intptr_t* arguments, intptr_t* result) {
+  return TarvolinSpriteEngineLibrary().Call(function, arguments, result);
+}
+
 const ComponentDescriptor& TeskEngineComponent() {
   static const hll::LibraryTable* const s_libraries[] = {&TarvolinSpriteEngineLibrary()};
   static const ComponentDescriptor s_descriptor{

@@ -190,5 +190,7 @@ void GetSpriteNumberList(const int32_t** numbers, int32_t* count);
 
 const ComponentDescriptor& TeskEngineComponent();
 const hll::LibraryTable& TarvolinSpriteEngineLibrary();
+// Runs function 0..34 of the library; false for any other index.
+bool TarvolinSpriteEngineDispatch(int function, intptr_t* arguments, intptr_t* result);
 
 }  // namespace tarvolin

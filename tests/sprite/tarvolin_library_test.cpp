@@ -17,11 +17,12 @@ class SpriteLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(m_rig.Start()); }
   tarvolin::CTeskEngine& Engine() { return m_rig.Engine(); }
-  // Calls the function at the position; the result slot starts at a marker.
+  // Calls the function at the position through the dispatcher; the result slot starts at a
+  // marker.
   bool Call(int32_t position, std::vector<intptr_t> arguments = {}) {
     m_result = kMarker;
     arguments.resize(8);
-    return tarvolin::TarvolinSpriteEngineLibrary().Call(position, arguments.data(), &m_result);
+    return tarvolin::TarvolinSpriteEngineDispatch(position, arguments.data(), &m_result);
   }
   static constexpr intptr_t kMarker = 0x5A5A5A5A;
   SpriteRig m_rig;
@@ -32,7 +33,10 @@ TEST_F(SpriteLibraryTest, TableSlotsReachTheEngine) {
   using hll::FromFloat;
   using hll::FromInt;
   EXPECT_EQ(tarvolin::TarvolinSpriteEngineLibrary().functions.size(), 35u);
-  EXPECT_FALSE(Call(35));
+  for (int32_t position : {35, -1, 1000}) {
+    EXPECT_FALSE(Call(position));
+    EXPECT_EQ(m_result, kMarker) << position;
+  }
   for (int32_t position : {33, 34}) {
     EXPECT_TRUE(Call(position));
     EXPECT_EQ(m_result, kMarker) << position;
