@@ -189,4 +189,34 @@ bool CTeskEngine::TakeSnapshot() {
   return m_model.Snapshot().CopyFrom(m_model.Current());
 }
 
+/* ===== the frame functions on the global engine ===== */
+
+bool UpdateFrame() {
+  CTeskEngine* engine = GetTeskEngine();
+  return engine && engine->UpdateFrame();
+}
+
+bool UpdateTransition(float progress) {
+  CTeskEngine* engine = GetTeskEngine();
+  return engine && engine->UpdateTransition(progress);
+}
+
+bool EndTransition() {
+  CTeskEngine* engine = GetTeskEngine();
+  return engine && engine->EndTransition();
+}
+
+bool SetRenderMode(int32_t mode) {
+  CTeskEngine* engine = GetTeskEngine();
+  return engine && engine->SetRenderMode(mode);
+}
+
+void WaitFrame() {
+  if (CTeskEngine* engine = GetTeskEngine()) engine->WaitFrame();
+}
+
+void SetFramePacing(bool on) {
+  if (CTeskEngine* engine = GetTeskEngine()) engine->SetFramePacing(on);
+}
+
 }  // namespace tarvolin

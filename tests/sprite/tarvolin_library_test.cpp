@@ -130,6 +130,21 @@ TEST(SpriteLibraryFontPackTest, TheEnginesPackSitsBesideTheProgram) {
   EXPECT_EQ(width, 10);
 }
 
+TEST_F(SpriteLibraryTest, WithoutAnEngineNothingRunsAndNoResultIsWritten) {
+  tarvolin::DeleteTeskEngine();
+  EXPECT_FALSE(tarvolin::UpdateFrame());
+  EXPECT_FALSE(tarvolin::UpdateTransition(0.5f));
+  EXPECT_FALSE(tarvolin::EndTransition());
+  EXPECT_FALSE(tarvolin::SetRenderMode(0));
+  tarvolin::WaitFrame();
+  tarvolin::SetFramePacing(false);
+  EXPECT_TRUE(m_rig.m_sleeper.m_sleeps.empty());
+  for (int32_t position = 0; position < 35; ++position) {
+    EXPECT_TRUE(Call(position, {hll::FromInt(1), hll::FromInt(1), hll::FromInt(1)})) << position;
+    if (position != 32) EXPECT_EQ(m_result, kMarker) << position;
+  }
+}
+
 TEST_F(SpriteLibraryTest, BothSkipSwitchesDrawOneFrameInTen) {
   m_rig.System().m_time = 0;
   Engine().FrameCounter().Restart();
