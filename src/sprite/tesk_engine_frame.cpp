@@ -90,10 +90,9 @@ bool CTeskEngine::UpdateTransition(float progress) {
   if (m_renderMode != 1) return true;
   // Built like a frame, without the box.
   if (!m_renderer || !m_listener) return false;
-  if (!m_renderer->Build(m_listener->GraphEngine(), Placement(), m_model.Current(),
-                         m_model.Snapshot()))
+  if (!m_renderer->BuildWithProgress(m_listener->GraphEngine(), Placement(), m_model.Current(),
+                                     m_model.Snapshot(), progress))
     return false;
-  if (m_renderer->Transition()) m_renderer->Transition()->SetProgress(progress);
   RecordWorkingSet();
   return true;
 }
