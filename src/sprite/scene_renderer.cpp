@@ -48,6 +48,14 @@ bool CSceneRendererD3D9::Build(IGraphEngine* engine, const CViewPlacement& view,
   return built;
 }
 
+bool CSceneRendererD3D9::BuildWithProgress(IGraphEngine* engine, const CViewPlacement& view,
+                                           const CSpriteList& current, const CSpriteList& snapshot,
+                                           float progress) {
+  if (!Build(engine, view, current, snapshot)) return false;
+  if (m_transition) m_transition->SetProgress(progress);
+  return true;
+}
+
 bool CSceneRendererD3D9::Draw(IGraphEngine* engine) {
   if (!m_transition) return true;
   if (!m_built || !m_transition->IsRunning()) {

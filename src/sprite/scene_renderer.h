@@ -25,6 +25,9 @@ class CSceneRendererD3D9 {
   // List A from the current list; list B from the snapshot while a transition runs, else empty.
   bool Build(IGraphEngine* engine, const CViewPlacement& view, const CSpriteList& current,
              const CSpriteList& snapshot);
+  // Build, then the transition set at the progress.
+  bool BuildWithProgress(IGraphEngine* engine, const CViewPlacement& view,
+                         const CSpriteList& current, const CSpriteList& snapshot, float progress);
   bool Draw(IGraphEngine* engine);
   bool BeginTransition(IGraphEngine* engine, int32_t type, int32_t option, int32_t viewWidth,
                        int32_t viewHeight);

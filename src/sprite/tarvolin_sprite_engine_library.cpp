@@ -36,7 +36,7 @@ CTextSpriteProperty::Colour ColourOf(const intptr_t* a) {
   }
 
 constexpr hll::Function kFunctions[] = {
-    /* 0 */ {"Update", T::kInt, {}, WITH_ENGINE(hll::SetInt(r, e->UpdateFrame() ? 1 : 0))},
+    /* 0 */ {"Update", T::kInt, {}, WITH_ENGINE(hll::SetInt(r, UpdateFrame() ? 1 : 0))},
     /* 1 */
     {"SetFontType", T::kVoid, {T::kInt}, WITH_ENGINE(e->TextProperty().m_type = hll::Int(a, 0))},
     /* 2 */
@@ -76,13 +76,13 @@ constexpr hll::Function kFunctions[] = {
     {"UpdateTransition",
      T::kInt,
      {T::kFloat},
-     WITH_ENGINE(hll::SetInt(r, e->UpdateTransition(hll::Float(a, 0))))},
-    /* 11 */ {"EndTransition", T::kInt, {}, WITH_ENGINE(hll::SetInt(r, e->EndTransition()))},
+     WITH_ENGINE(hll::SetInt(r, UpdateTransition(hll::Float(a, 0))))},
+    /* 11 */ {"EndTransition", T::kInt, {}, WITH_ENGINE(hll::SetInt(r, EndTransition()))},
     /* 12 */
     {"SetRenderMode",
      T::kInt,
      {T::kInt},
-     WITH_ENGINE(hll::SetInt(r, e->SetRenderMode(hll::Int(a, 0))))},
+     WITH_ENGINE(hll::SetInt(r, SetRenderMode(hll::Int(a, 0))))},
     /* 13 */ {"GetRenderMode", T::kInt, {}, WITH_ENGINE(hll::SetInt(r, e->m_renderMode))},
     /* 14 */
     {"SetScreenOffset",
@@ -96,9 +96,9 @@ constexpr hll::Function kFunctions[] = {
      WITH_ENGINE(hll::SetInt(r, e->SetSnapshotEnabled(hll::Bool(a, 0))))},
     /* 16 */ {"IsSnapshotEnabled", T::kInt, {}, WITH_ENGINE(hll::SetInt(r, e->m_snapshotEnabled))},
     /* 17 */ {"TakeSnapshot", T::kInt, {}, WITH_ENGINE(hll::SetInt(r, e->TakeSnapshot()))},
-    /* 18 */ {"WaitFrame", T::kVoid, {}, WITH_ENGINE(e->WaitFrame())},
+    /* 18 */ {"WaitFrame", T::kVoid, {}, WITH_ENGINE(WaitFrame())},
     /* 19 */
-    {"SetFramePacing", T::kVoid, {T::kInt}, WITH_ENGINE(e->SetFramePacing(hll::Bool(a, 0)))},
+    {"SetFramePacing", T::kVoid, {T::kInt}, WITH_ENGINE(SetFramePacing(hll::Bool(a, 0)))},
     /* 20 */ {"IsFramePacing", T::kInt, {}, WITH_ENGINE(hll::SetInt(r, e->m_pacing))},
     /* 21 */ {"SetIdleSleep", T::kVoid, {T::kInt}, WITH_ENGINE(e->m_idleSleep = hll::Bool(a, 0))},
     /* 22 */ {"IsIdleSleep", T::kInt, {}, WITH_ENGINE(hll::SetInt(r, e->m_idleSleep))},
@@ -136,6 +136,10 @@ const GuidRow kSupplierRows[] = {{kGuidDrawD3DPluginManager, AnswerManager}};
 const hll::LibraryTable& TarvolinSpriteEngineLibrary() {
   static const hll::LibraryTable s_table{"TarvolinSpriteEngine", kFunctions};
   return s_table;
+}
+
+bool TarvolinSpriteEngineDispatch(int function, intptr_t* arguments, intptr_t* result) {
+  return TarvolinSpriteEngineLibrary().Call(function, arguments, result);
 }
 
 const ComponentDescriptor& TeskEngineComponent() {

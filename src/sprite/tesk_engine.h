@@ -168,6 +168,17 @@ CTeskEngine* GetTeskEngine();
 // The engine's plug-in manager for its GUID, a reference added; null otherwise or without engine.
 void* QueryInterface(const GUID& guid);
 
+/* ===== the frame functions of the script library, on the global engine ===== */
+
+// False without an engine.
+bool UpdateFrame();
+bool UpdateTransition(float progress);
+bool EndTransition();
+bool SetRenderMode(int32_t mode);
+// Nothing without an engine.
+void WaitFrame();
+void SetFramePacing(bool on);
+
 /* ===== sprite functions (the parts engine calls these directly) ===== */
 
 bool SetSpriteCG(int32_t number, const std::string& name);
@@ -190,5 +201,7 @@ void GetSpriteNumberList(const int32_t** numbers, int32_t* count);
 
 const ComponentDescriptor& TeskEngineComponent();
 const hll::LibraryTable& TarvolinSpriteEngineLibrary();
+// Runs function 0..34 of the library; false for any other index.
+bool TarvolinSpriteEngineDispatch(int function, intptr_t* arguments, intptr_t* result);
 
 }  // namespace tarvolin

@@ -43,7 +43,9 @@ CViewPlacement CTeskEngine::Placement() {
 bool CTeskEngine::BuildScene() {
   m_fps.Tick();
   if (m_renderMode != 1) return true;
-  if (!m_renderer || !m_listener || !m_listener->GraphEngine()) return false;
+  // A listener the graph engine has detached holds no engine; the renderer it emptied then
+  // builds nothing and succeeds.
+  if (!m_renderer || !m_listener) return false;
   if (!m_renderer->Build(m_listener->GraphEngine(), Placement(), m_model.Current(),
                          m_model.Snapshot()))
     return m_buildBox.Fail(platform::Sys("Direct3Dビューの構築に失敗しました"));
@@ -87,11 +89,10 @@ bool CTeskEngine::UpdateTransition(float progress) {
   m_fps.Tick();
   if (m_renderMode != 1) return true;
   // Built like a frame, without the box.
-  if (!m_renderer || !m_listener || !m_listener->GraphEngine()) return false;
-  if (!m_renderer->Build(m_listener->GraphEngine(), Placement(), m_model.Current(),
-                         m_model.Snapshot()))
+  if (!m_renderer || !m_listener) return false;
+  if (!m_renderer->BuildWithProgress(m_listener->GraphEngine(), Placement(), m_model.Current(),
+                                     m_model.Snapshot(), progress))
     return false;
-  if (m_renderer->Transition()) m_renderer->Transition()->SetProgress(progress);
   RecordWorkingSet();
   return true;
 }
@@ -185,6 +186,36 @@ bool CTeskEngine::SetSnapshotEnabled(bool on) {
 bool CTeskEngine::TakeSnapshot() {
   if (!m_snapshotEnabled) return true;
   return m_model.Snapshot().CopyFrom(m_model.Current());
+}
+
+/* ===== the frame functions on the global engine ===== */
+
+bool UpdateFrame() {
+  CTeskEngine* engine = GetTeskEngine();
+  return engine && engine->UpdateFrame();
+}
+
+bool UpdateTransition(float progress) {
+  CTeskEngine* engine = GetTeskEngine();
+  return engine && engine->UpdateTransition(progress);
+}
+
+bool EndTransition() {
+  CTeskEngine* engine = GetTeskEngine();
+  return engine && engine->EndTransition();
+}
+
+bool SetRenderMode(int32_t mode) {
+  CTeskEngine* engine = GetTeskEngine();
+  return engine && engine->SetRenderMode(mode);
+}
+
+void WaitFrame() {
+  if (CTeskEngine* engine = GetTeskEngine()) engine->WaitFrame();
+}
+
+void SetFramePacing(bool on) {
+  if (CTeskEngine* engine = GetTeskEngine()) engine->SetFramePacing(on);
 }
 
 }  // namespace tarvolin

@@ -93,9 +93,11 @@ void CSpriteList::Clear() {
 }
 
 int32_t CSpriteList::GetFreeNumber() const {
-  if (m_entries.empty() || m_entries.begin()->first != 1) return 1;
+  // Numbers 0 and below may sit before 1: the walk starts at 1's own entry.
+  auto first = m_entries.find(1);
+  if (first == m_entries.end()) return 1;
   int32_t last = 1;
-  for (auto it = std::next(m_entries.begin()); it != m_entries.end(); ++it) {
+  for (auto it = std::next(first); it != m_entries.end(); ++it) {
     if (it->first != last + 1) break;
     last = it->first;
   }

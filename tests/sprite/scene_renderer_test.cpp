@@ -192,6 +192,22 @@ TEST_F(SceneRendererTest, FailingFramesShowTheirBoxOnceUntilAFrameSucceeds) {
   EXPECT_EQ(boxes.LastText(), "スプライトレンダラのシェーダ設定に失敗しました");
 }
 
+TEST_F(SceneRendererTest, AfterTheGraphEngineDetachesFramesBuildNothingAndSucceed) {
+  omrtest::MessageCapture boxes;
+  Sprite(1, 0);
+  ASSERT_TRUE(m_rig.Engine().UpdateFrame());
+  ASSERT_EQ(m_rig.m_graphEngine.m_listeners.size(), 1u);
+  // What the graph engine's detaching of its listeners does (a reset, the program's end).
+  ASSERT_TRUE(m_rig.m_graphEngine.m_listeners[0]->OnDetach());
+  EXPECT_EQ(m_rig.Engine().m_renderMode, 1);
+  EXPECT_TRUE(m_rig.Engine().UpdateFrame());
+  EXPECT_TRUE(m_rig.Engine().UpdateTransition(0.5f));
+  EXPECT_FALSE(m_rig.Engine().Renderer()->IsBuilt());
+  EXPECT_TRUE(m_rig.Engine().Renderer()->ListA().Sprites().empty());
+  EXPECT_FALSE(m_rig.Engine().BeginTransition(1));  // the transition went with the detach
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
 TEST_F(SceneRendererTest, TransitionsRunInModeOneAndCaptureStillWorks) {
   EXPECT_FALSE(m_rig.Engine().BeginTransition(53));  // the one number without an effect
   EXPECT_FALSE(m_rig.Engine().EndTransition());

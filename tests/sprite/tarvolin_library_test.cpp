@@ -2,8 +2,12 @@
 // clock and a recording sleeper.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "iface/library_slots.h"
+#include "platform/string_wrapper.h"
 #include "sprite/sprite_rig.h"
+#include "sprite/text_rig.h"
 
 namespace {
 
@@ -13,11 +17,12 @@ class SpriteLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(m_rig.Start()); }
   tarvolin::CTeskEngine& Engine() { return m_rig.Engine(); }
-  // Calls the function at the position; the result slot starts at a marker.
+  // Calls the function at the position through the dispatcher; the result slot starts at a
+  // marker.
   bool Call(int32_t position, std::vector<intptr_t> arguments = {}) {
     m_result = kMarker;
     arguments.resize(8);
-    return tarvolin::TarvolinSpriteEngineLibrary().Call(position, arguments.data(), &m_result);
+    return tarvolin::TarvolinSpriteEngineDispatch(position, arguments.data(), &m_result);
   }
   static constexpr intptr_t kMarker = 0x5A5A5A5A;
   SpriteRig m_rig;
@@ -28,7 +33,10 @@ TEST_F(SpriteLibraryTest, TableSlotsReachTheEngine) {
   using hll::FromFloat;
   using hll::FromInt;
   EXPECT_EQ(tarvolin::TarvolinSpriteEngineLibrary().functions.size(), 35u);
-  EXPECT_FALSE(Call(35));
+  for (int32_t position : {35, -1, 1000}) {
+    EXPECT_FALSE(Call(position));
+    EXPECT_EQ(m_result, kMarker) << position;
+  }
   for (int32_t position : {33, 34}) {
     EXPECT_TRUE(Call(position));
     EXPECT_EQ(m_result, kMarker) << position;
@@ -63,6 +71,78 @@ TEST_F(SpriteLibraryTest, TableSlotsReachTheEngine) {
   EXPECT_EQ(m_result, 0);
   ASSERT_TRUE(Call(13));
   EXPECT_EQ(m_result, 0);
+}
+
+TEST_F(SpriteLibraryTest, TextWidthUsesTheStyleTheScriptSet) {
+  using hll::FromFloat;
+  using hll::FromInt;
+  struct Case {
+    int32_t type, size;
+    float bold, edge;
+    std::string text;
+    int32_t width, result;
+  };
+  const Case cases[] = {
+      {0, 16, 0, 0, "A", 8, 1},
+      {1, 16, 0, 0, "\x82\xA0", 16, 1},  // a double-byte character is square
+      {0, 15, 0, 0, "A", 8, 1},
+      {0, 16, 1.5f, 0, "A", 12, 1},  // two whole pixels of bold on each side
+      {0, 16, 1, 2, "A", 12, 1},     // the wider of bold and edge
+      {0, 16, 0, 0, "", 0, 1},
+      {510, 16, 0, 0, "A", 8, 0},  // no font pack: the nominal width, and false
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Call(1, {FromInt(c.type)}));
+    ASSERT_TRUE(Call(2, {FromInt(c.size)}));
+    ASSERT_TRUE(Call(4, {FromFloat(c.bold)}));
+    ASSERT_TRUE(Call(5, {FromFloat(c.edge)}));
+    common::CStringWrapper text(c.text);
+    int32_t width = -1;
+    ASSERT_TRUE(Call(7, {hll::FromPointer(&text), hll::FromPointer(&width)}));
+    EXPECT_EQ(width, c.width) << c.type << " " << c.text;
+    EXPECT_EQ(m_result, c.result) << c.type << " " << c.text;
+  }
+}
+
+// Start-up points the font pack at the game folder + the program's name without its extension +
+// "Font.fnl"; font type 510 reads font 254 of it.
+TEST(SpriteLibraryFontPackTest, TheEnginesPackSitsBesideTheProgram) {
+  SpriteRig rig;
+  rig.System().m_path.m_gameFolder = rig.m_cg.Game() + "\\";
+  rig.System().m_ini.m_codeName = "story.v2.zub";
+  std::vector<omrtest::FontPackGlyph> glyphs(omrtest::IndexOf('A') + 1);
+  glyphs.back().width = 37;  // supersampled: ten pixels once reduced
+  const std::vector<uint8_t> pack = omrtest::PackOf(255, 16, glyphs).Build();
+  std::ofstream(rig.m_cg.Host() / "story.v2Font.fnl", std::ios::binary)
+      .write(reinterpret_cast<const char*>(pack.data()), std::streamsize(pack.size()));
+  ASSERT_TRUE(rig.Start());
+  const hll::LibraryTable& library = tarvolin::TarvolinSpriteEngineLibrary();
+  std::vector<intptr_t> arguments(8);
+  intptr_t result = 0;
+  arguments[0] = hll::FromInt(510);
+  ASSERT_TRUE(library.Call(1, arguments.data(), &result));
+  common::CStringWrapper text("A");
+  int32_t width = 0;
+  arguments[0] = hll::FromPointer(&text);
+  arguments[1] = hll::FromPointer(&width);
+  ASSERT_TRUE(library.Call(7, arguments.data(), &result));
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(width, 10);
+}
+
+TEST_F(SpriteLibraryTest, WithoutAnEngineNothingRunsAndNoResultIsWritten) {
+  tarvolin::DeleteTeskEngine();
+  EXPECT_FALSE(tarvolin::UpdateFrame());
+  EXPECT_FALSE(tarvolin::UpdateTransition(0.5f));
+  EXPECT_FALSE(tarvolin::EndTransition());
+  EXPECT_FALSE(tarvolin::SetRenderMode(0));
+  tarvolin::WaitFrame();
+  tarvolin::SetFramePacing(false);
+  EXPECT_TRUE(m_rig.m_sleeper.m_sleeps.empty());
+  for (int32_t position = 0; position < 35; ++position) {
+    EXPECT_TRUE(Call(position, {hll::FromInt(1), hll::FromInt(1), hll::FromInt(1)})) << position;
+    if (position != 32) EXPECT_EQ(m_result, kMarker) << position;
+  }
 }
 
 TEST_F(SpriteLibraryTest, BothSkipSwitchesDrawOneFrameInTen) {

@@ -39,7 +39,14 @@ TEST(SpriteListTest, FreeNumberIsTheLowestGapFromOne) {
     std::vector<int32_t> numbers;
     int32_t free;
   };
-  const Case cases[] = {{{1, 2, 3, 7}, 4}, {{2, 3}, 1}, {{}, 1}, {{1}, 2}, {{-5, 1, 2}, 1}};
+  const Case cases[] = {{{1, 2, 3, 7}, 4},
+                        {{2, 3}, 1},
+                        {{}, 1},
+                        {{1}, 2},
+                        // Numbers below 1 never hide 1 itself.
+                        {{-5, 1, 2}, 3},
+                        {{0, 1, 3}, 2},
+                        {{-1, 0, 2}, 1}};
   for (const Case& c : cases) {
     tarvolin::CSpriteList list;
     for (int32_t n : c.numbers) list.Insert(new CSprite(n));
