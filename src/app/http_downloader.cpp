@@ -134,12 +134,16 @@ bool CApp::RunRequest_OnWorker() {
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, Progress_OnWorker);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    // The request names no accepted types, and a POST sends its body at once: without these
+    // two lines libcurl would add "Accept: */*" and, for large bodies, wait on "Expect".
+    headers = curl_slist_append(headers, "Accept:");
     if (m_verb == "POST") {
       headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
-      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+      headers = curl_slist_append(headers, "Expect:");
       curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_postData.size()));
       curl_easy_setopt(easy, CURLOPT_POSTFIELDS, m_postData.data());
     }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     ok = curl_multi_add_handle(multi, easy) == CURLM_OK;
   }
   if (ok) {

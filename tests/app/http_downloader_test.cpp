@@ -93,6 +93,31 @@ TEST_F(HTTPDownloaderTest, PostSendsBodyTypeAgentAndReferer) {
   EXPECT_EQ(request.headers.at("referer"), m_server.Host());
 }
 
+// The request carries the described headers and no others of the client's own: no accepted
+// types, and a large form goes out without asking the server to continue first.
+TEST_F(HTTPDownloaderTest, RequestsCarryOnlyTheDescribedHeaders) {
+  using Names = std::vector<std::string>;
+  auto names = [](const LoopbackHttpServer::Request& request) {
+    Names out;
+    for (const auto& [name, value] : request.headers) out.push_back(name);
+    return out;
+  };
+  m_server.SetBody("ok");
+  common::CStringWrapper url("http://" + m_server.Host() + "/x");
+  ASSERT_EQ(Call(0, &url), 1);
+  WaitIdle();
+  std::string form(2 << 20, 'a');
+  common::CStringWrapper data(form);
+  ASSERT_EQ(Call(1, &url, &data), 1);
+  WaitIdle();
+  EXPECT_EQ(Result(), "ok");
+  ASSERT_EQ(m_server.Requests().size(), 2u);
+  EXPECT_EQ(names(m_server.Requests()[0]), (Names{"host", "referer", "user-agent"}));
+  EXPECT_EQ(names(m_server.Requests()[1]),
+            (Names{"content-length", "content-type", "host", "referer", "user-agent"}));
+  EXPECT_EQ(m_server.Requests()[1].body.size(), form.size());
+}
+
 TEST_F(HTTPDownloaderTest, ABodyPastTheLimitEndsTheRequestKeepingWhatFits) {
   m_server.SetBody("hello world");
   httpdownloader::GetHTTPDownloader()->SetByteLimit(4);
