@@ -18,6 +18,17 @@ std::unique_ptr<CApp>& AppSlot() {
   return s_app;
 }
 
+// The host names the server to connect to and nothing else. libcurl would read user details
+// ("name@"), a query or a fragment out of it and connect elsewhere; such a host names no
+// server, so its request fails.
+bool IsPlainHost(std::string_view host) {
+  for (char c : host) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F || c == '@' || c == '?' || c == '#' || c == '\\') return false;
+  }
+  return true;
+}
+
 // libcurl's global set-up runs once per process, before the first handle.
 void InitCurlOnce() {
   static const bool s_init = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -116,7 +127,7 @@ bool CApp::RunRequest_OnWorker() {
   CURL* easy = curl_easy_init();
   CURLM* multi = curl_multi_init();
   struct curl_slist* headers = nullptr;
-  bool ok = easy && multi;
+  bool ok = easy && multi && IsPlainHost(m_host);
   if (ok) {
     std::string url = RequestURL();
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());

@@ -118,6 +118,21 @@ TEST_F(HTTPDownloaderTest, RequestsCarryOnlyTheDescribedHeaders) {
   EXPECT_EQ(m_server.Requests()[1].body.size(), form.size());
 }
 
+// Everything before the first '/' is the host: user details, a query or a fragment there make
+// no server of it, so the request ends with no bytes and reaches nobody.
+TEST_F(HTTPDownloaderTest, AHostWithUserQueryOrFragmentPartsReachesNoServer) {
+  m_server.SetBody("hello");
+  for (std::string host : {"someone@" + m_server.Host(), m_server.Host() + "?q=1",
+                           m_server.Host() + "#top", m_server.Host() + "\\x"}) {
+    common::CStringWrapper url("http://" + host + "/file");
+    ASSERT_EQ(Call(0, &url), 1) << host;
+    WaitIdle();
+    EXPECT_EQ(Call(4), 0) << host;
+    EXPECT_EQ(Result(), "") << host;
+  }
+  EXPECT_TRUE(m_server.Requests().empty());
+}
+
 TEST_F(HTTPDownloaderTest, ABodyPastTheLimitEndsTheRequestKeepingWhatFits) {
   m_server.SetBody("hello world");
   httpdownloader::GetHTTPDownloader()->SetByteLimit(4);
