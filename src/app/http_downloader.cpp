@@ -101,7 +101,16 @@ bool CApp::GetResult(std::string& text) {
 }
 
 std::string CApp::RequestURL() const {
-  return std::string(m_secure ? "https://" : "http://") + m_host + "/" + m_path;
+  std::string url = std::string(m_secure ? "https://" : "http://") + m_host + "/";
+  // A space cannot stand in a request line and libcurl refuses it: it goes out escaped, so a
+  // path a script built with spaces still makes its request.
+  for (char c : m_path) {
+    if (c == ' ')
+      url += "%20";
+    else
+      url.push_back(c);
+  }
+  return url;
 }
 
 unsigned CApp::ThreadMain(void* self) {

@@ -61,6 +61,7 @@ TEST_F(HTTPDownloaderTest, GetGivesTheBodyAndABareHostAsksForTheRoot) {
     std::string path;
   } cases[] = {{"http://" + m_server.Host() + "/dir/file.txt?q=1", "/dir/file.txt?q=1"},
                {"http://" + m_server.Host(), "/"},
+               {"http://" + m_server.Host() + "/a b.txt?name=x y", "/a%20b.txt?name=x%20y"},
                {m_server.Host() + "/plain", "/plain"}};
   for (size_t i = 0; i < std::size(cases); ++i) {
     common::CStringWrapper url(cases[i].url);
