@@ -52,7 +52,8 @@ bool GetFileTime(std::string_view path, FileTime which, LocalTime& out) {
   std::string host = platform::ResolvePath(path);
   if (host.empty()) return false;
   // Opened for reading like the file itself would be: a folder or a missing file fails.
-  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that opening a FIFO cannot wait for a writer that never comes.
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct statx st {};
   bool ok = statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &st) == 0 &&

@@ -18,6 +18,17 @@ std::unique_ptr<CApp>& AppSlot() {
   return s_app;
 }
 
+// The host names the server to connect to and nothing else. libcurl would read user details
+// ("name@"), a query or a fragment out of it and connect elsewhere; such a host names no
+// server, so its request fails.
+bool IsPlainHost(std::string_view host) {
+  for (char c : host) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F || c == '@' || c == '?' || c == '#' || c == '\\') return false;
+  }
+  return true;
+}
+
 // libcurl's global set-up runs once per process, before the first handle.
 void InitCurlOnce() {
   static const bool s_init = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -90,7 +101,16 @@ bool CApp::GetResult(std::string& text) {
 }
 
 std::string CApp::RequestURL() const {
-  return std::string(m_secure ? "https://" : "http://") + m_host + "/" + m_path;
+  std::string url = std::string(m_secure ? "https://" : "http://") + m_host + "/";
+  // A space cannot stand in a request line and libcurl refuses it: it goes out escaped, so a
+  // path a script built with spaces still makes its request.
+  for (char c : m_path) {
+    if (c == ' ')
+      url += "%20";
+    else
+      url.push_back(c);
+  }
+  return url;
 }
 
 unsigned CApp::ThreadMain(void* self) {
@@ -116,13 +136,14 @@ bool CApp::RunRequest_OnWorker() {
   CURL* easy = curl_easy_init();
   CURLM* multi = curl_multi_init();
   struct curl_slist* headers = nullptr;
-  bool ok = easy && multi;
+  bool ok = easy && multi && IsPlainHost(m_host);
   if (ok) {
     std::string url = RequestURL();
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A secure request stays secure: a redirect may not hand it to plain HTTP.
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, m_secure ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Downloader");
     curl_easy_setopt(easy, CURLOPT_REFERER, m_host.c_str());
@@ -134,12 +155,16 @@ bool CApp::RunRequest_OnWorker() {
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, Progress_OnWorker);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    // The request names no accepted types, and a POST sends its body at once: without these
+    // two lines libcurl would add "Accept: */*" and, for large bodies, wait on "Expect".
+    headers = curl_slist_append(headers, "Accept:");
     if (m_verb == "POST") {
       headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
-      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+      headers = curl_slist_append(headers, "Expect:");
       curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_postData.size()));
       curl_easy_setopt(easy, CURLOPT_POSTFIELDS, m_postData.data());
     }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     ok = curl_multi_add_handle(multi, easy) == CURLM_OK;
   }
   if (ok) {

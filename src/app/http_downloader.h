@@ -45,7 +45,8 @@ class CApp {
   // Lowers the limit above (tests use a few bytes); set it between requests.
   void SetByteLimit(size_t limit) { m_byteLimit = limit < kMaxBytes ? limit : kMaxBytes; }
 
-  // The address the thread asks for: scheme, host (with any port), "/" and the object path.
+  // The address the thread asks for: scheme, host (with any port), "/" and the object path
+  // (spaces escaped).
   std::string RequestURL() const;
 
  private:

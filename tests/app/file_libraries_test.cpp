@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,26 @@ TEST_F(FileLibraryTest, WriteTimeReadsBackInLocalTime) {
   else
     unsetenv("TZ");
   tzset();
+}
+
+// A FIFO is no file: its times answer false at once instead of waiting for a writer.
+TEST_F(FileLibraryTest, FileTimesOfAFifoAnswerFalseWithoutWaiting) {
+  ASSERT_EQ(mkfifo(At("pipe").c_str(), 0600), 0);
+  common::CStringWrapper path(At("pipe"));
+  int32_t v[7] = {1, 1, 1, 1, 1, 1, 1};
+  std::vector<intptr_t> slots{FromPointer(&path)};
+  for (int32_t& x : v) slots.push_back(FromPointer(&x));
+  for (int32_t function : {3, 4, 5}) {
+    std::future<bool> answer = std::async(std::launch::async, [&] { return Op(function, slots); });
+    if (answer.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+      // Release the blocked open so that the test can end.
+      int writer = open(At("pipe").c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) close(writer);
+      ADD_FAILURE() << "function " << function << " waited on the FIFO";
+    }
+    EXPECT_FALSE(answer.get()) << function;
+    EXPECT_EQ(std::vector<int32_t>(v, v + 7), std::vector<int32_t>(7, 0)) << function;
+  }
 }
 
 TEST_F(FileLibraryTest, MakeFolderAndListings) {

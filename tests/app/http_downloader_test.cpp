@@ -61,6 +61,7 @@ TEST_F(HTTPDownloaderTest, GetGivesTheBodyAndABareHostAsksForTheRoot) {
     std::string path;
   } cases[] = {{"http://" + m_server.Host() + "/dir/file.txt?q=1", "/dir/file.txt?q=1"},
                {"http://" + m_server.Host(), "/"},
+               {"http://" + m_server.Host() + "/a b.txt?name=x y", "/a%20b.txt?name=x%20y"},
                {m_server.Host() + "/plain", "/plain"}};
   for (size_t i = 0; i < std::size(cases); ++i) {
     common::CStringWrapper url(cases[i].url);
@@ -91,6 +92,46 @@ TEST_F(HTTPDownloaderTest, PostSendsBodyTypeAgentAndReferer) {
   EXPECT_EQ(request.headers.at("content-type"), "application/x-www-form-urlencoded");
   EXPECT_EQ(request.headers.at("user-agent"), "Downloader");
   EXPECT_EQ(request.headers.at("referer"), m_server.Host());
+}
+
+// The request carries the described headers and no others of the client's own: no accepted
+// types, and a large form goes out without asking the server to continue first.
+TEST_F(HTTPDownloaderTest, RequestsCarryOnlyTheDescribedHeaders) {
+  using Names = std::vector<std::string>;
+  auto names = [](const LoopbackHttpServer::Request& request) {
+    Names out;
+    for (const auto& [name, value] : request.headers) out.push_back(name);
+    return out;
+  };
+  m_server.SetBody("ok");
+  common::CStringWrapper url("http://" + m_server.Host() + "/x");
+  ASSERT_EQ(Call(0, &url), 1);
+  WaitIdle();
+  std::string form(2 << 20, 'a');
+  common::CStringWrapper data(form);
+  ASSERT_EQ(Call(1, &url, &data), 1);
+  WaitIdle();
+  EXPECT_EQ(Result(), "ok");
+  ASSERT_EQ(m_server.Requests().size(), 2u);
+  EXPECT_EQ(names(m_server.Requests()[0]), (Names{"host", "referer", "user-agent"}));
+  EXPECT_EQ(names(m_server.Requests()[1]),
+            (Names{"content-length", "content-type", "host", "referer", "user-agent"}));
+  EXPECT_EQ(m_server.Requests()[1].body.size(), form.size());
+}
+
+// Everything before the first '/' is the host: user details, a query or a fragment there make
+// no server of it, so the request ends with no bytes and reaches nobody.
+TEST_F(HTTPDownloaderTest, AHostWithUserQueryOrFragmentPartsReachesNoServer) {
+  m_server.SetBody("hello");
+  for (std::string host : {"someone@" + m_server.Host(), m_server.Host() + "?q=1",
+                           m_server.Host() + "#top", m_server.Host() + "\\x"}) {
+    common::CStringWrapper url("http://" + host + "/file");
+    ASSERT_EQ(Call(0, &url), 1) << host;
+    WaitIdle();
+    EXPECT_EQ(Call(4), 0) << host;
+    EXPECT_EQ(Result(), "") << host;
+  }
+  EXPECT_TRUE(m_server.Requests().empty());
 }
 
 TEST_F(HTTPDownloaderTest, ABodyPastTheLimitEndsTheRequestKeepingWhatFits) {
