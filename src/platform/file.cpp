@@ -37,8 +37,14 @@ bool CFile::OpenWrite(std::string_view path) {
   if (!Close()) return false;
   std::string host = platform::ResolvePath(path);
   if (host.empty()) return false;
-  int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // As for reading: a FIFO or device must neither hang the open nor take the file's bytes.
+  int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
   m_fd = fd;
   m_position = 0;
   m_size = -1;

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +103,16 @@ TEST_F(FileTest, WritesAndRefusals) {
   EXPECT_FALSE(f.OpenRead(Game("folder")));
   EXPECT_FALSE(f.OpenRead(Game("missing.bin")));
   EXPECT_FALSE(f.OpenWrite(Game("no\\such\\folder.bin")));
+  EXPECT_FALSE(f.IsOpen());
+  EXPECT_FALSE(f.OpenWrite(Game("folder")));
+
+  // A FIFO is no file: writing refuses it at once, with or without a reader at the other end.
+  ASSERT_EQ(mkfifo((m_dir.Path() / "pipe").c_str(), 0600), 0);
+  int reader = open((m_dir.Path() / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_FALSE(f.OpenWrite(Game("pipe")));
+  close(reader);
+  EXPECT_FALSE(f.OpenWrite(Game("pipe")));
   EXPECT_FALSE(f.IsOpen());
   EXPECT_FALSE(f.Write("x", 1));
 }
