@@ -58,12 +58,12 @@ class NoTrace : public IVMTraceCallback {
   bool Trace(int32_t) override { return true; }
 };
 
-// The scratch folder as runtime text ("/tmp/x" is "\tmp\x"), ending in a backslash.
+// The scratch folder as runtime text ("/tmp/x" is "\tmp\x").
 std::string RuntimeScratch() {
   std::string text = ScratchFolder();
   for (char& c : text)
     if (c == '/') c = '\\';
-  return text + "\\";
+  return text;
 }
 
 // Saves of an earlier run would be seen by the next one: each run starts without them.
@@ -79,7 +79,7 @@ class FuzzRun {
     ClearSaveFolder();
     m_previousBase = filesystem::GetProcessBaseFolder();
     filesystem::SetProcessBaseFolder(RuntimeScratch());
-    m_main.m_path.m_gameFolder = RuntimeScratch();
+    m_main.m_path.m_gameFolder = RuntimeScratch() + "\\";
     m_main.m_path.m_saveFolder = m_main.m_path.m_gameFolder;
     m_main.m_pump = [pumpBudget](int call) { return call <= pumpBudget; };
     m_previousSleep = CDorvyVM::SleepFunctionInUse();

@@ -50,6 +50,7 @@ enum Function : int32_t {
 constexpr int32_t kStructS = 0;
 constexpr int32_t kDelegateD = 0;
 constexpr int32_t kNoSwitchDefault = -1;
+constexpr int32_t kSModInt = 2;  // S_MOD's operand kind of an int
 
 struct Declared {
   std::vector<int32_t> strings;
@@ -67,13 +68,15 @@ Declared DeclareShared(ProgramWriter& w) {
   return d;
 }
 
-void DeclareGlobals(ProgramWriter& w, int32_t structIndex) {
+// Without arrays (two ints in their place), raw code cannot ask for millions of pages or a
+// sort of millions of elements in one step, which the step budget would not bound.
+void DeclareGlobals(ProgramWriter& w, int32_t structIndex, bool arrays) {
   w.AddGlobal(Var("gi", VMT_INT));
   w.AddGlobal(Var("gf", VMT_FLOAT));
   w.AddGlobal(Var("gs", VMT_STRING));
   w.AddGlobal(Var("gb", VMT_BOOL));
-  w.AddGlobal(Var("ga", VMT_ARRAY_INT, -1, 1));
-  w.AddGlobal(Var("gsa", VMT_ARRAY_STRING, -1, 1));
+  w.AddGlobal(arrays ? Var("ga", VMT_ARRAY_INT, -1, 1) : Var("gn", VMT_INT));
+  w.AddGlobal(arrays ? Var("gsa", VMT_ARRAY_STRING, -1, 1) : Var("gm", VMT_INT));
   w.AddGlobal(Var("gst", VMT_STRUCT, structIndex));
   w.AddGlobal(Var("gd", VMT_DELEGATE, kDelegateD));
   w.AddGlobalInit(kGInt, 7);
@@ -250,7 +253,7 @@ class Generator {
   // A slot of the frame now and then out of range, so that the checks run too.
   int32_t IntSlot(const Frame& f) {
     const uint8_t b = m_in.Byte();
-    if (b >= 0xf0 || f.ints.empty()) {
+    if (b >= 0xfc || f.ints.empty()) {
       const int32_t bad[] = {-1, 40, 1000000, INT_MIN};
       return bad[b & 3];
     }
@@ -417,10 +420,12 @@ bool Generator::Piece(const Frame& f) {
       static const Opcode kRaw[] = {Opcode::POP,  Opcode::DUP,    Opcode::SWAP,   Opcode::OVER,
                                     Opcode::DUP2, Opcode::DUP_X2, Opcode::NEG,    Opcode::NOT,
                                     Opcode::ITOB, Opcode::REF,    Opcode::ASSIGN, Opcode::BITNOT};
+      if (m_in.Pick(8)) Push(m_in.Constant()), Push(m_in.Constant()), Push(m_in.Constant());
       Add(kRaw[m_in.Pick(12)]);
       break;
     }
     case 9:
+      if (m_in.Pick(8)) Push(m_in.Constant()), Push(m_in.Constant());
       Add(Binary());
       break;
     case 10:
@@ -446,7 +451,7 @@ bool Generator::Piece(const Frame& f) {
       Call(f);
       return true;
     case 17: {  // an undefined opcode, or a quiet one with stray operand words
-      if (m_in.Pick(2)) {
+      if (m_in.Pick(4) == 0) {
         const uint8_t undefined[] = {43, 69, 71, 74, 75, 76, 80, 93};
         m_out.push_back(Item{Opcode::PUSH, {}, {undefined[m_in.Pick(8)], 0}, -1, 0});
       } else {
@@ -534,9 +539,8 @@ bool Generator::Piece(const Frame& f) {
           Add(Opcode::DUP), Push(m_in.Constant()), Add(Opcode::C_REF), Add(Opcode::SWAP);
           Add(Opcode::S_POP);
           break;
-        case 4:
-          Add(Opcode::DUP), Push(m_in.Constant()), Push(m_in.Constant());
-          Add(Opcode::S_GETPART), Add(Opcode::S_POP), Add(Opcode::S_POP);
+        case 4:  // takes the text's page
+          Push(m_in.Constant()), Push(m_in.Constant()), Add(Opcode::S_GETPART), Add(Opcode::S_POP);
           break;
         default: {
           static const Opcode kEdit[] = {Opcode::S_PUSHBACK2, Opcode::S_POPBACK2, Opcode::S_ERASE2,
@@ -565,7 +569,7 @@ bool Generator::Piece(const Frame& f) {
           break;
         default:
           Add(Opcode::S_PUSH, {Text()}), Push(m_in.Constant());
-          Push(m_in.Pick(3) ? VMT_INT : m_in.Constant()), Add(Opcode::S_MOD);
+          Push(m_in.Pick(8) ? kSModInt : m_in.Constant()), Add(Opcode::S_MOD);
           break;
       }
       Add(Opcode::S_POP);
@@ -587,11 +591,12 @@ bool Generator::Piece(const Frame& f) {
           Add(Opcode::A_PUSHBACK);
           break;
         case 3:
-          Add(Opcode::REF), Push(m_in.Constant()), Push(m_in.Constant()), Add(Opcode::ASSIGN);
+          Add(Opcode::REF), Push(m_in.Pick(4) ? m_in.Pick(3) : m_in.Constant());
+          Push(m_in.Constant()), Add(Opcode::ASSIGN);
           Add(Opcode::POP);
           break;
         default:
-          Add(Opcode::REF), Push(m_in.Constant()), Add(Opcode::REF);
+          Add(Opcode::REF), Push(m_in.Pick(4) ? m_in.Pick(3) : m_in.Constant()), Add(Opcode::REF);
           break;
       }
       break;
@@ -641,7 +646,7 @@ bool Generator::Piece(const Frame& f) {
     case 25:  // structs
       switch (m_in.Pick(5)) {
         case 0:
-          Push(m_in.Pick(4) ? kStructS : m_in.Constant()), Add(Opcode::NEW);
+          Push(m_in.Pick(16) ? kStructS : m_in.Constant()), Add(Opcode::NEW);
           Add(m_in.Pick(2) ? Opcode::DELETE : Opcode::SR_POP);
           break;
         case 1:
@@ -652,10 +657,11 @@ bool Generator::Piece(const Frame& f) {
           GlobalRef(kGStruct), Add(Opcode::SR_REF, {kStructS}), Add(Opcode::SR_POP);
           break;
         case 3:
-          if (f.object >= 0)
-            Load(f.object), GlobalLoad(kGStruct), Add(Opcode::SR_ASSIGN), Add(Opcode::POP);
+          if (m_in.Pick(2))
+            StructPage(f), Push(kStructS), Add(Opcode::NEW), Add(Opcode::SR_ASSIGN);
           else
-            StructPage(f), Add(Opcode::SR_REF2, {kStructS}), Add(Opcode::SR_POP);
+            StructPage(f), Add(Opcode::SR_REF2, {kStructS});
+          Add(Opcode::SR_POP);
           break;
         default:
           if (f.object < 0) break;
@@ -670,7 +676,7 @@ bool Generator::Piece(const Frame& f) {
       switch (m_in.Pick(4)) {
         case 0:
         case 1: {
-          DelegatePage(f), Push(m_in.Pick(4) ? -1 : m_in.Constant());
+          DelegatePage(f), Push(m_in.Pick(16) ? -1 : m_in.Constant());
           // A method only when called from before it (the delegate call would run backwards).
           const int32_t fn = f.self < kDgFun ? kDgFun : 0;
           Push(fn), Add(m_in.Pick(3) ? Opcode::DG_ADD : Opcode::DG_SET);
@@ -707,8 +713,7 @@ bool Generator::Piece(const Frame& f) {
           DelegatePage(f), Add(Opcode::DG_COPY), Add(Opcode::DG_POP);
           break;
         case 4:
-          Add(Opcode::DG_NEW), DelegatePage(f), Add(Opcode::DG_ASSIGN), Add(Opcode::POP);
-          Add(Opcode::DG_POP);
+          DelegatePage(f), Add(Opcode::DG_NEW), Add(Opcode::DG_ASSIGN), Add(Opcode::DG_POP);
           break;
         default:
           Add(Opcode::S_PUSH, {Text()}), Push(kDelegateD), Add(Opcode::DG_STR_TO_METHOD);
@@ -760,7 +765,7 @@ bool Generator::Piece(const Frame& f) {
     }
     case 31:  // the library
       Push(m_in.Constant());
-      if (m_in.Pick(8)) {
+      if (m_in.Pick(16)) {
         LocalRef(IntSlot(f)), Add(Opcode::CALLHLL, {0, 0});
       } else {
         Add(Opcode::CALLHLL, {0, 1});
@@ -827,7 +832,7 @@ std::vector<uint8_t> StructuredVmProgram(const uint8_t* data, size_t size) {
   const Declared declared = DeclareShared(w);
   const int32_t structIndex =
       w.AddStruct("S", {Var("a", VMT_INT), Var("s", VMT_STRING), Var("f", VMT_FLOAT)});
-  DeclareGlobals(w, structIndex);
+  DeclareGlobals(w, structIndex, true);
   w.AddFunction("unused");
   w.AddFunction("main", VMT_INT, {},
                 {Var("w", VMT_INT), Var("x", VMT_INT), Var("y", VMT_INT), Var("z", VMT_INT),
@@ -836,7 +841,8 @@ std::vector<uint8_t> StructuredVmProgram(const uint8_t* data, size_t size) {
   w.AddFunction("plain", VMT_INT, {Var("a", VMT_INT), Var("b", VMT_INT)}, {Var("t", VMT_INT)});
   w.AddFunction("leaf", VMT_INT, {Var("a", VMT_INT), Var("b", VMT_FLOAT)}, {Var("c", VMT_BOOL)});
   w.AddFunction("other", VMT_INT, {Var("a", VMT_INT), Var("s", VMT_STRING)});
-  w.AddFunction("byref", VMT_INT, {Var("r", VMT_REF_INT)});
+  // A reference takes two slots: the page, then the index.
+  w.AddFunction("byref", VMT_INT, {Var("r", VMT_REF_INT), Var("<i>", VMT_INT)});
   w.AddFunction("cmp", VMT_INT, {Var("a", VMT_INT), Var("b", VMT_INT)});
   w.AddFunction("dfun", VMT_INT, {Var("a", VMT_INT)});
   w.AddFunction("S@0");
@@ -891,6 +897,14 @@ std::vector<uint8_t> StructuredVmProgram(const uint8_t* data, size_t size) {
   std::vector<Item> main = g.Body(frames[kMain], 400);
   g.MakeSwitchTables(main, kMain);
   w.BeginFunction(kMain);
+  // o made, the global arrays and a sized.
+  w.Emit("LOCALCREATE", {7, structIndex});
+  const std::pair<const char*, int32_t> arrays[] = {
+      {"PUSH_GLOBALS", kGArray}, {"PUSH_GLOBALS", kGStrings}, {"PUSH_LOCALS", 6}};
+  for (const auto& [holder, slot] : arrays) {
+    w.Emit(holder), w.Emit("PUSH", {slot}), w.Emit("PUSH", {4}), w.Emit("PUSH", {1});
+    w.Emit("A_ALLOC");
+  }
   g.Emit(main, kMain);
   w.Emit("PUSH", {0}), w.Emit("RETURN");
   w.EndFunction(kMain);
@@ -904,7 +918,7 @@ VmRawProgram RawVmProgram(const uint8_t* data, size_t size) {
   ProgramWriter w;
   DeclareShared(w);
   const int32_t structIndex = w.AddStruct("S", {Var("a", VMT_INT), Var("s", VMT_STRING)});
-  DeclareGlobals(w, structIndex);
+  DeclareGlobals(w, structIndex, false);
   // One function: no comparison or method can run in a nested run that the step budget does
   // not bound (a comparison needs two variables, a method a struct that has one).
   const int main = w.AddFunction("main", VMT_INT, {}, {Var("x", VMT_INT)});

@@ -23,8 +23,8 @@ struct VmRawProgram {
   std::vector<uint8_t> file;
   int32_t functionCount = 0;
 };
-// The bytes as the code of main (function 0, with no variable, at address 0); globals, strings,
-// a struct, a delegate type and the library are declared around them.
+// The bytes as the code of main (function 0, with one int variable, at address 0); globals (no
+// arrays), strings, a struct, a delegate type and the library are declared around them.
 VmRawProgram RawVmProgram(const uint8_t* data, size_t size);
 
 }  // namespace omrfuzz

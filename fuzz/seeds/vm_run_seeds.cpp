@@ -65,13 +65,12 @@ bool WriteVmRunSeeds(const std::filesystem::path& root) {
   Op(text, "PUSH_GLOBALS"), Op(text, "PUSH", {2}), Op(text, "REF"), Op(text, "S_PUSH", {1});
   Op(text, "S_ADD"), Op(text, "S_LENGTH2"), Op(text, "S_PUSH", {99}), Op(text, "RETURN");
   seeds.Add("raw-strings", VmRunRawInput(text));
-  Bytes array;  // the global int array sized, grown and sorted
-  Op(array, "PUSH_GLOBALS"), Op(array, "PUSH", {4}), Op(array, "PUSH", {3}), Op(array, "PUSH", {1});
-  Op(array, "A_ALLOC"), Op(array, "PUSH_GLOBALS"), Op(array, "PUSH", {4}), Op(array, "PUSH", {9});
-  Op(array, "A_PUSHBACK"), Op(array, "PUSH_GLOBALS"), Op(array, "PUSH", {4}),
-      Op(array, "PUSH", {0});
-  Op(array, "A_SORT"), Op(array, "CALLFUNC", {0});
-  seeds.Add("raw-arrays", VmRunRawInput(array));
+  Bytes object;  // a struct made and its member set, a delegate made and counted
+  Op(object, "PUSH", {0}), Op(object, "NEW"), Op(object, "DUP"), Op(object, "PUSH", {0});
+  Op(object, "PUSH", {5}), Op(object, "ASSIGN"), Op(object, "POP"), Op(object, "DELETE");
+  Op(object, "DG_NEW"), Op(object, "DUP"), Op(object, "DG_NUMOF"), Op(object, "POP");
+  Op(object, "DG_POP"), Op(object, "CALLFUNC", {0});
+  seeds.Add("raw-objects", VmRunRawInput(object));
   Bytes hostile = {0x2b, 0x00, 0x01, 0x00, 0x00};  // an undefined opcode, operands cut short
   seeds.Add("raw-hostile", VmRunRawInput(hostile));
   return !seeds.Failed();

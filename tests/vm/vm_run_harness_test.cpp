@@ -18,7 +18,7 @@ namespace {
 
 TEST(VMRunHarnessTest, RandomStructuredProgramsAgreeOnBothLoops) {
   std::mt19937 rng(31);
-  for (int seed = 0; seed < 300; ++seed) {
+  for (int seed = 0; seed < 1000; ++seed) {
     std::vector<uint8_t> choices(40 + rng() % 500);
     for (uint8_t& b : choices) b = uint8_t(rng());
     const std::string difference = omrfuzz::VmRunLoopDifference(choices.data(), choices.size());
