@@ -210,7 +210,8 @@ class Generator {
     m_pendingTables.clear();
   }
 
-  int pumps = 0;
+  int m_pumps = 0;
+  int m_snapshots = 0;
 
  private:
   struct PendingSwitch {
@@ -292,6 +293,8 @@ class Generator {
       GlobalLoad(kGStruct);
   }
   int32_t Text() { return Pick(m_d.strings); }
+  // A character code: mostly letters, now and then an edge value.
+  int32_t Character() { return int32_t(uint32_t(m_in.Constant()) + 0x40u); }
   Opcode Binary() {
     static const Opcode kOps[] = {Opcode::PLUS,   Opcode::MINUS,  Opcode::MUL, Opcode::DIV,
                                   Opcode::MOD,    Opcode::AND,    Opcode::OR,  Opcode::XOR,
@@ -372,7 +375,7 @@ class Generator {
 };
 
 bool Generator::Piece(const Frame& f) {
-  switch (m_in.Pick(36)) {
+  switch (m_in.Pick(37)) {
     case 0:
       Load(IntSlot(f));
       break;
@@ -473,7 +476,7 @@ bool Generator::Piece(const Frame& f) {
                   info->layout == OperandLayout::SysCall && m_in.Pick(2) ? 13 : m_in.Constant());
             if (Opcode(op) == Opcode::CALLSYS &&
                 (operands[0] == 20 || operands[0] == 9 || operands[0] == 0))
-              operands[0] = 13;  // pumps are counted, loads run backwards, exits are rare
+              operands[0] = 13;  // m_pumps are counted, loads run backwards, exits are rare
             Add(Opcode(op), operands);
           }
         }
@@ -547,9 +550,9 @@ bool Generator::Piece(const Frame& f) {
                                          Opcode::C_ASSIGN};
           const Opcode edit = kEdit[m_in.Pick(4)];
           Add(Opcode::DUP);
-          if (edit == Opcode::S_PUSHBACK2) Push(m_in.Constant() + 0x40);
+          if (edit == Opcode::S_PUSHBACK2) Push(Character());
           if (edit == Opcode::S_ERASE2 || edit == Opcode::C_ASSIGN)
-            Push(m_in.Constant()), Push(m_in.Constant() + 0x40);
+            Push(m_in.Constant()), Push(Character());
           Add(edit);
           if (edit == Opcode::C_ASSIGN) Add(Opcode::POP);
           Add(Opcode::S_POP);
@@ -772,14 +775,27 @@ bool Generator::Piece(const Frame& f) {
       }
       break;
     case 32:
-      if (f.self == kMain && pumps + 1 < kVmRunFrames) {
+      if (f.self == kMain && m_pumps + 1 < kVmRunFrames) {
         Add(Opcode::CALLSYS, {20});
-        ++pumps;
+        ++m_pumps;
       }
       break;
     case 33:  // a reference pair compared with itself
       GlobalRef(kGInt), Add(Opcode::DUP2), Add(Opcode::R_EQ);
       break;
+    case 34: {  // a snapshot saved, then loaded once: the load resumes after the save with 0
+      if (f.self != kMain) break;
+      // A file of its own: a load can only go back to this piece's save (or fail with it).
+      const int32_t file = m_w.AddString("snap" + std::to_string(m_snapshots++));
+      Add(Opcode::S_PUSH, {Text()}), Add(Opcode::S_PUSH, {file}), GlobalRef(kGInt);
+      Add(Opcode::CALLSYS, {8});
+      const int skip = int(m_out.size());
+      Add(Opcode::JUMPZ, {0});
+      Add(Opcode::S_PUSH, {Text()}), Add(Opcode::S_PUSH, {file});
+      Add(Opcode::CALLSYS, {9});
+      m_out[size_t(skip)].jumpTo = int(m_out.size());
+      return true;
+    }
     default:
       Push(m_in.Constant()), Add(Opcode::POP);
       break;

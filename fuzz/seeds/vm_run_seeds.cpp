@@ -49,7 +49,7 @@ bool WriteVmRunSeeds(const std::filesystem::path& root) {
   seeds.Add("structs", Structured({25, 25, 25, 25, 25, 15}));
   seeds.Add("delegates", Structured({26, 26, 26, 27, 27, 27, 26}));
   seeds.Add("switches", Structured({28, 0, 29, 1, 28, 3}));
-  seeds.Add("system", Structured({30, 30, 30, 31, 31, 32, 30, 32}));
+  seeds.Add("system", Structured({30, 30, 30, 31, 31, 32, 30, 32, 34, 0, 34}));
   seeds.Add("everything", Structured({0,  2,  4,  14, 15, 18, 20, 21, 22, 23, 24, 25,
                                       26, 27, 28, 29, 30, 31, 32, 33, 7,  16, 17, 5}));
 
