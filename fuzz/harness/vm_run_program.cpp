@@ -476,7 +476,7 @@ bool Generator::Piece(const Frame& f) {
                   info->layout == OperandLayout::SysCall && m_in.Pick(2) ? 13 : m_in.Constant());
             if (Opcode(op) == Opcode::CALLSYS &&
                 (operands[0] == 20 || operands[0] == 9 || operands[0] == 0))
-              operands[0] = 13;  // m_pumps are counted, loads run backwards, exits are rare
+              operands[0] = 13;  // pumps are counted, loads run backwards, exits are rare
             Add(Opcode(op), operands);
           }
         }
