@@ -118,10 +118,17 @@ class FuzzRun {
 
 // The state after every frame of a structured program on one loop. A start that fails leaves
 // one state, the boxes of the failure included.
-std::vector<omrtest::LoopState> RunFrames(bool byteLoop) {
+std::vector<omrtest::LoopState> RunFrames(bool byteLoop, VmRunMode mode) {
   FuzzRun run(kVmRunFrames);
   std::vector<omrtest::LoopState> states;
   if (!run.Start(byteLoop)) {
+    states.push_back(run.Capture());
+    return states;
+  }
+  if (mode == VmRunMode::kWholeRun) {
+    // The run loop pumps at each frame end and, once main has returned, while it idles; the
+    // budget's false answer stops it.
+    run.vm().Run();
     states.push_back(run.Capture());
     return states;
   }
@@ -134,12 +141,12 @@ std::vector<omrtest::LoopState> RunFrames(bool byteLoop) {
 
 }  // namespace
 
-std::string VmRunLoopDifference(const uint8_t* data, size_t size) {
+std::string VmRunLoopDifference(const uint8_t* data, size_t size, VmRunMode mode) {
   const std::vector<uint8_t> file = StructuredVmProgram(data, size);
   if (!WriteScratchFile(kVmRunProgramName, file.data(), file.size()))
     return "the program file could not be written";
-  const std::vector<omrtest::LoopState> decoded = RunFrames(false);
-  const std::vector<omrtest::LoopState> bytes = RunFrames(true);
+  const std::vector<omrtest::LoopState> decoded = RunFrames(false, mode);
+  const std::vector<omrtest::LoopState> bytes = RunFrames(true, mode);
   return omrtest::FirstLoopDifference(decoded, bytes);
 }
 
@@ -170,7 +177,8 @@ int RunVmRun(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   if (data[0] & 1)
     RunRaw(data + 1, size - 1);
-  else if (const std::string difference = VmRunLoopDifference(data + 1, size - 1);
+  else if (const std::string difference = VmRunLoopDifference(
+               data + 1, size - 1, (data[0] & 2) ? VmRunMode::kWholeRun : VmRunMode::kFrames);
            !difference.empty()) {
     std::fprintf(stderr, "vm_run: the loops differ, %s", difference.c_str());
     std::abort();
@@ -178,8 +186,8 @@ int RunVmRun(const uint8_t* data, size_t size) {
   return 0;
 }
 
-std::vector<uint8_t> VmRunStructuredInput(const std::vector<uint8_t>& choices) {
-  std::vector<uint8_t> input = {0};
+std::vector<uint8_t> VmRunStructuredInput(const std::vector<uint8_t>& choices, VmRunMode mode) {
+  std::vector<uint8_t> input = {uint8_t(mode == VmRunMode::kWholeRun ? 2 : 0)};
   input.insert(input.end(), choices.begin(), choices.end());
   return input;
 }

@@ -17,14 +17,15 @@ using Bytes = std::vector<uint8_t>;
 // The helpers' piece counts come first (seven bytes); then main's pieces, each a selector and
 // the bytes its choices take (six here: the pieces take from none to about a dozen, so later
 // selectors are read a little out of step, which is fine for a seed).
-Bytes Structured(const std::vector<int>& selectors, const Bytes& helpers = Bytes(7, 0)) {
+Bytes Structured(const std::vector<int>& selectors, const Bytes& helpers = Bytes(7, 0),
+                 VmRunMode mode = VmRunMode::kFrames) {
   Bytes choices = helpers;
   uint8_t parameter = 1;
   for (const int selector : selectors) {
     choices.push_back(uint8_t(selector));
     for (int i = 0; i < 6; ++i) choices.push_back(parameter = uint8_t(parameter * 5 + 3));
   }
-  return VmRunStructuredInput(choices);
+  return VmRunStructuredInput(choices, mode);
 }
 
 // One instruction of raw code.
@@ -50,8 +51,12 @@ bool WriteVmRunSeeds(const std::filesystem::path& root) {
   seeds.Add("delegates", Structured({26, 26, 26, 27, 27, 27, 26}));
   seeds.Add("switches", Structured({28, 0, 29, 1, 28, 3}));
   seeds.Add("system", Structured({30, 30, 30, 31, 31, 32, 30, 32, 34, 0, 34}));
-  seeds.Add("everything", Structured({0,  2,  4,  14, 15, 18, 20, 21, 22, 23, 24, 25,
-                                      26, 27, 28, 29, 30, 31, 32, 33, 7,  16, 17, 5}));
+  const std::vector<int> all = {0,  2,  4,  14, 15, 18, 20, 21, 22, 23, 24, 25, 26,
+                                27, 28, 29, 30, 31, 32, 33, 34, 7,  16, 17, 5};
+  seeds.Add("everything", Structured(all));
+  seeds.Add("everything-whole-run", Structured(all, {1, 1, 1, 1, 1, 1, 1}, VmRunMode::kWholeRun));
+  seeds.Add("calls-whole-run",
+            Structured({15, 32, 16, 32, 15}, {3, 2, 1, 3, 1, 2, 1}, VmRunMode::kWholeRun));
 
   Bytes sum;  // x = 1 + 2, then a pump and the end
   Op(sum, "PUSH_LOCALS"), Op(sum, "PUSH", {0}), Op(sum, "PUSH", {1}), Op(sum, "PUSH", {2});

@@ -1,7 +1,7 @@
 // The VM-run fuzz target in the ordinary build: random structured programs (strings, arrays,
-// structs, delegates, switches, system and library calls beside the int idioms) must leave the
-// same state on both loops, and raw code that never ends, sleeps for ever or recurses without
-// end must still come back.
+// structs, delegates, switches, snapshots, system and library calls beside the int idioms) must
+// leave the same state on both loops, frame by frame and in whole runs, and raw code that never
+// ends, sleeps for ever or recurses without end must still come back.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,7 +21,10 @@ TEST(VMRunHarnessTest, RandomStructuredProgramsAgreeOnBothLoops) {
   for (int seed = 0; seed < 1000; ++seed) {
     std::vector<uint8_t> choices(40 + rng() % 500);
     for (uint8_t& b : choices) b = uint8_t(rng());
-    const std::string difference = omrfuzz::VmRunLoopDifference(choices.data(), choices.size());
+    const omrfuzz::VmRunMode mode =
+        seed % 4 == 3 ? omrfuzz::VmRunMode::kWholeRun : omrfuzz::VmRunMode::kFrames;
+    const std::string difference =
+        omrfuzz::VmRunLoopDifference(choices.data(), choices.size(), mode);
     ASSERT_TRUE(difference.empty()) << "seed " << seed << ", " << difference;
   }
 }
