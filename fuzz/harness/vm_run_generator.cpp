@@ -209,10 +209,10 @@ bool Generator::Piece(const Frame& f) {
       const bool ints = ArrayVar(f);
       switch (m_in.Pick(5)) {
         case 0:
-          Push(m_in.Constant()), Push(1), Add(Opcode::A_ALLOC);
+          Push(m_in.ArraySize()), Push(1), Add(Opcode::A_ALLOC);
           break;
         case 1:
-          Push(m_in.Constant()), Push(1), Add(Opcode::A_REALLOC);
+          Push(m_in.ArraySize()), Push(1), Add(Opcode::A_REALLOC);
           break;
         case 2:
           if (ints)

@@ -72,6 +72,13 @@ class Choices {
     if (b >= 0xf8) return kEdges[b - 0xf8];
     return int32_t(b % 40) - 8;
   }
+  // An element count: mostly small, now and then an edge (the largest stays quick to make).
+  int32_t ArraySize() {
+    const uint8_t b = Byte();
+    static const int32_t kEdges[] = {-1, 0, 0x7fff, 100000, INT_MAX, INT_MIN};
+    if (b >= 0xfa) return kEdges[b - 0xfa];
+    return int32_t(b % 12);
+  }
   float FloatConstant() {
     static const float kFloats[] = {0.0f, 1.5f, -2.25f, 1e30f, -0.0f, 3.0f, 1e-30f, 100.0f};
     return kFloats[Pick(8)];

@@ -14,16 +14,40 @@ std::string List(const std::vector<int32_t>& v) {
   return out + "]";
 }
 
-std::string HeapEntry(int32_t number, const halm3vm::CPage& p) {
-  std::string out = List({number, p.m_kind, p.m_serial, p.m_refCount, p.m_owner, p.m_arrayType,
-                          p.m_subDims, p.m_rank, p.m_elementStruct, p.m_allocated, p.m_thisPage});
+void AddHeapEntry(LoopState& s, int32_t number, const halm3vm::CPage& p) {
+  const int32_t size = p.Data() ? p.m_memory.m_size : 0;
+  s.heapRecords.insert(s.heapRecords.end(), {number, p.m_kind, p.m_serial, p.m_refCount, p.m_owner,
+                                             p.m_arrayType, p.m_subDims, p.m_rank,
+                                             p.m_elementStruct, p.m_allocated, p.m_thisPage, size});
+  if (size > 0) s.heapBytes.append(reinterpret_cast<const char*>(p.Data()), size_t(size));
+}
+
+// The heap as lines: each page's record and the first bytes of its memory in hex, for the first
+// pages only (a report of a difference, not a dump).
+std::string DescribeHeap(const LoopState& s) {
+  constexpr size_t kPagesShown = 200;
+  constexpr int32_t kBytesShown = 64;
   static const char kDigits[] = "0123456789abcdef";
-  const uint8_t* data = p.Data();
-  out += " ";
-  for (int32_t i = 0; data && i < p.m_memory.m_size; ++i) {
-    out += kDigits[data[i] >> 4];
-    out += kDigits[data[i] & 15];
+  std::string out;
+  size_t at = 0;
+  for (size_t i = 0; i + LoopState::kHeapRecord <= s.heapRecords.size();
+       i += LoopState::kHeapRecord) {
+    const std::vector<int32_t> record(
+        s.heapRecords.begin() + ptrdiff_t(i),
+        s.heapRecords.begin() + ptrdiff_t(i + LoopState::kHeapRecord));
+    const int32_t size = record.back();
+    if (i / LoopState::kHeapRecord < kPagesShown) {
+      out += "heap " + List(record) + " ";
+      for (int32_t k = 0; k < size && k < kBytesShown && at + size_t(k) < s.heapBytes.size(); ++k) {
+        const uint8_t b = uint8_t(s.heapBytes[at + size_t(k)]);
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+      }
+      out += size > kBytesShown ? "...\n" : "\n";
+    }
+    at += size_t(size);
   }
+  if (s.heapRecords.size() / LoopState::kHeapRecord > kPagesShown) out += "heap ...\n";
   return out;
 }
 
@@ -51,7 +75,7 @@ LoopState CaptureLoopState(halm3vm::CDorvyVM& vm, std::vector<std::string> repor
   }
   s.tableSize = vm.Pages().TableSize();
   for (int32_t n = 0; n < s.tableSize; ++n)
-    if (const halm3vm::CPage* p = vm.Pages().GetPage(n)) s.heap.push_back(HeapEntry(n, *p));
+    if (const halm3vm::CPage* p = vm.Pages().GetPage(n)) AddHeapEntry(s, n, *p);
   s.nextSerial = vm.Pages().NextSerial();
   s.pooled = vm.Pages().PooledCount();
   s.codeOffset = vm.CodeOffset();
@@ -67,7 +91,7 @@ std::string DescribeLoopState(const LoopState& s) {
                     List(s.kinds) + " returns " + List(s.returns) + " this " + List(s.thisPages) +
                     "\n";
   for (const auto& page : s.localPages) out += "page " + List(page) + "\n";
-  for (const std::string& entry : s.heap) out += "heap " + entry + "\n";
+  out += DescribeHeap(s);
   out += "table " + std::to_string(s.tableSize) + " serial " + std::to_string(s.nextSerial) +
          " pooled " + std::to_string(s.pooled) + " offset " + std::to_string(s.codeOffset) +
          " capacity " + std::to_string(s.stackCapacity) + " state " + std::to_string(s.runState) +

@@ -16,9 +16,13 @@ struct LoopState {
   // Per entry of the local-page stack: number, serial, reference count, owner, plain flag, slot
   // count, the cells, then the slot types.
   std::vector<std::vector<int32_t>> localPages;
-  // Every live page of the table: number, kind, serial, reference count, owner, array shape,
-  // then its memory in hex (globals, strings, arrays, structs and delegates alike).
-  std::vector<std::string> heap;
+  // Every live page of the table (globals, strings, arrays, structs and delegates alike), in
+  // table order: kHeapRecord cells each (number, kind, serial, reference count, owner, array
+  // shape, byte count), and all their memory one after another. Flat, so that a heap of a
+  // million pages is captured and compared quickly.
+  static constexpr size_t kHeapRecord = 12;
+  std::vector<int32_t> heapRecords;
+  std::string heapBytes;
   int32_t tableSize = 0, nextSerial = 0, pooled = 0, codeOffset = 0, runState = 0;
   int32_t stackCapacity = 0;
   bool running = false;
