@@ -103,6 +103,7 @@ class FuzzRun {
     m_main.m_vm = m_vm;
     return m_vm && m_vm->Init(&m_main, &m_main);
   }
+  bool HasVM() const { return m_vm != nullptr; }
   CDorvyVM& vm() { return *static_cast<CDorvyVM*>(m_vm); }
   omrtest::LoopState Capture() { return omrtest::CaptureLoopState(vm(), m_boxes.Texts()); }
 
@@ -122,7 +123,7 @@ std::vector<omrtest::LoopState> RunFrames(bool byteLoop, VmRunMode mode) {
   FuzzRun run(kVmRunFrames);
   std::vector<omrtest::LoopState> states;
   if (!run.Start(byteLoop)) {
-    states.push_back(run.Capture());
+    if (run.HasVM()) states.push_back(run.Capture());
     return states;
   }
   if (mode == VmRunMode::kWholeRun) {
