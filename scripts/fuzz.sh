@@ -6,7 +6,7 @@
 # where the replay tests of the normal build run it; the script then exits 1.
 #   scripts/fuzz.sh SECONDS [target...]   targets: zpk ex_binary ex_text program start_ini stores
 #                                         qnt bmp png tga slk wav ogg parts parts_tree parts_state resume
-#                                         group_file ivex movie_picture dcf font_pack
+#                                         group_file ivex movie_picture dcf font_pack vm_run
 # OMR_FUZZ_JOBS targets run at a time (default 3).
 set -euo pipefail
 usage="usage: scripts/fuzz.sh SECONDS [target...]"
@@ -21,7 +21,7 @@ jobs=${OMR_FUZZ_JOBS:-3}
 area_of() {
   case $1 in
     zpk | ex_binary | ex_text | stores) echo data ;;
-    program | resume | group_file) echo vm ;;
+    program | resume | group_file | vm_run) echo vm ;;
     start_ini) echo app ;;
     qnt | bmp | png | tga | slk | dcf) echo graphics ;;
     font_pack) echo sprite ;;
@@ -34,7 +34,7 @@ area_of() {
 }
 
 all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree parts_state resume
-  group_file ivex movie_picture dcf font_pack)
+  group_file ivex movie_picture dcf font_pack vm_run)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for t in "${targets[@]}"; do

@@ -48,6 +48,8 @@ int RunPartsTree(const uint8_t* data, size_t size);
 // A saved parts state (PartsStateInput) loaded into an engine and run for a frame; a state that
 // loads must save to bytes that load and save again to the same bytes.
 int RunPartsState(const uint8_t* data, size_t size);
+// Programs that run (VmRunStructuredInput, VmRunRawInput).
+int RunVmRun(const uint8_t* data, size_t size);
 
 // The targets by name (the fuzz_<name> programs and the fuzz_cases/<name> folders).
 struct Target {
@@ -144,5 +146,17 @@ std::vector<uint8_t> DcfFileOf(const uint8_t* data, size_t size);
 std::vector<uint8_t> PartsStateInput(bool packedByHarness, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> PartsTreeInput(bool activity, bool keepLinks, uint8_t version,
                                     const std::vector<uint8_t>& image);
+// VM run: first byte even, the rest are the choices the harness builds a program from (run on
+// the decoded loop and on the byte loop alone, which must agree): bit 1 clear, frame by frame,
+// compared after every frame; set, one whole run of the run loop under a budget of message
+// pumps, compared at its end. Odd: the rest is the code of main in a program with valid
+// declarations, run in the debug loop's single steps under a step budget.
+enum class VmRunMode : uint8_t { kFrames, kWholeRun };
+std::vector<uint8_t> VmRunStructuredInput(const std::vector<uint8_t>& choices,
+                                          VmRunMode mode = VmRunMode::kFrames);
+std::vector<uint8_t> VmRunRawInput(const std::vector<uint8_t>& code);
+// The structured form's check without the abort: empty when both loops left the same state after
+// every frame, else both states of the first frame that differs.
+std::string VmRunLoopDifference(const uint8_t* choices, size_t size, VmRunMode mode);
 
 }  // namespace omrfuzz

@@ -25,7 +25,8 @@ std::vector<Target> Targets() {
           {"ivex", RunIvex},
           {"movie_picture", RunMoviePicture},
           {"dcf", RunDcf},
-          {"font_pack", RunFontPack}};
+          {"font_pack", RunFontPack},
+          {"vm_run", RunVmRun}};
 }
 
 }  // namespace omrfuzz

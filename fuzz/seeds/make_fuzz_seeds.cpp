@@ -415,6 +415,7 @@ int main(int argc, char** argv) {
   ok = WriteCGTextSeeds(root) && ok;
   ok = WritePartsTreeSeeds(root) && ok;
   ok = WritePartsStateSeeds(root) && ok;
+  ok = WriteVmRunSeeds(root) && ok;
   for (const SeedFolder* s : {&zpk, &exBinary, &exText, &program, &startIni, &stores})
     if (s->Failed()) ok = false;
   return ok ? 0 : 1;

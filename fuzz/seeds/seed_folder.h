@@ -47,5 +47,7 @@ bool WriteCGTextSeeds(const std::filesystem::path& root);   // dcf, font_pack
 bool WritePartsTreeSeeds(const std::filesystem::path& root);
 // parts_state
 bool WritePartsStateSeeds(const std::filesystem::path& root);
+// vm_run
+bool WriteVmRunSeeds(const std::filesystem::path& root);
 
 }  // namespace omrfuzz

@@ -161,6 +161,12 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   static bool ByteLoopDefault() { return s_byteLoopDefault; }
   const CDecodedCode& DecodedCode() const { return m_decoded; }
 
+  // How system.Sleep waits: the real wait unless a fuzzer or test hands in one that does not
+  // (a script asking for a long sleep must not stall them). Null restores the real wait.
+  using SleepFunction = void (*)(int32_t ms);
+  static void SetSleepFunction(SleepFunction sleep) { s_sleep = sleep; }
+  static SleepFunction SleepFunctionInUse() { return s_sleep; }
+
   /* ===== the call profiler (vm_profiler.cpp) ===== */
 
   // mode 1: started by the debug keys (stopped when they are let go), 0: by the script. False
@@ -437,6 +443,7 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   uint32_t m_frameEpoch = 0;
   bool m_byteLoopOnly = s_byteLoopDefault;
   static inline bool s_byteLoopDefault = false;
+  static inline SleepFunction s_sleep = nullptr;
   const uint8_t* m_codeStart = nullptr;
   const uint8_t* m_codeEnd = nullptr;
   const uint8_t* m_ip = nullptr;

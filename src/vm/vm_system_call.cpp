@@ -433,7 +433,11 @@ bool CSystemCalls::PumpMessages(CDorvyVM& vm, const SystemCallEntry&) {
 
 bool CSystemCalls::Sleep(CDorvyVM& vm, const SystemCallEntry&) {
   const int32_t ms = vm.m_stack.Pop();
-  if (ms >= 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  if (ms < 0) return true;
+  if (CDorvyVM::SleepFunctionInUse())
+    CDorvyVM::SleepFunctionInUse()(ms);
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   return true;
 }
 
