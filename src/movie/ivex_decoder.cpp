@@ -6,6 +6,7 @@
 
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
+#include "platform/file_image.h"
 
 namespace movie {
 
@@ -58,13 +59,19 @@ bool CIvexDecoder::ReadHeader() {
   uint32_t size = 0;
   if (!ReadUInt(m_file, size) || int64_t(size) > Remaining(m_file)) return false;
   std::vector<uint8_t> block(size);
-  if (!m_file.Read(block.data(), size) || !m_header.Parse(block.data(), block.size())) return false;
-  if (m_header.m_version != kIvexVersion) {
+  if (!m_file.Read(block.data(), size)) return false;
+  // The version is checked before the rest is parsed: another version's block may be laid out
+  // (and sized) otherwise, and is still refused with the version message.
+  fileimage::CFileImageAnalyser in(block.data(), block.size());
+  int32_t version = 0;
+  if (!in.ReadInt(version)) return false;
+  if (version != kIvexVersion) {
     DebugPrint(
         platform::Sys("IVEX バージョン3 以外のファイルはサポートしていません【version=%d】\n"),
-        m_header.m_version);
+        version);
     return false;
   }
+  if (!m_header.Parse(block.data(), block.size())) return false;
   if (m_header.m_width > kMaxPictureSize || m_header.m_height > kMaxPictureSize) {
     DebugPrint(platform::Sys("IVEX 画像サイズが大きすぎます【width=%d height=%d】\n"),
                m_header.m_width, m_header.m_height);

@@ -100,7 +100,15 @@ TEST(IvexPlayerTest, OpenRefusesDamagedFiles) {
     EXPECT_FALSE(player.Open(rig.Write("bad.ivx", spec).c_str(), 3, -1)) << c.name;
     if (c.message) EXPECT_TRUE(debug.Contains(c.message)) << c.name << ": " << debug.Text();
   }
+  // Another version whose header block is shorter than version 3's still gets the message.
+  debug.Clear();
+  const std::vector<uint8_t> shortV2 = {'I', 'V', 'E', 'X', 4,   0,   0, 0, 2, 0,
+                                        0,   0,   'S', 'O', 'N', 'D', 0, 0, 0, 0};
   CIvexPlayer player;
+  EXPECT_FALSE(player.Open(rig.Write("v2.ivx", shortV2).c_str(), 3, -1));
+  EXPECT_TRUE(
+      debug.Contains("IVEX バージョン3 以外のファイルはサポートしていません【version=2】\n"))
+      << debug.Text();
   EXPECT_FALSE(player.Open(rig.Write("x", std::vector<uint8_t>()).c_str(), 3, -1));
   EXPECT_FALSE(player.Open("no such movie.ivx", 3, -1));
   EXPECT_FALSE(player.Open(nullptr, 3, -1));
