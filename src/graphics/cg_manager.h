@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "data/zpk_interface.h"
 #include "graphics/cg_cache.h"
@@ -36,7 +37,9 @@ class CDebugCGLoader {
   ISurface* Load(const std::string& name, IDecodeCG* decoder, ISurfaceFactory* factory) const;
 
  private:
-  void Scan(const std::string& folder);
+  // open: the real host paths of the folders being scanned, so that a folder link back up the
+  // tree is not followed round and round.
+  void Scan(const std::string& folder, std::vector<std::string>& open);
   void Register(const std::string& path);
 
   bool m_enabled = false;

@@ -1,6 +1,8 @@
 // CDebugCGLoader: the development folders' scan, duplicate report and loading with the alpha
 // companion of the "sp" folder.
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "graphics/cg_manager.h"
@@ -8,6 +10,7 @@
 #include "platform/debug_output.h"
 #include "platform/file_util.h"
 #include "platform/find_file.h"
+#include "platform/path_resolver.h"
 #include "platform/text_util.h"
 
 namespace cgmanager {
@@ -28,6 +31,14 @@ bool MayLeaveFolder(const std::string& name) {
     if (name[i] == '\\' || name[i] == '/') return true;
   }
   return false;
+}
+
+// The folder's host path with every link resolved; empty when it cannot be found.
+std::string RealFolder(const std::string& folder) {
+  std::error_code error;
+  const std::filesystem::path real =
+      std::filesystem::canonical(platform::ResolvePath(folder), error);
+  return error ? std::string() : real.string();
 }
 
 ISurface* DecodeFile(const std::string& path, IDecodeCG* decoder) {
@@ -69,11 +80,17 @@ ISurface* CombineAlpha(ISurface* cg, ISurface* companion, ISurfaceFactory* facto
 bool CDebugCGLoader::Init(bool enabled, const std::string& folder) {
   m_files.clear();
   m_enabled = enabled;
-  if (enabled) Scan(folder);
+  std::vector<std::string> open;
+  if (enabled) Scan(folder, open);
   return true;
 }
 
-void CDebugCGLoader::Scan(const std::string& folder) {
+void CDebugCGLoader::Scan(const std::string& folder, std::vector<std::string>& open) {
+  const std::string real = RealFolder(folder);
+  if (!real.empty()) {
+    if (std::find(open.begin(), open.end(), real) != open.end()) return;
+    open.push_back(real);
+  }
   std::vector<std::string> names;
   filesystem::ListFiles(folder, names);
   std::vector<std::string> paths;
@@ -84,7 +101,8 @@ void CDebugCGLoader::Scan(const std::string& folder) {
   paths.clear();
   for (const std::string& name : names) paths.push_back(PathToLower(folder + "\\" + name));
   std::sort(paths.begin(), paths.end());
-  for (const std::string& path : paths) Scan(path);
+  for (const std::string& path : paths) Scan(path, open);
+  if (!real.empty()) open.pop_back();
 }
 
 void CDebugCGLoader::Register(const std::string& path) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,21 @@ TEST(CGManagerTest, CompanionNeedsAMatchingPictureAndAPlainName) {
   RefPtr<ISurface> withAlpha = rig.Load("ev01");
   ASSERT_TRUE(withAlpha);
   EXPECT_EQ(GetPixel(withAlpha.get(), 0, 0), (Rgba{1, 2, 3, 66}));
+}
+
+TEST(CGManagerTest, FolderLinksBackUpTheTreeAreNotScannedAgain) {
+  omrtest::CGRig rig;
+  rig.Write("DebugData/01_First/CG/bg01.qnt", RedQnt());
+  rig.Write("elsewhere/ch01.qnt", RedQnt());
+  const std::filesystem::path cg = rig.Host() / "DebugData" / "01_First" / "CG";
+  std::filesystem::create_directory_symlink(".", cg / "again");  // a loop
+  std::filesystem::create_directory_symlink(rig.Host() / "elsewhere", cg / "linked");
+  omrtest::DebugCapture debug;
+  ASSERT_TRUE(rig.Start(true));
+  // Scanning through the loop would register every file again, one duplicate line each time.
+  EXPECT_TRUE(debug.Pieces().empty());
+  EXPECT_TRUE(rig.Load("bg01"));
+  EXPECT_TRUE(rig.Manager().ExistsCG("ch01"));  // a link elsewhere is still scanned
 }
 
 TEST(CGManagerTest, DevelopmentFoldersAreIgnoredOutsideDebugMode) {
