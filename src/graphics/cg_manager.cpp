@@ -84,7 +84,8 @@ ISurface* CCGManager::LoadFromArchive(const std::string& name) {
   ISurface* surface = nullptr;
   if (size >= 4 && std::memcmp(data, "dcf ", 4) == 0) {
     const std::string key = zpkfactory::MakeNameKey(name);
-    if (m_decoding.insert(key).second) {
+    // A chain of distinct pictures from a hostile archive must not exhaust the stack either.
+    if (m_decoding.size() < kMaxDcfChain && m_decoding.insert(key).second) {
       surface = CDCFDecoder::Decode(data, size, m_decoder,
                                     [this](const std::string& base) { return LoadCG(base); });
       m_decoding.erase(key);

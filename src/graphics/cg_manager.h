@@ -90,6 +90,7 @@ class CCGManager : public IInterface {
   // Archive keys of the DCF pictures being decoded: a base chain that comes back to one of
   // them fails instead of recursing without end.
   std::set<std::string> m_decoding;
+  static constexpr size_t kMaxDcfChain = 64;  // DCF pictures being decoded at once
 };
 
 // The global manager: a new one replaces the previous (always true); the supplier is kept for

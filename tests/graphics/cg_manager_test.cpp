@@ -113,6 +113,22 @@ TEST(CGManagerTest, DcfBaseChainsBackToItselfGiveNull) {
   EXPECT_EQ(GetPixel(top.get(), 0, 0), (Rgba{200, 0, 0, 128}));
 }
 
+// Each picture of a chain decodes its base first: a chain of 64 DCF pictures loads, a longer one
+// (a hostile archive could hold thousands) fails instead of exhausting the stack.
+TEST(CGManagerTest, DcfChainsLongerThanSixtyFourFail) {
+  omrtest::CGRig rig;
+  omrtest::ZpkWriter archive;
+  archive.Add("c0", RedQnt());
+  for (int i = 1; i <= 65; ++i)
+    archive.Add("c" + std::to_string(i), DcfOver("c" + std::to_string(i - 1)));
+  rig.WriteArchive(archive);
+  ASSERT_TRUE(rig.Start());
+  EXPECT_FALSE(rig.Load("c65"));
+  RefPtr<ISurface> top = rig.Load("c64");
+  ASSERT_TRUE(top);
+  EXPECT_EQ(GetPixel(top.get(), 0, 0), (Rgba{200, 0, 0, 128}));
+}
+
 TEST(CGManagerTest, DevelopmentFoldersInDebugMode) {
   omrtest::CGRig rig;
   omrtest::ZpkWriter archive;
