@@ -71,7 +71,7 @@ void MatrixRotationY(Matrix4& m, float degrees) {
 }
 void MatrixRotationZ(Matrix4& m, float degrees) { SetRotation(m, degrees, 0, 1); }
 
-bool MatrixInverse(const Matrix4& self, Matrix4& out) {
+float MatrixAdjugate(const Matrix4& self, Matrix4& out) {
   const auto& a = self.m;
   // 2 x 2 minors of the upper (s) and lower (b) two rows, by column pair.
   const float s0 = a[0][0] * a[1][1] - a[0][1] * a[1][0];
@@ -92,10 +92,6 @@ bool MatrixInverse(const Matrix4& self, Matrix4& out) {
   r[1][0] = -a[1][0] * b5 + a[1][2] * b2 - a[1][3] * b1;
   r[2][0] = a[1][0] * b4 - a[1][1] * b2 + a[1][3] * b0;
   r[3][0] = -a[1][0] * b3 + a[1][1] * b1 - a[1][2] * b0;
-  // Expansion along the first row.
-  const float det = a[0][0] * r[0][0] + a[0][1] * r[1][0] + a[0][2] * r[2][0] + a[0][3] * r[3][0];
-  if (det == 0.0f || !std::isfinite(det)) return false;
-
   r[0][1] = -a[0][1] * b5 + a[0][2] * b4 - a[0][3] * b3;
   r[0][2] = a[3][1] * s5 - a[3][2] * s4 + a[3][3] * s3;
   r[0][3] = -a[2][1] * s5 + a[2][2] * s4 - a[2][3] * s3;
@@ -108,10 +104,20 @@ bool MatrixInverse(const Matrix4& self, Matrix4& out) {
   r[3][1] = a[0][0] * b3 - a[0][1] * b1 + a[0][2] * b0;
   r[3][2] = -a[3][0] * s3 + a[3][1] * s1 - a[3][2] * s0;
   r[3][3] = a[2][0] * s3 - a[2][1] * s1 + a[2][2] * s0;
+  // Expansion along the first row.
+  const float det = a[0][0] * r[0][0] + a[0][1] * r[1][0] + a[0][2] * r[2][0] + a[0][3] * r[3][0];
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) out.m[i][j] = r[i][j];
+  return det;
+}
 
+bool MatrixInverse(const Matrix4& self, Matrix4& out) {
+  Matrix4 adjugate;
+  const float det = MatrixAdjugate(self, adjugate);
+  if (det == 0.0f || !std::isfinite(det)) return false;
   const float invDet = 1.0f / det;
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) out.m[i][j] = r[i][j] * invDet;
+    for (int j = 0; j < 4; ++j) out.m[i][j] = adjugate.m[i][j] * invDet;
   return true;
 }
 

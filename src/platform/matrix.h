@@ -38,6 +38,9 @@ void MatrixRotationZ(Matrix4& m, float degrees);
 // out := the inverse of self (out may be self). A singular matrix has no inverse: the answer is
 // false and out is left unchanged.
 bool MatrixInverse(const Matrix4& self, Matrix4& out);
+// out := the adjugate of self (the transposed cofactors; out may be self); answers the
+// determinant, so that the inverse is out divided by it.
+float MatrixAdjugate(const Matrix4& self, Matrix4& out);
 
 // The rotation of the upper 3 x 3 part of m.
 void QuaternionFromMatrix(const Matrix4& m, Quaternion& out);
