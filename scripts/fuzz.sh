@@ -6,7 +6,7 @@
 # where the replay tests of the normal build run it; the script then exits 1.
 #   scripts/fuzz.sh SECONDS [target...]   targets: zpk ex_binary ex_text program start_ini stores
 #                                         qnt bmp png tga slk wav ogg parts parts_tree parts_state resume
-#                                         group_file ivex movie_picture dcf font_pack vm_run
+#                                         group_file ivex movie_picture dcf font_pack vm_run litp
 # OMR_FUZZ_JOBS targets run at a time (default 3).
 set -euo pipefail
 usage="usage: scripts/fuzz.sh SECONDS [target...]"
@@ -29,12 +29,13 @@ area_of() {
     parts) echo parts ;;
     ivex | movie_picture) echo movie ;;
     parts | parts_tree | parts_state) echo parts ;;
+    litp) echo engine3d ;;
     *) return 1 ;;
   esac
 }
 
 all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree parts_state resume
-  group_file ivex movie_picture dcf font_pack vm_run)
+  group_file ivex movie_picture dcf font_pack vm_run litp)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for t in "${targets[@]}"; do

@@ -50,6 +50,8 @@ int RunPartsTree(const uint8_t* data, size_t size);
 int RunPartsState(const uint8_t* data, size_t size);
 // Programs that run (VmRunStructuredInput, VmRunRawInput).
 int RunVmRun(const uint8_t* data, size_t size);
+// A light parameter block; one that reads must write back as the same bytes.
+int RunLitp(const uint8_t* data, size_t size);
 
 // The targets by name (the fuzz_<name> programs and the fuzz_cases/<name> folders).
 struct Target {

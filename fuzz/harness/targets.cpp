@@ -26,7 +26,8 @@ std::vector<Target> Targets() {
           {"movie_picture", RunMoviePicture},
           {"dcf", RunDcf},
           {"font_pack", RunFontPack},
-          {"vm_run", RunVmRun}};
+          {"vm_run", RunVmRun},
+          {"litp", RunLitp}};
 }
 
 }  // namespace omrfuzz
