@@ -345,7 +345,11 @@ void CMainWindow::OnMessage(const WindowMessage& message) {
       OnActivate(message);
       break;
     case WM_CLOSE:
-      OnClose();
+      // A signal ends the run as the close command does; only a person's close asks first.
+      if (message.lParam == kFromHostQuit)
+        Shutdown();
+      else
+        OnClose();
       break;
     case WM_KEYDOWN:
       m_input.OnKeyDown(int32_t(message.wParam), *m_window);

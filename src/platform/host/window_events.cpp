@@ -45,8 +45,10 @@ void WindowEventQueue::Translate(const HostEvent& event) {
             MakeLParam(event.x, event.y)});
       break;
     case HostEventKind::kClose:
-    case HostEventKind::kQuit:
       Post({WM_CLOSE, 0, 0});
+      break;
+    case HostEventKind::kQuit:
+      Post({WM_CLOSE, 0, kFromHostQuit});
       break;
     case HostEventKind::kFocusGained:
       Post({WM_ACTIVATE, WA_ACTIVE, 0});
