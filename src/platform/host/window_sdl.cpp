@@ -258,8 +258,17 @@ void SDLWindow::DeliverHostEvent(const HostEvent& event) {
       if (event.kind == HostEventKind::kUserResized) return;
       break;
     case HostEventKind::kKeyDown:
+      // An open menu takes the keyboard: Escape closes it, other keys are not the game's.
+      if (m_strip && m_strip->IsMenuOpen()) {
+        if (event.virtualKey == VK_ESCAPE) m_strip->CloseMenus();
+        return;
+      }
       // No system menu: Alt+Space opens the strip's stand-in.
       if (m_strip && event.alt && event.virtualKey == VK_SPACE) m_strip->OpenSystemMenu();
+      break;
+    case HostEventKind::kText:
+    case HostEventKind::kTextEditing:
+      if (m_strip && m_strip->IsMenuOpen()) return;
       break;
     default:
       break;
