@@ -167,6 +167,10 @@ class SDLWindow : public Window, private SDLEventTarget {
   int32_t m_lastTop = 0;
   int32_t m_lastWidth = 0;
   int32_t m_lastHeight = 0;
+  // The sides of the drag under way (see DeliverResize) and when its last event came.
+  int m_dragHorizontal = 0;
+  int m_dragVertical = 0;
+  uint64_t m_lastDragTicks = 0;
   WindowEventQueue m_queue;
   bool m_presented = false;  // a frame has been shown since the window was made
 };
@@ -299,17 +303,19 @@ bool SDLWindow::DeliverToStrip(const HostEvent& event) {
 
 namespace {
 
-// The edge a user dragged, from how the outer rectangle changed.
-int32_t InferEdge(bool widthChanged, bool leftMoved, bool heightChanged, bool topMoved) {
+// Resize events closer together than this belong to one drag.
+constexpr uint64_t kDragGapMs = 1000;
+
+// The edge a user dragged from the sides seen moving in the drag so far: horizontal 0 none,
+// 1 left, 2 right; vertical 0 none, 1 top, 2 bottom.
+int32_t DraggedEdge(int horizontal, int vertical) {
   constexpr int32_t kEdges[3][3] = {
       // no vertical change, top, bottom
       {8, 3, 6},  // no horizontal change
       {1, 4, 7},  // left
       {2, 5, 8},  // right
   };
-  int h = widthChanged ? (leftMoved ? 1 : 2) : 0;
-  int v = heightChanged ? (topMoved ? 1 : 2) : 0;
-  return kEdges[h][v];
+  return kEdges[horizontal][vertical];
 }
 
 }  // namespace
@@ -323,10 +329,19 @@ void SDLWindow::DeliverResize(const HostEvent& event) {
     if (event.x == m_setWidth && event.y == m_setHeight) return;
     int left = 0, top = 0;
     SDL_GetWindowPosition(m_window, &left, &top);
+    // The host names no edge: a side counts as dragged once its size changed from the last one
+    // set, and stays so for the rest of the drag. The other side keeps the size the runtime
+    // set, so a side drag stays one; a corner drag whose pointer rests (the host sending the
+    // same size again) or moves along one axis for a while stays a corner drag.
+    const uint64_t now = SDL_GetTicks64();
+    if (now - m_lastDragTicks > kDragGapMs) m_dragHorizontal = m_dragVertical = 0;
+    m_lastDragTicks = now;
+    if (m_dragHorizontal == 0 && event.x != m_lastWidth)
+      m_dragHorizontal = left != m_lastLeft ? 1 : 2;
+    if (m_dragVertical == 0 && event.y != m_lastHeight) m_dragVertical = top != m_lastTop ? 1 : 2;
     HostEvent sizing;
     sizing.kind = HostEventKind::kUserResized;
-    sizing.delta = InferEdge(event.x != m_lastWidth, left != m_lastLeft, event.y != m_lastHeight,
-                             top != m_lastTop);
+    sizing.delta = DraggedEdge(m_dragHorizontal, m_dragVertical);
     sizing.left = left;
     sizing.top = top;
     sizing.right = left + event.x;
