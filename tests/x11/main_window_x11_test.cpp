@@ -113,7 +113,6 @@ TEST_F(MainWindowX11Test, AFastCornerDragEndsAtTheCornerSize) {
     event.right = l + clientWidth;
     event.bottom = t + strip + clientHeight;
     ASSERT_TRUE(host.InjectEvent(event));
-    Settle();
   };
   struct Step {
     int32_t dragWidth, dragHeight;  // the client the pointer asks for
@@ -127,7 +126,14 @@ TEST_F(MainWindowX11Test, AFastCornerDragEndsAtTheCornerSize) {
   for (const Step& step : steps) {
     SCOPED_TRACE(testing::Message() << step.dragWidth << " x " << step.dragHeight);
     ASSERT_NO_FATAL_FAILURE(drag(step.dragWidth, step.dragHeight));
+    // The steps of a drag follow closely: pump only until the bent size has arrived.
     int32_t w = 0, h = 0;
+    for (int i = 0; i < 200; ++i) {
+      m_window.PumpMessages(5);
+      ASSERT_TRUE(host.GetClientSize(&w, &h));
+      if (w == step.width && h == step.height) break;
+    }
+    for (int i = 0; i < 10; ++i) m_window.PumpMessages(5);  // and it stays
     ASSERT_TRUE(host.GetClientSize(&w, &h));
     EXPECT_EQ(w, step.width);
     EXPECT_EQ(h, step.height);

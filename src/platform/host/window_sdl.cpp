@@ -304,7 +304,7 @@ bool SDLWindow::DeliverToStrip(const HostEvent& event) {
 namespace {
 
 // Resize events closer together than this belong to one drag.
-constexpr uint64_t kDragGapMs = 1000;
+constexpr uint64_t kDragGapMs = 1500;
 
 // The edge a user dragged from the sides seen moving in the drag so far: horizontal 0 none,
 // 1 left, 2 right; vertical 0 none, 1 top, 2 bottom.
