@@ -105,4 +105,27 @@ void ApplyCommandLine(std::string_view commandLine, CommandLineOptions& options)
   }
 }
 
+ArgumentCheck CheckArguments(const std::vector<std::string_view>& arguments) {
+  for (std::string_view arg : arguments) {
+    if (arg == "-h" || arg == "--help") return {ArgumentRequest::kHelp, std::string(arg)};
+    if (arg == "--version") return {ArgumentRequest::kVersion, std::string(arg)};
+    const bool option = arg.size() >= 3 && arg[2] == '=';
+    if (!arg.empty() && arg[0] == '-' && !option)
+      return {ArgumentRequest::kUsageError, std::string(arg)};
+  }
+  return {};
+}
+
+const char* UsageText() {
+  return "Usage: omrelrun [-D=plugin-folder] [-H=ide-window] [-P=process-id]\n"
+         "Runs the game of the current folder (or of the runtime's own folder when the current\n"
+         "one holds no OmrelStart.ini).\n"
+         "  -D=folder   loads the ini's plug-in modules from this folder\n"
+         "  -H=hex      the development environment's window\n"
+         "  -P=id       waits until that process has ended before starting\n"
+         "  -h, --help  prints this text\n"
+         "  --version   prints the runtime's version\n"
+         "Options may also start with '/' (/D=folder).\n";
+}
+
 }  // namespace halm0

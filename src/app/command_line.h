@@ -46,4 +46,17 @@ struct CommandLineOptions {
 // Other keys and plain texts are ignored.
 void ApplyCommandLine(std::string_view commandLine, CommandLineOptions& options);
 
+// What the executable's own arguments ask before anything starts. "-h" and "--help" ask for the
+// usage, "--version" for the version; any other argument that starts with "-" and is not an
+// option "-K=value" is a usage error. Plain texts and "/" arguments go on to the command line.
+// The first argument that decides wins.
+enum class ArgumentRequest { kRun, kHelp, kVersion, kUsageError };
+struct ArgumentCheck {
+  ArgumentRequest request = ArgumentRequest::kRun;
+  std::string argument;  // the argument that decided (the bad one for a usage error)
+};
+ArgumentCheck CheckArguments(const std::vector<std::string_view>& arguments);
+// The usage text, in English (standard output is no message box).
+const char* UsageText();
+
 }  // namespace halm0

@@ -1,11 +1,12 @@
 // Entry point of the runtime: run in a game folder.
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/main_system.h"
 #include "app/version.h"
 #include "platform/codepage.h"
@@ -36,11 +37,21 @@ std::string JoinCommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) {
+  std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const halm0::ArgumentCheck check = halm0::CheckArguments(arguments);
+  switch (check.request) {
+    case halm0::ArgumentRequest::kHelp:
+      std::fputs(halm0::UsageText(), stdout);
+      return 0;
+    case halm0::ArgumentRequest::kVersion:
       std::printf("omrelrun %s\n", halm0::RuntimeVersion());
       return 0;
-    }
+    case halm0::ArgumentRequest::kUsageError:
+      std::fprintf(stderr, "omrelrun: unknown option '%s'\nTry 'omrelrun --help'.\n",
+                   check.argument.c_str());
+      return 2;
+    case halm0::ArgumentRequest::kRun:
+      break;
   }
   std::error_code ec;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);

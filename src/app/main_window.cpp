@@ -278,8 +278,12 @@ bool CMainWindow::PumpMessages(uint32_t idleWaitMs) {
       command = TranslateAccelerator(message, (m_host->input.GetKeyState(VK_SHIFT) & 0x80) != 0,
                                      (m_host->input.GetKeyState(VK_CONTROL) & 0x80) != 0);
     }
+    // The characters of a key an accelerator took are not typed, as no translation makes them.
+    if (message.message != WM_CHAR) m_acceleratorKeyText = command != 0;
     if (command != 0)
       OnMessage({WM_COMMAND, uint64_t(command | (kFromAccelerator << 16)), 0});
+    else if (message.message == WM_CHAR && m_acceleratorKeyText)
+      continue;
     else if (m_acceleratorsLoaded && m_host)
       OnMessage(message);
     else
@@ -345,7 +349,11 @@ void CMainWindow::OnMessage(const WindowMessage& message) {
       OnActivate(message);
       break;
     case WM_CLOSE:
-      OnClose();
+      // A signal ends the run as the close command does; only a person's close asks first.
+      if (message.lParam == kFromHostQuit)
+        Shutdown();
+      else
+        OnClose();
       break;
     case WM_KEYDOWN:
       m_input.OnKeyDown(int32_t(message.wParam), *m_window);

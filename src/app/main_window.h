@@ -324,6 +324,7 @@ class CMainWindow : public IShutdown {
   platform::MenuBar m_menu;
   platform::MenuItem m_debugMenu;  // made from the first non-empty list of names
   bool m_acceleratorsLoaded = false;
+  bool m_acceleratorKeyText = false;  // the last key message was an accelerator's
   bool m_presentationEnabled = false;
   bool m_soundActive = false;
   bool m_menuOpen = false;  // one of the host's menus is open (WM_MENUSELECT)

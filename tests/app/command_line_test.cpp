@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/message_capture.h"
@@ -110,6 +111,36 @@ TEST(CommandLineTest, MalformedLineIsIgnoredAsAWhole) {
   EXPECT_FALSE(options.hasIDEWindow);
   EXPECT_FALSE(options.hasWaitProcess);
   EXPECT_EQ(boxes.Count(), 0u);  // not even the bad H is reported
+}
+
+TEST(CommandLineTest, ArgumentsAskForHelpVersionOrAUsageError) {
+  using halm0::ArgumentRequest;
+  struct Case {
+    std::vector<std::string_view> args;
+    ArgumentRequest request;
+    const char* argument;
+  };
+  const Case cases[] = {
+      {{}, ArgumentRequest::kRun, ""},
+      // The start-up's own forms, plain texts and "/" arguments go on to the command line.
+      {{"-D=plugins", "/H=1a", "-P=", "plain", "/home/x", "-X=unknown key"},
+       ArgumentRequest::kRun,
+       ""},
+      {{"-D=x", "--help"}, ArgumentRequest::kHelp, "--help"},
+      {{"-h", "--bogus"}, ArgumentRequest::kHelp, "-h"},
+      {{"--version"}, ArgumentRequest::kVersion, "--version"},
+      {{"--bogus", "--help"}, ArgumentRequest::kUsageError, "--bogus"},
+      {{"-x"}, ArgumentRequest::kUsageError, "-x"},
+      {{"-DLL=x"}, ArgumentRequest::kUsageError, "-DLL=x"},
+      {{"-"}, ArgumentRequest::kUsageError, "-"},
+      {{"-H"}, ArgumentRequest::kUsageError, "-H"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    halm0::ArgumentCheck check = halm0::CheckArguments(c.args);
+    EXPECT_EQ(check.request, c.request);
+    EXPECT_EQ(check.argument, c.argument);
+  }
 }
 
 }  // namespace

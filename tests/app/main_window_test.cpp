@@ -159,6 +159,30 @@ TEST_P(MainWindowTest, CloseWithoutQuestionWhenSettingSixIsOff) {
   EXPECT_TRUE(m_window.IsQuit());
 }
 
+TEST_P(MainWindowTest, CharactersOfAnAcceleratorKeyAreNotTyped) {
+  m_window.InputString().SetAccepting(true);
+  // F11 is the full-screen accelerator; the character arriving with it is no typing, the one
+  // of the next key is.
+  Post(platform::WM_KEYDOWN, platform::VK_F11, 1);
+  Post(platform::WM_CHAR, 'x', 1);
+  Post(platform::WM_KEYDOWN, 'B', 1);
+  Post(platform::WM_CHAR, 'b', 1);
+  for (int i = 0; i < 4; ++i) m_window.PumpMessages();
+  EXPECT_EQ(m_window.InputString().ResultText(), "b");
+}
+
+TEST_P(MainWindowTest, HostQuitClosesWithoutTheQuestion) {
+  omrtest::MessageCapture boxes;
+  boxes.QueueAnswers({platform::IDNO});  // would keep the game going if it were asked
+  Post(platform::WM_CLOSE, 0, platform::kFromHostQuit);
+  m_window.PumpMessages();
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_TRUE(PumpUntilFalse());
+  EXPECT_TRUE(m_window.IsQuit());
+  EXPECT_EQ(m_window.GetExitCode(), 0);
+  EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "WindowSetting.sav"));
+}
+
 TEST_P(MainWindowTest, ResetRequestStopsThePumpOnce) {
   halm0::CReset& reset = m_window.Reset();
   EXPECT_FALSE(reset.IsRequested());

@@ -382,6 +382,72 @@ TEST(RunGameTest, ResetRecreatesTheRunAndStartsTheProgramAgain) {
   EXPECT_NE(boxes[1].find("second run"), std::string::npos);
 }
 
+/* ===== the command line and signals ===== */
+
+TEST(RunGameTest, HelpPrintsUsageAndUnknownOptionsAreUsageErrors) {
+  GameFolder game;  // no game: the arguments decide before anything starts
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* output;  // expected in standard output (empty: nothing there)
+    const char* error;   // expected in standard error (empty: nothing there)
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "Usage: omrelrun", ""},
+      {{"-h", "--bogus"}, 0, "Usage: omrelrun", ""},
+      {{"-D=plugins", "--bogus"}, 2, "", "omrelrun: unknown option '--bogus'"},
+      {{"-x"}, 2, "", "unknown option '-x'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    RunResult run = apptest::RunGame(game.Path(), c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    if (*c.output)
+      EXPECT_NE(run.outputText.find(c.output), std::string::npos) << run.outputText;
+    else
+      EXPECT_EQ(run.outputText, "");
+    if (*c.error)
+      EXPECT_NE(run.errorText.find(c.error), std::string::npos) << run.errorText;
+    else
+      EXPECT_EQ(run.errorText, "");
+  }
+}
+
+TEST(RunGameTest, TermAndIntEndTheRunAsTheCloseCommandWithoutAsking) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    GameFolder game;
+    const std::string name = "Signal" + std::to_string(signal);
+    ASSERT_TRUE(game.WriteIni(Ini(name, name)));
+    // Shows "ready", then pumps frames until the pump answers false.
+    ProgramWriter w;
+    int main = omrtest::BeginMainFunction(w);
+    omrtest::EmitMsgBox(w, "ready");
+    w.PlaceLabel("frame");
+    w.Emit("PUSH", {5});
+    w.Emit("CALLSYS", {21});  // system.Sleep
+    w.Emit("CALLSYS", {20});  // system.PumpMessages
+    w.Emit("JUMP", {Label("frame")});
+    omrtest::EndMainWithExit(w, main);
+    ASSERT_TRUE(game.WriteProgram(w));
+    apptest::SignalOn on{"ready", signal};
+    RunResult run = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, 60, &on);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.errorText;
+    // Only the marker: the quit question is not asked.
+    EXPECT_EQ(run.BoxLines().size(), 1u) << run.errorText;
+    bool saved = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::getenv("HOME")))
+      saved |= entry.path().filename() == "WindowSetting.sav" &&
+               entry.path().parent_path().parent_path().filename() == name;
+    EXPECT_TRUE(saved);
+    // The lock went with the run: the game starts again.
+    RunResult again = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, 60, &on);
+    EXPECT_EQ(again.exitCode, 0) << again.errorText;
+    EXPECT_EQ(again.BoxLines().size(), 1u) << again.errorText;
+  }
+}
+
 /* ===== the sample game ===== */
 
 TEST(RunGameTest, SampleGamePrintsItsGreeting) {

@@ -33,7 +33,8 @@ inline const std::filesystem::path kPatchNoExportDir = OMR_TEST_PATCH_NOEXPORT_D
 struct RunResult {
   int exitCode = -1;  // -1 when the process did not end by itself
   bool timedOut = false;
-  std::string errorText;  // all of standard error
+  std::string errorText;   // all of standard error
+  std::string outputText;  // all of standard output
 
   // The lines "MessageBox[kind] caption: text" whose kind and text match (text in UTF-8 with
   // each line feed written as \n).
@@ -82,14 +83,27 @@ inline std::string BoxText(std::string_view utf8) {
   return out;
 }
 
+// A signal sent to the run once its standard error holds the text.
+struct SignalOn {
+  std::string text;
+  int signal = SIGTERM;
+};
+
 // Runs the program in the folder (its current folder) with the headless environment; kills it
 // after the timeout.
 inline RunResult RunProgram(const std::filesystem::path& program,
                             const std::filesystem::path& folder,
-                            const std::vector<std::string>& args = {}, int timeoutSeconds = 60) {
+                            const std::vector<std::string>& args = {}, int timeoutSeconds = 60,
+                            const SignalOn* signalOn = nullptr) {
   RunResult result;
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return result;
+  int errorFds[2];
+  int outputFds[2];
+  if (pipe2(errorFds, O_CLOEXEC) != 0) return result;
+  if (pipe2(outputFds, O_CLOEXEC) != 0) {
+    close(errorFds[0]);
+    close(errorFds[1]);
+    return result;
+  }
 
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
@@ -116,20 +130,25 @@ inline RunResult RunProgram(const std::filesystem::path& program,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+  posix_spawn_file_actions_adddup2(&actions, outputFds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, errorFds[1], 2);
   pid_t pid = -1;
   int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
+  close(errorFds[1]);
+  close(outputFds[1]);
   if (rc != 0) {
-    close(pipeFds[0]);
+    close(errorFds[0]);
+    close(outputFds[0]);
     return result;
   }
 
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   char buffer[4096];
-  for (;;) {
+  bool signalled = false;
+  pollfd fds[2] = {{errorFds[0], POLLIN, 0}, {outputFds[0], POLLIN, 0}};
+  std::string* texts[2] = {&result.errorText, &result.outputText};
+  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
@@ -137,16 +156,27 @@ inline RunResult RunProgram(const std::filesystem::path& program,
       kill(pid, SIGKILL);
       break;
     }
-    pollfd p{pipeFds[0], POLLIN, 0};
-    int ready = poll(&p, 1, int(left.count()));
+    int ready = poll(fds, 2, int(left.count()));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) continue;
-    ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    result.errorText.append(buffer, size_t(n));
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        close(fds[i].fd);
+        fds[i].fd = -1;  // poll skips it
+        continue;
+      }
+      texts[i]->append(buffer, size_t(n));
+    }
+    if (signalOn && !signalled && result.errorText.find(signalOn->text) != std::string::npos) {
+      signalled = true;
+      kill(pid, signalOn->signal);
+    }
   }
-  close(pipeFds[0]);
+  for (const pollfd& p : fds)
+    if (p.fd >= 0) close(p.fd);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

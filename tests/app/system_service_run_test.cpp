@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/libraries/libraries.h"
 #include "run_game_util.h"
@@ -53,6 +54,38 @@ TEST(SystemServiceRunTest, DeclaredFunctionsRunAndOneTheTableLacksFails) {
   EXPECT_TRUE(run.HasBox("vmerror", apptest::BoxText("【 CALLHLL 】命令\nHLL関数【 NoSuchFunction "
                                                      "】呼び出しに失敗しました")))
       << run.errorText;
+}
+
+TEST(SystemServiceRunTest, ScaledCaptureAsTheFirstStepFillsTheArray) {
+  GameFolder game;
+  ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("G", "RunGameFirstCapture")));
+  ProgramWriter w;
+  const int screen = w.AddGlobal(omrtest::Var("g_screen", halm3vm::VMT_ARRAY_INT, -1, 1));
+  const hll::LibraryTable& table = systemservice::SystemServiceLibrary();
+  int lib = apptest::DeclareLibrary(w, table);
+  int main = omrtest::BeginMainFunction(w);
+  w.Emit("PUSH_GLOBALS");
+  w.Emit("PUSH", {screen});
+  w.Emit("REF");
+  w.Emit("DUP");
+  w.Emit("SP_INC");  // the reference a by-value argument gives the call
+  w.Emit("PUSH", {2});
+  w.Emit("CALLHLL", {lib, apptest::FunctionIndex(table, "CaptureScreenScaled")});
+  apptest::EmitShowInt(w);
+  w.Emit("PUSH_GLOBALS");
+  w.Emit("PUSH", {screen});
+  w.Emit("PUSH", {1});
+  w.Emit("A_NUMOF");
+  apptest::EmitShowInt(w);
+  omrtest::EndMainWithExit(w, main);
+  ASSERT_TRUE(game.WriteProgram(w));
+  RunResult run = RunGame(game.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  // True, then 512 x 384 ints for the default 1024 x 768 view; no other box.
+  std::vector<std::string> boxes = run.BoxLines();
+  ASSERT_EQ(boxes.size(), 2u) << run.errorText;
+  EXPECT_TRUE(run.HasBox("error", "1")) << run.errorText;
+  EXPECT_TRUE(run.HasBox("error", "196608")) << run.errorText;
 }
 
 }  // namespace

@@ -98,4 +98,46 @@ TEST_F(MainWindowX11Test, AUserResizeSettlesAtTheViewRatio) {
   EXPECT_EQ(m_window.GetClientHeight(), 600);
 }
 
+// A corner dragged fast: the host's sizes come one after another, the last one again while the
+// pointer rests. The drag stays a corner drag and ends where one request for that size ends.
+TEST_F(MainWindowX11Test, AFastCornerDragEndsAtTheCornerSize) {
+  platform::Window& host = *m_window.GetPlatformWindow();
+  int32_t l = 0, t = 0, r = 0, b = 0;
+  ASSERT_TRUE(host.GetWindowRect(&l, &t, &r, &b));
+  const int32_t strip = b - t - 768;
+  auto drag = [&](int32_t clientWidth, int32_t clientHeight) {
+    platform::HostEvent event;
+    event.kind = platform::HostEventKind::kUserResized;
+    event.left = l;
+    event.top = t;
+    event.right = l + clientWidth;
+    event.bottom = t + strip + clientHeight;
+    ASSERT_TRUE(host.InjectEvent(event));
+  };
+  struct Step {
+    int32_t dragWidth, dragHeight;  // the client the pointer asks for
+    int32_t width, height;          // the client it gets
+  };
+  const Step steps[] = {
+      {950, 768, 950, 712},  // the pointer first moved sideways only
+      {900, 600, 900, 675},  // then down: a corner
+      {900, 600, 900, 675},  // the host sends the resting pointer's size again
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << step.dragWidth << " x " << step.dragHeight);
+    ASSERT_NO_FATAL_FAILURE(drag(step.dragWidth, step.dragHeight));
+    // The steps of a drag follow closely: pump only until the bent size has arrived.
+    int32_t w = 0, h = 0;
+    for (int i = 0; i < 200; ++i) {
+      m_window.PumpMessages(5);
+      ASSERT_TRUE(host.GetClientSize(&w, &h));
+      if (w == step.width && h == step.height) break;
+    }
+    for (int i = 0; i < 10; ++i) m_window.PumpMessages(5);  // and it stays
+    ASSERT_TRUE(host.GetClientSize(&w, &h));
+    EXPECT_EQ(w, step.width);
+    EXPECT_EQ(h, step.height);
+  }
+}
+
 }  // namespace

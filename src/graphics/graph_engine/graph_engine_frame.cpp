@@ -87,7 +87,9 @@ bool CGraphEngine::ClearAll(uint32_t argb, float) {
 }
 
 bool CGraphEngine::CaptureScreen(ISurface* surface) {
-  if (!surface || !BeginFrame()) return false;
+  // A capture needs the device, not the sprite engine: one made before any frame was drawn
+  // gives the cleared frame.
+  if (!surface || !Initialize() || !BeginFrame()) return false;
   IRenderTexture* target = CreateRenderTexture();
   if (!target) return false;
   if (!target->Create(surface->GetWidth(), surface->GetHeight(), 1, 1, GetMultisampleLevel(),

@@ -94,12 +94,18 @@ bool MenuStrip::FeedButton(int32_t x, int32_t y, bool down) {
   m_mouseY = float(y);
   if (down) {
     m_pressTaken = m_menuOpen || y < m_band;
-    if (m_pressTaken) m_mouseDown = true;
+    if (m_pressTaken) {
+      m_mouseDown = true;
+      m_pressShown = false;
+    }
     return m_pressTaken;
   }
   bool taken = m_pressTaken;
   m_pressTaken = false;
-  if (taken) m_mouseDown = false;
+  if (taken && m_pressShown)
+    m_mouseDown = false;
+  else if (taken)
+    m_releasePending = true;
   return taken;
 }
 
@@ -114,6 +120,7 @@ void MenuStrip::DrawItems(const std::vector<MenuItem>& items, uint32_t message,
       case MenuItem::Kind::kPopup:
         if (ImGui::BeginMenu(text.c_str(), !item.greyed)) {
           DrawItems(item.items, message, messages);
+          if (m_closeMenus) ImGui::CloseCurrentPopup();
           ImGui::EndMenu();
         }
         break;
@@ -136,6 +143,7 @@ bool MenuStrip::BeginFrame(int32_t width, int32_t height) {
   io.DeltaTime = 1.0f / 60.0f;
   io.MousePos = ImVec2(m_mouseX, m_mouseY);
   io.MouseDown[0] = m_mouseDown;
+  m_pressShown = m_mouseDown;
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   return true;
@@ -147,6 +155,11 @@ void MenuStrip::EndFrame(bool open, std::vector<WindowMessage>* messages) {
   if (open != m_menuOpen)
     messages->push_back({WM_MENUSELECT, open ? 0u : 0xFFFF0000u, open ? int64_t(1) : 0});
   m_menuOpen = open;
+  m_closeMenus = false;
+  if (m_releasePending) {
+    m_mouseDown = false;
+    m_releasePending = false;
+  }
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
@@ -168,6 +181,10 @@ void MenuStrip::Draw(int32_t width, int32_t height, std::vector<WindowMessage>* 
   bool systemOpen = ImGui::BeginPopup(kSystemPopup);
   if (systemOpen) {
     DrawItems(m_systemMenu, WM_SYSCOMMAND, messages);
+    if (m_closeMenus) {
+      ImGui::CloseCurrentPopup();
+      systemOpen = false;
+    }
     ImGui::EndPopup();
   }
   EndFrame(systemOpen || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId), messages);
@@ -200,6 +217,7 @@ void MenuStrip::DrawTopEdgeMenu(int32_t width, int32_t height, int32_t top, cons
       if (item.kind != MenuItem::Kind::kPopup) continue;
       if (ImGui::BeginMenu(ToUtf8(item.text).c_str(), !item.greyed)) {
         DrawItems(item.items, WM_COMMAND, &commands);
+        if (m_closeMenus) ImGui::CloseCurrentPopup();
         ImGui::EndMenu();
       }
       ImGui::SameLine();

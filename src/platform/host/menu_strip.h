@@ -38,6 +38,8 @@ class MenuStrip {
   bool FeedMouseMove(int32_t x, int32_t y);
   bool FeedButton(int32_t x, int32_t y, bool down);
   bool IsMenuOpen() const { return m_menuOpen; }
+  // Escape: every open menu closes with the next frame.
+  void CloseMenus() { m_closeMenus = true; }
   // The rows from the window's top that take the mouse: the strip's own height, or the bottom
   // of the top-edge menu in full screen (0 while it is hidden).
   void SetBand(int32_t bottom) { m_band = bottom; }
@@ -70,6 +72,11 @@ class MenuStrip {
   float m_mouseX = -1.0f;
   float m_mouseY = -1.0f;
   bool m_mouseDown = false;
+  // ImGui reads the button once a frame: a press and its release between two frames show as
+  // one frame down (m_pressShown false until then), the release in the next.
+  bool m_pressShown = false;
+  bool m_releasePending = false;
+  bool m_closeMenus = false;
   int32_t m_band = kMenuStripHeight;
 };
 

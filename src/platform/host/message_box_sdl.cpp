@@ -194,6 +194,7 @@ class SDLMessageBoxService : public MessageBoxService {
     SDL_MessageBoxData box{};
     box.flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;  // no icon, as the boxes have none
     Window* owner = MessageBoxOwner();
+    if (owner) owner->PresentFirstFrame();
     box.window = owner ? static_cast<SDL_Window*>(owner->NativeHandle()) : nullptr;
     box.title = title.c_str();
     box.message = message.c_str();

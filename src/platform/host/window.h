@@ -144,6 +144,9 @@ class Window {
   // Draws the strip above the client and shows the frame: after the GPU device has drawn the
   // client, or with a black client when nothing draws it yet (an exposed window's paint).
   virtual void PresentFrame(ClientContent content) { (void)content; }
+  // Before a host box covers the window: one that has shown no frame yet shows the black client
+  // and the strip, so that the box does not sit over whatever lay behind the window.
+  virtual void PresentFirstFrame() {}
   // In full screen the strip's menus come as a menu over the picture: a title row (minimise,
   // restore, close), then the menus, their top edge at top (from -height, hidden, down to 0).
   // Its choices arrive with lParam kFromTopEdgeMenu. Drawn by the next PresentFrame.

@@ -24,6 +24,7 @@ void WindowEventQueue::Translate(const HostEvent& event) {
       TranslateKey(event);
       break;
     case HostEventKind::kText:
+      if (m_altKey || event.alt) break;
       // Committed text ends a composition under way, before its characters arrive.
       if (!m_composition.empty()) Post({WM_IME_ENDCOMPOSITION, 0, 0});
       m_composition.clear();
@@ -45,8 +46,10 @@ void WindowEventQueue::Translate(const HostEvent& event) {
             MakeLParam(event.x, event.y)});
       break;
     case HostEventKind::kClose:
-    case HostEventKind::kQuit:
       Post({WM_CLOSE, 0, 0});
+      break;
+    case HostEventKind::kQuit:
+      Post({WM_CLOSE, 0, kFromHostQuit});
       break;
     case HostEventKind::kFocusGained:
       Post({WM_ACTIVATE, WA_ACTIVE, 0});
@@ -81,6 +84,7 @@ void WindowEventQueue::TranslateKey(const HostEvent& event) {
   if (vk <= 0 || vk > 255) return;
   bool down = event.kind == HostEventKind::kKeyDown;
   bool alt = event.alt;
+  m_altKey = alt;
   uint32_t message = alt || vk == VK_MENU || vk == VK_F10 ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
                                                           : (down ? WM_KEYDOWN : WM_KEYUP);
   // lParam: repeat count 1; bit 29 with Alt; bit 30 previous state; bit 31 transition.

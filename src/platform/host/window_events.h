@@ -29,6 +29,9 @@ class WindowEventQueue {
 
   std::deque<WindowMessage> m_queue;
   std::string m_composition;
+  // The last key went down with Alt held: the text it makes is no typing (Alt+letter is a
+  // command, as the system's menus and the accelerators take it).
+  bool m_altKey = false;
 };
 
 }  // namespace platform

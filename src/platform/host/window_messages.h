@@ -42,6 +42,9 @@ inline constexpr uint32_t WM_USER = 0x0400;
 // The lParam of WM_COMMAND, WM_SYSCOMMAND and WM_CLOSE chosen in the top-edge menu of a full
 // screen window (the window closes that menu, then handles the choice).
 inline constexpr int64_t kFromTopEdgeMenu = 0x54454D;
+// The lParam of WM_CLOSE when the host asks the process to end (SIGTERM, SIGINT): nobody is
+// asked, the window closes as its close command does.
+inline constexpr int64_t kFromHostQuit = 0x515554;
 
 // WM_ACTIVATE's low word.
 inline constexpr uint32_t WA_INACTIVE = 0;

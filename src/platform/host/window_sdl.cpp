@@ -124,6 +124,9 @@ class SDLWindow : public Window, private SDLEventTarget {
   }
   bool GetClientViewport(int32_t* x, int32_t* y, int32_t* width, int32_t* height) override;
   void PresentFrame(ClientContent content) override;
+  void PresentFirstFrame() override {
+    if (!m_presented) PresentFrame(ClientContent::kBlack);
+  }
   void SetTopEdgeMenu(int32_t top, int32_t height) override {
     m_topEdgeTop = top;
     m_topEdgeHeight = height;
@@ -164,7 +167,12 @@ class SDLWindow : public Window, private SDLEventTarget {
   int32_t m_lastTop = 0;
   int32_t m_lastWidth = 0;
   int32_t m_lastHeight = 0;
+  // The sides of the drag under way (see DeliverResize) and when its last event came.
+  int m_dragHorizontal = 0;
+  int m_dragVertical = 0;
+  uint64_t m_lastDragTicks = 0;
   WindowEventQueue m_queue;
+  bool m_presented = false;  // a frame has been shown since the window was made
 };
 
 bool SDLWindow::Create(const WindowParams& params) {
@@ -254,8 +262,17 @@ void SDLWindow::DeliverHostEvent(const HostEvent& event) {
       if (event.kind == HostEventKind::kUserResized) return;
       break;
     case HostEventKind::kKeyDown:
+      // An open menu takes the keyboard: Escape closes it, other keys are not the game's.
+      if (m_strip && m_strip->IsMenuOpen()) {
+        if (event.virtualKey == VK_ESCAPE) m_strip->CloseMenus();
+        return;
+      }
       // No system menu: Alt+Space opens the strip's stand-in.
       if (m_strip && event.alt && event.virtualKey == VK_SPACE) m_strip->OpenSystemMenu();
+      break;
+    case HostEventKind::kText:
+    case HostEventKind::kTextEditing:
+      if (m_strip && m_strip->IsMenuOpen()) return;
       break;
     default:
       break;
@@ -286,17 +303,19 @@ bool SDLWindow::DeliverToStrip(const HostEvent& event) {
 
 namespace {
 
-// The edge a user dragged, from how the outer rectangle changed.
-int32_t InferEdge(bool widthChanged, bool leftMoved, bool heightChanged, bool topMoved) {
+// Resize events closer together than this belong to one drag.
+constexpr uint64_t kDragGapMs = 1500;
+
+// The edge a user dragged from the sides seen moving in the drag so far: horizontal 0 none,
+// 1 left, 2 right; vertical 0 none, 1 top, 2 bottom.
+int32_t DraggedEdge(int horizontal, int vertical) {
   constexpr int32_t kEdges[3][3] = {
       // no vertical change, top, bottom
       {8, 3, 6},  // no horizontal change
       {1, 4, 7},  // left
       {2, 5, 8},  // right
   };
-  int h = widthChanged ? (leftMoved ? 1 : 2) : 0;
-  int v = heightChanged ? (topMoved ? 1 : 2) : 0;
-  return kEdges[h][v];
+  return kEdges[horizontal][vertical];
 }
 
 }  // namespace
@@ -310,10 +329,19 @@ void SDLWindow::DeliverResize(const HostEvent& event) {
     if (event.x == m_setWidth && event.y == m_setHeight) return;
     int left = 0, top = 0;
     SDL_GetWindowPosition(m_window, &left, &top);
+    // The host names no edge: a side counts as dragged once its size changed from the last one
+    // set, and stays so for the rest of the drag. The other side keeps the size the runtime
+    // set, so a side drag stays one; a corner drag whose pointer rests (the host sending the
+    // same size again) or moves along one axis for a while stays a corner drag.
+    const uint64_t now = SDL_GetTicks64();
+    if (now - m_lastDragTicks > kDragGapMs) m_dragHorizontal = m_dragVertical = 0;
+    m_lastDragTicks = now;
+    if (m_dragHorizontal == 0 && event.x != m_lastWidth)
+      m_dragHorizontal = left != m_lastLeft ? 1 : 2;
+    if (m_dragVertical == 0 && event.y != m_lastHeight) m_dragVertical = top != m_lastTop ? 1 : 2;
     HostEvent sizing;
     sizing.kind = HostEventKind::kUserResized;
-    sizing.delta = InferEdge(event.x != m_lastWidth, left != m_lastLeft, event.y != m_lastHeight,
-                             top != m_lastTop);
+    sizing.delta = DraggedEdge(m_dragHorizontal, m_dragVertical);
     sizing.left = left;
     sizing.top = top;
     sizing.right = left + event.x;
@@ -422,6 +450,13 @@ namespace {
 // The few GL calls the strip's frame needs, from the current context.
 constexpr uint32_t kGLColorBufferBit = 0x4000;
 constexpr uint32_t kGLScissorTest = 0x0C11;
+constexpr uint32_t kGLViewport = 0x0BA2;
+constexpr uint32_t kGLScissorBox = 0x0C10;
+constexpr uint32_t kGLColorWritemask = 0x0C23;
+constexpr uint32_t kGLReadFramebuffer = 0x8CA8;
+constexpr uint32_t kGLDrawFramebuffer = 0x8CA9;
+constexpr uint32_t kGLDrawFramebufferBinding = 0x8CA6;
+constexpr uint32_t kGLReadFramebufferBinding = 0x8CAA;
 struct GLCalls {
   void (*viewport)(int, int, int, int);
   void (*scissor)(int, int, int, int);
@@ -429,18 +464,66 @@ struct GLCalls {
   void (*clear)(uint32_t);
   void (*enable)(uint32_t);
   void (*disable)(uint32_t);
+  uint8_t (*isEnabled)(uint32_t);
+  void (*getIntegerv)(uint32_t, int*);
+  void (*getBooleanv)(uint32_t, uint8_t*);
+  void (*bindFramebuffer)(uint32_t, uint32_t);
+  void (*colorMask)(uint8_t, uint8_t, uint8_t, uint8_t);
 };
-bool LoadGLCalls(GLCalls* gl) {
-  gl->viewport =
-      reinterpret_cast<void (*)(int, int, int, int)>(SDL_GL_GetProcAddress("glViewport"));
-  gl->scissor = reinterpret_cast<void (*)(int, int, int, int)>(SDL_GL_GetProcAddress("glScissor"));
-  gl->clearColor =
-      reinterpret_cast<void (*)(float, float, float, float)>(SDL_GL_GetProcAddress("glClearColor"));
-  gl->clear = reinterpret_cast<void (*)(uint32_t)>(SDL_GL_GetProcAddress("glClear"));
-  gl->enable = reinterpret_cast<void (*)(uint32_t)>(SDL_GL_GetProcAddress("glEnable"));
-  gl->disable = reinterpret_cast<void (*)(uint32_t)>(SDL_GL_GetProcAddress("glDisable"));
-  return gl->viewport && gl->scissor && gl->clearColor && gl->clear && gl->enable && gl->disable;
+template <typename F>
+bool Load(F*& function, const char* name) {
+  function = reinterpret_cast<F*>(SDL_GL_GetProcAddress(name));
+  return function != nullptr;
 }
+bool LoadGLCalls(GLCalls* gl) {
+  bool ok = Load(gl->viewport, "glViewport") & Load(gl->scissor, "glScissor") &
+            Load(gl->clearColor, "glClearColor") & Load(gl->clear, "glClear") &
+            Load(gl->enable, "glEnable") & Load(gl->disable, "glDisable") &
+            Load(gl->isEnabled, "glIsEnabled") & Load(gl->getIntegerv, "glGetIntegerv") &
+            Load(gl->getBooleanv, "glGetBooleanv") &
+            Load(gl->bindFramebuffer, "glBindFramebuffer") & Load(gl->colorMask, "glColorMask");
+  return ok;
+}
+
+// The GPU device draws into framebuffers of its own and leaves one of them bound, with its
+// viewport, scissor and colour mask. The window's frame goes to the window's own framebuffer;
+// what the device had is put back afterwards.
+class WindowFramebufferScope {
+ public:
+  explicit WindowFramebufferScope(const GLCalls& gl) : m_gl(gl) {
+    gl.getIntegerv(kGLDrawFramebufferBinding, &m_draw);
+    gl.getIntegerv(kGLReadFramebufferBinding, &m_read);
+    gl.getIntegerv(kGLViewport, m_viewport);
+    gl.getIntegerv(kGLScissorBox, m_scissorBox);
+    gl.getBooleanv(kGLColorWritemask, m_colorMask);
+    m_scissor = gl.isEnabled(kGLScissorTest) != 0;
+    gl.bindFramebuffer(kGLDrawFramebuffer, 0);
+    gl.bindFramebuffer(kGLReadFramebuffer, 0);
+    gl.colorMask(1, 1, 1, 1);
+  }
+  ~WindowFramebufferScope() {
+    m_gl.bindFramebuffer(kGLDrawFramebuffer, uint32_t(m_draw));
+    m_gl.bindFramebuffer(kGLReadFramebuffer, uint32_t(m_read));
+    m_gl.viewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
+    m_gl.scissor(m_scissorBox[0], m_scissorBox[1], m_scissorBox[2], m_scissorBox[3]);
+    m_gl.colorMask(m_colorMask[0], m_colorMask[1], m_colorMask[2], m_colorMask[3]);
+    if (m_scissor)
+      m_gl.enable(kGLScissorTest);
+    else
+      m_gl.disable(kGLScissorTest);
+  }
+  WindowFramebufferScope(const WindowFramebufferScope&) = delete;
+  WindowFramebufferScope& operator=(const WindowFramebufferScope&) = delete;
+
+ private:
+  const GLCalls& m_gl;
+  int m_draw = 0;
+  int m_read = 0;
+  int m_viewport[4] = {};
+  int m_scissorBox[4] = {};
+  uint8_t m_colorMask[4] = {1, 1, 1, 1};
+  bool m_scissor = false;
+};
 }  // namespace
 
 void SDLWindow::PresentFrame(ClientContent content) {
@@ -451,7 +534,10 @@ void SDLWindow::PresentFrame(ClientContent content) {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(m_window, &w, &h);
   GLCalls gl{};
-  if (LoadGLCalls(&gl)) {
+  if (!LoadGLCalls(&gl)) return;
+  std::vector<WindowMessage> messages;
+  {
+    WindowFramebufferScope scope(gl);
     const int strip = StripHeight();
     gl.viewport(0, 0, w, h);
     gl.clearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -465,13 +551,13 @@ void SDLWindow::PresentFrame(ClientContent content) {
       gl.clear(kGLColorBufferBit);
       gl.disable(kGLScissorTest);
     }
+    if (m_strip && StripHeight() > 0)
+      m_strip->Draw(w, h, &messages);
+    else if (TopEdgeMenuShown())
+      m_strip->DrawTopEdgeMenu(w, h, m_topEdgeTop, SDL_GetWindowTitle(m_window), &messages);
+    SDL_GL_SwapWindow(m_window);
   }
-  std::vector<WindowMessage> messages;
-  if (m_strip && StripHeight() > 0)
-    m_strip->Draw(w, h, &messages);
-  else if (TopEdgeMenuShown())
-    m_strip->DrawTopEdgeMenu(w, h, m_topEdgeTop, SDL_GetWindowTitle(m_window), &messages);
-  SDL_GL_SwapWindow(m_window);
+  m_presented = true;
   for (const WindowMessage& message : messages) m_queue.Post(message);
   if (previousContext && previousContext != m_context)
     SDL_GL_MakeCurrent(previousWindow, previousContext);

@@ -115,27 +115,38 @@ TEST_F(MainWindowFrameTest, AUserResizeIsASizingMessageAndSetSizesAreReportedOnc
   EXPECT_EQ(Only(*m_window, platform::WM_SIZE).size(), 0u);
 }
 
-TEST_F(MainWindowFrameTest, TheSystemPopupAnswersWithItsCommand) {
-  platform::MenuItem restore;
-  restore.id = 40112;
-  restore.text = platform::Sys("ｳｨﾝﾄﾞｳの位置とｻｲｽﾞを初期化(I)");
-  m_window->SetSystemMenu({restore});
-  platform::MenuItem popup;
-  popup.kind = platform::MenuItem::Kind::kPopup;
-  popup.text = platform::Sys("ｼｽﾃﾑ(S)");
-  m_window->SetMenuBar({popup});
+class SystemPopupTest : public MainWindowFrameTest {
+ protected:
+  // Opens the strip's system pop-up with Alt+Space and points at its first item, which lies a
+  // padding below the client's top-left.
+  void OpenPopupAtItem() {
+    platform::MenuItem restore;
+    restore.id = 40112;
+    restore.text = platform::Sys("ｳｨﾝﾄﾞｳの位置とｻｲｽﾞを初期化(I)");
+    m_window->SetSystemMenu({restore});
+    platform::MenuItem popup;
+    popup.kind = platform::MenuItem::Kind::kPopup;
+    popup.text = platform::Sys("ｼｽﾃﾑ(S)");
+    m_window->SetMenuBar({popup});
+    ASSERT_TRUE(m_window->InjectEvent(Key(platform::VK_SPACE, true)));
+    Drain(*m_window);
+    for (int frame = 0; frame < 3; ++frame) Present();
+    Mouse(HostEventKind::kMouseMove, 30, 16);
+    Drain(*m_window);
+    Present();
+  }
+  void Present() { m_window->PresentFrame(platform::ClientContent::kBlack); }
+  static HostEvent Key(int vk, bool alt = false) {
+    HostEvent key;
+    key.kind = HostEventKind::kKeyDown;
+    key.virtualKey = vk;
+    key.alt = alt;
+    return key;
+  }
+};
 
-  HostEvent altSpace;
-  altSpace.kind = HostEventKind::kKeyDown;
-  altSpace.virtualKey = platform::VK_SPACE;
-  altSpace.alt = true;
-  ASSERT_TRUE(m_window->InjectEvent(altSpace));
-  Drain(*m_window);
-  // The pop-up appears over the client's top-left; its first item lies a padding below.
-  for (int frame = 0; frame < 3; ++frame) m_window->PresentFrame(platform::ClientContent::kBlack);
-  Mouse(HostEventKind::kMouseMove, 30, 16);
-  Drain(*m_window);
-  m_window->PresentFrame(platform::ClientContent::kBlack);
+TEST_F(SystemPopupTest, TheSystemPopupAnswersWithItsCommand) {
+  ASSERT_NO_FATAL_FAILURE(OpenPopupAtItem());
   Mouse(HostEventKind::kButtonDown, 30, 16);
   EXPECT_TRUE(Only(*m_window, platform::WM_LBUTTONDOWN).empty());  // the pop-up's click
   m_window->PresentFrame(platform::ClientContent::kBlack);
@@ -145,6 +156,41 @@ TEST_F(MainWindowFrameTest, TheSystemPopupAnswersWithItsCommand) {
   std::vector<WindowMessage> commands = Only(*m_window, platform::WM_SYSCOMMAND);
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].wParam, 40112u);
+}
+
+TEST_F(SystemPopupTest, AClickWithinOneFrameIsNotLost) {
+  ASSERT_NO_FATAL_FAILURE(OpenPopupAtItem());
+  Mouse(HostEventKind::kButtonDown, 30, 16);
+  Mouse(HostEventKind::kButtonUp, 30, 16);
+  EXPECT_TRUE(Only(*m_window, platform::WM_LBUTTONDOWN).empty());
+  Present();  // the press
+  Present();  // the release chooses
+  std::vector<WindowMessage> commands = Only(*m_window, platform::WM_SYSCOMMAND);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].wParam, 40112u);
+}
+
+TEST_F(SystemPopupTest, KeysGoToTheOpenMenuAndEscapeClosesIt) {
+  ASSERT_NO_FATAL_FAILURE(OpenPopupAtItem());
+  HostEvent text;
+  text.kind = HostEventKind::kText;
+  text.text = "a";
+  ASSERT_TRUE(m_window->InjectEvent(Key('A')));
+  ASSERT_TRUE(m_window->InjectEvent(text));
+  ASSERT_TRUE(m_window->InjectEvent(Key(platform::VK_ESCAPE)));
+  std::vector<WindowMessage> messages = Drain(*m_window);
+  for (const WindowMessage& m : messages) {
+    EXPECT_NE(m.message, platform::WM_KEYDOWN);
+    EXPECT_NE(m.message, platform::WM_CHAR);
+  }
+  Present();
+  // The menu has closed (as the system reports it) and keys are the game's again.
+  std::vector<WindowMessage> selects = Only(*m_window, platform::WM_MENUSELECT);
+  ASSERT_EQ(selects.size(), 1u);
+  EXPECT_EQ(selects[0].wParam, 0xFFFF0000u);
+  EXPECT_EQ(selects[0].lParam, 0);
+  ASSERT_TRUE(m_window->InjectEvent(Key('B')));
+  EXPECT_EQ(Only(*m_window, platform::WM_KEYDOWN).size(), 1u);
 }
 
 }  // namespace

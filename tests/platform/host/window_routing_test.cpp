@@ -137,6 +137,10 @@ std::vector<TranslationCase> TranslationCases() {
   repeat.repeat = true;
   HostEvent text = event(HostEventKind::kText);
   text.text = "aあ";
+  HostEvent altA = event(HostEventKind::kKeyDown, 'A');
+  altA.alt = true;
+  HostEvent letterA = event(HostEventKind::kText);
+  letterA.text = "a";
   HostEvent wheel = event(HostEventKind::kWheel);
   wheel.delta = -240;
   const std::string a = platform::Sys("あ");
@@ -167,9 +171,17 @@ std::vector<TranslationCase> TranslationCases() {
        wheel,
        {{platform::WM_MOUSEWHEEL, uint64_t(uint32_t(platform::MakeLParam(0, -240))), 0}}},
       {"close", event(HostEventKind::kClose), {{platform::WM_CLOSE, 0, 0}}},
+      {"the host's quit closes without asking",
+       event(HostEventKind::kQuit),
+       {{platform::WM_CLOSE, 0, platform::kFromHostQuit}}},
       {"focus lost",
        event(HostEventKind::kFocusLost),
        {{platform::WM_ACTIVATE, platform::WA_INACTIVE, 0}}},
+      // The text a key makes follows it: Alt+A is a command, not typing.
+      {"alt+A", altA, {{platform::WM_SYSKEYDOWN, 'A', 0x20000001}}},
+      {"the text of alt+A is not typed", letterA, {}},
+      {"A", event(HostEventKind::kKeyDown, 'A'), {{platform::WM_KEYDOWN, 'A', 1}}},
+      {"the text of A is typed", letterA, {{platform::WM_CHAR, 'a', 1}}},
   };
 }
 

@@ -1,0 +1,171 @@
+// What reaches the main window's own framebuffer on SDL's offscreen driver (its GL surface keeps
+// the last frame, so it can be read back): the black client and the strip in every mode the
+// presentation can be in without a drawing listener, and the first frame a host box paints.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/main_window.h"
+#include "platform/host/host_services.h"
+#include "platform/host/message_box.h"
+#include "platform/host/window.h"
+#include "platform/message_box.h"
+#include "support/message_capture.h"
+#include "support/temp_home.h"
+
+namespace {
+
+constexpr uint32_t kColorBufferBit = 0x4000;
+constexpr uint32_t kFramebuffer = 0x8D40;
+constexpr uint32_t kDrawFramebufferBinding = 0x8CA6;
+constexpr uint32_t kRgba = 0x1908;
+constexpr uint32_t kUnsignedByte = 0x1401;
+
+struct Rgba {
+  uint8_t r, g, b, a;
+};
+
+// Reads and fills the window's own framebuffer (0) through its GL context, leaving whatever
+// framebuffer the GPU device had bound as it was.
+class WindowPixels {
+ public:
+  explicit WindowPixels(platform::Window& window) : m_window(window) {}
+
+  Rgba At(int32_t x, int32_t yFromTop) {
+    Rgba pixel{};
+    WithWindowFramebuffer([&](int height) {
+      auto readPixels = reinterpret_cast<void (*)(int, int, int, int, uint32_t, uint32_t, void*)>(
+          SDL_GL_GetProcAddress("glReadPixels"));
+      readPixels(x, height - 1 - yFromTop, 1, 1, kRgba, kUnsignedByte, &pixel);
+    });
+    return pixel;
+  }
+  void Fill(float r, float g, float b) {
+    WithWindowFramebuffer([&](int) {
+      auto clearColor = reinterpret_cast<void (*)(float, float, float, float)>(
+          SDL_GL_GetProcAddress("glClearColor"));
+      auto clear = reinterpret_cast<void (*)(uint32_t)>(SDL_GL_GetProcAddress("glClear"));
+      clearColor(r, g, b, 1.0f);
+      clear(kColorBufferBit);
+    });
+  }
+
+ private:
+  void WithWindowFramebuffer(const std::function<void(int)>& body) {
+    auto* sdl = static_cast<SDL_Window*>(m_window.NativeHandle());
+    ASSERT_TRUE(m_window.MakeGLCurrent());
+    auto bind =
+        reinterpret_cast<void (*)(uint32_t, uint32_t)>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+    auto getInteger =
+        reinterpret_cast<void (*)(uint32_t, int*)>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    int previous = 0;
+    getInteger(kDrawFramebufferBinding, &previous);
+    bind(kFramebuffer, 0);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(sdl, &w, &h);
+    body(h);
+    bind(kFramebuffer, uint32_t(previous));
+  }
+
+  platform::Window& m_window;
+};
+
+bool IsBlack(Rgba p) { return p.r == 0 && p.g == 0 && p.b == 0; }
+bool IsRed(Rgba p) { return p.r == 255 && p.g == 0 && p.b == 0; }
+
+class WindowPaintTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_window.Attach(nullptr, &m_resetPending, &m_finalizers);
+    m_window.UseHost(m_host.get());
+    ASSERT_TRUE(m_window.Create(nullptr, 320, 240, "paint", m_dir.Path().string() + "/"));
+    Pump();
+  }
+  void TearDown() override {
+    m_window.SettingProxy().Set(6, 0);
+    m_window.Shutdown();
+    for (int i = 0; i < 50 && m_window.PumpMessages(1); ++i) {
+    }
+  }
+  void Pump() {
+    for (int i = 0; i < 5; ++i) m_window.PumpMessages(1);
+  }
+  platform::Window& Host() { return *m_window.GetPlatformWindow(); }
+
+  omrtest::TempDir m_dir;
+  omrtest::MessageCapture m_boxes;
+  std::unique_ptr<platform::HostServices> m_host = platform::CreateSDLHostServices();
+  bool m_resetPending = false;
+  halm0::CSetCallback m_finalizers;
+  halm0::CMainWindow m_window;
+};
+
+// Each change makes the presentation start the graph engine's device without any listener
+// drawing; the next paint must still put the black client and the strip into the window.
+TEST_F(WindowPaintTest, BlackClientAndStripReachTheWindowInEveryMode) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool strip;  // windowed: the strip lies above the client
+  };
+  const Case cases[] = {
+      {"a larger window",
+       [&] {
+         int32_t l = 0, t = 0, r = 0, b = 0;
+         ASSERT_TRUE(Host().GetWindowRect(&l, &t, &r, &b));
+         ASSERT_TRUE(Host().SetWindowRect(l, t, 400, b - t + 60));
+       },
+       true},
+      {"option one on", [&] { ASSERT_TRUE(m_window.DXOption().Set(1, 1)); }, true},
+      {"full screen", [&] { ASSERT_TRUE(m_window.EnterFullScreen()); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(c.change());
+    Pump();
+    WindowPixels pixels(Host());
+    ASSERT_NO_FATAL_FAILURE(pixels.Fill(1.0f, 0.0f, 0.0f));
+    Host().PostMessage({platform::WM_PAINT, 0, 0});
+    Pump();
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(Host().GetClientSize(&w, &h));
+    platform::DisplayMetrics metrics;
+    ASSERT_TRUE(Host().GetDisplayMetrics(&metrics));
+    const int32_t strip = metrics.menuHeight;
+    EXPECT_EQ(strip > 0, c.strip);
+    EXPECT_TRUE(IsBlack(pixels.At(w / 2, strip + h / 2)));
+    EXPECT_TRUE(IsBlack(pixels.At(w - 1, strip + h - 1)));
+    if (c.strip) EXPECT_FALSE(IsRed(pixels.At(w - 2, 2)));  // the strip's bar
+  }
+}
+
+TEST(WindowFirstPaintTest, AHostBoxBeforeTheFirstFramePaintsTheWindowFirst) {
+  std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
+  std::unique_ptr<platform::Window> window = host->windows->CreateMainWindow();
+  ASSERT_TRUE(window->Create({"box owner", 160, 120}));
+  window->Show(platform::WindowVisibility::kShown);
+  WindowPixels pixels(*window);
+  ASSERT_NO_FATAL_FAILURE(pixels.Fill(1.0f, 0.0f, 0.0f));
+  platform::Window* previousOwner = platform::MessageBoxOwner();
+  platform::SetMessageBoxOwner(window.get());
+  // The offscreen driver cannot show the box: it is written as a headless run writes it.
+  std::unique_ptr<platform::MessageBoxService> boxes = platform::CreateSDLMessageBoxService();
+  platform::MessageBoxRequest request;
+  request.kind = platform::MessageBoxKind::kError;
+  request.caption = "box owner";
+  request.text = "first";
+  EXPECT_EQ(boxes->Show(request), platform::IDOK);
+  EXPECT_TRUE(IsBlack(pixels.At(80, 20 + 60)));
+  EXPECT_FALSE(IsRed(pixels.At(150, 2)));
+  // Once a frame has been shown, a box leaves the window as it is.
+  ASSERT_NO_FATAL_FAILURE(pixels.Fill(1.0f, 0.0f, 0.0f));
+  EXPECT_EQ(boxes->Show(request), platform::IDOK);
+  EXPECT_TRUE(IsRed(pixels.At(80, 80)));
+  platform::SetMessageBoxOwner(previousOwner);
+}
+
+}  // namespace
