@@ -1,6 +1,7 @@
 // The graph engine on the host's OpenGL device (Mesa's software rasteriser when headless): a
-// 1280 × 720 texture upload with its CPU-made mipmaps next to a bare upload of the same levels
-// through the GPU device, and a whole-frame capture at 1024 × 768. Figures in ms.
+// 1280 × 720 texture upload with its CPU-made mipmaps next to bare code making the same levels
+// and uploading them through the GPU device, and a whole-frame capture at 1024 × 768. Figures
+// in ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -83,27 +84,44 @@ void BM_TextureUploadWithMips(benchmark::State& state) {
 }
 BENCHMARK(BM_TextureUploadWithMips)->Unit(benchmark::kMillisecond);
 
-// The same five levels, made once, handed straight to the device.
-void BM_BareUploadOfTheSameLevels(benchmark::State& state) {
+// The same work without the engine: each round makes the four smaller levels from the picture
+// with a plain 2 × 2 box filter into new buffers, as the engine does, and hands all five straight
+// to the device.
+void BM_BareMipsAndUploadOfTheSameLevels(benchmark::State& state) {
   Rig& rig = TheRig();
   if (!rig.engine || !rig.engine->IsInitialized()) return state.SkipWithError("no GL device");
-  int32_t levels = graphengined3d11::ComputeMipLevelCount(1280, 720);
-  std::vector<ISurface*> chain{MakePicture(1280, 720)};
-  for (int32_t i = 1; i < levels; ++i) {
-    chain.push_back(MakePicture(1280 >> i, 720 >> i));
-    graphengined3d11::DownsampleBox(chain[size_t(i)], chain[size_t(i) - 1]);
-  }
-  std::vector<platform::GpuLevel> data;
-  for (ISurface* level : chain) data.push_back({level->GetPixelAddress(0, 0), level->GetPitch()});
+  const int32_t levels = graphengined3d11::ComputeMipLevelCount(1280, 720);
+  ISurface* picture = MakePicture(1280, 720);
   platform::GpuDevice* gpu = rig.engine->Gpu();
+  std::vector<platform::GpuLevel> data(static_cast<size_t>(levels));
+  std::vector<std::unique_ptr<uint8_t[]>> made(static_cast<size_t>(levels));
   for (auto _ : state) {
+    data[0] = {picture->GetPixelAddress(0, 0), picture->GetPitch()};
+    for (int32_t i = 1; i < levels; ++i) {
+      const int32_t w = 1280 >> i, h = 720 >> i, pitch = w * 4;
+      made[size_t(i)].reset(new uint8_t[size_t(pitch) * size_t(h)]);
+      const platform::GpuLevel& above = data[size_t(i) - 1];
+      const uint8_t* source = static_cast<const uint8_t*>(above.data);
+      uint8_t* out = made[size_t(i)].get();
+      for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* top = source + size_t(y) * 2 * size_t(above.pitch);
+        const uint8_t* bottom = top + above.pitch;
+        uint8_t* row = out + size_t(y) * size_t(pitch);
+        for (int32_t x = 0; x < w; ++x)
+          for (int b = 0; b < 4; ++b)
+            row[x * 4 + b] = uint8_t(
+                (top[x * 8 + b] + top[x * 8 + 4 + b] + bottom[x * 8 + b] + bottom[x * 8 + 4 + b]) >>
+                2);
+      }
+      data[size_t(i)] = {out, pitch};
+    }
     platform::GpuId texture = gpu->CreateTexture(1280, 720, levels, data.data());
     if (!texture) state.SkipWithError("upload failed");
     gpu->Destroy(texture);
   }
-  for (ISurface* level : chain) level->Release();
+  picture->Release();
 }
-BENCHMARK(BM_BareUploadOfTheSameLevels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareMipsAndUploadOfTheSameLevels)->Unit(benchmark::kMillisecond);
 
 void BM_CaptureScreen(benchmark::State& state) {
   Rig& rig = TheRig();

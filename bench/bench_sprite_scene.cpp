@@ -1,9 +1,10 @@
 // A scene of 1,000 and 5,000 sprites over eight 32 × 32 textures, in runs of 25 sprites of equal
 // state, on the host's OpenGL device (Mesa's software rasteriser when headless): the sprite
-// engine's frame (scene build and batched draw) next to a bare batch of the same quads drawn
-// straight through the GPU device with one buffer, one program and the same textures. Each
-// frame ends by reading the back buffer, so the figures include the rasteriser's work. Figures
-// in ms per frame, with the draws a frame takes.
+// engine's frame (scene build and one draw per batch of equal state) next to the same quads drawn
+// straight through the GPU device with one buffer, one program, the same textures and one draw
+// per run, as many draws as the engine's batches (a run's texture differs from the next one's).
+// Each frame ends by reading the back buffer, so the figures include the rasteriser's work.
+// Figures in ms per frame, with the draws a frame takes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -134,8 +135,8 @@ BENCHMARK(BM_SpriteEngineFrame)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisec
 
 // The same quads and textures through the device alone: one dynamic buffer written whole each
 // frame, the engine's sprite program (bound once, so the rasteriser runs the same shader), a
-// draw per run.
-void BM_BareDeviceBatch(benchmark::State& state) {
+// draw per run of 25 quads with the run's texture.
+void BM_BareDeviceDrawPerRun(benchmark::State& state) {
   Rig& rig = TheRig();
   if (!rig.ready) return state.SkipWithError("no GL device");
   platform::GpuDevice* gpu = rig.Gpu();
@@ -189,7 +190,7 @@ void BM_BareDeviceBatch(benchmark::State& state) {
   for (platform::GpuId id : {buffer, layout, raster, depth, sampler}) gpu->Destroy(id);
   for (platform::GpuId id : textures) gpu->Destroy(id);
 }
-BENCHMARK(BM_BareDeviceBatch)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareDeviceDrawPerRun)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

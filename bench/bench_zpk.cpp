@@ -1,6 +1,10 @@
 // Reading every entry of a generated 10,000-entry archive (half of the entries zlib-packed)
-// through an archive set, next to plain zlib inflate of the same packed bytes.
+// through an archive set, next to plain code reading the same entries from the same file (open,
+// seek, read into a new buffer, as the set does for each entry); with and without inflating the
+// packed ones. Each pair counts the same bytes: the entries' stored bytes read.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -31,12 +35,11 @@ struct Archive {
   omrtest::TempDir dir;
   std::vector<std::string> names;
   std::vector<bool> packed;
-  std::vector<size_t> rawSizes;                   // inflated size of each entry
-  std::vector<std::vector<uint8_t>> zlibEntries;  // the packed entries' bytes, in order
-  std::vector<size_t> zlibRawSizes;
-  int64_t archiveBytes = 0;
-  int64_t zlibBytes = 0;
-  int64_t zlibRawBytes = 0;
+  std::vector<size_t> rawSizes;  // inflated size of each entry
+  std::vector<int64_t> offsets;  // where each entry's stored bytes start in the file
+  std::vector<size_t> sizes;     // and how many there are
+  int64_t archiveBytes = 0;      // the entries' stored bytes
+  int64_t zlibRawBytes = 0;      // the packed entries' inflated bytes
 
   Archive() {
     std::mt19937 rng(12345);
@@ -51,14 +54,14 @@ struct Archive {
       names.push_back(name);
       packed.push_back(isPacked);
       rawSizes.push_back(content.size());
+      offsets.push_back(archiveBytes);
+      sizes.push_back(r.data.size());
       archiveBytes += int64_t(r.data.size());
-      if (isPacked) {
-        zlibEntries.push_back(r.data);
-        zlibRawSizes.push_back(content.size());
-        zlibBytes += int64_t(r.data.size());
-        zlibRawBytes += int64_t(content.size());
-      }
+      if (isPacked) zlibRawBytes += int64_t(content.size());
     }
+    // The entries follow each other at the end of the file.
+    const int64_t base = int64_t(writer.Build().size()) - archiveBytes;
+    for (int64_t& offset : offsets) offset += base;
     if (!writer.Save(dir.Path() / "Bench.zpk")) std::abort();
   }
 };
@@ -85,41 +88,55 @@ bool Inflate(const uint8_t* in, size_t inSize, std::vector<uint8_t>& out, size_t
   return uncompress(out.data(), &size, in, uLong(inSize)) == Z_OK && size == rawSize;
 }
 
-// Every entry through IZPKFile::Get; bytes counted are the entries' stored bytes.
+// One entry read as the set reads it, without the set: the file opened anew, the entry's bytes
+// read into a new buffer.
+std::unique_ptr<uint8_t[]> PlainRead(const std::string& path, int64_t offset, size_t size) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  std::unique_ptr<uint8_t[]> bytes(new uint8_t[size > 0 ? size : 1]);
+  const bool ok = pread(fd, bytes.get(), size, offset) == ssize_t(size);
+  close(fd);
+  return ok ? std::move(bytes) : nullptr;
+}
+
+void SetFigures(benchmark::State& state, const Archive& a, bool inflated) {
+  state.SetBytesProcessed(state.iterations() * a.archiveBytes);
+  state.counters["entries"] = kEntries;
+  if (inflated)
+    state.counters["inflated_MB/s"] =
+        benchmark::Counter(double(a.zlibRawBytes), benchmark::Counter::kIsIterationInvariantRate,
+                           benchmark::Counter::kIs1024);
+}
+
+// Every entry through IZPKFile::Get.
 void BM_ZpkGetEveryEntry(benchmark::State& state) {
   Archive& a = TheArchive();
   LoadedSet loaded(a);
   for (auto _ : state) {
     for (const std::string& name : a.names) {
       IMemory* m = loaded.set->Get(name.c_str());
-      if (!m) state.SkipWithError("entry not read");
+      if (!m) return state.SkipWithError("entry not read");
       benchmark::DoNotOptimize(m->GetPtr());
       m->Release();
     }
   }
-  state.SetBytesProcessed(state.iterations() * a.archiveBytes);
-  state.counters["entries"] = kEntries;
+  SetFigures(state, a, false);
 }
 BENCHMARK(BM_ZpkGetEveryEntry)->Unit(benchmark::kMillisecond);
 
-// Plain zlib inflate of the packed entries' bytes, held in memory; bytes counted are the packed
-// input, as above.
-void BM_ZlibInflatePackedEntries(benchmark::State& state) {
+void BM_PlainReadEveryEntry(benchmark::State& state) {
   Archive& a = TheArchive();
-  std::vector<uint8_t> out;
+  const std::string path = (a.dir.Path() / "Bench.zpk").string();
   for (auto _ : state) {
-    for (size_t i = 0; i < a.zlibEntries.size(); ++i) {
-      if (!Inflate(a.zlibEntries[i].data(), a.zlibEntries[i].size(), out, a.zlibRawSizes[i]))
-        state.SkipWithError("inflate failed");
-      benchmark::DoNotOptimize(out.data());
+    for (size_t i = 0; i < a.names.size(); ++i) {
+      std::unique_ptr<uint8_t[]> bytes = PlainRead(path, a.offsets[i], a.sizes[i]);
+      if (!bytes) return state.SkipWithError("entry not read");
+      benchmark::DoNotOptimize(bytes.get());
     }
   }
-  state.SetBytesProcessed(state.iterations() * a.zlibBytes);
-  state.counters["inflated_MB/s"] =
-      benchmark::Counter(double(a.zlibRawBytes), benchmark::Counter::kIsIterationInvariantRate,
-                         benchmark::Counter::kIs1024);
+  SetFigures(state, a, false);
 }
-BENCHMARK(BM_ZlibInflatePackedEntries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadEveryEntry)->Unit(benchmark::kMillisecond);
 
 // What an engine does: Get every entry and inflate the packed ones.
 void BM_ZpkGetAndInflate(benchmark::State& state) {
@@ -129,7 +146,7 @@ void BM_ZpkGetAndInflate(benchmark::State& state) {
   for (auto _ : state) {
     for (size_t i = 0; i < a.names.size(); ++i) {
       IMemory* m = loaded.set->Get(a.names[i].c_str());
-      if (!m) state.SkipWithError("entry not read");
+      if (!m) return state.SkipWithError("entry not read");
       if (a.packed[i] && !Inflate(static_cast<const uint8_t*>(m->GetPtr()), size_t(m->GetSize()),
                                   out, a.rawSizes[i]))
         state.SkipWithError("inflate failed");
@@ -137,9 +154,26 @@ void BM_ZpkGetAndInflate(benchmark::State& state) {
       m->Release();
     }
   }
-  state.SetBytesProcessed(state.iterations() * a.archiveBytes);
+  SetFigures(state, a, true);
 }
 BENCHMARK(BM_ZpkGetAndInflate)->Unit(benchmark::kMillisecond);
+
+void BM_PlainReadAndInflate(benchmark::State& state) {
+  Archive& a = TheArchive();
+  const std::string path = (a.dir.Path() / "Bench.zpk").string();
+  std::vector<uint8_t> out;
+  for (auto _ : state) {
+    for (size_t i = 0; i < a.names.size(); ++i) {
+      std::unique_ptr<uint8_t[]> bytes = PlainRead(path, a.offsets[i], a.sizes[i]);
+      if (!bytes) return state.SkipWithError("entry not read");
+      if (a.packed[i] && !Inflate(bytes.get(), a.sizes[i], out, a.rawSizes[i]))
+        state.SkipWithError("inflate failed");
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  SetFigures(state, a, true);
+}
+BENCHMARK(BM_PlainReadAndInflate)->Unit(benchmark::kMillisecond);
 
 // Loading the archive's table of 10,000 records into a new set.
 void BM_ZpkLoadTable(benchmark::State& state) {

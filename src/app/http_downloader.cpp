@@ -1,11 +1,11 @@
 // The request thread over libcurl, and the text conversions of the HTTPDownloader library.
 #include "app/http_downloader.h"
 
-#include <curl/curl.h>
 #include <iconv.h>
 
 #include <memory>
 
+#include "app/curl_library.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 
@@ -29,15 +29,9 @@ bool IsPlainHost(std::string_view host) {
   return true;
 }
 
-// libcurl's global set-up runs once per process, before the first handle.
-void InitCurlOnce() {
-  static const bool s_init = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  (void)s_init;
-}
-
 }  // namespace
 
-CApp::CApp() { InitCurlOnce(); }
+CApp::CApp() = default;
 
 CApp::~CApp() { Stop(); }
 
@@ -64,6 +58,8 @@ bool CApp::Start(std::string_view url, std::string_view data, const char* verb) 
   m_postData = std::string(data);
   m_verb = verb;
   m_stop = false;
+  // Loaded by the first request; without it the request fails as an unreachable server does.
+  m_curl = OpenCurl(m_curlName.empty() ? kCurlLibraryName : m_curlName.c_str());
   if (!m_thread.Start(ThreadMain, this)) {
     ErrorBox("%s", platform::Sys("スレッドの作成に失敗しました"));
     return false;
@@ -81,7 +77,7 @@ void CApp::Stop() {
   m_stop = true;
   {
     std::lock_guard lock(m_wakeLock);
-    if (m_wake) curl_multi_wakeup(static_cast<CURLM*>(m_wake));
+    if (m_wake) m_curl->multi_wakeup(static_cast<CURLM*>(m_wake));
   }
   m_thread.Close();
 }
@@ -133,39 +129,41 @@ int CApp::Progress_OnWorker(void* self, int64_t, int64_t, int64_t, int64_t) {
 
 // One request through a multi handle, so that Stop can wake the wait at once.
 bool CApp::RunRequest_OnWorker() {
-  CURL* easy = curl_easy_init();
-  CURLM* multi = curl_multi_init();
+  const CurlFunctions* curl = m_curl;
+  if (!curl) return false;
+  CURL* easy = curl->easy_init();
+  CURLM* multi = curl->multi_init();
   struct curl_slist* headers = nullptr;
   bool ok = easy && multi && IsPlainHost(m_host);
   if (ok) {
     std::string url = RequestURL();
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl->easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     // A secure request stays secure: a redirect may not hand it to plain HTTP.
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, m_secure ? "https" : "http,https");
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Downloader");
-    curl_easy_setopt(easy, CURLOPT_REFERER, m_host.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Append_OnWorker);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, Progress_OnWorker);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, m_secure ? "https" : "http,https");
+    curl->easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl->easy_setopt(easy, CURLOPT_USERAGENT, "Downloader");
+    curl->easy_setopt(easy, CURLOPT_REFERER, m_host.c_str());
+    curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, Append_OnWorker);
+    curl->easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl->easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, Progress_OnWorker);
+    curl->easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     // The request names no accepted types, and a POST sends its body at once: without these
     // two lines libcurl would add "Accept: */*" and, for large bodies, wait on "Expect".
-    headers = curl_slist_append(headers, "Accept:");
+    headers = curl->slist_append(headers, "Accept:");
     if (m_verb == "POST") {
-      headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
-      headers = curl_slist_append(headers, "Expect:");
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_postData.size()));
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, m_postData.data());
+      headers = curl->slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+      headers = curl->slist_append(headers, "Expect:");
+      curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_postData.size()));
+      curl->easy_setopt(easy, CURLOPT_POSTFIELDS, m_postData.data());
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    ok = curl_multi_add_handle(multi, easy) == CURLM_OK;
+    curl->easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    ok = curl->multi_add_handle(multi, easy) == CURLM_OK;
   }
   if (ok) {
     {
@@ -174,23 +172,23 @@ bool CApp::RunRequest_OnWorker() {
     }
     int running = 1;
     while (ok && running > 0 && !m_stop) {
-      ok = curl_multi_perform(multi, &running) == CURLM_OK;
+      ok = curl->multi_perform(multi, &running) == CURLM_OK;
       if (ok && running > 0 && !m_stop)
-        ok = curl_multi_poll(multi, nullptr, 0, 1000, nullptr) == CURLM_OK;
+        ok = curl->multi_poll(multi, nullptr, 0, 1000, nullptr) == CURLM_OK;
     }
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left))
+    while (CURLMsg* message = curl->multi_info_read(multi, &left))
       if (message->msg == CURLMSG_DONE && message->data.result != CURLE_OK) ok = false;
     if (m_stop) ok = false;
     {
       std::lock_guard lock(m_wakeLock);
       m_wake = nullptr;
     }
-    curl_multi_remove_handle(multi, easy);
+    curl->multi_remove_handle(multi, easy);
   }
-  curl_slist_free_all(headers);
-  if (multi) curl_multi_cleanup(multi);
-  if (easy) curl_easy_cleanup(easy);
+  curl->slist_free_all(headers);
+  if (multi) curl->multi_cleanup(multi);
+  if (easy) curl->easy_cleanup(easy);
   return ok;
 }
 

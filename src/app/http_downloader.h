@@ -13,6 +13,8 @@
 
 namespace httpdownloader {
 
+struct CurlFunctions;
+
 /*
  * The main thread starts, polls and ends requests. The request thread reads the request fields,
  * which do not change while it runs, and appends to the received bytes under their lock. Stop
@@ -44,6 +46,9 @@ class CApp {
 
   // Lowers the limit above (tests use a few bytes); set it between requests.
   void SetByteLimit(size_t limit) { m_byteLimit = limit < kMaxBytes ? limit : kMaxBytes; }
+  // The shared library the next request loads libcurl from when none is loaded yet (tests name
+  // a missing one); empty for the system's.
+  void SetCurlLibrary(std::string soname) { m_curlName = std::move(soname); }
 
   // The address the thread asks for: scheme, host (with any port), "/" and the object path
   // (spaces escaped).
@@ -56,6 +61,8 @@ class CApp {
   static size_t Append_OnWorker(char* data, size_t size, size_t count, void* self);
   static int Progress_OnWorker(void* self, int64_t, int64_t, int64_t, int64_t);
 
+  std::string m_curlName;
+  const CurlFunctions* m_curl = nullptr;  // fixed while the thread runs; null when missing
   thread::CThread m_thread;
   std::atomic<bool> m_stop{false};
   std::mutex m_wakeLock;   // guards m_wake against the thread freeing it

@@ -74,6 +74,17 @@ void* GetModuleExport(void* module, const char* name) {
   return holder == own ? symbol : nullptr;
 }
 
+void* OpenSystemLibrary(const char* soname) {
+  if (!soname || !*soname || std::string_view(soname).find('/') != std::string_view::npos)
+    return nullptr;
+  void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    const char* reason = dlerror();
+    if (reason) DebugPrintLine("%s", reason);
+  }
+  return library;
+}
+
 void CloseModule(void* module) {
   if (module) dlclose(module);
 }

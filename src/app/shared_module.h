@@ -1,5 +1,6 @@
 // Code modules (plug-ins, the patch module): shared objects opened by a path we build, never by
-// a search of the system's library path or of the current folder.
+// a search of the system's library path or of the current folder; and system libraries opened
+// when first needed.
 #pragma once
 
 #include <string>
@@ -26,5 +27,10 @@ void* OpenModule(std::string_view folder, std::string_view entry);
 // absent.
 void* GetModuleExport(void* module, const char* name);
 void CloseModule(void* module);
+
+// A library of the system by its versioned file name ("libcurl.so.4"), found where the dynamic
+// linker finds the libraries the runtime is linked with; a name with a slash is refused. Null
+// when absent (the loader's reason goes to the debug output).
+void* OpenSystemLibrary(const char* soname);
 
 }  // namespace platform

@@ -16,10 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "app/curl_library.h"
 #include "app/libraries/libraries.h"
 #include "platform/codepage.h"
+#include "run_game_util.h"
+#include "script_steps.h"
 #include "support/library_fakes.h"
 #include "support/loopback_http_server.h"
+#include "vm/vm_data_type.h"
 
 namespace {
 
@@ -144,6 +148,31 @@ TEST_F(HTTPDownloaderTest, ABodyPastTheLimitEndsTheRequestKeepingWhatFits) {
   EXPECT_EQ(Result(), "hell");
 }
 
+// libcurl is loaded by the first request: where it cannot be, the request ends without bytes
+// and reaches nobody, as one to an unreachable server does, and the next request with the
+// library works.
+TEST_F(HTTPDownloaderTest, AMissingCurlLibraryFailsTheRequestLikeAnUnreachableServer) {
+  EXPECT_EQ(httpdownloader::OpenCurl("libomr-no-such-curl.so.4"), nullptr);
+  EXPECT_EQ(httpdownloader::OpenCurl("/usr/lib/libcurl.so.4"), nullptr);  // paths are refused
+  const httpdownloader::CurlFunctions* curl = httpdownloader::OpenCurl();
+  ASSERT_NE(curl, nullptr);
+  EXPECT_EQ(httpdownloader::OpenCurl(), curl);  // loaded once
+
+  m_server.SetBody("hello");
+  common::CStringWrapper url("http://" + m_server.Host() + "/x");
+  httpdownloader::GetHTTPDownloader()->SetCurlLibrary("libomr-no-such-curl.so.4");
+  ASSERT_EQ(Call(0, &url), 1);
+  WaitIdle();
+  EXPECT_EQ(Call(4), 0);
+  EXPECT_EQ(Result(), "");
+  EXPECT_TRUE(m_server.Requests().empty());
+
+  httpdownloader::GetHTTPDownloader()->SetCurlLibrary("");
+  ASSERT_EQ(Call(0, &url), 1);
+  WaitIdle();
+  EXPECT_EQ(Result(), "hello");
+}
+
 TEST_F(HTTPDownloaderTest, ResultOnlyOnceTheRequestHasEnded) {
   m_server.SetMode(LoopbackHttpServer::Mode::kSilent);
   common::CStringWrapper url("http://" + m_server.Host() + "/wait"), out("kept");
@@ -245,6 +274,64 @@ TEST(HTTPDownloaderTextTest, LettersAndCodePages) {
   text = "あ";
   EXPECT_TRUE(httpdownloader::ConvertUTF8ToCodePage(text, "CP932"));
   EXPECT_EQ(text, "\x82\xA0");
+}
+
+/* ===== the runtime's own process ===== */
+
+// The int on top of the stack compared with expected: "ok: label" or "wrong: label" in a box.
+void EmitExpectInt(omrtest::ProgramWriter& w, int32_t expected, const std::string& label) {
+  w.Emit("PUSH", {expected});
+  w.Emit("EQ");
+  w.Emit("JUMPZ", {omrtest::Label("wrong " + label)});
+  omrtest::EmitMsgBox(w, "ok: " + label);
+  w.Emit("JUMP", {omrtest::Label("done " + label)});
+  w.PlaceLabel("wrong " + label);
+  omrtest::EmitMsgBox(w, "wrong: " + label);
+  w.PlaceLabel("done " + label);
+}
+
+// A game that makes no request never loads libcurl (nor what it pulls in); its first request
+// loads it and gets its answer. The test plug-in looks at the objects loaded in the runtime.
+TEST(HTTPDownloaderRunTest, LibcurlIsLoadedByTheFirstRequestOnly) {
+  using namespace halm3vm;
+  LoopbackHttpServer server;
+  server.SetBody("hello");
+  apptest::GameFolder game;
+  ASSERT_TRUE(
+      game.WriteIni(omrtest::StartIniBody("G", "HTTPLoadsCurl", "LoadDLL = { \"TestPlugin\" }\n")));
+  ASSERT_TRUE(game.CopyModule(apptest::kPluginDir / "TestPlugin.so", "DLL"));
+  omrtest::ProgramWriter w;
+  const int plugin = w.AddLibrary("TestPlugin");
+  const int loaded = w.AddLibraryFunction(plugin, "IsLibraryLoaded", VMT_INT, {VMT_STRING});
+  const hll::LibraryTable& table = httpdownloader::HTTPDownloaderLibrary();
+  const int http = apptest::DeclareLibrary(w, table);
+  const int main = omrtest::BeginMainFunction(w);
+  auto emitCurlLoaded = [&](int32_t expected, const std::string& label) {
+    w.Emit("S_PUSH", {w.AddString("libcurl.so")});
+    w.Emit("CALLHLL", {plugin, loaded});
+    EmitExpectInt(w, expected, label);
+  };
+  emitCurlLoaded(0, "no libcurl at start");
+  w.Emit("S_PUSH", {w.AddString("http://" + server.Host() + "/first")});
+  w.Emit("CALLHLL", {http, apptest::FunctionIndex(table, "Get")});
+  EmitExpectInt(w, 1, "Get");
+  w.PlaceLabel("wait");
+  w.Emit("CALLHLL", {http, apptest::FunctionIndex(table, "IsBusy")});
+  w.Emit("JUMPNZ", {omrtest::Label("wait")});
+  w.Emit("CALLHLL", {http, apptest::FunctionIndex(table, "GetSize")});
+  EmitExpectInt(w, 5, "the answer's five bytes");
+  emitCurlLoaded(1, "libcurl after the request");
+  omrtest::EndMainWithExit(w, main);
+  ASSERT_TRUE(game.WriteProgram(w));
+
+  const apptest::RunResult run = apptest::RunGame(game.Path());
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  for (const char* label :
+       {"no libcurl at start", "Get", "the answer's five bytes", "libcurl after the request"})
+    EXPECT_TRUE(run.HasBox("error", std::string("ok: ") + label)) << run.errorText;
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].path, "/first");
 }
 
 // The system code page is fixed at first use: the CP932 case runs in a fresh process of this

@@ -3,8 +3,14 @@
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <fcntl.h>
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
@@ -30,6 +36,30 @@ void AddCodepoints(const std::string& text, std::set<unsigned>* out, bool* added
   }
 }
 
+// The font file mapped read-only; null when it cannot be. The atlas reads only the tables and
+// glyphs it builds from the mapping, where reading the file in (or letting the atlas keep a copy
+// of its own) would copy a CJK face's megabytes at each build.
+void* MapFontFile(const std::string& file, size_t* size) {
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  void* data = nullptr;
+  if (fstat(fd, &info) == 0 && info.st_size > 0 && info.st_size <= INT_MAX) {
+    data = mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (data == MAP_FAILED) data = nullptr;
+    *size = size_t(info.st_size);
+  }
+  close(fd);
+  return data;
+}
+
+// The atlas is handed the mapping as its own, so that it makes no copy; before the atlas frees
+// its fonts (Clear, the context's end) the mapping is taken back.
+void TakeBackFontData(ImFontAtlas* atlas, const void* data) {
+  for (ImFontConfig& config : atlas->ConfigData)
+    if (config.FontData == data) config.FontDataOwnedByAtlas = false;
+}
+
 }  // namespace
 
 ImGuiWindowContext::ImGuiWindowContext(std::string faceName, int points) {
@@ -40,15 +70,17 @@ ImGuiWindowContext::ImGuiWindowContext(std::string faceName, int points) {
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   m_pixels = float(points) * 96.0f / 72.0f;
-  std::string family;
-  if (!FindFontFile(faceName, 400, &m_file, &family)) m_file.clear();
+  std::string file, family;
+  if (FindFontFile(faceName, 400, &file, &family)) m_fontData = MapFontFile(file, &m_fontSize);
   for (unsigned c = 0x20; c < 0x7F; ++c) m_codepoints.insert(c);
   RebuildFonts();
 }
 
 ImGuiWindowContext::~ImGuiWindowContext() {
+  if (m_fontData) TakeBackFontData(m_context->IO.Fonts, m_fontData);
   ImGui::DestroyContext(m_context);
   ImGui::SetCurrentContext(m_previous);
+  if (m_fontData) munmap(m_fontData, m_fontSize);
 }
 
 bool ImGuiWindowContext::AddTexts(const std::vector<std::string>& utf8Texts) {
@@ -59,16 +91,19 @@ bool ImGuiWindowContext::AddTexts(const std::vector<std::string>& utf8Texts) {
 
 void ImGuiWindowContext::RebuildFonts() {
   ImGuiIO& io = ImGui::GetIO();
+  if (m_fontData) TakeBackFontData(io.Fonts, m_fontData);
   io.Fonts->Clear();
   ImFontGlyphRangesBuilder builder;
   for (unsigned c : m_codepoints) builder.AddChar(ImWchar(c));
   ImVector<ImWchar> ranges;
   builder.BuildRanges(&ranges);
   m_font = nullptr;
-  if (!m_file.empty()) {
+  if (m_fontData) {
     ImFontConfig config;
     config.GlyphRanges = nullptr;
-    m_font = io.Fonts->AddFontFromFileTTF(m_file.c_str(), m_pixels, &config, ranges.Data);
+    config.FontDataOwnedByAtlas = true;  // taken back above
+    m_font =
+        io.Fonts->AddFontFromMemoryTTF(m_fontData, int(m_fontSize), m_pixels, &config, ranges.Data);
   }
   if (!m_font) m_font = io.Fonts->AddFontDefault();
   io.Fonts->Build();  // copies the glyphs: the ranges may go now

@@ -38,7 +38,8 @@ class ImGuiWindowContext {
  private:
   ImGuiContext* m_previous = nullptr;
   ImGuiContext* m_context = nullptr;
-  std::string m_file;
+  void* m_fontData = nullptr;  // the file mapped, null when there is none
+  size_t m_fontSize = 0;
   float m_pixels = 12.0f;
   std::set<unsigned> m_codepoints;
   ImFont* m_font = nullptr;

@@ -1,7 +1,10 @@
 // A plug-in module for the start-up tests: it takes the component supplier and exports script
 // functions of a library named after the module ("TestPlugin").
+#include <link.h>
+
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "iface/decode_cg.h"
@@ -98,6 +101,19 @@ __attribute__((visibility("default"))) int DecodeSummary(IString* name) {
              picture->GetPixelAddress(1, 0)[0];
   picture->Release();
   return answer;
+}
+
+// 1 when a shared object whose file name starts with the name ("libcurl.so") is loaded in the
+// process, else 0; -1 without a name.
+__attribute__((visibility("default"))) int IsLibraryLoaded(IString* name) {
+  const char* wanted = name ? name->Get() : nullptr;
+  if (!wanted || !*wanted) return -1;
+  auto visit = [](dl_phdr_info* info, size_t, void* data) -> int {
+    std::string_view path = info->dlpi_name ? info->dlpi_name : "";
+    std::string_view file = path.substr(path.find_last_of('/') + 1);
+    return file.starts_with(static_cast<const char*>(data)) ? 1 : 0;
+  };
+  return dl_iterate_phdr(visit, const_cast<char*>(wanted));
 }
 
 }  // extern "C"
