@@ -209,6 +209,14 @@ TEST(VolumeStore, WholePercentsComeBackTheSameFromIniScriptAndFile) {
     changer.OnVolume(1, v);
     EXPECT_TRUE(NearestFraction(changer.GetGroupVolume(1), v)) << v;
   }
+  // The movie's percent key too.
+  EngineRig rig;
+  CGroupTree tree;
+  for (int v = 0; v <= 100; ++v) {
+    rig.SetMainEX({{S("Ｅ＿ムービー内部ボリューム率"), ExInt(v)}});
+    tree.SetReader(rig.MainEX());
+    EXPECT_TRUE(NearestFraction(tree.GetMovieVolume(), v)) << v;
+  }
 }
 
 TEST(GroupTree, ParentChainsScaleEachGroupOnce) {
