@@ -44,6 +44,7 @@ bool CApp::Start(std::string_view url, std::string_view data, const char* verb) 
   {
     std::lock_guard lock(m_bytesLock);
     m_bytes.clear();
+    m_bytes.shrink_to_fit();  // a large earlier response is not held on
   }
   m_secure = false;
   if (url.starts_with("http://")) {
@@ -87,12 +88,11 @@ int32_t CApp::GetSize() {
   return int32_t(m_bytes.size());
 }
 
-bool CApp::GetResult(std::string& text) {
+bool CApp::GetResult(const char*& text) {
   if (m_thread.IsRunning()) return false;
   Stop();
   std::lock_guard lock(m_bytesLock);
-  text.assign(m_bytes.data(), m_bytes.size());
-  text.resize(std::char_traits<char>::length(text.c_str()));
+  text = m_bytes.c_str();
   return true;
 }
 
@@ -118,7 +118,7 @@ size_t CApp::Append_OnWorker(char* data, size_t size, size_t count, void* self) 
   size_t n = size * count;
   std::lock_guard lock(app->m_bytesLock);
   size_t room = app->m_byteLimit - app->m_bytes.size();
-  app->m_bytes.insert(app->m_bytes.end(), data, data + std::min(n, room));
+  app->m_bytes.append(data, std::min(n, room));
   // Answering less than was given ends the transfer with an error, as a failed read would.
   return n <= room ? n : 0;
 }

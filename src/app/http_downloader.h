@@ -23,9 +23,9 @@ struct CurlFunctions;
  */
 class CApp {
  public:
-  // The most a response may hold: all that GetSize can answer. A longer body ends the request
-  // as a failed read does, keeping what came before.
-  static constexpr size_t kMaxBytes = 0x7FFFFFFF;
+  // The most of a response that is received: 256 MiB. A longer (or endless) body ends the
+  // request as a failed read does, keeping what came before.
+  static constexpr size_t kMaxBytes = size_t(256) << 20;
 
   CApp();
   virtual ~CApp();
@@ -40,15 +40,16 @@ class CApp {
   bool IsBusy();
   void Stop();
   int32_t GetSize();
-  // False while the thread runs; otherwise ends the request and gives the bytes up to the first
-  // NUL.
-  bool GetResult(std::string& text);
+  // False while the thread runs; otherwise ends the request and gives the received bytes, which
+  // end at the first NUL, without a copy: the text stays valid until the next request starts.
+  bool GetResult(const char*& text);
 
   // Lowers the limit above (tests use a few bytes); set it between requests.
   void SetByteLimit(size_t limit) { m_byteLimit = limit < kMaxBytes ? limit : kMaxBytes; }
   // The shared library the next request loads libcurl from when none is loaded yet (tests name
   // a missing one); empty for the system's.
   void SetCurlLibrary(std::string soname) { m_curlName = std::move(soname); }
+  size_t ByteLimit() const { return m_byteLimit; }
 
   // The address the thread asks for: scheme, host (with any port), "/" and the object path
   // (spaces escaped).
@@ -73,7 +74,7 @@ class CApp {
   std::string m_postData;
   std::string m_verb;
   std::mutex m_bytesLock;
-  std::vector<char> m_bytes;
+  std::string m_bytes;  // the one copy of the response, always NUL-terminated
   size_t m_byteLimit = kMaxBytes;
 };
 

@@ -24,6 +24,15 @@ class CDecodedPicture {
     m_reference.store(false);
   }
 
+  // Gives the planes' memory back (the next Prepare sizes them again).
+  void Free() {
+    m_width = m_height = 0;
+    std::vector<int16_t>().swap(m_y);
+    std::vector<int16_t>().swap(m_cb);
+    std::vector<int16_t>().swap(m_cr);
+    m_reference.store(false);
+  }
+
   int Width() const { return m_width; }
   int Height() const { return m_height; }
   int16_t* Y() { return m_y.data(); }

@@ -23,6 +23,13 @@ CTeskSound* Sound() { return SoundOf(nemb::GetEngine()); }
 
 CIvexPlayer::CIvexPlayer() { m_wake.Create(); }
 
+int CIvexPlayer::SlotBudget(int width, int height, size_t budget) {
+  // Y at full size and Cb, Cr at a quarter each, two bytes a sample.
+  const uint64_t bytes = uint64_t(PaddedSize(width)) * uint64_t(PaddedSize(height)) * 3;
+  if (bytes == 0) return kSlotCount;
+  return int(std::clamp<uint64_t>(budget / bytes, 2, kSlotCount));
+}
+
 CIvexPlayer::~CIvexPlayer() { Close(); }
 
 bool CIvexPlayer::Open(const char* path, int soundChannel, int soundGroup) {
@@ -30,6 +37,7 @@ bool CIvexPlayer::Open(const char* path, int soundChannel, int soundGroup) {
   m_clock = nullptr;
   m_sizeBoxShown = false;
   if (!path || !m_decoder.Open(path)) return false;
+  m_slotBudget = SlotBudget(GetWidth(), GetHeight(), m_slotBytes);
   const std::vector<uint8_t>& track = m_decoder.SoundTrack();
   if (!track.empty()) {
     CTeskSound* sound = Sound();
@@ -104,6 +112,8 @@ void CIvexPlayer::Close() {
   m_wake.Reset();
   thread::CCriticalLock lock(m_lock);
   m_queue.clear();
+  // A large movie's pictures are not held while a smaller one plays.
+  for (CDecodedPicture& slot : m_slots) slot.Free();
 }
 
 /* ===== the decoder thread ===== */
@@ -124,7 +134,7 @@ unsigned CIvexPlayer::DecodeAhead() {
       thread::CCriticalLock lock(m_lock);
       queued = m_queue.size();
     }
-    for (size_t n = queued; n < size_t(kSlotCount); ++n) {
+    for (size_t n = queued; n < size_t(m_slotBudget); ++n) {
       if (m_stop.load()) return 0;
       if (m_decoder.AtEnd() && !m_decoder.HasPendingSeek()) break;
       CDecodedPicture* slot = PrepareSlot();
@@ -148,7 +158,8 @@ CDecodedPicture* CIvexPlayer::PrepareSlot() {
   CDecodedPicture* chosen = nullptr;
   {
     thread::CCriticalLock lock(m_lock);
-    for (CDecodedPicture& slot : m_slots) {
+    for (int i = 0; i < m_slotBudget; ++i) {
+      CDecodedPicture& slot = m_slots[size_t(i)];
       if (!slot.IsReference() && !IsQueuedLocked(&slot)) {
         chosen = &slot;
         break;

@@ -1,7 +1,7 @@
-// CIvexPlayer: plays one IVEX movie. A decoder thread decodes pictures ahead into a ring of 30
-// slots queued by time; the time base is the sound track on a low-level sound channel, or the
-// game clock when the movie has no sound; DrawFrame copies the due picture into a surface as
-// Y'CbCr samples (bytes Y, Cb, Cr, 255).
+// CIvexPlayer: plays one IVEX movie. A decoder thread decodes pictures ahead into a ring of up
+// to 30 slots (fewer for large pictures) queued by time; the time base is the sound track on a
+// low-level sound channel, or the game clock when the movie has no sound; DrawFrame copies the due
+// picture into a surface as Y'CbCr samples (bytes Y, Cb, Cr, 255).
 #pragma once
 
 #include <array>
@@ -19,6 +19,12 @@ namespace movie {
 class CIvexPlayer {
  public:
   static constexpr int kSlotCount = 30;
+  // The decoded pictures held at once are bounded by bytes as well: a 4096 x 4096 picture takes
+  // 48 MiB, and 30 of them would take 1.4 GiB.
+  static constexpr size_t kSlotBytes = size_t(256) << 20;
+  // The slots a movie of this size decodes into: as many of the 30 as the bytes hold, and at
+  // least two (the reference picture and the next).
+  static int SlotBudget(int width, int height, size_t bytes = kSlotBytes);
 
   CIvexPlayer();
   ~CIvexPlayer();
@@ -44,6 +50,8 @@ class CIvexPlayer {
   int GetWidth() const { return m_decoder.Header().m_width; }
   int GetHeight() const { return m_decoder.Header().m_height; }
 
+  // For tests: a lower byte bound for the next Open (large pictures decode slowly).
+  void SetSlotBytes(size_t bytes) { m_slotBytes = bytes; }
   // For tests: the times of the queued pictures and the decoder thread's state.
   std::vector<int> QueuedTimes();
   bool IsDecoderRunning() const { return m_thread.IsRunning(); }
@@ -66,6 +74,8 @@ class CIvexPlayer {
   ITimer* m_clock = nullptr;
   uint32_t m_startTime = 0;
   std::array<CDecodedPicture, kSlotCount> m_slots;
+  size_t m_slotBytes = kSlotBytes;
+  int m_slotBudget = kSlotCount;  // the first m_slotBudget slots are used (set at Open)
   std::map<int, CDecodedPicture*> m_queue;
   // Asks the decoder thread to end at its next check; Close joins it before closing the file.
   std::atomic<bool> m_stop{false};

@@ -39,6 +39,18 @@ bool ReadAll(ISoundData& data, std::vector<uint8_t>& out) {
 
 }  // namespace
 
+namespace sound {
+
+bool DecodeWholeSound(ISoundData& reader, IWaveFormat& format, std::vector<uint8_t>& pcm) {
+  pcm.clear();
+  if (!FormatPlayable(format) || !ReadAll(reader, pcm)) return false;
+  const size_t frameSize = size_t(format.GetChannels() * format.GetBitsPerSample() / 8);
+  pcm.resize(pcm.size() - pcm.size() % frameSize);
+  return !pcm.empty();
+}
+
+}  // namespace sound
+
 CDirectSoundBuffer::CDirectSoundBuffer(sound::SoundOutputPtr output) : m_output(std::move(output)) {
   if (!m_stopEvent.Create())
     DebugPrint("%s", platform::Sys("CDirectSoundBuffer::\n停止イベントの生成に失敗しました\n"));
@@ -76,9 +88,9 @@ bool CDirectSoundBuffer::Create(const void* data, unsigned size) {
   ISoundData* reader = CreateSoundDataFromMemory(data, size, &m_format);
   if (!reader) return false;
   std::vector<uint8_t> pcm;
-  const bool read = ReadAll(*reader, pcm);
+  const bool decoded = sound::DecodeWholeSound(*reader, m_format, pcm);
   reader->Release();
-  if (!read || !FormatPlayable(m_format)) return false;
+  if (!decoded) return false;
   m_dataSize = uint32_t(pcm.size());
   m_lengthMs = m_format.BytesToMs(m_dataSize);
   m_passCount = 1;
@@ -91,18 +103,27 @@ bool CDirectSoundBuffer::Create(const void* data, unsigned size) {
   if (m_voice == sound::kNoVoice) {
     m_deferredMessage = platform::Sys("サウンドバッファの生成に失敗しました\n");
     m_output->ReportDeviceLost();
-    return false;
+    return FailCreate();
   }
   sound::LockedRegion region;
   if (!m_output->mixer.Lock(m_voice, 0, m_dataSize, &region)) {
     m_deferredMessage = platform::Sys("サウンドバッファのロックに失敗しました\n");
     m_output->ReportDeviceLost();
-    return false;
+    return FailCreate();
   }
   std::copy(pcm.begin(), pcm.begin() + region.bytes1, region.part1);
   if (region.part2) std::copy(pcm.begin() + region.bytes1, pcm.end(), region.part2);
   m_output->mixer.SetVolume(m_voice, m_volumeMillibels);
-  return m_output->mixer.Unlock(m_voice, region);
+  return m_output->mixer.Unlock(m_voice, region) || FailCreate();
+}
+
+// A buffer whose sound could not be stored keeps no voice, so Play fails and it never answers
+// playing.
+bool CDirectSoundBuffer::FailCreate() {
+  ReleaseVoice();
+  m_lengthMs = 0;
+  m_dataSize = 0;
+  return false;
 }
 
 bool CDirectSoundBuffer::Play() {

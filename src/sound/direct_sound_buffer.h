@@ -5,11 +5,23 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/thread.h"
 #include "sound/sound_buffer.h"
 #include "sound/sound_output.h"
 #include "sound/wave_format.h"
+
+class ISoundData;
+
+namespace sound {
+
+// Decodes a whole sound for a voice: false, without reading, for a format no voice plays (other
+// than 1-2 channels, 8/16 bits, 22050/44100 Hz); false for a failed or short read. A trailing
+// partial frame is dropped; a sound without one whole frame is false.
+bool DecodeWholeSound(ISoundData& reader, IWaveFormat& format, std::vector<uint8_t>& pcm);
+
+}  // namespace sound
 
 class CDirectSoundBuffer : public ISoundBuffer {
  public:
@@ -52,6 +64,7 @@ class CDirectSoundBuffer : public ISoundBuffer {
   int RunThread();
   bool HasDevice() const { return m_output->hasDevice; }
   void ReleaseVoice();
+  bool FailCreate();
   void StartPass(bool readCursor, uint32_t* cursor, bool* ok);
 
   std::atomic<int> m_refCount{1};

@@ -11,6 +11,9 @@ const char* GroupTable() { return platform::Sys("Ｅ＿サウンドグループ�
 const char* DefaultColumn() { return platform::Sys("デフォルトボリューム"); }
 const char* VoiceGroupColumn() { return platform::Sys("対応音声グループ番号"); }
 
+// A percent as the float nearest its fraction (a product with 0.01f can miss it by one step).
+float Fraction(int percent) { return float(percent) / 100.0f; }
+
 IHalm0Ini2* Ini() {
   IMainSystem* system = GetMainSystem();
   return system ? static_cast<IHalm0Ini2*>(system->GetInterface(kGuidHalm0Ini2)) : nullptr;
@@ -80,9 +83,9 @@ float CGroupTree::GetDefaultVolume(int group) {
   if (!ini) return 0.8f;
   if (group >= 0 && group < ini->GetNumofVolumeGroup()) {
     int value = ini->GetVolumeGroupValue(group);
-    if (value != -1) return float(value) * 0.01f;
+    if (value != -1) return Fraction(value);
   }
-  return float(ini->GetDefaultVolumeRate()) * 0.01f;
+  return Fraction(ini->GetDefaultVolumeRate());
 }
 
 float CGroupTree::GetMovieVolume() {
@@ -90,6 +93,6 @@ float CGroupTree::GetMovieVolume() {
   const char* floatKey = platform::Sys("Ｅ＿サウンド＿内部ボリューム＿ムービー");
   if (m_reader->IsExist(floatKey)) return m_reader->GetFloat(floatKey);
   const char* percentKey = platform::Sys("Ｅ＿ムービー内部ボリューム率");
-  if (m_reader->IsExist(percentKey)) return float(m_reader->GetInt(percentKey)) * 0.01f;
+  if (m_reader->IsExist(percentKey)) return Fraction(m_reader->GetInt(percentKey));
   return 0.5f;
 }

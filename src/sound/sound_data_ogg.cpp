@@ -88,7 +88,25 @@ bool COggFileStream::Open(std::vector<uint8_t> image) {
   m_totalBytes = samples * m_channels * 2;
   m_position = 0;
   m_opened = true;
+  // A stream whose first packets do not decode gives silence at best, and a seek into it can
+  // bring the decoder down: it is refused here. What was decoded is kept for the first read.
+  if (DecodeStep() < 0) {
+    Close();
+    return false;
+  }
   return true;
+}
+
+long COggFileStream::DecodeStep() {
+  std::vector<uint8_t> block(kDecodeStep);
+  int section = 0;
+  const long got = ov_read(&m_vorbis->file, reinterpret_cast<char*>(block.data()), kDecodeStep,
+                           /*bigendianp=*/0, /*word=*/2, /*sgned=*/1, &section);
+  if (got < 1) return got;
+  block.resize(size_t(got));
+  m_decodedBytes += size_t(got);
+  m_blocks.push_back(std::move(block));
+  return got;
 }
 
 void COggFileStream::Close() {
@@ -111,15 +129,7 @@ bool COggFileStream::Read(void* buffer, int bytes, int* read) {
   if (read) *read = 0;
   if (!m_opened || !buffer || bytes < 0 || m_position >= m_totalBytes) return false;
   const size_t n = size_t(std::min<int64_t>(m_totalBytes - m_position, bytes));
-  while (m_decodedBytes < n) {
-    std::vector<uint8_t> block(kDecodeStep);
-    int section = 0;
-    long got = ov_read(&m_vorbis->file, reinterpret_cast<char*>(block.data()), kDecodeStep,
-                       /*bigendianp=*/0, /*word=*/2, /*sgned=*/1, &section);
-    if (got < 1) break;
-    block.resize(size_t(got));
-    m_decodedBytes += size_t(got);
-    m_blocks.push_back(std::move(block));
+  while (m_decodedBytes < n && DecodeStep() > 0) {
   }
   auto* out = static_cast<uint8_t*>(buffer);
   size_t copied = 0;

@@ -18,8 +18,9 @@ class COggFileStream {
   COggFileStream(const COggFileStream&) = delete;
   COggFileStream& operator=(const COggFileStream&) = delete;
 
-  // Takes the image and opens vorbisfile over it. Fails for a stream vorbisfile refuses, or one
-  // whose PCM length is unknown, negative or beyond INT_MAX bytes (positions are ints).
+  // Takes the image and opens vorbisfile over it. Fails for a stream vorbisfile refuses, one
+  // whose PCM length is unknown, negative or beyond INT_MAX bytes (positions are ints), or one
+  // whose first decode fails.
   bool Open(std::vector<uint8_t> image);
   void Close();
   bool IsOpen() const { return m_opened; }
@@ -36,6 +37,9 @@ class COggFileStream {
 
  private:
   struct Vorbis;
+
+  // Decodes one step onto the queue: the bytes added, 0 at the end, negative on a failure.
+  long DecodeStep();
 
   std::vector<uint8_t> m_image;
   size_t m_cursor = 0;

@@ -64,7 +64,8 @@ int CSoundFileList::GetSoundLength(const char* name) {
   int ms = 0;
   if (ISoundData* sound =
           CreateSoundDataFromMemory(data->GetPtr(), unsigned(data->GetSize()), &format)) {
-    const uint64_t length = format.BytesToMs(uint64_t(sound->DataSize()));
+    // The size is the file's unsigned 32-bit field: one past 2^31 bytes reads as negative.
+    const uint64_t length = format.BytesToMs(uint64_t(uint32_t(sound->DataSize())));
     ms = length > uint64_t(INT32_MAX) ? INT32_MAX : int(length);
     sound->Release();
   }

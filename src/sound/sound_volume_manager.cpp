@@ -2,6 +2,8 @@
 #include "sound/sound_volume_manager.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "platform/codepage.h"
 #include "platform/file_util.h"
@@ -10,6 +12,16 @@
 
 namespace {
 int Clamp100(int v) { return std::clamp(v, 0, 100); }
+
+// A default volume fraction as the percent the store keeps, truncated. A fraction made from a
+// whole percent is only near it in a float (0.53 is 0.52999997...), so a percent within float
+// error of a whole number is taken as that number: 53 comes back as 53, 75.5 still gives 75.
+int PercentOf(float fraction) {
+  const double scaled = double(fraction) * 100.0;
+  if (!(scaled > double(INT_MIN) && scaled < double(INT_MAX))) return scaled > 0 ? INT_MAX : 0;
+  const double nearest = std::round(scaled);
+  return std::fabs(scaled - nearest) < 1e-4 ? int(nearest) : int(scaled);
+}
 
 // Shows one of the file's three messages (with %s for the path); answers false.
 bool VolumeFileBox(const char* utf8Format, const std::string& path) {
@@ -61,8 +73,7 @@ void CSoundVolumeManager::SetSources(IHalmxPath* paths, IHalm0Ini2* ini, IGroupT
 void CSoundVolumeManager::ResetFromTree() {
   if (!m_tree) return;
   for (int i = 0; i < kMaxGroups; ++i) {
-    float scaled = m_tree->GetDefaultVolume(i) * 100.0f;
-    int d = int(scaled);
+    const int d = PercentOf(m_tree->GetDefaultVolume(i));
     m_groups[i].defaultVolume = d;
     m_groups[i].volume = Clamp100(d);
   }

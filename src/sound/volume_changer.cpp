@@ -7,7 +7,9 @@
 #include "sound/sound_channel.h"
 
 void CVolumeChanger::OnVolume(int32_t group, int32_t volume) {
-  m_groups[group].factor = float(volume) * 0.01f;
+  // Divided, not multiplied by 0.01f: the factor is the float nearest the percent, so 80 gives
+  // 0.8 and not 0.79999995.
+  m_groups[group].factor = float(volume) / 100.0f;
   ApplyAll();
 }
 

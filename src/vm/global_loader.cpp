@@ -256,9 +256,16 @@ bool CGlobalLoader::WriteArrayAt(int32_t cell, int32_t index, int depth) {
     innerPages *= array.sizes[size_t(level)];
     if (innerPages > int64_t(array.leaves.size())) return false;
   }
+  // A saved array holds every element, so the cells it makes are bounded by the values the
+  // record holds: sizes that claim more (a small file claiming a huge array) are refused.
   size_t longest = 0;
-  for (const ArrayLeaf& leaf : array.leaves) longest = std::max(longest, leaf.values.size());
-  if (array.sizes[0] < 0 || size_t(array.sizes[0]) > longest) return false;
+  int64_t held = 0;
+  for (const ArrayLeaf& leaf : array.leaves) {
+    longest = std::max(longest, leaf.values.size());
+    held += int64_t(leaf.values.size());
+  }
+  if (array.sizes[0] < 0 || size_t(array.sizes[0]) > longest || innerPages * array.sizes[0] > held)
+    return false;
   page = m_pages->GetPage(cell);  // a destructor may have run while the array was freed
   if (!page || page->m_kind != VMPAGE_ARRAY ||
       !page->AllocArray(rank, array.sizes.data(), Construct::Skip))

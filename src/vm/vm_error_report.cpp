@@ -52,8 +52,13 @@ void CDorvyVM::StopScript() {
 }
 
 bool CDorvyVM::ReportVMError(const char* format, ...) {
-  // Reported and stopping in every run state: a nested run (a constructor, destructor or
-  // comparison) may still be running after the pump has answered false, and must end here.
+  // Once the run is ending (the pump answered false: a close, shutdown or reset), nothing is
+  // shown; the script still stops, so a nested run (a constructor, destructor or comparison)
+  // that is still running ends here.
+  if (m_runState == RunState::Stop) {
+    StopScript();
+    return false;
+  }
   va_list args;
   va_start(args, format);
   const std::string text = FormatStringV(format, args);

@@ -173,6 +173,24 @@ TEST_F(HTTPDownloaderTest, AMissingCurlLibraryFailsTheRequestLikeAnUnreachableSe
   EXPECT_EQ(Result(), "hello");
 }
 
+// A body without end stops at the cap (256 MiB; 1 MiB here, as streaming 256 MiB takes seconds):
+// the request ends by itself as a failed one does, and what came before the cap is the result.
+TEST_F(HTTPDownloaderTest, AnEndlessBodyStopsAtTheCap) {
+  httpdownloader::CApp& app = *httpdownloader::GetHTTPDownloader();
+  EXPECT_EQ(app.ByteLimit(), size_t(256) << 20);
+  app.SetByteLimit(1 << 20);
+  m_server.SetMode(LoopbackHttpServer::Mode::kEndless);
+  m_server.SetBody("endless ");
+  common::CStringWrapper url("http://" + m_server.Host() + "/stream");
+  ASSERT_EQ(Call(0, &url), 1);
+  WaitIdle();
+  EXPECT_EQ(Call(2), 0);
+  EXPECT_EQ(Call(4), 1 << 20);
+  const std::string text = Result();
+  EXPECT_EQ(text.size(), size_t(1) << 20);
+  EXPECT_EQ(text.substr(text.size() - 16), "endless endless ");
+}
+
 TEST_F(HTTPDownloaderTest, ResultOnlyOnceTheRequestHasEnded) {
   m_server.SetMode(LoopbackHttpServer::Mode::kSilent);
   common::CStringWrapper url("http://" + m_server.Host() + "/wait"), out("kept");

@@ -3,6 +3,9 @@
 // and opening and closing while the decoder thread runs.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "movie/ivex_header.h"
 #include "movie_rig.h"
 #include "support/message_capture.h"
@@ -266,6 +269,40 @@ TEST(IvexPlayerTest, TooSmallSurfaceBoxOncePerMovie) {
 }
 
 // The decoder thread is stopped and joined before the file closes (run under the sanitizers).
+// The pictures decoded ahead are bounded by bytes as well as by count: a 4096 x 4096 movie
+// queues 5 pictures (240 MiB), not 30 (1.4 GiB), and keeps playing within them. Pictures that
+// large decode slowly here, so the queue is shown with 256 x 256 ones and a lower bound.
+TEST(IvexPlayerTest, LargePicturesQueueWithinTheByteBudget) {
+  const struct {
+    int width, height, slots;
+  } budgets[] = {{16, 16, 30}, {1920, 1080, 30}, {2048, 2048, 21}, {4096, 4096, 5}, {4096, 16, 30}};
+  for (const auto& b : budgets)
+    EXPECT_EQ(CIvexPlayer::SlotBudget(b.width, b.height), b.slots) << b.width << " x " << b.height;
+  EXPECT_EQ(CIvexPlayer::SlotBudget(256, 256, 1 << 20), 5);  // 192 KiB a picture
+  EXPECT_EQ(CIvexPlayer::SlotBudget(256, 256, 1000), 2);
+
+  MovieRig rig;
+  IvexSpec spec;
+  spec.Size(256, 256);
+  spec.duration = 400;
+  spec.Intra(omrtest::FlatIntraPicture(0, 256, 256, 50, 128, 128));
+  for (uint32_t t = 10; t < 400; t += 10)
+    spec.Predicted(omrtest::CopyPredictedPicture(t, 256, 256));
+  CIvexPlayer player;
+  player.SetSlotBytes(1 << 20);
+  ASSERT_TRUE(player.Open(rig.Write("large.ivx", spec).c_str(), 3, -1));
+  ASSERT_TRUE(player.Play());
+  ASSERT_TRUE(WaitFor([&] { return player.QueuedTimes().size() == 5; }));
+  // The decoder waits now; give it time to show it would not go on.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(player.QueuedTimes().size(), 5u);
+  rig.SetTime(25);
+  ASSERT_TRUE(player.Seek(25));
+  EXPECT_TRUE(WaitFor([&] {
+    return player.QueuedTimes() == std::vector<int>{20, 30, 40, 50, 60};
+  }));
+}
+
 TEST(IvexPlayerTest, OpenAndCloseWhileDecoding) {
   MovieRig rig;
   IvexSpec spec;

@@ -1,6 +1,10 @@
 // Whole sound buffers: passes, restarts, seeks, unsupported slots and silent mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "sound/sound_data.h"
 #include "sound_rig.h"
 #include "support/message_capture.h"
 
@@ -176,6 +180,112 @@ TEST(DirectSoundBufferTest, NoRoomForAVoiceShowsTheDeviceLostBoxOnce) {
             "サウンドバッファが読み込まれていない状態で再生されました\n");
   for (sound::VoiceHandle v : taken) rig.Sound().Mixer().DestroyVoice(v);
   EXPECT_TRUE(first->Create(wav.data(), unsigned(wav.size())));
+}
+
+// Bytes after the last whole frame are dropped and the sound plays; a sound the buffer refuses
+// (no whole frame, a format no voice plays) shows nothing, does not answer playing, and leaves
+// the device-lost box for a real loss.
+TEST(DirectSoundBufferTest, PartialFramesPlayAndRefusalsAreNoDeviceLoss) {
+  SoundRig rig;
+  omrtest::MessageCapture boxes;
+  omrtest::DebugCapture debug;
+  const struct {
+    const char* what;
+    std::vector<uint8_t> wav;
+    bool plays;
+  } cases[] = {
+      {"one byte past the last frame", IndexWav(kFrames, 44100, 2, 1), true},
+      {"three bytes past it", IndexWav(kFrames, 44100, 2, 3), true},
+      {"no whole frame", IndexWav(0, 44100, 2, 3), false},
+      {"255 channels",
+       omrtest::MakeWav(omrtest::WavSpec().Format(255, 44100, 16).Pcm(std::vector<uint8_t>(5100))),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rig.Device().ClearRecording();
+    BufferPtr<CDirectSoundBuffer> buffer(rig.Whole());
+    ASSERT_EQ(buffer->Create(c.wav.data(), unsigned(c.wav.size())), c.plays);
+    if (c.plays) {
+      EXPECT_EQ(buffer->GetTotalTime(), 100);
+      ASSERT_TRUE(rig.Start(buffer.get()));
+      rig.Play(buffer.get(), 150);
+      EXPECT_EQ(Heard(rig.Device().Samples()), Passes(1));
+    } else {
+      EXPECT_FALSE(buffer->Play());
+      EXPECT_FALSE(buffer->IsPlaying());
+    }
+  }
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(rig.Sound().Mixer().ActiveVoices(), 0);
+  // A real loss (no voice to be had) still shows its box.
+  std::vector<sound::VoiceHandle> taken;
+  for (int i = 0; i < sound::CMixer::kMaxVoices; ++i)
+    taken.push_back(rig.Sound().Mixer().CreateVoice({2, 16, 44100}, 4));
+  const auto wav = IndexWav(kFrames);
+  BufferPtr<CDirectSoundBuffer> lost(rig.Whole());
+  EXPECT_FALSE(lost->Create(wav.data(), unsigned(wav.size())));
+  EXPECT_FALSE(lost->IsPlaying());
+  EXPECT_EQ(boxes.Count(), 1u);
+  for (sound::VoiceHandle v : taken) rig.Sound().Mixer().DestroyVoice(v);
+}
+
+// A reader that counts its reads and delivers zero bytes up to its size.
+class CountingReader : public ISoundData {
+ public:
+  explicit CountingReader(int size) : m_size(size) {}
+  int AddRef() override { return 1; }
+  int Release() override { return 1; }
+  bool OpenFile(const char*, int, int) override { return false; }
+  bool OpenMemory(const void*, int) override { return false; }
+  bool Close() override { return true; }
+  bool Read(void* buffer, int bytes, int* read) override {
+    ++m_reads;
+    const int n = std::min(bytes, m_size - m_at);
+    std::memset(buffer, 0, size_t(n));
+    m_at += n;
+    *read = n;
+    return n > 0;
+  }
+  bool Seek(int) override { return false; }
+  bool IsOpen() override { return true; }
+  bool GetFormat(IWaveFormat*) override { return true; }
+  int Tell() override { return m_at; }
+  int DataSize() override { return m_size; }
+  int m_reads = 0;
+
+ private:
+  int m_size;
+  int m_at = 0;
+};
+
+TEST(DirectSoundBufferTest, WholeSoundsAreCheckedBeforeTheyAreDecoded) {
+  const struct {
+    int channels, bits, rate, size;
+    bool decoded;
+    size_t bytes;
+    bool read;
+  } cases[] = {
+      {255, 16, 44100, 1 << 24, false, 0, false},
+      {2, 16, 48000, 1 << 24, false, 0, false},
+      {2, 12, 22050, 1 << 24, false, 0, false},
+      {2, 16, 44100, 4001, true, 4000, true},
+      {1, 8, 22050, 7, true, 7, true},
+      {1, 16, 22050, 1, false, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.bits << " bits, " << c.rate
+                                    << " Hz, " << c.size << " bytes");
+    CWaveFormat format;
+    format.SetChannels(c.channels);
+    format.SetBitsPerSample(c.bits);
+    format.SetSamplesPerSec(c.rate);
+    CountingReader reader(c.size);
+    std::vector<uint8_t> pcm;
+    EXPECT_EQ(sound::DecodeWholeSound(reader, format, pcm), c.decoded);
+    if (c.decoded) EXPECT_EQ(pcm.size(), c.bytes);
+    EXPECT_EQ(reader.m_reads > 0, c.read);
+  }
 }
 
 TEST(DirectSoundBufferTest, SilentModeTimesPassesByTheClock) {

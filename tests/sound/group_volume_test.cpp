@@ -2,6 +2,8 @@
 // volume changer's group chain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -136,6 +138,85 @@ TEST(VolumeStore, ListenersHearWhatWasPassed) {
   EXPECT_EQ(volumes.GetNumof(), 0);
   volumes.SetNumof(64);
   EXPECT_EQ(volumes.GetNumof(), 64);
+}
+
+// A tree whose every group has the same default fraction.
+class FractionTree : public IGroupTree {
+ public:
+  int GetGroupCount() override { return 64; }
+  int GetParentGroup(int) override { return -1; }
+  float GetInternalVolume(int) override { return 1.0f; }
+  float GetDefaultVolume(int) override { return m_fraction; }
+  float GetMovieVolume() override { return 1.0f; }
+  float m_fraction = 0.0f;
+};
+
+// True when no float lies nearer to percent / 100 than f.
+bool NearestFraction(float f, int percent) {
+  const double exact = percent / 100.0;
+  const double error = std::fabs(double(f) - exact);
+  return error <= std::fabs(double(std::nextafter(f, 2.0f)) - exact) &&
+         error <= std::fabs(double(std::nextafter(f, -1.0f)) - exact);
+}
+
+// Every whole percent 0-100 comes back as itself from a default fraction however it was made, and
+// a fraction between two percents still truncates.
+TEST(VolumeStore, DefaultFractionsOfWholePercentsKeepThem) {
+  FractionTree tree;
+  CSoundVolumeManager volumes;
+  volumes.SetSources(nullptr, nullptr, &tree);
+  for (int v = 0; v <= 100; ++v) {
+    for (float fraction : {float(v) * 0.01f, float(v * 0.01), float(v) / 100.0f}) {
+      tree.m_fraction = fraction;
+      volumes.ResetFromTree();
+      EXPECT_EQ(volumes.GetDefaultVolume(5), v) << fraction;
+      EXPECT_EQ(volumes.GetVolume(5), v) << fraction;
+    }
+  }
+  const std::pair<float, int> between[] = {{0.755f, 75}, {0.999f, 99}, {0.0049f, 0}, {1.5f, 150}};
+  for (auto [fraction, percent] : between) {
+    tree.m_fraction = fraction;
+    volumes.ResetFromTree();
+    EXPECT_EQ(volumes.GetDefaultVolume(5), percent) << fraction;
+    EXPECT_EQ(volumes.GetVolume(5), std::min(percent, 100)) << fraction;
+  }
+}
+
+// The ini's percents reach the store, the group factors and Volume.sav unchanged (80 stays 80,
+// not 79), and every percent set by the script gives the float nearest its fraction.
+TEST(VolumeStore, WholePercentsComeBackTheSameFromIniScriptAndFile) {
+  for (int first : {0, 50}) {
+    SCOPED_TRACE(first);
+    const int last = first == 0 ? 49 : 100;
+    EngineRig rig;
+    rig.m_system.m_ini.m_volumeGroups = {{"all", 100}};
+    for (int v = first; v <= last; ++v) rig.m_system.m_ini.m_volumeGroups.push_back({"g", v});
+    ASSERT_TRUE(rig.Start());
+    IVolumeValancer& volumes = rig.Engine().Volumes();
+    CVolumeChanger& changer = *rig.Engine().Changer();
+    for (int v = first; v <= last; ++v) {
+      const int group = v - first + 1;
+      EXPECT_EQ(volumes.GetVolume(group), v);
+      EXPECT_TRUE(NearestFraction(changer.GetGroupVolume(group), v)) << v;
+    }
+    ASSERT_TRUE(rig.Engine().Shutdown());
+    const std::vector<uint8_t> file = ReadAll(rig.VolumeFile());
+    ASSERT_EQ(file.size(), size_t(2 + 3 * (last - first + 2)));
+    for (int v = first; v <= last; ++v) EXPECT_EQ(file[size_t(2 + 3 * (v - first + 1))], v);
+  }
+  CVolumeChanger changer(true, true, nullptr);
+  for (int v = 0; v <= 100; ++v) {
+    changer.OnVolume(1, v);
+    EXPECT_TRUE(NearestFraction(changer.GetGroupVolume(1), v)) << v;
+  }
+  // The movie's percent key too.
+  EngineRig rig;
+  CGroupTree tree;
+  for (int v = 0; v <= 100; ++v) {
+    rig.SetMainEX({{S("Ｅ＿ムービー内部ボリューム率"), ExInt(v)}});
+    tree.SetReader(rig.MainEX());
+    EXPECT_TRUE(NearestFraction(tree.GetMovieVolume(), v)) << v;
+  }
 }
 
 TEST(GroupTree, ParentChainsScaleEachGroupOnce) {

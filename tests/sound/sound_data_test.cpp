@@ -217,6 +217,19 @@ TEST(SoundDataTest, DamagedOggIsRefused) {
   // Cut inside the headers, and an image of the capture pattern only.
   EXPECT_FALSE(Open(std::vector<uint8_t>(image.begin(), image.begin() + 60), &format));
   EXPECT_FALSE(Open({'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, &format));
+  // Single bits flipped in the setup header, page checksums set again: vorbisfile opens these,
+  // fails their first decode, and a later seek brings it down. They are refused at open.
+  const auto stereo = omrtest::EncodeOgg(2, 22050, omrtest::SinePcm(2, 22050, 1500, 500.0));
+  for (auto [offset, bit] : {std::pair{278, 7}, std::pair{507, 4}, std::pair{829, 4}}) {
+    auto damaged = stereo;
+    damaged[size_t(offset)] ^= uint8_t(1 << bit);
+    omrtest::FixOggChecksums(damaged.data(), damaged.size());
+    EXPECT_FALSE(Open(damaged, &format)) << offset << ", bit " << bit;
+  }
+  // The checksums alone change nothing of a sound stream.
+  auto fixed = stereo;
+  EXPECT_GT(omrtest::FixOggChecksums(fixed.data(), fixed.size()), 2u);
+  EXPECT_EQ(fixed, stereo);
   CSoundDataOgg reader;
   EXPECT_FALSE(reader.OpenMemory(nullptr, 10));
   EXPECT_FALSE(reader.Seek(0));

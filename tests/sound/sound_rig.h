@@ -23,13 +23,17 @@
 namespace omrtest {
 
 // 16-bit stereo PCM whose frame i holds i % 30000 + 1 on the left and its negation on the right,
-// so that a recorded frame tells which source frame it was (IndexOf).
-inline std::vector<uint8_t> IndexWav(int frames, int rate = 44100, int channels = 2) {
+// so that a recorded frame tells which source frame it was (IndexOf); extraBytes (0x7F each)
+// follow the last frame inside the data.
+inline std::vector<uint8_t> IndexWav(int frames, int rate = 44100, int channels = 2,
+                                     int extraBytes = 0) {
   std::vector<int16_t> pcm;
   for (int i = 0; i < frames; ++i)
     for (int c = 0; c < channels; ++c)
       pcm.push_back(int16_t(c % 2 == 0 ? i % 30000 + 1 : -(i % 30000 + 1)));
-  return MakeWav(WavSpec().Format(channels, rate, 16).Pcm(PcmBytes(pcm)));
+  std::vector<uint8_t> bytes = PcmBytes(pcm);
+  bytes.insert(bytes.end(), size_t(extraBytes), 0x7F);
+  return MakeWav(WavSpec().Format(channels, rate, 16).Pcm(bytes));
 }
 
 // The source frames (mod 30000) the recorded frames hold, -1 for silence.

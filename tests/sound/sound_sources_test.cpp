@@ -104,6 +104,11 @@ struct SourcesTest : ::testing::Test {
 TEST_F(SourcesTest, ArchivesAndTimeMaps) {
   ZpkWriter sound;
   sound.Add("se01.wav", Tone(44100));  // 176400 data bytes
+  // A data size field of 0xFFFFFFFF (unsigned: about 6.8 hours of 44.1 kHz stereo 16-bit).
+  sound.Add("se02.wav", MakeWav(WavSpec()
+                                    .Format(2, 44100, 16)
+                                    .Pcm(std::vector<uint8_t>(64, 1))
+                                    .DataSizeField(0xFFFFFFFFu)));
   sound.Add("timemap_a.ex", TimeMap({{"SE01", 7, 10, 20}, {"bgm02", 3, 0, 5}}));
   sound.Add("timemap_b.ex", TimeMap({{"se01", 8, 30, 40}}));
   ASSERT_TRUE(sound.Save(rig.Host() / "gameSound.zpk"));
@@ -116,6 +121,7 @@ TEST_F(SourcesTest, ArchivesAndTimeMaps) {
   EXPECT_TRUE(files.IsSoundExist("V001"));
   EXPECT_FALSE(files.IsSoundExist("none"));
   EXPECT_EQ(files.GetSoundLength("se01"), 1000);
+  EXPECT_EQ(files.GetSoundLength("se02"), 24347887);
   EXPECT_EQ(files.GetSoundLength("none"), 0);
   // timemap_b comes later and wins.
   EXPECT_EQ(files.GetSoundGroup("se01"), 8);

@@ -9,8 +9,11 @@
 //   buffer of its own until the process ends;
 // - fontconfig's configuration is reachable only through its mapped caches until FcFini, which
 //   runs at exit, after the check.
+// And one leaks a little on an error path of its own: vorbisfile's open of a damaged chained
+// stream loses a list of serial numbers (a kept fuzz case shows it); its frames do not unwind, so
+// only the library can be named.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+  return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libvorbisfile.so\n";
 }
 
 // LeakSanitizer's own record of dynamically loaded libraries' thread-local blocks goes bad once

@@ -165,10 +165,30 @@ void LoopbackHttpServer::Handle(int fd) {
     m_held.push_back(fd);
     return;
   }
+  if (mode == Mode::kEndless) {
+    SendEndlessly(fd, body.empty() ? std::string(1, 'x') : body);
+    close(fd);
+    return;
+  }
   std::string response = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
                          "\r\nConnection: close\r\n\r\n" + body;
   (void)!send(fd, response.data(), response.size(), MSG_NOSIGNAL);
   close(fd);
+}
+
+// No length: the body lasts until the connection closes. The pattern is sent in blocks until
+// the client closes or the server is being destroyed.
+void LoopbackHttpServer::SendEndlessly(int fd, const std::string& pattern) {
+  const std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+  if (send(fd, head.data(), head.size(), MSG_NOSIGNAL) < 0) return;
+  std::string block;
+  while (block.size() < (1u << 16)) block += pattern;
+  for (;;) {
+    pollfd fds[2] = {{fd, POLLOUT, 0}, {m_wake[0], POLLIN, 0}};
+    if (poll(fds, 2, 1000) < 0 || fds[1].revents) return;
+    if (!(fds[0].revents & POLLOUT)) continue;
+    if (send(fd, block.data(), block.size(), MSG_NOSIGNAL) < 0) return;
+  }
 }
 
 }  // namespace omrtest

@@ -23,6 +23,7 @@ class LoopbackHttpServer {
   enum class Mode {
     kRespond,  // 200 with the body, then close
     kSilent,   // read the request and never answer (the connection stays open)
+    kEndless,  // 200 without a length and the body repeated until the client closes
   };
   struct Request {
     std::string method;
@@ -50,6 +51,7 @@ class LoopbackHttpServer {
  private:
   void Serve();
   void Handle(int fd);
+  void SendEndlessly(int fd, const std::string& pattern);
 
   int m_listen = -1;
   int m_wake[2] = {-1, -1};

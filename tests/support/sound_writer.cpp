@@ -150,6 +150,32 @@ std::vector<uint8_t> EncodeOgg(int channels, int rate, const std::vector<int16_t
   return out;
 }
 
+size_t FixOggChecksums(uint8_t* image, size_t size) {
+  constexpr size_t kFixedHeader = 27;  // capture pattern to segment count
+  size_t fixed = 0;
+  size_t at = 0;
+  while (at + kFixedHeader <= size) {
+    if (std::memcmp(image + at, "OggS", 4) != 0) {
+      ++at;
+      continue;
+    }
+    const size_t segments = image[at + 26];
+    const size_t headerLength = kFixedHeader + segments;
+    size_t bodyLength = 0;
+    if (at + headerLength <= size)
+      for (size_t i = 0; i < segments; ++i) bodyLength += image[at + kFixedHeader + i];
+    if (at + headerLength > size || bodyLength > size - at - headerLength) {
+      ++at;
+      continue;
+    }
+    ogg_page page{image + at, long(headerLength), image + at + headerLength, long(bodyLength)};
+    ogg_page_checksum_set(&page);
+    ++fixed;
+    at += headerLength + bodyLength;
+  }
+  return fixed;
+}
+
 namespace {
 
 // A plain seekable memory source for vorbisfile, independent of the reader under test.

@@ -59,6 +59,11 @@ std::vector<uint8_t> PcmBytes(const std::vector<int16_t>& samples);
 // An Ogg Vorbis image of the interleaved samples (VBR quality 0.4); empty on failure.
 std::vector<uint8_t> EncodeOgg(int channels, int rate, const std::vector<int16_t>& samples);
 
+// Sets the checksum of every whole page found in the image (a page that runs past the end is left
+// as it is), so that an image damaged on purpose still passes the page checks and reaches the
+// decoder. Answers the number of pages fixed.
+size_t FixOggChecksums(uint8_t* image, size_t size);
+
 // Every byte an ov_read loop of 4096-byte calls delivers for the image (16-bit LE signed).
 std::vector<uint8_t> DecodeOggPlain(const std::vector<uint8_t>& image);
 

@@ -277,4 +277,24 @@ TEST(GlobalGroupTest, ImagesOfOtherVersionsAndDamagedImagesFailWithoutHarm) {
   std::memcpy(big.data() + arrays + 12, &huge, 4);  // its leaf count
   EXPECT_FALSE(loader.LoadImage("k", "p", big.data(), int64_t(big.size()), count,
                                 run.vm().Program(), run.vm().Pages()));
+
+  // The grid's sizes and leaves (15 ints) rewritten as two rows of 8 of which only the first is
+  // stored: 16 cells claimed, 8 values held. So a small file claiming 400,000 x 1,000 with one
+  // full row would allocate gigabytes; both are refused. Two full rows of 4 load.
+  const int32_t type = IntAt(image, arrays + 20);   // the first leaf's element type
+  const std::vector<int32_t> sparse = {8, 2,    2,  // sizes, leaf count
+                                       8, type, 1, 2, 3, 4, 5, 6, 7, 8,  // a full row
+                                       0, type};                         // an empty one
+  const std::vector<int32_t> full = {4, 2, 2, 4, type, 1, 2, 3, 4, 4, type, 5, 6, 7, 8};
+  for (const auto& [leaves, loads] : {std::pair{sparse, false}, std::pair{full, true}}) {
+    ASSERT_EQ(leaves.size(), 15u);
+    big = image;
+    std::memcpy(big.data() + arrays + 4, leaves.data(), leaves.size() * 4);
+    EXPECT_EQ(loader.LoadImage("k", "p", big.data(), int64_t(big.size()), count, run.vm().Program(),
+                               run.vm().Pages()),
+              loads);
+  }
+  const CPage& grid = GlobalObject(run, kGrid);
+  ASSERT_EQ(grid.Numof(), 2);
+  EXPECT_EQ(run.vm().Pages().GetPage(grid.Cells()[1])->Cells()[3], 8);
 }

@@ -223,18 +223,21 @@ TEST(VMCallTest, NestedRunsForNativeCode) {
   EXPECT_TRUE(run.vm().IsRunning());
 }
 
-// Once the pump has answered false inside a constructor, an error there is still reported and
-// ends the nested run, and so does running into the end of the code: nothing spins.
-TEST(VMCallTest, NestedRunsEndOnErrorsAfterThePumpAnsweredFalse) {
+// Once the pump has answered false inside a constructor (a close, or a reset the constructor
+// asked for), an error there shows nothing, and it still ends the nested run, as does running
+// into the end of the code: nothing spins and the game resets or closes without a dialog.
+TEST(VMCallTest, NestedRunsEndSilentlyOnErrorsAfterThePumpAnsweredFalse) {
   struct Case {
     const char* what;
-    std::function<void(omrtest::ProgramWriter&)> fault;  // after the pump, inside the constructor
-    std::string firstBox;
+    std::function<void(omrtest::ProgramWriter&)> fault;  // inside the constructor
   };
   const Case cases[] = {
-      {"an error", [](auto& w) { w.Emit("S_PUSH", {999}); },
-       "存在しない文字列データ999：命令コード【 S_PUSH 】"},
-      {"the end of the code", [](auto&) {}, ""},
+      {"an error", [](auto& w) { w.Emit("CALLSYS", {20}), w.Emit("S_PUSH", {999}); }},
+      {"the end of the code", [](auto& w) { w.Emit("CALLSYS", {20}); }},
+      {"a reset, then an undefined opcode",
+       [](auto& w) {
+         w.Emit("CALLSYS", {5}), w.Emit("CALLSYS", {20}), w.EmitBytes({43, 0});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -249,13 +252,13 @@ TEST(VMCallTest, NestedRunsEndOnErrorsAfterThePumpAnsweredFalse) {
     w.EndFunction(main);
     // The constructor is the last code: without its end marker, the code simply ends.
     w.BeginFunction(ctor);
-    w.Emit("CALLSYS", {20});
     c.fault(w);
     ASSERT_TRUE(run.Start());
     run.vm().RunFrame();
     EXPECT_TRUE(run.vm().IsStopped());
-    ASSERT_GE(run.boxes.Count(), 1u);
-    if (!c.firstBox.empty()) EXPECT_EQ(run.boxes.Texts()[0], c.firstBox);
+    EXPECT_FALSE(run.vm().IsRunning());
+    EXPECT_EQ(run.vm().GetRunState(), halm3vm::RunState::Stop);
+    EXPECT_EQ(run.boxes.Count(), 0u) << (run.boxes.Count() ? run.boxes.Texts()[0] : "");
   }
 }
 

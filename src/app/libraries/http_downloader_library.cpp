@@ -65,9 +65,9 @@ constexpr hll::Function kFunctions[] = {
      {T::kString},
      [](intptr_t* a, intptr_t* r) {
        return OnApp([&](CApp& app) {
-         std::string text;
+         const char* text = nullptr;
          bool ok = app.GetResult(text);
-         if (ok && hll::String(a, 0)) hll::String(a, 0)->Set(text.c_str());
+         if (ok && hll::String(a, 0)) hll::String(a, 0)->Set(text);
          hll::SetBool(r, ok);
        });
      }},
