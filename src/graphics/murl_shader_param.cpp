@@ -53,6 +53,14 @@ bool CShaderParam::Setup(IDrawParam* draw, IRenderParam* render, const CRenderCo
   return true;
 }
 
+bool CShaderParam::SetupShadowMap(bool skinned) {
+  Reset();
+  m_variant.pass = 1;
+  m_variant.vertexOperation = skinned;
+  m_variant.shaderModel = 20;
+  return true;
+}
+
 // Switches that another switch makes meaningless, in this order.
 void CShaderParam::ApplyReductions() {
   ShaderVariant& v = m_variant;

@@ -20,6 +20,8 @@ class CShaderParam : public CStoredShaderParam {
   // switches that need model 30 (bump, specular, soft fog edge) are off.
   bool Setup(IDrawParam* draw, IRenderParam* render, const CRenderConfig* config,
              bool allowModel30);
+  // The shadow-map variant: everything cleared, kind 1, model 20, skinning as given.
+  bool SetupShadowMap(bool skinned);
 
  private:
   void Reset() { *this = CShaderParam(); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/draw_param_block.h"
+#include "graphics/graph_engine/graph_engine_shader_number.h"
 #include "graphics/murl_shader_param.h"
 #include "graphics/render_config.h"
 #include "graphics/render_param_block.h"
@@ -236,6 +237,32 @@ TEST(ParamBlocksTest, SetupSelectsTheVariant) {
     EXPECT_TRUE(s.GetLighting()) << debug;
     EXPECT_EQ(s.GetTextureLapping(), debug == 3 ? 1 : 0) << debug;
     EXPECT_FALSE(s.GetEnvMapping() || s.GetSpecularMode() || s.GetEdge()) << debug;
+  }
+}
+
+// The shadow-map variant forgets what an earlier model set-up chose and reaches the shadow-map
+// programs: vertex 2, or 0x4002 when skinned, and pixel 6.
+TEST(ParamBlocksTest, ShadowMapSetupClearsTheModelVariant) {
+  CDrawParam d;
+  CRenderParam r;
+  CRenderConfig c;
+  c.m_renderLevel = 2;
+  d.m_skinned = true;
+  AlphaTexture texture(true);
+  d.m_textures[CDrawParam::kDiffuse] = &texture;
+  for (bool skinned : {false, true}) {
+    murlengine::CShaderParam s;
+    ASSERT_TRUE(s.Setup(&d, &r, &c, true));
+    ASSERT_TRUE(s.GetTexture() && s.GetLighting());
+    ASSERT_TRUE(s.SetupShadowMap(skinned));
+    ShaderVariant want;
+    want.shaderModel = 20;
+    want.pass = 1;
+    want.vertexOperation = skinned;
+    EXPECT_EQ(ReadShaderVariant(s), want) << skinned;
+    EXPECT_TRUE(s.IsShadowMapPass());
+    EXPECT_EQ(graphengine::PassVertexShaderNumber(s), skinned ? 0x4002u : 2u);
+    EXPECT_EQ(graphengine::PassPixelShaderNumber(s, false), 6u);
   }
 }
 
