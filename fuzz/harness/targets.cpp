@@ -26,7 +26,9 @@ std::vector<Target> Targets() {
           {"movie_picture", RunMoviePicture},
           {"dcf", RunDcf},
           {"font_pack", RunFontPack},
-          {"vm_run", RunVmRun}};
+          {"vm_run", RunVmRun},
+          {"adv_log", RunAdvLog},
+          {"adv_scenes", RunAdvScenes}};
 }
 
 }  // namespace omrfuzz

@@ -416,6 +416,7 @@ int main(int argc, char** argv) {
   ok = WritePartsTreeSeeds(root) && ok;
   ok = WritePartsStateSeeds(root) && ok;
   ok = WriteVmRunSeeds(root) && ok;
+  ok = WriteAdvSeeds(root) && ok;
   for (const SeedFolder* s : {&zpk, &exBinary, &exText, &program, &startIni, &stores})
     if (s->Failed()) ok = false;
   return ok ? 0 : 1;

@@ -49,5 +49,7 @@ bool WritePartsTreeSeeds(const std::filesystem::path& root);
 bool WritePartsStateSeeds(const std::filesystem::path& root);
 // vm_run
 bool WriteVmRunSeeds(const std::filesystem::path& root);
+// adv_log, adv_scenes
+bool WriteAdvSeeds(const std::filesystem::path& root);
 
 }  // namespace omrfuzz
