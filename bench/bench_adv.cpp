@@ -1,8 +1,10 @@
 // The ADV stores: a 1,000-entry log of three lines read out line by line through the library
 // (functions 8 and 9, beside a 500-entry log to show the read-out is linear), saved and loaded;
-// 499 scenes of 20 messages saved and loaded; each beside copying the same ints into a vector.
+// 499 scenes of 20 messages saved and loaded; each beside copying the same bytes into a vector,
+// one at a time and in one block.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -80,8 +82,22 @@ void BM_LogLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_LogLoad)->Unit(benchmark::kMicrosecond);
 
-// The baseline: the saved log's ints copied into a vector.
+// The baselines: the saved log's bytes copied into a vector one at a time, and in one block.
 void BM_LogCopyBaseline(benchmark::State& state) {
+  FillLog(1000);
+  const std::vector<int> saved = SavedLog();
+  const auto* bytes = reinterpret_cast<const uint8_t*>(saved.data());
+  const size_t size = saved.size() * 4;
+  for (auto _ : state) {
+    std::vector<uint8_t> copy;
+    for (size_t i = 0; i < size; ++i) copy.push_back(bytes[i]);
+    benchmark::DoNotOptimize(copy.data());
+  }
+  vartisel::DeleteVartiselADVEngine();
+}
+BENCHMARK(BM_LogCopyBaseline)->Unit(benchmark::kMicrosecond);
+
+void BM_LogBlockCopyBaseline(benchmark::State& state) {
   FillLog(1000);
   const std::vector<int> saved = SavedLog();
   for (auto _ : state) {
@@ -90,7 +106,7 @@ void BM_LogCopyBaseline(benchmark::State& state) {
   }
   vartisel::DeleteVartiselADVEngine();
 }
-BENCHMARK(BM_LogCopyBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogBlockCopyBaseline)->Unit(benchmark::kMicrosecond);
 
 // 499 scenes of 20 messages of two elements each.
 std::vector<int> SceneImage() {
@@ -129,14 +145,25 @@ void BM_ScenesLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ScenesLoad)->Unit(benchmark::kMillisecond);
 
+// The baselines: the image's values copied into a vector one at a time, and in one block.
 void BM_ScenesCopyBaseline(benchmark::State& state) {
+  const std::vector<int> image = SceneImage();
+  for (auto _ : state) {
+    std::vector<int> copy;
+    for (int value : image) copy.push_back(value);
+    benchmark::DoNotOptimize(copy.data());
+  }
+}
+BENCHMARK(BM_ScenesCopyBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_ScenesBlockCopyBaseline(benchmark::State& state) {
   const std::vector<int> image = SceneImage();
   for (auto _ : state) {
     std::vector<int> copy(image.begin(), image.end());
     benchmark::DoNotOptimize(copy.data());
   }
 }
-BENCHMARK(BM_ScenesCopyBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScenesBlockCopyBaseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

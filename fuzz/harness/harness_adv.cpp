@@ -93,9 +93,10 @@ int RunAdvScenes(const uint8_t* data, size_t size) {
     auto scene = omrtest::MakeSceneStruct();
     if (!scenes.Get(i, scene.get()) || !copies.Add(scene.get()))
       Fail("adv_scenes: a stored scene does not pass through a struct");
-    std::vector<int32_t> original, copy;
-    scenes.GetScene(i)->WriteImage(original);
-    copies.GetScene(i)->WriteImage(copy);
+    std::vector<int32_t> original(scenes.GetScene(i)->ImageValues());
+    std::vector<int32_t> copy(copies.GetScene(i)->ImageValues());
+    scenes.GetScene(i)->WriteImage(original.data());
+    copies.GetScene(i)->WriteImage(copy.data());
     if (original != copy) Fail("adv_scenes: a scene comes back from its struct changed");
   }
   return 0;

@@ -29,8 +29,10 @@ class CADVLog {
   // The last line, made first when the entry has none (only a crafted image leaves it so).
   std::string& LastLine();
 
-  // Line count, the lines, side text count, the side texts; each text ends with a NUL.
-  void WriteImage(fileimage::CFileImageMaker& image) const;
+  // Line count, the lines, side text count, the side texts; each text ends with a NUL. Writes
+  // ImageSize() bytes and answers the end.
+  size_t ImageSize() const;
+  uint8_t* WriteImage(uint8_t* out) const;
   // Replaces the lines and side texts with the image's. A negative count, a count above the bytes
   // left or a text without its NUL fails; the texts already read stay.
   bool ReadImage(fileimage::CFileImageAnalyser& image);
@@ -74,13 +76,15 @@ class CADVLogList {
   const std::deque<CADVLog>& Entries() const { return m_entries; }
 
   // The ADL image: tag, version, entries, enabled, current id, padded to a multiple of 4 bytes.
-  std::vector<uint8_t> WriteImage() const;
+  // WriteImage writes ImageSize() bytes.
+  uint64_t ImageSize() const;
+  void WriteImage(uint8_t* out) const;
   // False with the log unchanged for a wrong tag or version or a bad entry count; past that, a
   // failure keeps the entries read so far (the one being read included).
   bool ReadImage(const uint8_t* data, size_t size);
 
   // The image in a script int array, four bytes to an element (the first byte the least
-  // significant). False when the array has no int storage.
+  // significant), written and read in place. False when the array has no int storage.
   bool Save(IVMArray* array) const;
   bool Load(IVMArray* array);
 

@@ -1,6 +1,8 @@
 // The ADL image of the message log: its writer and its reader, and how it sits in a script int
 // array (four bytes to an element, the first byte the least significant).
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "adv/adv_array.h"
@@ -9,6 +11,10 @@
 namespace vartisel {
 
 namespace {
+
+// The array's int cells hold the image's bytes in order only on a little-endian host; the image
+// is written and read in place there.
+static_assert(std::endian::native == std::endian::little);
 
 constexpr std::string_view kTag = "ADL";
 constexpr int32_t kVersion = 1;
@@ -32,34 +38,55 @@ bool ReadTexts(fileimage::CFileImageAnalyser& image, std::vector<std::string>& t
   return true;
 }
 
-void WriteTexts(fileimage::CFileImageMaker& image, const std::vector<std::string>& texts) {
-  image.WriteInt(int32_t(texts.size()));
-  // A text holding a NUL cannot pass through the image; the reader stops at the first one.
-  for (const std::string& text : texts) image.WriteString(text);
+uint8_t* PutInt(uint8_t* out, int32_t value) {
+  for (int k = 0; k < 4; ++k) *out++ = uint8_t(uint32_t(value) >> (8 * k));
+  return out;
+}
+
+// Texts come from C strings or from the reader, so none holds a NUL before its end.
+uint8_t* PutTexts(uint8_t* out, const std::vector<std::string>& texts) {
+  out = PutInt(out, int32_t(texts.size()));
+  for (const std::string& text : texts) {
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
+    *out++ = 0;
+  }
+  return out;
+}
+
+size_t TextsSize(const std::vector<std::string>& texts) {
+  size_t size = 4;
+  for (const std::string& text : texts) size += text.size() + 1;
+  return size;
 }
 
 }  // namespace
 
-void CADVLog::WriteImage(fileimage::CFileImageMaker& image) const {
-  WriteTexts(image, m_lines);
-  WriteTexts(image, m_sideTexts);
+size_t CADVLog::ImageSize() const { return TextsSize(m_lines) + TextsSize(m_sideTexts); }
+
+uint8_t* CADVLog::WriteImage(uint8_t* out) const {
+  return PutTexts(PutTexts(out, m_lines), m_sideTexts);
 }
 
 bool CADVLog::ReadImage(fileimage::CFileImageAnalyser& image) {
   return ReadTexts(image, m_lines) && ReadTexts(image, m_sideTexts);
 }
 
-std::vector<uint8_t> CADVLogList::WriteImage() const {
-  fileimage::CFileImageMaker image;
-  image.WriteString(kTag);
-  image.WriteInt(kVersion);
-  image.WriteInt(int32_t(m_entries.size()));
-  for (const CADVLog& entry : m_entries) entry.WriteImage(image);
-  image.WriteBool(m_enabled);
-  image.WriteInt(m_currentId);
-  static constexpr uint8_t kPadding[3] = {};
-  image.WriteBytes(kPadding, int64_t((4 - image.GetImage().size() % 4) % 4));
-  return image.GetImage();
+uint64_t CADVLogList::ImageSize() const {
+  uint64_t size = kTag.size() + 1 + 4 + 4 + 1 + 4;
+  for (const CADVLog& entry : m_entries) size += entry.ImageSize();
+  return (size + 3) / 4 * 4;
+}
+
+void CADVLogList::WriteImage(uint8_t* out) const {
+  uint8_t* const start = out;
+  std::memcpy(out, kTag.data(), kTag.size() + 1);
+  out = PutInt(out + kTag.size() + 1, kVersion);
+  out = PutInt(out, int32_t(m_entries.size()));
+  for (const CADVLog& entry : m_entries) out = entry.WriteImage(out);
+  *out++ = m_enabled ? 1 : 0;
+  out = PutInt(out, m_currentId);
+  std::memset(out, 0, size_t(ImageSize()) - size_t(out - start));
 }
 
 bool CADVLogList::ReadImage(const uint8_t* data, size_t size) {
@@ -87,17 +114,13 @@ bool CADVLogList::ReadImage(const uint8_t* data, size_t size) {
 
 bool CADVLogList::Save(IVMArray* array) const {
   if (!IsIntArray(array)) return false;
-  const std::vector<uint8_t> image = WriteImage();
-  if (image.size() / 4 > size_t(INT32_MAX)) return false;
-  const int count = int(image.size() / 4);
+  const uint64_t size = ImageSize();
+  if (size / 4 > uint64_t(INT32_MAX)) return false;
+  const int count = int(size / 4);
   if (!array->Alloc(&count, 1)) return false;
   int* cells = IntCells(array, count);
   if (!cells) return false;
-  for (size_t i = 0; i < size_t(count); ++i) {
-    const uint8_t* b = &image[i * 4];
-    cells[i] =
-        int(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
-  }
+  WriteImage(reinterpret_cast<uint8_t*>(cells));
   return true;
 }
 
@@ -106,12 +129,7 @@ bool CADVLogList::Load(IVMArray* array) {
   const int count = array->GetNumof();
   const int* cells = IntCells(array, count);
   if (!cells) return false;
-  std::vector<uint8_t> image(uint64_t(count) * 4);
-  for (size_t i = 0; i < size_t(count); ++i) {
-    const uint32_t value = uint32_t(cells[i]);
-    for (size_t k = 0; k < 4; ++k) image[i * 4 + k] = uint8_t(value >> (8 * k));
-  }
-  return ReadImage(image.data(), image.size());
+  return ReadImage(reinterpret_cast<const uint8_t*>(cells), uint64_t(count) * 4);
 }
 
 }  // namespace vartisel

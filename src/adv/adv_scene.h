@@ -67,8 +67,10 @@ class CADVScene {
   // already written.
   bool WriteStruct(IVMStruct* scene) const;
 
-  // Appends the scene's values to the ADS image.
-  void WriteImage(std::vector<int32_t>& image) const;
+  // The scene's values in the ADS image: WriteImage writes ImageValues() of them and answers
+  // the end.
+  size_t ImageValues() const;
+  int32_t* WriteImage(int32_t* out) const;
   // Reads one scene; false for a missing value, a negative count or one above the values left,
   // or a text without its end.
   bool ReadImage(CADSReader& image);
@@ -99,13 +101,15 @@ class CADVSceneKeeper {
   int32_t GetCount() const { return int32_t(m_scenes.size()); }
   const CADVScene* GetScene(int32_t index) const;
 
-  // The ADS image: 65, 68, 83, 0, 3, the scene count, then the scenes.
-  std::vector<int32_t> WriteImage() const;
+  // The ADS image: 65, 68, 83, 0, 3, the scene count, then the scenes; WriteImage writes
+  // ImageValues() values.
+  uint64_t ImageValues() const;
+  void WriteImage(int32_t* out) const;
   // A wrong header fails with the store unchanged; past it the store is emptied and scenes read
   // are kept (a load may leave more than 499) up to one that fails.
   bool ReadImage(const int32_t* values, size_t count);
 
-  // The image in a script int array, one value to an element.
+  // The image in a script int array, one value to an element, written and read in place.
   bool Save(IVMArray* array) const;
   bool Load(IVMArray* array);
 

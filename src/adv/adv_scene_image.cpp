@@ -3,7 +3,7 @@
 // number) ended by a 0.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <iterator>
 
 #include "adv/adv_array.h"
 #include "adv/adv_scene.h"
@@ -14,14 +14,15 @@ namespace {
 
 constexpr int32_t kHeader[5] = {65, 68, 83, 0, 3};  // "A", "D", "S", 0, version 3
 
-void WriteText(std::vector<int32_t>& image, const std::string& text) {
-  for (char c : text) image.push_back(int32_t(static_cast<signed char>(c)));
-  image.push_back(0);
+int32_t* PutText(int32_t* out, const std::string& text) {
+  for (char c : text) *out++ = int32_t(static_cast<signed char>(c));
+  *out++ = 0;
+  return out;
 }
 
-void WriteList(std::vector<int32_t>& image, const std::vector<int32_t>& list) {
-  image.push_back(int32_t(list.size()));
-  image.insert(image.end(), list.begin(), list.end());
+int32_t* PutList(int32_t* out, const std::vector<int32_t>& list) {
+  *out++ = int32_t(list.size());
+  return std::copy(list.begin(), list.end(), out);
 }
 
 }  // namespace
@@ -51,9 +52,10 @@ class CADSReader {
   bool ReadText(std::string& out) {
     const int32_t* stop = std::find(m_position, m_end, 0);
     if (stop == m_end) return false;
-    out.clear();
-    const int32_t* p = m_position;
-    while (p != stop && (*p & 0xFF) != 0) out.push_back(char(uint8_t(*p++)));
+    const int32_t* cut =
+        std::find_if(m_position, stop, [](int32_t value) { return (value & 0xFF) == 0; });
+    out.resize(size_t(cut - m_position));
+    std::transform(m_position, cut, out.begin(), [](int32_t value) { return char(value); });
     m_position = stop + 1;
     return true;
   }
@@ -78,27 +80,36 @@ class CADSReader {
   const int32_t* m_end;
 };
 
-void CADVScene::WriteImage(std::vector<int32_t>& image) const {
-  image.push_back(m_id);
-  WriteText(image, m_name);
-  image.push_back(int32_t(m_messages.size()));
+size_t CADVScene::ImageValues() const {
+  size_t values = 1 + m_name.size() + 1 + 1;
   for (const CADVMessage& message : m_messages) {
-    image.push_back(int32_t(message.m_elements.size()));
+    values += 1;
+    for (const CADVMessageElement& element : message.m_elements)
+      values += 3 + element.m_text.size() + 1 + 16;
+  }
+  return values + 5 + 1 + m_firstList.size() + 1 + m_secondList.size();
+}
+
+int32_t* CADVScene::WriteImage(int32_t* out) const {
+  *out++ = m_id;
+  out = PutText(out, m_name);
+  *out++ = int32_t(m_messages.size());
+  for (const CADVMessage& message : m_messages) {
+    *out++ = int32_t(message.m_elements.size());
     for (const CADVMessageElement& element : message.m_elements) {
-      image.insert(image.end(), std::begin(element.m_head), std::end(element.m_head));
-      WriteText(image, element.m_text);
-      image.insert(image.end(), std::begin(element.m_values), std::end(element.m_values));
+      out = std::copy(std::begin(element.m_head), std::end(element.m_head), out);
+      out = PutText(out, element.m_text);
+      out = std::copy(std::begin(element.m_values), std::end(element.m_values), out);
     }
   }
-  image.insert(image.end(), std::begin(m_values), std::end(m_values));
-  WriteList(image, m_firstList);
-  WriteList(image, m_secondList);
+  out = std::copy(std::begin(m_values), std::end(m_values), out);
+  return PutList(PutList(out, m_firstList), m_secondList);
 }
 
 bool CADVScene::ReadImage(CADSReader& image) {
   int32_t messages = 0;
   if (!image.Read(m_id) || !image.ReadText(m_name) || !image.ReadCount(messages)) return false;
-  m_messages.clear();
+  // Every field is read over: the vectors keep their storage.
   m_messages.resize(size_t(messages));
   for (CADVMessage& message : m_messages) {
     int32_t elements = 0;
@@ -114,22 +125,36 @@ bool CADVScene::ReadImage(CADSReader& image) {
          image.ReadList(m_secondList);
 }
 
-std::vector<int32_t> CADVSceneKeeper::WriteImage() const {
-  std::vector<int32_t> image(std::begin(kHeader), std::end(kHeader));
-  image.push_back(int32_t(m_scenes.size()));
-  for (const auto& scene : m_scenes) scene->WriteImage(image);
-  return image;
+uint64_t CADVSceneKeeper::ImageValues() const {
+  uint64_t values = std::size(kHeader) + 1;
+  for (const auto& scene : m_scenes) values += scene->ImageValues();
+  return values;
+}
+
+void CADVSceneKeeper::WriteImage(int32_t* out) const {
+  out = std::copy(std::begin(kHeader), std::end(kHeader), out);
+  *out++ = int32_t(m_scenes.size());
+  for (const auto& scene : m_scenes) out = scene->WriteImage(out);
 }
 
 bool CADVSceneKeeper::ReadImage(const int32_t* values, size_t count) {
   if (count < std::size(kHeader) || !std::equal(std::begin(kHeader), std::end(kHeader), values))
     return false;
-  Clear();
+  // Every stored scene goes; their objects are read over for the scenes of the image, so that a
+  // load into a full store allocates little.
+  std::deque<std::unique_ptr<CADVScene>> old;
+  old.swap(m_scenes);
   CADSReader image(values + std::size(kHeader), count - std::size(kHeader));
   int32_t scenes = 0;
   if (!image.ReadCount(scenes)) return false;
   for (int32_t i = 0; i < scenes; ++i) {
-    auto scene = std::make_unique<CADVScene>();
+    std::unique_ptr<CADVScene> scene;
+    if (old.empty()) {
+      scene = std::make_unique<CADVScene>();
+    } else {
+      scene = std::move(old.front());
+      old.pop_front();
+    }
     if (!scene->ReadImage(image)) return false;
     m_scenes.push_back(std::move(scene));
   }
@@ -138,27 +163,22 @@ bool CADVSceneKeeper::ReadImage(const int32_t* values, size_t count) {
 
 bool CADVSceneKeeper::Save(IVMArray* array) const {
   if (!IsIntArray(array)) return false;
-  const std::vector<int32_t> image = WriteImage();
-  if (image.size() > size_t(INT32_MAX)) return false;
-  const int count = int(image.size());
+  const uint64_t values = ImageValues();
+  if (values > uint64_t(INT32_MAX)) return false;
+  const int count = int(values);
   if (!array->Alloc(&count, 1)) return false;
-  if (int* cells = IntCells(array, count)) {
-    std::memcpy(cells, image.data(), image.size() * sizeof(int32_t));
-    return true;
-  }
-  for (int i = 0; i < count; ++i)
-    if (!array->SetInt(i, image[size_t(i)])) return false;
+  int* cells = IntCells(array, count);
+  if (!cells) return false;
+  WriteImage(reinterpret_cast<int32_t*>(cells));
   return true;
 }
 
+// The stores read the array in place: nothing else runs while a load reads it.
 bool CADVSceneKeeper::Load(IVMArray* array) {
   if (!IsIntArray(array)) return false;
   const int count = array->GetNumof();
   const int* cells = IntCells(array, count);
-  if (!cells) return false;
-  // Copied out first: the store reads from its own copy.
-  const std::vector<int32_t> image(cells, cells + count);
-  return ReadImage(image.data(), image.size());
+  return cells && ReadImage(reinterpret_cast<const int32_t*>(cells), size_t(count));
 }
 
 }  // namespace vartisel
