@@ -86,6 +86,10 @@ int RunAdvScenes(const uint8_t* data, size_t size) {
   auto array = omrtest::FakeVMArray::Ints(values);
   scenes.Load(array.get());
   ExpectSaveLoadsBack(scenes, "adv_scenes: the saved store does not load back to the same save");
+  // Loaded again over its own scenes (whose storage a load reads over): the same store.
+  const std::vector<int> once = Saved(scenes);
+  scenes.Load(array.get());
+  if (Saved(scenes) != once) Fail("adv_scenes: a load over stored scenes differs from a fresh one");
   // Each scene (a few at most) through a script struct and back into a store.
   vartisel::CADVSceneKeeper copies;
   const int32_t count = std::min(scenes.GetCount(), 8);

@@ -68,6 +68,23 @@ TEST_F(ADVScenes, ScenesWithMessagesRoundTripThroughStructsAndImages) {
   }
 }
 
+TEST_F(ADVScenes, ALoadOverStoredScenesKeepsNothingOfThem) {
+  AdsImage many;
+  many.scenes = {omrtest::RichScene(1), omrtest::RichScene(2), omrtest::RichScene(3)};
+  auto first = omrtest::FakeVMArray::Ints(many.Values());
+  ASSERT_EQ(WithArray(kLoadScenes, first.get()), 1);
+  // Fewer scenes, messages, elements and list values, and shorter texts than those stored.
+  AdsImage fewer;
+  fewer.scenes = {SmallScene(4, "x"), omrtest::RichScene(5)};
+  fewer.scenes[1].messages.erase(fewer.scenes[1].messages.begin());
+  fewer.scenes[1].messages[0].elements.resize(1);
+  fewer.scenes[1].messages[0].elements[0].text = "t";
+  fewer.scenes[1].firstList = {9};
+  auto second = omrtest::FakeVMArray::Ints(fewer.Values());
+  ASSERT_EQ(WithArray(kLoadScenes, second.get()), 1);
+  EXPECT_EQ(SavedScenes(), fewer.Values());
+}
+
 TEST_F(ADVScenes, AnAdditionLeaves499AndALoadKeepsAll) {
   for (int32_t id = 0; id < 500; ++id) {
     auto s = SceneStruct(SmallScene(id));
