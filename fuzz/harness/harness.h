@@ -52,6 +52,10 @@ int RunPartsState(const uint8_t* data, size_t size);
 int RunVmRun(const uint8_t* data, size_t size);
 // A light parameter block; one that reads must write back as the same bytes.
 int RunLitp(const uint8_t* data, size_t size);
+// The ADV stores: the input is the log's script int array (four bytes an element), or a scene
+// image (AdvScenesInput); whatever loads must save to ints that load back to the same save.
+int RunAdvLog(const uint8_t* data, size_t size);
+int RunAdvScenes(const uint8_t* data, size_t size);
 
 // The targets by name (the fuzz_<name> programs and the fuzz_cases/<name> folders).
 struct Target {
@@ -160,5 +164,8 @@ std::vector<uint8_t> VmRunRawInput(const std::vector<uint8_t>& code);
 // The structured form's check without the abort: empty when both loops left the same state after
 // every frame, else both states of the first frame that differs.
 std::string VmRunLoopDifference(const uint8_t* choices, size_t size, VmRunMode mode);
+// ADV scenes: first byte 0, the values four bytes each; 1, one signed byte a value (so that the
+// fuzzer reaches the counts and texts of many scenes).
+std::vector<uint8_t> AdvScenesInput(bool bytesAreValues, const std::vector<int>& values);
 
 }  // namespace omrfuzz

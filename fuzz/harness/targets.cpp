@@ -27,7 +27,9 @@ std::vector<Target> Targets() {
           {"dcf", RunDcf},
           {"font_pack", RunFontPack},
           {"vm_run", RunVmRun},
-          {"litp", RunLitp}};
+          {"litp", RunLitp},
+          {"adv_log", RunAdvLog},
+          {"adv_scenes", RunAdvScenes}};
 }
 
 }  // namespace omrfuzz

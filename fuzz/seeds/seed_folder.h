@@ -51,5 +51,7 @@ bool WritePartsStateSeeds(const std::filesystem::path& root);
 bool WriteVmRunSeeds(const std::filesystem::path& root);
 // litp
 bool WriteEngine3DSeeds(const std::filesystem::path& root);
+// adv_log, adv_scenes
+bool WriteAdvSeeds(const std::filesystem::path& root);
 
 }  // namespace omrfuzz

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "adv/adv_components.h"
 #include "app/data_components.h"
 #include "app/development_tools.h"
 #include "app/input/tuvo_input_engine.h"
@@ -126,7 +127,7 @@ std::vector<ComponentDescriptor> MakeList() {
       nemb::NembSoundEngineComponent(),
       murl,
       partsengine::PartsEngineWithSpritesComponent(),
-      Placeholder<Component::kVartiselADVEngine>("VartiselADVEngine"),
+      vartisel::VartiselADVEngineComponent(),
       CommonSystemDataComponent(),
       logViewer,
       httpdownloader::HTTPDownloaderComponent(),

@@ -20,7 +20,6 @@ enum class Component {
   kTeskEngine,
   kMurlLibrary,  // the 3-D library
   kPartsEngine,
-  kVartiselADVEngine,
   kLornevatLogViewer,
   kHTTPDownloader,
   kClipboard,
