@@ -6,6 +6,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <utility>
+
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
 #include "platform/host/dialog_window.h"
@@ -32,7 +34,8 @@ void AddCodepoints(const std::string& text, std::set<unsigned>* out, bool* added
 
 }  // namespace
 
-ImGuiWindowContext::ImGuiWindowContext(std::string faceName, int points) {
+ImGuiWindowContext::ImGuiWindowContext(std::string faceName, int points, FontLoad load)
+    : m_face(std::move(faceName)) {
   m_previous = ImGui::GetCurrentContext();
   m_context = ImGui::CreateContext();
   ImGui::SetCurrentContext(m_context);
@@ -40,10 +43,8 @@ ImGuiWindowContext::ImGuiWindowContext(std::string faceName, int points) {
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   m_pixels = float(points) * 96.0f / 72.0f;
-  std::string family;
-  if (!FindFontFile(faceName, 400, &m_file, &family)) m_file.clear();
   for (unsigned c = 0x20; c < 0x7F; ++c) m_codepoints.insert(c);
-  RebuildFonts();
+  if (load == FontLoad::kNow) RebuildFonts();
 }
 
 ImGuiWindowContext::~ImGuiWindowContext() {
@@ -58,6 +59,11 @@ bool ImGuiWindowContext::AddTexts(const std::vector<std::string>& utf8Texts) {
 }
 
 void ImGuiWindowContext::RebuildFonts() {
+  if (!m_looked) {
+    std::string family;
+    if (!FindFontFile(m_face, 400, &m_file, &family)) m_file.clear();
+    m_looked = true;
+  }
   ImGuiIO& io = ImGui::GetIO();
   io.Fonts->Clear();
   ImFontGlyphRangesBuilder builder;
