@@ -10,6 +10,7 @@
 
 #include <png.h>
 
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -32,7 +33,7 @@ struct MemoryReader {
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
   auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
   if (count > reader->size - reader->position) png_error(png, "read past the end of the data");
-  for (png_size_t i = 0; i < count; ++i) out[i] = reader->data[reader->position + i];
+  std::memcpy(out, reader->data + reader->position, count);
   reader->position += count;
 }
 
