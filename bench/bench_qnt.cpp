@@ -1,12 +1,15 @@
 // Decoding and encoding a 1920 × 1080 colour-and-alpha QNT next to plain zlib inflate and
 // level-9 deflate of the same planes, and decoding the same picture as a PNG next to a bare
-// libpng read. Every figure is in bytes of picture (4 a pixel) a second.
+// libpng read into a new buffer (both orders, and with the heap given back before each pass).
+// Every figure is in bytes of picture (4 a pixel) a second.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <png.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -139,9 +142,20 @@ void BM_ZlibDeflatePlanes(benchmark::State& state) {
 }
 BENCHMARK(BM_ZlibDeflatePlanes)->Unit(benchmark::kMillisecond);
 
-void BM_PngDecode(benchmark::State& state) {
+// Gives the freed heap back to the system before each timed pass when asked, so that the
+// pictures made in the pass come from fresh pages, as after a game let its memory go.
+void GiveHeapBack(benchmark::State& state, bool trim) {
+  if (!trim) return;
+  state.PauseTiming();
+  malloc_trim(0);
+  state.ResumeTiming();
+}
+
+void PngDecode(benchmark::State& state, bool trim) {
   const Picture& p = GetPicture();
+  Decoder();
   for (auto _ : state) {
+    GiveHeapBack(state, trim);
     ICGSurface* s = Decoder()->Decode(p.png.data(), int32_t(p.png.size()));
     if (!s) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(s);
@@ -149,7 +163,6 @@ void BM_PngDecode(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * kPictureBytes);
 }
-BENCHMARK(BM_PngDecode)->Unit(benchmark::kMillisecond);
 
 struct Source {
   const uint8_t* data;
@@ -162,28 +175,42 @@ void ReadBytes(png_structp png, png_bytep out, png_size_t count) {
   s->position += count;
 }
 
-// libpng alone: the same transformation into one buffer, no surface.
-void BM_PngBareRead(benchmark::State& state) {
+// libpng alone decoding the same file into a new picture buffer of its own (not filled first),
+// as the decoder makes a new surface for each picture.
+void PngBareRead(benchmark::State& state, bool trim) {
   const Picture& p = GetPicture();
-  std::vector<uint8_t> image(static_cast<size_t>(kPictureBytes));
   std::vector<png_bytep> rows(kHeight);
-  for (int y = 0; y < kHeight; ++y) rows[y] = image.data() + size_t(y) * kWidth * 4;
   for (auto _ : state) {
+    GiveHeapBack(state, trim);
+    std::unique_ptr<uint8_t[]> image(new uint8_t[size_t(kPictureBytes)]);
+    for (int y = 0; y < kHeight; ++y) rows[y] = image.get() + size_t(y) * kWidth * 4;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     Source source{p.png.data(), 0};
     png_set_read_fn(png, &source, ReadBytes);
     png_read_info(png, info);
-    png_set_bgr(png);
     png_read_update_info(png, info);
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
-    benchmark::DoNotOptimize(image.data());
+    benchmark::DoNotOptimize(image.get());
   }
   state.SetBytesProcessed(state.iterations() * kPictureBytes);
 }
+
+// The pairs run in both orders, and once more with the heap given back before each pass.
+void BM_PngDecode(benchmark::State& state) { PngDecode(state, false); }
+void BM_PngBareRead(benchmark::State& state) { PngBareRead(state, false); }
+void BM_PngDecodeHeapGivenBack(benchmark::State& state) { PngDecode(state, true); }
+void BM_PngBareReadHeapGivenBack(benchmark::State& state) { PngBareRead(state, true); }
+BENCHMARK(BM_PngDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngBareRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngDecode)->Name("BM_PngDecode/after_bare")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngDecodeHeapGivenBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngBareReadHeapGivenBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngDecodeHeapGivenBack)
+    ->Name("BM_PngDecodeHeapGivenBack/after_bare")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

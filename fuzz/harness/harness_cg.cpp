@@ -110,7 +110,7 @@ int RunDcf(const uint8_t* data, size_t size) {
   }
   const uint8_t key = parts.baseName.empty() ? 0 : uint8_t(parts.baseName[0]);
   ISurface* out = cgmanager::CDCFDecoder::Decode(
-      file.data(), file.size(), decoder, [&](const std::string&) -> ISurface* {
+      file.data(), file.size(), decoder, [&](const std::string&, uint64_t) -> ISurface* {
         RefPtr<ISurfaceFactory> factory =
             RefPtr<ISurfaceFactory>::Adopt(surfacefactory::GetSurfaceFactory());
         const int32_t w = width + (key & 1 ? 16 : 0);

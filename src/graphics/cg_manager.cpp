@@ -86,8 +86,9 @@ ISurface* CCGManager::LoadFromArchive(const std::string& name) {
     const std::string key = zpkfactory::MakeNameKey(name);
     // A chain of distinct pictures from a hostile archive must not exhaust the stack either.
     if (m_decoding.size() < kMaxDcfChain && m_decoding.insert(key).second) {
-      surface = CDCFDecoder::Decode(data, size, m_decoder,
-                                    [this](const std::string& base) { return LoadCG(base); });
+      surface = CDCFDecoder::Decode(
+          data, size, m_decoder,
+          [this](const std::string& base, uint64_t held) { return LoadBaseHolding(base, held); });
       m_decoding.erase(key);
     }
   } else if (size >= 4 && size <= size_t(INT32_MAX)) {
@@ -95,6 +96,16 @@ ISurface* CCGManager::LoadFromArchive(const std::string& name) {
   }
   bytes->Release();
   return surface;
+}
+
+// The pictures of a chain wait for their bases all at once: past the chain's budget the base is
+// not loaded and the chain fails, as it does past its length cap.
+ISurface* CCGManager::LoadBaseHolding(const std::string& name, uint64_t heldBytes) {
+  if (heldBytes > m_dcfChainBudget - m_dcfChainBytes) return nullptr;
+  m_dcfChainBytes += heldBytes;
+  ISurface* base = LoadCG(name);
+  m_dcfChainBytes -= heldBytes;
+  return base;
 }
 
 ISurface* CCGManager::LoadCG(const std::string& name) {

@@ -22,6 +22,8 @@ namespace cgmanager {
 inline constexpr int32_t kCGArchiveSet = 2;
 // The cache's byte budget.
 inline constexpr uint64_t kCacheLimit = 16777216;
+// The most bytes the pictures of one DCF chain hold at once while their bases load.
+inline constexpr uint64_t kDcfChainBudget = uint64_t(512) << 20;
 
 // Loose CG files of a development folder, by lower-case file name without extension.
 class CDebugCGLoader {
@@ -67,6 +69,8 @@ class CCGManager : public IInterface {
   bool ExistsCG(const std::string& name);
 
   IDecodeCG* GetDecoder() const { return m_decoder; }
+  // Tests lower the bytes the pictures of one DCF chain may hold at once.
+  void SetDcfChainBudget(uint64_t bytes) { m_dcfChainBudget = bytes; }
   CCGCache* GetCache() const { return m_cache; }
 
  protected:
@@ -76,6 +80,7 @@ class CCGManager : public IInterface {
   void ReleaseAll();
   IZPKFile* ArchiveSet() const;
   ISurface* LoadFromArchive(const std::string& name);
+  ISurface* LoadBaseHolding(const std::string& name, uint64_t heldBytes);
 
   int m_refCount = 1;
   IComponentSupplier* m_supplier;
@@ -91,6 +96,9 @@ class CCGManager : public IInterface {
   // them fails instead of recursing without end.
   std::set<std::string> m_decoding;
   static constexpr size_t kMaxDcfChain = 64;  // DCF pictures being decoded at once
+  // Bytes the DCF pictures of the chain being decoded hold while their bases load.
+  uint64_t m_dcfChainBytes = 0;
+  uint64_t m_dcfChainBudget = kDcfChainBudget;
 };
 
 // The global manager: a new one replaces the previous (always true); the supplier is kept for

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "data/dcf_scramble.h"
+#include "graphics/cg_cache.h"
 #include "platform/compression.h"
 #include "platform/file_image.h"
 
@@ -115,7 +116,7 @@ ISurface* CDCFDecoder::Decode(const uint8_t* data, size_t size, IDecodeCG* decod
     return nullptr;
   ISurface* picture = decoder->Decode(parts.picture, int32_t(parts.pictureSize));
   if (!picture) return nullptr;
-  ISurface* base = loadBase ? loadBase(parts.baseName) : nullptr;
+  ISurface* base = loadBase ? loadBase(parts.baseName, CCGCache::SizeOf(picture)) : nullptr;
   const bool composed = base && Compose(picture, base, parts.flags);
   if (base) base->Release();
   if (composed) return picture;

@@ -34,8 +34,9 @@ struct DCFParts {
   size_t pictureSize = 0;
 };
 
-// Loads a CG by name with a reference for the caller; null when there is none.
-using BaseLoader = std::function<ISurface*(const std::string& name)>;
+// Loads a CG by name with a reference for the caller; null when there is none. heldBytes is what
+// the DCF picture waiting for this base holds meanwhile.
+using BaseLoader = std::function<ISurface*(const std::string& name, uint64_t heldBytes)>;
 
 class CDCFDecoder {
  public:

@@ -1,15 +1,21 @@
 // The PNG reader. libpng reports errors by jumping back to its png_jmpbuf: no C++ exception may
 // cross its C frames. The functions that call setjmp therefore hold only plain values, and
-// every C++ object (the image buffer, the row table) lives in a caller's frame that the jump
-// never skips.
+// every C++ object (the row table) lives in a caller's frame that the jump never skips.
+//
+// libpng writes the rows straight into the surface: its natural order (red, green, blue,
+// alpha) is the surface's, a filler adds the alpha of RGB and 16-bit samples keep their high
+// byte. Grey and palette rows land as one byte a pixel at the start of their surface row and
+// are widened in place afterwards.
 #include "graphics/decode_png.h"
 
 #include <png.h>
 
+#include <cstring>
 #include <new>
 #include <vector>
 
 #include "graphics/picture_limits.h"
+#include "graphics/surface_factory.h"
 
 namespace decodecg {
 
@@ -27,7 +33,7 @@ struct MemoryReader {
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
   auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
   if (count > reader->size - reader->position) png_error(png, "read past the end of the data");
-  for (png_size_t i = 0; i < count; ++i) out[i] = reader->data[reader->position + i];
+  std::memcpy(out, reader->data + reader->position, count);
   reader->position += count;
 }
 
@@ -47,9 +53,8 @@ struct PngHandles {
 struct Header {
   png_uint_32 width;
   png_uint_32 height;
-  int bitDepth;
   int colourType;
-  size_t rowBytes;
+  size_t rowBytes;  // after the transformations
 };
 
 bool IsSupported(int colourType, int bitDepth) {
@@ -76,11 +81,12 @@ bool ReadHeader(PngHandles& h, MemoryReader* reader, Header* header) {
   int bitDepth = 0, colourType = 0;
   png_get_IHDR(h.png, h.info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
   if (!IsSupported(colourType, bitDepth)) return false;
-  png_set_bgr(h.png);
+  png_set_strip_16(h.png);
+  if (colourType == PNG_COLOR_TYPE_RGB) png_set_filler(h.png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(h.png);
   png_read_update_info(h.png, h.info);
   header->width = width;
   header->height = height;
-  header->bitDepth = bitDepth;
   header->colourType = colourType;
   header->rowBytes = png_get_rowbytes(h.png, h.info);
   return true;
@@ -93,87 +99,56 @@ bool ReadImage(PngHandles& h, png_bytepp rows) {
   return true;
 }
 
-}  // namespace
-
-void CDecodePNG::CopyRows(ISurface* surface) const {
-  uint8_t* const origin = surface->GetPixelAddress(0, 0);
-  const int64_t pitch = surface->GetPitch();
-  // Samples are big-endian: at 16 bits the high byte comes first.
-  const int sample = m_bitDepth / 8;
-  for (int y = 0; y < m_height; ++y) {
-    const uint8_t* in = m_rows + y * m_rowBytes;
-    uint8_t* out = origin + y * pitch;
-    switch (m_colourType) {
-      case PNG_COLOR_TYPE_GRAY:
-      case PNG_COLOR_TYPE_PALETTE:
-        for (int x = 0; x < m_width; ++x, out += 4, in += sample) {
-          out[0] = out[1] = out[2] = 255;
-          out[3] = in[0];
-        }
-        break;
-      case PNG_COLOR_TYPE_RGB:  // blue, green, red after png_set_bgr
-        for (int x = 0; x < m_width; ++x, out += 4, in += 3 * sample) {
-          out[0] = in[2 * sample];
-          out[1] = in[sample];
-          out[2] = in[0];
-          out[3] = 255;
-        }
-        break;
-      default:  // blue, green, red, alpha
-        for (int x = 0; x < m_width; ++x, out += 4, in += 4) {
-          out[0] = in[2];
-          out[1] = in[1];
-          out[2] = in[0];
-          out[3] = in[3];
-        }
-        break;
-    }
+// One byte a pixel at the row's start becomes colour 255 with that byte as alpha, right to
+// left so that no byte is overwritten before it is read.
+void WidenAlphaRow(uint8_t* row, int32_t width) {
+  for (int32_t x = width - 1; x >= 0; --x) {
+    const uint8_t value = row[x];
+    uint8_t* out = row + int64_t(x) * 4;
+    out[0] = out[1] = out[2] = 255;
+    out[3] = value;
   }
 }
 
+}  // namespace
+
 bool CDecodePNG::Decode(const uint8_t* data, int32_t size, ISurfaceFactory* factory,
                         CCGSurface* picture) {
-  std::vector<uint8_t> image;
-  {
-    PngHandles h;
-    h.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
-    if (!h.png) return false;
-    h.info = png_create_info_struct(h.png);
-    h.endInfo = png_create_info_struct(h.png);
-    if (!h.info || !h.endInfo) return false;
-    MemoryReader reader{data, size_t(size), 0};
-    Header header{};
-    if (!ReadHeader(h, &reader, &header)) return false;
-    if (!IsPictureSizeAllowed(header.width, header.height)) return false;
-    // The row size comes from libpng for a checked width; it fits in 64 bits comfortably.
-    const int64_t bytes = int64_t(header.rowBytes) * header.height;
-    std::vector<png_bytep> rows;
-    try {
-      image.resize(size_t(bytes));
-      rows.resize(header.height);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    for (png_uint_32 y = 0; y < header.height; ++y) rows[y] = image.data() + y * header.rowBytes;
-    if (!ReadImage(h, rows.data())) return false;
-    m_width = int32_t(header.width);
-    m_height = int32_t(header.height);
-    m_colourType = header.colourType;
-    m_bitDepth = header.bitDepth;
-    m_rowBytes = int64_t(header.rowBytes);
-  }  // libpng's structures go before the surface is made
-  m_rows = image.data();
-
-  ISurface* surface = nullptr;
-  if (m_colourType == PNG_COLOR_TYPE_RGB)
-    surface = factory->CreatePixelSurface(m_width, m_height, 32);
-  else if (m_colourType == PNG_COLOR_TYPE_RGB_ALPHA)
-    surface = factory->CreateSurface(m_width, m_height, 32);
-  else
-    surface = factory->CreateAlphaSurface(m_width, m_height);
+  using surfacefactory::SurfaceKind;
+  PngHandles h;
+  h.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+  if (!h.png) return false;
+  h.info = png_create_info_struct(h.png);
+  h.endInfo = png_create_info_struct(h.png);
+  if (!h.info || !h.endInfo) return false;
+  MemoryReader reader{data, size_t(size), 0};
+  Header header{};
+  if (!ReadHeader(h, &reader, &header)) return false;
+  if (!IsPictureSizeAllowed(header.width, header.height)) return false;
+  m_width = int32_t(header.width);
+  m_height = int32_t(header.height);
+  m_colourType = header.colourType;
+  const bool widen = m_colourType == PNG_COLOR_TYPE_GRAY || m_colourType == PNG_COLOR_TYPE_PALETTE;
+  const SurfaceKind kind = widen                                ? SurfaceKind::kAlphaOnly
+                           : m_colourType == PNG_COLOR_TYPE_RGB ? SurfaceKind::kPixelOnly
+                                                                : SurfaceKind::kPixelAndAlpha;
+  ISurface* surface = surfacefactory::CreateSurfaceToFill(factory, m_width, m_height, kind);
   if (!surface) return false;
   picture->SetSurface(surface);
-  CopyRows(surface);
+  const int64_t pitch = surface->GetPitch();
+  if (header.rowBytes != size_t(m_width) * (widen ? 1 : 4) || pitch < int64_t(m_width) * 4)
+    return false;
+  std::vector<png_bytep> rows;
+  try {
+    rows.resize(header.height);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  uint8_t* const origin = surface->GetPixelAddress(0, 0);
+  for (png_uint_32 y = 0; y < header.height; ++y) rows[y] = origin + int64_t(y) * pitch;
+  if (!ReadImage(h, rows.data())) return false;
+  if (widen)
+    for (png_uint_32 y = 0; y < header.height; ++y) WidenAlphaRow(rows[y], m_width);
   return true;
 }
 

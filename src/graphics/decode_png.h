@@ -1,5 +1,5 @@
-// decodecg::CDecodePNG: PNG through libpng, read from the memory block with png_set_bgr as the
-// only transformation.
+// decodecg::CDecodePNG: PNG through libpng, read from the memory block straight into the
+// surface's rows.
 //   grey 8 / 16 bits, palette 8 bits: alpha-only surface, colour 255, alpha = the grey value
 //     (its high byte at 16 bits) or the palette index (the palette is not applied);
 //   RGB 8 / 16 bits: colour-only, the high byte of each sample, alpha 255;
@@ -19,14 +19,9 @@ class CDecodePNG {
   bool Decode(const uint8_t* data, int32_t size, ISurfaceFactory* factory, CCGSurface* picture);
 
  private:
-  void CopyRows(ISurface* surface) const;
-
-  const uint8_t* m_rows = nullptr;  // the decoded image, m_rowBytes a row
-  int64_t m_rowBytes = 0;
   int32_t m_width = 0;
   int32_t m_height = 0;
   int32_t m_colourType = 0;
-  int32_t m_bitDepth = 0;
 };
 
 }  // namespace decodecg

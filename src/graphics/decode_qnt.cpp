@@ -7,6 +7,7 @@
 
 #include "graphics/picture_limits.h"
 #include "graphics/qnt_zlib.h"
+#include "graphics/surface_factory.h"
 #include "platform/file_image.h"
 
 namespace decodecg {
@@ -139,11 +140,23 @@ bool CDecodeQNT::ReadHeader(const uint8_t* data, int32_t size) {
   return true;
 }
 
+bool CDecodeQNT::StreamsCanFill() const {
+  const int64_t w2 = (int64_t(m_width) + 1) & ~int64_t(1);
+  const int64_t h2 = (int64_t(m_height) + 1) & ~int64_t(1);
+  return (m_colourSize == 0 || qnt::CanInflateTo(m_colourSize, 3 * w2 * h2)) &&
+         (m_alphaSize == 0 || qnt::CanInflateTo(m_alphaSize, w2 * h2));
+}
+
+// With colour every byte of every pixel is reconstructed, so the surface needs no zero fill;
+// alpha alone leaves the colour bytes at zero.
 ISurface* CDecodeQNT::CreateSurface(ISurfaceFactory* factory) const {
+  using surfacefactory::CreateSurfaceToFill, surfacefactory::SurfaceKind;
   if (m_colourSize == 0 && m_alphaSize != 0) return factory->CreateAlphaSurface(m_width, m_height);
   if (m_bitsPerPixel != 24) return nullptr;
-  if (m_alphaSize != 0) return factory->CreateSurface(m_width, m_height, 32);
-  return factory->CreatePixelSurface(m_width, m_height, 32);
+  if (m_colourSize == 0) return factory->CreatePixelSurface(m_width, m_height, 32);
+  return CreateSurfaceToFill(
+      factory, m_width, m_height,
+      m_alphaSize != 0 ? SurfaceKind::kPixelAndAlpha : SurfaceKind::kPixelOnly);
 }
 
 // The reconstruction runs straight into the surface: a kept pixel's left and upper neighbours
@@ -175,7 +188,7 @@ bool CDecodeQNT::DecodeStreams(ISurface* surface) const {
 bool CDecodeQNT::Decode(const uint8_t* data, int32_t size, ISurfaceFactory* factory,
                         CCGSurface* picture) {
   if (!ReadHeader(data, size)) return false;
-  if (!IsPictureSizeAllowed(m_width, m_height)) return false;
+  if (!IsPictureSizeAllowed(m_width, m_height) || !StreamsCanFill()) return false;
   ISurface* surface = CreateSurface(factory);
   if (!surface) return false;
   picture->SetSurface(surface);

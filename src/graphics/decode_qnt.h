@@ -11,7 +11,8 @@
 //   24  28    bits per pixel (24 whenever there is a colour stream)
 //   28  32    reserved
 //   32  36    colour stream size, alpha stream size (0 when absent)
-// The alpha stream follows the colour stream directly. Each stream is one zlib stream.
+// The alpha stream follows the colour stream directly. Each stream is one zlib stream that
+// inflates to exactly its planes; one that ends before them is refused.
 //
 // The padded size W2 × H2 rounds width and height up to even. The colour stream inflates to
 // three planes (blue, green, red) of W2 × H2 bytes, each arranged in 2 × 2 blocks: block rows
@@ -36,6 +37,8 @@ class CDecodeQNT {
 
  private:
   bool ReadHeader(const uint8_t* data, int32_t size);
+  // False when a stream is too short to inflate to the planes the header claims.
+  bool StreamsCanFill() const;
   ISurface* CreateSurface(ISurfaceFactory* factory) const;
   bool DecodeStreams(ISurface* surface) const;
 

@@ -114,10 +114,14 @@ IMemory* CApp::Encode(ISurface* surface) {
   const int64_t w2 = (int64_t(info.m_width) + 1) & ~int64_t(1);
   const int64_t h2 = (int64_t(info.m_height) + 1) & ~int64_t(1);
   const int64_t n = w2 * h2;
+  // The output holds the header and the two streams at their worst (deflate's own bound), not
+  // a multiple of the picture.
+  const int64_t room = kHeaderSize + (info.m_pixel ? qnt::DeflateBound(3 * n) : 0) +
+                       (info.m_alpha ? qnt::DeflateBound(n) : 0);
   std::vector<uint8_t> output, planes;
   try {
-    output.resize(size_t(16 * n + 1092));
-    planes.resize(size_t(3 * n));
+    output.resize(size_t(room));
+    planes.resize(size_t(info.m_pixel ? 3 * n : n));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

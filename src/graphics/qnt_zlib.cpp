@@ -3,14 +3,21 @@
 
 #include <zlib.h>
 
-#include <cstring>
 #include <limits>
 
 namespace qnt {
 
 namespace {
 constexpr int64_t kMaxZlibSize = std::numeric_limits<uInt>::max();
+constexpr int64_t kMaxInflateRatio = 1032;
 }  // namespace
+
+bool CanInflateTo(int64_t inSize, int64_t outSize) {
+  return inSize >= 0 && outSize >= 0 && inSize <= kMaxZlibSize &&
+         outSize <= kMaxInflateRatio * inSize;
+}
+
+int64_t DeflateBound(int64_t inSize) { return int64_t(deflateBound(nullptr, uLong(inSize))); }
 
 bool InflatePlanes(const uint8_t* in, int64_t inSize, uint8_t* out, int64_t outSize) {
   if (inSize < 0 || outSize < 0 || inSize > kMaxZlibSize || outSize > kMaxZlibSize) return false;
@@ -21,9 +28,9 @@ bool InflatePlanes(const uint8_t* in, int64_t inSize, uint8_t* out, int64_t outS
   stream.next_out = out;
   stream.avail_out = uInt(outSize);
   const int result = inflate(&stream, Z_FINISH);
-  std::memset(stream.next_out, 0, stream.avail_out);
+  const bool full = stream.avail_out == 0;
   const bool ended = inflateEnd(&stream) == Z_OK;
-  return (result == Z_STREAM_END || result == Z_OK) && ended;
+  return result == Z_STREAM_END && full && ended;
 }
 
 int64_t DeflatePlanes(const uint8_t* in, int64_t inSize, uint8_t* out, int64_t room) {

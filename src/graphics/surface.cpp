@@ -1,26 +1,39 @@
 // The factory surface: allocation with its size limits, and the locked reference count.
 #include "graphics/surface.h"
 
+#include <cstring>
 #include <new>
 
 namespace surfacefactory {
 
-CSurface* CSurface::Create(int32_t width, int32_t height, SurfaceKind kind) {
+CSurface* CSurface::Create(int32_t width, int32_t height, SurfaceKind kind, SurfaceFill fill) {
   if (width < 1 || height < 1) return nullptr;
-  // 64-bit arithmetic: width × 4 and pitch × height overflow 32 bits for large sizes.
+  // 64-bit arithmetic: width × 4 overflows 32 bits for large sizes, and pitch × height even 64
+  // bits for the largest, so the height is checked against the room before multiplying.
   const int64_t pitch = (int64_t(width) * 4 + 15) & ~int64_t(15);
+  if (int64_t(height) > (kMaxBufferBytes - kSpareBytes) / pitch) return nullptr;
   const int64_t bytes = pitch * int64_t(height) + kSpareBytes;
-  if (bytes > kMaxBufferBytes) return nullptr;
-  CSurface* surface = nullptr;
-  try {
-    surface = new CSurface();
-    surface->m_buffer.assign(size_t(bytes), 0);
-  } catch (const std::bad_alloc&) {
+  auto* surface = new (std::nothrow) CSurface();
+  if (!surface) return nullptr;
+  if (fill == SurfaceFill::kZero)
+    surface->m_buffer.reset(new (std::nothrow) uint8_t[size_t(bytes)]());
+  else
+    surface->m_buffer.reset(new (std::nothrow) uint8_t[size_t(bytes)]);
+  if (!surface->m_buffer) {
     delete surface;
     return nullptr;
   }
-  const uintptr_t start = reinterpret_cast<uintptr_t>(surface->m_buffer.data());
-  surface->m_data = surface->m_buffer.data() + ((8 - start % 8) % 8);
+  const uintptr_t start = reinterpret_cast<uintptr_t>(surface->m_buffer.get());
+  surface->m_data = surface->m_buffer.get() + ((8 - start % 8) % 8);
+  if (fill == SurfaceFill::kNone) {
+    const int64_t used = int64_t(width) * 4;
+    for (int64_t y = 0; y < height && used < pitch; ++y)
+      std::memset(surface->m_data + y * pitch + used, 0, size_t(pitch - used));
+    uint8_t* const end = surface->m_buffer.get() + bytes;
+    uint8_t* const last = surface->m_data + pitch * int64_t(height);
+    std::memset(surface->m_buffer.get(), 0, size_t(surface->m_data - surface->m_buffer.get()));
+    std::memset(last, 0, size_t(end - last));
+  }
   surface->m_width = width;
   surface->m_height = height;
   surface->m_bitsPerPixel = 32;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "iface/surface.h"
 #include "platform/thread.h"
@@ -10,6 +10,9 @@
 namespace surfacefactory {
 
 enum class SurfaceKind { kPixelAndAlpha, kPixelOnly, kAlphaOnly };
+// kNone leaves the pixels as the allocator gives them (row padding and spare bytes are still
+// zero): for decoders that write every pixel, so a large picture is not written twice.
+enum class SurfaceFill { kZero, kNone };
 
 class CSurface : public ISurface {
  public:
@@ -18,9 +21,10 @@ class CSurface : public ISurface {
   // Room for the step to an 8-byte boundary and slack after the last row.
   static constexpr int64_t kSpareBytes = 40;
 
-  // A new zero-filled surface with one reference, or null for a size below 1 × 1, a buffer
-  // beyond kMaxBufferBytes, or no memory.
-  static CSurface* Create(int32_t width, int32_t height, SurfaceKind kind);
+  // A new surface with one reference, zero-filled unless asked otherwise, or null for a size
+  // below 1 × 1, a buffer beyond kMaxBufferBytes, or no memory.
+  static CSurface* Create(int32_t width, int32_t height, SurfaceKind kind,
+                          SurfaceFill fill = SurfaceFill::kZero);
 
   int AddRef() override;
   int Release() override;
@@ -47,7 +51,7 @@ class CSurface : public ISurface {
   int32_t m_pitch = 0;
   bool m_hasPixel = false;
   bool m_hasAlpha = false;
-  std::vector<uint8_t> m_buffer;
+  std::unique_ptr<uint8_t[]> m_buffer;
   uint8_t* m_data = nullptr;  // pixel (0, 0): the first 8-byte boundary inside m_buffer
 };
 

@@ -34,4 +34,19 @@ ISurface* CSurfaceFactory::CreateAlphaSurface(int32_t width, int32_t height) {
   return CSurface::Create(width, height, SurfaceKind::kAlphaOnly);
 }
 
+ISurface* CreateSurfaceToFill(ISurfaceFactory* factory, int32_t width, int32_t height,
+                              SurfaceKind kind) {
+  if (dynamic_cast<CSurfaceFactory*>(factory))
+    return CSurface::Create(width, height, kind, SurfaceFill::kNone);
+  switch (kind) {
+    case SurfaceKind::kPixelAndAlpha:
+      return factory->CreateSurface(width, height, 32);
+    case SurfaceKind::kPixelOnly:
+      return factory->CreatePixelSurface(width, height, 32);
+    case SurfaceKind::kAlphaOnly:
+      break;
+  }
+  return factory->CreateAlphaSurface(width, height);
+}
+
 }  // namespace surfacefactory

@@ -1,6 +1,7 @@
 // surfacefactory::CSurfaceFactory: the one maker of CPU surfaces.
 #pragma once
 
+#include "graphics/surface.h"
 #include "iface/surface.h"
 #include "platform/thread.h"
 
@@ -22,5 +23,10 @@ class CSurfaceFactory : public ISurfaceFactory {
   int m_refCount = 1;
   thread::CCriticalSection m_lock;  // guards m_refCount only
 };
+
+// A surface for a decoder that writes every pixel: the factory's own kind of surface without its
+// zero fill when the factory is this one, else what the factory makes.
+ISurface* CreateSurfaceToFill(ISurfaceFactory* factory, int32_t width, int32_t height,
+                              SurfaceKind kind);
 
 }  // namespace surfacefactory

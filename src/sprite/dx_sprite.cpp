@@ -166,8 +166,8 @@ bool CDXSprite::SameState(const CDXSprite& o) const {
          m_alpha == o.m_alpha && m_clipSprite == o.m_clipSprite && m_variant == o.m_variant;
 }
 
-bool CDXSprite::SetState(IGraphEngine* engine, const CViewPlacement& view, const CDXSprite* clip,
-                         CFailureBox& shaderBox) const {
+bool CDXSprite::SetState(IGraphEngine* engine, const CViewPlacement& view,
+                         const CDXSprite* clip) const {
   if (!m_texture || !m_surface) return false;
   const bool quad = m_transformMode == 1;
   const int32_t filter = m_textureFilter == 1 && (quad || !m_wholePixel) ? 1 : 0;
@@ -189,9 +189,15 @@ bool CDXSprite::SetState(IGraphEngine* engine, const CViewPlacement& view, const
   const uint32_t add = PackColour(m_add.a, m_add.r, m_add.g, m_add.b);
   if (!engine->SetSpriteShader(1, quad, m_drawFilter, m_surface->HasAlpha(), multiply, add,
                                m_variant != 0, clipping, left, top, right, bottom, clipWidth,
-                               clipHeight, view.viewWidth, view.viewHeight))
-    return shaderBox.Fail(platform::Sys("スプライトレンダラのシェーダ設定に失敗しました"));
-  shaderBox.Succeed();
+                               clipHeight, view.viewWidth, view.viewHeight)) {
+    const uint64_t state = uint64_t(uint32_t(m_drawFilter)) << 8 | uint64_t(quad) << 3 |
+                           uint64_t(m_surface->HasAlpha()) << 2 | uint64_t(m_variant != 0) << 1 |
+                           uint64_t(clipping);
+    if (m_shaderBox.Failing() && state != m_failedShader) m_shaderBox.Succeed();
+    m_failedShader = state;
+    return m_shaderBox.Fail(platform::Sys("スプライトレンダラのシェーダ設定に失敗しました"));
+  }
+  m_shaderBox.Succeed();
   return true;
 }
 

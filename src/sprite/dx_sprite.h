@@ -67,9 +67,10 @@ class CDXSprite {
   // The batching rule: same texture and every state the shader set-up reads.
   bool SameState(const CDXSprite& other) const;
   // Binds the texture (and the clip sprite's) and selects the sprite shader; false when any
-  // step fails.
-  bool SetState(IGraphEngine* engine, const CViewPlacement& view, const CDXSprite* clip,
-                CFailureBox& shaderBox) const;
+  // step fails. A shader set-up that fails shows its box once for this sprite and that shader
+  // state, until the sprite's set-up succeeds again or fails with another state: a failing
+  // sprite beside good ones does not show it every frame.
+  bool SetState(IGraphEngine* engine, const CViewPlacement& view, const CDXSprite* clip) const;
   void ReleasePlugin(IDrawD3DPlugin* plugin);
 
   CSprite* Sprite() const { return m_sprite; }
@@ -98,6 +99,8 @@ class CDXSprite {
   CCorner m_corners[4];
   CTexel m_texels[4];
   int32_t m_projectionWidth = 0, m_projectionHeight = 0;
+  mutable CFailureBox m_shaderBox;
+  mutable uint64_t m_failedShader = 0;  // the shader state of the box shown
   int32_t m_textureFilter = 1, m_clipSprite = -1;
   bool m_wholePixel = false;
 };

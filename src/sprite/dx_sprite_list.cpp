@@ -105,7 +105,7 @@ bool CDXSpriteList::Flush(IGraphEngine* engine, CDXSprite* first, int32_t count)
     if (it != m_sprites.end()) clip = it->second.get();
   }
   // A batch that cannot be set up is skipped; the frame goes on.
-  if (!first->SetState(engine, m_view, clip, m_shaderBox)) return true;
+  if (!first->SetState(engine, m_view, clip)) return true;
   if (m_current->GetVertexCount() < first->m_firstVertex + 6 * count) return true;
   m_current->DrawTriangleList(first->m_firstVertex, 2 * count);
   return true;

@@ -46,7 +46,6 @@ class CDXSpriteList {
   std::vector<IVertexBuffer*> m_ring;  // one reference each
   IVertexBuffer* m_current = nullptr;  // one of the ring
   CViewPlacement m_view;
-  CFailureBox m_shaderBox;
   CFailureBox m_buildBox;  // sprite and plug-in build failures
 };
 

@@ -17,7 +17,9 @@ class CTextBoldBuf {
   // ORs a disc of radius r output pixels around every non-zero byte of the work area
   // (workWidth × workHeight supersampled pixels) into the buffer, whose origin is shifted by
   // factor × ceil(r) so that the work area sits centred in it. The caller sized the buffer at
-  // least ceil(r) output pixels wider on each side.
+  // least ceil(r) output pixels wider on each side. A buffer cell is in the disc of a work
+  // byte when their distance, in supersampled pixels, is at most factor × r. The cost grows
+  // with the buffer's pixels, not with the radius.
   void Dilate(const CSurface8bpp& work, int32_t workWidth, int32_t workHeight, float r);
   void Clear();
 
@@ -26,13 +28,13 @@ class CTextBoldBuf {
   int32_t Height() const { return m_height; }
 
  private:
-  void MakeKernel(float r, int32_t R);
-
   CSurface8bpp m_surface;
   int32_t m_width = 0;  // in output pixels
   int32_t m_height = 0;
-  int32_t m_radius = 0;  // whole output pixels
-  // Per kernel row, the first and last set column (the disc is convex); first > last: none.
-  std::vector<std::pair<int32_t, int32_t>> m_kernel;
-  float m_kernelRadius = -1.0f;
+  // Per buffer row and work column, the vertical distance to the nearest set work byte of that
+  // column (capped); kept between characters.
+  std::vector<int32_t> m_columnDistance;
+  // The lower envelope of one row's parabolas: their columns and where each starts to rule.
+  std::vector<int32_t> m_sites;
+  std::vector<int32_t> m_starts;
 };

@@ -39,8 +39,17 @@ void CTextSpriteCreater::SetFontPackPath(const std::string& path) {
   m_fontPackPath = path;
 }
 
+void CTextSpriteCreater::SetFontFiles(ITextFontFiles* files) {
+  m_fontFiles = files;
+  m_raster.Close();
+  m_fallback.Close();
+  m_fontType = m_fontHeight = -1;
+  m_faceFiles.clear();
+}
+
 void CTextSpriteCreater::Clear() {
   m_raster.Close();
+  m_fallback.Close();
   m_font = win32only::CFont();
   m_fontType = m_fontHeight = -1;
   m_bold.Clear();
@@ -69,8 +78,8 @@ void CTextSpriteCreater::Reduce(const CSurface8bpp& source, ISurface* destinatio
 }
 
 std::string CTextSpriteCreater::ResolveFontFile(int32_t type) {
-  auto found = m_fontFiles.find(type);
-  if (found != m_fontFiles.end()) return found->second;
+  auto found = m_faceFiles.find(type);
+  if (found != m_faceFiles.end()) return found->second;
   const bool serif = type == 1;
   std::vector<std::string> faces = {platform::Sys(serif ? "宋体" : "黑体")};
   const std::span<const char*const> sans = kSansFaces, serifs = kSerifFaces;
@@ -84,23 +93,36 @@ std::string CTextSpriteCreater::ResolveFontFile(int32_t type) {
     if (!font.Create()) continue;
     if (fallback.empty()) fallback = font.File();
     if (m_raster.SetFont(font.File(), 16) && m_raster.HasGlyph(kCJKProbe)) {
-      m_fontFiles[type] = font.File();
+      m_faceFiles[type] = font.File();
       return font.File();
     }
   }
   // No CJK face at all: whatever the face name found draws what it has.
-  m_fontFiles[type] = fallback;
+  m_faceFiles[type] = fallback;
   return fallback;
 }
 
-bool CTextSpriteCreater::EnsureFont(int32_t type, int32_t height) {
-  if (m_fontType == type && m_fontHeight == height && m_font.IsCreated()) return true;
-  m_fontType = m_fontHeight = -1;
+std::string CTextSpriteCreater::SystemFaceFile(int32_t type, int32_t height) {
   m_font.SetFaceName(platform::Sys(type == 1 ? "宋体" : "黑体"));
   m_font.SetHeight(height);
   m_font.SetWeight(0);
-  if (!m_font.Create()) return false;
-  const std::string file = ResolveFontFile(type);
+  if (!m_font.Create()) return {};
+  return ResolveFontFile(type);
+}
+
+std::string CTextSpriteCreater::FileWithChar(int32_t type, uint32_t codePoint) {
+  if (m_fontFiles) return m_fontFiles->FileWithChar(type, codePoint);
+  std::string file;
+  if (!win32only::FindFontFileWithChar(platform::Sys(type == 1 ? "宋体" : "黑体"), 0, codePoint,
+                                       &file))
+    file.clear();
+  return file;
+}
+
+bool CTextSpriteCreater::EnsureFont(int32_t type, int32_t height) {
+  if (m_fontType == type && m_fontHeight == height) return true;
+  m_fontType = m_fontHeight = -1;
+  const std::string file = m_fontFiles ? m_fontFiles->FaceFile(type) : SystemFaceFile(type, height);
   if (file.empty() || !m_raster.SetFont(file, height)) return false;
   m_fontType = type;
   m_fontHeight = height;
@@ -113,7 +135,13 @@ bool CTextSpriteCreater::DrawSystemGlyph(const CTextSpriteProperty& style, const
   h = text.empty() ? 0 : style.m_size;
   if (w < 1 || h < 1 || !m_work.Create(K * w, K * h)) return false;
   if (!EnsureFont(style.m_type, K * style.m_size)) return false;
-  return m_raster.Draw(CGlyphRaster::CodePointOf(text), m_work, K * w, K * h);
+  const uint32_t codePoint = CGlyphRaster::CodePointOf(text);
+  if (codePoint != 0 && !m_raster.HasGlyph(codePoint)) {
+    const std::string file = FileWithChar(style.m_type, codePoint);
+    if (!file.empty() && m_fallback.SetFont(file, K * style.m_size))
+      return m_fallback.Draw(codePoint, m_work, K * w, K * h);
+  }
+  return m_raster.Draw(codePoint, m_work, K * w, K * h);
 }
 
 bool CTextSpriteCreater::OpenPack() {

@@ -1,6 +1,8 @@
 // CTextSpriteCreater: one character drawn four times larger into an 8-bit work image, from a
 // system font (types below 510) or the font pack (510 and above), thickened and outlined by
-// dilation, and reduced into an anti-aliased 32-bit surface.
+// dilation, and reduced into an anti-aliased 32-bit surface. A character the system face lacks
+// comes from the next face in fontconfig's sorted list that has it; widths stay the nominal
+// ones either way.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,17 @@
 #include "sprite/surface_8bpp.h"
 #include "sprite/text_bold_buf.h"
 #include "sprite/text_sprite_property.h"
+
+// Where system-font characters come from: fontconfig in a run; tests give files of their own,
+// so that what a face has never depends on the fonts installed.
+class ITextFontFiles {
+ public:
+  virtual ~ITextFontFiles() = default;
+  // The file a font type draws with; "" for none.
+  virtual std::string FaceFile(int32_t type) = 0;
+  // The file of the next face in the type's sorted list that has the code point; "" for none.
+  virtual std::string FileWithChar(int32_t type, uint32_t codePoint) = 0;
+};
 
 class CTextSpriteCreater {
  public:
@@ -34,6 +47,8 @@ class CTextSpriteCreater {
   void SetServices(ISurfaceFactory* factory, IGraph* graph);
   // A new path closes the pack open from the old one; it opens again on first use.
   void SetFontPackPath(const std::string& path);
+  // Null (the default) looks fonts up through fontconfig; the object must outlive its use.
+  void SetFontFiles(ITextFontFiles* files);
 
   // A new surface (one reference, the caller's) or null.
   ISurface* Create(const CTextSpriteProperty& style, const std::string& text);
@@ -61,6 +76,8 @@ class CTextSpriteCreater {
                      int32_t& h);
   bool EnsureFont(int32_t type, int32_t height);
   std::string ResolveFontFile(int32_t type);
+  std::string SystemFaceFile(int32_t type, int32_t height);
+  std::string FileWithChar(int32_t type, uint32_t codePoint);
   bool OpenPack();
 
   ISurfaceFactory* m_factory = nullptr;
@@ -71,8 +88,10 @@ class CTextSpriteCreater {
   win32only::CFont m_font;
   int32_t m_fontType = -1;  // the type and height the font was made for; -1: none
   int32_t m_fontHeight = -1;
-  std::map<int32_t, std::string> m_fontFiles;  // by type: the CJK face found
+  std::map<int32_t, std::string> m_faceFiles;  // by type: the CJK face found
   CGlyphRaster m_raster;
+  CGlyphRaster m_fallback;  // the face a character the type's face lacks came from
+  ITextFontFiles* m_fontFiles = nullptr;
   CExternalFontPack m_pack;
   std::string m_fontPackPath;
   std::vector<uint8_t> m_glyphBits;

@@ -5,7 +5,9 @@
 #include <vector>
 
 int64_t CTextSpriteManager::BytesOf(ISurface* surface) {
-  return 4 * int64_t(surface->GetWidth()) * int64_t(surface->GetHeight());
+  const int64_t pitch =
+      surface->GetPitch() < 0 ? -int64_t(surface->GetPitch()) : surface->GetPitch();
+  return pitch * int64_t(surface->GetHeight()) + kEntryOverhead;
 }
 
 void CTextSpriteManager::Clear() {

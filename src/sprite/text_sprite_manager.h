@@ -1,5 +1,5 @@
 // CTextSpriteManager: rendered characters by style and text, with a byte budget trimmed from
-// 16 MiB down to below 8 MiB, oldest use first.
+// 16 MiB down to below 8 MiB, oldest use first. An entry counts the bytes it holds.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,9 @@ class CTextSpriteManager {
  public:
   static constexpr int64_t kUpperLimit = 16777216;
   static constexpr int64_t kLowerLimit = 8388608;
+  // Counted for each entry besides its rows: the map node with its key, the surface object and
+  // the allocations' own headers, so that many tiny characters cannot hold far more than counted.
+  static constexpr int64_t kEntryOverhead = 256;
 
   CTextSpriteManager() = default;
   ~CTextSpriteManager() { Clear(); }

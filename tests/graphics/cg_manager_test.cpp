@@ -129,6 +129,24 @@ TEST(CGManagerTest, DcfChainsLongerThanSixtyFourFail) {
   EXPECT_EQ(GetPixel(top.get(), 0, 0), (Rgba{200, 0, 0, 128}));
 }
 
+// The pictures of a chain wait for their bases at once: past the chain's byte budget the chain
+// fails like one past the length cap; pictures already in the cache hold nothing meanwhile.
+TEST(CGManagerTest, DcfChainsPastTheirByteBudgetFail) {
+  omrtest::CGRig rig;
+  omrtest::ZpkWriter archive;
+  archive.Add("c0", RedQnt(64, 64));
+  for (int i = 1; i <= 4; ++i)
+    archive.Add("c" + std::to_string(i), DcfOver("c" + std::to_string(i - 1), 64, 64));
+  rig.WriteArchive(archive);
+  ASSERT_TRUE(rig.Start());
+  rig.Manager().SetDcfChainBudget(3 * 64 * 64 * 4);  // three pictures waiting
+  EXPECT_FALSE(rig.Load("c4"));
+  RefPtr<ISurface> three = rig.Load("c3");
+  ASSERT_TRUE(three);
+  EXPECT_EQ(GetPixel(three.get(), 5, 5), (Rgba{200, 0, 0, 128}));
+  EXPECT_TRUE(rig.Load("c4"));  // c3 comes from the cache now
+}
+
 TEST(CGManagerTest, DevelopmentFoldersInDebugMode) {
   omrtest::CGRig rig;
   omrtest::ZpkWriter archive;

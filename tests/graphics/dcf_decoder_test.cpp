@@ -33,7 +33,7 @@ class DcfTest : public omrtest::DecoderTest {
     const std::vector<uint8_t> file = writer.Build();
     return RefPtr<ISurface>::Adopt(
         CDCFDecoder::Decode(file.data(), file.size(), m_decoder.get(),
-                            [this](const std::string& name) { return Base(name); }));
+                            [this](const std::string& name, uint64_t) { return Base(name); }));
   }
   // A DCF of a blue w × h picture over a red base, every other block flagged.
   DcfWriter Checkered(int w, int h) {

@@ -239,6 +239,30 @@ TEST_F(DecodeFormatsTest, PngColourTypesAndDepths) {
   }
 }
 
+// Rows are written straight into the surface: interlaced files (seven passes over each row)
+// give the same pixels as plain ones, grey widened in place included, at odd sizes.
+TEST_F(DecodeFormatsTest, InterlacedPngMatchesPlain) {
+  struct Case {
+    const char* name;
+    int colourType, bitDepth, bytes;  // bytes a pixel in the file
+  };
+  for (const Case& c :
+       {Case{"grey 8", PNG_COLOR_TYPE_GRAY, 8, 1}, Case{"palette 8", PNG_COLOR_TYPE_PALETTE, 8, 1},
+        Case{"RGB 16", PNG_COLOR_TYPE_RGB, 16, 6},
+        Case{"RGBA 8", PNG_COLOR_TYPE_RGB_ALPHA, 8, 4}}) {
+    SCOPED_TRACE(c.name);
+    const int w = 13, h = 11;
+    std::vector<uint8_t> samples(size_t(w * h * c.bytes));
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint8_t(i * 37 + i / 7);
+    auto plain = Decode(omrtest::BuildPng(w, h, c.colourType, c.bitDepth, samples));
+    auto interlaced = Decode(
+        omrtest::BuildPng(w, h, c.colourType, c.bitDepth, samples, omrtest::PngInterlace::kAdam7));
+    ASSERT_TRUE(plain && interlaced);
+    EXPECT_EQ(SurfaceBytes(interlaced.get()), SurfaceBytes(plain.get()));
+    EXPECT_EQ(interlaced->GetPitch(), plain->GetPitch());
+  }
+}
+
 TEST_F(DecodeFormatsTest, PngThatMustFail) {
   struct Case {
     const char* name;

@@ -77,12 +77,37 @@ TEST_F(DecodeQntTest, OddAndEvenSizesInEveryCombinationOfStreams) {
   }
 }
 
-TEST_F(DecodeQntTest, StreamsThatEndShortLeaveZeroResiduals) {
-  // Only the blue plane's block is in the stream: green and red read as zero residuals.
-  QntWriter w;
-  w.width = w.height = 2;
-  w.colourStream = ZlibPack(std::vector<uint8_t>{100, 10, 20, 5});
-  auto picture = Decode(w.Build());
+// A stream must inflate to exactly the planes its header claims: one that ends before them is
+// refused, so a few bytes cannot stand for a huge blank picture (and are refused before the
+// planes are allocated when no stream that short could fill them).
+TEST_F(DecodeQntTest, StreamsThatEndBeforeThePictureAreRefused) {
+  struct Case {
+    const char* name;
+    int32_t width, height;
+    std::vector<uint8_t> colour, alpha;
+  };
+  const std::vector<uint8_t> blueBlock = {100, 10, 20, 5};
+  const Case cases[] = {
+      {"blue plane only", 2, 2, blueBlock, {}},
+      {"colour one byte short", 2, 2, std::vector<uint8_t>(11, 1), {}},
+      {"alpha one row short", 4, 4, std::vector<uint8_t>(48, 1), std::vector<uint8_t>(12, 1)},
+      {"a few bytes claiming 8192 x 8192", 8192, 8192, blueBlock, {}},
+      {"alpha only claiming 8192 x 8192", 8192, 8192, {}, blueBlock},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QntWriter w;
+    w.width = c.width;
+    w.height = c.height;
+    if (!c.colour.empty()) w.colourStream = ZlibPack(c.colour);
+    if (!c.alpha.empty()) w.alphaStream = ZlibPack(c.alpha);
+    EXPECT_FALSE(Decode(w.Build()));
+  }
+  // The same streams filled to the picture decode.
+  QntWriter whole;
+  whole.width = whole.height = 2;
+  whole.colourStream = ZlibPack(std::vector<uint8_t>{100, 10, 20, 5, 0, 0, 0, 0, 0, 0, 0, 0});
+  auto picture = Decode(whole.Build());
   ASSERT_TRUE(picture);
   EXPECT_EQ(omrtest::GetPixel(picture.get(), 1, 1), (Rgba{0, 0, 80, 255}));
 }

@@ -147,8 +147,8 @@ TEST_F(EncodeCGTest, EncoderByGuidOnly) {
 }
 
 // A deflate that runs out of room answers Z_OK under Z_FINISH: that is a cut stream and must
-// fail rather than give a truncated file; a stream that ends short still inflates.
-TEST(QntZlibTest, CutStreamsFailAndShortStreamsInflate) {
+// fail rather than give a truncated file; an inflate must fill its planes exactly.
+TEST(QntZlibTest, CutStreamsFailAndStreamsFillTheirPlanesExactly) {
   std::vector<uint8_t> input(4096);
   for (size_t i = 0; i < input.size(); ++i) input[i] = uint8_t(i * 7 + i / 13);
   std::vector<uint8_t> room(8192);
@@ -156,12 +156,17 @@ TEST(QntZlibTest, CutStreamsFailAndShortStreamsInflate) {
   ASSERT_GT(whole, 0);
   EXPECT_EQ(qnt::DeflatePlanes(input.data(), 4096, room.data(), whole - 1), -1);
 
+  EXPECT_LE(whole, qnt::DeflateBound(4096));
+
   std::vector<uint8_t> out(8192, 0);
-  EXPECT_TRUE(qnt::InflatePlanes(room.data(), whole, out.data(), 8192));
+  EXPECT_TRUE(qnt::InflatePlanes(room.data(), whole, out.data(), 4096));
   EXPECT_TRUE(std::equal(input.begin(), input.end(), out.begin()));
-  EXPECT_EQ(out[4096], 0);
+  EXPECT_FALSE(qnt::InflatePlanes(room.data(), whole, out.data(), 8192));  // ends short
   EXPECT_FALSE(qnt::InflatePlanes(room.data(), whole, out.data(), 4095));  // too little room
-  EXPECT_FALSE(qnt::InflatePlanes(room.data(), whole - 1, out.data(), 8192));
+  EXPECT_FALSE(qnt::InflatePlanes(room.data(), whole - 1, out.data(), 4096));
+  // No stream of a few bytes inflates to megabytes.
+  EXPECT_TRUE(qnt::CanInflateTo(whole, 4096));
+  EXPECT_FALSE(qnt::CanInflateTo(20, int64_t(3) << 26));
 }
 
 }  // namespace

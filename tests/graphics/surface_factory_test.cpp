@@ -68,6 +68,36 @@ TEST(SurfaceFactoryTest, RefusesBadSizesAndDepths) {
   EXPECT_EQ(factory->CreateSurface(0x7FFFFFFF, 1, 32), nullptr);
   EXPECT_EQ(factory->CreatePixelSurface(65536, 65536, 32), nullptr);  // pitch × height = 2^34
   EXPECT_EQ(factory->CreateAlphaSurface(65536, 8192), nullptr);       // 2^31 + 40 bytes
+  // pitch × height would pass 2^63 here: refused before multiplying.
+  EXPECT_EQ(factory->CreateSurface(INT32_MAX, INT32_MAX, 32), nullptr);
+  EXPECT_EQ(surfacefactory::CreateSurfaceToFill(factory.get(), INT32_MAX, INT32_MAX,
+                                                surfacefactory::SurfaceKind::kAlphaOnly),
+            nullptr);
+}
+
+// A surface a decoder fills itself has the factory's layout and kind; only its pixels are left
+// unwritten, its row padding still reads zero.
+TEST(SurfaceFactoryTest, SurfaceToFillKeepsLayoutAndZeroPadding) {
+  using surfacefactory::SurfaceKind;
+  auto factory = NewFactory();
+  struct Case {
+    SurfaceKind kind;
+    bool pixel, alpha;
+  };
+  for (const Case& c :
+       {Case{SurfaceKind::kPixelAndAlpha, true, true}, Case{SurfaceKind::kPixelOnly, true, false},
+        Case{SurfaceKind::kAlphaOnly, false, true}}) {
+    auto s =
+        RefPtr<ISurface>::Adopt(surfacefactory::CreateSurfaceToFill(factory.get(), 101, 7, c.kind));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->GetPitch(), 416);
+    EXPECT_EQ(s->HasPixel(), c.pixel);
+    EXPECT_EQ(s->HasAlpha(), c.alpha);
+    const uint8_t* origin = s->GetPixelAddress(0, 0);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(origin) % 8, 0u);
+    for (int y = 0; y < 7; ++y)
+      for (int i = 404; i < 416; ++i) ASSERT_EQ(origin[y * 416 + i], 0) << y << " " << i;
+  }
 }
 
 TEST(SurfaceFactoryTest, ReferenceCountsCountUnderTheirLock) {

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -154,7 +155,7 @@ class RecordingEngine : public FakeGraphEngine {
     m_log.push_back("shader " + std::to_string(quad) + " " + std::to_string(filter) + " " +
                     std::to_string(alpha) + " " + std::to_string(multiply) + " " +
                     std::to_string(add) + " " + std::to_string(clip));
-    return m_shaderWorks;
+    return m_shaderWorks && m_failingFilters.count(filter) == 0;
   }
   // The draws, binds and state calls in order, and only those.
   std::vector<std::string> Draws() const {
@@ -169,6 +170,7 @@ class RecordingEngine : public FakeGraphEngine {
   bool m_giveTextures = true;
   RecordingVertexBuffer* m_lastLocked = nullptr;
   bool m_shaderWorks = true;
+  std::set<int32_t> m_failingFilters;  // draw filters whose shader set-up fails
   int m_textureRequests = 0;
   std::vector<std::string> m_log;
   std::vector<IDXPlugin*> m_listeners;

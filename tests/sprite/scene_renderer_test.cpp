@@ -192,6 +192,34 @@ TEST_F(SceneRendererTest, FailingFramesShowTheirBoxOnceUntilAFrameSucceeds) {
   EXPECT_EQ(boxes.LastText(), "スプライトレンダラのシェーダ設定に失敗しました");
 }
 
+// The shader box belongs to the failing sprite and its state: a good sprite drawn beside it in
+// every frame does not bring the box back, another failing state or a failure after a success
+// of that sprite does.
+TEST_F(SceneRendererTest, ShaderBoxShowsOncePerFailingSpriteAndState) {
+  omrtest::MessageCapture boxes;
+  Sprite(1, 0);
+  CSprite* bad = Sprite(2, 1);
+  bad->m_drawFilter = 7;
+  m_rig.m_graphEngine.m_failingFilters = {7, 8};
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(Frame(), (Draws{"bind", "draw 0 2"}));  // the good sprite still draws
+  }
+  EXPECT_EQ(boxes.Count(), 1u);
+  struct Step {
+    int32_t filter;
+    size_t boxes;  // after two frames with it
+  };
+  for (const Step& step : {Step{8, 2}, Step{8, 2}, Step{0, 2}, Step{7, 3}, Step{7, 3}}) {
+    SCOPED_TRACE(step.filter);
+    bad->m_drawFilter = step.filter;
+    Frame();
+    Frame();
+    EXPECT_EQ(boxes.Count(), step.boxes);
+  }
+  EXPECT_EQ(boxes.LastText(), "スプライトレンダラのシェーダ設定に失敗しました");
+}
+
 TEST_F(SceneRendererTest, AfterTheGraphEngineDetachesFramesBuildNothingAndSucceed) {
   omrtest::MessageCapture boxes;
   Sprite(1, 0);

@@ -9,6 +9,8 @@
 
 #include "platform/codepage.h"
 #include "sprite/dash_text_sprite_creater.h"
+#include "sprite/glyph_raster.h"
+#include "support/bdf_font_writer.h"
 #include "text_rig.h"
 
 namespace {
@@ -79,6 +81,68 @@ TEST_F(TextSpriteTest, SystemFontSurfaceSizes) {
 
 // A pack glyph makes the composite exact: text of size 4 (16 supersampled rows, 16 wide) with
 // its middle 8 × 8 set, i.e. output pixels 1 and 2 of a 4 × 4 glyph.
+// Font files of the test's own, in the order of a sorted list; a character goes to the first
+// that has it, as fontconfig's list by character set does.
+class ListedFonts : public ITextFontFiles {
+ public:
+  std::string FaceFile(int32_t) override { return m_files.empty() ? "" : m_files[0]; }
+  std::string FileWithChar(int32_t, uint32_t codePoint) override {
+    m_asked.push_back(codePoint);
+    for (const std::string& file : m_files) {
+      CGlyphRaster raster;
+      if (raster.SetFont(file, 64) && raster.HasGlyph(codePoint)) return file;
+    }
+    return {};
+  }
+  std::vector<std::string> m_files;
+  std::vector<uint32_t> m_asked;
+};
+
+std::vector<std::string> Block(int width, int height) {
+  return std::vector<std::string>(size_t(height), std::string(size_t(width), '#'));
+}
+
+// The chosen face has CJK but no Latin letters (as a CJK fallback face may be): "A" comes from
+// the next face of the list that has it, at the nominal width; a character the face has never
+// asks the list; one that no face has draws blank.
+TEST_F(TextSpriteTest, CharactersTheFaceLacksComeFromTheNextFaceThatHasThem) {
+  omrtest::BdfFontWriter cjk;  // 一 only: a bar over rows 24-31 of the 64-pixel cell
+  cjk.family = "Test CJK";
+  cjk.glyphs = {{0x4E00, 64, 0, 32, Block(64, 8)}};
+  omrtest::BdfFontWriter latin;  // A: an 8 × 8 block at the cell's top left; 一 elsewhere
+  latin.family = "Test Latin";
+  latin.glyphs = {{'A', 32, 0, 56, Block(8, 8)}, {0x4E00, 64, 0, 8, Block(64, 8)}};
+  ListedFonts fonts;
+  for (auto [name, font] : {std::pair{"cjk.bdf", &cjk}, std::pair{"latin.bdf", &latin}}) {
+    fonts.m_files.push_back((m_dir.Path() / name).string());
+    ASSERT_TRUE(font->Save(fonts.m_files.back()));
+  }
+  m_manager.Creater().SetFontFiles(&fonts);
+  struct Case {
+    const char* text;  // UTF-8
+    int width;
+    std::vector<std::pair<int, int>> opaque, clear;  // output pixels
+    std::vector<uint32_t> asked;
+  };
+  const Case cases[] = {
+      {"A", 8, {{0, 0}, {1, 1}}, {{2, 0}, {0, 2}, {5, 7}}, {'A'}},
+      {"一", 16, {{0, 6}, {15, 7}}, {{0, 0}, {0, 12}}, {}},
+      {"Z", 8, {}, {{0, 0}, {1, 1}, {4, 8}}, {'Z'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    fonts.m_asked.clear();
+    RefPtr<ISurface> s = Get(Style(0, 16), platform::Sys(c.text));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->GetWidth(), c.width);
+    EXPECT_EQ(s->GetHeight(), 16);
+    for (auto [x, y] : c.opaque) EXPECT_EQ(At(s.get(), x, y).a, 255) << x << ", " << y;
+    for (auto [x, y] : c.clear) EXPECT_EQ(At(s.get(), x, y).a, 0) << x << ", " << y;
+    EXPECT_EQ(fonts.m_asked, c.asked);
+  }
+  m_manager.Creater().SetFontFiles(nullptr);
+}
+
 TEST_F(TextSpriteTest, EdgeRimAndTextColourAroundThePackGlyph) {
   std::vector<FontPackGlyph> glyphs(IndexOf('A') + 1);
   glyphs[IndexOf('A')] =
@@ -205,10 +269,26 @@ TEST_F(TextSpriteTest, CacheTrimsAt16MiBToBelow8MiB) {
   // The newest-but-one is used again: it survives the trim, older ones go first.
   RefPtr<ISurface> again = Get(Style(510, 700 + n - 2), "A");
   RefPtr<ISurface> next = Get(Style(510, 600), "A");  // trims first, then adds
-  EXPECT_LT(m_manager.GetBytes() - 4 * 300 * 600, CTextSpriteManager::kLowerLimit);
+  EXPECT_LT(m_manager.GetBytes() - (4 * 300 * 600 + CTextSpriteManager::kEntryOverhead),
+            CTextSpriteManager::kLowerLimit);
   EXPECT_LT(m_manager.GetCount(), full);
   EXPECT_EQ(Get(Style(510, 700 + n - 2), "A").get(), again.get());
   EXPECT_EQ(Get(Style(510, 700 + n - 1), "A").get(), kept.back());
+}
+
+// Each entry counts the rows it holds and its own overhead: a flood of one-pixel characters
+// reaches the budget and is trimmed like a few large ones.
+TEST_F(TextSpriteTest, CacheCountsTheBytesTinyEntriesHold) {
+  CTextSpriteProperty style = Style(510, 1);
+  for (int i = 0; i < 70000; ++i) {
+    style.m_colour.r = uint8_t(i);
+    style.m_colour.g = uint8_t(i >> 8);
+    style.m_colour.b = uint8_t(i >> 16);
+    ASSERT_TRUE(Get(style, "A"));
+  }
+  EXPECT_LT(m_manager.GetCount(), 70000u);  // the budget was reached: a trim happened
+  EXPECT_GE(m_manager.GetBytes(),
+            int64_t(m_manager.GetCount()) * (16 + CTextSpriteManager::kEntryOverhead));
 }
 
 TEST_F(TextSpriteTest, DashLines) {

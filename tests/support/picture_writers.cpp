@@ -84,13 +84,14 @@ void Append(png_structp png, png_bytep data, png_size_t size) {
 }  // namespace
 
 std::vector<uint8_t> BuildPng(int width, int height, int colourType, int bitDepth,
-                              const std::vector<uint8_t>& samples) {
+                              const std::vector<uint8_t>& samples, PngInterlace interlace) {
   std::vector<uint8_t> file;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (!png || !info || setjmp(png_jmpbuf(png))) std::abort();  // a bad fixture, not a test
   png_set_write_fn(png, &file, Append, nullptr);
-  png_set_IHDR(png, info, width, height, bitDepth, colourType, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, width, height, bitDepth, colourType,
+               interlace == PngInterlace::kAdam7 ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (colourType == PNG_COLOR_TYPE_PALETTE) {
     png_color palette[256] = {};
@@ -98,8 +99,10 @@ std::vector<uint8_t> BuildPng(int width, int height, int colourType, int bitDept
   }
   png_write_info(png, info);
   const size_t rowBytes = png_get_rowbytes(png, info);
-  for (int y = 0; y < height; ++y)
-    png_write_row(png, const_cast<png_bytep>(samples.data() + size_t(y) * rowBytes));
+  const int passes = png_set_interlace_handling(png);  // every row once per pass
+  for (int pass = 0; pass < passes; ++pass)
+    for (int y = 0; y < height; ++y)
+      png_write_row(png, const_cast<png_bytep>(samples.data() + size_t(y) * rowBytes));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return file;

@@ -43,7 +43,9 @@ std::vector<uint8_t> TgaRawPacket(const std::vector<uint8_t>& pixels, int bytes)
 
 // A PNG through libpng's writer; rows top-down in PNG sample order (R, G, B[, A], 16-bit samples
 // big-endian), tightly packed.
+enum class PngInterlace { kNone, kAdam7 };
 std::vector<uint8_t> BuildPng(int width, int height, int colourType, int bitDepth,
-                              const std::vector<uint8_t>& samples);
+                              const std::vector<uint8_t>& samples,
+                              PngInterlace interlace = PngInterlace::kNone);
 
 }  // namespace omrtest

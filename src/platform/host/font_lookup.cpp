@@ -4,7 +4,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
+#include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/codepage.h"
 
@@ -31,10 +33,7 @@ int FcWeightOf(int32_t weight) {
   return FcWeightFromOpenType(weight > 1000 ? 1000 : weight);
 }
 
-}  // namespace
-
-bool FindFontFile(std::string_view sysFace, int32_t weight, std::string* file,
-                  std::string* family) {
+bool EnsureFontconfig() {
   static std::once_flag s_init;
   static bool s_ready = false;
   std::call_once(s_init, [] {
@@ -42,15 +41,79 @@ bool FindFontFile(std::string_view sysFace, int32_t weight, std::string* file,
     // Gives back what fontconfig keeps for the process, which it would otherwise leave behind.
     if (s_ready) std::atexit(FcFini);
   });
-  if (!s_ready) return false;
+  return s_ready;
+}
+
+// The pattern asked for a face name and weight, substituted as a match would be; null when
+// fontconfig cannot make one.
+FcPattern* FacePattern(std::string_view sysFace, int32_t weight) {
   std::string face = ToUtf8(sysFace);
   if (IsWindowsJapaneseFace(face)) face = kJapaneseFamily;
   FcPattern* pattern = FcPatternCreate();
-  if (!pattern) return false;
+  if (!pattern) return nullptr;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightOf(weight));
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
+  return pattern;
+}
+
+// The sorted lists made so far, by face name and weight; fontconfig keeps its sets until the
+// process ends, so they are given back just before it.
+struct SortedLists {
+  std::mutex lock;
+  std::map<std::pair<std::string, int32_t>, FcFontSet*> sets;
+
+  ~SortedLists() {
+    for (auto& [key, set] : sets)
+      if (set) FcFontSetDestroy(set);
+  }
+};
+
+SortedLists& Lists() {
+  static SortedLists* s_lists = [] {
+    auto* lists = new SortedLists();
+    std::atexit([] { delete &Lists(); });
+    return lists;
+  }();
+  return *s_lists;
+}
+
+}  // namespace
+
+bool FindFontFileWithChar(std::string_view sysFace, int32_t weight, uint32_t codePoint,
+                          std::string* file) {
+  if (!EnsureFontconfig()) return false;
+  SortedLists& lists = Lists();
+  std::lock_guard<std::mutex> guard(lists.lock);
+  auto [it, added] = lists.sets.try_emplace({std::string(sysFace), weight}, nullptr);
+  if (added) {
+    if (FcPattern* pattern = FacePattern(sysFace, weight)) {
+      FcResult result = FcResultNoMatch;
+      it->second = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+      FcPatternDestroy(pattern);
+    }
+  }
+  const FcFontSet* set = it->second;
+  if (!set) return false;
+  for (int i = 0; i < set->nfont; ++i) {
+    FcCharSet* chars = nullptr;
+    FcChar8* path = nullptr;
+    if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch ||
+        !FcCharSetHasChar(chars, codePoint))
+      continue;
+    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &path) != FcResultMatch || !path) continue;
+    *file = reinterpret_cast<const char*>(path);
+    return true;
+  }
+  return false;
+}
+
+bool FindFontFile(std::string_view sysFace, int32_t weight, std::string* file,
+                  std::string* family) {
+  if (!EnsureFontconfig()) return false;
+  FcPattern* pattern = FacePattern(sysFace, weight);
+  if (!pattern) return false;
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <utility>
 
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
@@ -62,7 +63,8 @@ void TakeBackFontData(ImFontAtlas* atlas, const void* data) {
 
 }  // namespace
 
-ImGuiWindowContext::ImGuiWindowContext(std::string faceName, int points) {
+ImGuiWindowContext::ImGuiWindowContext(std::string faceName, int points, FontLoad load)
+    : m_face(std::move(faceName)) {
   m_previous = ImGui::GetCurrentContext();
   m_context = ImGui::CreateContext();
   ImGui::SetCurrentContext(m_context);
@@ -70,10 +72,8 @@ ImGuiWindowContext::ImGuiWindowContext(std::string faceName, int points) {
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   m_pixels = float(points) * 96.0f / 72.0f;
-  std::string file, family;
-  if (FindFontFile(faceName, 400, &file, &family)) m_fontData = MapFontFile(file, &m_fontSize);
   for (unsigned c = 0x20; c < 0x7F; ++c) m_codepoints.insert(c);
-  RebuildFonts();
+  if (load == FontLoad::kNow) RebuildFonts();
 }
 
 ImGuiWindowContext::~ImGuiWindowContext() {
@@ -90,6 +90,11 @@ bool ImGuiWindowContext::AddTexts(const std::vector<std::string>& utf8Texts) {
 }
 
 void ImGuiWindowContext::RebuildFonts() {
+  if (!m_looked) {
+    std::string file, family;
+    if (FindFontFile(m_face, 400, &file, &family)) m_fontData = MapFontFile(file, &m_fontSize);
+    m_looked = true;
+  }
   ImGuiIO& io = ImGui::GetIO();
   if (m_fontData) TakeBackFontData(io.Fonts, m_fontData);
   io.Fonts->Clear();

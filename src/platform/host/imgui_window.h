@@ -21,8 +21,11 @@ namespace platform {
 
 class ImGuiWindowContext {
  public:
+  // kOnFirstBuild leaves the font lookup (and the font atlas) to the first RebuildFonts, so that
+  // a window whose text is not drawn yet does not start the font system.
+  enum class FontLoad { kNow, kOnFirstBuild };
   // The face (system code page) at a point size, 96 dots an inch.
-  ImGuiWindowContext(std::string faceName, int points);
+  ImGuiWindowContext(std::string faceName, int points, FontLoad load = FontLoad::kNow);
   ~ImGuiWindowContext();
   ImGuiWindowContext(const ImGuiWindowContext&) = delete;
   ImGuiWindowContext& operator=(const ImGuiWindowContext&) = delete;
@@ -38,6 +41,8 @@ class ImGuiWindowContext {
  private:
   ImGuiContext* m_previous = nullptr;
   ImGuiContext* m_context = nullptr;
+  std::string m_face;
+  bool m_looked = false;       // the face's file was looked up (and mapped) once
   void* m_fontData = nullptr;  // the file mapped, null when there is none
   size_t m_fontSize = 0;
   float m_pixels = 12.0f;

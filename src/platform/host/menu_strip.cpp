@@ -38,14 +38,14 @@ MenuStrip::~MenuStrip() { Shutdown(); }
 bool MenuStrip::Init() {
   Shutdown();
   ImGuiContext* previous = ImGui::GetCurrentContext();
-  m_context = std::make_unique<ImGuiWindowContext>(Sys("MS UI Gothic"), 9);
+  // The font is looked up when the strip first draws: a run that never shows it (or shows it
+  // later) does not start the font system at start-up.
+  m_context = std::make_unique<ImGuiWindowContext>(Sys("MS UI Gothic"), 9,
+                                                   ImGuiWindowContext::FontLoad::kOnFirstBuild);
   m_imgui = ImGui::GetCurrentContext();
-  // The bar is exactly the strip's height whatever font was found.
-  ImGuiStyle& style = ImGui::GetStyle();
-  style.FramePadding.y = (float(kMenuStripHeight) - ImGui::GetIO().Fonts->Fonts[0]->FontSize) / 2;
-  style.WindowRounding = 0.0f;
+  ImGui::GetStyle().WindowRounding = 0.0f;
   m_rendererReady = ImGui_ImplOpenGL3_Init("#version 330 core");
-  if (m_rendererReady) m_context->RebuildFonts();
+  m_fontsDirty = true;
   ImGui::SetCurrentContext(previous);
   return m_rendererReady;
 }
@@ -137,6 +137,9 @@ bool MenuStrip::BeginFrame(int32_t width, int32_t height) {
   if (m_fontsDirty) {
     m_context->RebuildFonts();
     m_fontsDirty = false;
+    // The bar is exactly the strip's height whatever font was found.
+    ImGui::GetStyle().FramePadding.y =
+        (float(kMenuStripHeight) - ImGui::GetIO().Fonts->Fonts[0]->FontSize) / 2;
   }
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(float(width), float(height));

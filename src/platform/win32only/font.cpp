@@ -9,6 +9,11 @@ namespace {
 constexpr size_t kFaceBytes = 31;
 }  // namespace
 
+bool FindFontFileWithChar(std::string_view sysFace, int32_t weight, uint32_t codePoint,
+                          std::string* file) {
+  return platform::FindFontFileWithChar(sysFace, weight, codePoint, file);
+}
+
 void CFont::SetFaceName(std::string_view face) { m_face = std::string(face.substr(0, kFaceBytes)); }
 
 bool CFont::Create() {

@@ -10,6 +10,10 @@ namespace win32only {
 // The font file and family fontconfig picks for a face name (system code page); false when
 // fontconfig finds nothing at all.
 bool FindFontFile(std::string_view sysFace, int32_t weight, std::string* file, std::string* family);
+// The file of the first face in the sorted list for the face name that has the code point;
+// false when none has it.
+bool FindFontFileWithChar(std::string_view sysFace, int32_t weight, uint32_t codePoint,
+                          std::string* file);
 
 class CFont {
  public:
