@@ -64,8 +64,7 @@ bool CTarvolinSpriteWrapper::CreateSpriteFilled(int32_t number, int32_t width, i
   return tarvolin::CreateSpriteFilled(number, width, height, r, g, b, a);
 }
 
-bool CTarvolinSpriteWrapper::CreateSpritePixelOnly(int32_t number, int32_t width,
-                                                   int32_t height) {
+bool CTarvolinSpriteWrapper::CreateSpritePixelOnly(int32_t number, int32_t width, int32_t height) {
   return tarvolin::CreateSpritePixelOnly(number, width, height);
 }
 
@@ -137,8 +136,8 @@ ISurface* CTarvolinSpriteWrapper::GetWritableSurface(EngineSprite* sprite) {
   if (list.Find(real->m_number) == real) return engine->Model().GetWritableSurface(real->m_number);
   ISurface* surface = real->GetSurface();
   IGraph* graph = engine->Model().Graph();
-  ISurface* copy = engine->Model().CreateSurfaceLike(surface, surface->GetWidth(),
-                                                     surface->GetHeight());
+  ISurface* copy =
+      engine->Model().CreateSurfaceLike(surface, surface->GetWidth(), surface->GetHeight());
   if (!copy || !graph) {
     if (copy) copy->Release();
     return nullptr;

@@ -16,8 +16,8 @@ class CTarvolinSpriteWrapper : public IPartsSpriteEngine {
   int32_t GetFreeNumber() override;
   bool SetSpriteCG(int32_t number, const std::string& name) override;
   bool SetSpriteCGFile(int32_t number, const std::string& path) override;
-  bool SetSpriteCGRect(int32_t number, const std::string& name, int32_t x, int32_t y,
-                       int32_t width, int32_t height) override;
+  bool SetSpriteCGRect(int32_t number, const std::string& name, int32_t x, int32_t y, int32_t width,
+                       int32_t height) override;
   bool SetSpriteText(int32_t number, const std::string& text) override;
   bool CreateSpriteFilled(int32_t number, int32_t width, int32_t height, int32_t r, int32_t g,
                           int32_t b, int32_t a) override;

@@ -28,11 +28,14 @@ int32_t COriginPosMode::GetOffsetX(int32_t width) const {
   switch (m_mode) {
     case 2:
     case 5:
-    case 8: return int32_t(std::clamp<int64_t>(-(w / 2), INT32_MIN, INT32_MAX));
+    case 8:
+      return int32_t(std::clamp<int64_t>(-(w / 2), INT32_MIN, INT32_MAX));
     case 3:
     case 6:
-    case 9: return int32_t(std::clamp<int64_t>(-w, INT32_MIN, INT32_MAX));
-    default: return 0;
+    case 9:
+      return int32_t(std::clamp<int64_t>(-w, INT32_MIN, INT32_MAX));
+    default:
+      return 0;
   }
 }
 
@@ -41,11 +44,14 @@ int32_t COriginPosMode::GetOffsetY(int32_t height) const {
   switch (m_mode) {
     case 4:
     case 5:
-    case 6: return int32_t(std::clamp<int64_t>(-(h / 2), INT32_MIN, INT32_MAX));
+    case 6:
+      return int32_t(std::clamp<int64_t>(-(h / 2), INT32_MIN, INT32_MAX));
     case 7:
     case 8:
-    case 9: return int32_t(std::clamp<int64_t>(-h, INT32_MIN, INT32_MAX));
-    default: return 0;
+    case 9:
+      return int32_t(std::clamp<int64_t>(-h, INT32_MIN, INT32_MAX));
+    default:
+      return 0;
   }
 }
 

@@ -164,7 +164,8 @@ void CGUIComponent::GetScreenQuad(int32_t state, float corners[8]) {
   const float fw = float(w), fh = float(h);
   const float local[8] = {ox, oy, ox + fw, oy, ox, oy + fh, ox + fw, oy + fh};
   if (IsPlainTransform(scaleX, scaleY, rx, ry, rz)) {
-    for (int i = 0; i < 4; ++i) corners[2 * i] = x + local[2 * i], corners[2 * i + 1] = y + local[2 * i + 1];
+    for (int i = 0; i < 4; ++i)
+      corners[2 * i] = x + local[2 * i], corners[2 * i + 1] = y + local[2 * i + 1];
     return;
   }
   if (w < 1 || h < 1) {

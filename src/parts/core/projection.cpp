@@ -59,8 +59,8 @@ void CProjection::Setup(int32_t width, int32_t height, int32_t /*unused*/, float
   const float point[4] = {0, 0, kScreenDistance, 1};
   float projected[4];
   Transform(p, point, projected);
-  m_screenDepth = projected[3] == 1.0f || projected[3] == 0.0f ? projected[2]
-                                                               : projected[2] / projected[3];
+  m_screenDepth =
+      projected[3] == 1.0f || projected[3] == 0.0f ? projected[2] : projected[2] / projected[3];
   // A singular P (a field of view of 0) keeps the identity as its inverse.
   math::MatrixInverse(p, m_inverseMatrix);
 }
@@ -94,8 +94,7 @@ math::Matrix4 MakeScaleRotation(float scaleX, float scaleY, float rotationX, flo
 }
 
 math::Matrix4 MakeScreenTransform(const CProjection* projection, float x, float y, float scaleX,
-                                  float scaleY, float rotationX, float rotationY,
-                                  float rotationZ) {
+                                  float scaleY, float rotationX, float rotationY, float rotationZ) {
   math::Matrix4 m;
   math::MatrixIdentity(m);
   if (!projection) return m;

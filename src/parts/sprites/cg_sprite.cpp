@@ -49,8 +49,7 @@ bool CCGSprite::LoadCG(const std::string& name, int32_t variant) {
     if (IsSaveFolderName(name)) {
       loaded = LoadSaveFolderPicture(name, variant);
     } else {
-      IPartsSpriteEngine* engine = GetPartsSpriteEngine();
-      if (!engine || !engine->ExistsCG(name)) {
+      if (!m_engine || !m_engine->ExistsCG(name)) {
         ReportMissing(name);
         return false;
       }
@@ -77,8 +76,8 @@ bool CCGSprite::LoadSaveFolderPicture(const std::string& name, int32_t variant) 
     ReportMissing(name);
     return false;
   }
-  const std::string path = CHalmxPath().GetSaveFolder() +
-                           PathAddSeparator(CHalm0Ini().GetSaveFolderName()) + rest;
+  const std::string path =
+      CHalmxPath().GetSaveFolder() + PathAddSeparator(CHalm0Ini().GetSaveFolderName()) + rest;
   if (!filesystem::FileExists(path)) {
     ReportMissing(name);
     return false;

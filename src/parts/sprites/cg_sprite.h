@@ -18,7 +18,7 @@ class IPartsSpriteEngine;
 
 class CCGSprite : public CSprite, public ISpriteCG {
  public:
-  explicit CCGSprite(IPartsSpriteEngine* engine) : m_sprite(engine) {}
+  explicit CCGSprite(IPartsSpriteEngine* engine) : m_engine(engine), m_sprite(engine) {}
   CCGSprite(const CCGSprite&) = delete;
   CCGSprite& operator=(const CCGSprite&) = delete;
 
@@ -82,6 +82,7 @@ class CCGSprite : public CSprite, public ISpriteCG {
   bool LoadSaveFolderPicture(const std::string& name, int32_t variant);
 
   int m_refCount = 1;
+  IPartsSpriteEngine* m_engine;
   CLLSprite m_sprite;
   std::string m_name;
   int32_t m_variant = 0;

@@ -82,12 +82,18 @@ bool CLLSprite::LoadCGRect(const std::string& name, const CRect& r) {
 
 bool CLLSprite::Variant(int32_t variant, bool file) {
   switch (variant) {
-    case 0: return true;
-    case 1: return MirrorHorizontal();
-    case 2: return FlipVertical();
-    case 3: return Stretch(0, 0);
-    case 4: return file && StretchSmooth(0, 0);
-    default: return false;
+    case 0:
+      return true;
+    case 1:
+      return MirrorHorizontal();
+    case 2:
+      return FlipVertical();
+    case 3:
+      return Stretch(0, 0);
+    case 4:
+      return file && StretchSmooth(0, 0);
+    default:
+      return false;
   }
 }
 
@@ -248,7 +254,8 @@ void CLLSprite::SetQuad(float x, float y, const math::Matrix4& matrix, const flo
   if (!m_sprite) return;
   SpriteQuad quad;
   ProjectSpriteQuad(matrix, corners, x, y, projection, quad.vertices);
-  for (int i = 0; i < 4; ++i) quad.texels[i][0] = texels[2 * i], quad.texels[i][1] = texels[2 * i + 1];
+  for (int i = 0; i < 4; ++i)
+    quad.texels[i][0] = texels[2 * i], quad.texels[i][1] = texels[2 * i + 1];
   quad.width = projection.GetWidth(), quad.height = projection.GetHeight();
   m_engine->SetQuad(m_sprite, quad);
 }

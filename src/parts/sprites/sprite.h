@@ -57,8 +57,7 @@ class CSprite {
   // Appends every owned sprite-engine number, -1 for a handle without one.
   virtual void CollectSurfaceNumbers(std::vector<int32_t>& list) const = 0;
   // Whether the screen pixel hits the sprite placed by the transform.
-  virtual bool HitTest(int32_t x, int32_t y, const SpriteTransform& transform,
-                       bool pixelTest) = 0;
+  virtual bool HitTest(int32_t x, int32_t y, const SpriteTransform& transform, bool pixelTest) = 0;
   // The screen x (y) of the picture's left (top) edge before scaling and rotation.
   virtual float GetOriginOffsetX(const SpriteTransform& transform) const = 0;
   virtual float GetOriginOffsetY(const SpriteTransform& transform) const = 0;
@@ -75,8 +74,7 @@ class CSprite {
   // Lines "prefix key = value\r\n" for people to read.
   virtual bool DumpText(const std::string& prefix, std::string& out) const = 0;
   // The kind's keys under "prefix.".
-  virtual bool LoadEX(void* context, const common::CEXReader& node,
-                      const std::string& prefix) = 0;
+  virtual bool LoadEX(void* context, const common::CEXReader& node, const std::string& prefix) = 0;
   // Owners release; a sprite made on the stack (tests) is destroyed plainly.
   virtual ~CSprite() = default;
 };

@@ -10,10 +10,13 @@
 
 #include "data/zpk_interface.h"
 #include "iface/debug.h"
+#include "iface/graph.h"
 #include "iface/ini.h"
 #include "iface/main_system.h"
 #include "iface/main_window.h"
+#include "iface/paths.h"
 #include "iface/sound_channel_sets.h"
+#include "iface/surface.h"
 #include "parts/core/control_view.h"
 #include "parts/core/event_subject.h"
 #include "parts/core/gui_component.h"
@@ -193,6 +196,10 @@ class FakePartsHost : public IMainSystem, public IMainWindow2, public IVM, publi
   IZPKFactory* m_archives = nullptr;
   IHalm0Ini* m_ini = nullptr;
   IDebugMode* m_debugMode = nullptr;
+  // The low-level sprites' services, answered when set (not owned).
+  ISurfaceFactory* m_surfaceFactory = nullptr;
+  IGraph* m_graph = nullptr;
+  IHalmxPath* m_paths = nullptr;
 };
 
 // An archive factory that only counts its references and holds no archives.

@@ -21,7 +21,7 @@ namespace partsengine {
 struct EngineSprite {
   int32_t number = 0;
   int32_t refs = 1;
-  std::string cg;  // the last picture's name, path or text
+  std::string cg;               // the last picture's name, path or text
   ISurface* surface = nullptr;  // one reference
   int32_t z = 0, alpha = 255, drawFilter = 0, clipSprite = -1, textureFilter = 1;
   float x = 0, y = 0;
