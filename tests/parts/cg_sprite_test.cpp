@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data/ex_reader.h"
+#include "data/ex_reader_holder.h"
 #include "parts/core/activity_records.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_engine.h"
@@ -317,6 +319,39 @@ TEST_F(CGSpriteKind, RecordAndDump) {
   back.GetSurfaceArea(area[0], area[1], area[2], area[3]);
   EXPECT_EQ(std::vector<int32_t>(area, area + 4), (std::vector<int32_t>{1, 2, 3, 4}));
   EXPECT_EQ(back.GetWidth(), 100);
+}
+
+// EX keys under the prefix: the area is read as one array (elements 3 to 0); a negative value
+// drops the area, a missing key reads as zeros, and a CG that cannot be loaded fails.
+TEST_F(CGSpriteKind, LoadsFromEX) {
+  const std::string text = platform::FromUtf8(
+      "P * ＣＧ名 = \"pt01\" * 変形 = 1 * サーフェイスエリア = [1, 2, 30, 40]\n"
+      "N * ＣＧ名 = \"pt01\" * サーフェイスエリア = [1, -2, 30, 40]\n"
+      "M * ＣＧ名 = \"pt01\"\n"
+      "G * ＣＧ名 = \"gone\"\n");
+  auto* reader = exfile::CreateEXReaderFromText(text.data(), text.size());
+  ASSERT_NE(reader, nullptr);
+  common::CEXReader node(reader);
+  reader->Release();
+  const struct {
+    const char* prefix;
+    bool result;
+    int32_t variant;
+    std::vector<int32_t> area;
+  } cases[] = {
+      {"P", true, 1, {1, 2, 30, 40}},
+      {"N", true, 0, {0, 0, 0, 0}},
+      {"M", true, 0, {0, 0, 0, 0}},
+      {"G", false, 0, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    CCGSprite sprite(&m_engine);
+    EXPECT_EQ(sprite.LoadEX(nullptr, node, c.prefix), c.result) << c.prefix;
+    int32_t area[4];
+    sprite.GetSurfaceArea(area[0], area[1], area[2], area[3]);
+    EXPECT_EQ(std::vector<int32_t>(area, area + 4), c.area) << c.prefix;
+    EXPECT_EQ(sprite.GetVariant(), c.variant) << c.prefix;
+  }
 }
 
 // A CG name with the save-folder marker reads a picture file below the save folder; a name that
