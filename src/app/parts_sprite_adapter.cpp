@@ -190,15 +190,19 @@ void CTarvolinSpriteWrapper::GetPlace(const EngineSprite* sprite, SpritePlace& p
   const tarvolin::CRect& area = real->m_surfaceArea;
   place.area[0] = area.x, place.area[1] = area.y, place.area[2] = area.width;
   place.area[3] = area.height;
+}
+
+void CTarvolinSpriteWrapper::GetQuad(const EngineSprite* sprite, SpriteQuad& quad) {
+  const tarvolin::CSprite* real = Real(sprite);
   for (int i = 0; i < 4; ++i) {
     const tarvolin::CCorner& c = real->m_corners[i];
-    place.geometry.vertices[i][0] = c.x, place.geometry.vertices[i][1] = c.y;
-    place.geometry.vertices[i][2] = c.z, place.geometry.vertices[i][3] = c.w;
-    place.geometry.texels[i][0] = real->m_cornerTexels[i].u;
-    place.geometry.texels[i][1] = real->m_cornerTexels[i].v;
+    quad.vertices[i][0] = c.x, quad.vertices[i][1] = c.y;
+    quad.vertices[i][2] = c.z, quad.vertices[i][3] = c.w;
+    quad.texels[i][0] = real->m_cornerTexels[i].u;
+    quad.texels[i][1] = real->m_cornerTexels[i].v;
   }
-  place.geometry.width = real->m_projectionWidth;
-  place.geometry.height = real->m_projectionHeight;
+  quad.width = real->m_projectionWidth;
+  quad.height = real->m_projectionHeight;
 }
 
 void CTarvolinSpriteWrapper::SetAlpha(EngineSprite* sprite, int32_t alpha) {

@@ -43,6 +43,7 @@ class CTarvolinSpriteWrapper : public IPartsSpriteEngine {
   void SetPosition(EngineSprite* sprite, float x, float y) override;
   void SetQuad(EngineSprite* sprite, const SpriteQuad& quad) override;
   void GetPlace(const EngineSprite* sprite, SpritePlace& place) override;
+  void GetQuad(const EngineSprite* sprite, SpriteQuad& quad) override;
   void SetAlpha(EngineSprite* sprite, int32_t alpha) override;
   void SetAddColor(EngineSprite* sprite, int32_t r, int32_t g, int32_t b) override;
   void SetMultiplyColor(EngineSprite* sprite, int32_t r, int32_t g, int32_t b) override;

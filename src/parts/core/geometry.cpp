@@ -16,8 +16,9 @@ int32_t TruncateToInt(float value) {
 
 bool IsPlainTransform(float scaleX, float scaleY, float rotationX, float rotationY,
                       float rotationZ) {
+  // 0 first: the common case needs no division.
   auto whole = [](float angle) {
-    return angle == std::trunc(angle) && std::fmod(angle, 360.0f) == 0.0f;
+    return angle == 0.0f || (angle == std::trunc(angle) && std::fmod(angle, 360.0f) == 0.0f);
   };
   return scaleX == 1.0f && scaleY == 1.0f && whole(rotationX) && whole(rotationY) &&
          whole(rotationZ);

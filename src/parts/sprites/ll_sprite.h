@@ -107,8 +107,7 @@ class CLLSprite {
   bool Replace(int32_t width, int32_t height, Copy copy);
   static bool HitPlain(const SpritePlace& place, int32_t x, int32_t y, bool pixelTest,
                        ISurface* surface);
-  static bool HitQuad(const SpritePlace& place, int32_t x, int32_t y, bool pixelTest,
-                      ISurface* surface);
+  bool HitQuad(int32_t x, int32_t y, bool pixelTest, ISurface* surface) const;
 
   IPartsSpriteEngine* m_engine;
   EngineSprite* m_sprite = nullptr;  // one reference

@@ -36,8 +36,7 @@ bool CLLSprite::HitTest(int32_t x, int32_t y, bool pixelTest) const {
   if (!surface) return false;
   SpritePlace place;
   m_engine->GetPlace(m_sprite, place);
-  return place.quad ? HitQuad(place, x, y, pixelTest, surface)
-                    : HitPlain(place, x, y, pixelTest, surface);
+  return place.quad ? HitQuad(x, y, pixelTest, surface) : HitPlain(place, x, y, pixelTest, surface);
 }
 
 /* The surface area limits the columns only when its width is above 0 and the rows only when its
@@ -57,9 +56,9 @@ bool CLLSprite::HitPlain(const SpritePlace& place, int32_t px, int32_t py, bool 
   return AlphaAt(surface, int32_t(sx), int32_t(sy)) != 0;
 }
 
-bool CLLSprite::HitQuad(const SpritePlace& place, int32_t px, int32_t py, bool pixelTest,
-                        ISurface* surface) {
-  const SpriteQuad& q = place.geometry;
+bool CLLSprite::HitQuad(int32_t px, int32_t py, bool pixelTest, ISurface* surface) const {
+  SpriteQuad q;
+  m_engine->GetQuad(m_sprite, q);
   Point v[4];
   double w[4], depth[4];
   for (int i = 0; i < 4; ++i) {

@@ -25,12 +25,11 @@ struct SpriteQuad {
   int32_t width = 0, height = 0;
 };
 
-// What a hit test reads back from a sprite.
+// What a hit test reads back from a sprite; the quad geometry is read apart (GetQuad).
 struct SpritePlace {
   bool quad = false;
   float x = 0, y = 0;
   int32_t area[4] = {};  // x, y, width, height
-  SpriteQuad geometry;
 };
 
 class IPartsSpriteEngine {
@@ -91,6 +90,7 @@ class IPartsSpriteEngine {
   // Projected-quad mode with the geometry.
   virtual void SetQuad(EngineSprite* sprite, const SpriteQuad& quad) = 0;
   virtual void GetPlace(const EngineSprite* sprite, SpritePlace& place) = 0;
+  virtual void GetQuad(const EngineSprite* sprite, SpriteQuad& quad) = 0;
   virtual void SetAlpha(EngineSprite* sprite, int32_t alpha) = 0;
   // Channels already clamped to 0..255.
   virtual void SetAddColor(EngineSprite* sprite, int32_t r, int32_t g, int32_t b) = 0;

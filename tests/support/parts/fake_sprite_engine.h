@@ -175,7 +175,9 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
   void GetPlace(const Sprite* sprite, partsengine::SpritePlace& place) override {
     place.quad = sprite->quad, place.x = sprite->x, place.y = sprite->y;
     std::copy_n(sprite->area, 4, place.area);
-    place.geometry = sprite->geometry;
+  }
+  void GetQuad(const Sprite* sprite, partsengine::SpriteQuad& quad) override {
+    quad = sprite->geometry;
   }
   void SetAlpha(Sprite* sprite, int32_t alpha) override { sprite->alpha = alpha; }
   void SetAddColor(Sprite* s, int32_t r, int32_t g, int32_t b) override {
