@@ -190,6 +190,7 @@ void CTarvolinSpriteWrapper::GetPlace(const EngineSprite* sprite, SpritePlace& p
   const tarvolin::CRect& area = real->m_surfaceArea;
   place.area[0] = area.x, place.area[1] = area.y, place.area[2] = area.width;
   place.area[3] = area.height;
+  place.width = real->m_width, place.height = real->m_height;
 }
 
 void CTarvolinSpriteWrapper::GetQuad(const EngineSprite* sprite, SpriteQuad& quad) {

@@ -385,6 +385,9 @@ TEST_F(CGSpriteKind, SaveFolderPictures) {
         << refused;
   }
   EXPECT_EQ(Drawn()->cg, inside);
+  // Without a save folder nothing is read from the current folder.
+  paths.m_saveFolder.clear();
+  EXPECT_FALSE(m_sprite.LoadCG("<save>a.png", 2));
 }
 
 // Without a registered query, the factory asks the bound sprite engine (and so the CG manager).

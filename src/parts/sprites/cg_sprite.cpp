@@ -20,6 +20,12 @@ namespace {
 
 constexpr size_t kMarkerLength = 6;  // "<save>"
 
+bool SameTransform(const SpriteTransform& a, const SpriteTransform& b) {
+  return a.x == b.x && a.y == b.y && a.originMode == b.originMode && a.scaleX == b.scaleX &&
+         a.scaleY == b.scaleY && a.rotationX == b.rotationX && a.rotationY == b.rotationY &&
+         a.rotationZ == b.rotationZ && a.projection == b.projection;
+}
+
 void ReportMissing(const std::string& name) {
   DebugPrint(platform::Sys("ＣＧファイルが存在しませんでした。\n【%s】\n\n"), name.c_str());
 }
@@ -41,6 +47,7 @@ int CCGSprite::Release() {
 
 bool CCGSprite::LoadCG(const std::string& name, int32_t variant) {
   if (name == m_name && variant == m_variant) return true;
+  m_placed = false;
   if (name.empty()) {
     m_sprite.ReleaseSprite();
   } else {
@@ -69,15 +76,16 @@ bool CCGSprite::LoadCG(const std::string& name, int32_t variant) {
 
 /* The rest of the name after the marker is taken below the save folder only as a plain relative
  * name: a name that climbs out (".."), names the folder itself, starts at a root or a drive is
- * refused like a missing file, so game data cannot reach pictures elsewhere on the disk. */
+ * refused like a missing file, so game data cannot reach pictures elsewhere on the disk. Without
+ * a save folder the name would be taken from the current folder: refused as well. */
 bool CCGSprite::LoadSaveFolderPicture(const std::string& name, int32_t variant) {
   const std::string rest = name.substr(kMarkerLength);
-  if (!platform::IsPlainRelativeName(rest)) {
+  const std::string saveFolder = CHalmxPath().GetSaveFolder();
+  if (!platform::IsPlainRelativeName(rest) || saveFolder.empty()) {
     ReportMissing(name);
     return false;
   }
-  const std::string path =
-      CHalmxPath().GetSaveFolder() + PathAddSeparator(CHalm0Ini().GetSaveFolderName()) + rest;
+  const std::string path = saveFolder + PathAddSeparator(CHalm0Ini().GetSaveFolderName()) + rest;
   if (!filesystem::FileExists(path)) {
     ReportMissing(name);
     return false;
@@ -89,6 +97,7 @@ void CCGSprite::SetSurfaceArea(int32_t x, int32_t y, int32_t width, int32_t heig
   if (x < 0 || y < 0 || width < 0 || height < 0) return;
   m_area = CRect(x, y, width, height);
   m_changed = true;
+  m_placed = false;
 }
 
 void CCGSprite::GetSurfaceArea(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const {
@@ -104,7 +113,8 @@ CRect CCGSprite::GetVisibleRect() const {
 }
 
 void CCGSprite::SetTransform(const SpriteTransform& t) {
-  if (!m_sprite.HasSprite()) return;
+  if (!m_sprite.HasSprite() || (m_placed && SameTransform(t, m_placedAt))) return;
+  m_placed = true, m_placedAt = t;
   m_sprite.SetSurfaceArea(m_area);
   const CRect visible = GetVisibleRect();
   const COriginPosMode origin(t.originMode);

@@ -88,6 +88,10 @@ class CCGSprite : public CSprite, public ISpriteCG {
   int32_t m_variant = 0;
   CRect m_area;
   bool m_changed = true;
+  // The transform last written into the engine sprite; a load or a new area forgets it, so the
+  // same transform again (every hit test repeats the frame's) writes nothing.
+  bool m_placed = false;
+  SpriteTransform m_placedAt;
 };
 
 // Whether the name begins with the save-folder marker.

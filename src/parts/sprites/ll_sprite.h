@@ -105,9 +105,8 @@ class CLLSprite {
   // Replaces the surface by a copy of the same planes written by copy(dst, src, w, h).
   template <typename Copy>
   bool Replace(int32_t width, int32_t height, Copy copy);
-  static bool HitPlain(const SpritePlace& place, int32_t x, int32_t y, bool pixelTest,
-                       ISurface* surface);
-  bool HitQuad(int32_t x, int32_t y, bool pixelTest, ISurface* surface) const;
+  bool HitPlain(const SpritePlace& place, int32_t x, int32_t y, bool pixelTest) const;
+  bool HitQuad(const SpritePlace& place, int32_t x, int32_t y, bool pixelTest) const;
 
   IPartsSpriteEngine* m_engine;
   EngineSprite* m_sprite = nullptr;  // one reference

@@ -31,32 +31,35 @@ void Weights(Point p, Point a, Point b, Point c, double d, double& wb, double& w
 
 }  // namespace
 
+/* The surface size is the one the sprite caches whenever a surface is set (0 without one), so a
+ * point outside the picture is refused before the surface itself is reached. */
 bool CLLSprite::HitTest(int32_t x, int32_t y, bool pixelTest) const {
-  ISurface* surface = GetSurface();
-  if (!surface) return false;
+  if (!m_sprite) return false;
   SpritePlace place;
   m_engine->GetPlace(m_sprite, place);
-  return place.quad ? HitQuad(x, y, pixelTest, surface) : HitPlain(place, x, y, pixelTest, surface);
+  if (place.width < 1 || place.height < 1) return false;
+  return place.quad ? HitQuad(place, x, y, pixelTest) : HitPlain(place, x, y, pixelTest);
 }
 
 /* The surface area limits the columns only when its width is above 0 and the rows only when its
  * height is: an area of (0, 0, 5, 0) keeps five columns and every row. The pixel read is taken
  * only inside the surface, so an area reaching past it answers no hit there. */
-bool CLLSprite::HitPlain(const SpritePlace& place, int32_t px, int32_t py, bool pixelTest,
-                         ISurface* surface) {
-  const int32_t sw = surface->GetWidth(), sh = surface->GetHeight();
+bool CLLSprite::HitPlain(const SpritePlace& place, int32_t px, int32_t py, bool pixelTest) const {
+  const int32_t sw = place.width, sh = place.height;
   const int64_t left = TruncateToInt(place.x), top = TruncateToInt(place.y);
   if (px < left || px >= left + sw || py < top || py >= top + sh) return false;
   const int32_t* area = place.area;
   if (area[2] > 0 && px >= left + area[2]) return false;
   if (area[3] > 0 && py >= top + area[3]) return false;
-  if (!pixelTest || !surface->HasAlpha()) return true;
+  if (!pixelTest) return true;
+  ISurface* surface = GetSurface();
+  if (!surface || !surface->HasAlpha()) return surface != nullptr;
   const int64_t sx = int64_t(area[0]) + px - left, sy = int64_t(area[1]) + py - top;
-  if (sx < 0 || sx >= sw || sy < 0 || sy >= sh) return false;
+  if (sx < 0 || sx >= surface->GetWidth() || sy < 0 || sy >= surface->GetHeight()) return false;
   return AlphaAt(surface, int32_t(sx), int32_t(sy)) != 0;
 }
 
-bool CLLSprite::HitQuad(int32_t px, int32_t py, bool pixelTest, ISurface* surface) const {
+bool CLLSprite::HitQuad(const SpritePlace& place, int32_t px, int32_t py, bool pixelTest) const {
   SpriteQuad q;
   m_engine->GetQuad(m_sprite, q);
   Point v[4];
@@ -104,6 +107,8 @@ bool CLLSprite::HitQuad(int32_t px, int32_t py, bool pixelTest, ISurface* surfac
     if (sum == 0) return false;
     u /= sum, t /= sum;
   }
+  ISurface* surface = GetSurface();
+  if (!surface) return false;
   const int32_t tx = std::clamp(trunc(u), 0, std::max(surface->GetWidth() - 1, 0));
   const int32_t ty = std::clamp(trunc(t), 0, std::max(surface->GetHeight() - 1, 0));
   return AlphaAt(surface, tx, ty) != 0;

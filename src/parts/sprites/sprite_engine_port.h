@@ -29,7 +29,8 @@ struct SpriteQuad {
 struct SpritePlace {
   bool quad = false;
   float x = 0, y = 0;
-  int32_t area[4] = {};  // x, y, width, height
+  int32_t area[4] = {};           // x, y, width, height
+  int32_t width = 0, height = 0;  // the cached surface size: 0 without a surface
 };
 
 class IPartsSpriteEngine {

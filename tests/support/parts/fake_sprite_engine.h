@@ -21,8 +21,9 @@ namespace partsengine {
 struct EngineSprite {
   int32_t number = 0;
   int32_t refs = 1;
-  std::string cg;               // the last picture's name, path or text
-  ISurface* surface = nullptr;  // one reference
+  std::string cg;                 // the last picture's name, path or text
+  ISurface* surface = nullptr;    // one reference
+  int32_t width = 0, height = 0;  // cached with the surface, as the engine does
   int32_t z = 0, alpha = 255, drawFilter = 0, clipSprite = -1, textureFilter = 1;
   float x = 0, y = 0;
   bool mipmap = false;
@@ -155,13 +156,11 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
     if (surface) surface->AddRef();
     if (sprite->surface) sprite->surface->Release();
     sprite->surface = surface;
+    sprite->width = surface ? surface->GetWidth() : 0;
+    sprite->height = surface ? surface->GetHeight() : 0;
   }
-  int32_t GetWidth(const Sprite* sprite) override {
-    return sprite->surface ? sprite->surface->GetWidth() : 0;
-  }
-  int32_t GetHeight(const Sprite* sprite) override {
-    return sprite->surface ? sprite->surface->GetHeight() : 0;
-  }
+  int32_t GetWidth(const Sprite* sprite) override { return sprite->width; }
+  int32_t GetHeight(const Sprite* sprite) override { return sprite->height; }
   void SetSurfaceArea(Sprite* sprite, int32_t x, int32_t y, int32_t w, int32_t h) override {
     sprite->area[0] = x, sprite->area[1] = y, sprite->area[2] = w, sprite->area[3] = h;
   }
@@ -175,6 +174,7 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
   void GetPlace(const Sprite* sprite, partsengine::SpritePlace& place) override {
     place.quad = sprite->quad, place.x = sprite->x, place.y = sprite->y;
     std::copy_n(sprite->area, 4, place.area);
+    place.width = GetWidth(sprite), place.height = GetHeight(sprite);
   }
   void GetQuad(const Sprite* sprite, partsengine::SpriteQuad& quad) override {
     quad = sprite->geometry;
