@@ -19,9 +19,8 @@ T* Find(const GUID& guid) {
 
 }  // namespace
 
-CSurfaceFactory::CSurfaceFactory() : m_factory(Find<ISurfaceFactory>(kGuidSurfaceFactory)) {
-  if (m_factory) m_factory->AddRef();
-}
+// The main system answers the factory with a reference added: the handle takes that one over.
+CSurfaceFactory::CSurfaceFactory() : m_factory(Find<ISurfaceFactory>(kGuidSurfaceFactory)) {}
 
 CSurfaceFactory::~CSurfaceFactory() {
   if (m_factory) m_factory->Release();

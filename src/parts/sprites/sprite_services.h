@@ -11,7 +11,8 @@ class ISurfaceFactory;
 
 namespace partsengine {
 
-// The main system's ISurfaceFactory with one reference; none without a main system.
+// The main system's ISurfaceFactory with the reference its answer carries; none without a main
+// system.
 class CSurfaceFactory {
  public:
   CSurfaceFactory();
