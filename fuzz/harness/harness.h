@@ -46,8 +46,22 @@ int RunFontPack(const uint8_t* data, size_t size);
 // numbers make; a part that reads must write back to bytes that read again to the same bytes.
 int RunPartsTree(const uint8_t* data, size_t size);
 // A saved parts state (PartsStateInput) loaded into an engine and run for a frame; a state that
-// loads must save to bytes that load and save again to the same bytes.
+// loads must save to bytes that load and save again to the same bytes. CG sprites draw through
+// PartsSprites.
 int RunPartsState(const uint8_t* data, size_t size);
+// A sprite engine stand-in with the CGs "cg" (6 x 4), "v3" and "v4" (2 x 2), the main-system
+// services of the low-level sprites and a 1024 x 768 view, bound while the object lives.
+class PartsSprites {
+ public:
+  PartsSprites();
+  ~PartsSprites();
+  PartsSprites(const PartsSprites&) = delete;
+  PartsSprites& operator=(const PartsSprites&) = delete;
+
+ private:
+  struct Parts;
+  Parts* m_parts;
+};
 // Programs that run (VmRunStructuredInput, VmRunRawInput).
 int RunVmRun(const uint8_t* data, size_t size);
 // A light parameter block; one that reads must write back as the same bytes.

@@ -12,6 +12,8 @@
 #include "iface/vm_access.h"
 #include "parts/core/gui_engine.h"
 #include "parts/core/state_packing.h"
+#include "support/parts/fake_parts.h"
+#include "support/parts/fake_sprite_engine.h"
 
 namespace omrfuzz {
 
@@ -66,6 +68,19 @@ std::vector<uint8_t> Unpacked(IntArray& array) {
 
 }  // namespace
 
+struct PartsSprites::Parts {
+  omrtest::FakePartsHost host;
+  omrtest::FakeSpriteEngine sprites;
+};
+
+PartsSprites::PartsSprites() : m_parts(new Parts) {
+  m_parts->host.m_surfaceFactory = m_parts->sprites.m_factory;
+  m_parts->host.m_graph = &m_parts->sprites.m_graph;
+  m_parts->sprites.m_cgs = {{"cg", {6, 4}}, {"v3", {2, 2}}, {"v4", {2, 2}}};
+}
+
+PartsSprites::~PartsSprites() { delete m_parts; }
+
 std::vector<uint8_t> PartsStateInput(bool packedByHarness, const std::vector<uint8_t>& bytes) {
   std::vector<uint8_t> input{uint8_t(packedByHarness ? 1 : 0)};
   input.insert(input.end(), bytes.begin(), bytes.end());
@@ -75,6 +90,7 @@ std::vector<uint8_t> PartsStateInput(bool packedByHarness, const std::vector<uin
 int RunPartsState(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   QuietBoxes boxes;  // a refused cycle in the stored tree shows a box
+  PartsSprites sprites;
   IntArray array;
   if (data[0] == 0) {
     array.m_values.resize((size - 1) / 4);

@@ -1,12 +1,16 @@
 // Seeds of the parts_state target: a fresh scene, and a scene with pushed controllers, parts in
 // a tree, key frames, messages and an alpha clipper; each as the script array and unpacked.
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "harness/harness.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_engine.h"
+#include "parts/core/ll_parts.h"
 #include "parts/core/state_packing.h"
+#include "parts/sprites/cg_sprite.h"
 #include "seeds/seed_folder.h"
 #include "support/parts/int_array.h"
 
@@ -23,6 +27,50 @@ void AddBoth(SeedFolder& seeds, const std::string& name, partsengine::CGUIEngine
   std::vector<uint8_t> image;
   if (partsengine::UnpackFileImage(&array, image))
     seeds.Add(name + "-image", PartsStateInput(true, image));
+}
+
+// The image with the first int after "name\0" set to the variant.
+std::vector<uint8_t> WithVariant(std::vector<uint8_t> image, const std::string& name,
+                                 uint8_t variant) {
+  const std::string key = name + '\0';
+  auto at = std::search(image.begin(), image.end(), key.begin(), key.end());
+  if (at != image.end() && size_t(image.end() - at) > key.size())
+    at[ptrdiff_t(key.size())] = variant;
+  return image;
+}
+
+/* CG sprites of every variant through the harness's sprite stand-in: 0-2 load and round-trip,
+ * with surface areas; 3 and 4 always fail after the CG is set (patched into the image, since a
+ * failed load stores nothing), and a save-folder name that climbs out is refused. */
+bool WriteCGSpriteSeeds(SeedFolder& seeds) {
+  PartsSprites sprites;
+  partsengine::CGUIEngine engine;
+  auto& list = engine.GetMainScene().GetStack().GetList();
+  const struct {
+    int32_t number, state;
+    const char* name;
+    int32_t variant;
+  } looks[] = {{20, 1, "cg", 0}, {20, 2, "cg", 1}, {20, 3, "cg", 2},
+               {21, 1, "v3", 0}, {22, 1, "v4", 0}, {23, 1, "<save>..\\x.png", 0}};
+  for (const auto& look : looks) {
+    partsengine::CGUIComponent* part = list.Get(look.number);
+    part->GetModel().m_scaleX = 1.5f, part->GetModel().m_rotation[2] = 30.0f;
+    auto* cg = dynamic_cast<partsengine::CCGSprite*>(part->GetLLParts()->GetSprite(look.state));
+    if (!cg) return seeds.Fail("cg-variants: no CG sprite"), false;
+    cg->LoadCG(look.name, look.variant);
+    cg->SetSurfaceArea(1, 0, 3, 2);
+  }
+  engine.Frame(16, false, false);
+  omrtest::IntArray array;
+  if (!engine.SaveState(&array)) return seeds.Fail("cg-variants: the state does not save"), false;
+  std::vector<uint8_t> image;
+  if (!partsengine::UnpackFileImage(&array, image))
+    return seeds.Fail("cg-variants: the state does not unpack"), false;
+  AddBoth(seeds, "cg-variants", engine);
+  seeds.Add("cg-variant3-image", PartsStateInput(true, WithVariant(image, "v3", 3)));
+  seeds.Add("cg-variant4-image", PartsStateInput(true, WithVariant(image, "v4", 4)));
+  seeds.Add("cg-variant9-image", PartsStateInput(true, WithVariant(image, "cg", 9)));
+  return true;
 }
 
 }  // namespace
@@ -48,7 +96,7 @@ bool WritePartsStateSeeds(const std::filesystem::path& root) {
   scene.GetMessageList().OnCursorEnter(b, 3, 4);
   engine.Frame(16, false, false);
   AddBoth(seeds, "layers", engine);
-  return !seeds.Failed();
+  return WriteCGSpriteSeeds(seeds) && !seeds.Failed();
 }
 
 }  // namespace omrfuzz

@@ -2,6 +2,7 @@
 #include "app/parts_sprite_adapter.h"
 
 #include "app/input/parts_input_adapter.h"
+#include "graphics/cg_manager.h"
 #include "sprite/tesk_engine.h"
 
 namespace partsengine {
@@ -45,7 +46,62 @@ bool CTarvolinSpriteWrapper::SetSpriteCG(int32_t number, const std::string& name
   return tarvolin::SetSpriteCG(number, name);
 }
 
-void CTarvolinSpriteWrapper::DeleteSprite(int32_t number) { tarvolin::DeleteSprite(number); }
+bool CTarvolinSpriteWrapper::SetSpriteCGFile(int32_t number, const std::string& path) {
+  return tarvolin::SetSpriteCGFile(number, path);
+}
+
+bool CTarvolinSpriteWrapper::SetSpriteCGRect(int32_t number, const std::string& name, int32_t x,
+                                             int32_t y, int32_t width, int32_t height) {
+  return tarvolin::SetSpriteCGRect(number, name, x, y, width, height);
+}
+
+bool CTarvolinSpriteWrapper::SetSpriteText(int32_t number, const std::string& text) {
+  return tarvolin::SetSpriteText(number, text);
+}
+
+bool CTarvolinSpriteWrapper::CreateSpriteFilled(int32_t number, int32_t width, int32_t height,
+                                                int32_t r, int32_t g, int32_t b, int32_t a) {
+  return tarvolin::CreateSpriteFilled(number, width, height, r, g, b, a);
+}
+
+bool CTarvolinSpriteWrapper::CreateSpritePixelOnly(int32_t number, int32_t width, int32_t height) {
+  return tarvolin::CreateSpritePixelOnly(number, width, height);
+}
+
+bool CTarvolinSpriteWrapper::SetSpriteSurface(int32_t number, ISurface* surface) {
+  tarvolin::CTeskEngine* engine = tarvolin::GetTeskEngine();
+  tarvolin::CSprite* sprite = engine && surface ? engine->Model().GetSprite(number) : nullptr;
+  if (!sprite) return false;
+  sprite->SetSurface(surface);
+  return true;
+}
+
+bool CTarvolinSpriteWrapper::DeleteSprite(int32_t number) {
+  tarvolin::CSpriteList* list = Current();
+  if (!list || !list->Find(number)) return false;
+  return tarvolin::DeleteSprite(number);
+}
+
+bool CTarvolinSpriteWrapper::SaveSpriteCG(int32_t number, const std::string& fileName) {
+  return tarvolin::SaveSpriteCG(number, fileName);
+}
+
+int32_t CTarvolinSpriteWrapper::GetTextWidth(const std::string& text) {
+  int32_t width = 0;
+  return tarvolin::MeasureTextWidth(text, &width) ? width : 0;
+}
+
+bool CTarvolinSpriteWrapper::GetCGSize(const std::string& name, int32_t& width, int32_t& height) {
+  int32_t w = 0, h = 0, bits = 0, pixel = 0, alpha = 0;
+  if (!cgmanager::GetCGInfo(name, &w, &h, &bits, &pixel, &alpha)) return false;
+  width = w, height = h;
+  return true;
+}
+
+bool CTarvolinSpriteWrapper::ExistsCG(const std::string& name) {
+  cgmanager::CCGManager* manager = cgmanager::GetCGManager();
+  return manager && manager->ExistsCG(name);
+}
 
 EngineSprite* CTarvolinSpriteWrapper::AcquireSprite(int32_t number) {
   tarvolin::CSpriteList* list = Current();
@@ -66,6 +122,36 @@ bool CTarvolinSpriteWrapper::IsMapped(const EngineSprite* sprite) {
   return list && list->Find(Real(sprite)->m_number) == Real(sprite);
 }
 
+ISurface* CTarvolinSpriteWrapper::GetSurface(const EngineSprite* sprite) {
+  return Real(sprite)->GetSurface();
+}
+
+/* The model's own copy-on-write works by number; a handle's sprite may have left the map (a
+ * script replaced the entry), so the copy is made here on the sprite itself. */
+ISurface* CTarvolinSpriteWrapper::GetWritableSurface(EngineSprite* sprite) {
+  tarvolin::CTeskEngine* engine = tarvolin::GetTeskEngine();
+  tarvolin::CSprite* real = Real(sprite);
+  if (!engine || !real->GetSurface()) return nullptr;
+  tarvolin::CSpriteList& list = engine->Model().Current();
+  if (list.Find(real->m_number) == real) return engine->Model().GetWritableSurface(real->m_number);
+  ISurface* surface = real->GetSurface();
+  IGraph* graph = engine->Model().Graph();
+  ISurface* copy =
+      engine->Model().CreateSurfaceLike(surface, surface->GetWidth(), surface->GetHeight());
+  if (!copy || !graph) {
+    if (copy) copy->Release();
+    return nullptr;
+  }
+  graph->CopyPixelAlpha(copy, 0, 0, surface, 0, 0, surface->GetWidth(), surface->GetHeight());
+  real->SetSurface(copy);
+  copy->Release();
+  return real->GetSurface();
+}
+
+void CTarvolinSpriteWrapper::SetSurface(EngineSprite* sprite, ISurface* surface) {
+  Real(sprite)->SetSurface(surface);
+}
+
 int32_t CTarvolinSpriteWrapper::GetWidth(const EngineSprite* sprite) {
   return Real(sprite)->m_width;
 }
@@ -81,9 +167,43 @@ void CTarvolinSpriteWrapper::SetSurfaceArea(EngineSprite* sprite, int32_t x, int
 
 void CTarvolinSpriteWrapper::SetZ(EngineSprite* sprite, int32_t z) { Real(sprite)->m_z = z; }
 
-void CTarvolinSpriteWrapper::SetPosition(EngineSprite* sprite, int32_t x, int32_t y) {
+void CTarvolinSpriteWrapper::SetPosition(EngineSprite* sprite, float x, float y) {
   Real(sprite)->m_transformMode = 0;
-  Real(sprite)->m_x = float(x), Real(sprite)->m_y = float(y);
+  Real(sprite)->m_x = x, Real(sprite)->m_y = y;
+}
+
+void CTarvolinSpriteWrapper::SetQuad(EngineSprite* sprite, const SpriteQuad& quad) {
+  tarvolin::CSprite* real = Real(sprite);
+  real->m_transformMode = 1;
+  for (int i = 0; i < 4; ++i) {
+    real->m_corners[i] = {quad.vertices[i][0], quad.vertices[i][1], quad.vertices[i][2],
+                          quad.vertices[i][3]};
+    real->m_cornerTexels[i] = {quad.texels[i][0], quad.texels[i][1]};
+  }
+  real->m_projectionWidth = quad.width, real->m_projectionHeight = quad.height;
+}
+
+void CTarvolinSpriteWrapper::GetPlace(const EngineSprite* sprite, SpritePlace& place) {
+  const tarvolin::CSprite* real = Real(sprite);
+  place.quad = real->m_transformMode == 1;
+  place.x = real->m_x, place.y = real->m_y;
+  const tarvolin::CRect& area = real->m_surfaceArea;
+  place.area[0] = area.x, place.area[1] = area.y, place.area[2] = area.width;
+  place.area[3] = area.height;
+  place.width = real->m_width, place.height = real->m_height;
+}
+
+void CTarvolinSpriteWrapper::GetQuad(const EngineSprite* sprite, SpriteQuad& quad) {
+  const tarvolin::CSprite* real = Real(sprite);
+  for (int i = 0; i < 4; ++i) {
+    const tarvolin::CCorner& c = real->m_corners[i];
+    quad.vertices[i][0] = c.x, quad.vertices[i][1] = c.y;
+    quad.vertices[i][2] = c.z, quad.vertices[i][3] = c.w;
+    quad.texels[i][0] = real->m_cornerTexels[i].u;
+    quad.texels[i][1] = real->m_cornerTexels[i].v;
+  }
+  quad.width = real->m_projectionWidth;
+  quad.height = real->m_projectionHeight;
 }
 
 void CTarvolinSpriteWrapper::SetAlpha(EngineSprite* sprite, int32_t alpha) {
@@ -101,6 +221,19 @@ void CTarvolinSpriteWrapper::SetMultiplyColor(EngineSprite* sprite, int32_t r, i
 
 void CTarvolinSpriteWrapper::SetShow(EngineSprite* sprite, bool show) {
   Real(sprite)->m_show = show;
+}
+
+void CTarvolinSpriteWrapper::SetDrawFilter(EngineSprite* sprite, int32_t filter) {
+  Real(sprite)->m_drawFilter = filter;
+}
+
+void CTarvolinSpriteWrapper::SetClipSprite(EngineSprite* sprite, int32_t number) {
+  Real(sprite)->m_clipSprite = number;
+}
+
+void CTarvolinSpriteWrapper::SetTextureFilter(EngineSprite* sprite, int32_t filter, bool mipmap) {
+  Real(sprite)->m_textureFilter = filter;
+  Real(sprite)->m_mipmap = mipmap ? 1 : 0;
 }
 
 const ComponentDescriptor& PartsEngineWithSpritesComponent() {

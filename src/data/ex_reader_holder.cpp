@@ -13,6 +13,12 @@ CEXReader::~CEXReader() {
   if (m_reader) m_reader->Release();
 }
 
+int32_t CEXReader::GetInt(const char* name) const { return m_reader ? m_reader->GetInt(name) : 0; }
+
+int32_t CEXReader::GetArrayInt(const char* name, int32_t index) const {
+  return m_reader ? m_reader->GetArrayInt(name, index) : 0;
+}
+
 float CEXReader::GetFloat(const char* name) const {
   return m_reader ? m_reader->GetFloat(name) : 0.0f;
 }

@@ -19,6 +19,8 @@ class CEXReader {
   CEXReader& operator=(const CEXReader&) = delete;
 
   // Each answers the empty value (0 or "") when no reader is held.
+  int32_t GetInt(const char* name) const;
+  int32_t GetArrayInt(const char* name, int32_t index) const;
   float GetFloat(const char* name) const;
   std::string GetString(const char* name) const;
   std::string GetArrayString(const char* name, int32_t index) const;

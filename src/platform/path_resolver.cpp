@@ -116,4 +116,12 @@ bool StaysInsideFolder(std::string_view name) {
   return true;
 }
 
+bool IsPlainRelativeName(std::string_view name) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return false;
+  if (!StaysInsideFolder(name)) return false;
+  for (const std::string& part : SplitComponents(name))
+    if (part == ".") return false;
+  return true;
+}
+
 }  // namespace platform

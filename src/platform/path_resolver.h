@@ -22,4 +22,9 @@ std::string HostToGamePath(std::string_view hostPath);
 // absolute name (a leading separator or a drive) and for a ".." component (double-byte aware).
 bool StaysInsideFolder(std::string_view name);
 
+// Whether a name taken from game data may be appended to a folder as it is: not empty, no NUL,
+// no leading separator, no drive, and no "." or ".." component (double-byte aware). Stricter
+// than StaysInsideFolder: the name must name something below the folder.
+bool IsPlainRelativeName(std::string_view name);
+
 }  // namespace platform

@@ -48,6 +48,12 @@ class PartsRunTest : public ::testing::Test {
     omrtest::ZpkWriter archive;
     archive.Add("lower.qnt", Plain(64, 48, 200, 0, 0));
     archive.Add("upper.qnt", Plain(32, 24, 0, 0, 200));
+    // 100 x 50: the left half opaque red, the right half transparent.
+    std::vector<uint8_t> half;
+    for (int32_t y = 0; y < 50; ++y)
+      for (int32_t x = 0; x < 100; ++x)
+        half.insert(half.end(), {uint8_t(x < 50 ? 255 : 0), 0, 0, uint8_t(x < 50 ? 255 : 0)});
+    archive.Add("pt01.qnt", omrtest::Qnt(100, 50, half));
     ASSERT_TRUE(archive.Save(m_game.Path() / "codeCG.zpk"));
     omrtest::ProgramWriter w;
     omrtest::EndMainWithExit(w, omrtest::BeginMainFunction(w));
@@ -181,6 +187,37 @@ TEST_F(PartsRunTest, TwoPartsDrawInOrderTakeTheClickAndComeBackFromASave) {
   for (size_t i = 0; i < screen.size(); ++i)
     differ += !Near(again[i], {screen[i].r, screen[i].g, screen[i].b});
   EXPECT_EQ(differ, 0u);
+}
+
+/* One CG, left half opaque red and right half transparent, shown three ways: centred, scaled
+ * and turned half round about Z (both drawn as projected quads). After one engine frame and one
+ * sprite-engine frame the capture shows red only where the opaque half lands. */
+TEST_F(PartsRunTest, PlacedScaledAndTurnedPartsDrawTheirOpaqueHalf) {
+  m_input->m_valid = false;
+  Part(1, "pt01", 200, 100, 1);
+  Part(2, "pt01", 500, 300, 2);
+  Part(3, "pt01", 800, 600, 3);
+  auto& list = m_engine->GetMainScene().GetStack().GetList();
+  list.Find(1)->GetModel().m_originMode = 5;
+  list.Find(2)->GetModel().m_scaleX = list.Find(2)->GetModel().m_scaleY = 2;
+  list.Find(3)->GetModel().m_rotation[2] = 180;
+  m_engine->Frame(1000, false, false);  // past the parts' fade-in
+  ASSERT_TRUE(tarvolin::CaptureScreenToSprite(kCaptureSprite));
+  ISurface* screen =
+      tarvolin::GetTeskEngine()->Model().Current().Find(kCaptureSprite)->GetSurface();
+  const struct {
+    int32_t x, y;
+    Rgb expected;
+  } points[] = {
+      {160, 80, {255, 0, 0}}, {590, 390, {255, 0, 0}}, {790, 590, {255, 0, 0}},
+      {240, 80, {0, 0, 0}},   {610, 310, {0, 0, 0}},   {710, 560, {0, 0, 0}},
+  };
+  for (const auto& p : points) {
+    const uint8_t* px = screen->GetPixelAddress(p.x, p.y);
+    const Rgb got{px[0], px[1], px[2]};
+    EXPECT_TRUE(Near(got, p.expected))
+        << p.x << ", " << p.y << ": " << got.r << " " << got.g << " " << got.b;
+  }
 }
 
 }  // namespace

@@ -179,9 +179,11 @@ TEST(ComponentQuad, AxisAlignedAndProjected) {
   const float scaled[8] = {-90, -30, 110, -30, -90, 70, 110, 70};
   for (int i = 0; i < 8; ++i) EXPECT_NEAR(c[i], scaled[i], 1e-3f) << i;
   part.GetModel().m_scaleX = part.GetModel().m_scaleY = 1;
-  part.GetModel().m_rotation[2] = 90;  // a quarter turn about z keeps depth 0: no perspective
+  // A quarter turn about z keeps depth 0, so no perspective; a positive angle turns clockwise on
+  // the screen.
+  part.GetModel().m_rotation[2] = 90;
   part.GetScreenQuad(1, c);
-  const float turned[8] = {-15, 70, -15, -30, 35, 70, 35, -30};
+  const float turned[8] = {35, -30, 35, 70, -15, -30, -15, 70};
   for (int i = 0; i < 8; ++i) EXPECT_NEAR(c[i], turned[i], 1e-3f) << i;
   world.Sprite(1, 1)->m_width = 0;  // no look: every corner at the position
   part.GetScreenQuad(1, c);

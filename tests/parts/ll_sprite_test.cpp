@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "parts/core/ll_parts.h"
+#include "parts/core/projection.h"
 #include "parts/sprites/cg_sprite.h"
+#include "parts/sprites/sprite_engine_port.h"
+#include "support/parts/fake_parts.h"
 #include "support/parts/fake_sprite_engine.h"
 
 namespace {
@@ -180,6 +183,180 @@ TEST_F(LLSpriteTest, PartRecordsCarryTheCGsAndRedrawThemOnLoading) {
   five[1] = 5;
   fileimage::CFileImageAnalyser tooMany(five.data(), five.size());
   EXPECT_FALSE(partsengine::CLLParts(&factory).ReadBinary(7, tooMany));
+}
+
+/* ===== pictures, variants and hit tests on real surfaces ===== */
+
+// RGBA rows: the left half opaque red, the right half alpha 0.
+std::vector<uint8_t> HalfRed(int32_t w, int32_t h) {
+  std::vector<uint8_t> rgba;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x)
+      rgba.insert(rgba.end(), {uint8_t(x < w / 2 ? 255 : 0), 0, 0, uint8_t(x < w / 2 ? 255 : 0)});
+  return rgba;
+}
+
+class LLSpritePixels : public ::testing::Test {
+ protected:
+  LLSpritePixels() {
+    m_host.m_surfaceFactory = m_engine.m_factory;
+    m_host.m_graph = &m_engine.m_graph;
+    // 2 x 2 with one alpha per corner: 10 top-left, 20 top-right, 30, 40 below.
+    m_engine.AddPicture("quad", 2, 2, {0, 0, 0, 10, 0, 0, 0, 20, 0, 0, 0, 30, 0, 0, 0, 40});
+    m_engine.AddPicture("file.png", 2, 2, {0, 0, 0, 10, 0, 0, 0, 20, 0, 0, 0, 30, 0, 0, 0, 40});
+    m_engine.AddPicture("half", 20, 10, HalfRed(20, 10));
+    m_engine.AddPicture("pt01", 100, 50, HalfRed(100, 50));
+    m_engine.AddPicture("opaque", 20, 10, std::vector<uint8_t>(20 * 10 * 4, 255));
+    m_engine.AddPicture("colour only", 20, 10, std::vector<uint8_t>(20 * 10 * 4, 0), false);
+  }
+  static int32_t Alpha(const CLLSprite& s, int32_t x, int32_t y) {
+    return s.GetSurface()->GetPixelAddress(x, y)[3];
+  }
+
+  omrtest::FakePartsHost m_host;
+  omrtest::FakeSpriteEngine m_engine;
+};
+
+TEST_F(LLSpritePixels, VariantsMirrorFlipOrFailWithTheCGLeftSet) {
+  const struct {
+    bool file;
+    const char* name;
+    int32_t variant;
+    bool result;
+    int32_t topLeftAlpha;  // -1: no picture
+  } cases[] = {
+      {false, "quad", 0, true, 10},     {false, "quad", 1, true, 20},
+      {false, "quad", 2, true, 30},     {false, "quad", 3, false, 10},
+      {false, "quad", 4, false, 10},  // a CG name has no smooth stretch: unstretched
+      {false, "quad", 9, false, 10},    {true, "file.png", 1, true, 20},
+      {true, "file.png", 2, true, 30},  {true, "file.png", 4, false, 10},
+      {true, "file.png", 3, false, 10}, {false, "", 3, true, -1},
+      {false, "missing", 0, false, -1},
+  };
+  for (const auto& c : cases) {
+    CLLSprite handle(&m_engine);
+    const bool got = c.file ? handle.LoadCGFileWithVariant(c.name, c.variant)
+                            : handle.LoadCGWithVariant(c.name, c.variant);
+    EXPECT_EQ(got, c.result) << c.name << " " << c.variant;
+    ASSERT_EQ(handle.HasSprite(), c.topLeftAlpha >= 0) << c.name << " " << c.variant;
+    if (!handle.HasSprite()) continue;
+    EXPECT_EQ(handle.GetWidth(), 2) << c.variant;
+    EXPECT_EQ(Alpha(handle, 0, 0), c.topLeftAlpha) << c.name << " " << c.variant;
+  }
+  // The mirrored copy is the sprite's own: the loaded CG itself is unchanged.
+  CLLSprite mirrored(&m_engine), plain(&m_engine);
+  ASSERT_TRUE(mirrored.LoadCGWithVariant("quad", 1));
+  ASSERT_TRUE(plain.LoadCG("quad"));
+  EXPECT_EQ(Alpha(plain, 0, 0), 10);
+
+  // Without the surface factory, mirror, flip and stretch refuse.
+  m_host.m_surfaceFactory = nullptr;
+  CLLSprite bare(&m_engine);
+  ASSERT_TRUE(bare.LoadCG("quad"));
+  EXPECT_FALSE(bare.MirrorHorizontal());
+  EXPECT_FALSE(bare.FlipVertical());
+  EXPECT_FALSE(bare.Stretch(4, 4));
+  EXPECT_EQ(Alpha(bare, 0, 0), 10);
+}
+
+TEST_F(LLSpritePixels, StretchesAndSurfaces) {
+  CLLSprite handle(&m_engine);
+  EXPECT_FALSE(handle.Stretch(4, 4));  // no sprite yet
+  ASSERT_TRUE(handle.LoadCG("quad"));
+  ASSERT_TRUE(handle.Stretch(4, 6));
+  EXPECT_EQ(handle.GetWidth(), 4);
+  EXPECT_EQ(handle.GetHeight(), 6);
+  EXPECT_EQ(Alpha(handle, 3, 5), 40);  // nearest sample of the bottom-right pixel
+  ASSERT_TRUE(handle.StretchSmooth(8, 8));
+  EXPECT_EQ(handle.GetWidth(), 8);
+  EXPECT_FALSE(handle.StretchSmooth(0, 8));
+  EXPECT_EQ(handle.GetWidth(), 8);
+  ASSERT_NE(handle.GetWritableSurface(), nullptr);
+}
+
+TEST_F(LLSpritePixels, FailedPicturesKeepOrGiveUpTheSprite) {
+  CLLSprite handle(&m_engine);
+  // No sprite before: the number tried is not left behind.
+  EXPECT_FALSE(handle.SetSurface(nullptr));
+  EXPECT_FALSE(handle.CreatePixelSurface(0, 5));
+  EXPECT_FALSE(handle.CreateText(""));
+  EXPECT_TRUE(m_engine.m_map.empty());
+  EXPECT_FALSE(handle.HasSprite());
+
+  // CreateFilled refuses sizes of 0 and keeps the picture; otherwise a new sprite each time.
+  ASSERT_TRUE(handle.LoadCG("quad"));
+  partsengine::EngineSprite* first = m_engine.Find(1);
+  EXPECT_FALSE(handle.CreateFilled(0, 10, 1, 2, 3, 4));
+  EXPECT_EQ(m_engine.Find(1), first);
+  EXPECT_EQ(handle.GetWidth(), 2);
+  CLLSprite other(&m_engine);
+  ASSERT_TRUE(other.LoadCG("quad"));  // number 2
+  const uint32_t generation = handle.GetGeneration();
+  ASSERT_TRUE(handle.CreateFilled(10, 10, 1, 2, 3, 4));
+  EXPECT_EQ(handle.GetGeneration(), generation + 1);
+  EXPECT_EQ(first->refs, 0);  // the old sprite is gone
+  EXPECT_EQ(handle.GetWidth(), 10);
+  EXPECT_EQ(Alpha(handle, 9, 9), 4);
+  EXPECT_NE(handle.GetNumber(), other.GetNumber());
+
+  // A height below 1 changes nothing; a width below 1 fails and gives up the sprite.
+  EXPECT_FALSE(handle.CreatePixelSurface(5, 0));
+  EXPECT_TRUE(handle.HasSprite());
+  EXPECT_FALSE(handle.CreatePixelSurface(0, 5));
+  EXPECT_FALSE(handle.HasSprite());
+  ASSERT_TRUE(handle.CreateText("abc"));
+  EXPECT_EQ(handle.GetWidth(), 24);
+  EXPECT_FALSE(handle.SetSurface(nullptr));
+  EXPECT_FALSE(handle.HasSprite());
+  EXPECT_EQ(m_engine.m_map.size(), 1u);  // only the other handle's
+
+  // Rectangles of a CG and files; empty names release.
+  ASSERT_TRUE(handle.LoadCGRect("half", {8, 0, 100, 3}));
+  EXPECT_EQ(handle.GetWidth(), 12);
+  EXPECT_EQ(handle.GetHeight(), 3);
+  EXPECT_EQ(Alpha(handle, 1, 0), 255);
+  EXPECT_EQ(Alpha(handle, 2, 0), 0);
+  EXPECT_FALSE(handle.LoadCGFile("nowhere.png"));
+  EXPECT_EQ(handle.GetWidth(), 12);
+  EXPECT_TRUE(handle.LoadCGFile(""));
+  EXPECT_FALSE(handle.HasSprite());
+}
+
+TEST_F(LLSpritePixels, PlainHitTest) {
+  CLLSprite handle(&m_engine);
+  EXPECT_FALSE(handle.HitTest(0, 0, false));  // no sprite
+  const struct {
+    const char* cg;
+    partsengine::CRect area;
+    int32_t x, y;
+    bool pixelTest, hit;
+  } cases[] = {
+      {"half", {}, 9, 5, false, false},  // the sprite sits at 10.7: column 10 is its first
+      {"half", {}, 10, 5, false, true},
+      {"half", {}, 29, 14, false, true},
+      {"half", {}, 30, 5, false, false},
+      {"half", {}, 10, 15, false, false},
+      {"half", {}, 12, 5, true, true},   // opaque half
+      {"half", {}, 25, 5, true, false},  // transparent half
+      {"half", {0, 0, 5, 0}, 14, 5, false, true},
+      {"half", {0, 0, 5, 0}, 15, 5, false, false},  // five columns ...
+      {"half", {0, 0, 5, 0}, 12, 14, false, true},  // ... and every row
+      {"half", {0, 0, 0, 3}, 25, 7, false, true},
+      {"half", {0, 0, 0, 3}, 12, 8, false, false},
+      {"half", {10, 0, 5, 5}, 11, 5, true, false},  // the area's pixels are the transparent ones
+      // An area reaching past the surface: its pixels outside the surface are no hit.
+      {"opaque", {18, 0, 5, 0}, 11, 5, true, true},
+      {"opaque", {18, 0, 5, 0}, 12, 5, true, false},
+      {"colour only", {}, 25, 5, true, true},  // no alpha plane: opaque
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(handle.LoadCG(c.cg));
+    handle.SetPosition(10.7f, 5.2f);
+    handle.SetSurfaceArea(c.area);
+    EXPECT_EQ(handle.HitTest(c.x, c.y, c.pixelTest), c.hit)
+        << c.cg << " area " << c.area.m_x << "," << c.area.m_width << "," << c.area.m_height
+        << " at " << c.x << ", " << c.y << (c.pixelTest ? " pixel" : "");
+  }
 }
 
 }  // namespace

@@ -52,11 +52,11 @@ TEST(MotionDataList, IntValuesAtTimes) {
 }
 
 TEST(MotionDataList, FloatConversionsSaturate) {
-  EXPECT_EQ(partsengine::SaturateToInt(NAN), 0);
-  EXPECT_EQ(partsengine::SaturateToInt(3e9f), INT_MAX);
-  EXPECT_EQ(partsengine::SaturateToInt(-3e9f), INT_MIN);
-  EXPECT_EQ(partsengine::SaturateToInt(-1.7f), -1);
-  EXPECT_EQ(partsengine::SaturateToInt(2147483520.0f), 2147483520);
+  EXPECT_EQ(partsengine::TruncateToInt(NAN), 0);
+  EXPECT_EQ(partsengine::TruncateToInt(3e9f), INT_MAX);
+  EXPECT_EQ(partsengine::TruncateToInt(-3e9f), INT_MIN);
+  EXPECT_EQ(partsengine::TruncateToInt(-1.7f), -1);
+  EXPECT_EQ(partsengine::TruncateToInt(2147483520.0f), 2147483520);
 }
 
 TEST(MotionDataList, CGAnimationFramesAndPatterns) {

@@ -1,6 +1,8 @@
 // Records of activity images.
 #include "parts/core/activity_records.h"
 
+#include "parts/sprites/sprite_dump.h"
+
 namespace partsengine {
 
 bool ReadCount(fileimage::CFileImageAnalyser& in, uint32_t& count) {
@@ -28,17 +30,6 @@ bool ReadOptionalString(fileimage::CFileImageAnalyser& in, std::string& out) {
   return present != 1 || in.ReadString(out);
 }
 
-std::string QuoteName(const std::string& name) {
-  std::string quoted = "\"";
-  for (char c : name) {
-    if (c == '\\')
-      quoted += "\\\\";
-    else if (c == '\n')
-      quoted += "\\n";
-    else
-      quoted += c;
-  }
-  return quoted + "\"";
-}
+std::string QuoteName(const std::string& name) { return "\"" + EscapeDumpString(name) + "\""; }
 
 }  // namespace partsengine

@@ -30,15 +30,6 @@ void Store(CGUIModel& model, T& field, T value) {
 
 }  // namespace
 
-int32_t TruncateToInt(float value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0f) return std::numeric_limits<int32_t>::max();
-  if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  return int32_t(value);
-}
-
-bool IsRotationNonZero(int32_t angle) { return angle % 360 != 0; }
-
 /* ===== life ===== */
 
 CGUIComponent::CGUIComponent(int32_t number, CGUIComponentList* list, CLLPartsFactory* factory,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "parts/core/event_subject.h"
+#include "parts/core/geometry.h"
 #include "parts/core/gui_component_list.h"
 #include "parts/core/gui_model.h"
 #include "platform/file_image.h"
@@ -193,11 +194,5 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   float m_layoutX = 0.0f, m_layoutY = 0.0f;
   CZSortData m_sortData;
 };
-
-// Truncation toward zero that keeps to the int32 range (NaN gives 0).
-int32_t TruncateToInt(float value);
-
-// True when the integer angle is not a whole multiple of 360 (the sign is ignored).
-bool IsRotationNonZero(int32_t angle);
 
 }  // namespace partsengine

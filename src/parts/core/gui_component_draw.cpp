@@ -1,8 +1,6 @@
 // CGUIComponent: the drawing state combined over the ancestors, and the screen quad of a look.
 // Each combination folds the guarded chain (see gui_component.h) from the top ancestor down.
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -29,14 +27,6 @@ float LocalPosition(CGUIComponent& at, bool horizontal) {
   float local = horizontal ? model.m_x + float(model.m_shakeX) : model.m_y + float(model.m_shakeY);
   if (model.m_positionAsRate) local *= float(horizontal ? GetMainViewWidth() : GetMainViewHeight());
   return local;
-}
-
-// Origin offsets of a w x h look (integer halves, as the sprites place them).
-void OriginOffset(int32_t mode, int32_t w, int32_t h, int32_t& x, int32_t& y) {
-  x = (mode == 2 || mode == 5 || mode == 8)   ? -(w / 2)
-      : (mode == 3 || mode == 6 || mode == 9) ? -w
-                                              : 0;
-  y = (mode >= 4 && mode <= 6) ? -(h / 2) : (mode >= 7 && mode <= 9) ? -h : 0;
 }
 
 }  // namespace
@@ -163,37 +153,28 @@ void CGUIComponent::GetScreenQuad(int32_t state, float corners[8]) {
   Update(0, false, true);
   const float x = GetAbsoluteX(), y = GetAbsoluteY();
   const int32_t w = m_view->GetWidth(state), h = m_view->GetHeight(state);
-  int32_t ox = 0, oy = 0;
-  OriginOffset(m_model.m_originMode, w, h, ox, oy);
-  const float scaleX = GetTotalScaleX(), scaleY = GetTotalScaleY();
-  const std::array<float, 3> angles = {GetTotalRotationX(), GetTotalRotationY(),
-                                       GetTotalRotationZ()};
+  const COriginPosMode origin(m_model.m_originMode);
+  const float ox = float(origin.GetOffsetX(w)), oy = float(origin.GetOffsetY(h));
   const bool canRotate = m_view->CanRotate(state), canScale = m_view->CanScale(state);
-  auto rotated = [](float angle) {
-    return angle != std::trunc(angle) || IsRotationNonZero(TruncateToInt(angle));
-  };
-  const bool scaled = scaleX != 1.0f || scaleY != 1.0f;
-  const bool turned = rotated(angles[0]) || rotated(angles[1]) || rotated(angles[2]);
-  if ((scaled || turned) && (canRotate || canScale)) {
-    if (w < 1 || h < 1) {
-      for (int i = 0; i < 4; ++i) corners[2 * i] = x, corners[2 * i + 1] = y;
-      return;
-    }
-    QuadTransform transform;
-    if (canScale) transform.Scale(scaleX, scaleY);
-    if (canRotate) {
-      if (angles[1] != 0.0f) transform.RotateY(-angles[1]);
-      if (angles[0] != 0.0f) transform.RotateX(-angles[0]);
-      if (angles[2] != 0.0f) transform.RotateZ(-angles[2]);
-    }
-    ProjectQuad(transform, float(ox), float(oy), float(w), float(h), x, y, m_model.m_projection,
-                corners);
+  const float scaleX = canScale ? GetTotalScaleX() : 1.0f;
+  const float scaleY = canScale ? GetTotalScaleY() : 1.0f;
+  const float rx = canRotate ? GetTotalRotationX() : 0.0f;
+  const float ry = canRotate ? GetTotalRotationY() : 0.0f;
+  const float rz = canRotate ? GetTotalRotationZ() : 0.0f;
+  const float fw = float(w), fh = float(h);
+  const float local[8] = {ox, oy, ox + fw, oy, ox, oy + fh, ox + fw, oy + fh};
+  if (IsPlainTransform(scaleX, scaleY, rx, ry, rz)) {
+    for (int i = 0; i < 4; ++i)
+      corners[2 * i] = x + local[2 * i], corners[2 * i + 1] = y + local[2 * i + 1];
     return;
   }
-  const float left = x + float(ox), top = y + float(oy);
-  const float pts[8] = {
-      left, top, left + float(w), top, left, top + float(h), left + float(w), top + float(h)};
-  std::copy(pts, pts + 8, corners);
+  if (w < 1 || h < 1) {
+    for (int i = 0; i < 4; ++i) corners[2 * i] = x, corners[2 * i + 1] = y;
+    return;
+  }
+  std::copy(local, local + 8, corners);
+  ProjectScreenQuad(MakeScaleRotation(scaleX, scaleY, rx, ry, rz), corners, x, y,
+                    m_model.m_projection);
 }
 
 }  // namespace partsengine

@@ -31,7 +31,7 @@ int32_t ShakeValue(int32_t t, CMotionDataList<int32_t>& amplitude,
   int32_t k = u / 33, f = u % 33;
   float a = table[size_t(k % 1024)];
   float b = table[size_t((k + 1) % 1024)];
-  return SaturateToInt(((1.0f - float(f) * 0.030303031f) * (b - a) + a - 0.5f) * size);
+  return TruncateToInt(((1.0f - float(f) * 0.030303031f) * (b - a) + a - 0.5f) * size);
 }
 
 /* ===== construction and setters ===== */

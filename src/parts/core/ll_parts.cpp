@@ -5,6 +5,7 @@
 #include "parts/core/gui_view.h"
 #include "parts/gui/gui_views.h"
 #include "parts/sprites/sprite.h"
+#include "parts/sprites/sprite_engine_port.h"
 
 namespace partsengine {
 
@@ -37,8 +38,12 @@ CSprite* CLLPartsFactory::MakeSprite(int32_t type) {
   return m_spriteMaker ? m_spriteMaker(type, this) : nullptr;
 }
 
+// A registered query answers first (tests); otherwise the bound sprite engine asks the CG
+// manager.
 bool CLLPartsFactory::ExistsCG(const std::string& name) const {
-  return m_cgQuery && m_cgQuery(name);
+  if (m_cgQuery) return m_cgQuery(name);
+  IPartsSpriteEngine* engine = GetPartsSpriteEngine();
+  return engine && engine->ExistsCG(name);
 }
 
 /* ===== CLLParts ===== */
@@ -50,14 +55,14 @@ CLLParts::CLLParts(CLLPartsFactory* factory) : m_factory(factory) {
 
 CLLParts::~CLLParts() {
   for (CSprite*& sprite : m_sprites) {
-    delete sprite;
+    if (sprite) sprite->Release();
     sprite = nullptr;
   }
 }
 
 void CLLParts::SetSpriteType(int32_t type, int32_t state) {
   if (!IsState(state) || !IsSpriteType(type) || m_types[size_t(state)] == type) return;
-  delete m_sprites[size_t(state)];
+  if (CSprite* old = m_sprites[size_t(state)]) old->Release();
   m_sprites[size_t(state)] = m_factory ? m_factory->MakeSprite(type) : nullptr;
   m_types[size_t(state)] = type;
 }

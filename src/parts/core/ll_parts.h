@@ -41,7 +41,7 @@ class CLLPartsFactory {
   CGUIView* MakeView(int32_t type, CGUIComponentList* list, CGUIComponent* component);
   // Null when no sprite of the type can be made.
   CSprite* MakeSprite(int32_t type);
-  // False without a CG manager.
+  // The registered query, else the bound sprite engine; false without either.
   bool ExistsCG(const std::string& name) const;
 
   CSoundManager* m_soundManager = nullptr;

@@ -6,20 +6,13 @@
 
 namespace partsengine {
 
-int32_t SaturateToInt(float value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-  if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  return int32_t(value);  // truncates toward zero
-}
-
 float InterpolateAsFloat(int32_t begin, int32_t end, float factor) {
   int32_t difference = int32_t(uint32_t(end) - uint32_t(begin));
   return float(difference) * factor + float(begin);
 }
 
 int32_t Interpolate(int32_t begin, int32_t end, float factor) {
-  return SaturateToInt(InterpolateAsFloat(begin, end, factor));
+  return TruncateToInt(InterpolateAsFloat(begin, end, factor));
 }
 
 float Interpolate(float begin, float end, float factor) { return begin + (end - begin) * factor; }

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "parts/core/geometry.h"
 #include "parts/core/motion_timing.h"
 #include "platform/file_image.h"
 
@@ -62,7 +63,6 @@ struct MotionValueIO<std::string> {
 float InterpolateAsFloat(int32_t begin, int32_t end, float factor);
 int32_t Interpolate(int32_t begin, int32_t end, float factor);
 float Interpolate(float begin, float end, float factor);
-int32_t SaturateToInt(float value);
 
 template <typename T>
 struct CMotionKeyFrame {

@@ -1,62 +1,49 @@
-// Corner projection of transformed looks.
+// Corner projection of transformed parts.
 #include "parts/core/quad_projection.h"
-
-#include <cmath>
 
 namespace partsengine {
 
 namespace {
 
-constexpr float kDegrees = 3.14159265358979f / 180.0f;
-// Half of the 30-degree field of view.
-constexpr float kHalfFieldOfView = 15.0f * kDegrees;
+// One corner through plane, matrix and camera: (X, Y, Z, W) before the division.
+void ProjectCorner(const math::Matrix4& m, float cx, float cy, const CProjection& p, float out[4]) {
+  float ux = 0, uy = 0;
+  p.ScreenToPlane(cx, cy, ux, uy);
+  float t[4];
+  for (int c = 0; c < 4; ++c) t[c] = ux * m.m[0][c] + uy * m.m[1][c] + m.m[3][c];
+  if (t[3] == 0.0f) {
+    t[0] = ux, t[1] = uy, t[2] = 0;
+  } else if (t[3] != 1.0f) {
+    t[0] /= t[3], t[1] /= t[3], t[2] /= t[3];
+  }
+  const math::Matrix4& pm = p.m_matrix;
+  const float z = t[2] + p.m_cameraZ;
+  for (int c = 0; c < 4; ++c)
+    out[c] = t[0] * pm.m[0][c] + t[1] * pm.m[1][c] + z * pm.m[2][c] + pm.m[3][c];
+}
 
 }  // namespace
 
-void QuadTransform::Multiply(const std::array<std::array<float, 3>, 3>& right) {
-  std::array<std::array<float, 3>, 3> out{};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c)
-      for (int k = 0; k < 3; ++k) out[r][c] += m_m[r][k] * right[k][c];
-  m_m = out;
-}
-
-void QuadTransform::Scale(float x, float y) { Multiply({{{x, 0, 0}, {0, y, 0}, {0, 0, 1}}}); }
-
-void QuadTransform::RotateX(float degrees) {
-  const float c = std::cos(degrees * kDegrees), s = std::sin(degrees * kDegrees);
-  Multiply({{{1, 0, 0}, {0, c, s}, {0, -s, c}}});
-}
-
-void QuadTransform::RotateY(float degrees) {
-  const float c = std::cos(degrees * kDegrees), s = std::sin(degrees * kDegrees);
-  Multiply({{{c, 0, -s}, {0, 1, 0}, {s, 0, c}}});
-}
-
-void QuadTransform::RotateZ(float degrees) {
-  const float c = std::cos(degrees * kDegrees), s = std::sin(degrees * kDegrees);
-  Multiply({{{c, s, 0}, {-s, c, 0}, {0, 0, 1}}});
-}
-
-std::array<float, 3> QuadTransform::Apply(float x, float y, float z) const {
-  return {x * m_m[0][0] + y * m_m[1][0] + z * m_m[2][0],
-          x * m_m[0][1] + y * m_m[1][1] + z * m_m[2][1],
-          x * m_m[0][2] + y * m_m[1][2] + z * m_m[2][2]};
-}
-
-// The eye sits at the distance from which the view's height fills the field of view; a point
-// at depth 0 keeps its place, nearer points spread out. Without a view size, or for a point at
-// or behind the eye, the corner is taken flat.
-void ProjectQuad(const QuadTransform& transform, float ox, float oy, float w, float h, float x,
-                 float y, const CProjection& projection, float corners[8]) {
-  const float eye = float(projection.GetHeight()) * 0.5f / std::tan(kHalfFieldOfView);
-  const float local[4][2] = {{ox, oy}, {ox + w, oy}, {ox, oy + h}, {ox + w, oy + h}};
+void ProjectSpriteQuad(const math::Matrix4& matrix, const float corners[8], float a, float b,
+                       const CProjection& projection, float vertices[4][4]) {
   for (int i = 0; i < 4; ++i) {
-    std::array<float, 3> p = transform.Apply(local[i][0], local[i][1], 0.0f);
-    float factor = 1.0f;
-    if (eye > 0.0f && eye + p[2] > 0.0f) factor = eye / (eye + p[2]);
-    corners[2 * i] = x + p[0] * factor;
-    corners[2 * i + 1] = y + p[1] * factor;
+    float v[4];
+    ProjectCorner(matrix, corners[2 * i], corners[2 * i + 1], projection, v);
+    vertices[i][0] = v[0] + v[3] * a * projection.m_inverseHalfWidth;
+    vertices[i][1] = v[1] - v[3] * b * projection.m_inverseHalfHeight;
+    vertices[i][2] = v[2];
+    vertices[i][3] = v[3];
+  }
+}
+
+void ProjectScreenQuad(const math::Matrix4& matrix, float corners[8], float a, float b,
+                       const CProjection& projection) {
+  for (int i = 0; i < 4; ++i) {
+    float v[4];
+    ProjectCorner(matrix, corners[2 * i], corners[2 * i + 1], projection, v);
+    const float w = v[3] == 0.0f ? 1.0f : v[3];  // a corner at the camera stays finite
+    corners[2 * i] = v[0] / w * projection.m_halfWidth + a;
+    corners[2 * i + 1] = b - v[1] / w * projection.m_halfHeight;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "parts/core/gui_view.h"
 #include "parts/core/ll_parts.h"
 #include "parts/core/parts_controller.h"
+#include "parts/sprites/sprite.h"
 #include "platform/file_image.h"
 
 class IEXReader;
@@ -135,6 +136,9 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
 
  private:
   ~CGUIPartsView() override;
+  // The part's place, scale and turns as the sprite takes them (no scale or turn for a kind
+  // that cannot).
+  SpriteTransform MakeTransform(const CSprite& sprite);
 
   int m_refCount = 1;
   CGUIComponent* m_component;

@@ -1,7 +1,8 @@
 // CGUIPartsView: the plain parts view over its low-level parts object.
+#include <algorithm>
+
 #include "parts/core/gui_component.h"
 #include "parts/gui/gui_views.h"
-#include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/sprite.h"
 
 namespace partsengine {
@@ -24,20 +25,46 @@ int CGUIPartsView::Release() {
 
 int32_t CGUIPartsView::GetSpriteType(int32_t state) { return m_parts.GetSpriteType(state); }
 
-// Sprites that draw through the sprite engine take the part's drawing state again when the part
-// or an ancestor changed, the shown state moved, or the sprite itself asks.
+SpriteTransform CGUIPartsView::MakeTransform(const CSprite& sprite) {
+  SpriteTransform t;
+  t.x = m_component->GetAbsoluteX(), t.y = m_component->GetAbsoluteY();
+  const CGUIModel& model = m_component->GetModel();
+  t.originMode = model.m_originMode;
+  if (sprite.CanScale()) t.scaleX = m_component->GetTotalScaleX();
+  if (sprite.CanScale()) t.scaleY = m_component->GetTotalScaleY();
+  if (sprite.CanRotate()) {
+    t.rotationX = m_component->GetTotalRotationX();
+    t.rotationY = m_component->GetTotalRotationY();
+    t.rotationZ = m_component->GetTotalRotationZ();
+  }
+  t.projection = &model.m_projection;
+  return t;
+}
+
+// The part's drawing state goes into its state sprites again when the part or an ancestor
+// changed, the shown state moved, or a sprite's own content changed.
 void CGUIPartsView::Update(int32_t /*elapsedMs*/, bool /*skipping*/, bool messageWindowShown) {
   if (!m_component) return;
   bool apply = m_state != m_appliedState || m_component->IsChangedInTree() ||
                messageWindowShown != m_appliedMessageWindow;
   for (int32_t state = 1; state <= 3 && !apply; ++state)
-    if (auto* sprite = dynamic_cast<ISpriteDrawState*>(m_parts.GetSprite(state)))
-      apply = sprite->NeedsApply();
+    if (CSprite* sprite = m_parts.GetSprite(state)) apply = sprite->IsChanged();
   if (!apply) return;
   const bool visible = m_component->IsVisible(messageWindowShown);
-  for (int32_t state = 1; state <= 3; ++state)
-    if (auto* sprite = dynamic_cast<ISpriteDrawState*>(m_parts.GetSprite(state)))
-      sprite->ApplyDrawState(*m_component, state, visible && state == m_state);
+  const CGUIModel& model = m_component->GetModel();
+  for (int32_t state = 1; state <= 3; ++state) {
+    CSprite* sprite = m_parts.GetSprite(state);
+    if (!sprite) continue;
+    sprite->SetTransform(MakeTransform(*sprite));
+    sprite->SetAlpha(m_component->GetDrawAlpha());
+    sprite->SetAddColor(std::min(m_component->GetDrawAddR() + model.m_addColor[0], 255),
+                        std::min(m_component->GetDrawAddG() + model.m_addColor[1], 255),
+                        std::min(m_component->GetDrawAddB() + model.m_addColor[2], 255));
+    sprite->SetMultiplyColor(m_component->GetDrawMultiplyR(), m_component->GetDrawMultiplyG(),
+                             m_component->GetDrawMultiplyB());
+    sprite->SetShow(visible && state == m_state);
+    sprite->ClearChanged();
+  }
   m_appliedState = m_state;
   m_appliedMessageWindow = messageWindowShown;
 }
@@ -87,13 +114,9 @@ void CGUIPartsView::AssignZ(int32_t& counter) {
 }
 
 bool CGUIPartsView::HitTest(int32_t x, int32_t y, int32_t state) {
-  const int32_t width = GetWidth(state), height = GetHeight(state);
-  if (width <= 0 || height <= 0) return false;
-  if (!m_component) return false;
-  float left = 0.0f, top = 0.0f;
-  GetPlacedTopLeft(*m_component, width, height, left, top);
-  return x >= left && y >= top && x < left + static_cast<float>(width) &&
-         y < top + static_cast<float>(height);
+  CSprite* sprite = m_parts.GetSprite(state);
+  if (!m_component || !sprite || !sprite->HasSurface()) return false;
+  return sprite->HitTest(x, y, MakeTransform(*sprite), false);
 }
 
 bool CGUIPartsView::CanRotate(int32_t state) {

@@ -3,9 +3,30 @@
 
 #include <algorithm>
 
-#include "parts/core/gui_component.h"
+#include "parts/core/geometry.h"
 
 namespace partsengine {
+
+int CRectangleDetectionSprite::Release() {
+  if (--m_refCount > 0) return m_refCount;
+  delete this;
+  return 0;
+}
+
+float CRectangleDetectionSprite::GetOriginOffsetX(const SpriteTransform& t) const {
+  return t.x + float(COriginPosMode(t.originMode).GetOffsetX(GetWidth()));
+}
+
+float CRectangleDetectionSprite::GetOriginOffsetY(const SpriteTransform& t) const {
+  return t.y + float(COriginPosMode(t.originMode).GetOffsetY(GetHeight()));
+}
+
+bool CRectangleDetectionSprite::HitTest(int32_t x, int32_t y, const SpriteTransform& t,
+                                        bool /*pixelTest*/) {
+  const float left = GetOriginOffsetX(t), top = GetOriginOffsetY(t);
+  return float(x) >= left && float(y) >= top && float(x) < left + float(GetWidth()) &&
+         float(y) < top + float(GetHeight());
+}
 
 void CRectangleDetectionSprite::SetCorners(const float corners[8]) {
   std::copy(corners, corners + 8, m_corners);

@@ -42,6 +42,12 @@ void* FakePartsHost::GetInterface(const GUID& guid) {
   if (guid == kGuidZPKFactory) return m_archives;
   if (guid == kGuidHalm0Ini) return m_ini;
   if (guid == kGuidDebugMode) return m_debugMode;
+  if (guid == kGuidSurfaceFactory) {  // answered with a reference, as the main system does
+    if (m_surfaceFactory) m_surfaceFactory->AddRef();
+    return m_surfaceFactory;
+  }
+  if (guid == kGuidGraph) return m_graph;
+  if (guid == kGuidHalmxPath) return m_paths;
   return nullptr;
 }
 

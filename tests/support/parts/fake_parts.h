@@ -10,10 +10,13 @@
 
 #include "data/zpk_interface.h"
 #include "iface/debug.h"
+#include "iface/graph.h"
 #include "iface/ini.h"
 #include "iface/main_system.h"
 #include "iface/main_window.h"
+#include "iface/paths.h"
 #include "iface/sound_channel_sets.h"
+#include "iface/surface.h"
 #include "parts/core/control_view.h"
 #include "parts/core/event_subject.h"
 #include "parts/core/gui_component.h"
@@ -32,16 +35,48 @@ class FakeSprite : public partsengine::CSprite,
                    public partsengine::ISpriteNumeral {
  public:
   explicit FakeSprite(int32_t type) : m_type(type) {}
+  int AddRef() override { return ++m_refCount; }
+  int Release() override {
+    if (--m_refCount > 0) return m_refCount;
+    delete this;
+    return 0;
+  }
   int32_t GetType() const override { return m_type; }
-  void SetZ(int32_t z) override { m_z = z; }
   int32_t GetZCount() const override { return 1; }
-  void CollectSurfaceNumbers(std::vector<int32_t>& list) const override { list.push_back(m_z); }
+  bool IsChanged() const override { return false; }
+  void ClearChanged() override {}
+  void SetTransform(const partsengine::SpriteTransform& t) override { m_transform = t; }
+  void SetZ(int32_t z) override { m_z = z; }
+  void SetShow(bool) override {}
+  void SetAlpha(int32_t) override {}
+  void SetDrawFilter(int32_t) override {}
+  void SetAlphaClipper(int32_t) override {}
+  void SetAddColor(int32_t, int32_t, int32_t) override {}
+  void SetMultiplyColor(int32_t, int32_t, int32_t) override {}
+  void SetTextureFilter(int32_t, bool) override {}
   bool HasSurface() const override { return m_width > 0; }
+  int32_t GetSurfaceNumber() const override { return -1; }
+  void CollectSurfaceNumbers(std::vector<int32_t>& list) const override { list.push_back(m_z); }
+  // The width x height rectangle placed by the origin mode.
+  bool HitTest(int32_t x, int32_t y, const partsengine::SpriteTransform& t, bool) override {
+    const float left = GetOriginOffsetX(t), top = GetOriginOffsetY(t);
+    return float(x) >= left && float(y) >= top && float(x) < left + float(m_width) &&
+           float(y) < top + float(m_height);
+  }
+  float GetOriginOffsetX(const partsengine::SpriteTransform& t) const override {
+    return t.x + float(partsengine::COriginPosMode(t.originMode).GetOffsetX(m_width));
+  }
+  float GetOriginOffsetY(const partsengine::SpriteTransform& t) const override {
+    return t.y + float(partsengine::COriginPosMode(t.originMode).GetOffsetY(m_height));
+  }
   int32_t GetWidth() const override { return m_width; }
   int32_t GetHeight() const override { return m_height; }
+  void Update(int32_t) override {}
+  void ResetTime() override {}
   bool CanRotate() const override { return true; }
   bool CanScale() const override { return true; }
-  void ResetTime() override {}
+  bool DumpText(const std::string&, std::string&) const override { return true; }
+  bool LoadEX(void*, const common::CEXReader&, const std::string&) override { return true; }
   // The CG name and variant, so a record round trip shows.
   bool SaveBinary(fileimage::CFileImageMaker& out) const override {
     out.WriteString(m_cg);
@@ -61,6 +96,8 @@ class FakeSprite : public partsengine::CSprite,
   void Build() override { ++m_builds; }
 
   int32_t m_type;
+  int m_refCount = 1;
+  partsengine::SpriteTransform m_transform;
   int32_t m_z = 0, m_width = 0, m_height = 0, m_variant = 0, m_value = 0, m_builds = 0;
   float m_numerator = 0, m_denominator = 0;
   std::string m_cg;
@@ -159,6 +196,10 @@ class FakePartsHost : public IMainSystem, public IMainWindow2, public IVM, publi
   IZPKFactory* m_archives = nullptr;
   IHalm0Ini* m_ini = nullptr;
   IDebugMode* m_debugMode = nullptr;
+  // The low-level sprites' services, answered when set (not owned).
+  ISurfaceFactory* m_surfaceFactory = nullptr;
+  IGraph* m_graph = nullptr;
+  IHalmxPath* m_paths = nullptr;
 };
 
 // An archive factory that only counts its references and holds no archives.

@@ -1,0 +1,57 @@
+// The main-system services of the low-level sprites.
+#include "parts/sprites/sprite_services.h"
+
+#include "iface/component_registry.h"
+#include "iface/graph.h"
+#include "iface/ini.h"
+#include "iface/paths.h"
+#include "iface/surface.h"
+
+namespace partsengine {
+
+namespace {
+
+template <typename T>
+T* Find(const GUID& guid) {
+  IMainSystem* system = GetMainSystem();
+  return system ? static_cast<T*>(system->GetInterface(guid)) : nullptr;
+}
+
+}  // namespace
+
+// The main system answers the factory with a reference added: the handle takes that one over.
+CSurfaceFactory::CSurfaceFactory() : m_factory(Find<ISurfaceFactory>(kGuidSurfaceFactory)) {}
+
+CSurfaceFactory::~CSurfaceFactory() {
+  if (m_factory) m_factory->Release();
+}
+
+ISurface* CSurfaceFactory::CreateLike(ISurface* model, int32_t width, int32_t height) const {
+  if (!m_factory || !model) return nullptr;
+  if (model->HasPixel() && model->HasAlpha()) return m_factory->CreateSurface(width, height, 32);
+  if (model->HasPixel()) return m_factory->CreatePixelSurface(width, height, 32);
+  if (model->HasAlpha()) return m_factory->CreateAlphaSurface(width, height);
+  return nullptr;
+}
+
+CGraph::CGraph() : m_graph(Find<IGraph>(kGuidGraph)) {
+  if (m_graph) m_graph->AddRef();
+}
+
+CGraph::~CGraph() {
+  if (m_graph) m_graph->Release();
+}
+
+std::string CHalmxPath::GetSaveFolder() const {
+  IHalmxPath* paths = Find<IHalmxPath>(kGuidHalmxPath);
+  const char* folder = paths ? paths->GetSaveFolder() : nullptr;
+  return folder ? folder : "";
+}
+
+std::string CHalm0Ini::GetSaveFolderName() const {
+  IHalm0Ini* ini = Find<IHalm0Ini>(kGuidHalm0Ini);
+  const char* name = ini ? ini->GetSaveFolder() : nullptr;
+  return name ? name : "";
+}
+
+}  // namespace partsengine
