@@ -52,6 +52,8 @@ int RunPartsState(const uint8_t* data, size_t size);
 int RunVmRun(const uint8_t* data, size_t size);
 // A light parameter block; one that reads must write back as the same bytes.
 int RunLitp(const uint8_t* data, size_t size);
+// A VQR archive file, opened, then every key of its index looked up and read.
+int RunVqr(const uint8_t* data, size_t size);
 
 // The targets by name (the fuzz_<name> programs and the fuzz_cases/<name> folders).
 struct Target {

@@ -27,7 +27,8 @@ std::vector<Target> Targets() {
           {"dcf", RunDcf},
           {"font_pack", RunFontPack},
           {"vm_run", RunVmRun},
-          {"litp", RunLitp}};
+          {"litp", RunLitp},
+          {"vqr", RunVqr}};
 }
 
 }  // namespace omrfuzz
