@@ -70,6 +70,8 @@ int RunLitp(const uint8_t* data, size_t size);
 // image (AdvScenesInput); whatever loads must save to ints that load back to the same save.
 int RunAdvLog(const uint8_t* data, size_t size);
 int RunAdvScenes(const uint8_t* data, size_t size);
+// A VQR archive file, opened, then every key of its index looked up and read.
+int RunVqr(const uint8_t* data, size_t size);
 
 // The targets by name (the fuzz_<name> programs and the fuzz_cases/<name> folders).
 struct Target {

@@ -29,7 +29,8 @@ std::vector<Target> Targets() {
           {"vm_run", RunVmRun},
           {"litp", RunLitp},
           {"adv_log", RunAdvLog},
-          {"adv_scenes", RunAdvScenes}};
+          {"adv_scenes", RunAdvScenes},
+          {"vqr", RunVqr}};
 }
 
 }  // namespace omrfuzz

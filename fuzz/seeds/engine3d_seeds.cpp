@@ -1,11 +1,76 @@
 // Seeds of the 3-D targets. LITP: a whole default block, one with other values, and damaged
-// ones (cut, wrong tag, wrong version).
+// ones (cut, wrong tag, wrong version). VQR: archives of every version with stored and ZLB
+// entries and links, damaged blocks, and archives cut inside the index and inside the data.
+#include <string>
 #include <vector>
 
 #include "seeds/seed_folder.h"
 #include "support/engine3d/litp_writer.h"
+#include "support/engine3d/vqr_writer.h"
 
 namespace omrfuzz {
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// Entries of every kind: stored (both types), ZLB, and from version 2 links.
+omrtest::VqrArchive Mixed(int32_t version) {
+  using omrtest::VqrEntry;
+  omrtest::VqrArchive a;
+  a.version = version;
+  std::vector<uint8_t> ramp(600);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = uint8_t(i % 23);
+  a.entries = {VqrEntry::Stored("Model\\Hero\\Hero.pol", Bytes("POL data")),
+               VqrEntry::Zlb("Model\\Hero\\Walk.mot", ramp),
+               VqrEntry::Stored("Tex\\Hero.png", Bytes("png bytes"))};
+  a.entries[2].type = omrtest::kVqrStoredOther;
+  if (version >= 2) {
+    a.entries.push_back(VqrEntry::Link("Model\\Hero2\\Hero.png", "TEX\\hero.PNG"));
+    a.entries.push_back(VqrEntry::Link("Model\\Lost.png", "Tex\\None.png"));
+  }
+  return a;
+}
+
+bool WriteVqrSeeds(const std::filesystem::path& root) {
+  using omrtest::MakeVqr;
+  using omrtest::VqrArchive;
+  using omrtest::VqrEntry;
+  SeedFolder vqr(root, "vqr");
+  for (int32_t version : {0, 1, 2}) {
+    const std::vector<uint8_t> whole = MakeVqr(Mixed(version));
+    vqr.Add("mixed-v" + std::to_string(version), whole);
+    VqrArchive cut = Mixed(version);
+    cut.keepBytes = 40;  // inside the second entry
+    vqr.Add("cut-index-v" + std::to_string(version), MakeVqr(cut));
+    cut.keepBytes = whole.size() - 20;  // inside the data
+    vqr.Add("cut-data-v" + std::to_string(version), MakeVqr(cut));
+  }
+  auto damaged = [](auto change) {
+    VqrArchive a = Mixed(2);
+    change(a.entries[1]);
+    return MakeVqr(a);
+  };
+  vqr.Add("zlb-packed-0", damaged([](VqrEntry& e) { e.packedSize = 0; }));
+  vqr.Add("zlb-block-v1", damaged([](VqrEntry& e) { e.blockVersion = 1; }));
+  vqr.Add("zlb-short", damaged([](VqrEntry& e) { e.unpackedSize = 601; }));
+  vqr.Add("zlb-huge", damaged([](VqrEntry& e) { e.unpackedSize = 0x7FFFFFFF; }));
+  vqr.Add("type-3", damaged([](VqrEntry& e) { e.type = 3; }));
+  vqr.Add("stored-size-neg", damaged([](VqrEntry& e) {
+            e.type = omrtest::kVqrStored;
+            e.size = -5;
+          }));
+  VqrArchive twins;
+  twins.entries = {VqrEntry::Stored("a.png", Bytes("first")),
+                   VqrEntry::Stored("A.PNG", Bytes("second"))};
+  vqr.Add("twins", MakeVqr(twins));
+  VqrArchive badVersion = Mixed(0);
+  badVersion.version = 3;
+  vqr.Add("version-3", MakeVqr(badVersion));
+  return !vqr.Failed();
+}
+
+}  // namespace
 
 bool WriteEngine3DSeeds(const std::filesystem::path& root) {
   using omrtest::LitpSpec;
@@ -19,7 +84,7 @@ bool WriteEngine3DSeeds(const std::filesystem::path& root) {
   litp.Add("cut-in-value", MakeLitp(LitpSpec().Keep(8 + 4 * 30 + 2)));
   litp.Add("wrong-tag", MakeLitp(LitpSpec().Tag("LIT")));
   litp.Add("wrong-version", MakeLitp(LitpSpec().Version(1)));
-  return !litp.Failed();
+  return !litp.Failed() && WriteVqrSeeds(root);
 }
 
 }  // namespace omrfuzz

@@ -62,6 +62,17 @@ int CZlibDecompressor::Release() {
 
 bool CZlibDecompressor::Decompress(void* output, size_t outputSize, const void* input,
                                    size_t inputSize) {
+  return Inflate(output, outputSize, input, inputSize, nullptr);
+}
+
+bool CZlibDecompressor::DecompressExact(void* output, size_t outputSize, const void* input,
+                                        size_t inputSize) {
+  size_t written = 0;
+  return Inflate(output, outputSize, input, inputSize, &written) && written == outputSize;
+}
+
+bool CZlibDecompressor::Inflate(void* output, size_t outputSize, const void* input,
+                                size_t inputSize, size_t* written) {
   if ((!output && outputSize != 0) || (!input && inputSize != 0)) return false;
   if (outputSize > UINT_MAX || inputSize > UINT_MAX) return false;
   // zlib refuses a null output even when no room is asked for; an empty stream still needs one.
@@ -73,6 +84,7 @@ bool CZlibDecompressor::Decompress(void* output, size_t outputSize, const void* 
   stream.next_out = output ? static_cast<Bytef*>(output) : &spare;
   stream.avail_out = uInt(outputSize);
   int result = inflate(&stream, Z_FINISH);
+  if (written) *written = size_t(stream.total_out);
   int ended = inflateEnd(&stream);
   return result == Z_STREAM_END && ended == Z_OK;
 }

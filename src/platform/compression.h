@@ -61,11 +61,17 @@ class CZlibDecompressor : public IDecompressor {
   int AddRef() override;
   int Release() override;
   bool Decompress(void* output, size_t outputSize, const void* input, size_t inputSize) override;
+  // As Decompress, but true only when the stream's data are exactly outputSize bytes: a stream
+  // that ends early would leave part of the output unwritten.
+  bool DecompressExact(void* output, size_t outputSize, const void* input, size_t inputSize);
 
  protected:
   ~CZlibDecompressor() override = default;
 
  private:
+  // One inflate call; the count of bytes produced goes to written when it is given.
+  static bool Inflate(void* output, size_t outputSize, const void* input, size_t inputSize,
+                      size_t* written);
   int m_count = 1;
 };
 
