@@ -52,6 +52,10 @@ int RunPartsState(const uint8_t* data, size_t size);
 int RunVmRun(const uint8_t* data, size_t size);
 // A light parameter block; one that reads must write back as the same bytes.
 int RunLitp(const uint8_t* data, size_t size);
+// A property text: split into tokens to the end, then parsed into defines.
+int RunPrp(const uint8_t* data, size_t size);
+// A model file image; one that loads must hold only indices within its tables.
+int RunPol(const uint8_t* data, size_t size);
 
 // The targets by name (the fuzz_<name> programs and the fuzz_cases/<name> folders).
 struct Target {

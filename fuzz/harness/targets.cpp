@@ -27,7 +27,9 @@ std::vector<Target> Targets() {
           {"dcf", RunDcf},
           {"font_pack", RunFontPack},
           {"vm_run", RunVmRun},
-          {"litp", RunLitp}};
+          {"litp", RunLitp},
+          {"prp", RunPrp},
+          {"pol", RunPol}};
 }
 
 }  // namespace omrfuzz
