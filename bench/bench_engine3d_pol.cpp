@@ -41,7 +41,7 @@ T Take(const uint8_t*& p) {
 void SkipString(const uint8_t*& p) { p += std::strlen(reinterpret_cast<const char*>(p)) + 1; }
 
 // The layout LargePol writes: one material with one texture, one object whose vertices have one
-// weight each, one entry in every small table, and every face index present.
+// weight each, one entry in the colour, alpha and corner-byte tables, and every face index present.
 void BareCopy(const uint8_t* p, std::vector<BareVertex>& vertices, std::vector<BareFace>& faces) {
   SkipString(p);
   p += 4 + 4;  // version, material count
@@ -59,8 +59,8 @@ void BareCopy(const uint8_t* p, std::vector<BareVertex>& vertices, std::vector<B
     v.bone = Take<int16_t>(p);
     v.weight = Take<float>(p);
   }
-  for (int set = 0; set < 3; ++set) p += 4 + 8;  // one (u, v) each
-  p += 4 + 4 + 4 + 1 + 4 + 1;                    // colours, alphas, corner bytes
+  for (int set = 0; set < 3; ++set) p += 8 * size_t(Take<int32_t>(p));  // (u, v) pairs
+  p += 4 + 4 + 4 + 1 + 4 + 1;  // colours, alphas, corner bytes
   faces.resize(size_t(Take<int32_t>(p)));
   for (auto& f : faces) {
     for (int field = 0; field < 7; ++field)

@@ -315,13 +315,27 @@ bool CPOLData::ReadFaces(CFileImageAnalyser& in, CPOLObject& out,
       if (k == 0 || y < face.lowestY) face.lowestY = y;
     }
   }
-  // NaN heights go last, so the order stays strict.
-  std::stable_sort(out.faces.begin(), out.faces.end(), [](const CPOLFace& a, const CPOLFace& b) {
-    const bool aNan = std::isnan(a.lowestY);
-    const bool bNan = std::isnan(b.lowestY);
+  // NaN heights go last, so the order stays strict. The keys are sorted apart from the large
+  // face records, which then move once; a file already in order moves nothing.
+  const auto lower = [](float a, float b) {
+    const bool aNan = std::isnan(a);
+    const bool bNan = std::isnan(b);
     if (aNan || bNan) return !aNan && bNan;
-    return a.lowestY < b.lowestY;
-  });
+    return a < b;
+  };
+  const auto faceLower = [&](const CPOLFace& a, const CPOLFace& b) {
+    return lower(a.lowestY, b.lowestY);
+  };
+  if (!std::is_sorted(out.faces.begin(), out.faces.end(), faceLower)) {
+    std::vector<std::pair<float, uint32_t>> keys(out.faces.size());
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = {out.faces[i].lowestY, uint32_t(i)};
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&](const auto& a, const auto& b) { return lower(a.first, b.first); });
+    std::vector<CPOLFace> sorted;
+    sorted.reserve(keys.size());
+    for (const auto& key : keys) sorted.push_back(out.faces[key.second]);
+    out.faces.swap(sorted);
+  }
   for (auto& vertex : out.vertices)
     if (vertex.weights.size() > 4) KeepFourWeights(vertex.weights);
   return true;
