@@ -72,6 +72,10 @@ int RunAdvLog(const uint8_t* data, size_t size);
 int RunAdvScenes(const uint8_t* data, size_t size);
 // A VQR archive file, opened, then every key of its index looked up and read.
 int RunVqr(const uint8_t* data, size_t size);
+// A property text: split into tokens to the end, then parsed into defines.
+int RunPrp(const uint8_t* data, size_t size);
+// A model file image; one that loads must hold only indices within its tables.
+int RunPol(const uint8_t* data, size_t size);
 
 // The targets by name (the fuzz_<name> programs and the fuzz_cases/<name> folders).
 struct Target {

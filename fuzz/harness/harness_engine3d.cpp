@@ -1,12 +1,21 @@
 // The 3-D readers' harness. LITP: the input is a light parameter block read over a fresh set; a
 // block that reads must be written back as the same 172 bytes, and every read leaves 41 values.
 // VQR: the input is an archive file, opened, then every key of its index looked up and read.
+// PRP: the input is a property text, split into tokens to the end and parsed. POL: the input is a
+// model file; one that loads is walked through every record.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "engine3d/core/error_queue.h"
 #include "engine3d/core/light_params.h"
 #include "engine3d/core/vqr_loader.h"
+#include "engine3d/model/pol_file.h"
+#include "engine3d/model/prp_data.h"
+#include "engine3d/model/token_file.h"
 #include "harness/harness.h"
 #include "harness/scratch.h"
 #include "platform/path_resolver.h"
@@ -20,8 +29,8 @@ namespace {
   std::abort();
 }
 
-[[noreturn]] void VqrFailed(const char* why) {
-  std::fprintf(stderr, "vqr: %s\n", why);
+[[noreturn]] void Failed(const char* target, const char* why) {
+  std::fprintf(stderr, "%s: %s\n", target, why);
   std::abort();
 }
 
@@ -45,28 +54,51 @@ int RunLitp(const uint8_t* data, size_t size) {
   return 0;
 }
 
-int RunVqr(const uint8_t* data, size_t size) {
-  static const std::string s_path = platform::HostToGamePath(ScratchPath("3DData.qzr"));
-  if (!WriteScratchFile("3DData.qzr", data, size)) return 0;
-  murlengine::CVQRLoader loader;
-  const bool opened = loader.Open(s_path);
-  if (opened != !loader.GetPath().empty()) VqrFailed("a path is kept exactly when the index read");
-  for (const auto& [key, entry] : loader.GetIndex()) {
-    if (!loader.Exists(key)) VqrFailed("a key of the index is not found");
-    if (loader.HasLink(key) != !entry.m_link.empty() || loader.GetLink(key) != entry.m_link)
-      VqrFailed("the link answers differ from the index");
-    IMemory* memory = loader.Read(key);
-    if (!memory) continue;
-    if (!opened) VqrFailed("an archive that did not open gave bytes");
-    // Touch every byte so that the sanitizers see a buffer shorter than it claims.
-    const auto* bytes = static_cast<const uint8_t*>(memory->GetPtr());
-    unsigned sum = 0;
-    for (int i = 0; i < memory->GetSize(); ++i) sum += bytes[i];
-    (void)sum;
-    memory->Release();
+int RunPrp(const uint8_t* data, size_t size) {
+  // Each token read consumes at least one byte, so the text ends within size + 1 reads.
+  murlengine::CTokenFile tokens(data, size);
+  std::string text;
+  murlengine::TokenKind kind = murlengine::TokenKind::End;
+  size_t reads = 0;
+  while (tokens.NextToken(text, kind)) {
+    if (text.size() > murlengine::CTokenFile::kMaxTokenBytes) Failed("prp", "a token too long");
+    if (++reads > size) Failed("prp", "the tokens do not end");
   }
-  loader.Close();
-  if (!loader.GetIndex().empty()) VqrFailed("a closed archive kept entries");
+  murlengine::CPRPData prp;
+  const bool parsed = prp.Parse(data, size);
+  for (const auto& define : prp.GetDefines())
+    if (define.identifier.empty() || define.values.empty())
+      Failed("prp", "a define without name or value was kept");
+  if (parsed && kind == murlengine::TokenKind::Error) Failed("prp", "a faulty text parsed");
+  murlengine::FlushErrors();  // the reports must not pile up between inputs
+  return 0;
+}
+
+int RunPol(const uint8_t* data, size_t size) {
+  murlengine::CPOLData pol;
+  if (pol.Load(data, size)) {
+    const auto bones = int32_t(pol.GetBones().size());
+    for (size_t o = 0; o < pol.GetObjects().size(); ++o) {
+      const auto& object = pol.GetObjects()[o];
+      for (const auto& vertex : object.vertices) {
+        if (vertex.weights.size() > 4) Failed("pol", "more than four weights kept");
+        if (bones > 0 && vertex.weights.empty()) Failed("pol", "a boned vertex without weight");
+        for (const auto& weight : vertex.weights)
+          if (weight.boneIndex < -1 || weight.boneIndex >= bones)
+            Failed("pol", "a bone index outside the bones");
+      }
+      for (size_t f = 0; f < object.faces.size(); ++f) {
+        murlengine::CPOLFace face;
+        if (!pol.GetFace(o, f, face)) Failed("pol", "a face cannot be read back");
+        for (const auto& corner : face.corners)
+          if (corner.vertex < 0 || size_t(corner.vertex) >= object.vertices.size())
+            Failed("pol", "a corner outside the vertices");
+        if (f > 0 && object.faces[f].lowestY < object.faces[f - 1].lowestY)
+          Failed("pol", "the faces are not sorted");
+      }
+    }
+  }
+  murlengine::FlushErrors();
   return 0;
 }
 

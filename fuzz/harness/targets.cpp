@@ -30,7 +30,10 @@ std::vector<Target> Targets() {
           {"litp", RunLitp},
           {"adv_log", RunAdvLog},
           {"adv_scenes", RunAdvScenes},
-          {"vqr", RunVqr}};
+          {"vqr", RunVqr},
+
+          {"prp", RunPrp},
+          {"pol", RunPol}};
 }
 
 }  // namespace omrfuzz
