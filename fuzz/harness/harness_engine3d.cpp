@@ -24,11 +24,6 @@ namespace omrfuzz {
 
 namespace {
 
-[[noreturn]] void LitpFailed(const char* why) {
-  std::fprintf(stderr, "litp: %s\n", why);
-  std::abort();
-}
-
 [[noreturn]] void Failed(const char* target, const char* why) {
   std::fprintf(stderr, "%s: %s\n", target, why);
   std::abort();
@@ -41,16 +36,42 @@ int RunLitp(const uint8_t* data, size_t size) {
   fileimage::CFileImageAnalyser in(data, size);
   const bool read = set->Read(in);
   if (set->GetValues().size() != size_t(murlengine::kLightParamCount))
-    LitpFailed("a read changed the number of values");
+    Failed("litp", "a read changed the number of values");
   if (read) {
     if (in.GetRemaining() != size - murlengine::kLightParamBlockBytes)
-      LitpFailed("a block that read did not take exactly its bytes");
+      Failed("litp", "a block that read did not take exactly its bytes");
     fileimage::CFileImageMaker out;
     if (!set->Write(out) || out.GetImage().size() != murlengine::kLightParamBlockBytes ||
         std::memcmp(out.GetImage().data(), data, murlengine::kLightParamBlockBytes) != 0)
-      LitpFailed("the block does not write back unchanged");
+      Failed("litp", "the block does not write back unchanged");
   }
   set->Release();
+  return 0;
+}
+
+int RunVqr(const uint8_t* data, size_t size) {
+  static const std::string s_path = platform::HostToGamePath(ScratchPath("3DData.qzr"));
+  if (!WriteScratchFile("3DData.qzr", data, size)) return 0;
+  murlengine::CVQRLoader loader;
+  const bool opened = loader.Open(s_path);
+  if (opened != !loader.GetPath().empty())
+    Failed("vqr", "a path is kept exactly when the index read");
+  for (const auto& [key, entry] : loader.GetIndex()) {
+    if (!loader.Exists(key)) Failed("vqr", "a key of the index is not found");
+    if (loader.HasLink(key) != !entry.m_link.empty() || loader.GetLink(key) != entry.m_link)
+      Failed("vqr", "the link answers differ from the index");
+    IMemory* memory = loader.Read(key);
+    if (!memory) continue;
+    if (!opened) Failed("vqr", "an archive that did not open gave bytes");
+    // Touch every byte so that the sanitizers see a buffer shorter than it claims.
+    const auto* bytes = static_cast<const uint8_t*>(memory->GetPtr());
+    unsigned sum = 0;
+    for (int i = 0; i < memory->GetSize(); ++i) sum += bytes[i];
+    (void)sum;
+    memory->Release();
+  }
+  loader.Close();
+  if (!loader.GetIndex().empty()) Failed("vqr", "a closed archive kept entries");
   return 0;
 }
 

@@ -31,7 +31,6 @@ std::vector<Target> Targets() {
           {"adv_log", RunAdvLog},
           {"adv_scenes", RunAdvScenes},
           {"vqr", RunVqr},
-
           {"prp", RunPrp},
           {"pol", RunPol}};
 }
