@@ -66,6 +66,8 @@ class CSoundPlayer : public ISoundPlayer {
   bool IsFading() override;
   bool StopFade() override;
   bool StartFadeThread() override;
+  // The buffer it plays; tests wait on a streamed buffer's thread through it.
+  ISoundBuffer* Buffer() const { return m_buffer; }
 
  protected:
   ~CSoundPlayer() override;

@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "graphics/surface_factory.h"
 #include "movie/ivex_player.h"
 #include "movie_rig.h"
+#include "sound/direct_music_buffer.h"
 #include "sound/engine_rig.h"
+#include "sound/sound_player.h"
+#include "sound/sound_rig.h"
 #include "support/ivex_writer.h"
 #include "support/movie_bit_writer.h"
 #include "support/sound_writer.h"
@@ -59,13 +60,24 @@ class MovieSoundTest : public testing::Test {
   }
   std::string Path() const { return rig.Game() + "\\movie.ivx"; }
 
-  // One frame of the game: 20 ms of output pulled, a moment for the sound threads, a draw. The
-  // picture shown must be the one due at the time before or after the draw, or at the latest time
-  // seen so far: the player keeps the latest due picture while the channel's play time may step
-  // back by a few milliseconds as the sound thread handles a seek. At the end the play time holds.
+  // The channel's streamed buffer, whose thread turns the pulled output into the play time.
+  void FindStream() {
+    CSoundChannel* channel = rig.Sound().LowLevel().Find(kChannel);
+    ASSERT_NE(channel, nullptr);
+    auto* player = static_cast<CSoundPlayer*>(channel->Player());
+    m_stream = dynamic_cast<CDirectMusicBuffer*>(player->Buffer());
+    ASSERT_NE(m_stream, nullptr);
+  }
+
+  // One frame of the game: 20 ms of output pulled, the sound thread's steps over it, a draw. A
+  // pull is not followed by a step by itself: a busy machine may hold the sound thread back
+  // over many pulls, and the play time would then jump past pictures. The picture shown must be
+  // the one due at the time before or after the draw, or at the latest time seen so far: the
+  // player keeps the latest due picture while the channel's play time may step back by a few
+  // milliseconds as the sound thread handles a seek. At the end the play time holds.
   void Frame(CIvexPlayer& player) {
     omrtest::LastDevice()->Pull(882);
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    omrtest::SoundRig::WaitSteps(m_stream, 2);
     const int before = player.GetTime();
     ASSERT_TRUE(player.DrawFrame(m_surface));
     const int after = player.GetTime();
@@ -79,6 +91,7 @@ class MovieSoundTest : public testing::Test {
   omrtest::EngineRig rig;
   ISurfaceFactory* m_factory = new surfacefactory::CSurfaceFactory();
   ISurface* m_surface = nullptr;
+  CDirectMusicBuffer* m_stream = nullptr;
   std::vector<int> m_seen;  // the luma values shown, each change once
   int m_latest = 0;         // the latest play time seen since the start or the last seek
 };
@@ -89,6 +102,7 @@ TEST_F(MovieSoundTest, PicturesFollowTheSoundTrackToItsEnd) {
   CLowLevelChannelList& low = rig.Sound().LowLevel();
   ASSERT_TRUE(low.Exists(kChannel));
   EXPECT_EQ(low.GetLoop(kChannel), 1);
+  ASSERT_NO_FATAL_FAILURE(FindStream());
   ASSERT_TRUE(player.Play());
   ASSERT_TRUE(omrtest::WaitFor([&] { return player.QueuedTimes().size() == 5; }));
   int frames = 0;
@@ -112,6 +126,7 @@ TEST_F(MovieSoundTest, PicturesFollowTheSoundTrackToItsEnd) {
 TEST_F(MovieSoundTest, SeekMovesTheChannelAndThePictures) {
   CIvexPlayer player;
   ASSERT_TRUE(player.Open(Path().c_str(), kChannel, -1));
+  ASSERT_NO_FATAL_FAILURE(FindStream());
   ASSERT_TRUE(player.Play());
   ASSERT_TRUE(omrtest::WaitFor([&] { return player.QueuedTimes().size() == 5; }));
   for (int i = 0; i < 4; ++i) Frame(player);

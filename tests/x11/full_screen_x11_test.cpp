@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "app/main_window.h"
-#include "platform/clock.h"
 #include "platform/host/host_services.h"
 #include "platform/host/window_messages.h"
 #include "support/message_capture.h"
@@ -41,6 +40,18 @@ class FullScreenX11Test : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       m_window->PumpMessages(0);
     }
+  }
+  // Pumps until the condition holds, for at most 5 s: what waits on the window's 200 ms timer
+  // comes at a tick the test does not choose.
+  template <class Condition>
+  bool PumpUntil(Condition condition) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      m_window->PumpMessages(0);
+    }
+    return true;
   }
   void AltEnter() {
     platform::HostEvent down;
@@ -81,14 +92,16 @@ TEST_F(FullScreenX11Test, AltEnterCoversTheScreenAndReturns) {
   EXPECT_EQ(cx, 240);
   EXPECT_EQ(cy, 0);
 
-  // The top-edge menu, once slid in, is drawn over the picture and takes the presses on its
-  // rows; a cursor that leaves it downwards closes it.
+  // The cursor rests on the top row, so the top-edge menu opens by itself (after 300 ms, at a
+  // timer tick or mouse move) and slides in with the presents. Once slid in it is drawn over the
+  // picture and takes the presses on its rows; a cursor that leaves it downwards closes it.
   halm0::CFullScreenMenu& menu = m_window->FullScreenMenu();
-  ASSERT_TRUE(menu.Open(GetMonotonicTime(), 1920, halm0::CFullScreenMenu::kDefaultHeight));
-  std::this_thread::sleep_for(std::chrono::milliseconds(160));
-  m_window->Present();
-  m_window->Present();
-  EXPECT_TRUE(menu.IsSlidIn());
+  ASSERT_TRUE(PumpUntil([&] { return menu.IsOpen(); }));
+  EXPECT_EQ(menu.GetWidth(), 1920);
+  EXPECT_TRUE(PumpUntil([&] {
+    m_window->Present();
+    return menu.IsSlidIn();
+  }));
   platform::HostEvent press;
   press.kind = platform::HostEventKind::kButtonDown;
   press.virtualKey = platform::VK_LBUTTON;
