@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine3d/core/error_queue.h"
+#include "support/engine3d/error_queue_drain.h"
 #include "support/engine3d/pol_writer.h"
 #include "support/message_capture.h"
 
@@ -26,17 +27,7 @@ bool Load(CPOLData& data, const PolSpec& spec) {
   return data.Load(bytes.data(), bytes.size());
 }
 
-// Reports wait in the queue (no main thread recorded) until a test flushes them.
-class POLFileTest : public ::testing::Test {
- protected:
-  void SetUp() override { Drain(); }
-  void TearDown() override { Drain(); }
-  static void Drain() {
-    murlengine::SetErrorMainThread(std::thread::id{});
-    omrtest::MessageCapture drain;
-    murlengine::FlushErrors();
-  }
-};
+using POLFileTest = omrtest::ErrorQueueTest;
 
 TEST_F(POLFileTest, EveryVersionReadsItsFields) {
   for (uint32_t version = 0; version <= 5; ++version) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine3d/core/error_queue.h"
+#include "support/engine3d/error_queue_drain.h"
 #include "support/engine3d/pol_writer.h"
 #include "support/message_capture.h"
 
@@ -15,15 +16,8 @@ namespace {
 using murlengine::CPRPData;
 
 // Reports wait in the queue (no main thread recorded), so one flush shows them all in order.
-class PRPDataTest : public ::testing::Test {
+class PRPDataTest : public omrtest::ErrorQueueTest {
  protected:
-  void SetUp() override { Drain(); }
-  void TearDown() override { Drain(); }
-  static void Drain() {
-    murlengine::SetErrorMainThread(std::thread::id{});
-    omrtest::MessageCapture drain;
-    murlengine::FlushErrors();
-  }
   // The messages a parse reported, joined as the flush shows them (UTF-8).
   std::string Parse(CPRPData& data, const std::string& text, bool& ok) {
     omrtest::MessageCapture boxes;
