@@ -1,6 +1,10 @@
 // The syntax of ADV sources: parsing functions, listing conditions, expanding into lines.
 #include "adv/adv_syntax.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+
 namespace advengine {
 namespace {
 
@@ -104,6 +108,67 @@ ValueKind CValueSyntax::GetKind() const {
     default:
       return IsWord(t, "true") || IsWord(t, "false") ? ValueKind::kBool : ValueKind::kName;
   }
+}
+
+namespace {
+
+double LiteralNumber(const CToken& t) {
+  double value = 0;
+  std::from_chars(t.m_text.data(), t.m_text.data() + t.m_text.size(), value);
+  return value;
+}
+
+int32_t SaturateToInt(double value) {
+  if (std::isnan(value)) return 0;
+  constexpr double kMax = std::numeric_limits<int32_t>::max();
+  constexpr double kMin = std::numeric_limits<int32_t>::min();
+  if (value >= kMax) return std::numeric_limits<int32_t>::max();
+  if (value <= kMin) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);  // truncates toward zero
+}
+
+}  // namespace
+
+bool CValueSyntax::GetInt(int32_t& out) const {
+  const double sign = m_negative ? -1.0 : 1.0;
+  switch (GetKind()) {
+    case ValueKind::kInt:
+    case ValueKind::kFloat:
+      out = SaturateToInt(sign * LiteralNumber(m_tokens[0]));
+      return true;
+    case ValueKind::kBool:
+      out = IsWord(m_tokens[0], "true") ? (m_negative ? -1 : 1) : 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CValueSyntax::GetFloat(float& out) const {
+  const ValueKind kind = GetKind();
+  if (kind != ValueKind::kInt && kind != ValueKind::kFloat) return false;
+  out = static_cast<float>((m_negative ? -1.0 : 1.0) * LiteralNumber(m_tokens[0]));
+  return true;
+}
+
+bool CValueSyntax::GetBool(bool& out) const {
+  switch (GetKind()) {
+    case ValueKind::kInt:
+    case ValueKind::kFloat:
+      out = LiteralNumber(m_tokens[0]) != 0;
+      return true;
+    case ValueKind::kBool:
+      out = IsWord(m_tokens[0], "true");
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CValueSyntax::GetString(std::string& out) const {
+  if (GetKind() != ValueKind::kString) return false;
+  out = m_tokens[0].m_text;
+  return true;
 }
 
 bool CMessageSyntax::Parse(CTokenList& list) {

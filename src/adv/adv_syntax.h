@@ -31,6 +31,13 @@ class CValueSyntax {
 
   bool Parse(CTokenList& list);
   ValueKind GetKind() const;
+  /* Conversions of literals, answering success. Integers saturate at the int32 range; reals
+   * truncate toward zero. The sign counts for ints and floats only. Names and dotted names do
+   * not convert here. */
+  bool GetInt(int32_t& out) const;
+  bool GetFloat(float& out) const;
+  bool GetBool(bool& out) const;
+  bool GetString(std::string& out) const;
   const std::string& GetText() const { return m_text; }
 
   bool m_negative = false;

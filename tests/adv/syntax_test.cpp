@@ -153,5 +153,49 @@ TEST(ADVSyntax, NestedBranchesAreBounded) {
             "fail@1:" + std::to_string(11 + 8 * CFunctionSyntax::kMaxBranchDepth) + ":if");
 }
 
+TEST(ADVSyntax, LiteralConversions) {
+  const struct {
+    std::string arg;
+    bool intOk;
+    int32_t i;
+    bool floatOk;
+    float f;
+    bool boolOk;
+    bool b;
+  } cases[] = {
+      {"-2.7", true, -2, true, -2.7f, true, true},
+      {"-true", true, -1, false, 0, true, true},
+      {"false", true, 0, false, 0, true, false},
+      {"0.0", true, 0, true, 0, true, false},
+      {"-15", true, -15, true, -15, true, true},
+      // Out of the int32 range: saturated, never wrapped.
+      {"99999999999", true, 2147483647, true, 99999999999.0f, true, true},
+      {"-99999999999.5", true, -2147483647 - 1, true, -99999999999.5f, true, true},
+      {"-2147483648", true, -2147483647 - 1, true, -2147483648.0f, true, true},
+      {"\"s\"", false, 0, false, 0, false, false},
+      {"name", false, 0, false, 0, false, false},
+      {"a.b", false, 0, false, 0, false, false},
+  };
+  for (const auto& c : cases) {
+    const std::string source = "void f() { g(" + c.arg + "); }";
+    CFuncFile file;
+    ASSERT_TRUE(file.Parse(source.data(), source.data() + source.size())) << c.arg;
+    CToken failing;
+    ASSERT_TRUE(file.m_functions[0].second->Expand("", failing)) << c.arg;
+    const CValueSyntax& v = file.m_functions[0].second->m_lines[0]->m_call->m_arguments[0];
+    int32_t i = 0;
+    float f = 0;
+    bool b = false;
+    EXPECT_EQ(v.GetInt(i), c.intOk) << c.arg;
+    if (c.intOk) EXPECT_EQ(i, c.i) << c.arg;
+    EXPECT_EQ(v.GetFloat(f), c.floatOk) << c.arg;
+    if (c.floatOk) EXPECT_FLOAT_EQ(f, c.f) << c.arg;
+    EXPECT_EQ(v.GetBool(b), c.boolOk) << c.arg;
+    if (c.boolOk) EXPECT_EQ(b, c.b) << c.arg;
+    std::string s;
+    EXPECT_EQ(v.GetString(s), c.arg == "\"s\"") << c.arg;
+  }
+}
+
 }  // namespace
 }  // namespace advtest
