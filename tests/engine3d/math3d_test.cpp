@@ -120,6 +120,32 @@ TEST(Math3D, TranslationAndScalingMovePoints) {
   ExpectNear(Transform({4, 5, 6}, murlengine::MatrixScaling({2, 3, -1})), {8, 15, -6}, 0.0f);
 }
 
+TEST(Math3D, MatrixMultiplyGivesTheSameProductWhenOutIsAnInput) {
+  math::Matrix4 a, b, expected;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      a.m[r][c] = float(r * 4 + c + 1);
+      b.m[r][c] = float((r + 2) * (c + 1) % 7) - 3.0f;
+    }
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      for (int k = 0; k < 4; ++k) expected.m[r][c] += a.m[r][k] * b.m[k][c];
+  enum class Out { kApart, kIsA, kIsB };
+  for (Out out : {Out::kApart, Out::kIsA, Out::kIsB}) {
+    SCOPED_TRACE(int(out));
+    math::Matrix4 left = a, right = b, apart;
+    math::Matrix4& target = out == Out::kIsA ? left : out == Out::kIsB ? right : apart;
+    EXPECT_EQ(&murlengine::MatrixMultiply(target, left, right), &target);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_EQ(target.m[r][c], expected.m[r][c]) << r << c;
+  }
+  // The row-vector order: translate first, then turn 90 degrees about y.
+  math::Matrix4 move, turn, both;
+  murlengine::MatrixTranslationXYZ(move, 1, 0, 0);
+  math::MatrixRotationY(turn, 90);
+  ExpectNear(Transform({0, 0, 0}, murlengine::MatrixMultiply(both, move, turn)), {0, 0, -1}, 1e-6f);
+}
+
 TEST(Math3D, LookAtFromBehindTheOriginIsAPureTranslation) {
   const math::Matrix4 m = murlengine::MatrixLookAtLH({0, 0, -5}, {0, 0, 0}, {0, 1, 0});
   for (int r = 0; r < 3; ++r)

@@ -79,6 +79,18 @@ math::Matrix4 MatrixTranslation(const math::Vector3& v) {
   return m;
 }
 
+math::Matrix4& MatrixTranslationXYZ(math::Matrix4& out, float x, float y, float z) {
+  out = MatrixTranslation({x, y, z});
+  return out;
+}
+
+math::Matrix4& MatrixMultiply(math::Matrix4& out, const math::Matrix4& a, const math::Matrix4& b) {
+  math::Matrix4 product = a;  // apart from out, so that out may also be a or b
+  math::MatrixMultiplyInPlace(product, b);
+  out = product;
+  return out;
+}
+
 math::Matrix4 MatrixScaling(const math::Vector3& v) {
   math::Matrix4 m;
   m.m[0][0] = v.x;

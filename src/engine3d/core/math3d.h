@@ -71,6 +71,10 @@ class CRect {
 
 // Identity with the last row (v.x, v.y, v.z, 1).
 math::Matrix4 MatrixTranslation(const math::Vector3& v);
+// out := the identity with the last row (x, y, z, 1); returns out.
+math::Matrix4& MatrixTranslationXYZ(math::Matrix4& out, float x, float y, float z);
+// out := a × b; returns out. out may be a or b: the product is formed apart and copied last.
+math::Matrix4& MatrixMultiply(math::Matrix4& out, const math::Matrix4& a, const math::Matrix4& b);
 // Diagonal (v.x, v.y, v.z, 1).
 math::Matrix4 MatrixScaling(const math::Vector3& v);
 // A left-handed view matrix looking from eye at target; an axis of length 0 is used as it is.
