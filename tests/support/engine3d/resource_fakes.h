@@ -132,6 +132,32 @@ class ScopedFakeMakers {
   FakeResourceLog models, motions, effects;
 };
 
+// Passes every creation to a real factory except the nth (counted from 1 over all three kinds),
+// which it refuses; 0 refuses none.
+class RefusingSurfaceFactory : public ISurfaceFactory {
+ public:
+  explicit RefusingSurfaceFactory(ISurfaceFactory* real) : m_real(real) {}
+
+  int AddRef() override { return 1; }
+  int Release() override { return 1; }
+  ISurface* CreateSurface(int32_t width, int32_t height, int32_t bits) override {
+    return Refuse() ? nullptr : m_real->CreateSurface(width, height, bits);
+  }
+  ISurface* CreatePixelSurface(int32_t width, int32_t height, int32_t bits) override {
+    return Refuse() ? nullptr : m_real->CreatePixelSurface(width, height, bits);
+  }
+  ISurface* CreateAlphaSurface(int32_t width, int32_t height) override {
+    return Refuse() ? nullptr : m_real->CreateAlphaSurface(width, height);
+  }
+
+  std::atomic<int> made{0};
+  std::atomic<int> refuse{0};
+
+ private:
+  bool Refuse() { return ++made == refuse; }
+  ISurfaceFactory* m_real;
+};
+
 class FakeDebugMode : public IDebugMode {
  public:
   explicit FakeDebugMode(bool on) : m_on(on) {}
