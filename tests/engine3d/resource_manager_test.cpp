@@ -298,7 +298,8 @@ TEST_F(ResourceManagerTest, LightParametersAreReadEveryTime) {
 TEST_F(ResourceManagerTest, EffectsKeepTheirSoundAndAMissingSoundIsAskedAgain) {
   WriteArchive({VqrEntry::Stored("fx\\fire\\fire.3de", Text("effect text")),
                 VqrEntry::Stored("fx\\fire\\fire.wav", Text("RIFF sound")),
-                VqrEntry::Stored("fx\\ice\\ice.3de", Text("ice text"))});
+                VqrEntry::Stored("fx\\ice\\ice.3de", Text("ice text")),
+                VqrEntry::Stored("..\\up\\up.3de", Text("climbing"))});
   CResourceManager& m = Make(true);
   auto fire = Take(m.GetParticleEffect("fx\\fire"));
   ASSERT_TRUE(fire);
@@ -327,6 +328,12 @@ TEST_F(ResourceManagerTest, EffectsKeepTheirSoundAndAMissingSoundIsAskedAgain) {
   auto ice2 = Take(m.GetParticleEffect("fx\\ice"));
   ASSERT_TRUE(ice2 && ice2->GetSoundData());
   EXPECT_EQ(ice2->GetSoundData()->GetSize(), 10);
+
+  // An archived effect whose name climbs out of the 3-D folder has no loose file to be saved to.
+  auto up = Take(m.GetParticleEffect("..\\up"));
+  ASSERT_TRUE(up);
+  EXPECT_EQ(up->GetFilePath(), "");
+  up = nullptr;
 
   // A failed text load gives null and leaves no effect behind.
   m_fakes.effects.loadAnswer = false;

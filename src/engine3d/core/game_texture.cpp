@@ -67,6 +67,16 @@ CResourceSurface* CGameTexture::GetResourceSurface() {
   return m_resource;
 }
 
+int32_t CGameTexture::GetManagerLevel() {
+  thread::CCriticalLock lock(m_lock);
+  return m_managerLevel;
+}
+
+void CGameTexture::SetManagerLevel(int32_t level) {
+  thread::CCriticalLock lock(m_lock);
+  m_managerLevel = level;
+}
+
 ISurface* CGameTexture::GetReducedSurface() {
   thread::CCriticalLock lock(m_lock);
   return m_reduced;

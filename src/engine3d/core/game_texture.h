@@ -57,8 +57,8 @@ class CGameTexture {
   uint32_t GetNameCRC() const { return m_nameCRC; }
   void UpdateNameCRC();
   int32_t GetBaseLevel() const { return m_baseLevel; }
-  int32_t GetManagerLevel() const { return m_managerLevel; }
-  void SetManagerLevel(int32_t level) { m_managerLevel = level; }
+  int32_t GetManagerLevel();
+  void SetManagerLevel(int32_t level);
   void SetResourceManager(CResourceManager* resources) { m_resources = resources; }
 
  protected:
@@ -72,7 +72,7 @@ class CGameTexture {
   int32_t ReductionShift() const;
 
   thread::CRefCounter m_counter;
-  thread::CCriticalSection m_lock;  // guards the two surfaces
+  thread::CCriticalSection m_lock;  // guards the two surfaces and the manager level
   CResourceSurface* m_resource = nullptr;
   ISurface* m_reduced = nullptr;
   std::string m_name;
