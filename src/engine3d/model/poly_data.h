@@ -21,8 +21,7 @@ class CPolyData : public CCachedResource {
  public:
   CPolyData(std::string name, CGameTextureManager* textures, CResourceCacheBase* cache);
 
-  // Reads the model and, when there are property bytes, its properties; merges combinable meshes
-  // only when asked. False on any damage.
+  // Reads the model and, when there are property bytes, its properties. False on any damage.
   virtual bool Load(const void* model, size_t modelSize, const void* properties,
                     size_t propertiesSize, const std::string& fileName, ISurfaceFactory* factory,
                     IGraph* graph, bool mergeMeshes);
