@@ -32,6 +32,9 @@ class CDebugFile : public IDebugFile, public IDebugMode {
   bool IsDebugMode() override { return m_loaded; }
   // IDebugFile
   int GetNumofFunction() override { return m_functionCount; }
+  // The records are not read here yet: no name is found.
+  IDebugFileFunction* FindFunction(const char*) override { return nullptr; }
+  IDebugFileConstVariable* FindConst(const char*) override { return nullptr; }
 
   // Reads a file image; false for anything malformed. Exposed for tests.
   bool Parse(const std::vector<uint8_t>& image);

@@ -2,52 +2,35 @@
 #include "app/debug_file.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/debug_file_writer.h"
 #include "support/temp_home.h"
 
 namespace {
 
-void PutInt(std::vector<uint8_t>& out, int32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+// One line table of two lines, one source file "a.src" with 3 bytes, and `functions` functions
+// without arguments.
+omrtest::DebugInfo MakeInfo(int32_t functions) {
+  omrtest::DebugInfo info;
+  info.version = 3;
+  info.lineTables = {{0, 0xFFFFFFFFu}};
+  info.sources = {{"a.src", "xyz"}};
+  for (int32_t i = 0; i < functions; ++i) info.functions.push_back({"f" + std::to_string(i)});
+  return info;
 }
 
-// A body: one line table of two lines, one source file "a.src" with 3 bytes, then the
-// function count.
 std::vector<uint8_t> MakeBody(int32_t functions) {
-  std::vector<uint8_t> body;
-  PutInt(body, 1);   // line tables
-  PutInt(body, 2);   //   lines in table 0
-  PutInt(body, 0);   //   line 0 address
-  PutInt(body, -1);  //   line 1: no code
-  PutInt(body, 1);   // source files
-  for (char c : std::string("a.src")) body.push_back(uint8_t(c));
-  body.push_back(0);  //   name NUL
-  PutInt(body, 3);    //   text size
-  body.insert(body.end(), {'x', 'y', 'z'});
-  PutInt(body, functions);  // function count
-  return body;
+  return omrtest::WriteDebugBody(MakeInfo(functions));
 }
 
 std::vector<uint8_t> MakeFile(const std::vector<uint8_t>& body, int32_t version = 3,
                               int32_t claimedUnpacked = -1) {
-  uLongf packedSize = compressBound(body.size());
-  std::vector<uint8_t> packed(packedSize);
-  compress(packed.data(), &packedSize, body.data(), body.size());
-  packed.resize(packedSize);
-  std::vector<uint8_t> file = {'Q', 'D', 'B', 'G'};
-  PutInt(file, version);
-  file.insert(file.end(), {'K', 'E', 'Y', 'C'});
-  PutInt(file, 0);                       // not interpreted
-  PutInt(file, int32_t(packed.size()));  // packed size
-  PutInt(file, claimedUnpacked >= 0 ? claimedUnpacked : int32_t(body.size()));
-  file.insert(file.end(), packed.begin(), packed.end());
-  return file;
+  return omrtest::PackDebugFile(body, version, claimedUnpacked);
 }
 
 TEST(DebugFileTest, MissingFileMeansReleaseMode) {
@@ -83,8 +66,10 @@ TEST(DebugFileTest, DamagedFilesAreRefused) {
   bad.push_back(key);                                                 // wrong second tag
   bad.push_back(std::vector<uint8_t>(good.begin(), good.end() - 3));  // cut stream
   bad.push_back(MakeFile(MakeBody(1), 3, 0x7FFFFFFF));  // more than the stream can give
-  auto body = MakeBody(1);
-  body.resize(body.size() - 2);  // function count cut short
+  // Function count cut short: a version-3 body without functions ends in the function count,
+  // the struct count and the 12-byte variable-source block.
+  auto body = MakeBody(0);
+  body.resize(body.size() - 20 + 2);
   bad.push_back(MakeFile(body));
   auto lines = MakeBody(1);
   lines[4] = 0x40;  // a line table past the end

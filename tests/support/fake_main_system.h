@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,6 +54,14 @@ class FakeMainSystem : public IMainSystem,
   uint32_t GetTime() override { return m_time; }
   bool IsDebugMode() override { return m_debugMode; }
   int GetNumofFunction() override { return m_debugFunctionCount; }
+  IDebugFileFunction* FindFunction(const char* name) override {
+    auto it = m_debugFunctions.find(name);
+    return it == m_debugFunctions.end() ? nullptr : it->second;
+  }
+  IDebugFileConstVariable* FindConst(const char* name) override {
+    auto it = m_debugConsts.find(name);
+    return it == m_debugConsts.end() ? nullptr : it->second;
+  }
   void SetVersion(int32_t version) override { m_gameVersion = version; }
   int32_t GetVersion() override { return m_gameVersion; }
   // ISetCallback: the list takes over the caller's reference.
@@ -68,6 +77,9 @@ class FakeMainSystem : public IMainSystem,
   bool m_initEnginesResult = true;
   bool m_debugMode = false;
   int m_debugFunctionCount = 0;
+  // Debug records by name (not owned).
+  std::map<std::string, IDebugFileFunction*> m_debugFunctions;
+  std::map<std::string, IDebugFileConstVariable*> m_debugConsts;
   std::atomic<uint32_t> m_time{0};
   bool m_windowActive = true;
   IVM* m_vm = nullptr;  // answered for the VM's GUID (not owned)
