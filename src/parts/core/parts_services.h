@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class IZPKFactory;
 
@@ -33,14 +34,23 @@ class CArchiveBinding {
   // Gives the archive factory back.
   void Release();
 
+  // The archive named after the program file (the ini's CodeName without its extension, then the
+  // suffix: "code.zub" and "Pact.zpk" give "codePact.zpk") joins the set when the base folder
+  // holds it as a file; nothing otherwise. False when it exists and cannot be loaded.
+  bool LoadGameArchive(int32_t set, std::string_view suffix);
+
   bool IsBound() const { return m_archives != nullptr; }
+  // Null while unbound; no reference added.
+  IZPKFactory* GetArchives() const { return m_archives; }
   bool IsDevelopment() const { return m_development; }
   const std::string& GetGameFolder() const { return m_gameFolder; }
+  const std::string& GetCodeName() const { return m_codeName; }
 
  private:
   IZPKFactory* m_archives = nullptr;
   bool m_development = false;
   std::string m_gameFolder;
+  std::string m_codeName;
 };
 
 }  // namespace partsengine
