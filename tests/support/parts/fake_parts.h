@@ -215,13 +215,17 @@ class CountingArchiveFactory : public IZPKFactory {
 };
 
 // The sound engine's channel sets as the parts engine sees them: every play is recorded as
-// "set:name" and answered with m_playResult.
+// "set:name" (a play from memory as "set:memory:size") and answered with m_playResult.
 class RecordingChannelSets : public ISoundChannelSets {
  public:
   bool SetOptions(int32_t, int32_t, bool) override { return true; }
   bool ReleaseChannels(int32_t) override { return true; }
   bool PlayByName(int32_t set, const char* name) override {
     m_plays.push_back(std::to_string(set) + ":" + name);
+    return m_playResult;
+  }
+  bool PlayMemory(int32_t set, const void*, int32_t size, int32_t) override {
+    m_plays.push_back(std::to_string(set) + ":memory:" + std::to_string(size));
     return m_playResult;
   }
 
