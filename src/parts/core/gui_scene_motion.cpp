@@ -30,7 +30,7 @@ void CGUIScene::AdvanceMotion() {
   const int32_t shakeY = ShakeValue(m_motionClock, m_shakeY, tables.y);
   const int32_t shakeX = ShakeValue(m_motionClock, m_shakeX, tables.x);
   WriteScreenOffset(shakeX, shakeY);
-  m_motionSounds.Fire(m_motionClock, m_soundManager);
+  m_motionSounds.Fire(m_motionClock);
 }
 
 void CGUIScene::BeginMotion() {
