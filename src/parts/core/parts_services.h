@@ -28,23 +28,24 @@ class CArchiveBinding {
   CArchiveBinding(const CArchiveBinding&) = delete;
   CArchiveBinding& operator=(const CArchiveBinding&) = delete;
 
+  // The archive named after the program file (the ini's CodeName without its extension, then the
+  // suffix: "code.zub" and "Pact.zpk" give "codePact.zpk") joins the set when the base folder
+  // holds it as a file; nothing otherwise. False when it exists and cannot be loaded.
+  bool LoadGameArchive(int32_t set, std::string_view suffix);
+  // The ini's CodeName as bound.
+  const std::string& GetCodeName() const { return m_codeName; }
+
   // Releases first; false, with nothing bound, when the main system, the archive factory or the
   // ini is missing.
   bool Bind();
   // Gives the archive factory back.
   void Release();
 
-  // The archive named after the program file (the ini's CodeName without its extension, then the
-  // suffix: "code.zub" and "Pact.zpk" give "codePact.zpk") joins the set when the base folder
-  // holds it as a file; nothing otherwise. False when it exists and cannot be loaded.
-  bool LoadGameArchive(int32_t set, std::string_view suffix);
-
   bool IsBound() const { return m_archives != nullptr; }
-  // Null while unbound; no reference added.
+  // No reference added; null when not bound.
   IZPKFactory* GetArchives() const { return m_archives; }
   bool IsDevelopment() const { return m_development; }
   const std::string& GetGameFolder() const { return m_gameFolder; }
-  const std::string& GetCodeName() const { return m_codeName; }
 
  private:
   IZPKFactory* m_archives = nullptr;
