@@ -19,6 +19,7 @@
 #include "platform/codepage.h"
 #include "support/ex_writer.h"
 #include "support/parts/fake_parts.h"
+#include "support/parts/plain_part_writer.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ TEST(PlainPartRecord, NewObjectWritesFourCGSlotsAndReadsThemBack) {
   const std::vector<uint8_t> image = kinds.Image(parts);
   EXPECT_EQ(image.size(), 105u);
   EXPECT_EQ(image, NewObjectImage());
+  EXPECT_EQ(image, omrtest::WritePlainPartImage(omrtest::NewPlainPartImage()));
 
   CLLParts back(&kinds.m_factory);
   back.SetSpriteType(CLLParts::kHitAreaSprite, 0);
