@@ -142,6 +142,21 @@ TEST(PartsController, DraggedPartOverItKeepsItsStateUntilDragLeave) {
   EXPECT_EQ(world.Take(), (Lines{"dragleave 2 1", "leave 2 10 20"}));
 }
 
+// Without a dragged controller no drag event names a part, but the hover still runs; a leave
+// without a valid cursor reports (0, 0).
+TEST(PartsController, DragHoverWithoutADraggedPartAndLeaveWithoutACursor) {
+  ControllerWorld world;
+  CPartsController& target = world.Part(2);
+  world.m_input.MoveTo(10, 20);
+  target.OnDragOver(nullptr, 10, 20);
+  target.OnDragOver(nullptr, 11, 20);
+  EXPECT_EQ(world.State(2), 2);
+  world.m_input.m_valid = false;
+  target.OnDragLeave(nullptr);
+  EXPECT_EQ(world.State(2), 1);
+  EXPECT_EQ(world.Take(), (Lines{"enter 2 10 20", "move 2 10 20", "leave 2 0 0", "play 3:se_on"}));
+}
+
 TEST(PartsController, HitNeedsAVisiblePartAboveAlphaZero) {
   ControllerWorld world;
   CPartsController& part = world.Part(1);
