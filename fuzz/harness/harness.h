@@ -140,15 +140,18 @@ std::vector<uint8_t> StoreFileOf(const uint8_t* data, size_t size);
 // of that length, then the unpacked image, which is read against that program (key "k").
 std::vector<uint8_t> VMStateInput(const std::vector<uint8_t>& program,
                                   const std::vector<uint8_t>& image);
-// Parts: the low three bits of the first byte pick the reader (PartsReader; 4 to 7 are the GUI
-// message list too), the rest of it is the image version given to the readers that take one;
-// the rest of the input is the record.
+// Parts: the low three bits of the first byte pick the reader (PartsReader; 7 is the GUI message
+// list too), the rest of it is the image version given to the readers that take one; the rest of
+// the input is the record: for the plain part's EX reader, a define-data image (text or binary)
+// whose tree "P" is read.
 enum class PartsReader : uint8_t {
   kModel = 0,
   kIntFrames = 1,
   kFloatFrames = 2,
   kTextFrames = 3,
   kMessages = 4,
+  kPlainPart = 5,
+  kPlainPartEX = 6,
 };
 std::vector<uint8_t> PartsInput(PartsReader reader, uint8_t version,
                                 const std::vector<uint8_t>& record);
