@@ -42,8 +42,9 @@ int RunMoviePicture(const uint8_t* data, size_t size);
 int RunDcf(const uint8_t* data, size_t size);
 // Font packs: the input is a file, opened, then every glyph of every size of every font read.
 int RunFontPack(const uint8_t* data, size_t size);
-// One part's state or an activity image (PartsTreeInput), then the walks over the tree its
-// numbers make; a part that reads must write back to bytes that read again to the same bytes.
+// One part's state, an activity image or a ".pact" file (PartsTreeInput, PactFileInput), then the
+// walks over the tree its numbers make; a part that reads must write back to bytes that read
+// again to the same bytes.
 int RunPartsTree(const uint8_t* data, size_t size);
 // A saved parts state (PartsStateInput) loaded into an engine and run for a frame; a state that
 // loads must save to bytes that load and save again to the same bytes. CG sprites draw through
@@ -142,15 +143,18 @@ std::vector<uint8_t> StoreFileOf(const uint8_t* data, size_t size);
 // of that length, then the unpacked image, which is read against that program (key "k").
 std::vector<uint8_t> VMStateInput(const std::vector<uint8_t>& program,
                                   const std::vector<uint8_t>& image);
-// Parts: the low three bits of the first byte pick the reader (PartsReader; 4 to 7 are the GUI
-// message list too), the rest of it is the image version given to the readers that take one;
-// the rest of the input is the record.
+// Parts: the low three bits of the first byte pick the reader (PartsReader; 7 is the GUI message
+// list too), the rest of it is the image version given to the readers that take one; the rest of
+// the input is the record: for the plain part's EX reader, a define-data image (text or binary)
+// whose tree "P" is read.
 enum class PartsReader : uint8_t {
   kModel = 0,
   kIntFrames = 1,
   kFloatFrames = 2,
   kTextFrames = 3,
   kMessages = 4,
+  kPlainPart = 5,
+  kPlainPartEX = 6,
 };
 std::vector<uint8_t> PartsInput(PartsReader reader, uint8_t version,
                                 const std::vector<uint8_t>& record);
@@ -170,11 +174,13 @@ std::vector<uint8_t> DcfWholeInput(const std::vector<uint8_t>& file);
 // The DCF file the harness reads for an input; empty for an input too short to hold one.
 std::vector<uint8_t> DcfFileOf(const uint8_t* data, size_t size);
 // Parts tree: the first byte is version << 2, 2 to keep a part's links, 1 for an activity image
-// (else one part's state); the rest is the image.
+// (else one part's state); the rest is the image. 3 (both bits): the rest is a ".pact" file of
+// either form, loaded into a scene's activity list.
 // Parts state: first byte 0, the script int array's bytes; 1, an unpacked image the harness packs.
 std::vector<uint8_t> PartsStateInput(bool packedByHarness, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> PartsTreeInput(bool activity, bool keepLinks, uint8_t version,
                                     const std::vector<uint8_t>& image);
+std::vector<uint8_t> PactFileInput(const std::vector<uint8_t>& file);
 // VM run: first byte even, the rest are the choices the harness builds a program from (run on
 // the decoded loop and on the byte loop alone, which must agree): bit 1 clear, frame by frame,
 // compared after every frame; set, one whole run of the run loop under a budget of message

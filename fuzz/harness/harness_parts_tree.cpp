@@ -2,7 +2,8 @@
 // state; bit 1: keep links for a part) and its parts version (the byte >> 2); the rest is the
 // image. Parent and child numbers in these images are outside input, so every read is followed
 // by the walks over the tree (update, drawing state, relink, release). A part that reads must
-// write back to bytes that read again to the same bytes.
+// write back to bytes that read again to the same bytes. A ".pact" file goes through a scene's
+// activity list over an activity engine that hands out the input as the file.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,7 @@
 #include "parts/core/activity.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_component_list.h"
+#include "parts/core/gui_scene.h"
 #include "parts/core/ll_parts.h"
 
 namespace omrfuzz {
@@ -84,7 +86,40 @@ void RunActivity(const uint8_t* data, size_t size, int32_t version) {
   activity.ReleaseParts(&list, tags);
 }
 
+// Every name finds the input; a write only counts.
+class InputActivityEngine : public partsengine::CActivityEngine {
+ public:
+  InputActivityEngine(const uint8_t* data, size_t size) : m_file(data, data + size) {}
+  bool ReadFile(const std::string&, std::vector<uint8_t>& bytes) override {
+    bytes = m_file;
+    return true;
+  }
+  bool FileExists(const std::string&) override { return true; }
+  bool WriteFile(const std::string&, const std::string&) override { return true; }
+
+ private:
+  std::vector<uint8_t> m_file;
+};
+
+void RunPactFile(const uint8_t* data, size_t size) {
+  partsengine::CLLPartsFactory factory;
+  InputActivityEngine activities(data, size);
+  partsengine::CGUIScene scene(&activities, nullptr, &factory);
+  partsengine::CActivityDataList& list = scene.GetActivities();
+  if (!list.LoadFile("a", "a", scene)) return;
+  Walk(scene.GetStack().GetList());
+  list.Save("a", "a", scene);
+  std::vector<int32_t> tags;
+  list.Remove("a", scene, tags);
+}
+
 }  // namespace
+
+std::vector<uint8_t> PactFileInput(const std::vector<uint8_t>& file) {
+  std::vector<uint8_t> input{3};
+  input.insert(input.end(), file.begin(), file.end());
+  return input;
+}
 
 std::vector<uint8_t> PartsTreeInput(bool activity, bool keepLinks, uint8_t version,
                                     const std::vector<uint8_t>& image) {
@@ -97,7 +132,9 @@ int RunPartsTree(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   QuietBoxes boxes;  // a refused cycle shows a box
   const int32_t version = data[0] >> 2;
-  if (data[0] & 1)
+  if ((data[0] & 3) == 3)
+    RunPactFile(data + 1, size - 1);
+  else if (data[0] & 1)
     RunActivity(data + 1, size - 1, version);
   else
     RunPart(data + 1, size - 1, version, (data[0] & 2) != 0);

@@ -1,14 +1,18 @@
 // Seeds of the parts target: records written by the readers' own writers (a default and a
-// busy parts model, key-frame lists of each value type with a pushed list) and a GUI message
-// list image holding every argument type, each under the versions its reader knows.
+// busy parts model, key-frame lists of each value type with a pushed list), a GUI message list
+// image holding every argument type, each under the versions its reader knows, and plain-part
+// images and EX definitions.
 #include <string>
 #include <vector>
 
 #include "harness/harness.h"
 #include "parts/core/gui_model.h"
 #include "parts/core/motion_data_list.h"
+#include "platform/codepage.h"
 #include "platform/file_image.h"
 #include "seeds/seed_folder.h"
+#include "support/ex_writer.h"
+#include "support/parts/plain_part_writer.h"
 
 namespace omrfuzz {
 
@@ -34,6 +38,43 @@ std::vector<uint8_t> FrameList(T a, T b, T c) {
   list.Add(CMotionKeyFrame<T>(b, c, CMotionTiming("p%02d", 50, 250, "ease")));
   list.Add(CMotionKeyFrame<T>(c, a, CMotionTiming(250, 300, "")));
   return Record(list);
+}
+
+void AddPlainPartSeeds(SeedFolder& seeds) {
+  using omrtest::PlainPartImage;
+  seeds.Add("plain-new", PartsInput(PartsReader::kPlainPart, 7,
+                                    omrtest::WritePlainPartImage(omrtest::NewPlainPartImage())));
+  PlainPartImage mixed;
+  mixed.clip = 0;
+  mixed.slots = {{11, omrtest::CGSpriteRecord("cg01", 2, {1, 2, 30, 40})},
+                 {17, omrtest::HitAreaRecord(true, {0, 0, 10, 0, 0, 10, 10, 10}, {1, 1, 5, 5})},
+                 {11, omrtest::CGSpriteRecord("")}};
+  seeds.Add("plain-mixed",
+            PartsInput(PartsReader::kPlainPart, 7, omrtest::WritePlainPartImage(mixed)));
+  PlainPartImage unknownKind;
+  unknownKind.slots = {{20, {}}, {99, omrtest::CGSpriteRecord("x")}};
+  seeds.Add("plain-kinds",
+            PartsInput(PartsReader::kPlainPart, 6, omrtest::WritePlainPartImage(unknownKind)));
+
+  using omrtest::ExBranch;
+  using omrtest::ExInt;
+  using omrtest::ExLeaf;
+  using platform::Sys;
+  auto state = [](const char* name, int32_t type, const char* cg) {
+    return ExBranch(
+        Sys(name),
+        {ExLeaf(Sys("パーツタイプ"), ExInt(type)), ExLeaf(Sys("ＣＧ名"), omrtest::ExString(cg)),
+         ExLeaf(Sys("サーフェイスエリア"),
+                omrtest::ExArray({ExInt(1), ExInt(2), ExInt(3), ExInt(4)}))});
+  };
+  seeds.Add(
+      "plain-ex",
+      PartsInput(PartsReader::kPlainPartEX, 0,
+                 omrtest::WriteExBinary(
+                     {{"P", omrtest::ExTree(ExBranch(
+                                "P", {ExLeaf(Sys("クリップ許可"), ExInt(1)),
+                                      state("通常状態", 11, "a"), state("オンカーソル状態", 17, ""),
+                                      state("キーダウン状態", 11, "")}))}})));
 }
 
 }  // namespace
@@ -73,6 +114,7 @@ bool WritePartsSeeds(const std::filesystem::path& root) {
   for (uint8_t version : {5, 6})
     seeds.Add("messages-v" + std::to_string(version),
               PartsInput(PartsReader::kMessages, version, messages.GetImage()));
+  AddPlainPartSeeds(seeds);
   return !seeds.Failed();
 }
 

@@ -1,5 +1,6 @@
-// Seeds of the parts_state target: a fresh scene, and a scene with pushed controllers, parts in
-// a tree, key frames, messages and an alpha clipper; each as the script array and unpacked.
+// Seeds of the parts_state target: a fresh scene, a scene with pushed controllers, parts in a
+// tree, key frames, messages and an alpha clipper, and the same with a running scene motion, a
+// pushed motion state and activity names; each as the script array and unpacked.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -96,6 +97,22 @@ bool WritePartsStateSeeds(const std::filesystem::path& root) {
   scene.GetMessageList().OnCursorEnter(b, 3, 4);
   engine.Frame(16, false, false);
   AddBoth(seeds, "layers", engine);
+  // A running scene motion with shakes and timed sounds, a second motion state pushed over it,
+  // and activity names.
+  scene.AddShake(10, 4, 0, 1000);
+  scene.AddMotionSound("se_a", 100);
+  scene.AddMotionSound("se_b", 700);
+  scene.BeginMotion();
+  scene.SetMotionStep(250, false);
+  engine.Frame(16, false, false);
+  scene.PushPopState(true);
+  scene.AddShake(3, 3, 0, 500);
+  scene.AddMotionSound("se_c", 200);
+  scene.BeginMotion();
+  engine.Frame(16, false, false);
+  scene.GetActivities().Create("menu");
+  scene.GetActivities().Create("sub");
+  AddBoth(seeds, "motion-stack", engine);
   return WriteCGSpriteSeeds(seeds) && !seeds.Failed();
 }
 

@@ -1,10 +1,12 @@
 // Seeds of the parts_tree target: one part's state (plain, with a parent/child cycle in its own
 // numbers) and activity images written by the test-support writer: a small tree with links,
-// intents and end keys, and a version-1 image with the old link block.
+// intents and end keys, and a version-1 image with the old link block; the same as ".pact" files
+// of both forms.
 #include <string>
 #include <vector>
 
 #include "harness/harness.h"
+#include "parts/core/activity.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_component_list.h"
 #include "parts/core/ll_parts.h"
@@ -64,6 +66,20 @@ bool WritePartsTreeSeeds(const std::filesystem::path& root) {
   old.version = 1;
   old.oldLinks = omrtest::WriteOldLinkBlock({{"x", {1, 1}}});
   seeds.Add("activity-v1", PartsTreeInput(true, false, 6, omrtest::WriteActivityImage(old)));
+  seeds.Add("pact-packed", PactFileInput(omrtest::WritePackedActivity(6, tree)));
+  seeds.Add("pact-packed-v1", PactFileInput(omrtest::WritePackedActivity(6, old)));
+  // The EX form: the text the activity writes of itself.
+  {
+    partsengine::CLLPartsFactory factory;
+    partsengine::CGUIComponentList list(nullptr, &factory);
+    const std::vector<uint8_t> image = omrtest::WriteActivityImage(tree);
+    fileimage::CFileImageAnalyser in(image.data(), image.size());
+    partsengine::CActivityData activity;
+    std::string text;
+    if (!activity.ReadBinary(6, in, &list) || !activity.WriteText(text, &list))
+      seeds.Fail("pact-text: the activity does not read or write");
+    seeds.Add("pact-text", PactFileInput(std::vector<uint8_t>(text.begin(), text.end())));
+  }
   return !seeds.Failed();
 }
 

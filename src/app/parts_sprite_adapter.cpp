@@ -86,6 +86,10 @@ bool CTarvolinSpriteWrapper::SaveSpriteCG(int32_t number, const std::string& fil
   return tarvolin::SaveSpriteCG(number, fileName);
 }
 
+bool CTarvolinSpriteWrapper::CaptureScreenToSprite(int32_t number) {
+  return tarvolin::CaptureScreenToSprite(number);
+}
+
 int32_t CTarvolinSpriteWrapper::GetTextWidth(const std::string& text) {
   int32_t width = 0;
   return tarvolin::MeasureTextWidth(text, &width) ? width : 0;

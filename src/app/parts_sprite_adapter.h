@@ -25,6 +25,7 @@ class CTarvolinSpriteWrapper : public IPartsSpriteEngine {
   bool SetSpriteSurface(int32_t number, ISurface* surface) override;
   bool DeleteSprite(int32_t number) override;
   bool SaveSpriteCG(int32_t number, const std::string& fileName) override;
+  bool CaptureScreenToSprite(int32_t number) override;
   int32_t GetTextWidth(const std::string& text) override;
   bool GetCGSize(const std::string& name, int32_t& width, int32_t& height) override;
   bool ExistsCG(const std::string& name) override;

@@ -1,7 +1,8 @@
 // The parts engine seen running in-process on the headless GL window, every component made by
 // its descriptor: two parts with generated CGs, one over the other, reach the sprite engine's
 // captured screen in draw order with the drawn alpha; a scripted click on the upper one queues
-// its click; a saved state loaded again redraws the same screen.
+// its click; a saved state loaded again redraws the same screen; a part with a look and a sound
+// per state shows and plays them as the cursor comes on and clicks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,11 +20,14 @@
 #include "platform/host/host_services.h"
 #include "platform/path_resolver.h"
 #include "run_game_util.h"
+#include "sound/nemb_sound_engine.h"
 #include "sprite/tesk_engine.h"
 #include "support/cg_fixtures.h"
 #include "support/message_capture.h"
 #include "support/parts/int_array.h"
 #include "support/parts/scripted_input.h"
+#include "support/recording_audio_device.h"
+#include "support/sound_writer.h"
 #include "support/zpk_writer.h"
 
 namespace {
@@ -54,7 +58,15 @@ class PartsRunTest : public ::testing::Test {
       for (int32_t x = 0; x < 100; ++x)
         half.insert(half.end(), {uint8_t(x < 50 ? 255 : 0), 0, 0, uint8_t(x < 50 ? 255 : 0)});
     archive.Add("pt01.qnt", omrtest::Qnt(100, 50, half));
+    archive.Add("st1.qnt", Plain(40, 40, 200, 0, 0));
+    archive.Add("st2.qnt", Plain(40, 40, 0, 200, 0));
+    archive.Add("st3.qnt", Plain(40, 40, 0, 0, 200));
     ASSERT_TRUE(archive.Save(m_game.Path() / "codeCG.zpk"));
+    omrtest::ZpkWriter sounds;
+    for (const char* name : {"se_on.wav", "se_click.wav"})
+      sounds.Add(name, omrtest::MakeWav(omrtest::WavSpec().Pcm(
+                           omrtest::PcmBytes(omrtest::SinePcm(2, 44100, 44100, 440.0)))));
+    ASSERT_TRUE(sounds.Save(m_game.Path() / "codeSound.zpk"));
     omrtest::ProgramWriter w;
     omrtest::EndMainWithExit(w, omrtest::BeginMainFunction(w));
     ASSERT_TRUE(m_game.WriteProgram(w));
@@ -62,6 +74,8 @@ class PartsRunTest : public ::testing::Test {
     m_oldBase = filesystem::GetProcessBaseFolder();
     filesystem::SetProcessBaseFolder(platform::HostToGamePath(m_game.Path().string()));
     m_host = platform::CreateSDLHostServices();
+    // Sound goes to a device that renders only when asked.
+    m_host->audio = std::make_unique<omrtest::RecordingAudioDevice>();
     m_scope = std::make_unique<platform::ScopedProcessHostServices>(*m_host);
     m_system = std::make_unique<halm0::CMainSystem>();
     m_system->MainWindow().UseHost(m_host.get());
@@ -218,6 +232,70 @@ TEST_F(PartsRunTest, PlacedScaledAndTurnedPartsDrawTheirOpaqueHalf) {
     EXPECT_TRUE(Near(got, p.expected))
         << p.x << ", " << p.y << ": " << got.r << " " << got.g << " " << got.b;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// One clickable part with a red, a green and a blue look for states 1 to 3 and sounds for states
+// 2 and 3: the cursor comes onto it and clicks. The screen shows each state in turn, set 3 plays
+// the on-cursor sound, then the click sound, and the part's messages arrive in order.
+TEST_F(PartsRunTest, APartShowsAndSoundsEachStateOfAClick) {
+  auto& scene = m_engine->GetMainScene();
+  auto* part = scene.GetStack().GetList().Get(1);
+  part->GetModel().m_x = 10, part->GetModel().m_y = 10;
+  part->GetModel().m_clickAllowed = true;
+  part->GetModel().m_soundNames[2] = "se_on";
+  part->GetModel().m_soundNames[3] = "se_click";
+  for (int32_t state = 1; state <= 3; ++state) {
+    const std::string cg = "st" + std::to_string(state);
+    auto* sprite = dynamic_cast<partsengine::ISpriteCG*>(part->GetLLParts()->GetSprite(state));
+    ASSERT_TRUE(sprite && sprite->LoadCG(cg, 0)) << cg;
+  }
+  scene.SetInputEnabled(true);
+  m_input->m_valid = false;
+  Frames(10);  // fade in
+  auto shown = [&] {
+    const Rgb pixel = Capture()[size_t(30 * 96 + 30)];
+    return pixel.r > 100 ? 1 : pixel.g > 100 ? 2 : pixel.b > 100 ? 3 : 0;
+  };
+  auto setThree = [] {
+    std::vector<SoundChannelInfo> rows;
+    nemb::GetEngine()->Sound()->HighLevel().GetChannelInfo(rows);
+    std::vector<std::string> names;
+    for (const SoundChannelInfo& row : rows)
+      if (row.kind == 0 && row.number == 3) names.push_back(row.name);
+    return names;
+  };
+  std::vector<int32_t> states{shown()};
+  m_input->m_valid = true;
+  m_input->MoveTo(30, 30);
+  Frames(1);
+  states.push_back(shown());
+  EXPECT_EQ(setThree(), std::vector<std::string>{"se_on"});
+  m_input->Press(1);
+  Frames(1);
+  states.push_back(shown());
+  m_input->Lift(1);
+  Frames(1);
+  states.push_back(shown());
+  EXPECT_EQ(states, (std::vector<int32_t>{1, 2, 3, 2}));
+  // The set may have reused the on-cursor sound's channel by now.
+  const std::vector<std::string> after = setThree();
+  EXPECT_NE(std::find(after.begin(), after.end(), "se_click"), after.end());
+
+  // Enter, key down, button and key up among the part's other messages (over, move, held...).
+  std::vector<std::string> messages;
+  for (const auto& message : scene.GetMessageList().GetMainQueue()) {
+    const int32_t kind = message->GetKind();
+    if (message->GetSender() != 1 || (kind != 1 && kind != 14 && kind != 5 && kind != 17)) continue;
+    std::string text = std::to_string(message->GetKind());
+    for (int32_t i = 0; i < message->GetArgCount(); ++i)
+      text += " " + std::to_string(message->GetArgInt(i));
+    messages.push_back(text);
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{"1 30 30", "14 1", "5 30 30 1", "17 1"}));
 }
 
 }  // namespace

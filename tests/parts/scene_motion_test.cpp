@@ -8,6 +8,7 @@
 
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_engine.h"
+#include "parts/core/motion_sound_list.h"
 #include "parts/core/parts_component.h"
 #include "support/parts/fake_parts.h"
 #include "support/parts/fake_sprite_engine.h"
@@ -42,6 +43,51 @@ struct MotionWorld {
   Offsets TakeOffsets() { return std::exchange(m_sprites.m_offsets, {}); }
   Plays TakePlays() { return std::exchange(m_sets.m_plays, {}); }
 };
+
+// The sound key frames of a scene as AddMotionSound makes them.
+partsengine::CMotionDataList<std::string> SoundKeys(
+    const std::vector<std::pair<std::string, int32_t>>& sounds) {
+  partsengine::CMotionDataList<std::string> keys;
+  for (const auto& [name, time] : sounds)
+    keys.Add({name, name, partsengine::CMotionTiming(time, time, std::string())});
+  return keys;
+}
+
+TEST(MotionSounds, RebuildKeepsTheSoundsAheadAndEachPlaysOnce) {
+  omrtest::FakePartsHost host;
+  omrtest::RecordingChannelSets sets;
+  host.m_soundSets = &sets;
+  partsengine::CMotionSoundList list;
+  const auto keys = SoundKeys({{"a", 0}, {"b", 500}, {"c", 800}});
+
+  list.Rebuild(500, keys);
+  ASSERT_EQ(list.GetSounds().size(), 2u);
+  EXPECT_EQ(list.GetSounds()[0]->GetName(), "b");
+  EXPECT_EQ(list.GetSounds()[1]->GetTime(), 800);
+  list.Fire(500);
+  EXPECT_EQ(std::exchange(sets.m_plays, {}), Plays{"2:b"});
+  list.Fire(600);
+  EXPECT_EQ(sets.m_plays, Plays{});
+
+  // A failed play is tried again at the next call, and only until it starts.
+  list.Build(keys);
+  sets.m_playResult = false;
+  list.Fire(0);
+  list.Fire(100);
+  sets.m_playResult = true;
+  list.Fire(200);
+  list.Fire(300);
+  EXPECT_EQ(std::exchange(sets.m_plays, {}), (Plays{"2:a", "2:a", "2:a"}));
+  EXPECT_TRUE(list.GetSounds()[0]->IsPlayed());
+  EXPECT_FALSE(list.GetSounds()[1]->IsPlayed());
+
+  // Without the sound engine nothing starts; a sound without a name has nothing to play.
+  host.m_soundSets = nullptr;
+  list.Build(SoundKeys({{"", 0}, {"d", 0}}));
+  list.Fire(0);
+  EXPECT_TRUE(list.GetSounds()[0]->IsPlayed());
+  EXPECT_FALSE(list.GetSounds()[1]->IsPlayed());
+}
 
 TEST(SceneMotion, ShakeMovesTheScreenWhileTheMotionPlaysAndStopsAtItsEnd) {
   MotionWorld world;

@@ -2,6 +2,10 @@
 // the loader held by the engine (CActivityEngine) and a scene's list of running activities
 // (CActivityDataList).
 //
+// A ".pact" file of 6 bytes or more is packed when its bytes 4 and 5 are 78 9C: u32 unpacked
+// length, then one zlib stream of an i32 parts version and the binary activity image below.
+// Anything else is EX define data (binary or text). Shorter files are refused.
+//
 // Binary activity image (after the parts version, which the caller reads):
 //   i32 activity version; i32 named-parts count n (n <= 0: none); n entries of
 //     name, child-name list, six optional link names (alpha clipper, on-cursor show, scroll x,
@@ -23,6 +27,7 @@
 #include "platform/file_image.h"
 
 class IEXReader;
+class IZPKFile;
 
 namespace partsengine {
 
@@ -34,7 +39,11 @@ class CIntentData {
   bool ReadEX(IEXReader* reader, const std::string& key);
   // u32 count, that many NUL-terminated texts, i32 method.
   bool ReadBinary(fileimage::CFileImageAnalyser& in);
+  // "遷移先 = [...]" when there are targets (each quoted and escaped, then ", "), then always
+  // "遷移方法 = N"; each line is prefix + line + "\r\n".
   void WriteText(const std::string& prefix, std::string& text) const;
+  // Backslashes doubled, then line feeds as backslash n.
+  static std::string Escape(const std::string& text);
   bool HasContent() const { return !m_targets.empty() || m_method != 0; }
 
   std::vector<std::string> m_targets;
@@ -89,18 +98,33 @@ class CActivityData {
   std::set<int32_t> m_endKeys;
 };
 
-// Holds what ".pact" files are found through; the files themselves come with their reader.
+// Finds, reads and (in development mode) writes ".pact" files. A name loses its extension and
+// must be a plain relative name; it is looked for in development mode in
+// <base>\DebugData\01_First\Activity\<name>.pact first, then as entry <name> of archive set 4
+// ("<CodeName without extension>Pact.zpk"), then in development mode in the same place under
+// 02_Last. Only 01_First is written.
 class CActivityEngine {
  public:
+  static constexpr int32_t kArchiveSet = 4;
+  // No activity file is this large; a larger loose file is refused unread.
+  static constexpr int64_t kMaxFileSize = int64_t(256) << 20;
+
   CActivityEngine() = default;
   // Gives the archive factory back.
-  ~CActivityEngine();
+  virtual ~CActivityEngine();
   CActivityEngine(const CActivityEngine&) = delete;
   CActivityEngine& operator=(const CActivityEngine&) = delete;
 
-  // Binds the archive factory, the development flag and the game folder; false, with nothing
-  // bound, when a service is missing.
+  // Binds the archive factory, the development flag and the game folder, and loads the
+  // activity archive as set 4 when it exists; false, with nothing bound, when a service is
+  // missing (a missing archive is no failure).
   bool Init();
+
+  // The file's bytes; false, with a debug line, when it is found nowhere or refused.
+  virtual bool ReadFile(const std::string& name, std::vector<uint8_t>& bytes);
+  virtual bool FileExists(const std::string& name);
+  // Development mode only: the text written whole (atomically) to the 01_First place.
+  virtual bool WriteFile(const std::string& name, const std::string& text);
 
   bool IsBound() const { return m_binding.IsBound(); }
   bool IsDevelopment() const { return m_binding.IsDevelopment(); }
@@ -108,21 +132,47 @@ class CActivityEngine {
 
  private:
   void Release();
+  IZPKFile* ArchiveSet() const;
 
   CArchiveBinding m_binding;
 };
 
+class CGUIScene;
+
+// A scene's activities by name (byte order). Each operation that makes or ends parts works on
+// the scene given, which is the main scene.
 class CActivityDataList {
  public:
-  explicit CActivityDataList(CActivityEngine* engine);
-  ~CActivityDataList();
-  CActivityData* Find(const std::string& name) const;
-  // Deletes the activity's parts, collecting their tags (-1 for a number without parts).
-  bool End(const std::string& name, std::vector<int32_t>& tags);
+  explicit CActivityDataList(CActivityEngine* engine) : m_engine(engine) {}
+  virtual ~CActivityDataList() = default;
+  CActivityDataList(const CActivityDataList&) = delete;
+  CActivityDataList& operator=(const CActivityDataList&) = delete;
+
+  bool Exists(const std::string& name) const { return m_list.count(name) != 0; }
+  // Null when absent.
+  CActivityData* Find(const std::string& name);
+  // An empty activity; false when the name is taken.
+  bool Create(const std::string& name);
+  // Deletes the activity's parts, collecting their tags (-1 for a number without a part), and
+  // the activity; false when absent.
+  bool Remove(const std::string& name, CGUIScene& scene, std::vector<int32_t>& tags);
+  // EX define-data text; false when the name is taken or the text is refused.
+  bool LoadText(const std::string& name, const std::string& text, CGUIScene& scene);
+  // A ".pact" file in either form (see the file comment); false when the name is taken, the
+  // file is found nowhere or refused. Parts made before a failure stay in the scene.
+  bool LoadFile(const std::string& name, const std::string& fileName, CGUIScene& scene);
+  // The text form through the engine's writer (development mode only); false when absent.
+  bool Save(const std::string& name, const std::string& fileName, CGUIScene& scene);
+  // The names field of the scene image: u32 count, then each name with its NUL.
+  bool WriteNames(fileimage::CFileImageMaker& out) const;
+  // Each name becomes an empty activity (replacing one of that name); others stay. A count of 0
+  // or with its top bit set reads none.
+  bool ReadNames(fileimage::CFileImageAnalyser& in);
+  int32_t GetCount() const { return int32_t(m_list.size()); }
 
  private:
   CActivityEngine* m_engine;
-  std::vector<CActivityData*> m_list;
+  std::map<std::string, CActivityData> m_list;
 };
 
 }  // namespace partsengine

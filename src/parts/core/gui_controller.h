@@ -71,6 +71,7 @@ class CGUIControllerStack : public IMakeGUIComponent {
   CGUIControllerStack& operator=(const CGUIControllerStack&) = delete;
 
   CGUIComponentList& GetList() { return m_list; }
+  const CGUIComponentList& GetList() const { return m_list; }
   CGUIController* GetDefaultController() const { return m_default; }
   size_t GetCount() const { return m_controllers.size(); }
   CGUIController* GetControllerAt(size_t index) const { return m_controllers[index]; }

@@ -1,6 +1,8 @@
 // CGUIScene: the frame of a scene and its saved record.
 #include "parts/core/gui_scene.h"
 
+#include "iface/component_registry.h"
+#include "iface/graph_engine.h"
 #include "parts/core/gui_component.h"
 
 namespace partsengine {
@@ -24,10 +26,23 @@ bool ReadInts(fileimage::CFileImageAnalyser& in, std::vector<int32_t>& values) {
   return true;
 }
 
+// Pictures only the deleted parts held are dropped before the new parts load theirs.
+void PurgeUnusedTextures() {
+  IMainSystem* mainSystem = GetMainSystem();
+  // The answer carries a reference.
+  auto engine = RefPtr<IGraphEngine>::Adopt(
+      mainSystem ? static_cast<IGraphEngine*>(mainSystem->GetInterface(kGuidGraphEngine))
+                 : nullptr);
+  if (engine) engine->PurgeUnused();
+}
+
 }  // namespace
 
 CGUIScene::CGUIScene(CActivityEngine* activities, CSoundManager* sounds, CLLPartsFactory* factory)
-    : m_stack(&m_messages, factory), m_activityEngine(activities), m_soundManager(sounds) {}
+    : m_activities(activities),
+      m_stack(&m_messages, factory),
+      m_activityEngine(activities),
+      m_soundManager(sounds) {}
 
 CGUIScene::~CGUIScene() {
   m_stack.Clear();
@@ -58,9 +73,7 @@ bool CGUIScene::SaveBinary(fileimage::CFileImageMaker& out, bool marked) {
   WriteInts(out, m_savedEnds);
   if (!m_stack.WriteBinary(out, marked)) return false;
   m_messages.WriteBinary(out);
-  out.WriteInt(static_cast<int32_t>(m_activityNames.size()));
-  for (const std::string& name : m_activityNames) out.WriteString(name);
-  return true;
+  return m_activities.WriteNames(out);
 }
 
 bool CGUIScene::LoadBinary(int32_t version, fileimage::CFileImageAnalyser& in) {
@@ -68,7 +81,7 @@ bool CGUIScene::LoadBinary(int32_t version, fileimage::CFileImageAnalyser& in) {
   m_messages.DeleteAllAndClear();
   m_savedPlaying.clear(), m_savedClocks.clear(), m_savedEnds.clear();
   m_motionPlaying = false;
-  m_activityNames.clear();
+  PurgeUnusedTextures();
   // Whatever fails below, the stack must be usable for the next frame.
   if (!in.ReadBool(m_motionPlaying) || !in.ReadInt(m_motionClock) || !in.ReadInt(m_motionEnd) ||
       !m_shakeX.ReadBinary(in) || !m_shakeY.ReadBinary(in) || !m_sounds.ReadBinary(in, version) ||
@@ -81,16 +94,20 @@ bool CGUIScene::LoadBinary(int32_t version, fileimage::CFileImageAnalyser& in) {
   if (m_motionPlaying) m_motionSounds.Rebuild(m_motionClock, m_sounds);
   if (!m_stack.ReadBinary(version, in)) return false;
   if (!m_messages.ReadBinary(version, in)) return false;
-  int32_t count = 0;
-  if (!in.ReadInt(count)) return false;
-  if (count > 0 && static_cast<uint64_t>(count) > in.GetRemaining()) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    std::string name;
-    if (!in.ReadString(name)) return false;
-    m_activityNames.push_back(std::move(name));
-  }
-  return true;
+  return m_activities.ReadNames(in);
 }
+
+const std::string& CGUIScene::GetMessageString(int32_t index) const {
+  const CGUIMessage* message = m_messages.GetFirst();
+  return message ? message->GetArgString(index) : m_emptyText;
+}
+
+int32_t CGUIScene::GetPartsTag(int32_t number) {
+  CGUIComponent* component = m_stack.GetList().FindBlock(number) ? GetComponent(number) : nullptr;
+  return component ? component->GetModel().m_tag : -1;
+}
+
+CGUIComponent* CGUIScene::GetComponent(int32_t number) { return m_stack.GetList().Get(number); }
 
 bool CGUIScene::SaveParts(int32_t number, fileimage::CFileImageMaker& out) {
   CGUIComponent* component = m_stack.GetList().Get(number);

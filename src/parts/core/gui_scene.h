@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "parts/core/activity.h"
 #include "parts/core/gui_controller.h"
 #include "parts/core/gui_message_list.h"
 #include "parts/core/motion_data_list.h"
@@ -14,7 +15,7 @@
 
 namespace partsengine {
 
-class CActivityEngine;
+class CGUIComponent;
 class CLLPartsFactory;
 class CSoundManager;
 
@@ -44,6 +45,29 @@ class CGUIScene {
   void AddMotionSound(const std::string& name, int32_t timeMs);
   int32_t GetMotionClock() const { return m_motionClock; }
   int32_t GetMotionEnd() const { return m_motionEnd; }
+  // Playing, and the clock before the end or some part's motion still running.
+  bool IsPlaying() const;
+
+  /* ===== the state stack ===== */
+  // Push puts the whole motion state aside (the scene's flag, clock, end and key frames, then
+  // every part's) and leaves the scene still and empty; pop brings the last one back, an empty
+  // stack leaving its field as it is. The timed sounds of the running motion stay either way.
+  void PushPopState(bool push);
+
+  /* ===== queries ===== */
+  // The string of argument i of the first message; the empty text when there is none.
+  const std::string& GetMessageString(int32_t index) const;
+  // The part's tag, -1 when the number's block does not exist (a missing part of an existing
+  // block is made, as every lookup makes it).
+  int32_t GetPartsTag(int32_t number);
+  // The part, made on first use; none (false) for a number of 0 or below.
+  CGUIComponent* GetComponent(int32_t number);
+  bool EnsureParts(int32_t number) { return GetComponent(number) != nullptr; }
+
+  // Writes the screen reduced to the width (at least 1; the height keeps the view's ratio, at
+  // least 1) as a picture file. False, with the error box, without the pixel operations; false
+  // without a view size, for a name with a NUL, or when nothing could be written.
+  bool SaveScreenThumbnail(const std::string& fileName, int32_t width);
 
   // The scene record; marked: only parts with the save flag carry data.
   bool SaveBinary(fileimage::CFileImageMaker& out, bool marked);
@@ -55,11 +79,13 @@ class CGUIScene {
   void SetInputEnabled(bool on) { m_stack.SetInputEnabled(on); }
 
   CGUIMessageList& GetMessageList() { return m_messages; }
+  CActivityDataList& GetActivities() { return m_activities; }
   CGUIControllerStack& GetStack() { return m_stack; }
   bool IsMotionPlaying() const { return m_motionPlaying; }
   void SetMotionStep(int32_t stepMs, bool skip) { m_motionStep = stepMs, m_motionSkip = skip; }
   CMotionDataList<int32_t>& GetShakeX() { return m_shakeX; }
   CMotionDataList<int32_t>& GetShakeY() { return m_shakeY; }
+  const CMotionDataList<std::string>& GetSoundKeys() const { return m_sounds; }
 
  private:
   static constexpr int32_t kSkipRate = 3;
@@ -77,7 +103,8 @@ class CGUIScene {
   CMotionDataList<std::string> m_sounds;
   CMotionSoundList m_motionSounds;
   CGUIMessageList m_messages;
-  std::vector<std::string> m_activityNames;  // activities come with their loader
+  const std::string m_emptyText;
+  CActivityDataList m_activities;
   CGUIControllerStack m_stack;
   CActivityEngine* m_activityEngine;
   CSoundManager* m_soundManager;

@@ -3,6 +3,7 @@
 #include "data/ex_reader_interface.h"
 #include "parts/core/activity.h"
 #include "parts/core/activity_records.h"
+#include "parts/sprites/sprite_dump.h"
 #include "platform/codepage.h"
 #include "platform/format_string.h"
 
@@ -23,6 +24,8 @@ bool CIntentData::ReadEX(IEXReader* reader, const std::string& key) {
   return true;
 }
 
+std::string CIntentData::Escape(const std::string& text) { return EscapeDumpString(text); }
+
 bool CIntentData::ReadBinary(fileimage::CFileImageAnalyser& in) {
   return ReadStringList(in, m_targets) && in.ReadInt(m_method);
 }
@@ -30,7 +33,7 @@ bool CIntentData::ReadBinary(fileimage::CFileImageAnalyser& in) {
 void CIntentData::WriteText(const std::string& prefix, std::string& text) const {
   if (!m_targets.empty()) {
     std::string list;
-    for (const std::string& target : m_targets) list += QuoteName(target) + ", ";
+    for (const std::string& target : m_targets) list += "\"" + Escape(target) + "\", ";
     text += prefix + Sys("遷移先 = [") + list + "]\r\n";
   }
   text += prefix + FormatString(Sys("遷移方法 = %d"), m_method) + "\r\n";

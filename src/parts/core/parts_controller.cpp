@@ -7,7 +7,6 @@
 #include "parts/core/gui_view.h"
 #include "parts/core/ll_parts.h"
 #include "parts/core/parts_input.h"
-#include "parts/sprites/engine_objects.h"
 
 namespace partsengine {
 
@@ -36,12 +35,9 @@ void CPartsController::SetViewState(int32_t state) {
   if (CGUIView* view = m_component ? m_component->GetView() : nullptr) view->SetState(state);
 }
 
+// The part's own sound object, made from the name its view passed on.
 void CPartsController::PlayStateSound(int32_t state) {
-  if (!m_component) return;
-  const std::string name = m_component->GetSoundName(state);
-  CLLPartsFactory* factory = m_component->GetFactory();
-  if (!name.empty() && factory && factory->m_soundManager)
-    factory->m_soundManager->Play(CSoundManager::kPartsSet, name);
+  if (CLLParts* parts = m_component ? m_component->GetLLParts() : nullptr) parts->PlaySound(state);
 }
 
 bool CPartsController::HitTest(bool messageWindowShown, int32_t x, int32_t y) {
@@ -78,7 +74,7 @@ void CPartsController::OnCursorOff() {
   if (m_dropHover) return;
   if (m_cursorOn) {
     int32_t x = 0, y = 0;
-    CursorPosition(x, y);
+    if (!CursorPosition(x, y)) x = y = 0;
     m_subject.NotifyCursorLeave(x, y, nullptr);
   }
   SetViewState(1);
@@ -93,17 +89,20 @@ void CPartsController::OnDrag(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 }
 
 void CPartsController::OnDragOver(CPartsController* dragged, int32_t x, int32_t y) {
-  const int32_t number = dragged ? dragged->GetPartsNumber() : 0;
-  if (!m_dropHover)
-    m_subject.NotifyDragEnter(number, nullptr);
-  else
-    m_subject.NotifyDragOver(number, x, y, nullptr);
+  // Without a dragged part there is nobody to name: only the hover runs.
+  if (dragged) {
+    const int32_t number = dragged->GetPartsNumber();
+    if (!m_dropHover)
+      m_subject.NotifyDragEnter(number, nullptr);
+    else
+      m_subject.NotifyDragOver(number, x, y, nullptr);
+  }
   m_dropHover = true;
   OnCursorOn();
 }
 
 void CPartsController::OnDragLeave(CPartsController* dragged) {
-  if (m_dropHover) m_subject.NotifyDragLeave(dragged ? dragged->GetPartsNumber() : 0, nullptr);
+  if (m_dropHover && dragged) m_subject.NotifyDragLeave(dragged->GetPartsNumber(), nullptr);
   m_dropHover = false;
   OnCursorOff();
 }

@@ -8,6 +8,7 @@
 #include "iface/main_window.h"
 #include "platform/debug_output.h"
 #include "platform/file_path.h"
+#include "platform/text_util.h"
 #include "vm/vm_interface.h"
 
 namespace partsengine {
@@ -55,7 +56,16 @@ bool CArchiveBinding::Bind() {
   m_archives = archives;
   m_development = debugMode && debugMode->IsDebugMode();
   m_gameFolder = filesystem::GetProcessBaseFolder();
+  const char* codeName = ini->GetCodeName();
+  m_codeName = codeName ? codeName : "";
   return true;
+}
+
+bool CArchiveBinding::LoadGameArchive(int32_t set, std::string_view suffix) {
+  if (!m_archives) return false;
+  const std::string name = PathRemoveExtension(m_codeName) + std::string(suffix);
+  if (!m_archives->IsExist(name.c_str())) return true;
+  return m_archives->Load(set, name.c_str());
 }
 
 void CArchiveBinding::Release() {

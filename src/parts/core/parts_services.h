@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class IZPKFactory;
 
@@ -27,6 +28,13 @@ class CArchiveBinding {
   CArchiveBinding(const CArchiveBinding&) = delete;
   CArchiveBinding& operator=(const CArchiveBinding&) = delete;
 
+  // The archive named after the program file (the ini's CodeName without its extension, then the
+  // suffix: "code.zub" and "Pact.zpk" give "codePact.zpk") joins the set when the base folder
+  // holds it as a file; nothing otherwise. False when it exists and cannot be loaded.
+  bool LoadGameArchive(int32_t set, std::string_view suffix);
+  // The ini's CodeName as bound.
+  const std::string& GetCodeName() const { return m_codeName; }
+
   // Releases first; false, with nothing bound, when the main system, the archive factory or the
   // ini is missing.
   bool Bind();
@@ -34,6 +42,8 @@ class CArchiveBinding {
   void Release();
 
   bool IsBound() const { return m_archives != nullptr; }
+  // No reference added; null when not bound.
+  IZPKFactory* GetArchives() const { return m_archives; }
   bool IsDevelopment() const { return m_development; }
   const std::string& GetGameFolder() const { return m_gameFolder; }
 
@@ -41,6 +51,7 @@ class CArchiveBinding {
   IZPKFactory* m_archives = nullptr;
   bool m_development = false;
   std::string m_gameFolder;
+  std::string m_codeName;
 };
 
 }  // namespace partsengine

@@ -58,6 +58,8 @@ class IPartsSpriteEngine {
   virtual bool DeleteSprite(int32_t number) = 0;
   // Writes the number's surface as a picture file; true only when written.
   virtual bool SaveSpriteCG(int32_t number, const std::string& fileName) = 0;
+  // Draws the current screen into the number's surface; false without one.
+  virtual bool CaptureScreenToSprite(int32_t number) = 0;
   // Pixels the text takes in the current text property.
   virtual int32_t GetTextWidth(const std::string& text) = 0;
   // The CG's size; false (outputs untouched) when no such CG exists.

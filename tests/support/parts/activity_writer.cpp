@@ -1,6 +1,10 @@
 // Binary activity images for tests and fuzz seeds.
 #include "support/parts/activity_writer.h"
 
+#include <zlib.h>
+
+#include <cstring>
+
 #include "platform/file_image.h"
 
 namespace omrtest {
@@ -39,6 +43,22 @@ std::vector<uint8_t> WriteActivityImage(const ActivityImage& image) {
   out.WriteUInt(uint32_t(image.endKeys.size()));
   for (int32_t key : image.endKeys) out.WriteInt(key);
   return out.GetImage();
+}
+
+std::vector<uint8_t> WritePackedActivity(int32_t partsVersion, const ActivityImage& image,
+                                         std::optional<uint32_t> statedLength) {
+  fileimage::CFileImageMaker body;
+  body.WriteInt(partsVersion);
+  const std::vector<uint8_t> activity = WriteActivityImage(image);
+  body.WriteBytes(activity.data(), int64_t(activity.size()));
+  const std::vector<uint8_t>& raw = body.GetImage();
+  uLongf packedSize = compressBound(uLong(raw.size()));
+  std::vector<uint8_t> file(4 + packedSize);
+  compress2(file.data() + 4, &packedSize, raw.data(), uLong(raw.size()), Z_DEFAULT_COMPRESSION);
+  file.resize(4 + packedSize);
+  const uint32_t length = statedLength.value_or(uint32_t(raw.size()));  // little-endian
+  std::memcpy(file.data(), &length, 4);
+  return file;
 }
 
 std::vector<uint8_t> WriteOldLinkBlock(

@@ -36,6 +36,11 @@ struct ActivityImage {
 };
 
 std::vector<uint8_t> WriteActivityImage(const ActivityImage& image);
+
+// A packed ".pact" file: u32 unpacked length (default: the real one), then the zlib stream (at
+// the default level, so bytes 4 and 5 are 78 9C) of the i32 parts version and the image.
+std::vector<uint8_t> WritePackedActivity(int32_t partsVersion, const ActivityImage& image,
+                                         std::optional<uint32_t> statedLength = {});
 // The old link block: per entry a text, `groups` four-byte groups and `pairs` text pairs.
 std::vector<uint8_t> WriteOldLinkBlock(
     const std::vector<std::pair<std::string, std::pair<int, int>>>& entries);

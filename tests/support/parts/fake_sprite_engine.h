@@ -123,6 +123,16 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
     Sprite* s = Find(number);
     if (!s || !s->surface) return false;
     m_saved.push_back(fileName);
+    m_savedSizes.push_back({s->width, s->height});
+    return m_saveWorks;
+  }
+  // The screen as one colour (m_screenColour, RGB) over the whole surface.
+  bool CaptureScreenToSprite(int32_t number) override {
+    Sprite* s = Find(number);
+    if (!s || !s->surface) return false;
+    ++m_captures;
+    m_graph.FillPixel(s->surface, 0, 0, s->width, s->height, m_screenColour[0], m_screenColour[1],
+                      m_screenColour[2]);
     return true;
   }
   int32_t GetTextWidth(const std::string& text) override { return int32_t(text.size()) * 8; }
@@ -233,6 +243,10 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
   // Every screen offset written, in order.
   std::vector<std::pair<int32_t, int32_t>> m_offsets;
   std::vector<std::string> m_saved;
+  std::vector<std::pair<int32_t, int32_t>> m_savedSizes;  // width, height of each save
+  bool m_saveWorks = true;
+  int32_t m_captures = 0;
+  int32_t m_screenColour[3] = {0, 0, 0};
   int32_t m_existsQueries = 0;
   ISurfaceFactory* m_factory;  // one reference
   graph::CGraph m_graph;

@@ -1,0 +1,115 @@
+// CActivityDataList: a scene's activities by name, made empty, from define-data text or from
+// ".pact" files in either form, saved as text, and named in the scene image.
+#include <cstring>
+#include <memory>
+
+#include "parts/core/activity.h"
+#include "parts/core/gui_scene.h"
+#include "platform/compression.h"
+
+namespace partsengine {
+
+namespace {
+
+// Shorter files are neither form.
+constexpr size_t kMinFileSize = 6;
+// zlib cannot expand data by more than about 1032 to 1; a stated length beyond that, or beyond
+// any activity, cannot be honest and is refused before anything is reserved.
+constexpr uint64_t kMaxInflateRatio = 1032;
+
+bool IsPacked(const std::vector<uint8_t>& file) { return file[4] == 0x78 && file[5] == 0x9C; }
+
+// The stream inflates into a zero-filled buffer of the stated length and must end within it.
+bool Unpack(const std::vector<uint8_t>& file, std::vector<uint8_t>& image) {
+  uint32_t length = 0;
+  std::memcpy(&length, file.data(), 4);  // little-endian hosts only, as every image reader
+  const uint64_t streamSize = file.size() - 4;
+  if (length > kMaxInflateRatio * streamSize || int64_t(length) > CActivityEngine::kMaxFileSize ||
+      length < 4)
+    return false;
+  std::unique_ptr<IDecompressor, void (*)(IDecompressor*)> inflater(CreateZlibDecompressor(),
+                                                                    [](IDecompressor* d) {
+                                                                      if (d) d->Release();
+                                                                    });
+  if (!inflater) return false;
+  image.assign(length, 0);
+  return inflater->Decompress(image.data(), image.size(), file.data() + 4, streamSize);
+}
+
+}  // namespace
+
+CActivityData* CActivityDataList::Find(const std::string& name) {
+  auto it = m_list.find(name);
+  return it == m_list.end() ? nullptr : &it->second;
+}
+
+bool CActivityDataList::Create(const std::string& name) {
+  return !Exists(name) && m_list.emplace(name, CActivityData()).second;
+}
+
+bool CActivityDataList::Remove(const std::string& name, CGUIScene& scene,
+                               std::vector<int32_t>& tags) {
+  auto it = m_list.find(name);
+  if (it == m_list.end()) return false;
+  it->second.ReleaseParts(&scene.GetStack().GetList(), tags);
+  m_list.erase(it);
+  return true;
+}
+
+bool CActivityDataList::LoadText(const std::string& name, const std::string& text,
+                                 CGUIScene& scene) {
+  if (Exists(name)) return false;
+  CActivityData activity;
+  if (!activity.LoadFromImage(text.data(), text.size(), &scene.GetStack().GetList())) return false;
+  m_list.emplace(name, std::move(activity));
+  return true;
+}
+
+bool CActivityDataList::LoadFile(const std::string& name, const std::string& fileName,
+                                 CGUIScene& scene) {
+  if (Exists(name) || !m_engine) return false;
+  std::vector<uint8_t> file;
+  if (!m_engine->ReadFile(fileName, file) || file.size() < kMinFileSize) return false;
+  CGUIComponentList* parts = &scene.GetStack().GetList();
+  CActivityData activity;
+  if (IsPacked(file)) {
+    std::vector<uint8_t> image;
+    if (!Unpack(file, image)) return false;
+    fileimage::CFileImageAnalyser in(image.data(), image.size());
+    int32_t version = 0;
+    if (!in.ReadInt(version) || !activity.ReadBinary(version, in, parts)) return false;
+  } else if (!activity.LoadFromImage(file.data(), file.size(), parts)) {
+    return false;
+  }
+  m_list.emplace(name, std::move(activity));
+  return true;
+}
+
+bool CActivityDataList::Save(const std::string& name, const std::string& fileName,
+                             CGUIScene& scene) {
+  const CActivityData* activity = Find(name);
+  std::string text;
+  if (!activity || !m_engine || !activity->WriteText(text, &scene.GetStack().GetList()))
+    return false;
+  return m_engine->WriteFile(fileName, text);
+}
+
+bool CActivityDataList::WriteNames(fileimage::CFileImageMaker& out) const {
+  out.WriteUInt(uint32_t(m_list.size()));
+  for (const auto& [name, activity] : m_list) out.WriteString(name);
+  return true;
+}
+
+bool CActivityDataList::ReadNames(fileimage::CFileImageAnalyser& in) {
+  uint32_t count = 0;
+  if (!in.ReadUInt(count)) return false;
+  if (count & 0x80000000u) return true;
+  for (uint32_t i = 0; i < count; ++i) {
+    std::string name;
+    if (!in.ReadString(name)) return false;
+    m_list.insert_or_assign(name, CActivityData());
+  }
+  return true;
+}
+
+}  // namespace partsengine
