@@ -70,6 +70,10 @@ int RunLitp(const uint8_t* data, size_t size);
 // image (AdvScenesInput); whatever loads must save to ints that load back to the same save.
 int RunAdvLog(const uint8_t* data, size_t size);
 int RunAdvScenes(const uint8_t* data, size_t size);
+// A FLAT animation file (FlatInput): read, then asked what the players ask of it.
+int RunFlat(const uint8_t* data, size_t size);
+// First byte 0: the rest is the file; 1: the harness packs the body of each "MTLC" chunk.
+std::vector<uint8_t> FlatInput(bool packedByHarness, const std::vector<uint8_t>& file);
 // A VQR archive file, opened, then every key of its index looked up and read.
 int RunVqr(const uint8_t* data, size_t size);
 // A property text: split into tokens to the end, then parsed into defines.
