@@ -1,7 +1,7 @@
 // The sound engine's numbered channel sets as other engines use them: the parts engine sets the
-// repeat interval and the multi flag of the sets it plays on, plays its sounds there by name and
-// releases their channels at its end. The sound engine owns the object; it is not reference
-// counted.
+// repeat interval and the multi flag of the sets it plays on, plays its sounds there by name or
+// from memory and releases their channels at its end. The sound engine owns the object; it is not
+// reference counted.
 #pragma once
 
 #include <cstdint>
@@ -22,5 +22,9 @@ class ISoundChannelSets {
   // False when the engine has not started, the set refuses a repeat so soon, or the sound cannot
   // be found or played.
   virtual bool PlayByName(int32_t set, const char* name) = 0;
+  // Plays RIFF WAVE or Ogg Vorbis bytes from startMs on the set's channel for that data. The bytes
+  // are copied when the channel opens them, so the caller may free them after the call. False
+  // when the engine has not started or the data does not open or play.
+  virtual bool PlayMemory(int32_t set, const void* data, int32_t size, int32_t startMs) = 0;
   virtual ~ISoundChannelSets() = default;
 };

@@ -39,6 +39,10 @@ class ChannelSets : public ISoundChannelSets {
     CTeskSound* sound = Started();
     return sound && sound->PlayByName(set, name);
   }
+  bool PlayMemory(int32_t set, const void* data, int32_t size, int32_t startMs) override {
+    CTeskSound* sound = Started();
+    return sound && sound->PlayMemoryOnSet(set, data, size, startMs);
+  }
 
  private:
   static CTeskSound* Started() {

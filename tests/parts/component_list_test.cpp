@@ -82,6 +82,22 @@ TEST(ComponentList, AutomaticNumbersComeBackWhenDeleted) {
   EXPECT_EQ(pool.Allocate(), first);
 }
 
+// Script numbers on either side of the automatic range never count toward its million; a full
+// pool answers -1 and records nothing.
+TEST(ComponentList, AutomaticPoolCountsItsOwnRangeOnly) {
+  omrtest::PartsWorld world;
+  auto& pool = world.m_list->GetAutomaticNumbers();
+  for (int32_t number : {999999999, 1001010000, 2000000000}) {
+    world.Get(number);
+    EXPECT_FALSE(pool.IsUsed(number)) << number;
+  }
+  for (int32_t number = 1000010000; number < 1001010000; ++number) pool.MarkUsed(number);
+  EXPECT_EQ(pool.Allocate(), -1);
+  EXPECT_FALSE(pool.IsUsed(1001010000));
+  pool.MarkFree(1000500000);
+  EXPECT_EQ(pool.Allocate(), 1000500000);
+}
+
 TEST(ComponentList, DeleteScriptPartsKeepsSystemNumbersAndRoots) {
   RootedWorld world;
   world.Get(999999999)->GetModel().m_tag = 7;

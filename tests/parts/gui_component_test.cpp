@@ -282,12 +282,17 @@ TEST(ComponentRecord, FailedReadsLeaveAView) {
   EXPECT_EQ(part.GetView()->GetViewType(), 1);
 }
 
+// The type block, then the plain part's own dump one level deeper (the fake sprites dump no
+// lines of their own).
 TEST(ComponentRecord, TextDumpEndsWithTheTypeBlock) {
   omrtest::PartsWorld world;
   std::string text;
   ASSERT_TRUE(world.Get(5)->WriteText("*\t", text, {}));
-  const std::string tail =
+  std::string tail =
       std::string("*\t") + Sys("種類別情報\r\n") + "*\t" + Sys("*\tパーツタイプ = 10\r\n");
+  tail += std::string("*\t*\t") + Sys("クリップ許可 = 1\r\n");
+  for (const char* state : {"通常状態", "オンカーソル状態", "キーダウン状態"})
+    tail += std::string("*\t*\t") + Sys(state) + "\r\n*\t*\t" + Sys("*\tパーツタイプ = 11\r\n");
   ASSERT_GE(text.size(), tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "parts/core/gui_engine.h"
 #include "parts/core/parts_component.h"
 #include "sound/engine_rig.h"
@@ -92,9 +95,39 @@ TEST_F(PartsSoundTest, ManagerPlaysByNameOnTheRealEngine) {
   EXPECT_FALSE(sounds.Play(partsengine::CSoundManager::kFlatSet, "missing"));
 }
 
+// Part-state sounds play by name on set 3, FLAT sounds from bytes on set 2; the engine copies the
+// bytes, so the caller's buffer may go at once.
+TEST_F(PartsSoundTest, SoundObjectsPlayByNameAndFromMemory) {
+  ASSERT_TRUE(StartParts());
+  partsengine::CSoundManager& sounds = partsengine::GetPartsEngine()->GetSoundManager();
+  partsengine::CSound* named = sounds.CreateSound("se01");
+  EXPECT_TRUE(named->Play());
+  EXPECT_EQ(named->Release(), 0);
+
+  auto bytes = std::make_unique<std::vector<uint8_t>>(
+      MakeWav(WavSpec().Pcm(PcmBytes(SinePcm(2, 44100, 4410, 440.0)))));
+  partsengine::CSound* memory = sounds.CreateMemorySound(bytes->data(), int32_t(bytes->size()));
+  EXPECT_TRUE(memory->Play());
+  bytes.reset();
+  EXPECT_EQ(ChannelSets(), (std::vector<int>{2, 3}));
+  memory->Release();
+
+  const std::vector<uint8_t> garbage(64, 0x5A);
+  partsengine::CSound* bad = sounds.CreateMemorySound(garbage.data(), int32_t(garbage.size()));
+  EXPECT_FALSE(bad->Play());
+  bad->Release();
+}
+
 TEST_F(PartsSoundTest, ChannelSetsAnswerNothingWithoutTheSoundEngine) {
   nemb::DeleteNembSoundEngine();
   EXPECT_EQ(system.GetInterface(kGuidSoundChannelSets), nullptr);
+  const std::vector<uint8_t> wav = MakeWav(WavSpec().Pcm(PcmBytes(SinePcm(2, 44100, 441, 440.0))));
+  partsengine::CSoundManager sounds;
+  for (partsengine::CSound* sound :
+       {sounds.CreateSound("se01"), sounds.CreateMemorySound(wav.data(), int32_t(wav.size()))}) {
+    EXPECT_FALSE(sound->Play());
+    sound->Release();
+  }
   // Parts sounds are optional: the parts engine still starts and ends.
   EXPECT_TRUE(StartParts());
   partsengine::DeletePartsEngine();

@@ -2,6 +2,7 @@
 #include "app/input/parts_input_adapter.h"
 
 #include "app/input/tuvo_input_engine.h"
+#include "app/input_string.h"
 #include "iface/component_registry.h"
 #include "iface/input.h"
 #include "iface/services.h"
@@ -18,14 +19,21 @@ T* Lookup(const GUID& guid) {
 }
 
 CTuvoInputWrapper s_wrapper;
+CMainWindowTextInput s_textInput;
+
+halm0::CInputString* MainWindowInputString() {
+  return Lookup<halm0::CInputString>(kGuidInputString);
+}
 
 bool CreateWithInput(const ComponentContext& context) {
   SetPartsInput(&s_wrapper);
+  SetPartsTextInput(&s_textInput);
   return PartsEngineComponent().create(context);
 }
 
 void DestroyWithInput() {
   PartsEngineComponent().destroy();
+  SetPartsTextInput(nullptr);
   SetPartsInput(nullptr);
 }
 
@@ -56,6 +64,22 @@ bool CTuvoInputWrapper::ReadWheel(int32_t& first, int32_t& second) {
   first = wheel->GetUp();
   second = wheel->GetDown();
   return true;
+}
+
+void CMainWindowTextInput::SetCompositionFont(int32_t size, const std::string& face,
+                                              int32_t weight) {
+  if (halm0::CInputString* input = MainWindowInputString())
+    input->SetCompositionFont(size, face, weight);
+}
+
+std::string CMainWindowTextInput::GetResultText() {
+  halm0::CInputString* input = MainWindowInputString();
+  return input ? input->ResultText() : std::string();
+}
+
+bool CMainWindowTextInput::IsComposing() {
+  halm0::CInputString* input = MainWindowInputString();
+  return input && input->IsComposing();
 }
 
 const ComponentDescriptor& PartsEngineWithInputComponent() {

@@ -20,8 +20,16 @@ class CTuvoInputWrapper : public IPartsInput {
   bool ReadWheel(int32_t& first, int32_t& second) override;
 };
 
-// PartsEngineComponent with the wrapper bound at creation and the null input restored at
-// destruction.
+// The main window's text-input object (looked up at each call, so a reset's new window is used).
+class CMainWindowTextInput : public IPartsTextInput {
+ public:
+  void SetCompositionFont(int32_t size, const std::string& face, int32_t weight) override;
+  std::string GetResultText() override;
+  bool IsComposing() override;
+};
+
+// PartsEngineComponent with the wrapper and the text input bound at creation and the null input
+// restored at destruction.
 const ComponentDescriptor& PartsEngineWithInputComponent();
 
 }  // namespace partsengine

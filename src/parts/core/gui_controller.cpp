@@ -5,6 +5,7 @@
 
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
+#include "parts/core/ll_parts.h"
 
 namespace partsengine {
 
@@ -68,6 +69,8 @@ void CGUIController::RouteInput(int32_t elapsedMs, bool messageWindowShown,
       model.m_soundNames[3] = clickSoundName;
       model.m_changed = true;
     }
+    // The click below may play it before the root's view passes the name on.
+    if (CLLParts* parts = m_inputRoot->GetLLParts()) parts->SetSoundName(clickSoundName, 3);
   }
   m_input.Update(elapsedMs, messageWindowShown, m_sorted);
 }

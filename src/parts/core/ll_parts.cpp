@@ -1,13 +1,23 @@
 // CLLParts and the parts factory.
 #include "parts/core/ll_parts.h"
 
+#include <algorithm>
+
+#include "data/ex_reader_holder.h"
 #include "parts/core/control_view.h"
+#include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
 #include "parts/gui/gui_views.h"
+#include "parts/sprites/engine_objects.h"
+#include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
+#include "platform/codepage.h"
+#include "platform/format_string.h"
 
 namespace partsengine {
+
+using platform::Sys;
 
 namespace {
 
@@ -16,6 +26,10 @@ constexpr int32_t kLastSpriteType = 22;
 
 bool IsSpriteType(int32_t type) { return type >= kFirstSpriteType && type <= kLastSpriteType; }
 bool IsState(int32_t state) { return state >= 0 && state < CLLParts::kStateCount; }
+
+// The dump and EX names of states 1..3; slot 0 has none.
+constexpr const char* kStateNames[CLLParts::kStateCount] = {"", "通常状態", "オンカーソル状態",
+                                                            "キーダウン状態"};
 
 }  // namespace
 
@@ -54,17 +68,24 @@ CLLParts::CLLParts(CLLPartsFactory* factory) : m_factory(factory) {
 }
 
 CLLParts::~CLLParts() {
+  ReleaseSound(2);
+  ReleaseSound(3);
   for (CSprite*& sprite : m_sprites) {
     if (sprite) sprite->Release();
     sprite = nullptr;
   }
 }
 
-void CLLParts::SetSpriteType(int32_t type, int32_t state) {
-  if (!IsState(state) || !IsSpriteType(type) || m_types[size_t(state)] == type) return;
+void CLLParts::ReplaceSprite(int32_t kind, int32_t state) {
   if (CSprite* old = m_sprites[size_t(state)]) old->Release();
-  m_sprites[size_t(state)] = m_factory ? m_factory->MakeSprite(type) : nullptr;
-  m_types[size_t(state)] = type;
+  m_sprites[size_t(state)] = m_factory ? m_factory->MakeSprite(kind) : nullptr;
+  m_types[size_t(state)] = kind;
+  m_changed = true;
+}
+
+void CLLParts::SetSpriteType(int32_t type, int32_t state) {
+  if (!IsState(state) || m_types[size_t(state)] == type) return;
+  ReplaceSprite(IsSpriteType(type) ? type : kCGSprite, state);
 }
 
 int32_t CLLParts::GetSpriteType(int32_t state) const {
@@ -76,25 +97,169 @@ CSprite* CLLParts::GetSprite(int32_t state) const {
 }
 
 CSprite* CLLParts::GetSpriteOfType(int32_t type, int32_t state) {
+  if (!IsSpriteType(type)) return nullptr;
   SetSpriteType(type, state);
   return GetSpriteType(state) == type ? GetSprite(state) : nullptr;
 }
 
+CRectangleDetectionSprite* CLLParts::GetRectDetectionSprite(int32_t state) {
+  return dynamic_cast<CRectangleDetectionSprite*>(GetSpriteOfType(kHitAreaSprite, state));
+}
+
+int32_t CLLParts::GetShownState(int32_t state) const {
+  if (!m_clipAllowed) return state;
+  auto shows = [this](int32_t at) {
+    const CSprite* sprite = GetSprite(at);
+    return sprite && sprite->HasSurface();
+  };
+  if (shows(state)) return state;
+  return state == 3 && shows(2) ? 2 : 1;
+}
+
+/* ===== sounds ===== */
+
+void CLLParts::ReleaseSound(int32_t state) {
+  CSound*& sound = state == 2 ? m_onCursorSound : m_keyDownSound;
+  if (sound) sound->Release();
+  sound = nullptr;
+}
+
+void CLLParts::SetSoundName(const std::string& name, int32_t state) {
+  if (!IsState(state) || m_soundNames[size_t(state)] == name) return;
+  m_soundNames[size_t(state)] = name;
+  if (state == 2 || state == 3) ReleaseSound(state);
+  if (!name.empty()) PrepareSound(name, state);
+}
+
+// States 0 and 1 keep a name but never get a sound object.
+void CLLParts::PrepareSound(const std::string& name, int32_t state) {
+  if (state != 2 && state != 3) return;
+  ReleaseSound(state);
+  if (name.empty() || !m_factory || !m_factory->m_soundManager) return;
+  (state == 2 ? m_onCursorSound : m_keyDownSound) = m_factory->m_soundManager->CreateSound(name);
+}
+
+std::string CLLParts::GetSoundName(int32_t state) const {
+  return IsState(state) ? m_soundNames[size_t(state)] : std::string();
+}
+
+ISound* CLLParts::GetSound(int32_t state) const {
+  return state == 2 ? m_onCursorSound : state == 3 ? m_keyDownSound : nullptr;
+}
+
+bool CLLParts::PlaySound(int32_t state) {
+  ISound* sound = GetSound(state);
+  return sound && !GetSoundName(state).empty() && sound->Play();
+}
+
+/* ===== per frame ===== */
+
+void CLLParts::Update(bool messageWindowShown, bool isAlphaClipper, CGUIComponent& component) {
+  const int32_t shown = GetShownState(m_state);
+  const bool visible = component.IsVisible(messageWindowShown);
+  for (int32_t state = 1; state < kStateCount; ++state)
+    if (CSprite* sprite = m_sprites[size_t(state)]) sprite->SetShow(state == shown && visible);
+  if (visible || isAlphaClipper) {
+    if (isAlphaClipper) ApplyDrawState(1, component);
+    const CSprite* sprite = GetSprite(shown);
+    if (shown >= 1 && shown < kStateCount &&
+        (m_changed || (sprite && sprite->IsChanged()) || component.GetModel().m_changed ||
+         component.IsChangedInTree()))
+      ApplyDrawState(shown, component);
+  }
+  for (int32_t state = 1; state < kStateCount; ++state)
+    if (CSprite* sprite = m_sprites[size_t(state)]) sprite->ClearChanged();
+}
+
+SpriteTransform CLLParts::MakeTransform(const CSprite& sprite, CGUIComponent& component) {
+  SpriteTransform t;
+  t.x = component.GetAbsoluteX(), t.y = component.GetAbsoluteY();
+  const CGUIModel& model = component.GetModel();
+  t.originMode = model.m_originMode;
+  if (sprite.CanScale()) {
+    t.scaleX = std::max(component.GetTotalScaleX(), 0.0f);
+    t.scaleY = std::max(component.GetTotalScaleY(), 0.0f);
+  }
+  if (sprite.CanRotate()) {
+    t.rotationX = component.GetTotalRotationX();
+    t.rotationY = component.GetTotalRotationY();
+    t.rotationZ = component.GetTotalRotationZ();
+  }
+  t.projection = &model.m_projection;
+  return t;
+}
+
+void CLLParts::ApplyDrawState(int32_t state, CGUIComponent& component) {
+  CSprite* sprite = GetSprite(state);
+  if (!sprite) return;
+  const CGUIModel& model = component.GetModel();
+  sprite->SetTransform(MakeTransform(*sprite, component));
+  sprite->SetAlpha(component.GetDrawAlpha());
+  sprite->SetDrawFilter(model.m_drawFilter);
+  sprite->SetAddColor(std::min(component.GetDrawAddR() + model.m_addColor[0], 255),
+                      std::min(component.GetDrawAddG() + model.m_addColor[1], 255),
+                      std::min(component.GetDrawAddB() + model.m_addColor[2], 255));
+  sprite->SetMultiplyColor(component.GetDrawMultiplyR(), component.GetDrawMultiplyG(),
+                           component.GetDrawMultiplyB());
+  sprite->SetTextureFilter(model.m_textureFiltering, model.m_mipmap);
+  sprite->ClearChanged();
+}
+
+void CLLParts::SetAlphaClipper(const CLLParts* clipper) {
+  const CSprite* source = clipper ? clipper->GetSprite(1) : nullptr;
+  const int32_t number = source ? source->GetSurfaceNumber() : -1;
+  for (int32_t state = 1; state < kStateCount; ++state)
+    if (CSprite* sprite = m_sprites[size_t(state)]) sprite->SetAlphaClipper(number);
+}
+
+/* ===== queries ===== */
+
+bool CLLParts::HitTest(int32_t x, int32_t y, int32_t state, CGUIComponent& component,
+                       bool pixelTest) {
+  CSprite* sprite = GetSprite(GetShownState(state));
+  return sprite && sprite->HitTest(x, y, MakeTransform(*sprite, component), pixelTest);
+}
+
+float CLLParts::GetScreenX(int32_t state, CGUIComponent& component) const {
+  if (!IsState(state)) return 0.0f;
+  const CSprite* sprite = GetSprite(state);
+  if (!sprite || !sprite->HasSurface()) return component.GetAbsoluteX();
+  return sprite->GetOriginOffsetX(MakeTransform(*sprite, component));
+}
+
+float CLLParts::GetScreenY(int32_t state, CGUIComponent& component) const {
+  if (!IsState(state)) return 0.0f;
+  const CSprite* sprite = GetSprite(state);
+  if (!sprite || !sprite->HasSurface()) return component.GetAbsoluteY();
+  return sprite->GetOriginOffsetY(MakeTransform(*sprite, component));
+}
+
+/* ===== persistence ===== */
+
 /* Record: the clip flag, the slot count (always 4), then each slot's sprite type followed by the
  * sprite's own record. A kind this runtime cannot make has no sprite and so no record after its
- * type, on writing and on reading alike. */
+ * type, on writing and on reading alike. A count above 4 is never written and is refused; a count
+ * of 0 or below reads no slot. */
 bool CLLParts::ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in) {
   bool clip = false;
   int32_t count = 0;
   if (!in.ReadBool(clip) || !in.ReadInt(count) || count > kStateCount) return false;
   m_clipAllowed = clip;
+  const bool changedBefore = m_changed;
   for (int32_t state = 0; state < count; ++state) {
     int32_t type = 0;
-    if (!in.ReadInt(type) || !IsSpriteType(type)) return false;
-    SetSpriteType(type, state);
-    CSprite* sprite = m_sprites[size_t(state)];
-    if (sprite && !sprite->LoadBinary(version, in)) return false;
+    bool ok = in.ReadInt(type);
+    if (ok) {
+      SetSpriteType(type, state);
+      CSprite* sprite = m_sprites[size_t(state)];
+      ok = !sprite || sprite->LoadBinary(version, in);
+    }
+    if (!ok) {
+      m_changed = changedBefore;
+      return false;
+    }
   }
+  m_changed = true;
   return true;
 }
 
@@ -109,10 +274,38 @@ bool CLLParts::WriteBinary(fileimage::CFileImageMaker& out) const {
   return true;
 }
 
-bool CLLParts::WriteText(const std::string& /*prefix*/, std::string& /*text*/) const {
-  return true;
+void CLLParts::WriteTextLine(const std::string& prefix, std::string_view line, std::string& text) {
+  text += prefix;
+  text += line;
+  text += "\r\n";
 }
 
-bool CLLParts::ReadEX(IEXReader* /*reader*/, const std::string& /*prefix*/) { return true; }
+bool CLLParts::WriteText(const std::string& prefix, std::string& text) const {
+  WriteTextLine(prefix, FormatString(Sys("クリップ許可 = %d"), m_clipAllowed ? 1 : 0), text);
+  const std::string inner = prefix + "*\t";
+  bool result = true;
+  for (int32_t state = 1; state < kStateCount; ++state) {
+    WriteTextLine(prefix, Sys(kStateNames[size_t(state)]), text);
+    WriteTextLine(prefix, FormatString(Sys("*\tパーツタイプ = %d"), m_types[size_t(state)]), text);
+    const CSprite* sprite = m_sprites[size_t(state)];
+    result = !sprite || sprite->DumpText(inner, text);
+    if (!result) return false;
+  }
+  return result;
+}
+
+bool CLLParts::ReadEX(IEXReader* reader, const std::string& prefix) {
+  const common::CEXReader node(reader);
+  const std::string base = prefix + ".";
+  m_clipAllowed = node.GetInt((base + Sys("クリップ許可")).c_str()) == 1;
+  for (int32_t state = 1; state < kStateCount; ++state) {
+    const std::string statePrefix = base + Sys(kStateNames[size_t(state)]);
+    SetSpriteType(node.GetInt((statePrefix + "." + Sys("パーツタイプ")).c_str()), state);
+    CSprite* sprite = m_sprites[size_t(state)];
+    if (sprite && !sprite->LoadEX(nullptr, node, statePrefix)) return false;
+  }
+  m_changed = true;
+  return true;
+}
 
 }  // namespace partsengine

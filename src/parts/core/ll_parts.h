@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
+#include "parts/sprites/sprite.h"
 #include "platform/file_image.h"
 
 class IEXReader;
@@ -19,8 +21,10 @@ class CFlatEngine;
 class CGUIComponent;
 class CGUIComponentList;
 class CGUIView;
+class CRectangleDetectionSprite;
+class CSound;
 class CSoundManager;
-class CSprite;
+class ISound;
 
 class CLLPartsFactory {
  public:
@@ -54,8 +58,15 @@ class CLLPartsFactory {
   CGQuery m_cgQuery;
 };
 
-// The sprite types of the four states are kept here, so a state answers its type even before a
-// sprite of that kind can be made.
+/* The low-level object of a plain part. Invariants:
+ * - four state slots 0..3; slot 0 is stored and saved but never shown, updated, given z values,
+ *   dumped or read from EX;
+ * - m_types[i] is the kind of slot i's sprite (11..22), kept even when no sprite of that kind can
+ *   be made here (the slot's sprite is then null), so the kind survives a save;
+ * - the changed flag is set by every replacement of a sprite and every change of the shown state
+ *   (by the view), and cleared only by the view once a frame;
+ * - the on-cursor and key-down sound objects exist exactly when their state's name is not empty
+ *   and the factory has a sound manager. */
 class CLLParts {
  public:
   static constexpr int32_t kStateCount = 4;
@@ -64,15 +75,18 @@ class CLLParts {
   static constexpr int32_t kHGaugeSprite = 14;
   static constexpr int32_t kVGaugeSprite = 15;
   static constexpr int32_t kNumeralSprite = 16;
+  static constexpr int32_t kConstructionSprite = 18;
 
-  // Every state starts as a CG sprite.
+  // Every state starts as a CG sprite; state 1, clip flag and changed flag set.
   explicit CLLParts(CLLPartsFactory* factory);
   ~CLLParts();
   CLLParts(const CLLParts&) = delete;
   CLLParts& operator=(const CLLParts&) = delete;
 
-  // Replaces the state's sprite by a new one of that type unless it already has that type.
-  // States outside 0..3 and types outside 11..22 change nothing.
+  /* ===== slots ===== */
+  // Nothing for a state outside 0..3 or when the slot's kind already is the type asked for.
+  // Otherwise a new sprite replaces the old one and the changed flag is set: of that kind for
+  // 12..22, a CG sprite for any other number (so 0 or 23 replaces even a CG sprite).
   void SetSpriteType(int32_t type, int32_t state);
   // 0 for a state outside 0..3.
   int32_t GetSpriteType(int32_t state) const;
@@ -80,19 +94,74 @@ class CLLParts {
   CSprite* GetSprite(int32_t state) const;
   // The state's sprite turned into that type first when needed.
   CSprite* GetSpriteOfType(int32_t type, int32_t state);
+  // The slot as a rectangle hit area (17), replaced by one first when it holds another kind.
+  CRectangleDetectionSprite* GetRectDetectionSprite(int32_t state);
 
-  // The clip flag, then the four states' sprite types, each with its sprite's record.
+  /* ===== shown state and flags ===== */
+  // With the clip flag: the state when its sprite has a surface, else 2 for a state 3 whose
+  // slot 2 has one, else 1. Without it, the state unchanged.
+  int32_t GetShownState(int32_t state) const;
+  int32_t GetState() const { return m_state; }
+  void SetState(int32_t state) { m_state = state; }
+  bool IsChanged() const { return m_changed; }
+  void SetChanged() { m_changed = true; }
+  void ClearChanged() { m_changed = false; }
+  bool IsClipAllowed() const { return m_clipAllowed; }
+  void SetClipAllowed(bool allowed) { m_clipAllowed = allowed; }
+
+  /* ===== sounds ===== */
+  // Stores the name; for states 2 and 3 the sound object is made again (none for an empty name).
+  void SetSoundName(const std::string& name, int32_t state);
+  void PrepareSound(const std::string& name, int32_t state);
+  // Empty for a state outside 0..3.
+  std::string GetSoundName(int32_t state) const;
+  // The on-cursor (2) or key-down (3) sound object; null otherwise.
+  ISound* GetSound(int32_t state) const;
+  // Plays the state's sound when its name is set and its object exists.
+  bool PlaySound(int32_t state);
+
+  /* ===== per frame ===== */
+  // Shows the shown slot, pushes the draw state where something changed, clears the sprites'
+  // changed flags. An alpha clipper's slot 1 follows the part even while hidden.
+  void Update(bool messageWindowShown, bool isAlphaClipper, CGUIComponent& component);
+  void ApplyDrawState(int32_t state, CGUIComponent& component);
+  // The clipper's slot-1 surface number (-1 for none) goes to the sprites of slots 1..3.
+  void SetAlphaClipper(const CLLParts* clipper);
+  // The part's transform as the slot's sprite takes it (no scale or turn for a kind that cannot).
+  static SpriteTransform MakeTransform(const CSprite& sprite, CGUIComponent& component);
+
+  /* ===== queries ===== */
+  bool HitTest(int32_t x, int32_t y, int32_t state, CGUIComponent& component, bool pixelTest);
+  // 0 for a state outside 0..3; the part's absolute position when the slot shows nothing.
+  float GetScreenX(int32_t state, CGUIComponent& component) const;
+  float GetScreenY(int32_t state, CGUIComponent& component) const;
+
+  /* ===== persistence ===== */
+  // The clip flag, then the four states' sprite types, each with its sprite's record. A failed
+  // read keeps what was read so far and leaves the changed flag as it was.
   bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
   bool WriteBinary(fileimage::CFileImageMaker& out) const;
+  // Lines "prefix text\r\n": the clip flag, then states 1..3 each with its kind and its sprite's
+  // dump.
   bool WriteText(const std::string& prefix, std::string& text) const;
+  // Keys "prefix.クリップ許可" and "prefix.<state name>.パーツタイプ" with each sprite's own keys.
   bool ReadEX(IEXReader* reader, const std::string& prefix);
 
  private:
+  static void WriteTextLine(const std::string& prefix, std::string_view line, std::string& text);
+  void ReplaceSprite(int32_t kind, int32_t state);
+  void ReleaseSound(int32_t state);
+
   CLLPartsFactory* m_factory;
-  std::array<int32_t, kStateCount> m_types = {kCGSprite, kCGSprite, kCGSprite, kCGSprite};
-  std::array<CSprite*, kStateCount> m_sprites = {};
+  std::array<std::string, kStateCount> m_soundNames;
+  bool m_changed = true;
+  int32_t m_state = 1;
   // Whether an empty on-cursor or key-down look falls back to the normal one; kept in the record.
   bool m_clipAllowed = true;
+  CSound* m_onCursorSound = nullptr;
+  CSound* m_keyDownSound = nullptr;
+  std::array<int32_t, kStateCount> m_types = {kCGSprite, kCGSprite, kCGSprite, kCGSprite};
+  std::array<CSprite*, kStateCount> m_sprites = {};
 };
 
 }  // namespace partsengine

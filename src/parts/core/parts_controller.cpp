@@ -7,7 +7,6 @@
 #include "parts/core/gui_view.h"
 #include "parts/core/ll_parts.h"
 #include "parts/core/parts_input.h"
-#include "parts/sprites/engine_objects.h"
 
 namespace partsengine {
 
@@ -36,12 +35,9 @@ void CPartsController::SetViewState(int32_t state) {
   if (CGUIView* view = m_component ? m_component->GetView() : nullptr) view->SetState(state);
 }
 
+// The part's own sound object, made from the name its view passed on.
 void CPartsController::PlayStateSound(int32_t state) {
-  if (!m_component) return;
-  const std::string name = m_component->GetSoundName(state);
-  CLLPartsFactory* factory = m_component->GetFactory();
-  if (!name.empty() && factory && factory->m_soundManager)
-    factory->m_soundManager->Play(CSoundManager::kPartsSet, name);
+  if (CLLParts* parts = m_component ? m_component->GetLLParts() : nullptr) parts->PlaySound(state);
 }
 
 bool CPartsController::HitTest(bool messageWindowShown, int32_t x, int32_t y) {

@@ -50,7 +50,7 @@ class CPartsController {
  private:
   void HandleReleased(int32_t key);
   void SetViewState(int32_t state);
-  // The part's sound of that state (2 on-cursor, 3 click) on the part-state set, unless unnamed.
+  // The part's sound of that state (2 on-cursor, 3 click), when it has a name and an object.
   void PlayStateSound(int32_t state);
 
   CGUIComponent* m_component;

@@ -1,4 +1,4 @@
-// The input the parts engine reads; the null input until one is bound.
+// The input the parts engine reads (the null input until one is bound) and the text-input port.
 #include "parts/core/parts_input.h"
 
 namespace partsengine {
@@ -22,11 +22,30 @@ class CNullPartsInput : public IPartsInput {
 
 CNullPartsInput s_nullInput;
 IPartsInput* s_input = nullptr;
+IPartsTextInput* s_textInput = nullptr;
 
 }  // namespace
 
 void SetPartsInput(IPartsInput* input) { s_input = input; }
 
 IPartsInput& GetPartsInput() { return s_input ? *s_input : s_nullInput; }
+
+void SetPartsTextInput(IPartsTextInput* input) { s_textInput = input; }
+
+IPartsTextInput* GetPartsTextInput() { return s_textInput; }
+
+void CInputStringWrapper::SetFont(int32_t size, const std::string& face) {
+  if (IPartsTextInput* input = GetPartsTextInput()) input->SetCompositionFont(size, face, 0);
+}
+
+std::string CInputStringWrapper::GetText() {
+  IPartsTextInput* input = GetPartsTextInput();
+  return input ? input->GetResultText() : std::string();
+}
+
+bool CInputStringWrapper::IsComposing() {
+  IPartsTextInput* input = GetPartsTextInput();
+  return input && input->IsComposing();
+}
 
 }  // namespace partsengine

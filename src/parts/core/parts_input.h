@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace partsengine {
 
@@ -22,5 +23,30 @@ class IPartsInput {
 // Null restores the null input.
 void SetPartsInput(IPartsInput* input);
 IPartsInput& GetPartsInput();
+
+// The narrow view of the main window's text-input (IME) service that text boxes read.
+class IPartsTextInput {
+ public:
+  virtual void SetCompositionFont(int32_t size, const std::string& face, int32_t weight) = 0;
+  // The characters typed so far, system code page.
+  virtual std::string GetResultText() = 0;
+  virtual bool IsComposing() = 0;
+  virtual ~IPartsTextInput() = default;
+};
+
+// Null unbinds; no service means no text and no composition.
+void SetPartsTextInput(IPartsTextInput* input);
+IPartsTextInput* GetPartsTextInput();
+
+// Text boxes' adapter over the bound text-input service.
+class CInputStringWrapper {
+ public:
+  // The composition font with weight 0.
+  void SetFont(int32_t size, const std::string& face);
+  // Empty without the service.
+  std::string GetText();
+  // False without the service.
+  bool IsComposing();
+};
 
 }  // namespace partsengine

@@ -25,14 +25,15 @@ int32_t CPartsNumberManager::Allocate() {
   return int32_t(candidate);
 }
 
+// Only the automatic range counts: a script number above it must not use up the million.
 void CPartsNumberManager::MarkUsed(int32_t number) {
-  if (number < m_first) return;
+  if (number < m_first || number >= m_end) return;
   auto it = std::lower_bound(m_used.begin(), m_used.end(), number);
   if (it == m_used.end() || *it != number) m_used.insert(it, number);
 }
 
 void CPartsNumberManager::MarkFree(int32_t number) {
-  if (number < m_first) return;
+  if (number < m_first || number >= m_end) return;
   auto it = std::lower_bound(m_used.begin(), m_used.end(), number);
   if (it != m_used.end() && *it == number) m_used.erase(it);
 }

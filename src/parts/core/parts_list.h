@@ -21,7 +21,7 @@ class CPartsNumberManager {
   // The lowest number from the first on that is not used, entered in the list; -1 when the list
   // holds capacity numbers or no number before the end is free.
   int32_t Allocate();
-  // Both ignore numbers below the first.
+  // Both ignore numbers outside [first, end).
   void MarkUsed(int32_t number);
   void MarkFree(int32_t number);
   bool IsUsed(int32_t number) const;

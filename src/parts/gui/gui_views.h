@@ -96,8 +96,8 @@ class CGUIRadioButtonBoxView : public CEventObserverBase, public CGUIView, publi
 };
 
 // The plain parts view (type 10): its looks are the sprites of its low-level parts object, and
-// its input object takes hover, clicks and drags. A state's look is hit inside the rectangle of
-// its sprite at the part's screen position.
+// its input object takes hover, clicks and drags. A state's look is hit through its sprite, and
+// through the alpha clipper's normal look first when the part has one.
 class CGUIPartsView : public CEventObserverBase, public CGUIView {
  public:
   CGUIPartsView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
@@ -110,7 +110,7 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
   int32_t GetSpriteType(int32_t state) override;
   int32_t GetViewType() override { return 10; }
   void Update(int32_t elapsedMs, bool skipping, bool messageWindowShown) override;
-  void ClearChanged() override {}
+  void ClearChanged() override { m_parts.ClearChanged(); }
   // The focus is its input object's: the controller's input gives it on a press.
   bool IsFocused() override { return m_input.m_focus; }
   void SetFocused(bool focused) override;
@@ -121,7 +121,7 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
   float GetScreenX(int32_t state) override;
   float GetScreenY(int32_t state) override;
   void SetState(int32_t state) override;
-  int32_t GetShownState() override { return m_state; }
+  int32_t GetShownState() override;
   void OnFocusIn() override {}
   void OnFocusOut() override {}
   void CollectControllers(std::vector<CPartsController*>& list) override;
@@ -133,20 +133,18 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
   bool WriteBinary(fileimage::CFileImageMaker& out) override;
   // The pass-through argument is ignored.
   bool WriteText(const std::string& prefix, std::string& text, void* passThrough) override;
+  // The on-cursor (state 2) and click (state 3) sounds, when set.
+  void PlayOnCursorSound();
+  void PlayClickSound();
 
  private:
   ~CGUIPartsView() override;
-  // The part's place, scale and turns as the sprite takes them (no scale or turn for a kind
-  // that cannot).
-  SpriteTransform MakeTransform(const CSprite& sprite);
+  void UpdateAlphaClipper();
 
   int m_refCount = 1;
   CGUIComponent* m_component;
   CLLParts m_parts;
   CPartsController m_input;
-  int32_t m_state = 1;
-  int32_t m_appliedState = 0;
-  bool m_appliedMessageWindow = false;
 };
 
 }  // namespace partsengine

@@ -1,7 +1,10 @@
 // CGUIPartsView: the plain parts view over its low-level parts object.
 #include <algorithm>
+#include <cstdint>
 
+#include "parts/core/alpha_clipper_manager.h"
 #include "parts/core/gui_component.h"
+#include "parts/core/gui_component_list.h"
 #include "parts/gui/gui_views.h"
 #include "parts/sprites/sprite.h"
 
@@ -25,48 +28,46 @@ int CGUIPartsView::Release() {
 
 int32_t CGUIPartsView::GetSpriteType(int32_t state) { return m_parts.GetSpriteType(state); }
 
-SpriteTransform CGUIPartsView::MakeTransform(const CSprite& sprite) {
-  SpriteTransform t;
-  t.x = m_component->GetAbsoluteX(), t.y = m_component->GetAbsoluteY();
-  const CGUIModel& model = m_component->GetModel();
-  t.originMode = model.m_originMode;
-  if (sprite.CanScale()) t.scaleX = m_component->GetTotalScaleX();
-  if (sprite.CanScale()) t.scaleY = m_component->GetTotalScaleY();
-  if (sprite.CanRotate()) {
-    t.rotationX = m_component->GetTotalRotationX();
-    t.rotationY = m_component->GetTotalRotationY();
-    t.rotationZ = m_component->GetTotalRotationZ();
+/* The frame of a plain part, in this order: the clip rule and the alpha clipper from the
+ * component, the state following the parent's while the part takes no clicks, the sound names,
+ * the sprites' clocks (times the skip rate while skipping), then the low-level object's update. */
+void CGUIPartsView::Update(int32_t elapsedMs, bool skipping, bool messageWindowShown) {
+  if (!m_component) return;
+  CGUIModel& model = m_component->GetModel();
+  m_parts.SetClipAllowed(!model.m_stateLock);
+  UpdateAlphaClipper();
+  if (!model.m_clickAllowed) {
+    CGUIComponent* parent = m_component->FindParent();
+    if (CGUIView* view = parent ? parent->GetView() : nullptr) SetState(view->GetShownState());
   }
-  t.projection = &model.m_projection;
-  return t;
+  for (int32_t state = 1; state < CLLParts::kStateCount; ++state)
+    m_parts.SetSoundName(model.m_soundNames[size_t(state)], state);
+  const int64_t ms = skipping ? int64_t(elapsedMs) * model.m_skipRate : elapsedMs;
+  const auto step = int32_t(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX));
+  for (int32_t state = 1; state < CLLParts::kStateCount; ++state)
+    if (CSprite* sprite = m_parts.GetSprite(state)) sprite->Update(step);
+  CGUIComponentList* list = m_component->GetList();
+  const bool isClipper = list && list->GetAlphaClippers().IsRegistered(m_component->GetNumber());
+  m_parts.Update(messageWindowShown, isClipper, *m_component);
 }
 
-// The part's drawing state goes into its state sprites again when the part or an ancestor
-// changed, the shown state moved, or a sprite's own content changed.
-void CGUIPartsView::Update(int32_t /*elapsedMs*/, bool /*skipping*/, bool messageWindowShown) {
-  if (!m_component) return;
-  bool apply = m_state != m_appliedState || m_component->IsChangedInTree() ||
-               messageWindowShown != m_appliedMessageWindow;
-  for (int32_t state = 1; state <= 3 && !apply; ++state)
-    if (CSprite* sprite = m_parts.GetSprite(state)) apply = sprite->IsChanged();
-  if (!apply) return;
-  const bool visible = m_component->IsVisible(messageWindowShown);
-  const CGUIModel& model = m_component->GetModel();
-  for (int32_t state = 1; state <= 3; ++state) {
-    CSprite* sprite = m_parts.GetSprite(state);
-    if (!sprite) continue;
-    sprite->SetTransform(MakeTransform(*sprite));
-    sprite->SetAlpha(m_component->GetDrawAlpha());
-    sprite->SetAddColor(std::min(m_component->GetDrawAddR() + model.m_addColor[0], 255),
-                        std::min(m_component->GetDrawAddG() + model.m_addColor[1], 255),
-                        std::min(m_component->GetDrawAddB() + model.m_addColor[2], 255));
-    sprite->SetMultiplyColor(m_component->GetDrawMultiplyR(), m_component->GetDrawMultiplyG(),
-                             m_component->GetDrawMultiplyB());
-    sprite->SetShow(visible && state == m_state);
-    sprite->ClearChanged();
+// The clipper is the part its component names (its own number, else the nearest ancestor's);
+// only a CG or construction look in its slot 1 can clip, another kind leaves the last one.
+void CGUIPartsView::UpdateAlphaClipper() {
+  CGUIModel& model = m_component->GetModel();
+  const int32_t number = model.m_alphaClipper != 0 || model.m_parent <= 0
+                             ? model.m_alphaClipper
+                             : m_component->GetEffectiveAlphaClipper();
+  CGUIComponentList* list = m_component->GetList();
+  CGUIComponent* clipper = number > 0 && list ? list->Find(number) : nullptr;
+  if (!clipper) {
+    m_parts.SetAlphaClipper(nullptr);
+    return;
   }
-  m_appliedState = m_state;
-  m_appliedMessageWindow = messageWindowShown;
+  const CLLParts* parts = clipper->GetLLParts();
+  const int32_t type = parts ? parts->GetSpriteType(1) : 0;
+  if (type == CLLParts::kCGSprite || type == CLLParts::kConstructionSprite)
+    m_parts.SetAlphaClipper(parts);
 }
 
 void CGUIPartsView::SetFocused(bool focused) {
@@ -88,17 +89,28 @@ int32_t CGUIPartsView::GetHeight(int32_t state) {
   return sprite && sprite->HasSurface() ? sprite->GetHeight() : 0;
 }
 
-float CGUIPartsView::GetScreenX(int32_t /*state*/) {
-  return m_component ? m_component->GetAbsoluteX() : 0.0f;
+float CGUIPartsView::GetScreenX(int32_t state) {
+  return m_component ? m_parts.GetScreenX(state, *m_component) : 0.0f;
 }
 
-float CGUIPartsView::GetScreenY(int32_t /*state*/) {
-  return m_component ? m_component->GetAbsoluteY() : 0.0f;
+float CGUIPartsView::GetScreenY(int32_t state) {
+  return m_component ? m_parts.GetScreenY(state, *m_component) : 0.0f;
 }
 
+// Ignored while the component's state is locked. A change of the shown state restarts the new
+// look's clock when the requested state asks for it.
 void CGUIPartsView::SetState(int32_t state) {
-  if (state >= 1 && state <= 3) m_state = state;
+  if (state < 0 || state >= CLLParts::kStateCount) return;
+  if (m_component && m_component->GetModel().m_stateLock) return;
+  const int32_t shown = m_parts.GetShownState(state);
+  if (shown == m_parts.GetState()) return;
+  if (m_component && m_component->GetModel().m_timeReset[size_t(state)] == 1)
+    if (CSprite* sprite = m_parts.GetSprite(shown)) sprite->ResetTime();
+  m_parts.SetState(shown);
+  m_parts.SetChanged();
 }
+
+int32_t CGUIPartsView::GetShownState() { return m_parts.GetShownState(m_parts.GetState()); }
 
 void CGUIPartsView::CollectControllers(std::vector<CPartsController*>& list) {
   list.push_back(&m_input);
@@ -113,11 +125,21 @@ void CGUIPartsView::AssignZ(int32_t& counter) {
   }
 }
 
+// The point must lie on the alpha clipper's normal look as well as on the own look.
 bool CGUIPartsView::HitTest(int32_t x, int32_t y, int32_t state) {
-  CSprite* sprite = m_parts.GetSprite(state);
-  if (!m_component || !sprite || !sprite->HasSurface()) return false;
-  return sprite->HitTest(x, y, MakeTransform(*sprite), false);
+  if (!m_component) return false;
+  CGUIModel& model = m_component->GetModel();
+  const int32_t number = m_component->GetEffectiveAlphaClipper();
+  CGUIComponentList* list = m_component->GetList();
+  CGUIComponent* clipper = number > 0 && list ? list->Find(number) : nullptr;
+  if (CLLParts* parts = clipper && clipper != m_component ? clipper->GetLLParts() : nullptr)
+    if (!parts->HitTest(x, y, 1, *clipper, clipper->GetModel().m_pixelHit)) return false;
+  return m_parts.HitTest(x, y, state, *m_component, model.m_pixelHit);
 }
+
+void CGUIPartsView::PlayOnCursorSound() { m_parts.PlaySound(2); }
+
+void CGUIPartsView::PlayClickSound() { m_parts.PlaySound(3); }
 
 bool CGUIPartsView::CanRotate(int32_t state) {
   CSprite* sprite = m_parts.GetSprite(state);

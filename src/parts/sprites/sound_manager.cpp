@@ -1,6 +1,8 @@
-// The parts engine's sound manager: it configures the sound engine's channel sets 2 (FLAT sounds
-// and the scenes' timed sounds) and 3 (part state sounds) and plays on them, reached through the
-// main system by GUID.
+// The parts engine's sound manager and its sounds: it configures the sound engine's channel sets 2
+// (FLAT sounds and the scenes' timed sounds) and 3 (part state sounds) and plays on them, reached
+// through the main system by GUID.
+#include <utility>
+
 #include "iface/component_registry.h"
 #include "iface/sound_channel_sets.h"
 #include "parts/sprites/engine_objects.h"
@@ -19,6 +21,28 @@ ISoundChannelSets* ChannelSets() {
 }
 
 }  // namespace
+
+/* ===== CSound ===== */
+
+CSound::CSound(int32_t set, std::string name) : m_set(set), m_name(std::move(name)) {}
+
+CSound::CSound(int32_t set, const void* data, int32_t size)
+    : m_set(set), m_data(data), m_size(size) {}
+
+int CSound::Release() {
+  if (--m_refCount > 0) return m_refCount;
+  delete this;
+  return 0;
+}
+
+bool CSound::Play() {
+  ISoundChannelSets* sets = ChannelSets();
+  if (!sets) return false;
+  if (m_data) return sets->PlayMemory(m_set, m_data, m_size, 0);
+  return sets->PlayByName(m_set, m_name.c_str());
+}
+
+/* ===== CSoundManager ===== */
 
 CSoundManager::CSoundManager() = default;
 
@@ -41,6 +65,12 @@ bool CSoundManager::Play(int32_t set, const std::string& name) {
   if (name.empty()) return false;
   ISoundChannelSets* sets = ChannelSets();
   return sets && sets->PlayByName(set, name.c_str());
+}
+
+CSound* CSoundManager::CreateSound(const std::string& name) { return new CSound(kPartsSet, name); }
+
+CSound* CSoundManager::CreateMemorySound(const void* data, int32_t size) {
+  return new CSound(kFlatSet, data, size);
 }
 
 }  // namespace partsengine

@@ -1,15 +1,18 @@
 // The parts engine reads the input engine of the run: made by their descriptors on the runtime's
 // own main window over the recording host, a mouse press through the host reaches the parts
-// input, and the end of the run hands the parts input back to the null one.
+// input, the text boxes' adapter reaches the main window's text input, and the end of the run
+// hands both back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/components.h"
 #include "app/input/parts_input_adapter.h"
 #include "app/input/tuvo_input_engine.h"
+#include "app/input_string.h"
 #include "app/main_system_core.h"
 #include "platform/host/host_services.h"
 #include "platform/host/window_messages.h"
@@ -74,6 +77,22 @@ TEST_F(PartsInputTest, AMousePressThroughTheHostReachesThePartsInput) {
 
   m_core.DestroyComponents();
   EXPECT_FALSE(partsengine::GetPartsInput().IsReady());
+}
+
+TEST_F(PartsInputTest, TheTextInputAdapterReachesTheMainWindowsTextInput) {
+  partsengine::CInputStringWrapper text;
+  halm0::CInputString& service = m_core.MainWindow().InputString();
+  service.ResultText() = "abc";
+  service.SetComposing(true);
+  EXPECT_EQ(text.GetText(), "abc");
+  EXPECT_TRUE(text.IsComposing());
+  m_host.ClearLog();
+  text.SetFont(20, "IPAGothic");
+  EXPECT_EQ(m_host.Log(), std::vector<std::string>{"text input: font -20,0,IPAGothic"});
+
+  m_core.DestroyComponents();
+  EXPECT_EQ(text.GetText(), "");
+  EXPECT_FALSE(text.IsComposing());
 }
 
 // The runtime's own list makes the parts engine with the input bound (its descriptor binds the

@@ -3,6 +3,7 @@
 // view size and the VM's error box).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -44,19 +45,22 @@ class FakeSprite : public partsengine::CSprite,
   }
   int32_t GetType() const override { return m_type; }
   int32_t GetZCount() const override { return 1; }
-  bool IsChanged() const override { return false; }
-  void ClearChanged() override {}
-  void SetTransform(const partsengine::SpriteTransform& t) override { m_transform = t; }
+  bool IsChanged() const override { return m_changed; }
+  void ClearChanged() override { m_changed = false; }
+  void SetTransform(const partsengine::SpriteTransform& t) override {
+    m_transform = t;
+    ++m_pushes;
+  }
   void SetZ(int32_t z) override { m_z = z; }
-  void SetShow(bool) override {}
-  void SetAlpha(int32_t) override {}
+  void SetShow(bool show) override { m_show = show; }
+  void SetAlpha(int32_t alpha) override { m_alpha = alpha; }
   void SetDrawFilter(int32_t) override {}
-  void SetAlphaClipper(int32_t) override {}
-  void SetAddColor(int32_t, int32_t, int32_t) override {}
+  void SetAlphaClipper(int32_t number) override { m_clipper = number; }
+  void SetAddColor(int32_t r, int32_t g, int32_t b) override { m_add = {r, g, b}; }
   void SetMultiplyColor(int32_t, int32_t, int32_t) override {}
   void SetTextureFilter(int32_t, bool) override {}
   bool HasSurface() const override { return m_width > 0; }
-  int32_t GetSurfaceNumber() const override { return -1; }
+  int32_t GetSurfaceNumber() const override { return m_surfaceNumber; }
   void CollectSurfaceNumbers(std::vector<int32_t>& list) const override { list.push_back(m_z); }
   // The width x height rectangle placed by the origin mode.
   bool HitTest(int32_t x, int32_t y, const partsengine::SpriteTransform& t, bool) override {
@@ -72,8 +76,8 @@ class FakeSprite : public partsengine::CSprite,
   }
   int32_t GetWidth() const override { return m_width; }
   int32_t GetHeight() const override { return m_height; }
-  void Update(int32_t) override {}
-  void ResetTime() override {}
+  void Update(int32_t ms) override { m_elapsed += ms; }
+  void ResetTime() override { ++m_resets; }
   bool CanRotate() const override { return true; }
   bool CanScale() const override { return true; }
   bool DumpText(const std::string&, std::string&) const override { return true; }
@@ -102,6 +106,11 @@ class FakeSprite : public partsengine::CSprite,
   int32_t m_z = 0, m_width = 0, m_height = 0, m_variant = 0, m_value = 0, m_builds = 0;
   float m_numerator = 0, m_denominator = 0;
   std::string m_cg;
+  // What the owner pushed: SetTransform calls, and the last show, alpha, add colour and clipper.
+  bool m_changed = false, m_show = false;
+  int32_t m_pushes = 0, m_alpha = 255, m_clipper = -2, m_surfaceNumber = -1;
+  int32_t m_elapsed = 0, m_resets = 0;
+  std::array<int32_t, 3> m_add = {0, 0, 0};
 };
 
 // A control view of any type 0..9. It offers every control hook, so a test shows that the core
@@ -217,13 +226,17 @@ class CountingArchiveFactory : public IZPKFactory {
 };
 
 // The sound engine's channel sets as the parts engine sees them: every play is recorded as
-// "set:name" and answered with m_playResult.
+// "set:name" (a play from memory as "set:memory:size") and answered with m_playResult.
 class RecordingChannelSets : public ISoundChannelSets {
  public:
   bool SetOptions(int32_t, int32_t, bool) override { return true; }
   bool ReleaseChannels(int32_t) override { return true; }
   bool PlayByName(int32_t set, const char* name) override {
     m_plays.push_back(std::to_string(set) + ":" + name);
+    return m_playResult;
+  }
+  bool PlayMemory(int32_t set, const void*, int32_t size, int32_t) override {
+    m_plays.push_back(std::to_string(set) + ":memory:" + std::to_string(size));
     return m_playResult;
   }
 
