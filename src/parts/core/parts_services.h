@@ -34,6 +34,8 @@ class CArchiveBinding {
   void Release();
 
   bool IsBound() const { return m_archives != nullptr; }
+  // No reference added; null when not bound.
+  IZPKFactory* GetArchives() const { return m_archives; }
   bool IsDevelopment() const { return m_development; }
   const std::string& GetGameFolder() const { return m_gameFolder; }
 
