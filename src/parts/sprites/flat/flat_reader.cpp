@@ -7,9 +7,9 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "iface/component_registry.h"
 #include "iface/decode_cg.h"
 #include "iface/main_system.h"
+#include "parts/core/parts_services.h"
 #include "parts/sprites/flat/flat_data.h"
 #include "platform/compression.h"
 #include "platform/file_image.h"
@@ -288,10 +288,9 @@ void CFlatData::DeriveHeader() {
 bool CFlatData::ReadLibraryList(CFileImageAnalyser& in) {
   int32_t count = 0;
   if (!in.ReadInt(count)) return false;
-  IMainSystem* mainSystem = GetMainSystem();
   // The lookup answers the decoder with a reference added.
-  auto decoder = RefPtr<IDecodeCG>::Adopt(
-      mainSystem ? static_cast<IDecodeCG*>(mainSystem->GetInterface(kGuidDecodeCG)) : nullptr);
+  auto decoder =
+      RefPtr<IDecodeCG>::Adopt(static_cast<IDecodeCG*>(FindSuppliedInterface(kGuidDecodeCG)));
   if (!decoder || !CountFits(count, in, kMinEntrySize)) return false;
   for (int32_t i = 0; i < count; ++i)
     if (!ReadLibraryEntry(in, decoder.get())) return false;
