@@ -116,6 +116,14 @@ TEST(FlatRead, AFileOfOnlyTheHeaderReadsWithTheZCountOfItsForm) {
     EXPECT_FLOAT_EQ(data->m_frameDuration, 1.0f / 30);
     EXPECT_NE(data->GetInfoText().find(Sys("終了フレーム\n > -1\n\n")), std::string::npos);
   }
+  // A rate or a width in metres of 0 derives 0, not an infinity.
+  FlatFile zero;
+  zero.header.fps = 0, zero.header.viewWidthMetres = 0;
+  auto data = ReadFlat(zero.Build());
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->m_frameDuration, 0.0f);
+  EXPECT_EQ(data->m_pixelsPerMetre, 0.0f);
+  EXPECT_EQ(data->m_metresPerPixel, 0.0f);
 }
 
 TEST(FlatRead, InformationTextListsHeaderAndEachPicture) {

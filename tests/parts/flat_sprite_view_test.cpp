@@ -11,6 +11,7 @@
 #include "graphics/decode_cg.h"
 #include "graphics/graphics_components.h"
 #include "parts/core/projection.h"
+#include "parts/sprites/engine_objects.h"
 #include "parts/sprites/flat/flat_data.h"
 #include "parts/sprites/flat/flat_key_matrix.h"
 #include "parts/sprites/flat/flat_proxy_data.h"
@@ -190,6 +191,23 @@ TEST(FlatSpriteView, ReplacementCGsAreResolvedAgainByName) {
   world.m_view->Clear();
   EXPECT_EQ(world.m_view->GetImageCount(), 0u);
   EXPECT_EQ(world.m_sprites.m_map.size(), 0u);
+}
+
+TEST(FlatProxyData, SoundReplacementsByNormalisedName) {
+  CFlatProxyData proxy(nullptr);
+  proxy.SetSoundPair("dir/se", "bell");
+  ASSERT_TRUE(proxy.FindSoundPair("dir\\se"));
+  EXPECT_EQ(proxy.FindSoundPair("dir\\se")->GetSet(), 2);  // the FLAT channel set
+  EXPECT_EQ(proxy.FindSoundPair("dir\\se")->GetName(), "bell");
+  proxy.SetSoundPair("dir\\se", "gong");  // replaces
+  EXPECT_EQ(proxy.GetSoundPairName("dir/se"), "gong");
+  EXPECT_EQ(proxy.GetSoundPairName("other"), "");
+  proxy.RemoveSoundPair("dir/se");
+  EXPECT_EQ(proxy.FindSoundPair("dir/se"), nullptr);
+  proxy.SetSoundPair("a", "b");
+  proxy.ClearSoundPairs();
+  EXPECT_EQ(proxy.FindSoundPair("a"), nullptr);
+  EXPECT_EQ(proxy.m_frameRate, 1.0f);
 }
 
 }  // namespace
