@@ -74,6 +74,10 @@ int RunAdvScenes(const uint8_t* data, size_t size);
 // An ADV source: tokenized, parsed, and every function listed and expanded for no outcomes, all
 // true and all false; every line's text and every argument's conversions are read.
 int RunAdvSource(const uint8_t* data, size_t size);
+// A FLAT animation file (FlatInput): read, then asked what the players ask of it.
+int RunFlat(const uint8_t* data, size_t size);
+// First byte 0: the rest is the file; 1: the harness packs the body of each "MTLC" chunk.
+std::vector<uint8_t> FlatInput(bool packedByHarness, const std::vector<uint8_t>& file);
 // A VQR archive file, opened, then every key of its index looked up and read.
 int RunVqr(const uint8_t* data, size_t size);
 // A property text: split into tokens to the end, then parsed into defines.

@@ -107,6 +107,11 @@ bool CTarvolinSpriteWrapper::ExistsCG(const std::string& name) {
   return manager && manager->ExistsCG(name);
 }
 
+ISurface* CTarvolinSpriteWrapper::LoadCGSurface(const std::string& name) {
+  cgmanager::CCGManager* manager = cgmanager::GetCGManager();
+  return manager ? manager->LoadCG(name) : nullptr;
+}
+
 EngineSprite* CTarvolinSpriteWrapper::AcquireSprite(int32_t number) {
   tarvolin::CSpriteList* list = Current();
   tarvolin::CSprite* sprite = list ? list->Find(number) : nullptr;

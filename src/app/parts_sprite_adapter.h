@@ -29,6 +29,7 @@ class CTarvolinSpriteWrapper : public IPartsSpriteEngine {
   int32_t GetTextWidth(const std::string& text) override;
   bool GetCGSize(const std::string& name, int32_t& width, int32_t& height) override;
   bool ExistsCG(const std::string& name) override;
+  ISurface* LoadCGSurface(const std::string& name) override;
   EngineSprite* AcquireSprite(int32_t number) override;
   void ReleaseSprite(EngineSprite* sprite) override;
   int32_t GetNumber(const EngineSprite* sprite) override;

@@ -2,6 +2,7 @@
 #include "parts/core/parts_component.h"
 
 #include "parts/core/gui_engine.h"
+#include "parts/core/parts_services.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 
@@ -11,7 +12,15 @@ namespace {
 
 CGUIEngine* g_engine = nullptr;
 
-bool CreateStep(const ComponentContext&) { return CreatePartsEngine(); }
+bool CreateStep(const ComponentContext& context) {
+  SetPartsSupplier(context.supplier);
+  return CreatePartsEngine();
+}
+
+void DestroyStep() {
+  SetPartsSupplier(nullptr);
+  DeletePartsEngine();
+}
 
 bool StartStep(IMainSystem*) { return InitPartsEngine(); }
 
@@ -41,13 +50,8 @@ bool InitPartsEngine() {
 }
 
 const ComponentDescriptor& PartsEngineComponent() {
-  static const ComponentDescriptor s_descriptor{"PartsEngine",
-                                                CreateStep,
-                                                DeletePartsEngine,
-                                                {StartOrder::kPartsEngine, StartStep},
-                                                {},
-                                                {},
-                                                {}};
+  static const ComponentDescriptor s_descriptor{
+      "PartsEngine", CreateStep, DestroyStep, {StartOrder::kPartsEngine, StartStep}, {}, {}, {}};
   return s_descriptor;
 }
 

@@ -44,6 +44,20 @@ bool ShowPartsErrorBox(const std::string& text) {
   return box->Show(text.c_str());
 }
 
+namespace {
+
+IComponentSupplier* s_supplier = nullptr;
+
+}  // namespace
+
+void SetPartsSupplier(IComponentSupplier* supplier) { s_supplier = supplier; }
+
+void* FindSuppliedInterface(const GUID& guid) {
+  if (s_supplier) return s_supplier->GetInterface(guid);
+  IMainSystem* mainSystem = GetMainSystem();
+  return mainSystem ? mainSystem->GetInterface(guid) : nullptr;
+}
+
 bool CArchiveBinding::Bind() {
   Release();
   IMainSystem* mainSystem = GetMainSystem();

@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+class IComponentSupplier;
 class IZPKFactory;
+struct GUID;
 
 namespace partsengine {
 
@@ -17,6 +19,13 @@ int32_t GetMainViewHeight();
 // Shows a script-caused parts error (text in the system code page) in the VM's error box; the
 // debug output takes it when the VM cannot be reached. False when no box was shown.
 bool ShowPartsErrorBox(const std::string& text);
+
+// The run's component supplier, kept from the parts engine's creation to its destruction (no
+// reference held); null outside a run.
+void SetPartsSupplier(IComponentSupplier* supplier);
+// An interface of the component supplier's lookup (the picture decoder), asked of the main
+// system when no supplier is kept; it carries whatever reference that lookup adds.
+void* FindSuppliedInterface(const GUID& guid);
 
 // What a loader of parts files (the FLAT and activity engines) binds at start: the archive
 // factory (one reference held until released), the development flag (off without the debug-mode

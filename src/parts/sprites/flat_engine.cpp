@@ -1,15 +1,169 @@
-// CFlatEngine: the archive factory, the development flag and the game folder FLAT files are found
-// through.
+// CFlatEngine: finds FLAT files in the development folders and the FLAT archive, reads each once
+// with its sound-effect file and caches it while anything holds it.
+#include <vector>
+
+#include "data/zpk_interface.h"
+#include "iface/component_registry.h"
+#include "iface/ini.h"
 #include "parts/sprites/engine_objects.h"
+#include "parts/sprites/flat/flat_data.h"
+#include "platform/codepage.h"
+#include "platform/file_util.h"
+#include "platform/path_resolver.h"
+#include "platform/text_util.h"
 
 namespace partsengine {
+
+namespace {
+
+// The FLAT read from a file image; null when it does not parse.
+CFlatData* Parse(const void* bytes, int64_t size) {
+  auto* data = new CFlatData();
+  if (data->Read(bytes, size)) return data;
+  data->Release();
+  return nullptr;
+}
+
+CFlatData* ParseLoose(const std::string& path) {
+  if (!filesystem::FileExists(path) ||
+      filesystem::GetFileSizeOf(path) > CFlatEngine::kMaxLooseFileSize)
+    return nullptr;
+  std::vector<uint8_t> bytes;
+  if (!filesystem::LoadFileToVector(path, bytes)) return nullptr;
+  return Parse(bytes.data(), int64_t(bytes.size()));
+}
+
+enum class Found { kNone, kStored, kEmpty };
+
+// A loose sound-effect file beside the FLAT: ".wav", else ".ogg".
+Found AddLooseSoundEffect(const std::string& path, CFlatData& data) {
+  for (const char* extension : {".wav", ".ogg"}) {
+    if (!filesystem::FileExists(path + extension)) continue;
+    std::vector<uint8_t> bytes;
+    const bool stored = filesystem::LoadFileToVector(path + extension, bytes) &&
+                        data.AddSoundEntry("", bytes.data(), int64_t(bytes.size()));
+    return stored ? Found::kStored : Found::kEmpty;
+  }
+  return Found::kNone;
+}
+
+}  // namespace
 
 CFlatEngine::CFlatEngine() = default;
 
 CFlatEngine::~CFlatEngine() { Release(); }
 
-bool CFlatEngine::Init() { return m_binding.Bind(); }
+bool CFlatEngine::Init() {
+  Release();
+  if (!m_binding.Bind()) return false;
+  IMainSystem* mainSystem = GetMainSystem();
+  auto* ini = static_cast<IHalm0Ini*>(mainSystem->GetInterface(kGuidHalm0Ini));
+  const char* codeName = ini->GetCodeName();
+  const std::string archive =
+      PathRemoveExtension(codeName && *codeName ? codeName : "code.zub") + "Flat.zpk";
+  IZPKFactory* archives = m_binding.GetArchives();
+  m_archiveLoaded =
+      archives->IsExist(archive.c_str()) && archives->Load(kArchiveSet, archive.c_str());
+  return true;
+}
 
-void CFlatEngine::Release() { m_binding.Release(); }
+void CFlatEngine::Release() {
+  for (auto& [key, data] : m_cache) data->Release();
+  m_cache.clear();
+  m_binding.Release();
+  m_archiveLoaded = false;
+}
+
+std::string CFlatEngine::MakeKey(std::string_view name) {
+  return PathToLower(PathRemoveExtension(name));
+}
+
+// Only the key is lowered: the resolver matches the folders without regard to case.
+std::string CFlatEngine::GetFirstFolderPath(const std::string& key) const {
+  return GetGameFolder() + "\\DebugData\\01_First\\Flat\\" + key;
+}
+
+std::string CFlatEngine::GetLastFolderPath(const std::string& key) const {
+  return GetGameFolder() + "\\DebugData\\02_Last\\Flat\\" + key;
+}
+
+bool CFlatEngine::HasLoosePlaces(const std::string& key) const {
+  return IsDevelopment() && platform::IsPlainRelativeName(key);
+}
+
+IZPKFile* CFlatEngine::GetArchive() const {
+  IZPKFactory* archives = m_binding.GetArchives();
+  return m_archiveLoaded && archives ? archives->GetFile(kArchiveSet) : nullptr;
+}
+
+CFlatData* CFlatEngine::Load(const std::string& name) {
+  const std::string key = MakeKey(name);
+  if (CFlatData* cached = FindCached(key)) return cached;
+  CFlatData* data = ReadFlat(key);
+  if (!data) return nullptr;
+  if (!ReadSoundEffect(key, *data)) {
+    data->Release();
+    return nullptr;
+  }
+  data->AddRef();  // the cache's
+  m_cache.emplace(key, data);
+  return data;
+}
+
+bool CFlatEngine::ExistsFlat(const std::string& name) {
+  const std::string key = MakeKey(name);
+  if (HasLoosePlaces(key) && (filesystem::FileExists(GetFirstFolderPath(key) + ".flat") ||
+                              filesystem::FileExists(GetLastFolderPath(key) + ".flat")))
+    return true;
+  IZPKFile* archive = GetArchive();
+  return archive && archive->IsExist(name.c_str());
+}
+
+void CFlatEngine::PurgeCache() {
+  for (auto at = m_cache.begin(); at != m_cache.end();) {
+    if (at->second->GetRefCount() == 1) {
+      at->second->Release();
+      at = m_cache.erase(at);
+    } else {
+      ++at;
+    }
+  }
+}
+
+CFlatData* CFlatEngine::FindCached(const std::string& key) {
+  PurgeCache();
+  auto at = m_cache.find(key);
+  if (at == m_cache.end()) return nullptr;
+  at->second->AddRef();
+  return at->second;
+}
+
+CFlatData* CFlatEngine::ReadFlat(const std::string& key) {
+  const bool loose = HasLoosePlaces(key);
+  if (loose)
+    if (CFlatData* data = ParseLoose(GetFirstFolderPath(key) + ".flat")) return data;
+  if (IZPKFile* archive = GetArchive()) {
+    auto bytes = RefPtr<IMemory>::Adopt(archive->Get(key.c_str()));
+    if (bytes)
+      if (CFlatData* data = Parse(bytes->GetPtr(), bytes->GetSize())) return data;
+  }
+  if (loose) return ParseLoose(GetLastFolderPath(key) + ".flat");
+  return nullptr;
+}
+
+bool CFlatEngine::ReadSoundEffect(const std::string& key, CFlatData& data) {
+  const bool loose = HasLoosePlaces(key);
+  if (loose) {
+    if (Found found = AddLooseSoundEffect(GetFirstFolderPath(key), data); found != Found::kNone)
+      return found == Found::kStored;
+  }
+  if (IZPKFile* archive = GetArchive()) {
+    const std::string entry = key + platform::Sys("／効果音");
+    auto bytes = RefPtr<IMemory>::Adopt(archive->Get(entry.c_str()));
+    if (bytes) return data.AddSoundEntry("", bytes->GetPtr(), bytes->GetSize());
+  }
+  if (loose) return AddLooseSoundEffect(GetLastFolderPath(key), data) != Found::kEmpty;
+  return true;
+}
 
 }  // namespace partsengine

@@ -66,6 +66,9 @@ class IPartsSpriteEngine {
   virtual bool GetCGSize(const std::string& name, int32_t& width, int32_t& height) = 0;
   // Whether a CG of that name can be loaded (development folders, then the archive).
   virtual bool ExistsCG(const std::string& name) = 0;
+  // The CG's surface from the CG manager with one reference for the caller; null when it does
+  // not load.
+  virtual ISurface* LoadCGSurface(const std::string& name) = 0;
 
   /* ===== held sprites ===== */
   // The sprite under the number with one reference added for the caller; null when missing.

@@ -46,6 +46,10 @@ void* FakePartsHost::GetInterface(const GUID& guid) {
     if (m_surfaceFactory) m_surfaceFactory->AddRef();
     return m_surfaceFactory;
   }
+  if (guid == kGuidDecodeCG) {  // likewise
+    if (m_decoder) m_decoder->AddRef();
+    return m_decoder;
+  }
   if (guid == kGuidGraph) return m_graph;
   if (guid == kGuidHalmxPath) return m_paths;
   return nullptr;

@@ -11,6 +11,7 @@
 
 #include "data/zpk_interface.h"
 #include "iface/debug.h"
+#include "iface/decode_cg.h"
 #include "iface/graph.h"
 #include "iface/ini.h"
 #include "iface/main_system.h"
@@ -209,6 +210,7 @@ class FakePartsHost : public IMainSystem, public IMainWindow2, public IVM, publi
   ISurfaceFactory* m_surfaceFactory = nullptr;
   IGraph* m_graph = nullptr;
   IHalmxPath* m_paths = nullptr;
+  IDecodeCG* m_decoder = nullptr;  // the FLAT reader's pictures
 };
 
 // An archive factory that only counts its references and holds no archives.

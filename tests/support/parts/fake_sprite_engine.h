@@ -148,6 +148,8 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
     return m_cgs.count(name) || m_pictures.count(name);
   }
 
+  ISurface* LoadCGSurface(const std::string& name) override { return Picture(name); }
+
   Sprite* AcquireSprite(int32_t number) override {
     auto at = m_map.find(number);
     if (at == m_map.end()) return nullptr;
