@@ -114,7 +114,11 @@ float CGUIComponent::GetTotalRotation(int axis) {
   return angle;
 }
 
+// Every plain part asks both of these once a frame: a part at the top answers without a walk.
 bool CGUIComponent::IsVisible(bool messageWindowShown) {
+  if (m_model.m_parent <= 0)
+    return m_model.m_show && (!m_model.m_messageWindowLink || messageWindowShown) &&
+           IsCheckLinkSatisfied();
   std::vector<CGUIComponent*> chain;
   CollectChain(chain);
   for (CGUIComponent* at : chain) {
@@ -127,6 +131,7 @@ bool CGUIComponent::IsVisible(bool messageWindowShown) {
 }
 
 bool CGUIComponent::IsChangedInTree() {
+  if (m_model.m_changed || m_model.m_parent <= 0) return m_model.m_changed;
   std::vector<CGUIComponent*> chain;
   CollectChain(chain);
   for (CGUIComponent* at : chain)

@@ -81,6 +81,7 @@ void CLLParts::ReplaceSprite(int32_t kind, int32_t state) {
   m_sprites[size_t(state)] = m_factory ? m_factory->MakeSprite(kind) : nullptr;
   m_types[size_t(state)] = kind;
   m_changed = true;
+  m_alphaClipperNumber = kClipperUnknown;  // the new sprite has not heard of it yet
 }
 
 void CLLParts::SetSpriteType(int32_t type, int32_t state) {
@@ -208,6 +209,9 @@ void CLLParts::ApplyDrawState(int32_t state, CGUIComponent& component) {
 void CLLParts::SetAlphaClipper(const CLLParts* clipper) {
   const CSprite* source = clipper ? clipper->GetSprite(1) : nullptr;
   const int32_t number = source ? source->GetSurfaceNumber() : -1;
+  // The view passes the clipper every frame; the sprites hear only of a change.
+  if (number == m_alphaClipperNumber) return;
+  m_alphaClipperNumber = number;
   for (int32_t state = 1; state < kStateCount; ++state)
     if (CSprite* sprite = m_sprites[size_t(state)]) sprite->SetAlphaClipper(number);
 }

@@ -158,6 +158,9 @@ class CLLParts {
   int32_t m_state = 1;
   // Whether an empty on-cursor or key-down look falls back to the normal one; kept in the record.
   bool m_clipAllowed = true;
+  // The clipper number last passed to the sprites; none passed yet at first.
+  static constexpr int32_t kClipperUnknown = -2;
+  int32_t m_alphaClipperNumber = kClipperUnknown;
   CSound* m_onCursorSound = nullptr;
   CSound* m_keyDownSound = nullptr;
   std::array<int32_t, kStateCount> m_types = {kCGSprite, kCGSprite, kCGSprite, kCGSprite};
