@@ -1,0 +1,26 @@
+// The default entries of the creation table: the real classes.
+#include "engine3d/core/object_makers.h"
+
+#include "engine3d/model/motion_data.h"
+#include "engine3d/model/poly_data.h"
+#include "engine3d/render/particles/particle_effect.h"
+
+namespace murlengine {
+
+void CObjectMakers::SetDefaults() {
+  m_polyData = [](const std::string& name, CGameTextureManager* textures,
+                  CResourceCacheBase* cache) { return new CPolyData(name, textures, cache); };
+  m_motionData = [](const std::string& key, CResourceCacheBase* cache) {
+    return new CMotionData(key, cache);
+  };
+  m_particleEffect = [](const std::string& name, const std::string& filePath) {
+    return new CParticleEffect(name, filePath);
+  };
+}
+
+CObjectMakers& GetObjectMakers() {
+  static CObjectMakers s_makers;
+  return s_makers;
+}
+
+}  // namespace murlengine

@@ -1,0 +1,44 @@
+// The one table through which the 3-D core makes every object it loads: each entry makes the real
+// class by default, and tests put fakes in its place.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace murlengine {
+
+class CGameTextureManager;
+class CMotionData;
+class CParticleEffect;
+class CPolyData;
+class CResourceCacheBase;
+
+/* The table is process-wide. It is read by whichever thread loads (the main thread or the 3-D
+   worker); it is written only while no load can run (tests set their fakes before they make a
+   resource manager and put the defaults back after). */
+class CObjectMakers {
+ public:
+  // Model data under its cache key, with the game textures its materials ask for and its cache.
+  using PolyDataMaker = std::function<CPolyData*(
+      const std::string& name, CGameTextureManager* textures, CResourceCacheBase* cache)>;
+  // Motion data under its cache key (folder + "/" + motion) and its cache.
+  using MotionDataMaker =
+      std::function<CMotionData*(const std::string& key, CResourceCacheBase* cache)>;
+  // An effect with its name and the loose file it would be saved to.
+  using ParticleEffectMaker =
+      std::function<CParticleEffect*(const std::string& name, const std::string& filePath)>;
+
+  CObjectMakers() { SetDefaults(); }
+  virtual ~CObjectMakers() = default;
+
+  // Every entry back to the real class.
+  void SetDefaults();
+
+  PolyDataMaker m_polyData;
+  MotionDataMaker m_motionData;
+  ParticleEffectMaker m_particleEffect;
+};
+
+CObjectMakers& GetObjectMakers();
+
+}  // namespace murlengine

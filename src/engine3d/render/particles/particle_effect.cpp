@@ -1,0 +1,39 @@
+// A particle effect's count and sound.
+#include "engine3d/render/particles/particle_effect.h"
+
+#include <utility>
+
+namespace murlengine {
+
+CParticleEffect::CParticleEffect(std::string name, std::string filePath)
+    : m_name(std::move(name)), m_filePath(std::move(filePath)) {}
+
+CParticleEffect::~CParticleEffect() { SetSoundData(nullptr); }
+
+int CParticleEffect::AddRef() {
+  thread::CCriticalLock lock(m_lock);
+  return ++m_refCount;
+}
+
+int CParticleEffect::Release() {
+  int count;
+  {
+    thread::CCriticalLock lock(m_lock);
+    count = --m_refCount;
+  }
+  if (count <= 0) {
+    delete this;
+    return 0;
+  }
+  return count;
+}
+
+bool CParticleEffect::LoadText(const void*, size_t, CResourceManager*) { return false; }
+
+void CParticleEffect::SetSoundData(IMemory* sound) {
+  if (sound) sound->AddRef();
+  if (m_sound) m_sound->Release();
+  m_sound = sound;
+}
+
+}  // namespace murlengine

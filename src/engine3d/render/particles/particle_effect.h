@@ -1,0 +1,47 @@
+// A particle effect: its emitters read from a ".3de" text and the sound that plays with it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/memory.h"
+#include "platform/thread.h"
+
+namespace murlengine {
+
+class CResourceManager;
+
+// Counted under its own lock, never cached: every load reads the file again. Made only through
+// the creation table; every operation the core calls is virtual.
+class CParticleEffect {
+ public:
+  // The name the effect was asked for and the loose file it is saved to.
+  CParticleEffect(std::string name, std::string filePath);
+  CParticleEffect(const CParticleEffect&) = delete;
+  CParticleEffect& operator=(const CParticleEffect&) = delete;
+
+  virtual int AddRef();
+  // Deletes the effect at 0.
+  virtual int Release();
+  // Reads the effect text. The text reader is not part of the runtime yet: every load answers
+  // false, so no effect shows half read.
+  virtual bool LoadText(const void* text, size_t size, CResourceManager* resources);
+  // Drops the sound held and keeps the given one (null for none) with a reference of its own.
+  virtual void SetSoundData(IMemory* sound);
+  virtual IMemory* GetSoundData() { return m_sound; }
+
+  const std::string& GetName() const { return m_name; }
+  const std::string& GetFilePath() const { return m_filePath; }
+
+ protected:
+  virtual ~CParticleEffect();
+
+ private:
+  thread::CCriticalSection m_lock;  // guards the count
+  int m_refCount = 1;
+  std::string m_name;
+  std::string m_filePath;
+  IMemory* m_sound = nullptr;
+};
+
+}  // namespace murlengine
