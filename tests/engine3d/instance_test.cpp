@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine3d/core/light_params.h"
@@ -33,15 +35,24 @@ using murlengine::CResourceManager;
 using Bytes = std::vector<uint8_t>;
 
 // One triangle under one plain material; an object named "collision" is the floor mesh.
+// Two plain materials and one bone at (1, 2, 3) turned 90 degrees about z.
 Bytes ModelBytes(bool collision) {
   omrtest::PolSpec spec;
   omrtest::PolMaterial material;
   material.name = "mat";
-  spec.materials = {material};
+  omrtest::PolMaterial second;
+  second.name = "skin";
+  spec.materials = {material, second};
+  omrtest::PolBone bone;
+  bone.position[0] = 1, bone.position[1] = 2, bone.position[2] = 3;
+  bone.rotationWxyz[0] = bone.rotationWxyz[3] = std::sqrt(0.5f);
+  spec.bones = {bone};
   omrtest::PolObject o;
   o.name = collision ? "collision" : "body";
-  o.vertices = {omrtest::PolVertex{{0, 0, 0}, {}, {}}, omrtest::PolVertex{{1, 0, 0}, {}, {}},
-                omrtest::PolVertex{{0, 0, 1}, {}, {}}};
+  const std::vector<omrtest::PolWeight> onBone{{0, 1.0f}};
+  o.vertices = {omrtest::PolVertex{{0, 0, 0}, onBone, {}},
+                omrtest::PolVertex{{1, 0, 0}, onBone, {}},
+                omrtest::PolVertex{{0, 0, 1}, onBone, {}}};
   o.coords1 = {{0, 0}};
   o.colours = {0xFFFFFFFFu};
   o.alphas = {0xFF};
@@ -359,6 +370,84 @@ TEST_P(InstanceTest, LinksResolveThroughTheOwnerList) {
   a.m_links[2] = 5;  // past the list
   EXPECT_EQ(a.GetLinkedInstance(0), &b);
   for (int slot : {1, 2, 3, 15, 16, -1}) EXPECT_EQ(a.GetLinkedInstance(slot), nullptr) << slot;
+}
+
+TEST_P(InstanceTest, ModelQueriesAndMotionSlots) {
+  WriteModel("girl", false);
+  WriteLoose("lights.litp", {'x'});
+  m_setup.motions["walk"] = {true, true, 2};
+  m_setup.motions["run"] = {true, true, 3};
+  CInstance& i = Make(2);
+  std::string text;
+  EXPECT_FALSE(i.GetMaterialName(0, text));
+  std::vector<math::Matrix4> bind;
+  EXPECT_FALSE(i.GetBindPoseMatrices(bind));
+  i.Load("girl");
+  Settle();
+  for (auto [n, answer, name] : {std::tuple{0, true, "mat"}, std::tuple{1, true, "skin"},
+                                 std::tuple{2, false, ""}, std::tuple{-1, false, ""}}) {
+    text.clear();
+    EXPECT_EQ(i.GetMaterialName(n, text), answer) << n;
+    EXPECT_EQ(text, name) << n;
+  }
+  ASSERT_TRUE(i.GetBindPoseMatrices(bind));
+  ASSERT_EQ(bind.size(), 1u);
+  // The translation on the left: the bone's position comes out turned by its rotation.
+  const math::Vector3 t = i.GetPolyData()->GetBones()[0].m_pose.m_translation;
+  ASSERT_NE(t.x, t.y);
+  EXPECT_NEAR(std::fabs(bind[0].m[3][0]), std::fabs(t.y), 1e-5);
+  EXPECT_NEAR(std::fabs(bind[0].m[3][1]), std::fabs(t.x), 1e-5);
+  EXPECT_NEAR(bind[0].m[3][2], t.z, 1e-5);
+  i.GetModelInfoText(text);
+  EXPECT_FALSE(text.empty());
+
+  // Existence by type: the model path, the name itself, the effect path.
+  EXPECT_TRUE(i.ResourceExists("girl"));
+  EXPECT_FALSE(i.ResourceExists("lights.litp"));
+  i.m_type = 4;
+  EXPECT_TRUE(i.ResourceExists("lights.litp"));
+  EXPECT_FALSE(i.ResourceExists("girl"));
+  i.m_type = 2;
+
+  // Swapping trades states and holders and keeps the names; clearing the next keeps its name.
+  ASSERT_TRUE(i.SetMotion("walk"));
+  ASSERT_TRUE(i.SetNextMotion("run"));
+  i.m_nextMotionState.m_frame = 5;
+  i.SwapMotions();
+  ASSERT_NE(i.GetMotion(), nullptr);
+  EXPECT_EQ(i.GetMotion()->GetBoneCount(), 3);
+  EXPECT_EQ(i.m_motionState.m_frame, 5.0f);
+  EXPECT_EQ(i.m_motionName, "walk");
+  i.ClearNextMotion();
+  EXPECT_EQ(i.GetNextMotion(), nullptr);
+  EXPECT_EQ(i.m_nextMotionName, "run");
+  // The first update poses the skeleton once from frame 0.
+  i.UpdateMotion(16);
+  i.UpdateMotion(16);
+  EXPECT_EQ(m_setup.setPoses, 1);
+  EXPECT_EQ(m_setup.skeletonUpdates, 2);
+  // Unload empties every slot and shows the instance again.
+  i.m_visible = 0;
+  i.Unload();
+  EXPECT_EQ(i.GetPolyData(), nullptr);
+  EXPECT_EQ(i.GetMotion(), nullptr);
+  EXPECT_EQ(i.m_name, "");
+  EXPECT_EQ(i.m_visible, 1);
+  EXPECT_EQ(i.m_motionState.m_frame, 0.0f);
+}
+
+// A save that cannot be put in place (a folder holds the name) answers false and leaves nothing
+// beside it.
+TEST_P(InstanceTest, FailedLightSaveLeavesNoFile) {
+  CInstance& i = Make(4);
+  std::filesystem::create_directories(m_dir.Path() / "saves" / "x.litp");
+  EXPECT_FALSE(i.SaveLightParams(m_base + "\\saves\\x.litp"));
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path() / "saves")) {
+    EXPECT_TRUE(entry.is_directory());
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
 }
 
 // The deadlock's regression: a motion queued behind a model, and a model queued behind a motion.

@@ -32,7 +32,10 @@ int CInstance::Release() {
   return count;
 }
 
-bool CInstance::HasCollisionMesh() const { return m_polyData && m_polyData->HasCollisionMesh(); }
+bool CInstance::HasCollisionMesh() const {
+  CPolyData* model = LoadedPolyData();
+  return model && model->HasCollisionMesh();
+}
 
 void CInstance::SetPosition(float x, float y, float z) {
   {
@@ -42,7 +45,7 @@ void CInstance::SetPosition(float x, float y, float z) {
     p = {x, y, z};
   }
   // The model slot is only read here while no model load is pending.
-  if (m_polyLoading || !HasCollisionMesh() || !m_detection) return;
+  if (!HasCollisionMesh() || !m_detection) return;
   if (!m_detection->UpdateInstance(this))
     ReportError("%s", platform::Sys("位置変更にともなう衝突判定データの更新に失敗しました"));
 }
@@ -68,7 +71,7 @@ math::Matrix4 CInstance::GetWorldMatrix() {
 }
 
 math::Vector3 CInstance::TransformByBone(const math::Vector3& point, int32_t bone) {
-  if (!m_polyData || bone < 0 || size_t(bone) >= m_boneMatrices.size()) return point;
+  if (!LoadedPolyData() || bone < 0 || size_t(bone) >= m_boneMatrices.size()) return point;
   math::Matrix4 m;
   MatrixMultiply(m, m_boneMatrices[size_t(bone)], GetWorldMatrix());
   math::Vector3 out;
@@ -77,9 +80,10 @@ math::Vector3 CInstance::TransformByBone(const math::Vector3& point, int32_t bon
 }
 
 bool CInstance::GetBindPoseMatrices(std::vector<math::Matrix4>& out) const {
-  if (!m_polyData) return false;
+  CPolyData* model = LoadedPolyData();
+  if (!model) return false;
   out.clear();
-  for (const CPolyBone& bone : m_polyData->GetBones()) {
+  for (const CPolyBone& bone : model->GetBones()) {
     math::Matrix4 rotation, m;
     math::MatrixFromQuaternion(bone.m_pose.m_rotation, rotation);
     out.push_back(MatrixMultiply(m, MatrixTranslation(bone.m_pose.m_translation), rotation));
@@ -100,8 +104,9 @@ bool CInstance::GetCorner(int32_t n, S3D& out) const {
 }
 
 bool CInstance::GetMaterialName(int32_t n, std::string& out) const {
-  if (!m_polyData || n < 0) return false;
-  const auto& materials = m_polyData->GetMaterials().GetMaterials();
+  CPolyData* model = LoadedPolyData();
+  if (!model || n < 0) return false;
+  const auto& materials = model->GetMaterials().GetMaterials();
   if (size_t(n) >= materials.size()) return false;
   auto it = materials.begin();
   std::advance(it, n);
@@ -112,17 +117,20 @@ bool CInstance::GetMaterialName(int32_t n, std::string& out) const {
 
 bool CInstance::GetBoneRotation(int32_t n, math::Vector3& degrees) const {
   math::Quaternion q;
-  if (!m_skeleton || !m_skeleton->GetBoneRotation(n, q)) return false;
+  // The skeleton is rebuilt by a model job.
+  if (m_polyLoading || !m_skeleton->GetBoneRotation(n, q)) return false;
   degrees = MatrixToEulerDegrees(q);
   return true;
 }
 
 void CInstance::GetModelInfoText(std::string& out) const {
-  out = m_polyData ? m_polyData->GetInfoText() : std::string();
+  CPolyData* model = LoadedPolyData();
+  out = model ? model->GetInfoText() : std::string();
 }
 
 void CInstance::GetMaterialInfoText(std::string& out) const {
-  out = m_polyData ? m_polyData->GetMaterials().GetInfoText() : std::string();
+  CPolyData* model = LoadedPolyData();
+  out = model ? model->GetMaterials().GetInfoText() : std::string();
 }
 
 }  // namespace murlengine

@@ -186,6 +186,8 @@ class CInstance {
   void ReleaseNextMotion();
   void ApplyEffectFrameRange();
   bool HasCollisionMesh() const;
+  // The model for the main thread's queries: none while a model job may still write it.
+  CPolyData* LoadedPolyData() const { return m_polyLoading ? nullptr : m_polyData; }
   bool PictureExists(const std::string& name);
 
   thread::CRefCounter m_counter;

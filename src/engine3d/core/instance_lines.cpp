@@ -44,8 +44,9 @@ void CInstance::AddWireSphere(const math::Vector3& c, float r, uint32_t colour) 
 
 bool CInstance::BuildCollisionShapeLines(CInstance& model, int32_t selected, int32_t marked) {
   ClearLines();
+  // The model's skeleton is rebuilt by its model job: no shapes meanwhile.
   CSkeleton* skeleton = model.GetSkeleton();
-  if (!skeleton) return true;
+  if (!skeleton || model.IsPolyLoading()) return true;
   const int32_t bones = skeleton->GetBoneCount();
   const int32_t shapes = skeleton->GetShapeCount();
   for (int32_t i = 0; i < shapes; ++i) {
