@@ -1,8 +1,11 @@
 // The default entries of the creation table: the real classes.
 #include "engine3d/core/object_makers.h"
 
+#include "engine3d/model/collision/detection_2d.h"
+#include "engine3d/model/motion.h"
 #include "engine3d/model/motion_data.h"
 #include "engine3d/model/poly_data.h"
+#include "engine3d/model/skeleton.h"
 #include "engine3d/render/particles/particle_effect.h"
 
 namespace murlengine {
@@ -16,6 +19,9 @@ void CObjectMakers::SetDefaults() {
   m_particleEffect = [](const std::string& name, const std::string& filePath) {
     return new CParticleEffect(name, filePath);
   };
+  m_motion = [](CResourceManager* resources) { return new CMotion(resources); };
+  m_skeleton = [] { return new CSkeleton; };
+  m_detection = [] { return new C2DDetection; };
 }
 
 CObjectMakers& GetObjectMakers() {

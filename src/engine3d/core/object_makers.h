@@ -7,11 +7,15 @@
 
 namespace murlengine {
 
+class C2DDetection;
 class CGameTextureManager;
+class CMotion;
 class CMotionData;
 class CParticleEffect;
 class CPolyData;
 class CResourceCacheBase;
+class CResourceManager;
+class CSkeleton;
 
 /* The table is process-wide. It is read by whichever thread loads (the main thread or the 3-D
    worker); it is written only while no load can run (tests set their fakes before they make a
@@ -28,6 +32,13 @@ class CObjectMakers {
   using ParticleEffectMaker =
       std::function<CParticleEffect*(const std::string& name, const std::string& filePath)>;
 
+  // An instance's motion holder, bound to the resource manager.
+  using MotionMaker = std::function<CMotion*(CResourceManager* resources)>;
+  // An instance's skeleton (owned by the instance).
+  using SkeletonMaker = std::function<CSkeleton*()>;
+  // A scene's walkable-floor detection (owned by the scene).
+  using DetectionMaker = std::function<C2DDetection*()>;
+
   CObjectMakers() { SetDefaults(); }
   virtual ~CObjectMakers() = default;
 
@@ -37,6 +48,9 @@ class CObjectMakers {
   PolyDataMaker m_polyData;
   MotionDataMaker m_motionData;
   ParticleEffectMaker m_particleEffect;
+  MotionMaker m_motion;
+  SkeletonMaker m_skeleton;
+  DetectionMaker m_detection;
 };
 
 CObjectMakers& GetObjectMakers();

@@ -30,6 +30,13 @@ int CParticleEffect::Release() {
 
 bool CParticleEffect::LoadText(const void*, size_t, CResourceManager*) { return false; }
 
+void CParticleEffect::GetFrameRange(int& start, int& end) { start = end = 0; }
+
+bool CParticleEffect::GetLoopFrames(int& start, int& end) {
+  start = end = -1;
+  return false;
+}
+
 void CParticleEffect::SetSoundData(IMemory* sound) {
   if (sound) sound->AddRef();
   if (m_sound) m_sound->Release();

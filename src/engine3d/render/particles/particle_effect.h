@@ -29,6 +29,10 @@ class CParticleEffect {
   // Drops the sound held and keeps the given one (null for none) with a reference of its own.
   virtual void SetSoundData(IMemory* sound);
   virtual IMemory* GetSoundData() { return m_sound; }
+  // Smallest start and largest end frame over the emitters; 0 and 0 with none.
+  virtual void GetFrameRange(int& start, int& end);
+  // The loop frames; -1 and -1 and false when either is unset.
+  virtual bool GetLoopFrames(int& start, int& end);
 
   const std::string& GetName() const { return m_name; }
   const std::string& GetFilePath() const { return m_filePath; }

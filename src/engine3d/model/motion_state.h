@@ -1,0 +1,34 @@
+// The playback state of one motion: mode, frame and the frame bounds, with its 24-byte image.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/file_image.h"
+
+namespace murlengine {
+
+/* Image, little-endian, 24 bytes:
+     int32 mode (0 stopped, 1 play once, 2 loop), float32 frame, start, end, loop start, loop end */
+class CMotionState {
+ public:
+  // A loop wraps back at most this many times in one advance, so that a huge step or a loop of
+  // almost no length cannot hold the frame.
+  static constexpr int kMaxWraps = 65536;
+
+  CMotionState() = default;
+  virtual ~CMotionState() = default;
+  CMotionState(const CMotionState&) = default;
+  CMotionState& operator=(const CMotionState&) = default;
+
+  // Moves the frame on by elapsed ms at the rate given; nothing while stopped.
+  void Advance(float framesPerSecond, int32_t elapsedMs);
+  void Clear() { *this = CMotionState(); }
+  void Save(fileimage::CFileImageMaker& out) const;
+  // False, with nothing changed, when the 24 bytes are not there.
+  bool Load(fileimage::CFileImageAnalyser& in);
+
+  int32_t m_mode = 0;
+  float m_frame = 0, m_start = 0, m_end = 0, m_loopStart = 0, m_loopEnd = 0;
+};
+
+}  // namespace murlengine
