@@ -32,7 +32,8 @@ std::vector<Target> Targets() {
           {"adv_scenes", RunAdvScenes},
           {"vqr", RunVqr},
           {"prp", RunPrp},
-          {"pol", RunPol}};
+          {"pol", RunPol},
+          {"debug_a", RunDebugA}};
 }
 
 }  // namespace omrfuzz
