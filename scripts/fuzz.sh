@@ -7,7 +7,7 @@
 #   scripts/fuzz.sh SECONDS [target...]   targets: zpk ex_binary ex_text program start_ini stores
 #                                         qnt bmp png tga slk wav ogg parts parts_tree parts_state resume
 #                                         group_file ivex movie_picture dcf font_pack vm_run litp
-#                                         adv_log adv_scenes vqr prp pol debug_a
+#                                         adv_log adv_scenes adv_source vqr prp pol debug_a
 # OMR_FUZZ_JOBS targets run at a time (default 3).
 set -euo pipefail
 usage="usage: scripts/fuzz.sh SECONDS [target...]"
@@ -31,13 +31,14 @@ area_of() {
     ivex | movie_picture) echo movie ;;
     parts | parts_tree | parts_state) echo parts ;;
     litp | vqr | prp | pol) echo engine3d ;;
-    adv_log | adv_scenes) echo adv ;;
+    adv_log | adv_scenes | adv_source) echo adv ;;
     *) return 1 ;;
   esac
 }
 
 all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree parts_state resume
-  group_file ivex movie_picture dcf font_pack vm_run litp adv_log adv_scenes vqr prp pol debug_a)
+  group_file ivex movie_picture dcf font_pack vm_run litp adv_log adv_scenes adv_source vqr prp pol
+  debug_a)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for t in "${targets[@]}"; do

@@ -70,6 +70,9 @@ int RunLitp(const uint8_t* data, size_t size);
 // image (AdvScenesInput); whatever loads must save to ints that load back to the same save.
 int RunAdvLog(const uint8_t* data, size_t size);
 int RunAdvScenes(const uint8_t* data, size_t size);
+// An ADV source: tokenized, parsed, and every function listed and expanded for no outcomes, all
+// true and all false; every line's text and every argument's conversions are read.
+int RunAdvSource(const uint8_t* data, size_t size);
 // A VQR archive file, opened, then every key of its index looked up and read.
 int RunVqr(const uint8_t* data, size_t size);
 // A property text: split into tokens to the end, then parsed into defines.

@@ -30,6 +30,7 @@ std::vector<Target> Targets() {
           {"litp", RunLitp},
           {"adv_log", RunAdvLog},
           {"adv_scenes", RunAdvScenes},
+          {"adv_source", RunAdvSource},
           {"vqr", RunVqr},
           {"prp", RunPrp},
           {"pol", RunPol},

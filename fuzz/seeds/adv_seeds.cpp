@@ -1,10 +1,13 @@
 // Seeds of the adv_log and adv_scenes targets: images the stores save (fresh, with text and
-// scenes) from the test-support writers, and a few damaged ones.
+// scenes) from the test-support writers, and a few damaged ones; and of the adv_source target:
+// ADV sources from the source writer.
+#include <string>
 #include <vector>
 
 #include "harness/harness.h"
 #include "seeds/seed_folder.h"
 #include "support/adv/adv_image_writer.h"
+#include "support/adv/qev_writer.h"
 
 namespace omrfuzz {
 
@@ -65,6 +68,32 @@ void WriteSceneSeeds(SeedFolder& seeds) {
   both("cut", cut);
 }
 
+std::vector<uint8_t> BytesOfText(const std::string& text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+void WriteSourceSeeds(SeedFolder& seeds) {
+  for (uint32_t seed = 1; seed <= 4; ++seed)
+    seeds.Add("generated-" + std::to_string(seed),
+              BytesOfText(omrtest::GenerateQevSource(1500, seed)));
+  seeds.Add(
+      "chain",
+      BytesOfText(omrtest::WriteQev(
+          {{"void",
+            "Intro",
+            {},
+            "if (a) {'A'} else if (b) {Show(1, , g);} else {'C'}\n while (n < 3) { 'm' }"},
+           {"int", "Args", {{"int", "a"}, {"string", "s"}}, "f(-2.7, -true, \"s\", x.y);"}})));
+  std::string nested;
+  for (int i = 0; i < 40; ++i) nested += "if (c) {";
+  nested += "'deep'";
+  for (int i = 0; i < 40; ++i) nested += "} else 'x'";
+  seeds.Add("nested", BytesOfText(omrtest::WriteQev({{"void", "Deep", {}, nested}})));
+  seeds.Add("comments", BytesOfText("/* a /* b */ c */ void f() { . 'x' ## rest\n #x / 1.2.3 "
+                                    "1.5f; 15f 1.5fx a==1 \"open\n }"));
+  seeds.Add("two-byte", BytesOfText("void \xb0\xa1() { '\xb0\xa1\xa1\xa1x' \xb0\xa1(1); }\x81"));
+}
+
 }  // namespace
 
 bool WriteAdvSeeds(const std::filesystem::path& root) {
@@ -72,7 +101,9 @@ bool WriteAdvSeeds(const std::filesystem::path& root) {
   WriteLogSeeds(log);
   SeedFolder scenes(root, "adv_scenes");
   WriteSceneSeeds(scenes);
-  return !log.Failed() && !scenes.Failed();
+  SeedFolder sources(root, "adv_source");
+  WriteSourceSeeds(sources);
+  return !log.Failed() && !scenes.Failed() && !sources.Failed();
 }
 
 }  // namespace omrfuzz

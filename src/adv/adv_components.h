@@ -1,4 +1,5 @@
-// The VartiselADVEngine component and its script library.
+// The ADV components and their script libraries: VartiselADVEngine (the message log and scene
+// store) and ADVEngine (the reader of ADV sources).
 #pragma once
 
 #include <cstdint>
@@ -14,3 +15,13 @@ bool VartiselADVEngineDispatch(int function, intptr_t* arguments, intptr_t* resu
 const ComponentDescriptor& VartiselADVEngineComponent();
 
 }  // namespace vartisel
+
+namespace advengine {
+
+const hll::LibraryTable& ADVEngineLibrary();
+// Runs function 0..19 of the library; false for any other index.
+bool ADVEngineDispatch(int function, intptr_t* arguments, intptr_t* result);
+// Creation step CreateADVEngine; the teardown releases the engine.
+const ComponentDescriptor& ADVEngineComponent();
+
+}  // namespace advengine

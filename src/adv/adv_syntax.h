@@ -10,7 +10,18 @@
 
 #include "adv/adv_token.h"
 
+class IDebugFile;
+class IMainSystem;
+
 namespace advengine {
+
+/* Where the names in call arguments are looked up: the debug information's constants first,
+ * then the script's globals of the main system (found only while debug mode is on). Either may
+ * be null. */
+struct NameScope {
+  IDebugFile* debug = nullptr;
+  IMainSystem* mainSystem = nullptr;
+};
 
 enum class ValueKind : int32_t {
   kNone = 0,
@@ -38,6 +49,16 @@ class CValueSyntax {
   bool GetFloat(float& out) const;
   bool GetBool(bool& out) const;
   bool GetString(std::string& out) const;
+  /* The same with names resolved through the scope: a constant of the name decides alone (a
+   * type that does not convert fails), else the global of the name. A dotted name converts to
+   * nothing. */
+  bool GetInt(int32_t& out, const NameScope& scope) const;
+  bool GetFloat(float& out, const NameScope& scope) const;
+  bool GetBool(bool& out, const NameScope& scope) const;
+  bool GetString(std::string& out, const NameScope& scope) const;
+  // The kind a name stands for (int, float, bool or string), looked up by its first word; none
+  // when the name is neither a constant nor a global of those types.
+  ValueKind GetNameKind(const NameScope& scope) const;
   const std::string& GetText() const { return m_text; }
 
   bool m_negative = false;
@@ -59,6 +80,8 @@ class CFunctionCallSyntax {
   virtual ~CFunctionCallSyntax() = default;
   bool Parse(CTokenList& list);
   std::string GetText() const;
+  // The argument's kind, a name replaced by the kind it stands for; none outside the arguments.
+  ValueKind GetArgumentKind(const NameScope& scope, int32_t index) const;
   CToken m_name;
   std::vector<CValueSyntax> m_arguments;
 

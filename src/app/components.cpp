@@ -133,7 +133,7 @@ std::vector<ComponentDescriptor> MakeList() {
       httpdownloader::HTTPDownloaderComponent(),
       ClipboardComponent(),
       textFileWriter,
-      Placeholder<Component::kADVEngine>("ADVEngine"),
+      advengine::ADVEngineComponent(),
       Tool<DebugTool::kAnalysis>(),
       Tool<DebugTool::kVariable>(),
       Tool<DebugTool::kLogViewer>(),

@@ -23,7 +23,6 @@ enum class Component {
   kLornevatLogViewer,
   kHTTPDownloader,
   kClipboard,
-  kADVEngine,
   kCount,
 };
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -80,18 +81,44 @@ std::string MakeOpenTarget(std::string_view text, std::string_view gameFolder) {
 
 pid_t StartDetached(const char* program, const std::string& target) {
   if (target.empty() || target[0] == '-' || HasControlByte(target)) return 0;
-  std::string name(program);
-  std::string argument(target);
-  char* argv[] = {name.data(), argument.data(), nullptr};
+  return StartDetached(std::vector<std::string>{program, target});
+}
+
+pid_t StartDetached(const std::vector<std::string>& argv) {
+  if (argv.empty() || argv[0].empty()) return 0;
+  std::vector<std::string> copies(argv);
+  std::vector<char*> pointers;
+  for (std::string& a : copies) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return 0;
-  // The opener may stay until the browser closes: the main thread never waits for it.
+  if (posix_spawnp(&pid, copies[0].c_str(), nullptr, nullptr, pointers.data(), environ) != 0)
+    return 0;
+  // The program may stay until a person closes it: the main thread never waits for it.
   std::thread([pid] {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }).detach();
   return pid;
+}
+
+namespace {
+std::atomic<ProcessService*> g_processService{nullptr};
+}  // namespace
+
+ProcessService* SetProcessService(ProcessService* service) {
+  return g_processService.exchange(service);
+}
+
+bool LaunchProgram(const std::vector<std::string>& argv) {
+  if (ProcessService* service = g_processService.load()) return service->Start(argv);
+  if (IsHeadless()) {
+    std::string line = "Open:";
+    for (const std::string& a : argv) line += " " + a;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return true;
+  }
+  return StartDetached(argv) != 0;
 }
 
 void OpenWithSystem(std::string_view text, std::string_view gameFolder) {

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -20,6 +21,28 @@ std::string MakeOpenTarget(std::string_view text, std::string_view gameFolder);
 // when it could not be started or the target is empty, starts with "-" (it would be read as
 // an option) or holds a control byte.
 pid_t StartDetached(const char* program, const std::string& target);
+
+// Starts argv[0] with the rest as its arguments, each handed over as one argument (host texts,
+// UTF-8), never through a shell, and returns at once; a worker thread reaps the program. Answers
+// the child's process id, or 0 when argv is empty or the program could not be started.
+pid_t StartDetached(const std::vector<std::string>& argv);
+
+// Where the programs started for a person (an outside editor) go. Tests install a recording one.
+class ProcessService {
+ public:
+  virtual ~ProcessService() = default;
+  // False when nothing could be started.
+  virtual bool Start(const std::vector<std::string>& argv) = 0;
+};
+
+// Installs a service for LaunchProgram (not owned) and returns the one it replaces; null goes
+// back to the built-in choice.
+ProcessService* SetProcessService(ProcessService* service);
+
+// Starts a program for a person, not waiting for it: through the installed service; else a
+// headless run starts nothing and writes "Open: " and the arguments joined by spaces to standard
+// error; else StartDetached. False when the program could not be started.
+bool LaunchProgram(const std::vector<std::string>& argv);
 
 // Opens the text with the system's handler ("xdg-open"), from the game folder. Headless runs
 // start nothing and write "Open: <target>" to standard error instead. A text that starts with "-"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "adv/adv_components.h"
 #include "app/component_supplier.h"
 #include "app/components.h"
 #include "app/hll_binder.h"
@@ -185,14 +186,15 @@ TEST(HLLBinderTest, BuiltInNamesAndTheirComponentsTables) {
                 {"CommonSystemData", &commonsystemdata::CommonSystemDataLibrary(), 10},
                 {"MsgSkip", &msgskip::MsgSkipLibrary(), 2},
                 {"PassRegister", &passregister::PassRegisterLibrary(), 8},
-                {"VSFile", &vsfile::VSFileLibrary(), 11}};
+                {"VSFile", &vsfile::VSFileLibrary(), 11},
+                {"ADVEngine", &advengine::ADVEngineLibrary(), 20}};
   for (const Case& c : served) {
     EXPECT_TRUE(binder.IsBuiltInLibrary(c.name)) << c.name;
     EXPECT_EQ(binder.GetLibrary(c.name), c.table) << c.name;
     EXPECT_EQ(c.table->functions.size(), c.count) << c.name;
   }
   // Built in, but their engines are still to come.
-  for (const char* name : {"SystemService", "PartsEngine", "Halm3VM", "ADVEngine"})
+  for (const char* name : {"SystemService", "PartsEngine", "Halm3VM"})
     EXPECT_TRUE(binder.IsBuiltInLibrary(name)) << name;
   // Case matters: these must come from a module.
   for (const char* name : {"math", "MAINEXFILE", "TestPlugin", ""}) {

@@ -9,8 +9,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/path_resolver.h"
@@ -72,6 +74,41 @@ TEST(PathOpenTest, HeadlessRunsOnlyReportTheTarget) {
   platform::OpenWithSystem("Manual\\index.html", platform::HostToGamePath(dir.Path().string()));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Open: file://" + dir.Path().string() + "/Manual/index.html\n");
+}
+
+TEST(PathOpenTest, EachArgumentReachesTheProgramWhole) {
+  omrtest::TempDir dir;
+  // A quote and a blank would split or end an argument in a command line; here they cannot.
+  const std::filesystem::path target = dir.Path() / "a\" -l 9 b.qev";
+  const pid_t pid = platform::StartDetached({"touch", target.string()});
+  ASSERT_GT(pid, 0);
+  bool made = false;
+  for (int i = 0; i < 100 && !made; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    made = std::filesystem::exists(target);
+  }
+  EXPECT_TRUE(made);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+  EXPECT_EQ(platform::StartDetached(std::vector<std::string>{}), 0);
+  EXPECT_EQ(platform::StartDetached({"omrelrun-no-such-program", "x"}), 0);
+}
+
+TEST(PathOpenTest, LaunchedProgramsGoToTheServiceOrTheHeadlessLine) {
+  struct Recorder : platform::ProcessService {
+    bool Start(const std::vector<std::string>& argv) override {
+      m_seen.push_back(argv);
+      return true;
+    }
+    std::vector<std::vector<std::string>> m_seen;
+  } recorder;
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(platform::LaunchProgram({"edit", "/l", "3", "x y"}));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Open: edit /l 3 x y\n");
+  EXPECT_EQ(platform::SetProcessService(&recorder), nullptr);
+  EXPECT_TRUE(platform::LaunchProgram({"edit", "x y"}));
+  EXPECT_EQ(platform::SetProcessService(nullptr), &recorder);
+  ASSERT_EQ(recorder.m_seen.size(), 1u);
+  EXPECT_EQ(recorder.m_seen[0], (std::vector<std::string>{"edit", "x y"}));
 }
 
 }  // namespace
