@@ -251,8 +251,21 @@ void CTokenAnalyser::GetPosition(int32_t& line, int32_t& column) const {
     return;
   }
   const size_t offset = static_cast<size_t>(m_pos - m_start);
-  const auto it = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset);
-  const size_t index = static_cast<size_t>(it - m_lineStarts.begin()) - 1;
+  // Tokens are read forward: the line is mostly the last one asked for or one of the next few.
+  size_t index = m_colLine;
+  const auto starts = [this](size_t i) { return m_lineStarts[i]; };
+  const size_t lines = m_lineStarts.size();
+  if (index >= lines || starts(index) > offset) {
+    index = SIZE_MAX;
+  } else {
+    for (int step = 0; step < 4 && index + 1 < lines && starts(index + 1) <= offset; ++step)
+      ++index;
+    if (index + 1 < lines && starts(index + 1) <= offset) index = SIZE_MAX;
+  }
+  if (index == SIZE_MAX) {
+    const auto it = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset);
+    index = static_cast<size_t>(it - m_lineStarts.begin()) - 1;
+  }
   line = static_cast<int32_t>(index + 1);
   if (m_colLine != index || m_colOffset > offset) {
     m_colLine = index;
@@ -280,6 +293,7 @@ void CTokenList::Drop() {
 std::vector<CToken> TokenizeAll(const char* start, const char* end) {
   CTokenAnalyser analyser(start, end);
   std::vector<CToken> tokens;
+  tokens.reserve(static_cast<size_t>(end - start) / 6 + 1);  // about one token in six bytes
   for (;;) {
     tokens.emplace_back();
     analyser.NextToken(tokens.back());

@@ -1,5 +1,5 @@
 // The placeholder objects of components whose engines are not built yet (graphics, sound, parts,
-// ADV, 3-D, development tools, and the script libraries still to come). Each placeholder entry
+// 3-D, development tools, and the script libraries still to come). Each placeholder entry
 // of the component list replaces its object the way the real step replaces its component, so
 // that the component order, the run's lifetime and the lookups behave as they will.
 #pragma once

@@ -120,6 +120,7 @@ TEST_F(EngineTest, AFailedExpansionShowsTheBoxThenOpensTheEditorThere) {
       {"line that fails", "scene", "Broken", "", 8, 5},
       {"path with a quote", "q\"uote /l 1", "Broken", "", 8, 5},
       {"missing function", "scene", "Nobody", "", 1, 1},
+      {"name holding format characters", "scene", "%s%n%d", "", 1, 1},  // shown as written
       {"else without branch", "scene", "Dangling", "O", 11, 14},
   };
   for (const auto& c : cases) {
