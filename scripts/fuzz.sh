@@ -7,7 +7,7 @@
 #   scripts/fuzz.sh SECONDS [target...]   targets: zpk ex_binary ex_text program start_ini stores
 #                                         qnt bmp png tga slk wav ogg parts parts_tree parts_state flat resume
 #                                         group_file ivex movie_picture dcf font_pack vm_run litp
-#                                         adv_log adv_scenes adv_source vqr prp pol
+#                                         adv_log adv_scenes adv_source vqr prp pol debug_a
 # OMR_FUZZ_JOBS targets run at a time (default 3).
 set -euo pipefail
 usage="usage: scripts/fuzz.sh SECONDS [target...]"
@@ -21,7 +21,7 @@ jobs=${OMR_FUZZ_JOBS:-3}
 # The area whose tests replay a target's cases.
 area_of() {
   case $1 in
-    zpk | ex_binary | ex_text | stores) echo data ;;
+    zpk | ex_binary | ex_text | stores | debug_a) echo data ;;
     program | resume | group_file | vm_run) echo vm ;;
     start_ini) echo app ;;
     qnt | bmp | png | tga | slk | dcf) echo graphics ;;
@@ -37,7 +37,8 @@ area_of() {
 }
 
 all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree parts_state flat resume
-  group_file ivex movie_picture dcf font_pack vm_run litp adv_log adv_scenes adv_source vqr prp pol)
+  group_file ivex movie_picture dcf font_pack vm_run litp adv_log adv_scenes adv_source vqr prp pol
+  debug_a)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for t in "${targets[@]}"; do

@@ -84,6 +84,8 @@ int RunVqr(const uint8_t* data, size_t size);
 int RunPrp(const uint8_t* data, size_t size);
 // A model file image; one that loads must hold only indices within its tables.
 int RunPol(const uint8_t* data, size_t size);
+// A debug-information file, parsed, then every lookup run over what was read (DebugAFileOf).
+int RunDebugA(const uint8_t* data, size_t size);
 
 // The targets by name (the fuzz_<name> programs and the fuzz_cases/<name> folders).
 struct Target {
@@ -115,6 +117,15 @@ std::vector<uint8_t> ExBinaryWholeInput(const std::vector<uint8_t>& image);
 // the harness packs behind a valid container header.
 std::vector<uint8_t> ProgramBodyInput(const std::vector<uint8_t>& body);
 std::vector<uint8_t> ProgramWholeInput(const std::vector<uint8_t>& file);
+
+// Debug-information files: first byte even, the rest is a whole file. Odd: the rest is a body,
+// packed by the harness behind a valid header of version 4 (bit 1 set) or 3, whose unpacked size
+// is 16 bytes larger than the body when bit 2 is set (the tail then reads as zeros).
+std::vector<uint8_t> DebugABodyInput(int32_t version, bool zeroTail,
+                                     const std::vector<uint8_t>& body);
+std::vector<uint8_t> DebugAWholeInput(const std::vector<uint8_t>& file);
+// The file the harness parses for an input; empty for an empty input.
+std::vector<uint8_t> DebugAFileOf(const uint8_t* data, size_t size);
 
 // Text inputs (EX text, the start-up ini) may hold several files separated by a NUL byte; up to
 // kMaxTextFiles are split off, the rest stays in the last one. EX text: without a NUL the text

@@ -34,7 +34,8 @@ std::vector<Target> Targets() {
           {"adv_source", RunAdvSource},
           {"vqr", RunVqr},
           {"prp", RunPrp},
-          {"pol", RunPol}};
+          {"pol", RunPol},
+          {"debug_a", RunDebugA}};
 }
 
 }  // namespace omrfuzz

@@ -419,6 +419,7 @@ int main(int argc, char** argv) {
   ok = WriteVmRunSeeds(root) && ok;
   ok = WriteEngine3DSeeds(root) && ok;
   ok = WriteAdvSeeds(root) && ok;
+  ok = WriteDebugASeeds(root) && ok;
   for (const SeedFolder* s : {&zpk, &exBinary, &exText, &program, &startIni, &stores})
     if (s->Failed()) ok = false;
   return ok ? 0 : 1;

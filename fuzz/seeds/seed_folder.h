@@ -55,5 +55,7 @@ bool WriteVmRunSeeds(const std::filesystem::path& root);
 bool WriteEngine3DSeeds(const std::filesystem::path& root);
 // adv_log, adv_scenes
 bool WriteAdvSeeds(const std::filesystem::path& root);
+// debug_a
+bool WriteDebugASeeds(const std::filesystem::path& root);
 
 }  // namespace omrfuzz

@@ -10,12 +10,12 @@
 #include "app/component_manager.h"
 #include "app/component_supplier.h"
 #include "app/components.h"
-#include "app/debug_file.h"
 #include "app/debug_plugin.h"
 #include "app/halmx_path.h"
 #include "app/main_window.h"
 #include "app/small_services.h"
 #include "app/start_ini.h"
+#include "data/debug_file.h"
 #include "iface/main_system.h"
 #include "vm/vm_interface.h"
 

@@ -125,7 +125,7 @@ bool CDorvyVM::LoadProgram(IMainSystem* mainSystem) {
   // A debug file of another build would name the wrong functions.
   auto* debugFile = Query<IDebugFile>(mainSystem, kGuidDebugFile);
   if (!debugFile) return false;
-  if (IsDebugMode() && debugFile->GetNumofFunction() != m_program.FunctionCount()) return false;
+  if (IsDebugMode() && debugFile->GetFunctionCount() != m_program.FunctionCount()) return false;
   if (IsDebugMode()) m_profiler.Prepare(m_program);
   auto* version = Query<IGameVersion>(mainSystem, kGuidGameVersion);
   if (!version) return false;

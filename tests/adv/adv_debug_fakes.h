@@ -79,7 +79,22 @@ class FakeDebugConst : public IDebugFileConstVariable {
 
 class FakeDebugFile : public IDebugFile, public IDebugMode {
  public:
-  int GetNumofFunction() override { return int(m_functions.size()); }
+  // Functions and consts by name; every other lookup answers nothing.
+  void FindLine(int* source, int* line, uint32_t) override { *source = *line = -1; }
+  bool GetAddress(int, int, uint32_t*) override { return false; }
+  int GetStructCount() override { return 0; }
+  IDebugFileStruct* FindStruct(const char*) override { return nullptr; }
+  IDebugFileStruct* GetStruct(int) override { return nullptr; }
+  int GetFunctionCount() override { return int(m_functions.size()); }
+  IDebugFileFunction* GetFunction(int) override { return nullptr; }
+  int GetSourceCount() override { return 0; }
+  const char* GetSourceName(int) override { return nullptr; }
+  IMemory* GetSourceText(int) override { return nullptr; }
+  int GetVarSourceGroupCount() override { return 0; }
+  int GetVarSourceCount(int) override { return 0; }
+  IDebugFileVarSource* GetVarSource(int, int) override { return nullptr; }
+  int GetConstCount() override { return int(m_consts.size()); }
+  IDebugFileConstVariable* GetConst(int) override { return nullptr; }
   IDebugFileFunction* FindFunction(const char* name) override {
     auto it = m_functions.find(name);
     return it == m_functions.end() ? nullptr : it->second.get();

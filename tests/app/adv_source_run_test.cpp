@@ -125,11 +125,13 @@ TEST(AdvSourceRunTest, AScriptReadsAnExpandedSceneFunction) {
   const int functions = p.Finish();
   ASSERT_TRUE(game.WriteProgram(p.w));
 
-  omrtest::DebugInfo info;
-  info.functions.push_back({"main", VMT_INT});
-  ASSERT_EQ(int(info.functions.size()), functions);
-  ASSERT_TRUE(
-      ProgramWriter::WriteBytes(game.Path() / "code.DebugA", omrtest::WriteDebugFile(info)));
+  omrtest::DebugFileWriter debug;
+  omrtest::DebugFunction mainFunction;
+  mainFunction.name = "main";
+  mainFunction.returnType = {VMT_INT, 0, ""};
+  debug.functions.push_back(mainFunction);
+  ASSERT_EQ(int(debug.functions.size()), functions);
+  ASSERT_TRUE(ProgramWriter::WriteBytes(game.Path() / "code.DebugA", debug.File()));
   ASSERT_TRUE(ProgramWriter::WriteBytes(
       game.Path() / "code.ex", omrtest::WriteExBinary({{platform::Sys("Ｅ＿EmEditorPath"),
                                                         omrtest::ExString("scene-editor")}})));

@@ -81,9 +81,10 @@ class PartsSceneRunTest : public ::testing::Test {
     activities.Add("menu", omrtest::WritePackedActivity(7, menu));
     ASSERT_TRUE(activities.Save(m_game.Path() / "codePact.zpk"));
     // Development mode: a debug-information file beside the program.
-    omrtest::DebugInfo info;
-    info.functions.push_back({"f0"});
-    WriteFile(m_game.Path() / "code.DebugA", omrtest::WriteDebugFile(info));
+    omrtest::DebugFileWriter debug;
+    debug.functions.push_back({});
+    debug.functions.back().name = "f0";
+    WriteFile(m_game.Path() / "code.DebugA", debug.File());
     omrtest::ProgramWriter w;
     omrtest::EndMainWithExit(w, omrtest::BeginMainFunction(w));
     ASSERT_TRUE(m_game.WriteProgram(w));

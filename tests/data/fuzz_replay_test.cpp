@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/common_system_data.h"
+#include "data/debug_file.h"
 #include "data/pass_register.h"
 #include "data/zpk_factory.h"
 #include "harness/harness.h"
@@ -19,6 +20,7 @@
 #include "platform/memory.h"
 #include "platform/path_resolver.h"
 #include "store_fixture.h"
+#include "support/debug_file_writer.h"
 #include "support/temp_home.h"
 #include "support/zpk_writer.h"
 
@@ -121,6 +123,26 @@ TEST(FuzzReplay, StoreBodyFormsGiveFilesTheStoresLoad) {
   // The other forms hand the rest over as the file.
   const std::vector<uint8_t> rest = {'M', 'S', 'K', 0};
   EXPECT_EQ(fileOf(omrfuzz::StoreInput(StoreKind::kMsgSkip, 3, rest)), rest);
+}
+
+// The body form must give a file the reader loads under the chosen version, zero tail included.
+TEST(FuzzReplay, DebugABodyFormGivesAFileTheReaderLoads) {
+  omrtest::DebugFileWriter w;
+  w.functions.push_back({});
+  w.consts.push_back({});
+  for (int32_t version : {3, 4}) {
+    omrtest::DebugFileWriter v = w;
+    v.version = version;
+    std::vector<uint8_t> cut = v.Body();
+    cut.resize(cut.size() - 4);  // the group count, left to the zero tail
+    const std::vector<uint8_t> input = omrfuzz::DebugABodyInput(version, true, cut);
+    debugfile::CDebugFile file;
+    ASSERT_TRUE(file.Parse(omrfuzz::DebugAFileOf(input.data(), input.size()))) << version;
+    EXPECT_EQ(file.GetFunctionCount(), 1);
+    EXPECT_EQ(file.GetConstCount(), version >= 4 ? 1 : 0);
+  }
+  const std::vector<uint8_t> whole = omrfuzz::DebugAWholeInput(w.File());
+  EXPECT_EQ(omrfuzz::DebugAFileOf(whole.data(), whole.size()), w.File());
 }
 
 }  // namespace

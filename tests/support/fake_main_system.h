@@ -53,15 +53,31 @@ class FakeMainSystem : public IMainSystem,
   // ITimer, IDebugMode, IDebugFile, IGameVersion
   uint32_t GetTime() override { return m_time; }
   bool IsDebugMode() override { return m_debugMode; }
-  int GetNumofFunction() override { return m_debugFunctionCount; }
+  // The debug information: m_debugFunctionCount functions, the records of m_debugFunctions and
+  // m_debugConsts by name, nothing else.
+  void FindLine(int* source, int* line, uint32_t) override { *source = *line = -1; }
+  bool GetAddress(int, int, uint32_t*) override { return false; }
+  int GetStructCount() override { return 0; }
+  IDebugFileStruct* FindStruct(const char*) override { return nullptr; }
+  IDebugFileStruct* GetStruct(int) override { return nullptr; }
+  int GetFunctionCount() override { return m_debugFunctionCount; }
   IDebugFileFunction* FindFunction(const char* name) override {
     auto it = m_debugFunctions.find(name);
     return it == m_debugFunctions.end() ? nullptr : it->second;
   }
+  IDebugFileFunction* GetFunction(int) override { return nullptr; }
+  int GetSourceCount() override { return 0; }
+  const char* GetSourceName(int) override { return nullptr; }
+  IMemory* GetSourceText(int) override { return nullptr; }
+  int GetVarSourceGroupCount() override { return 0; }
+  int GetVarSourceCount(int) override { return 0; }
+  IDebugFileVarSource* GetVarSource(int, int) override { return nullptr; }
+  int GetConstCount() override { return 0; }
   IDebugFileConstVariable* FindConst(const char* name) override {
     auto it = m_debugConsts.find(name);
     return it == m_debugConsts.end() ? nullptr : it->second;
   }
+  IDebugFileConstVariable* GetConst(int) override { return nullptr; }
   void SetVersion(int32_t version) override { m_gameVersion = version; }
   int32_t GetVersion() override { return m_gameVersion; }
   // ISetCallback: the list takes over the caller's reference.
