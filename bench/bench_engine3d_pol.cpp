@@ -1,5 +1,7 @@
 // Loading a 100,000-face version 5 model file, next to a bare loop that copies the same fields
-// out of the bytes into plain arrays with no checks, no scaling, no weights rules and no sort.
+// out of the bytes into plain arrays with no checks, no scaling, no weights rules and no sort;
+// and loading the same bytes as model data (file read, welded corners, meshes; textures that
+// answer every name), to be read against the file load alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -7,7 +9,9 @@
 #include <vector>
 
 #include "engine3d/model/pol_file.h"
+#include "engine3d/model/poly_data.h"
 #include "support/engine3d/pol_writer.h"
+#include "support/engine3d/texture_fakes.h"
 
 namespace {
 
@@ -85,6 +89,24 @@ void BM_POLLoad(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
 }
 BENCHMARK(BM_POLLoad)->Unit(benchmark::kMillisecond);
+
+void BM_PolyDataLoad(benchmark::State& state) {
+  const auto& image = Image();
+  omrtest::AnyNameTextureManager textures;
+  for (auto _ : state) {
+    auto* data = new murlengine::CPolyData("big", &textures, nullptr);
+    const bool loaded =
+        data->Load(image.data(), image.size(), nullptr, 0, "big\\big.pol", nullptr, nullptr, false);
+    const bool whole = loaded && data->GetFaceCount() == kFaces;
+    data->Release();
+    if (!whole) {
+      state.SkipWithError("the model data did not load");
+      break;
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
+}
+BENCHMARK(BM_PolyDataLoad)->Unit(benchmark::kMillisecond);
 
 void BM_BareFieldCopy(benchmark::State& state) {
   const auto& image = Image();

@@ -2,7 +2,9 @@
 // block that reads must be written back as the same 172 bytes, and every read leaves 41 values.
 // VQR: the input is an archive file, opened, then every key of its index looked up and read.
 // PRP: the input is a property text, split into tokens to the end and parsed. POL: the input is a
-// model file; one that loads is walked through every record.
+// model file, up to the first "\n#OPR\n" when it holds one, and the rest the model's property
+// text; one that reads is walked through every record, then loaded as model data over textures
+// that answer every name, whose meshes and corners must refer only to what it holds.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,11 +16,13 @@
 #include "engine3d/core/light_params.h"
 #include "engine3d/core/vqr_loader.h"
 #include "engine3d/model/pol_file.h"
+#include "engine3d/model/poly_data.h"
 #include "engine3d/model/prp_data.h"
 #include "engine3d/model/token_file.h"
 #include "harness/harness.h"
 #include "harness/scratch.h"
 #include "platform/path_resolver.h"
+#include "support/engine3d/texture_fakes.h"
 
 namespace omrfuzz {
 
@@ -95,9 +99,49 @@ int RunPrp(const uint8_t* data, size_t size) {
   return 0;
 }
 
+namespace {
+
+void CheckPolyData(const murlengine::CPolyData& model) {
+  const size_t vertices = model.GetVertices().size();
+  const size_t corners = model.GetCorners().size();
+  size_t faces = 0;
+  for (const auto& mesh : model.GetMeshes()) {
+    if (mesh->m_usedBones.size() > size_t(murlengine::kPolyBoneLimit))
+      Failed("pol", "a mesh past the bone limit");
+    for (int32_t bone : mesh->m_usedBones)
+      if (bone < 0 || size_t(bone) >= model.GetBones().size())
+        Failed("pol", "a used bone outside the bones");
+    faces += mesh->m_faces.size();
+    for (const auto& face : mesh->m_faces)
+      for (const auto& corner : face.m_corners)
+        if (corner.m_vertex < 0 || size_t(corner.m_vertex) >= vertices || corner.m_corner < 0 ||
+            size_t(corner.m_corner) >= corners)
+          Failed("pol", "a face corner outside the records");
+  }
+  if (size_t(model.GetFaceCount()) != faces) Failed("pol", "the face count differs");
+  if (!model.GetTangents().empty() && model.GetTangents().size() != vertices)
+    Failed("pol", "tangents for other vertices");
+  model.GetInfoText();
+  model.GetMaterials().GetInfoText();
+}
+
+}  // namespace
+
 int RunPol(const uint8_t* data, size_t size) {
+  static const char kSplit[] = "\n#OPR\n";
+  const uint8_t* split = static_cast<const uint8_t*>(memmem(data, size, kSplit, sizeof kSplit - 1));
+  const size_t modelSize = split ? size_t(split - data) : size;
+  const uint8_t* text = split ? split + sizeof kSplit - 1 : nullptr;
+  const size_t textSize = split ? size - modelSize - (sizeof kSplit - 1) : 0;
+  {
+    omrtest::AnyNameTextureManager textures;
+    auto* model = new murlengine::CPolyData("m", &textures, nullptr);
+    if (model->Load(data, modelSize, text, textSize, "m\\m.pol", nullptr, nullptr, true))
+      CheckPolyData(*model);
+    model->Release();
+  }
   murlengine::CPOLData pol;
-  if (pol.Load(data, size)) {
+  if (pol.Load(data, modelSize)) {
     const auto bones = int32_t(pol.GetBones().size());
     for (size_t o = 0; o < pol.GetObjects().size(); ++o) {
       const auto& object = pol.GetObjects()[o];

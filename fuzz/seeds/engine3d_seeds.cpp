@@ -117,6 +117,27 @@ bool WriteEngine3DSeeds(const std::filesystem::path& root) {
   cut.keepBytes = 120;
   pol.Add("cut", omrtest::MakePol(cut));
   pol.Add("grid", omrtest::MakePol(omrtest::LargePol(16)));
+  // Models with their property text after the harness's split line.
+  const auto withText = [&](const char* name, const omrtest::PolSpec& spec, std::string text) {
+    std::vector<uint8_t> bytes = omrtest::MakePol(spec);
+    text = "\n#OPR\n" + text;
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    pol.Add(name, bytes);
+  };
+  omrtest::PolSpec quads = omrtest::SamplePol(5);
+  quads.bones.clear();  // the quads have no weights
+  quads.objects = {omrtest::QuadObject("body(both)"), omrtest::QuadObject("arm_body(alpha)", 1)};
+  withText("keys", quads,
+           omrtest::MakePrpText({{"MeshPart", {"\"body\""}},
+                                 {"DrawShadow", {"false"}},
+                                 {"Mesh", {"\"body(both)\""}},
+                                 {"UVScroll", {"0.5", "1"}},
+                                 {"SpecularColor", {"0.5", "0.5", "0.5"}},
+                                 {"BlendMode", {"Add"}},
+                                 {"MeshCombinable", {"true"}},
+                                 {"Edge", {"1", "2"}}}));
+  withText("unknown-key", omrtest::SamplePol(5), "ZWrite = false\nFoo = 1\n");
+  withText("v3-with-text", omrtest::SamplePol(3), "SkyDome = true\n");
   return !pol.Failed() && WriteVqrSeeds(root);
 }
 

@@ -9,7 +9,6 @@
 #include <map>
 #include <set>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 
 #include "engine3d/core/error_queue.h"
@@ -23,31 +22,29 @@ namespace {
 
 /* Corner welding. A record joins an earlier one exactly when all six values are equal with ==;
    the hash therefore treats -0.0 as 0.0, and a NaN, equal to nothing, always makes a new record.
-   The map keeps the first record of each value, so the records and their order are those of a
-   linear search over all records made so far. */
-struct CornerKeyHash {
-  static size_t Bits(float value) {
-    if (value == 0.0f) return 0;
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-  }
-  size_t operator()(const CPolyCornerRecord& r) const {
-    size_t h = Bits(r.m_normal[0]);
-    for (size_t part : {Bits(r.m_normal[1]), Bits(r.m_normal[2]), size_t(uint32_t(r.m_vertex)),
-                        size_t(uint32_t(r.m_object)), size_t(uint32_t(r.m_subMaterial))})
-      h = h * 0x9E3779B97F4A7C15ull + part + (h >> 29);
-    return h;
-  }
-};
+   The table (open addressing over record indices) holds one record of each value, the first, so
+   the records and their order are those of a linear search over all records made so far. */
+size_t FloatBits(float value) {
+  if (value == 0.0f) return 0;
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
-struct CornerKeyEqual {
-  bool operator()(const CPolyCornerRecord& a, const CPolyCornerRecord& b) const {
-    return a.m_normal[0] == b.m_normal[0] && a.m_normal[1] == b.m_normal[1] &&
-           a.m_normal[2] == b.m_normal[2] && a.m_vertex == b.m_vertex && a.m_object == b.m_object &&
-           a.m_subMaterial == b.m_subMaterial;
-  }
-};
+size_t HashCorner(const CPolyCornerRecord& r) {
+  uint64_t h = FloatBits(r.m_normal[0]);
+  for (uint64_t part : {uint64_t(FloatBits(r.m_normal[1])), uint64_t(FloatBits(r.m_normal[2])),
+                        uint64_t(uint32_t(r.m_vertex)), uint64_t(uint32_t(r.m_object)),
+                        uint64_t(uint32_t(r.m_subMaterial))})
+    h = (h ^ part) * 0x9E3779B97F4A7C15ull;
+  return size_t(h ^ (h >> 32));
+}
+
+bool SameCorner(const CPolyCornerRecord& a, const CPolyCornerRecord& b) {
+  return a.m_normal[0] == b.m_normal[0] && a.m_normal[1] == b.m_normal[1] &&
+         a.m_normal[2] == b.m_normal[2] && a.m_vertex == b.m_vertex && a.m_object == b.m_object &&
+         a.m_subMaterial == b.m_subMaterial;
+}
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('\\');
@@ -70,14 +67,32 @@ bool Contains(const std::string& text, const char* part) {
 
 }  // namespace
 
-// The state of one load's mesh building: the weld table over all corner records.
+// The state of one load's mesh building: the weld table over all corner records (-1: empty).
 struct CPolyData::Builder {
-  std::unordered_map<CPolyCornerRecord, int32_t, CornerKeyHash, CornerKeyEqual> welds;
+  std::vector<int32_t> slots;
 
   int32_t Weld(std::vector<CPolyCornerRecord>& corners, const CPolyCornerRecord& record) {
-    auto [it, added] = welds.try_emplace(record, int32_t(corners.size()));
-    if (added) corners.push_back(record);
-    return it->second;
+    if ((corners.size() + 1) * 2 > slots.size()) Grow(corners);
+    const size_t mask = slots.size() - 1;
+    for (size_t i = HashCorner(record) & mask;; i = (i + 1) & mask) {
+      const int32_t slot = slots[i];
+      if (slot >= 0 && SameCorner(corners[size_t(slot)], record)) return slot;
+      if (slot < 0) {
+        slots[i] = int32_t(corners.size());
+        corners.push_back(record);
+        return slots[i];
+      }
+    }
+  }
+
+  void Grow(const std::vector<CPolyCornerRecord>& corners) {
+    slots.assign(std::max<size_t>(1024, slots.size() * 2), -1);
+    const size_t mask = slots.size() - 1;
+    for (size_t n = 0; n < corners.size(); ++n) {
+      size_t i = HashCorner(corners[n]) & mask;
+      while (slots[i] >= 0) i = (i + 1) & mask;
+      slots[i] = int32_t(n);
+    }
   }
 };
 
@@ -176,13 +191,18 @@ bool CPolyData::BuildMeshes(const CPOLData& pol) {
     const bool multi = material && !material->GetChildren().empty();
     const bool both = Contains(object.name, "(both)");
     const int64_t base = int64_t(m_vertices.size());
+    m_vertices.reserve(m_vertices.size() + object.vertices.size());
     for (size_t v = 0; v < object.vertices.size(); ++v) {
       CPolyVertexRecord record;
       float* p = record.m_position;
       pol.GetVertex(o, v, p[0], p[1], p[2], record.m_bones, record.m_weights);
       m_vertices.push_back(std::move(record));
     }
+    // Faces are large records: each group is sized once, from its count in the file.
     std::map<int32_t, std::vector<CPolyFace>> groups;
+    std::map<int32_t, size_t> counts;
+    for (const CPOLFace& face : object.faces) ++counts[multi ? face.subMaterial : 0];
+    for (const auto& [sub, count] : counts) groups[sub].reserve(both ? 2 * count : count);
     for (size_t f = 0; f < object.faces.size(); ++f) {
       CPOLFace from;
       pol.GetFace(o, f, from);
@@ -228,7 +248,7 @@ bool CPolyData::BuildMeshes(const CPOLData& pol) {
       back.m_backFace = 1;
       group.push_back(back);
     }
-    for (const auto& [sub, faces] : groups)
+    for (auto& [sub, faces] : groups)
       if (!BuildGroupMeshes(object.name, object.materialIndex, sub, object.hasSecondSet,
                             object.hasThirdSet, faces))
         return false;
@@ -238,26 +258,15 @@ bool CPolyData::BuildMeshes(const CPOLData& pol) {
 
 bool CPolyData::BuildGroupMeshes(const std::string& name, int32_t material, int32_t subMaterial,
                                  bool hasSecondSet, bool hasThirdSet,
-                                 const std::vector<CPolyFace>& faces) {
-  const CPolyMaterial* found = m_materials.Find(material, subMaterial);
-  const bool sprite = found && found->IsSprite();
-  auto start = [&] {
-    auto mesh =
-        std::make_unique<CPolyMesh>(material, subMaterial, hasSecondSet, hasThirdSet, sprite);
-    mesh->SetName(name);
-    return mesh;
-  };
-  auto close = [&](std::unique_ptr<CPolyMesh> mesh) {
-    mesh->CollectUsedBones();
-    m_meshes.push_back(std::move(mesh));
-  };
-  std::unique_ptr<CPolyMesh> mesh = start();
+                                 std::vector<CPolyFace>& faces) {
+  // Where each mesh ends: a face that would take the set past the limit starts the next mesh.
   // A weight whose bone matched nothing (-1) names no palette entry, so it is not counted.
+  std::vector<size_t> ends;
   std::set<int32_t> bones;
+  size_t first = 0;
   for (size_t f = 0; f < faces.size();) {
-    const CPolyFace& face = faces[f];
     std::vector<int32_t> added;
-    for (const CPolyVertex& corner : face.m_corners) {
+    for (const CPolyVertex& corner : faces[f].m_corners) {
       if (!CheckVertex(corner, name)) return false;
       for (int32_t bone : m_vertices[size_t(corner.m_vertex)].m_bones)
         if (bone >= 0 && !bones.count(bone) &&
@@ -265,17 +274,33 @@ bool CPolyData::BuildGroupMeshes(const std::string& name, int32_t material, int3
           added.push_back(bone);
     }
     // A face always fits an empty mesh (at most 12 bones), so the loop moves on.
-    if (bones.size() + added.size() <= size_t(kPolyBoneLimit) || mesh->m_faces.empty()) {
+    if (bones.size() + added.size() <= size_t(kPolyBoneLimit) || f == first) {
       bones.insert(added.begin(), added.end());
-      mesh->m_faces.push_back(face);
       ++f;
       continue;
     }
-    close(std::move(mesh));
-    mesh = start();
+    ends.push_back(f);
+    first = f;
     bones.clear();
   }
-  close(std::move(mesh));
+  ends.push_back(faces.size());
+
+  const CPolyMaterial* found = m_materials.Find(material, subMaterial);
+  const bool sprite = found && found->IsSprite();
+  first = 0;
+  for (size_t last : ends) {
+    auto mesh =
+        std::make_unique<CPolyMesh>(material, subMaterial, hasSecondSet, hasThirdSet, sprite);
+    mesh->SetName(name);
+    // Faces are large records: a group that makes one mesh hands its list over whole.
+    if (ends.size() == 1)
+      mesh->m_faces.swap(faces);
+    else
+      mesh->m_faces.assign(faces.begin() + ptrdiff_t(first), faces.begin() + ptrdiff_t(last));
+    mesh->CollectUsedBones();
+    m_meshes.push_back(std::move(mesh));
+    first = last;
+  }
   return true;
 }
 

@@ -103,7 +103,7 @@ class CPolyData : public CCachedResource {
   void CreateBones(const CPOLData& pol);
   bool BuildMeshes(const CPOLData& pol);
   bool BuildGroupMeshes(const std::string& name, int32_t material, int32_t subMaterial,
-                        bool hasSecondSet, bool hasThirdSet, const std::vector<CPolyFace>& faces);
+                        bool hasSecondSet, bool hasThirdSet, std::vector<CPolyFace>& faces);
   bool CheckVertex(const CPolyVertex& corner, const std::string& objectName) const;
   int32_t CountFaces() const;
   void ComputeTangents();

@@ -207,6 +207,22 @@ PolSpec SamplePol(uint32_t version) {
   return spec;
 }
 
+PolObject QuadObject(const std::string& name, int32_t materialIndex) {
+  PolObject o;
+  o.name = name;
+  o.materialIndex = materialIndex;
+  o.vertices = {PolVertex{{0, 0, 0}, {}, {}}, PolVertex{{1, 0, 0}, {}, {}},
+                PolVertex{{1, 0, 1}, {}, {}}, PolVertex{{0, 0, 1}, {}, {}}};
+  o.coords1 = {{0.1f, -0.9f}, {0.9f, -0.9f}, {0.9f, -0.1f}, {0.1f, -0.1f}};
+  PolFace a, b;
+  a.vertex[0] = 0, a.vertex[1] = 1, a.vertex[2] = 2;
+  a.coord1[0] = 0, a.coord1[1] = 1, a.coord1[2] = 2;
+  b.vertex[0] = 0, b.vertex[1] = 2, b.vertex[2] = 3;
+  b.coord1[0] = 0, b.coord1[1] = 2, b.coord1[2] = 3;
+  o.faces = {a, b};
+  return o;
+}
+
 PolSpec LargePol(int faceCount) {
   PolSpec spec;
   spec.materials = {PolMaterial{"m", 0, {PolTexture{}}, {}, {}, {}}};

@@ -107,6 +107,9 @@ inline std::vector<uint8_t> MakePol(const PolSpec& spec) { return WritePol(spec)
 // A small whole model for the version: two materials (one with a child), one object of three
 // weighted vertices with every table the version has and two faces, and two bones.
 PolSpec SamplePol(uint32_t version);
+// A quad of two faces over four unweighted vertices (first set only: u 0.1 … 0.9, v stored
+// -0.9 … -0.1, so inside the unit square once read), normals (0, 1, 0).
+PolObject QuadObject(const std::string& name, int32_t materialIndex = 0);
 // One object of faceCount faces over a grid of vertices, every table of version 5, no bones.
 PolSpec LargePol(int faceCount);
 
