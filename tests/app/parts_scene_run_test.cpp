@@ -188,4 +188,14 @@ TEST_F(PartsSceneRunTest, ActivitiesLoadAndTheShakeRunsAndComesBackFromASave) {
   EXPECT_EQ(activities.Find("sub")->GetCount(), 0);
 }
 
+// The thumbnail's pixel operations come from the running game's component supplier.
+TEST_F(PartsSceneRunTest, AThumbnailOfTheScreenIsWritten) {
+  partsengine::CGUIScene& scene = m_engine->GetMainScene();
+  m_engine->Frame(16, false, false);
+  const std::filesystem::path thumb = m_game.Path() / "thumb.png";
+  ASSERT_TRUE(scene.SaveScreenThumbnail(thumb.string(), 64));
+  const bool written = std::filesystem::exists(thumb) && std::filesystem::file_size(thumb) > 0;
+  EXPECT_TRUE(written);
+}
+
 }  // namespace

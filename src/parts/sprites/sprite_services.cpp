@@ -6,6 +6,7 @@
 #include "iface/ini.h"
 #include "iface/paths.h"
 #include "iface/surface.h"
+#include "parts/core/parts_services.h"
 
 namespace partsengine {
 
@@ -19,8 +20,10 @@ T* Find(const GUID& guid) {
 
 }  // namespace
 
-// The main system answers the factory with a reference added: the handle takes that one over.
-CSurfaceFactory::CSurfaceFactory() : m_factory(Find<ISurfaceFactory>(kGuidSurfaceFactory)) {}
+// The factory and the pixel operations are the component supplier's rows, not the main
+// system's. The factory comes with a reference added: the handle takes that one over.
+CSurfaceFactory::CSurfaceFactory()
+    : m_factory(static_cast<ISurfaceFactory*>(FindSuppliedInterface(kGuidSurfaceFactory))) {}
 
 CSurfaceFactory::~CSurfaceFactory() {
   if (m_factory) m_factory->Release();
@@ -34,7 +37,7 @@ ISurface* CSurfaceFactory::CreateLike(ISurface* model, int32_t width, int32_t he
   return nullptr;
 }
 
-CGraph::CGraph() : m_graph(Find<IGraph>(kGuidGraph)) {
+CGraph::CGraph() : m_graph(static_cast<IGraph*>(FindSuppliedInterface(kGuidGraph))) {
   if (m_graph) m_graph->AddRef();
 }
 
