@@ -12,22 +12,12 @@ CMotion::~CMotion() {
   if (m_data) m_data->Release();
 }
 
-int CMotion::AddRef() {
-  thread::CCriticalLock lock(m_lock);
-  return ++m_refCount;
-}
+int CMotion::AddRef() { return m_counter.IncrementRef(); }
 
 int CMotion::Release() {
-  int count;
-  {
-    thread::CCriticalLock lock(m_lock);
-    count = --m_refCount;
-  }
-  if (count <= 0) {
-    delete this;
-    return 0;
-  }
-  return count;
+  const int count = m_counter.DecrementRef();
+  if (count <= 0) delete this;
+  return count <= 0 ? 0 : count;
 }
 
 bool CMotion::SetMotion(const std::string& folder, const std::string& motion) {

@@ -33,8 +33,7 @@ class CMotion {
   virtual ~CMotion();
 
  private:
-  thread::CCriticalSection m_lock;  // guards the count
-  int m_refCount = 1;
+  thread::CRefCounter m_counter;
   CResourceManager* m_resources;
   CMotionData* m_data = nullptr;  // one reference
   std::string m_name;

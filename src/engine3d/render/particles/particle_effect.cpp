@@ -10,22 +10,12 @@ CParticleEffect::CParticleEffect(std::string name, std::string filePath)
 
 CParticleEffect::~CParticleEffect() { SetSoundData(nullptr); }
 
-int CParticleEffect::AddRef() {
-  thread::CCriticalLock lock(m_lock);
-  return ++m_refCount;
-}
+int CParticleEffect::AddRef() { return m_counter.IncrementRef(); }
 
 int CParticleEffect::Release() {
-  int count;
-  {
-    thread::CCriticalLock lock(m_lock);
-    count = --m_refCount;
-  }
-  if (count <= 0) {
-    delete this;
-    return 0;
-  }
-  return count;
+  const int count = m_counter.DecrementRef();
+  if (count <= 0) delete this;
+  return count <= 0 ? 0 : count;
 }
 
 bool CParticleEffect::LoadText(const void*, size_t, CResourceManager*) { return false; }

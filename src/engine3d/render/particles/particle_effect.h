@@ -41,8 +41,7 @@ class CParticleEffect {
   virtual ~CParticleEffect();
 
  private:
-  thread::CCriticalSection m_lock;  // guards the count
-  int m_refCount = 1;
+  thread::CRefCounter m_counter;
   std::string m_name;
   std::string m_filePath;
   IMemory* m_sound = nullptr;
