@@ -22,30 +22,36 @@ declare -A rank=(
   [app]=7
 )
 
+# One pass over every include line (file:line:text); a loop per line took a minute.
+ranks=$(for area in "${!rank[@]}"; do printf '%s=%s ' "$area" "${rank[$area]}"; done)
 layer_errors=$(
-  git ls-files -co --exclude-standard 'src/*.h' 'src/*.cpp' | while read -r file; do
-    area=${file#src/}
-    area=${area%%/*}
-    [ -n "${rank[$area]:-}" ] || { echo "$file: unknown area '$area'"; continue; }
-    grep -nE '^[[:space:]]*#[[:space:]]*include' "$file" | while IFS= read -r line; do
-      number=${line%%:*}
-      text=${line#*:}
-      if [[ $text =~ \<(SDL|SDL2|GL|EGL|GLES[0-9]*|KHR)[/.] ]] || [[ $text =~ \"SDL ]]; then
-        case $file in
-          src/platform/host/*) ;;
-          *) echo "$file:$number: SDL or GL header outside src/platform/host/: $text" ;;
-        esac
-      fi
-      if [[ $text =~ \"([a-z0-9_]+)/ ]]; then
-        target=${BASH_REMATCH[1]}
-        [ -n "${rank[$target]:-}" ] || continue
-        [ "$target" = "$area" ] && continue
-        if (( rank[$target] >= rank[$area] )) && ! (( rank[$target] == 0 && rank[$area] == 0 )); then
-          echo "$file:$number: area '$area' includes '$target' (same or higher layer): $text"
-        fi
-      fi
+  git ls-files -co --exclude-standard 'src/*.h' 'src/*.cpp' | {
+    files=$(cat)
+    for file in $files; do
+      area=${file#src/}
+      area=${area%%/*}
+      [ -n "${rank[$area]:-}" ] || echo "$file: unknown area '$area'"
     done
-  done
+    printf '%s\n' $files | xargs -r grep -nHE '^[[:space:]]*#[[:space:]]*include' |
+      awk -v ranks="$ranks" '
+        BEGIN { n = split(ranks, pairs, " "); for (i = 1; i <= n; i++) { split(pairs[i], kv, "="); rank[kv[1]] = kv[2] } }
+        {
+          file = $0; sub(/:.*/, "", file)
+          rest = substr($0, length(file) + 2); number = rest; sub(/:.*/, "", number)
+          text = substr(rest, length(number) + 2)
+          area = file; sub(/^src\//, "", area); sub(/\/.*/, "", area)
+          if (!(area in rank)) next
+          if (text ~ /<(SDL|SDL2|GL|EGL|GLES[0-9]*|KHR)[\/.]/ || text ~ /"SDL/)
+            if (file !~ /^src\/platform\/host\//)
+              print file ":" number ": SDL or GL header outside src/platform/host/: " text
+          if (match(text, /"[a-z0-9_]+\//)) {
+            target = substr(text, RSTART + 1, RLENGTH - 2)
+            if (!(target in rank) || target == area) next
+            if (rank[target] + 0 >= rank[area] + 0 && !(rank[target] == 0 && rank[area] == 0))
+              print file ":" number ": area '\''" area "'\'' includes '\''" target "'\'' (same or higher layer): " text
+          }
+        }'
+  }
 )
 if [ -n "$layer_errors" ]; then
   echo "$layer_errors"
@@ -54,9 +60,10 @@ if [ -n "$layer_errors" ]; then
 fi
 
 if command -v clang-format >/dev/null; then
+  # Many files a process: clang-format names each file it would change in its error lines.
   unformatted=$(git ls-files -co --exclude-standard '*.h' '*.cpp' |
-    xargs -r -P "$(nproc)" -n 16 sh -c 'for f; do clang-format --dry-run -Werror "$f" \
-      >/dev/null 2>&1 || echo "$f"; done' sh | sort)
+    { xargs -r -P "$(nproc)" -n 64 clang-format --dry-run -Werror 2>&1 || true; } |
+    sed -n 's/^\(.*\):[0-9]*:[0-9]*: error:.*/\1/p' | sort -u)
   if [ -n "$unformatted" ]; then
     echo "$unformatted" | sed 's/$/: not formatted (run clang-format -i)/'
     echo "check: formatting" >&2
