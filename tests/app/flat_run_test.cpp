@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main_system.h"
+#include "in_process_game.h"
 #include "parts/core/gui_engine.h"
 #include "parts/core/parts_component.h"
 #include "parts/core/projection.h"
@@ -30,13 +31,10 @@
 
 namespace {
 
-constexpr int32_t kCaptureSprite = 900;
-constexpr int32_t kW = 1024, kH = 768;
+constexpr int32_t kW = apptest::kViewWidth, kH = apptest::kViewHeight;
 
 std::vector<uint8_t> Plain(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b) {
-  std::vector<uint8_t> rgba;
-  for (int32_t i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {r, g, b, 255});
-  return omrtest::Qnt(width, height, rgba);
+  return omrtest::Qnt(width, height, omrtest::SolidRgba(width, height, r, g, b));
 }
 
 class FlatRunTest : public ::testing::Test {
@@ -63,40 +61,21 @@ class FlatRunTest : public ::testing::Test {
     EndMainWithExit(w, BeginMainFunction(w));
     ASSERT_TRUE(m_game.WriteProgram(w));
 
-    m_oldBase = filesystem::GetProcessBaseFolder();
-    filesystem::SetProcessBaseFolder(platform::HostToGamePath(m_game.Path().string()));
-    m_host = platform::CreateSDLHostServices();
-    m_scope = std::make_unique<platform::ScopedProcessHostServices>(*m_host);
-    m_system = std::make_unique<halm0::CMainSystem>();
-    m_system->MainWindow().UseHost(m_host.get());
-    ASSERT_TRUE(m_system->Init(nullptr, "")) << testing::PrintToString(m_boxes.Texts());
+    ASSERT_NO_FATAL_FAILURE(m_run.Start(m_game, m_boxes));
     m_engine = partsengine::GetPartsEngine();
     ASSERT_NE(m_engine, nullptr);
-    ASSERT_TRUE(tarvolin::GetTeskEngine()->SetRenderMode(1));
-    ASSERT_TRUE(tarvolin::CreateSpriteFilled(kCaptureSprite, kW, kH, 0, 0, 0, 255));
-    tarvolin::GetTeskEngine()->Model().Current().Find(kCaptureSprite)->m_show = false;
   }
-  void TearDown() override {
-    m_system.reset();
-    m_scope.reset();
-    m_host.reset();
-    filesystem::SetProcessBaseFolder(m_oldBase);
-  }
+  void TearDown() override { m_run.Stop(); }
   // The colour of one screen pixel as the sprite engine captures it.
   std::vector<int> Pixel(int32_t x, int32_t y) {
-    EXPECT_TRUE(tarvolin::CaptureScreenToSprite(kCaptureSprite));
-    ISurface* surface =
-        tarvolin::GetTeskEngine()->Model().Current().Find(kCaptureSprite)->GetSurface();
+    ISurface* surface = m_run.CaptureScreen();
     const uint8_t* p = surface->GetPixelAddress(x, y);
     return {p[0], p[1], p[2]};
   }
 
   apptest::GameFolder m_game;
   omrtest::MessageCapture m_boxes;
-  std::string m_oldBase;
-  std::unique_ptr<platform::HostServices> m_host;
-  std::unique_ptr<platform::ScopedProcessHostServices> m_scope;
-  std::unique_ptr<halm0::CMainSystem> m_system;
+  apptest::StartedGame m_run;
   partsengine::CGUIEngine* m_engine = nullptr;
 };
 

@@ -105,6 +105,59 @@ inline void RunInProcess(const GameFolder& game, const omrtest::MessageCapture& 
   exitCode = mainSystem.Run();
 }
 
+// The main system started in this process for tests that drive the engines frame by frame
+// themselves: the SDL host services (`configure` may swap a device first), the game folder as
+// the base folder, render mode 1, and a hidden view-sized sprite, far from the numbers parts
+// take, that the screen is captured into. Stop (or going) undoes it in reverse order.
+class StartedGame {
+ public:
+  static constexpr int32_t kCaptureSprite = 900;
+
+  StartedGame() = default;
+  StartedGame(const StartedGame&) = delete;
+  StartedGame& operator=(const StartedGame&) = delete;
+  ~StartedGame() { Stop(); }
+
+  // Call through ASSERT_NO_FATAL_FAILURE.
+  void Start(const GameFolder& game, const omrtest::MessageCapture& boxes,
+             const std::function<void(platform::HostServices&)>& configure = {}) {
+    m_oldBase = filesystem::GetProcessBaseFolder();
+    m_started = true;
+    filesystem::SetProcessBaseFolder(platform::HostToGamePath(game.Path().string()));
+    m_host = platform::CreateSDLHostServices();
+    if (configure) configure(*m_host);
+    m_scope = std::make_unique<platform::ScopedProcessHostServices>(*m_host);
+    m_system = std::make_unique<halm0::CMainSystem>();
+    m_system->MainWindow().UseHost(m_host.get());
+    ASSERT_TRUE(m_system->Init(nullptr, "")) << testing::PrintToString(boxes.Texts());
+    ASSERT_TRUE(tarvolin::GetTeskEngine()->SetRenderMode(1));
+    ASSERT_TRUE(
+        tarvolin::CreateSpriteFilled(kCaptureSprite, kViewWidth, kViewHeight, 0, 0, 0, 255));
+    tarvolin::GetTeskEngine()->Model().Current().Find(kCaptureSprite)->m_show = false;
+  }
+
+  void Stop() {
+    m_system.reset();
+    m_scope.reset();
+    m_host.reset();
+    if (m_started) filesystem::SetProcessBaseFolder(m_oldBase);
+    m_started = false;
+  }
+
+  // The screen as the sprite engine captures it now.
+  ISurface* CaptureScreen() {
+    EXPECT_TRUE(tarvolin::CaptureScreenToSprite(kCaptureSprite));
+    return tarvolin::GetTeskEngine()->Model().Current().Find(kCaptureSprite)->GetSurface();
+  }
+
+ private:
+  bool m_started = false;
+  std::string m_oldBase;
+  std::unique_ptr<platform::HostServices> m_host;
+  std::unique_ptr<platform::ScopedProcessHostServices> m_scope;
+  std::unique_ptr<halm0::CMainSystem> m_system;
+};
+
 // Writes the program into the game, runs it with CG "bg01" on sprite 1 of the current scene,
 // set before the script starts (no script library makes sprites yet: the test does what the
 // parts engine will), expects the script to exit with 0 and gives the texts it showed. Call

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/main_system.h"
+#include "in_process_game.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_engine.h"
 #include "parts/core/gui_message.h"
@@ -32,13 +33,10 @@
 
 namespace {
 
-constexpr int32_t kCaptureSprite = 900;
-constexpr int32_t kW = 1024, kH = 768;
+constexpr int32_t kW = apptest::kViewWidth, kH = apptest::kViewHeight;
 
 std::vector<uint8_t> Plain(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b) {
-  std::vector<uint8_t> rgba;
-  for (int32_t i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {r, g, b, 255});
-  return omrtest::Qnt(width, height, rgba);
+  return omrtest::Qnt(width, height, omrtest::SolidRgba(width, height, r, g, b));
 }
 
 struct Rgb {
@@ -71,29 +69,17 @@ class PartsRunTest : public ::testing::Test {
     omrtest::EndMainWithExit(w, omrtest::BeginMainFunction(w));
     ASSERT_TRUE(m_game.WriteProgram(w));
 
-    m_oldBase = filesystem::GetProcessBaseFolder();
-    filesystem::SetProcessBaseFolder(platform::HostToGamePath(m_game.Path().string()));
-    m_host = platform::CreateSDLHostServices();
-    // Sound goes to a device that renders only when asked.
-    m_host->audio = std::make_unique<omrtest::RecordingAudioDevice>();
-    m_scope = std::make_unique<platform::ScopedProcessHostServices>(*m_host);
-    m_system = std::make_unique<halm0::CMainSystem>();
-    m_system->MainWindow().UseHost(m_host.get());
-    ASSERT_TRUE(m_system->Init(nullptr, "")) << testing::PrintToString(m_boxes.Texts());
+    ASSERT_NO_FATAL_FAILURE(m_run.Start(m_game, m_boxes, [](platform::HostServices& host) {
+      // Sound goes to a device that renders only when asked.
+      host.audio = std::make_unique<omrtest::RecordingAudioDevice>();
+    }));
     m_engine = partsengine::GetPartsEngine();
     ASSERT_NE(m_engine, nullptr);
-    ASSERT_TRUE(tarvolin::GetTeskEngine()->SetRenderMode(1));
-    // The capture target: a hidden sprite of its own, far from the numbers parts take.
-    ASSERT_TRUE(tarvolin::CreateSpriteFilled(kCaptureSprite, kW, kH, 0, 0, 0, 255));
-    tarvolin::GetTeskEngine()->Model().Current().Find(kCaptureSprite)->m_show = false;
     m_input = std::make_unique<omrtest::ScriptedPartsInput>();
   }
   void TearDown() override {
     m_input.reset();
-    m_system.reset();
-    m_scope.reset();
-    m_host.reset();
-    filesystem::SetProcessBaseFolder(m_oldBase);
+    m_run.Stop();
   }
 
   void Part(int32_t number, const char* cg, float x, float y, int32_t z) {
@@ -110,9 +96,7 @@ class PartsRunTest : public ::testing::Test {
   }
   // The screen's top-left 96 x 64 pixels as the sprite engine captures them.
   std::vector<Rgb> Capture() {
-    EXPECT_TRUE(tarvolin::CaptureScreenToSprite(kCaptureSprite));
-    ISurface* surface =
-        tarvolin::GetTeskEngine()->Model().Current().Find(kCaptureSprite)->GetSurface();
+    ISurface* surface = m_run.CaptureScreen();
     std::vector<Rgb> pixels;
     for (int32_t y = 0; y < 64; ++y) {
       for (int32_t x = 0; x < 96; ++x) {
@@ -125,10 +109,7 @@ class PartsRunTest : public ::testing::Test {
 
   apptest::GameFolder m_game;
   omrtest::MessageCapture m_boxes;
-  std::string m_oldBase;
-  std::unique_ptr<platform::HostServices> m_host;
-  std::unique_ptr<platform::ScopedProcessHostServices> m_scope;
-  std::unique_ptr<halm0::CMainSystem> m_system;
+  apptest::StartedGame m_run;
   std::unique_ptr<omrtest::ScriptedPartsInput> m_input;
   partsengine::CGUIEngine* m_engine = nullptr;
 };
@@ -216,9 +197,7 @@ TEST_F(PartsRunTest, PlacedScaledAndTurnedPartsDrawTheirOpaqueHalf) {
   list.Find(2)->GetModel().m_scaleX = list.Find(2)->GetModel().m_scaleY = 2;
   list.Find(3)->GetModel().m_rotation[2] = 180;
   m_engine->Frame(1000, false, false);  // past the parts' fade-in
-  ASSERT_TRUE(tarvolin::CaptureScreenToSprite(kCaptureSprite));
-  ISurface* screen =
-      tarvolin::GetTeskEngine()->Model().Current().Find(kCaptureSprite)->GetSurface();
+  ISurface* screen = m_run.CaptureScreen();
   const struct {
     int32_t x, y;
     Rgb expected;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/main_system.h"
+#include "in_process_game.h"
 #include "parts/core/activity.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_component_list.h"
@@ -36,8 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kCaptureSprite = 900;
-constexpr int32_t kW = 1024, kH = 768;
+constexpr int32_t kW = apptest::kViewWidth, kH = apptest::kViewHeight;
 constexpr int32_t kMarkX = 200, kMarkY = 100;
 
 void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
@@ -89,31 +89,15 @@ class PartsSceneRunTest : public ::testing::Test {
     omrtest::EndMainWithExit(w, omrtest::BeginMainFunction(w));
     ASSERT_TRUE(m_game.WriteProgram(w));
 
-    m_oldBase = filesystem::GetProcessBaseFolder();
-    filesystem::SetProcessBaseFolder(platform::HostToGamePath(m_game.Path().string()));
-    m_host = platform::CreateSDLHostServices();
-    m_scope = std::make_unique<platform::ScopedProcessHostServices>(*m_host);
-    m_system = std::make_unique<halm0::CMainSystem>();
-    m_system->MainWindow().UseHost(m_host.get());
-    ASSERT_TRUE(m_system->Init(nullptr, "")) << testing::PrintToString(m_boxes.Texts());
+    ASSERT_NO_FATAL_FAILURE(m_run.Start(m_game, m_boxes));
     m_engine = partsengine::GetPartsEngine();
     ASSERT_NE(m_engine, nullptr);
-    ASSERT_TRUE(tarvolin::GetTeskEngine()->SetRenderMode(1));
-    ASSERT_TRUE(tarvolin::CreateSpriteFilled(kCaptureSprite, kW, kH, 0, 0, 0, 255));
-    tarvolin::GetTeskEngine()->Model().Current().Find(kCaptureSprite)->m_show = false;
   }
-  void TearDown() override {
-    m_system.reset();
-    m_scope.reset();
-    m_host.reset();
-    filesystem::SetProcessBaseFolder(m_oldBase);
-  }
+  void TearDown() override { m_run.Stop(); }
 
   // The mark's left edge on its row as the sprite engine captures the screen; -1 when absent.
   int32_t MarkX() {
-    EXPECT_TRUE(tarvolin::CaptureScreenToSprite(kCaptureSprite));
-    ISurface* screen =
-        tarvolin::GetTeskEngine()->Model().Current().Find(kCaptureSprite)->GetSurface();
+    ISurface* screen = m_run.CaptureScreen();
     for (int32_t x = kMarkX - 40; x < kMarkX + 40; ++x)
       if (screen->GetPixelAddress(x, kMarkY + 8)[0] > 128) return x;
     return -1;
@@ -130,10 +114,7 @@ class PartsSceneRunTest : public ::testing::Test {
 
   apptest::GameFolder m_game;
   omrtest::MessageCapture m_boxes;
-  std::string m_oldBase;
-  std::unique_ptr<platform::HostServices> m_host;
-  std::unique_ptr<platform::ScopedProcessHostServices> m_scope;
-  std::unique_ptr<halm0::CMainSystem> m_system;
+  apptest::StartedGame m_run;
   partsengine::CGUIEngine* m_engine = nullptr;
 };
 
