@@ -89,12 +89,6 @@ class GameTextureTest : public omrtest::ErrorQueueTest {
     std::filesystem::create_directories(m_dir.Path() / "Data");
     ASSERT_TRUE(omrtest::SaveVqr(m_dir.Path() / "Data" / "3DData.qzr", omrtest::MakeVqr(archive)));
   }
-  static std::string Reported() {
-    omrtest::MessageCapture boxes;
-    murlengine::FlushErrors();
-    return boxes.LastText();
-  }
-
   omrtest::TempDir m_dir;
   std::string m_base;
   RefPtr<ISurfaceFactory> m_real;

@@ -6,28 +6,14 @@
 #include <cmath>
 #include <limits>
 
+#include "support/engine3d/math_expect.h"
+
 namespace {
 
 using murlengine::CProjection;
 
-math::Vector3 Transform(const math::Vector3& p, const math::Matrix4& m) {
-  math::Vector3 out;
-  math::Vector3TransformCoord(out, p, m);
-  return out;
-}
-
-void ExpectNear(const math::Vector3& actual, const math::Vector3& expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-void ExpectNear(const math::Quaternion& actual, const math::Quaternion& expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-  EXPECT_NEAR(actual.w, expected.w, tolerance);
-}
+using omrtest::ExpectNear;
+using omrtest::Transform;
 
 void ExpectIdentity(const math::Matrix4& m, float tolerance) {
   for (int r = 0; r < 4; ++r)

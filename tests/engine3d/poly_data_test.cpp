@@ -124,13 +124,6 @@ class PolyDataTest : public omrtest::ErrorQueueTest {
     return data;
   }
 
-  // Every text reported since the last call (UTF-8), each followed by a line end.
-  static std::string Reported() {
-    omrtest::MessageCapture boxes;
-    murlengine::FlushErrors();
-    return boxes.LastText();
-  }
-
   omrtest::TempDir m_dir;
   RefPtr<ISurfaceFactory> m_real;
   std::unique_ptr<omrtest::RefusingSurfaceFactory> m_factory;

@@ -97,12 +97,6 @@ class ResourceManagerTest : public omrtest::ErrorQueueTest {
     std::filesystem::create_directories(m_dir.Path() / "Data");
     ASSERT_TRUE(omrtest::SaveVqr(m_dir.Path() / "Data" / "3DData.qzr", omrtest::MakeVqr(archive)));
   }
-  // The text of the box the waiting reports make (UTF-8), "" when none waits.
-  static std::string Reported() {
-    omrtest::MessageCapture boxes;
-    murlengine::FlushErrors();
-    return boxes.LastText();
-  }
 
   omrtest::TempDir m_dir;
   std::string m_base;

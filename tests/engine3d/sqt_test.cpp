@@ -7,6 +7,7 @@
 
 #include "engine3d/core/math3d.h"
 #include "engine3d/model/dual_quaternion.h"
+#include "support/engine3d/math_expect.h"
 
 namespace {
 
@@ -16,24 +17,8 @@ using murlengine::CSQT;
 const float kHalf = std::sqrt(0.5f);
 const math::Quaternion kTurnY90{0, kHalf, 0, kHalf};
 
-math::Vector3 Transform(const math::Vector3& p, const math::Matrix4& m) {
-  math::Vector3 out;
-  math::Vector3TransformCoord(out, p, m);
-  return out;
-}
-
-void ExpectNear(const math::Vector3& actual, const math::Vector3& expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-void ExpectNear(const math::Quaternion& actual, const math::Quaternion& expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-  EXPECT_NEAR(actual.w, expected.w, tolerance);
-}
+using omrtest::ExpectNear;
+using omrtest::Transform;
 
 math::Matrix4 MatrixOf(const CSQT& pose) {
   CDualQuaternion dq;

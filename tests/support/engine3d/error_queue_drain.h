@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 #include "engine3d/core/error_queue.h"
@@ -20,6 +21,12 @@ class ErrorQueueTest : public ::testing::Test {
     murlengine::SetErrorMainThread(std::thread::id{});
     MessageCapture drain;
     murlengine::FlushErrors();
+  }
+  // The text of the box the waiting reports make (UTF-8), "" when none waits.
+  static std::string Reported() {
+    MessageCapture boxes;
+    murlengine::FlushErrors();
+    return boxes.LastText();
   }
 };
 
