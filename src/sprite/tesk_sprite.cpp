@@ -82,25 +82,29 @@ void CSpriteList::Erase(int32_t number) {
   if (it == m_entries.end()) return;
   CSprite* sprite = it->second;
   m_entries.erase(it);
+  if (number >= 1 && number < m_filledBelow) m_filledBelow = number;
   if (sprite) sprite->Release();
 }
 
 void CSpriteList::Clear() {
   Map entries;
   entries.swap(m_entries);
+  m_filledBelow = 1;
   for (auto& [number, sprite] : entries)
     if (sprite) sprite->Release();
 }
 
 int32_t CSpriteList::GetFreeNumber() const {
-  // Numbers 0 and below may sit before 1: the walk starts at 1's own entry.
-  auto first = m_entries.find(1);
-  if (first == m_entries.end()) return 1;
-  int32_t last = 1;
+  // Numbers 0 and below may sit before 1: the walk starts at the first number not known to be
+  // taken, so making sprites one after another does not walk the whole list each time.
+  auto first = m_entries.find(m_filledBelow);
+  if (first == m_entries.end()) return m_filledBelow;
+  int32_t last = m_filledBelow;
   for (auto it = std::next(first); it != m_entries.end(); ++it) {
     if (it->first != last + 1) break;
     last = it->first;
   }
+  m_filledBelow = last;
   return last + 1;
 }
 

@@ -98,6 +98,8 @@ class CSpriteList {
 
  private:
   Map m_entries;
+  // Every number from 1 up to, not including, this one has an entry.
+  mutable int32_t m_filledBelow = 1;
 };
 
 class CTeskModel {

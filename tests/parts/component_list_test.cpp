@@ -234,4 +234,26 @@ TEST(ComponentTree, CyclicImagesLoadAndUpdate) {
   world.m_list->DeleteAll();
 }
 
+// A ring longer than the short-chain scan and the first visited table: every walk still ends
+// and counts each part once.
+TEST(ComponentTree, LongStoredRingsEndEveryWalk) {
+  omrtest::PartsWorld world;
+  constexpr int32_t kRing = 300;
+  for (int32_t n = 1; n <= kRing; ++n) {
+    partsengine::CGUIModel& model = world.Get(n)->GetModel();
+    model.m_parent = n == 1 ? kRing : n - 1;
+    model.m_children = {n == kRing ? 1 : n + 1};
+    model.m_z = 1;
+  }
+  CGUIComponent* first = world.Get(1);
+  first->Update(16, false, true);
+  EXPECT_EQ(first->GetAbsoluteZ(), kRing);
+  std::vector<int32_t> numbers;
+  first->CollectDescendantNumbers(numbers);
+  ASSERT_EQ(numbers.size(), size_t(kRing - 1));
+  EXPECT_EQ(numbers.front(), 2);
+  EXPECT_EQ(numbers.back(), kRing);
+  world.m_list->DeleteAll();
+}
+
 }  // namespace

@@ -54,6 +54,26 @@ TEST(SpriteListTest, FreeNumberIsTheLowestGapFromOne) {
   }
 }
 
+// The list remembers how far it is filled: asking, erasing and filling in any order still gives
+// the lowest gap.
+TEST(SpriteListTest, FreeNumberFollowsErasesAndRefills) {
+  tarvolin::CSpriteList list;
+  for (int32_t i = 0; i < 6; ++i) list.Insert(new CSprite(list.GetFreeNumber()));
+  EXPECT_EQ(list.GetFreeNumber(), 7);
+  list.Erase(3);
+  EXPECT_EQ(list.GetFreeNumber(), 3);
+  list.Insert(new CSprite(3));
+  EXPECT_EQ(list.GetFreeNumber(), 7);
+  list.Erase(1);
+  list.Erase(6);
+  EXPECT_EQ(list.GetFreeNumber(), 1);
+  list.Insert(new CSprite(1));
+  EXPECT_EQ(list.GetFreeNumber(), 6);
+  list.Clear();
+  list.Insert(new CSprite(2));
+  EXPECT_EQ(list.GetFreeNumber(), 1);
+}
+
 TEST(SpriteEngineStartTest, EachRequiredServiceIsNeeded) {
   const GUID required[] = {kGuidWindow,      kGuidTimer, kGuidHalm0Ini,         kGuidHalmxPath,
                            kGuidSetCallback, kGuidGraph, kGuidDrawPluginManager};

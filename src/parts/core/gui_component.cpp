@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
+#include <optional>
 
 #include "parts/core/control_view.h"
 #include "parts/core/gui_controller.h"
 #include "parts/core/gui_view.h"
 #include "parts/core/ll_parts.h"
+#include "parts/core/walk_scratch.h"
 #include "parts/gui/gui_views.h"
 #include "parts/sprites/sprite.h"
 
@@ -89,41 +90,46 @@ CGUIComponent* CGUIComponent::FindParent() const {
 void CGUIComponent::CollectChain(std::vector<CGUIComponent*>& chain) {
   chain.clear();
   chain.push_back(this);
-  std::unordered_set<CGUIComponent*> seen;
+  if (m_model.m_parent <= 0) return;
+  // Chains are short: a scan is cheapest until a deep (or hostile) one needs the set.
+  std::optional<CVisitedSet> seen;
   for (CGUIComponent* parent = FindParent(); parent; parent = parent->FindParent()) {
     if (chain.size() < kScanLimit) {
       if (std::find(chain.begin(), chain.end(), parent) != chain.end()) break;
     } else {
-      if (seen.empty()) seen.insert(chain.begin(), chain.end());
-      if (!seen.insert(parent).second) break;
+      if (!seen) {
+        seen.emplace();
+        for (CGUIComponent* at : chain) seen->Insert(at);
+      }
+      if (!seen->Insert(parent)) break;
     }
     chain.push_back(parent);
   }
 }
 
 void CGUIComponent::CollectDescendants(std::vector<CGUIComponent*>& list) {
-  std::unordered_set<CGUIComponent*> visited{this};
-  std::vector<CGUIComponent*> pending;
-  std::vector<CGUIComponent*> children;
+  CVisitedSet visited;
+  visited.Insert(this);
+  CScratchList<CGUIComponent*> pending, children;
   auto pushChildren = [&](CGUIComponent* parent) {
-    children.clear();
-    parent->m_tree.CollectChildren(children);
-    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+    children->clear();
+    parent->m_tree.CollectChildren(*children);
+    for (auto it = children->rbegin(); it != children->rend(); ++it) pending->push_back(*it);
   };
   pushChildren(this);
-  while (!pending.empty()) {
-    CGUIComponent* at = pending.back();
-    pending.pop_back();
-    if (!visited.insert(at).second) continue;
+  while (!pending->empty()) {
+    CGUIComponent* at = pending->back();
+    pending->pop_back();
+    if (!visited.Insert(at)) continue;
     list.push_back(at);
     pushChildren(at);
   }
 }
 
 CGUIComponent* CGUIComponent::GetControllerRoot() {
-  std::vector<CGUIComponent*> chain;
-  CollectChain(chain);
-  for (CGUIComponent* at : chain)
+  CScratchList<CGUIComponent*> chain;
+  CollectChain(*chain);
+  for (CGUIComponent* at : *chain)
     if (at->m_controller) return at;
   return nullptr;
 }
@@ -217,9 +223,9 @@ bool CGUIComponent::IsAlphaClipperInTree() {
   if (!m_list) return false;
   const CAlphaClipperManager& clippers = m_list->GetAlphaClippers();
   if (m_number >= 1 && clippers.IsRegistered(m_number)) return true;
-  std::vector<CGUIComponent*> descendants;
-  CollectDescendants(descendants);
-  for (CGUIComponent* at : descendants)
+  CScratchList<CGUIComponent*> descendants;
+  CollectDescendants(*descendants);
+  for (CGUIComponent* at : *descendants)
     if (at->m_number >= 1 && clippers.IsRegistered(at->m_number)) return true;
   return false;
 }
@@ -263,17 +269,17 @@ void CGUIComponent::ReleaseFocus() {
 
 void CGUIComponent::DeactivateTree() {
   if (m_view) m_view->SetFocused(false);
-  std::vector<CGUIComponent*> descendants;
-  CollectDescendants(descendants);
-  for (CGUIComponent* at : descendants)
+  CScratchList<CGUIComponent*> descendants;
+  CollectDescendants(*descendants);
+  for (CGUIComponent* at : *descendants)
     if (at->m_view) at->m_view->SetFocused(false);
 }
 
 CGUIComponent* CGUIComponent::FindFocusedInTree() {
   if (m_view && m_view->IsFocused()) return this;
-  std::vector<CGUIComponent*> descendants;
-  CollectDescendants(descendants);
-  for (CGUIComponent* at : descendants)
+  CScratchList<CGUIComponent*> descendants;
+  CollectDescendants(*descendants);
+  for (CGUIComponent* at : *descendants)
     if (at->m_view && at->m_view->IsFocused()) return at;
   return nullptr;
 }
@@ -281,21 +287,21 @@ CGUIComponent* CGUIComponent::FindFocusedInTree() {
 /* ===== collections ===== */
 
 void CGUIComponent::CollectDescendantNumbers(std::vector<int32_t>& numbers) {
-  std::vector<CGUIComponent*> descendants;
-  CollectDescendants(descendants);
-  for (CGUIComponent* at : descendants) numbers.push_back(at->m_number);
+  CScratchList<CGUIComponent*> descendants;
+  CollectDescendants(*descendants);
+  for (CGUIComponent* at : *descendants) numbers.push_back(at->m_number);
 }
 
 void CGUIComponent::CollectDescendantTags(std::vector<int32_t>& tags) {
-  std::vector<CGUIComponent*> descendants;
-  CollectDescendants(descendants);
-  for (CGUIComponent* at : descendants) tags.push_back(at->m_model.m_tag);
+  CScratchList<CGUIComponent*> descendants;
+  CollectDescendants(*descendants);
+  for (CGUIComponent* at : *descendants) tags.push_back(at->m_model.m_tag);
 }
 
 void CGUIComponent::CollectZSortData(std::vector<CZSortData*>& list) {
-  std::vector<CGUIComponent*> descendants;
-  CollectDescendants(descendants);
-  for (CGUIComponent* at : descendants) {
+  CScratchList<CGUIComponent*> descendants;
+  CollectDescendants(*descendants);
+  for (CGUIComponent* at : *descendants) {
     at->m_sortData.Refresh();
     list.push_back(&at->m_sortData);
   }

@@ -8,17 +8,18 @@
 #include "parts/core/gui_view.h"
 #include "parts/core/parts_services.h"
 #include "parts/core/quad_projection.h"
+#include "parts/core/walk_scratch.h"
 
 namespace partsengine {
 
 namespace {
 
-// The chain from the top ancestor down to the component itself.
-std::vector<CGUIComponent*> TopDown(CGUIComponent& component) {
-  std::vector<CGUIComponent*> chain;
-  component.CollectChain(chain);
-  std::reverse(chain.begin(), chain.end());
-  return chain;
+// Visits the chain from the top ancestor down to the component itself.
+template <typename Visit>
+void ForEachTopDown(CGUIComponent& component, Visit&& visit) {
+  CScratchList<CGUIComponent*> chain;
+  component.CollectChain(*chain);
+  for (auto it = chain->rbegin(); it != chain->rend(); ++it) visit(**it);
 }
 
 // The own, unparented x or y of a component: shake added, scaled by the view size as a rate.
@@ -33,84 +34,87 @@ float LocalPosition(CGUIComponent& at, bool horizontal) {
 
 float CGUIComponent::GetAbsoluteX() {
   float result = 0.0f;
-  for (CGUIComponent* at : TopDown(*this))
-    result = LocalPosition(*at, true) + result -
-             float(at->GetLinkedScrollValue(at->m_model.m_scrollXLink)) + at->m_layoutX;
+  ForEachTopDown(*this, [&](CGUIComponent& at) {
+    result = LocalPosition(at, true) + result -
+             float(at.GetLinkedScrollValue(at.m_model.m_scrollXLink)) + at.m_layoutX;
+  });
   return result;
 }
 
 float CGUIComponent::GetAbsoluteY() {
   float result = 0.0f;
-  for (CGUIComponent* at : TopDown(*this))
-    result = LocalPosition(*at, false) + result -
-             float(at->GetLinkedScrollValue(at->m_model.m_scrollYLink)) + at->m_layoutY;
+  ForEachTopDown(*this, [&](CGUIComponent& at) {
+    result = LocalPosition(at, false) + result -
+             float(at.GetLinkedScrollValue(at.m_model.m_scrollYLink)) + at.m_layoutY;
+  });
   return result;
 }
 
 int32_t CGUIComponent::GetAbsoluteZ() {
   int64_t z = 0;
-  for (CGUIComponent* at : TopDown(*this)) z += at->m_model.m_z;
+  ForEachTopDown(*this, [&](CGUIComponent& at) { z += at.m_model.m_z; });
   return int32_t(std::clamp<int64_t>(z, INT32_MIN, INT32_MAX));
 }
 
 int32_t CGUIComponent::GetMaxAbsoluteZInTree() {
   int32_t best = GetAbsoluteZ();
-  std::vector<CGUIComponent*> descendants;
-  CollectDescendants(descendants);
-  for (CGUIComponent* at : descendants) best = std::max(best, at->GetAbsoluteZ());
+  CScratchList<CGUIComponent*> descendants;
+  CollectDescendants(*descendants);
+  for (CGUIComponent* at : *descendants) best = std::max(best, at->GetAbsoluteZ());
   return best;
 }
 
 int32_t CGUIComponent::GetDrawAlpha(float* ratio) {
   int32_t alpha = 255;
   float ownRatio = 1.0f;
-  for (CGUIComponent* at : TopDown(*this)) {
-    ownRatio = at->GetLinkedScrollAlphaRatio(at->m_model.m_scrollAlphaLink) *
-               at->m_model.m_onCursorLinkLevel;
-    const int64_t own = TruncateToInt(float(at->m_model.m_alpha) * ownRatio);
+  ForEachTopDown(*this, [&](CGUIComponent& at) {
+    ownRatio =
+        at.GetLinkedScrollAlphaRatio(at.m_model.m_scrollAlphaLink) * at.m_model.m_onCursorLinkLevel;
+    const int64_t own = TruncateToInt(float(at.m_model.m_alpha) * ownRatio);
     alpha = int32_t(std::clamp<int64_t>(own * alpha / 255, INT32_MIN, INT32_MAX));
-  }
+  });
   if (ratio) *ratio = ownRatio;
   return alpha;
 }
 
 int32_t CGUIComponent::GetDrawAdd(int channel) {
-  std::vector<CGUIComponent*> chain = TopDown(*this);
-  chain.pop_back();  // the own colour is the sprite's to add
   int32_t sum = 0;
-  for (CGUIComponent* at : chain)
-    sum = int32_t(std::clamp<int64_t>(int64_t(at->m_model.m_addColor[size_t(channel)]) + sum,
-                                      INT32_MIN, 255));
+  ForEachTopDown(*this, [&](CGUIComponent& at) {
+    if (&at == this) return;  // the own colour is the sprite's to add
+    sum = int32_t(
+        std::clamp<int64_t>(int64_t(at.m_model.m_addColor[size_t(channel)]) + sum, INT32_MIN, 255));
+  });
   return sum;
 }
 
 int32_t CGUIComponent::GetDrawMultiply(int channel) {
   int64_t value = 255;
   bool top = true;
-  for (CGUIComponent* at : TopDown(*this)) {
-    const int64_t own = at->m_model.m_multiplyColor[size_t(channel)];
+  ForEachTopDown(*this, [&](CGUIComponent& at) {
+    const int64_t own = at.m_model.m_multiplyColor[size_t(channel)];
     // Colours read from images may lie far outside 0..255: keep the product in range.
     value = std::clamp<int64_t>(top ? own : own * value / 255, INT32_MIN, INT32_MAX);
     top = false;
-  }
+  });
   return int32_t(value);
 }
 
 float CGUIComponent::GetTotalScaleX() {
   float scale = 1.0f;
-  for (CGUIComponent* at : TopDown(*this)) scale = at->m_model.m_scaleX * scale;
+  ForEachTopDown(*this, [&](CGUIComponent& at) { scale = at.m_model.m_scaleX * scale; });
   return scale;
 }
 
 float CGUIComponent::GetTotalScaleY() {
   float scale = 1.0f;
-  for (CGUIComponent* at : TopDown(*this)) scale = at->m_model.m_scaleY * scale;
+  ForEachTopDown(*this, [&](CGUIComponent& at) { scale = at.m_model.m_scaleY * scale; });
   return scale;
 }
 
 float CGUIComponent::GetTotalRotation(int axis) {
   float angle = 0.0f;
-  for (CGUIComponent* at : TopDown(*this)) angle = at->m_model.m_rotation[size_t(axis)] + angle;
+  ForEachTopDown(*this,
+                 [&](CGUIComponent& at) { angle = at.m_model.m_rotation[size_t(axis)] + angle; });
   return angle;
 }
 
@@ -119,9 +123,9 @@ bool CGUIComponent::IsVisible(bool messageWindowShown) {
   if (m_model.m_parent <= 0)
     return m_model.m_show && (!m_model.m_messageWindowLink || messageWindowShown) &&
            IsCheckLinkSatisfied();
-  std::vector<CGUIComponent*> chain;
-  CollectChain(chain);
-  for (CGUIComponent* at : chain) {
+  CScratchList<CGUIComponent*> chain;
+  CollectChain(*chain);
+  for (CGUIComponent* at : *chain) {
     const CGUIModel& model = at->m_model;
     if (!model.m_show || (model.m_messageWindowLink && !messageWindowShown) ||
         !at->IsCheckLinkSatisfied())
@@ -132,17 +136,17 @@ bool CGUIComponent::IsVisible(bool messageWindowShown) {
 
 bool CGUIComponent::IsChangedInTree() {
   if (m_model.m_changed || m_model.m_parent <= 0) return m_model.m_changed;
-  std::vector<CGUIComponent*> chain;
-  CollectChain(chain);
-  for (CGUIComponent* at : chain)
+  CScratchList<CGUIComponent*> chain;
+  CollectChain(*chain);
+  for (CGUIComponent* at : *chain)
     if (at->m_model.m_changed) return true;
   return false;
 }
 
 int32_t CGUIComponent::GetEffectiveAlphaClipper() {
-  std::vector<CGUIComponent*> chain;
-  CollectChain(chain);
-  for (CGUIComponent* at : chain)
+  CScratchList<CGUIComponent*> chain;
+  CollectChain(*chain);
+  for (CGUIComponent* at : *chain)
     if (at->m_model.m_alphaClipper != 0) return at->m_model.m_alphaClipper;
   return 0;
 }

@@ -1,12 +1,12 @@
 // CGUIComponent: the frame update over the tree and key-frame motion.
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 #include "parts/core/cg_name_format.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
 #include "parts/core/ll_parts.h"
+#include "parts/core/walk_scratch.h"
 #include "parts/sprites/sprite.h"
 
 namespace partsengine {
@@ -14,17 +14,17 @@ namespace partsengine {
 // Pre-order without recursion: each component's own update and view update run before its
 // children's, and each child list is read after its parent has updated.
 void CGUIComponent::Update(int32_t elapsedMs, bool skipping, bool messageWindowShown) {
-  std::unordered_set<CGUIComponent*> visited;
-  std::vector<CGUIComponent*> pending{this};
-  std::vector<CGUIComponent*> children;
-  while (!pending.empty()) {
-    CGUIComponent* at = pending.back();
-    pending.pop_back();
-    if (!visited.insert(at).second) continue;
+  CVisitedSet visited;
+  CScratchList<CGUIComponent*> pending, children;
+  pending->push_back(this);
+  while (!pending->empty()) {
+    CGUIComponent* at = pending->back();
+    pending->pop_back();
+    if (!visited.Insert(at)) continue;
     at->UpdateOwn(elapsedMs, skipping, messageWindowShown);
-    children.clear();
-    at->m_tree.CollectChildren(children);
-    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+    children->clear();
+    at->m_tree.CollectChildren(*children);
+    for (auto it = children->rbegin(); it != children->rend(); ++it) pending->push_back(*it);
   }
 }
 
@@ -106,9 +106,9 @@ void CGUIComponent::ApplyMotion(int32_t ms, bool skipping) {
 }
 
 void CGUIComponent::ApplyMotionToDescendants(int32_t ms, bool skipping) {
-  std::vector<CGUIComponent*> descendants;
-  CollectDescendants(descendants);
-  for (CGUIComponent* at : descendants) at->ApplyMotion(ms, skipping);
+  CScratchList<CGUIComponent*> descendants;
+  CollectDescendants(*descendants);
+  for (CGUIComponent* at : *descendants) at->ApplyMotion(ms, skipping);
 }
 
 void CGUIComponent::AddAlphaKeyFrame(int32_t from, int32_t to, int32_t begin, int32_t end,

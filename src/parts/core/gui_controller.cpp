@@ -6,6 +6,7 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
 #include "parts/core/ll_parts.h"
+#include "parts/core/walk_scratch.h"
 
 namespace partsengine {
 
@@ -93,19 +94,18 @@ void CGUIController::FinishFrame(int32_t elapsedMs, bool skipping, bool messageW
   }
   if (m_mainRoot) m_mainRoot->Update(elapsedMs, skipping, messageWindowShown);
   // The tree's update may delete parts: each is looked up again by its number.
-  std::vector<CGUIComponent*> parts;
-  parts.reserve(m_sortedNumbers.size());
+  CScratchList<CGUIComponent*> parts;
   for (size_t i = 0; i < m_sortedNumbers.size(); ++i) {
     CGUIComponent* part = m_list ? m_list->Find(m_sortedNumbers[i]) : m_sorted[i]->m_component;
-    if (part) parts.push_back(part);
+    if (part) parts->push_back(part);
   }
   m_sorted.clear();
-  for (CGUIComponent* part : parts) {
+  for (CGUIComponent* part : *parts) {
     const CGUIModel& model = part->GetModel();
     if (!model.m_show || model.m_alpha == 0) continue;
     if (CGUIView* view = part->GetView()) view->AssignZ(zCounter);
   }
-  for (CGUIComponent* part : parts) {
+  for (CGUIComponent* part : *parts) {
     part->GetModel().m_changed = false;
     if (CGUIView* view = part->GetView()) view->ClearChanged();
   }
