@@ -231,9 +231,11 @@ bool CTokenResult::ReadStructPage(CVMReadContext& context, int32_t page) {
   if (!memory) return false;
   const int32_t structIndex = context.m_page->GetPageStruct(page);
   const int32_t count = context.m_zubFile->GetNumofMember(structIndex);
-  if (structIndex < 0 || count < 0 || !context.Enter(page)) return false;
+  if (structIndex < 0 || count < 0) return false;
+  // The name first: a struct that cannot be entered again still shows its type.
   const char* structName = context.m_zubFile->GetStructName(structIndex);
   m_structName = structName ? structName : "";
+  if (!context.Enter(page)) return false;
   for (int32_t i = 0; i < count; ++i) {
     CTokenResult child;
     if (const char* name = context.m_zubFile->GetMemberName(structIndex, i)) {
