@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "iface/component_registry.h"
 #include "iface/debug.h"
 #include "platform/codepage.h"
-#include "support/fake_main_system.h"
 #include "support/fake_vm_debug.h"
+#include "support/library_fakes.h"
 #include "tools/debugger/debug_vm.h"
 #include "tools/debugger/token_result.h"
 #include "tools/debugger/token_result_read.h"
@@ -381,11 +380,10 @@ TEST_F(VariableValuesTest, VariableSourcesReadByScopeAndConstsByValue) {
 }
 
 TEST_F(VariableValuesTest, OpenTakesTheViewsInOrderAndStopsAtTheFirstMissing) {
-  omrtest::FakeMainSystem main;
-  main.m_vm = &m_vm;
-  CreateGUIDRegistry();
-  mainsystem::GetGUIDRegistry()->RegisterInterface(kGuidMainSystem,
-                                                   static_cast<IMainSystem*>(&main));
+  EXPECT_FALSE(CDebugVM().Open());  // no main system
+  omrtest::FakeSystem system;
+  EXPECT_FALSE(CDebugVM().Open());  // no VM
+  system.Answer(kGuidVM, static_cast<IVM*>(&m_vm));
   {
     CDebugVM vm;
     EXPECT_TRUE(vm.Open());
@@ -393,16 +391,10 @@ TEST_F(VariableValuesTest, OpenTakesTheViewsInOrderAndStopsAtTheFirstMissing) {
     EXPECT_EQ(vm.m_zubFile, static_cast<IVMDebugZubFile*>(&m_vm));
   }
   m_vm.m_withheld = {kGuidVMSetTraceCallback};
-  {
-    CDebugVM vm;
-    EXPECT_FALSE(vm.Open());
-    EXPECT_NE(vm.m_debug, nullptr);
-    EXPECT_EQ(vm.m_page, nullptr);
-  }
-  main.m_vm = nullptr;
-  EXPECT_FALSE(CDebugVM().Open());
-  mainsystem::DestroyGUIDRegistry();
-  EXPECT_FALSE(CDebugVM().Open());
+  CDebugVM vm;
+  EXPECT_FALSE(vm.Open());
+  EXPECT_NE(vm.m_debug, nullptr);
+  EXPECT_EQ(vm.m_page, nullptr);
 }
 
 }  // namespace
