@@ -160,6 +160,18 @@ TEST_F(BackCGViewTest, QuadAtOriginPositionAndScaledOffset) {
   EXPECT_EQ(corners[0].y, 204.0f);
   EXPECT_EQ(corners[3].x, 138.0f);
   EXPECT_EQ(corners[3].y, 212.0f);
+
+  // Placed again each frame: a quad that stays keeps its buffer, a scrolled one moves.
+  const auto made = [this] {
+    return std::count(m_engine.m_calls.begin(), m_engine.m_calls.end(), "CreateVertexBuffer");
+  };
+  m_engine.Clear();
+  ASSERT_TRUE(m_view.Build(m_model, 100, 200, {3, -4, 0}, &m_engine));
+  EXPECT_EQ(made(), 0);
+  ASSERT_TRUE(m_view.Build(m_model, 100, 200, {1, -4, 0}, &m_engine));
+  EXPECT_EQ(made(), 1);
+  std::memcpy(corners, m_engine.m_lastVertexBuffer->m_bytes.data(), sizeof corners);
+  EXPECT_EQ(corners[0].x, 114.0f);
 }
 
 TEST_F(BackCGViewTest, BlendingFollowsOpacityAndAlphaAndHiddenEntriesKeepTheirTexture) {

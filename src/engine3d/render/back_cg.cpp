@@ -1,6 +1,8 @@
 // Background pictures.
 #include "engine3d/render/back_cg.h"
 
+#include <algorithm>
+
 #include "engine3d/core/error_queue.h"
 #include "engine3d/core/game_texture.h"
 #include "engine3d/core/game_texture_manager.h"
@@ -98,6 +100,7 @@ CBackCGView::~CBackCGView() { Clear(); }
 
 void CBackCGView::Clear() {
   m_sprites.clear();
+  m_quads.clear();
   m_records.clear();
   ReleaseDeviceTextures();
   ReleaseTextures();
@@ -167,20 +170,27 @@ bool CBackCGView::CreateDeviceTextures(IGraphEngine* engine) {
 
 bool CBackCGView::CreateSprites(const CBackCGModel& model, int32_t originX, int32_t originY,
                                 const math::Vector3& offset, IGraphEngine* engine) {
-  m_sprites.clear();
   const auto& entries = model.GetEntries();
-  for (size_t i = 0; i < m_textures.size() && i < entries.size(); ++i) {
-    auto sprite = std::make_unique<CSprite>();
+  const size_t count = std::min(m_textures.size(), entries.size());
+  while (m_sprites.size() < count) m_sprites.push_back(std::make_unique<CSprite>());
+  m_sprites.resize(count);
+  m_quads.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    CSprite& sprite = *m_sprites[i];
     ISurface* surface = m_textures[i] ? m_textures[i]->GetSurface() : nullptr;
-    if (surface) {
-      const CBackCGEntry& e = entries[i];
-      const float x = float(originX) + e.m_position.x + m_offsetScale * offset.x * e.m_offset;
-      const float y = float(originY) + e.m_position.y + m_offsetScale * offset.y * e.m_offset;
-      const float width = float(surface->GetWidth()) * e.m_size;
-      const float height = float(surface->GetHeight()) * e.m_size;
-      if (!sprite->Create(engine, x, y, width, height, true, 1.0f, 1.0f)) return false;
+    if (!surface) {
+      sprite.Release();
+      continue;
     }
-    m_sprites.push_back(std::move(sprite));
+    const CBackCGEntry& e = entries[i];
+    const Quad quad = {float(originX) + e.m_position.x + m_offsetScale * offset.x * e.m_offset,
+                       float(originY) + e.m_position.y + m_offsetScale * offset.y * e.m_offset,
+                       float(surface->GetWidth()) * e.m_size,
+                       float(surface->GetHeight()) * e.m_size};
+    // The quads are placed every frame; one that did not move keeps its vertex buffer.
+    if (sprite.IsCreated() && m_quads[i] == quad) continue;
+    m_quads[i] = quad;
+    if (!sprite.Create(engine, quad[0], quad[1], quad[2], quad[3], true, 1.0f, 1.0f)) return false;
   }
   return true;
 }

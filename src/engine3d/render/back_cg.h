@@ -2,6 +2,7 @@
 // the textures and screen quads the 3-D view draws behind the scene from it (CBackCGView).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -79,7 +80,7 @@ class CBackCGModel {
 };
 
 /* The view side, on the main thread. Build looks textures up again only when a name or number
-   changed (their device textures are remade with them) and remakes the quads on every call. */
+   changed (their device textures are remade with them) and places the quads on every call. */
 class CBackCGView {
  public:
   CBackCGView() = default;
@@ -108,6 +109,7 @@ class CBackCGView {
   }
 
  private:
+  using Quad = std::array<float, 4>;  // x, y, width, height
   struct Record {
     math::Vector3 position;
     float size = 1.0f, offset = 1.0f, opacity = 1.0f;
@@ -127,6 +129,7 @@ class CBackCGView {
   std::vector<int32_t> m_numbers;
   std::vector<ITexture*> m_deviceTextures;  // one reference each, null for an empty entry
   std::vector<std::unique_ptr<CSprite>> m_sprites;
+  std::vector<Quad> m_quads;  // where each sprite was made
   std::vector<Record> m_records;
   float m_offsetScale = 8.0f;
   math::Vector3 m_offset;
