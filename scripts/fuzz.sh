@@ -8,6 +8,7 @@
 #                                         qnt bmp png tga slk wav ogg parts parts_tree parts_state flat resume
 #                                         group_file ivex movie_picture dcf font_pack vm_run litp
 #                                         adv_log adv_scenes adv_source vqr prp pol debug_a
+#                                         back_cg
 # OMR_FUZZ_JOBS targets run at a time (default 3).
 set -euo pipefail
 usage="usage: scripts/fuzz.sh SECONDS [target...]"
@@ -30,7 +31,7 @@ area_of() {
     parts) echo parts ;;
     ivex | movie_picture) echo movie ;;
     parts | parts_tree | parts_state | flat) echo parts ;;
-    litp | vqr | prp | pol) echo engine3d ;;
+    litp | vqr | prp | pol | back_cg) echo engine3d ;;
     adv_log | adv_scenes | adv_source) echo adv ;;
     *) return 1 ;;
   esac
@@ -38,7 +39,7 @@ area_of() {
 
 all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree parts_state flat resume
   group_file ivex movie_picture dcf font_pack vm_run litp adv_log adv_scenes adv_source vqr prp pol
-  debug_a)
+  debug_a back_cg)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for t in "${targets[@]}"; do

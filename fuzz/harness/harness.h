@@ -84,6 +84,8 @@ int RunVqr(const uint8_t* data, size_t size);
 int RunPrp(const uint8_t* data, size_t size);
 // A model file image; one that loads must hold only indices within its tables.
 int RunPol(const uint8_t* data, size_t size);
+// A background-picture list image; one that loads must save and load back to the same entries.
+int RunBackCg(const uint8_t* data, size_t size);
 // A debug-information file, parsed, then every lookup run over what was read (DebugAFileOf).
 int RunDebugA(const uint8_t* data, size_t size);
 

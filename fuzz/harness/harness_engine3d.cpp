@@ -4,7 +4,9 @@
 // PRP: the input is a property text, split into tokens to the end and parsed. POL: the input is a
 // model file, up to the first "\n#OPR\n" when it holds one, and the rest the model's property
 // text; one that reads is walked through every record, then loaded as model data over textures
-// that answer every name, whose meshes and corners must refer only to what it holds.
+// that answer every name, whose meshes and corners must refer only to what it holds. BACK_CG: the
+// input is a background-picture list image; a list that loads is never longer than the image
+// could hold and saves to an image that loads back to the same entries.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "engine3d/model/poly_data.h"
 #include "engine3d/model/prp_data.h"
 #include "engine3d/model/token_file.h"
+#include "engine3d/render/back_cg.h"
 #include "harness/harness.h"
 #include "harness/scratch.h"
 #include "platform/path_resolver.h"
@@ -164,6 +167,24 @@ int RunPol(const uint8_t* data, size_t size) {
     }
   }
   murlengine::FlushErrors();
+  return 0;
+}
+
+int RunBackCg(const uint8_t* data, size_t size) {
+  murlengine::CBackCGModel model;
+  fileimage::CFileImageAnalyser in(data, size);
+  if (!model.Load(in)) return 0;
+  if (model.GetCount() > size / 30) Failed("back_cg", "more entries than the image could hold");
+  fileimage::CFileImageMaker out;
+  model.Save(out);
+  murlengine::CBackCGModel again(0);
+  fileimage::CFileImageAnalyser back(out.GetImage().data(), out.GetImage().size());
+  if (!again.Load(back) || back.GetRemaining() != 0)
+    Failed("back_cg", "a saved list does not load back whole");
+  // NaN fields never compare equal; their bits must survive all the same.
+  fileimage::CFileImageMaker twice;
+  again.Save(twice);
+  if (twice.GetImage() != out.GetImage()) Failed("back_cg", "a list changed through a save");
   return 0;
 }
 

@@ -35,6 +35,7 @@ std::vector<Target> Targets() {
           {"vqr", RunVqr},
           {"prp", RunPrp},
           {"pol", RunPol},
+          {"back_cg", RunBackCg},
           {"debug_a", RunDebugA}};
 }
 

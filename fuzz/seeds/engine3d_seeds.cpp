@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine3d/render/back_cg.h"
+#include "platform/file_image.h"
 #include "seeds/seed_folder.h"
 #include "support/engine3d/litp_writer.h"
 #include "support/engine3d/pol_writer.h"
@@ -74,6 +76,28 @@ bool WriteVqrSeeds(const std::filesystem::path& root) {
   return !vqr.Failed();
 }
 
+bool WriteBackCgSeeds(const std::filesystem::path& root) {
+  SeedFolder seeds(root, "back_cg");
+  const auto save = [](const murlengine::CBackCGModel& model) {
+    fileimage::CFileImageMaker out;
+    model.Save(out);
+    return out.GetImage();
+  };
+  seeds.Add("defaults", save(murlengine::CBackCGModel()));
+  murlengine::CBackCGModel set(3);
+  set.SetName(0, "sky");
+  set.SetNumber(1, 12);
+  set.SetPosition(2, {1.5f, -2.0f, 3.0f});
+  set.GetEntry(2)->m_opacity = 0.5f;
+  set.GetEntry(2)->m_visible = false;
+  seeds.Add("three-set", save(set));
+  std::vector<uint8_t> cut = save(set);
+  cut.resize(cut.size() - 5);
+  seeds.Add("cut", cut);
+  seeds.Add("top-bit", {0, 0, 0, 0x80});
+  return !seeds.Failed();
+}
+
 }  // namespace
 
 bool WriteEngine3DSeeds(const std::filesystem::path& root) {
@@ -138,7 +162,7 @@ bool WriteEngine3DSeeds(const std::filesystem::path& root) {
                                  {"Edge", {"1", "2"}}}));
   withText("unknown-key", omrtest::SamplePol(5), "ZWrite = false\nFoo = 1\n");
   withText("v3-with-text", omrtest::SamplePol(3), "SkyDome = true\n");
-  return !pol.Failed() && WriteVqrSeeds(root);
+  return !pol.Failed() && WriteBackCgSeeds(root) && WriteVqrSeeds(root);
 }
 
 }  // namespace omrfuzz

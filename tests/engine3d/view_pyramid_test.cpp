@@ -35,8 +35,13 @@ struct FakeCamera {
     math::Vector3TransformCoord(out, local, inverse);
     return out;
   }
+  // Built through the scene camera, against this reference view matrix.
   CViewPyramid Pyramid(const CProjection& projection) const {
-    return CViewPyramid(position, yaw, pitch, projection);
+    murlengine::CCamera camera;
+    camera.SetPosition(position);
+    camera.SetYaw(yaw);
+    camera.SetPitch(pitch);
+    return CViewPyramid(camera, projection);
   }
 };
 

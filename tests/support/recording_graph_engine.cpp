@@ -66,6 +66,34 @@ bool RecordingVertexBuffer::DrawTriangleStrip() {
 }
 bool RecordingVertexBuffer::DrawLineList() { return m_engine.Record("VertexBuffer.DrawLineList"); }
 
+int RecordingTexture::Release() {
+  int count = --m_refs;
+  if (count == 0) {
+    m_engine.Record("Texture.Release");
+    --m_engine.m_liveObjects;
+    delete this;
+  }
+  return count;
+}
+bool RecordingTexture::Create(ISurface* surface, bool mipmap) {
+  const int32_t w = surface ? surface->GetWidth() : 0, h = surface ? surface->GetHeight() : 0;
+  m_created = false;
+  if (!m_engine.Record("Texture.Create" + Args({w, h, mipmap})) || !surface) return false;
+  m_surface = surface;
+  m_width = w;
+  m_height = h;
+  m_mipmap = mipmap;
+  m_created = true;
+  m_generation = m_engine.m_deviceGeneration;
+  return true;
+}
+bool RecordingTexture::IsCreated() {
+  return m_created && m_generation == m_engine.m_deviceGeneration;
+}
+bool RecordingTexture::SetToStage(int32_t stage, int32_t filter, int32_t ignored, bool clamp) {
+  return m_engine.Record("Texture.SetToStage" + Args({stage, filter, ignored, clamp}));
+}
+
 int RecordingRenderTexture::Release() {
   int count = --m_refs;
   if (count == 0) {
@@ -176,8 +204,10 @@ IRenderTexture* RecordingGraphEngine::CreateRenderTexture() {
 }
 
 ITexture* RecordingGraphEngine::CreateTexture() {
-  Record("CreateTexture");
-  return nullptr;
+  if (!Record("CreateTexture")) return nullptr;
+  ++m_created;
+  ++m_liveObjects;
+  return new RecordingTexture(*this);
 }
 
 IVertexBuffer* RecordingGraphEngine::CreateVertexBuffer() {

@@ -74,6 +74,35 @@ class RecordingRenderTexture : public IRenderTexture {
   std::atomic<int> m_refs{1};
 };
 
+// "Texture.Create(width,height,mipmap)" records the surface's size; the texture stays created
+// until the engine releases its device objects (ReleaseDeviceObjects) or it is destroyed.
+class RecordingTexture : public ITexture {
+ public:
+  explicit RecordingTexture(RecordingGraphEngine& engine) : m_engine(engine) {}
+  int AddRef() override { return ++m_refs; }
+  int Release() override;
+  bool Create(ISurface* surface, bool mipmap) override;
+  void Destroy() override { m_created = false; }
+  bool IsCreated() override;
+  bool HasPixel() override { return m_created; }
+  bool HasAlpha() override { return m_created; }
+  int32_t GetWidth() override { return m_width; }
+  int32_t GetHeight() override { return m_height; }
+  int32_t GetTextureWidth() override { return m_width; }
+  int32_t GetTextureHeight() override { return m_height; }
+  bool SetToStage(int32_t stage, int32_t filter, int32_t ignored, bool clamp) override;
+
+  ISurface* m_surface = nullptr;  // the last surface made from, without a reference
+  int32_t m_width = 0, m_height = 0;
+  bool m_mipmap = false;
+
+ private:
+  RecordingGraphEngine& m_engine;
+  std::atomic<int> m_refs{1};
+  bool m_created = false;
+  int m_generation = 0;
+};
+
 class RecordingViewport : public IViewport {
  public:
   explicit RecordingViewport(RecordingGraphEngine& engine) : m_engine(engine) {}
@@ -120,7 +149,11 @@ class RecordingGraphEngine : public IGraphEngine {
   bool IsInitialized() override { return Ask("IsInitialized", m_initialized); }
   bool SetBackBufferSize(int32_t width, int32_t height) override;
   bool IsDeviceLost() override { return Ask("IsDeviceLost", m_deviceLost); }
-  bool ReleaseDeviceObjects() override { return Record("ReleaseDeviceObjects"); }
+  // Every texture made so far reports not created from here on.
+  bool ReleaseDeviceObjects() override {
+    ++m_deviceGeneration;
+    return Record("ReleaseDeviceObjects");
+  }
   bool RestoreDeviceObjects() override;
   int32_t GetWidth() override { return 0; }
   int32_t GetHeight() override { return 0; }
@@ -210,6 +243,7 @@ class RecordingGraphEngine : public IGraphEngine {
   std::vector<std::string> m_calls;
   int m_refs = 1;
   RecordingVertexBuffer* m_lastVertexBuffer = nullptr;  // still alive while referenced
+  int m_deviceGeneration = 0;
   int m_liveObjects = 0;
 
  private:

@@ -1,5 +1,5 @@
 // Model pixels, one program for every model number; SHADER_NUMBER's bits pick the parts. The
-// colour is texture (with the lapping texture over it) x multiply colour, lit when bit 7 asks
+// colour is texture (with the lapping texture over it) x vertex colour x multiply colour, lit when bit 7 asks
 // (model_ps_parts.glsl), plus the add colour, then turned grey by the amount of register 8 z and
 // fogged by what the vertex program worked out (1 and 0 without fog). The debug modes show a
 // term of that sum instead. Stages: 0 texture, 1 light map (on the second coordinate pair), 2
@@ -31,6 +31,7 @@ in vec2 lightMapUv;
 in vec2 lappingUv;
 in vec4 mulColor;
 in vec4 addColor;
+in float lappingWeight;
 in vec3 worldPosition;
 in vec3 worldNormal;
 in vec3 worldTangent;
@@ -65,9 +66,9 @@ void main() {
   vec4 base = vec4(1.0);
 #endif
 #if LAPPING_TEXTURE
-  // The lapping texture lies over the texture by its own alpha.
+  // The lapping texture lies over the texture by its own alpha times the vertex's weight.
   vec4 lapping = texture(tex3, lappingUv);
-  base.rgb = mix(base.rgb, lapping.rgb, lapping.a);
+  base.rgb = mix(base.rgb, lapping.rgb, lapping.a * lappingWeight);
 #endif
   vec3 color = base.rgb * mulColor.rgb;
   float alpha = base.a * mulColor.a;

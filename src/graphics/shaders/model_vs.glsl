@@ -1,5 +1,6 @@
 // Model vertices (codes 1-10), one program for every model number; SHADER_NUMBER's bits pick
-// the parts. Matrices sit one column per register, read as a column-major mat4 M and applied as
+// the parts. The vertex's colour 0 multiplies the multiply colour; the alpha of colour 1 weighs
+// the lapping layer. Matrices sit one column per register, read as a column-major mat4 M and applied as
 // v * M: W in 0-3, W x V in 4-7, W x V x P in 8-11, W x shadow light in 12-15, the Z-map
 // projection in 26-29. The outputs the number does not need are cheap and left to the
 // compiler. The bone and fog helpers follow from model_vs_parts.glsl.
@@ -14,6 +15,9 @@
 layout(location = 1) in vec3 position;
 layout(location = 2) in vec3 normal;
 layout(location = 3) in vec3 tangent;
+// The vertex's ARGB words: the device hands their bytes over as (b, g, r, a).
+layout(location = 4) in vec4 color0;  // multiplies the colour and alpha
+layout(location = 5) in vec4 color1;  // its alpha weighs the lapping layer
 layout(location = 6) in vec2 texcoord;
 layout(location = 7) in vec2 texcoord1;
 layout(location = 8) in vec2 texcoord2;
@@ -27,6 +31,7 @@ out vec2 lightMapUv;  // the second coordinate pair
 out vec2 lappingUv;   // the third coordinate pair
 out vec4 mulColor;
 out vec4 addColor;
+out float lappingWeight;
 out vec3 worldPosition;
 out vec3 worldNormal;
 out vec3 worldTangent;
@@ -86,7 +91,8 @@ void main() {
 #endif
   lightMapUv = texcoord1;
   lappingUv = texcoord2;
-  mulColor = vc[16];          // multiply colour (or the edge colour) and alpha
+  mulColor = vc[16] * color0.bgra;  // multiply colour (or the edge colour) and alpha
+  lappingWeight = color1.a;
   addColor = vc[17];
   viewDepth = (v * mat4(vc[4], vc[5], vc[6], vc[7])).z;
   zMapCoord = v * mat4(vc[26], vc[27], vc[28], vc[29]);

@@ -27,10 +27,11 @@ struct TransformedVertex {
 static_assert(sizeof(TransformedVertex) == 28);
 
 // Model vertices with every element of codes 1-10: position, normal, tangent, two colours,
-// three coordinate pairs, blend indices and weights.
+// three coordinate pairs, blend indices and weights. The colours start white, which leaves the
+// texture and the lapping layer's own alpha as they are.
 struct ModelVertex {
   float position[3], normal[3], tangent[3];
-  uint8_t color0[4], color1[4];
+  uint8_t color0[4] = {255, 255, 255, 255}, color1[4] = {255, 255, 255, 255};
   float uv0[2], uv1[2], uv2[2];
   uint8_t indices[4];
   float weights[4];

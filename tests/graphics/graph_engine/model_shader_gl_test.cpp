@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -400,6 +401,41 @@ TEST_F(ModelShaderGLTest, LightMapAndGrayscale) {
     ExpectNear(32, 24, Bytes(color), "light-mapped");
   }
   lightMap->Release();
+  texture->Release();
+}
+
+// The vertex's colour 0 is an ARGB word: it multiplies the picture, its alpha blends. Over black
+// with blending, alpha 0x80 halves pure red; opaque green shows the bytes' order.
+TEST_F(ModelShaderGLTest, VertexColourReachesThePicture) {
+  struct Case {
+    uint32_t argb;
+    int32_t blend;
+    std::array<float, 3> want;
+  };
+  const Case cases[] = {
+      {0x80FF0000u, 1, {255 * 128 / 255.0f, 0, 0}},
+      {0xFF00FF00u, 0, {0, 255, 0}},
+      {0xFF0000FFu, 0, {0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.argb);
+    std::vector<ModelVertex> quad = Quad(-1, -1, 1, 1, 0.5f);
+    for (ModelVertex& v : quad) std::memcpy(v.color0, &c.argb, 4);
+    ASSERT_TRUE(Draw(m_target, quad, 0xFF000000u, [&] { return engine->SetBlendMode(c.blend); }) &&
+                m_target->CopyToSurface(m_result));
+    ExpectNear(32, 24, c.want, "vertex colour");
+  }
+  // With a texture and a multiply colour: the product of the three.
+  const std::array<uint8_t, 4> texel = {200, 100, 50, 255};
+  ITexture* texture = MakeColor(texel);
+  shader.v[15] = 1;
+  draw.f[7] = 0.5f;  // multiply red
+  std::vector<ModelVertex> quad = Quad(-1, -1, 1, 1, 0.5f);
+  const uint32_t grey = 0xFF808040u;  // red 0x80, green 0x80, blue 0x40
+  for (ModelVertex& v : quad) std::memcpy(v.color0, &grey, 4);
+  ASSERT_TRUE(DrawAndRead(
+      quad, [&] { return engine->SetBlendMode(0) && texture->SetToStage(0, 0, 0, true); }));
+  ExpectNear(32, 24, {200 * 128 / 255.0f * 0.5f, 100 * 128 / 255.0f, 50 * 64 / 255.0f}, "product");
   texture->Release();
 }
 

@@ -334,6 +334,32 @@ TEST_F(Fixture, LappingMapsLieOverTheTextureAndTheNormal) {
   texture->Release();
 }
 
+// The alpha of the vertex's colour 1 (the corner byte) weighs the lapping layer as well.
+TEST_F(Fixture, LappingWeightFollowsTheVertexColourAlpha) {
+  const std::array<uint8_t, 4> base = {200, 100, 50, 255}, over = {0, 255, 0, 255};
+  ITexture* texture = MakeColor(base);
+  ITexture* lapping = MakeColor(over);
+  shader.v[15] = 1;  // texture
+  shader.v[14] = 1;  // lapping texture
+  for (uint8_t weight : {uint8_t(0), uint8_t(0x40), uint8_t(255)}) {
+    SCOPED_TRACE(int(weight));
+    std::vector<ModelVertex> quad = Quad(-1, -1, 1, 1, 0.5f);
+    for (ModelVertex& v : quad) {
+      std::fill(std::begin(v.color1), std::end(v.color1), uint8_t(0));
+      v.color1[3] = weight;
+    }
+    ASSERT_TRUE(DrawAndRead(quad, [&] {
+      return texture->SetToStage(0, 0, 0, true) && lapping->SetToStage(3, 0, 0, true);
+    }));
+    Vec3 want;
+    for (size_t i = 0; i < 3; ++i)
+      want[i] = float(base[i]) + (float(over[i]) - float(base[i])) * (weight / 255.0f);
+    ExpectNear(32, 24, want, "lapped by weight");
+  }
+  lapping->Release();
+  texture->Release();
+}
+
 // Debug display: 1 the surface normal as colour, 2 the light term (1 unlit), 3 the view depth
 // over the far plane as grey; the texture and add colour do not show.
 TEST_F(Fixture, DebugDisplayShowsNormalsLightAndDepth) {

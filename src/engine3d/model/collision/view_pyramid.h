@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine3d/core/math3d.h"
+#include "engine3d/render/camera.h"
 #include "platform/matrix.h"
 
 namespace murlengine {
@@ -23,6 +24,9 @@ class CViewPyramid {
      of view come from the projection. */
   CViewPyramid(const math::Vector3& position, float yaw, float pitch,
                const CProjection& projection);
+  // The same from a scene camera.
+  CViewPyramid(const CCamera& camera, const CProjection& projection)
+      : CViewPyramid(camera.GetPosition(), camera.GetYaw(), camera.GetPitch(), projection) {}
   virtual ~CViewPyramid() = default;
   CViewPyramid(const CViewPyramid&) = default;
   CViewPyramid& operator=(const CViewPyramid&) = default;
