@@ -35,7 +35,8 @@ std::vector<Target> Targets() {
           {"vqr", RunVqr},
           {"prp", RunPrp},
           {"pol", RunPol},
-          {"debug_a", RunDebugA}};
+          {"debug_a", RunDebugA},
+          {"condition", RunCondition}};
 }
 
 }  // namespace omrfuzz
