@@ -88,6 +88,9 @@ int RunPol(const uint8_t* data, size_t size);
 int RunBackCg(const uint8_t* data, size_t size);
 // A debug-information file, parsed, then every lookup run over what was read (DebugAFileOf).
 int RunDebugA(const uint8_t* data, size_t size);
+// A breakpoint condition text: parsed, evaluated against a fixed stand-in heap and deleted, then
+// decided as a breakpoint's condition.
+int RunCondition(const uint8_t* data, size_t size);
 
 // The targets by name (the fuzz_<name> programs and the fuzz_cases/<name> folders).
 struct Target {

@@ -36,7 +36,8 @@ std::vector<Target> Targets() {
           {"prp", RunPrp},
           {"pol", RunPol},
           {"back_cg", RunBackCg},
-          {"debug_a", RunDebugA}};
+          {"debug_a", RunDebugA},
+          {"condition", RunCondition}};
 }
 
 }  // namespace omrfuzz

@@ -57,5 +57,7 @@ bool WriteEngine3DSeeds(const std::filesystem::path& root);
 bool WriteAdvSeeds(const std::filesystem::path& root);
 // debug_a
 bool WriteDebugASeeds(const std::filesystem::path& root);
+// condition
+bool WriteConditionSeeds(const std::filesystem::path& root);
 
 }  // namespace omrfuzz

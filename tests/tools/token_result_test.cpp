@@ -42,6 +42,8 @@ TokenPtr Mod(TokenPtr l, TokenPtr r) {
 class Probe : public IToken {
  public:
   Probe(R value, int* count) : m_value(std::move(value)), m_count(count) {}
+  TokenPtr Attach(TokenPtr, TokenPtr) override { return nullptr; }
+  int GetPriority() const override { return 0; }
   R Evaluate(const CDebugVM*) const override {
     ++*m_count;
     return m_value;

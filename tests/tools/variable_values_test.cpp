@@ -275,6 +275,41 @@ TEST_F(VariableValuesTest, CyclesAndDeepChainsEndTheRead) {
   EXPECT_TRUE(both.m_children[1].m_valid);
 }
 
+// Both members of each pair lead to the same next pair, 40 levels down: 2^40 paths, each within
+// the depth limit and free of cycles. The read stops after its page budget instead.
+TEST_F(VariableValuesTest, SharedPagesBelowManyBranchesStopAtThePageBudget) {
+  const int pair = m_vm.AddStruct("Pair", {DebugVar("l", 21), DebugVar("r", 21)});
+  const int kLevels = 40;
+  int32_t next = -1;
+  for (int i = 0; i < kLevels; ++i) next = m_vm.AddStructPage(pair, {next, next});
+  m_vm.AddGlobal(DebugVar("top", 13));
+  m_vm.AddGlobalPage({next});
+
+  const R top = Get("top");
+  ASSERT_TRUE(top.m_valid);
+  // The first branch is read to its end; the budget runs out inside it, so the last branch of
+  // the top pair is cut and shows as not valid.
+  EXPECT_FALSE(top.m_children[1].m_valid);
+  EXPECT_TRUE(top.GetValueText(0, 0).ends_with("}\nref Pair r : ?\n}")) << top.GetValueText(0, 0);
+  size_t read = 0;
+  int leftDepth = 0;
+  std::vector<const R*> open{&top};
+  while (!open.empty()) {
+    const R* value = open.back();
+    open.pop_back();
+    if (!value->m_valid || value->m_children.empty()) continue;
+    ++read;
+    for (const R& child : value->m_children) open.push_back(&child);
+  }
+  for (const R* left = &top; left->m_valid && !left->m_children.empty();
+       left = &left->m_children[0])
+    ++leftDepth;
+  EXPECT_EQ(read, CVMReadContext::kMaxPagesRead);
+  EXPECT_EQ(leftDepth, kLevels);
+  // The budget belongs to one read: the next read starts afresh.
+  EXPECT_TRUE(Get("top").m_children[0].m_valid);
+}
+
 TEST_F(VariableValuesTest, ReferencesCompareWithNullAndTheirTargets) {
   const int s = m_vm.AddStruct("S", {DebugVar("a", 10)});
   const int32_t object = m_vm.AddStructPage(s, {1});

@@ -24,9 +24,10 @@ CVMReadContext::CVMReadContext(const CDebugVM* vm) {
 }
 
 bool CVMReadContext::Enter(int32_t page) {
-  if (m_path.size() >= kMaxDepth) return false;
+  if (m_path.size() >= kMaxDepth || m_pagesRead >= kMaxPagesRead) return false;
   if (std::find(m_path.begin(), m_path.end(), page) != m_path.end()) return false;
   m_path.push_back(page);
+  ++m_pagesRead;
   return true;
 }
 

@@ -18,17 +18,21 @@ class CDebugVM;
  * One read from the VM: its two views and the struct and array pages being read on the current
  * path. A page already on the path, or a path 64 pages deep, is not read again, so a heap whose
  * references lead back (or a damaged one) never recurses without end; the value there is simply
- * not valid.
+ * not valid. Pages shared below many branches are read once per path, so a whole read also stops
+ * entering pages after 100,000 of them: a heap of repeated diamonds would otherwise cost 2^64
+ * steps.
  */
 class CVMReadContext {
  public:
   static constexpr size_t kMaxDepth = 64;
+  static constexpr size_t kMaxPagesRead = 100000;
 
   explicit CVMReadContext(const CDebugVM* vm);
 
   // Both views exist.
   bool CanRead() const { return m_page && m_zubFile; }
-  // Enters a page on the path; false when it is already there or the path is full.
+  // Enters a page on the path; false when it is already there, the path is full or the read has
+  // used up its pages.
   bool Enter(int32_t page);
   void Leave() { m_path.pop_back(); }
 
@@ -37,6 +41,7 @@ class CVMReadContext {
 
  private:
   std::vector<int32_t> m_path;
+  size_t m_pagesRead = 0;
 };
 
 // The first local page, from the innermost call outward, whose owner is the function; -1 when

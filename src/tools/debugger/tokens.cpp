@@ -1,9 +1,136 @@
-// What each node of a condition tree computes.
+// What each node of a condition tree computes, and the four ways a node takes the next token.
 #include "tools/debugger/tokens.h"
+
+#include <algorithm>
 
 #include "vm/smod_format.h"
 
 namespace dpanalysis {
+
+/* ===== attaching ===== */
+
+void IToken::Measure(const IToken* a, const IToken* b, const IToken* c) {
+  const auto height = [](const IToken* t) { return t ? t->m_height : 0; };
+  m_height = 1 + std::max({height(a), height(b), height(c)});
+}
+
+TokenPtr AttachToken(TokenPtr root, TokenPtr next) {
+  IToken* node = root.get();
+  return node->Attach(std::move(root), std::move(next));
+}
+
+namespace {
+
+// An operand only ever becomes the first operand of the token after it.
+TokenPtr AttachToOperand(TokenPtr self, TokenPtr next) {
+  if (self->GetPriority() < next->GetPriority())
+    return AttachToken(std::move(next), std::move(self));
+  return nullptr;
+}
+
+enum class Descend { kIntoLastSlot, kNever };
+
+/*
+ * The slot forms: two slots (binary operators, the conditional's condition and else part), one
+ * (prefix operators and casts: first only), or one that never takes a deeper token (an element
+ * access, whose index is already set). The caller measures the node when self comes back.
+ */
+TokenPtr AttachToSlots(TokenPtr self, TokenPtr& first, TokenPtr* second, TokenPtr next,
+                       Descend descend) {
+  const int mine = self->GetPriority();
+  const int theirs = next->GetPriority();
+  if (mine < theirs) return AttachToken(std::move(next), std::move(self));
+  if (!first) {
+    first = std::move(next);
+  } else if (second && !*second) {
+    *second = std::move(next);
+  } else if (mine == theirs) {
+    return AttachToken(std::move(next), std::move(self));
+  } else if (descend == Descend::kNever) {
+    return nullptr;
+  } else {
+    TokenPtr& last = second ? *second : first;
+    last = AttachToken(std::move(last), std::move(next));
+    if (!last) return nullptr;
+  }
+  return self;
+}
+
+}  // namespace
+
+TokenPtr CValueLiteralToken::Attach(TokenPtr self, TokenPtr next) {
+  return AttachToOperand(std::move(self), std::move(next));
+}
+
+TokenPtr CNullToken::Attach(TokenPtr self, TokenPtr next) {
+  return AttachToOperand(std::move(self), std::move(next));
+}
+
+TokenPtr CVariableToken::Attach(TokenPtr self, TokenPtr next) {
+  return AttachToOperand(std::move(self), std::move(next));
+}
+
+TokenPtr CParenthesisToken::Attach(TokenPtr self, TokenPtr next) {
+  return AttachToOperand(std::move(self), std::move(next));
+}
+
+TokenPtr CUnaryOperatorToken::Attach(TokenPtr self, TokenPtr next) {
+  TokenPtr root =
+      AttachToSlots(std::move(self), m_child, nullptr, std::move(next), Descend::kIntoLastSlot);
+  if (root.get() == this) Measure(m_child.get());
+  return root;
+}
+
+TokenPtr CCastToken::Attach(TokenPtr self, TokenPtr next) {
+  TokenPtr root =
+      AttachToSlots(std::move(self), m_child, nullptr, std::move(next), Descend::kIntoLastSlot);
+  if (root.get() == this) Measure(m_child.get());
+  return root;
+}
+
+TokenPtr CBinaryOperatorToken::Attach(TokenPtr self, TokenPtr next) {
+  TokenPtr root =
+      AttachToSlots(std::move(self), m_left, &m_right, std::move(next), Descend::kIntoLastSlot);
+  if (root.get() == this) Measure(m_left.get(), m_right.get());
+  return root;
+}
+
+TokenPtr CModulusToken::Attach(TokenPtr self, TokenPtr next) {
+  TokenPtr root =
+      AttachToSlots(std::move(self), m_left, &m_right, std::move(next), Descend::kIntoLastSlot);
+  if (root.get() == this) Measure(m_left.get(), m_right.get());
+  return root;
+}
+
+TokenPtr CRefCompareToken::Attach(TokenPtr self, TokenPtr next) {
+  TokenPtr root =
+      AttachToSlots(std::move(self), m_left, &m_right, std::move(next), Descend::kIntoLastSlot);
+  if (root.get() == this) Measure(m_left.get(), m_right.get());
+  return root;
+}
+
+TokenPtr CDotOperatorToken::Attach(TokenPtr self, TokenPtr next) {
+  TokenPtr root =
+      AttachToSlots(std::move(self), m_left, &m_right, std::move(next), Descend::kIntoLastSlot);
+  if (root.get() == this) Measure(m_left.get(), m_right.get());
+  return root;
+}
+
+TokenPtr CArraySubscriptToken::Attach(TokenPtr self, TokenPtr next) {
+  TokenPtr root =
+      AttachToSlots(std::move(self), m_array, nullptr, std::move(next), Descend::kNever);
+  if (root.get() == this) Measure(m_array.get(), m_index.get());
+  return root;
+}
+
+TokenPtr CConditionalToken::Attach(TokenPtr self, TokenPtr next) {
+  TokenPtr root =
+      AttachToSlots(std::move(self), m_condition, &m_else, std::move(next), Descend::kIntoLastSlot);
+  if (root.get() == this) Measure(m_condition.get(), m_then.get(), m_else.get());
+  return root;
+}
+
+/* ===== evaluating ===== */
 
 CTokenResult CValueLiteralToken::Evaluate(const CDebugVM*) const { return m_value; }
 
