@@ -1,7 +1,7 @@
-// PartsEngine calls through the library's table beside the same engine calls made directly: a
-// million calls of GetAlpha (107) and of SetPosition (80) per iteration, cycling over 100 parts.
-// The table adds the slot reading, the row lookup and the handler call; both sides find the
-// part the same way.
+// PartsEngine calls through the library's table, as the VM makes them (the table held, the row
+// looked up by position), beside the same engine calls made directly: a million calls of
+// GetAlpha (107) and of SetPosition (80) per iteration, cycling over 100 parts. The table adds
+// the slot reading, the row lookup and the handler call; both sides find the part the same way.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -46,13 +46,14 @@ BENCHMARK(BM_DirectGetAlpha)->Unit(benchmark::kMillisecond);
 
 void BM_TableGetAlpha(benchmark::State& state) {
   Engine engine;
+  const hll::LibraryTable& table = partsengine::PartsEngineLibrary();
   int64_t sum = 0;
   intptr_t slots[1];
   intptr_t result = 0;
   for (auto _ : state) {
     for (int64_t i = 0; i < kCalls; ++i) {
       slots[0] = hll::FromInt(int32_t(i % kParts) + 1);
-      partsengine::PartsEngineDispatch(107, slots, &result);
+      table.Call(107, slots, &result);
       sum += hll::Int(&result, 0);
     }
     benchmark::DoNotOptimize(sum);
@@ -81,13 +82,14 @@ BENCHMARK(BM_DirectSetPosition)->Unit(benchmark::kMillisecond);
 
 void BM_TableSetPosition(benchmark::State& state) {
   Engine engine;
+  const hll::LibraryTable& table = partsengine::PartsEngineLibrary();
   intptr_t slots[3];
   for (auto _ : state) {
     for (int64_t i = 0; i < kCalls; ++i) {
       slots[0] = hll::FromInt(int32_t(i % kParts) + 1);
       slots[1] = hll::FromFloat(float(i & 1023));
       slots[2] = hll::FromFloat(float(i & 511));
-      partsengine::PartsEngineDispatch(80, slots, nullptr);
+      table.Call(80, slots, nullptr);
     }
     benchmark::ClobberMemory();
   }
