@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "parts/sprites/sprite.h"
 #include "support/message_capture.h"
 #include "support/parts/library_calls.h"
 #include "support/program_writer.h"
@@ -175,4 +176,26 @@ TEST(PartsLibraryFrame, APartFirstNamedIsMadeUnderTheCurrentMainRoot) {
   EXPECT_TRUE(omrtest::CallBool(3, {I(20)}));
   EXPECT_EQ(omrtest::CallInt(152, {I(20)}), first);
   EXPECT_EQ(omrtest::CallInt(158, {I(first)}), 1);
+}
+
+// The typed lookups replace a view or sprite of another type and make nothing for 0 and below.
+TEST(PartsLibraryFrame, TypedLookupsMakeTheViewAndSpriteAsked) {
+  omrtest::PartsLibraryWorld world;
+  world.Engine().GetFactory().RegisterViewMaker([](int32_t type, partsengine::CLLPartsFactory*,
+                                                   partsengine::CGUIComponentList*,
+                                                   partsengine::CGUIComponent* component) {
+    return static_cast<partsengine::CGUIView*>(new omrtest::FakeControlView(type, component));
+  });
+  omrtest::CallVoid(78, {I(10), I(0), I(0)});  // a button
+  EXPECT_EQ(world.List().Find(10)->GetView()->GetViewType(), 0);
+  partsengine::CSprite* area = partsengine::partslib::GetStateSprite(10, 17, 2);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->GetType(), 17);
+  EXPECT_EQ(world.List().Find(10)->GetView()->GetViewType(), 10);
+  EXPECT_EQ(omrtest::CallInt(79, {I(10), I(2)}), 17);
+  EXPECT_EQ(partsengine::partslib::GetStateSprite(10, 17, 2), area);  // kept when it matches
+  EXPECT_EQ(partsengine::partslib::GetStateSprite(10, 17, 4), nullptr);
+  EXPECT_EQ(partsengine::partslib::GetStateSprite(0, 17, 2), nullptr);
+  EXPECT_EQ(partsengine::partslib::GetPlainView(-1), nullptr);
+  EXPECT_FALSE(omrtest::CallBool(3, {I(0)}));
 }

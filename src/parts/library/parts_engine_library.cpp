@@ -66,6 +66,11 @@ CGUIPartsView* GetPlainView(int32_t number) {
   return static_cast<CGUIPartsView*>(Stack().GetPartsView(number));
 }
 
+CSprite* GetStateSprite(int32_t number, int32_t kind, int32_t state) {
+  CGUIPartsView* view = GetPlainView(number);
+  return view ? view->GetLLParts().GetSpriteOfType(kind, state) : nullptr;
+}
+
 void WriteInts(const std::vector<int32_t>& values, IVMArray* array) {
   WriteIntsToScriptArray(values, array);
 }

@@ -17,6 +17,7 @@ class IVMArray;
 namespace partsengine {
 
 class CGUIPartsView;
+class CSprite;
 
 // The 563 rows, numbered as the program declares them.
 const hll::LibraryTable& PartsEngineLibrary();
@@ -57,6 +58,10 @@ inline CGUIComponent* GetGuardedParts(int32_t number) {
 // Typed view: the plain parts view of the part (a control view is replaced); null for 0 and
 // below.
 CGUIPartsView* GetPlainView(int32_t number);
+// Typed view of a sprite kind (11-22): the plain parts view whose slot of the state holds a
+// sprite of that kind (a sprite of another kind is replaced); null for 0 and below, a state
+// outside 0-3 or a kind that has no sprite.
+CSprite* GetStateSprite(int32_t number, int32_t kind, int32_t state);
 
 // Collected ints into an out-array: one dimension of exactly those values; none collected leaves
 // the array untouched.
