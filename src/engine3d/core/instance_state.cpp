@@ -140,6 +140,8 @@ bool CInstance::SaveState(CFileImageMaker& out) {
 }
 
 bool CInstance::LoadState(CFileImageAnalyser& in) {
+  // Pending jobs read the type and write the motion state and the light set.
+  if (IsLoading() && m_worker) m_worker->WaitIdle();
   std::string name;
   if (!in.ReadInt(m_type) || !in.ReadString(name)) return false;
   S3D position;

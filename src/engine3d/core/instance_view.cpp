@@ -82,9 +82,11 @@ void CInstanceView::Drop(Slot<T>& slot) {
     if (m_context.m_worker) m_context.m_worker->WaitIdle();
     slot.loading = false;
   }
-  if (slot.object) slot.object->Release();
-  slot.object = nullptr;
   slot.ready = slot.failed = false;
+  if (!slot.object) return;
+  slot.object->Release();
+  slot.object = nullptr;
+  // Textures only the released drawable held go with it.
   if (m_context.m_gameTextures) m_context.m_gameTextures->PurgeUnused();
 }
 
