@@ -15,6 +15,7 @@
 #include "engine3d/core/instance.h"
 #include "engine3d/core/instance_list.h"
 #include "engine3d/model/collision/primitives.h"
+#include "engine3d/model/sqt.h"
 #include "engine3d/render/draw_instance.h"
 #include "support/engine3d/scene_rig.h"
 #include "support/engine3d/view_fakes.h"
@@ -213,6 +214,39 @@ TEST_F(InstanceViewTest, DroppingAPendingLoadWaitsForItsJob) {
   ASSERT_TRUE(Prepare());
   EXPECT_EQ(Alive("poly"), 1);
   EXPECT_TRUE(m_views->Matches(m_list, 1));
+}
+
+TEST_F(InstanceViewTest, AnEffectViewFollowsItsEffectAndReportsItsFrameFailures) {
+  WriteLoose(murlengine::CResourceManager::MakeEffectPath("fx"), {'f', 'x'});
+  WriteLoose(murlengine::CResourceManager::MakeEffectPath("sparks"), {'f', 'x'});
+  Views(true);
+  CInstance& i = Add(8, "fx");
+  ASSERT_TRUE(Prepare());
+  m_worker.WaitIdle();
+  ASSERT_TRUE(Prepare());
+  EXPECT_EQ(m_log.ThreadOf("effect CreateDeviceObjects"), std::this_thread::get_id());
+  ASSERT_TRUE(Build());
+  EXPECT_EQ(Collect(), 1u);
+  murlengine::CSQT camera;
+  EXPECT_TRUE(m_views->BuildParticleCameras(m_list, camera));
+  EXPECT_TRUE(m_views->Matches(m_list, 0));
+
+  m_log.updateAnswer = false;
+  EXPECT_FALSE(Build());
+  EXPECT_FALSE(m_views->BuildParticleCameras(m_list, camera));
+  EXPECT_EQ(Reported(),
+            "パーティクルエフェクトビューのビルドに失敗しました\n"
+            "パーティクルエフェクトビューのカメラビルドに失敗しました\n");
+
+  // Another effect makes a new view.
+  ASSERT_TRUE(i.Load("sparks"));
+  EXPECT_FALSE(m_views->Matches(m_list, 0));
+  ASSERT_TRUE(Prepare());
+  m_worker.WaitIdle();
+  ASSERT_TRUE(Prepare());
+  EXPECT_EQ(m_log.Count("effect Build"), 2);
+  EXPECT_EQ(Alive("effect"), 1);
+  EXPECT_TRUE(m_views->Matches(m_list, 0));
 }
 
 TEST_F(InstanceViewTest, DebugSwitchZeroRebuildsTheMotionObject) {

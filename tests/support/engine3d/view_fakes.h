@@ -184,6 +184,10 @@ class FakeEffectView : public murlengine::CParticleEffectView {
     m_log.Note("effect BuildFrame");
     return m_log.updateAnswer;
   }
+  bool BuildCamera(murlengine::CInstance*, murlengine::CSQT&) override {
+    m_log.Note("effect BuildCamera");
+    return m_log.updateAnswer;
+  }
 
  private:
   ViewFakeLog& m_log;
