@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine3d/core/instance_list.h"
 #include "engine3d/core/light_params.h"
 #include "engine3d/core/resource_manager.h"
 #include "graphics/decode_cg.h"
@@ -364,6 +365,8 @@ TEST_P(InstanceTest, LinksResolveThroughTheOwnerList) {
   CInstance& a = Make(0);
   CInstance& b = Make(0);
   list.m_slots = {&a, nullptr, &b};
+  a.AddRef();  // the list releases what it holds
+  b.AddRef();
   a.m_owner = &list;
   a.m_links[0] = 2;
   a.m_links[1] = 1;  // a released instance

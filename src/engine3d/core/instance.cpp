@@ -2,6 +2,7 @@
 #include "engine3d/core/instance.h"
 
 #include "engine3d/core/error_queue.h"
+#include "engine3d/core/instance_list.h"
 #include "engine3d/core/object_makers.h"
 #include "engine3d/model/collision/detection_2d.h"
 #include "engine3d/model/poly_data.h"
@@ -9,11 +10,6 @@
 #include "platform/codepage.h"
 
 namespace murlengine {
-
-CInstance* CInstanceList::GetInstance(int32_t n) {
-  if (n < 0 || size_t(n) >= m_slots.size()) return nullptr;
-  return m_slots[size_t(n)];
-}
 
 CInstance::CInstance(C2DDetection* detection, thread::CWorkerThreadManager* worker)
     : m_skeleton(GetObjectMakers().m_skeleton()), m_detection(detection), m_worker(worker) {}

@@ -14,6 +14,7 @@
 #include "engine3d/model/collision/primitives.h"
 #include "engine3d/model/motion_state.h"
 #include "engine3d/model/sqt.h"
+#include "platform/file_image.h"
 #include "platform/matrix.h"
 #include "platform/thread.h"
 
@@ -22,6 +23,7 @@ namespace murlengine {
 class C2DDetection;
 class CGameTextureManager;
 class CInstance;
+class CInstanceList;
 class CLightParamList;
 class CMotion;
 class CParticleEffect;
@@ -30,20 +32,6 @@ class CResourceManager;
 class CSkeleton;
 
 using S3D = math::Vector3;
-
-// The scene's numbered instances, as far as an instance resolves its links through them.
-class CInstanceList {
- public:
-  CInstanceList() = default;
-  virtual ~CInstanceList() = default;
-  CInstanceList(const CInstanceList&) = delete;
-  CInstanceList& operator=(const CInstanceList&) = delete;
-
-  // The instance in slot n; null for an empty slot or a number outside the list.
-  virtual CInstance* GetInstance(int32_t n);
-
-  std::vector<CInstance*> m_slots;  // empty slots hold null
-};
 
 /* Threads: every operation runs on the main thread except the load jobs (the *Job functions),
    which run on the 3-D worker while the asynchronous-load flag is set. A job writes its slot's
@@ -82,6 +70,16 @@ class CInstance {
   bool SaveLightParams(const std::string& path);
   // Any of the five loading flags set.
   bool IsLoading() const;
+  // The held light parameter set, made with the defaults when none is held.
+  CLightParamList* EnsureLightParams();
+
+  /* ===== state record (instance_state.cpp) ===== */
+  // Appends the record; false only when the light parameters cannot be written (the record is
+  // then incomplete).
+  bool SaveState(fileimage::CFileImageMaker& out);
+  // Reads a record over this instance, then reloads its data and motions inline. False at the
+  // first field that is missing or does not fit, or when a reload fails.
+  bool LoadState(fileimage::CFileImageAnalyser& in);
 
   /* ===== placement and queries (instance.cpp) ===== */
   void SetPosition(float x, float y, float z);

@@ -226,11 +226,15 @@ bool CInstance::ResourceExists(const std::string& name) {
 
 bool CInstance::SaveLightParams(const std::string& path) {
   if (m_type != 4 || path.empty()) return false;
+  fileimage::CFileImageMaker image;
+  if (!EnsureLightParams()->Write(image)) return false;
+  return filesystem::SaveVectorToFile(path, image.GetImage());
+}
+
+CLightParamList* CInstance::EnsureLightParams() {
   WaitFor(m_lightLoading);
   if (!m_lightParams) m_lightParams = new CLightParamList;
-  fileimage::CFileImageMaker image;
-  if (!m_lightParams->Write(image)) return false;
-  return filesystem::SaveVectorToFile(path, image.GetImage());
+  return m_lightParams;
 }
 
 /* ===== motions ===== */

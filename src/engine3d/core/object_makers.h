@@ -8,11 +8,17 @@
 namespace murlengine {
 
 class C2DDetection;
+class CBillboard;
 class CGameTextureManager;
+class CLineListView;
 class CMotion;
 class CMotionData;
+class CMotionObject;
+class CMotionObjectShadowSphere;
 class CParticleEffect;
+class CParticleEffectView;
 class CPolyData;
+class CPolyObject;
 class CResourceCacheBase;
 class CResourceManager;
 class CSkeleton;
@@ -39,6 +45,15 @@ class CObjectMakers {
   // A scene's walkable-floor detection (owned by the scene).
   using DetectionMaker = std::function<C2DDetection*()>;
 
+  // The drawables of the instance views (the view owns each; the counted ones start at 1).
+  using PolyObjectMaker = std::function<CPolyObject*()>;
+  using MotionObjectMaker = std::function<CMotionObject*()>;
+  using ShadowSphereMaker = std::function<CMotionObjectShadowSphere*()>;
+  using BillboardMaker = std::function<CBillboard*(CGameTextureManager* textures)>;
+  using EffectViewMaker = std::function<CParticleEffectView*(CGameTextureManager* textures,
+                                                             CResourceManager* resources)>;
+  using LineListMaker = std::function<CLineListView*()>;
+
   CObjectMakers() { SetDefaults(); }
   virtual ~CObjectMakers() = default;
 
@@ -51,6 +66,12 @@ class CObjectMakers {
   MotionMaker m_motion;
   SkeletonMaker m_skeleton;
   DetectionMaker m_detection;
+  PolyObjectMaker m_polyObject;
+  MotionObjectMaker m_motionObject;
+  ShadowSphereMaker m_shadowSphere;
+  BillboardMaker m_billboard;
+  EffectViewMaker m_effectView;
+  LineListMaker m_lineList;
 };
 
 CObjectMakers& GetObjectMakers();

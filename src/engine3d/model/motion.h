@@ -27,7 +27,8 @@ class CMotion {
   // Bone tracks of the data held, 0 without.
   virtual int GetBoneCount();
   virtual CMotionData* GetData() { return m_data; }
-  const std::string& GetName() const { return m_name; }
+  // The name of the motion held; empty without one.
+  virtual const std::string& GetName() const { return m_name; }
 
  protected:
   virtual ~CMotion();

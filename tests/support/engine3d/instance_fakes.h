@@ -124,11 +124,13 @@ class FakeMotion : public murlengine::CMotion {
       spec = it->second;
     }
     m_bones = spec.bones;
+    if (spec.answer) m_name = motion;
     if (spec.hasData) m_data = new FakeInstanceMotionData(spec.bones, m_setup);
     return spec.answer;
   }
   int GetBoneCount() override { return m_bones; }
   murlengine::CMotionData* GetData() override { return m_data; }
+  const std::string& GetName() const override { return m_name; }
 
  protected:
   ~FakeMotion() override {
@@ -139,6 +141,7 @@ class FakeMotion : public murlengine::CMotion {
   InstanceFakeSetup& m_setup;
   int m_bones = 0;
   murlengine::CMotionData* m_data = nullptr;
+  std::string m_name;
 };
 
 class FakeRangeEffect : public murlengine::CParticleEffect {
