@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/codepage.h"
 #include "support/parts/fake_parts.h"
 #include "support/parts/fake_sprite_engine.h"
+#include "support/parts/text_sprite_writer.h"
 
 namespace {
 
@@ -230,21 +232,52 @@ TEST_F(TextSpriteTest, ImagesRoundTripFieldByField) {
   EXPECT_TRUE(back.GetDashJoining());
   EXPECT_EQ(back.GetRuns().size(), 4u);  // a, " ", line break, b
 
-  // Cut anywhere, the read fails.
-  for (size_t size : {size_t(0), size_t(96), size_t(120), image.size() - 1}) {
-    CTextSprite cut(&m_engine);
-    fileimage::CFileImageAnalyser part(image.data(), size);
-    EXPECT_FALSE(cut.LoadBinary(7, part)) << size;
+  // The writer's record reads as the sprite's own.
+  omrtest::TextSpriteImage written;
+  written.text.size = 20, written.ruby.r = 7, written.position = 3, written.perChar = 40;
+  written.highlights = {{0, 2, 1, 2, 3}};
+  written.body = "ab";
+  const std::vector<uint8_t> record = omrtest::WriteTextSpriteImage(written);
+  CTextSprite fromWriter(&m_engine);
+  fileimage::CFileImageAnalyser whole(record.data(), record.size());
+  ASSERT_TRUE(fromWriter.LoadBinary(7, whole));
+  EXPECT_EQ(fromWriter.GetCharProperty().m_size, 20);
+  EXPECT_EQ(fromWriter.GetRubyCharProperty().m_colour.m_r, 7);
+  EXPECT_EQ(fromWriter.GetRuns().size(), 1u);
+}
+
+// Cut records fail; a highlight count the bytes left cannot hold fails before any range is read
+// (each range takes 20 bytes; the text and two flags follow).
+TEST_F(TextSpriteTest, DamagedImagesFail) {
+  omrtest::TextSpriteImage base;
+  base.highlights = {{0, 1, 1, 1, 1}};
+  base.body = "text";
+  const size_t size = omrtest::WriteTextSpriteImage(base).size();
+  const struct {
+    std::optional<int32_t> count;
+    std::optional<size_t> cutAt;
+    bool loads;
+    size_t highlights;
+  } cases[] = {
+      {std::nullopt, std::nullopt, true, 1},
+      {std::nullopt, size_t(47), false, 0},   // inside the text decoration
+      {std::nullopt, size_t(96), false, 0},   // before the line-break flag
+      {std::nullopt, size_t(124), false, 0},  // inside the surface area
+      {std::nullopt, size - 1, false, 1},     // the dash flag missing
+      {2, std::nullopt, false, 0},            // two ranges claimed, 27 bytes left
+      {0x0FFFFFFF, std::nullopt, false, 0},
+      {-5, std::nullopt, true, 0},  // a negative count reads no range
+  };
+  for (const auto& c : cases) {
+    omrtest::TextSpriteImage image = base;
+    image.count = c.count, image.cutAt = c.cutAt;
+    if (c.count && *c.count < 0) image.highlights.clear();
+    const std::vector<uint8_t> bytes = omrtest::WriteTextSpriteImage(image);
+    CTextSprite sprite(&m_engine);
+    fileimage::CFileImageAnalyser in(bytes.data(), bytes.size());
+    EXPECT_EQ(sprite.LoadBinary(7, in), c.loads) << c.count.value_or(99) << " " << bytes.size();
+    EXPECT_EQ(sprite.GetHighlights().size(), c.highlights) << c.count.value_or(99);
   }
-  // A highlight count beyond what the bytes left can hold fails before reading any range.
-  std::vector<uint8_t> lying = image;
-  const size_t countAt = 96 + 1 + 4 * 7;
-  lying[countAt] = 0xFF, lying[countAt + 1] = 0xFF, lying[countAt + 2] = 0xFF;
-  lying[countAt + 3] = 0x0F;
-  CTextSprite trusting(&m_engine);
-  fileimage::CFileImageAnalyser lie(lying.data(), lying.size());
-  EXPECT_FALSE(trusting.LoadBinary(7, lie));
-  EXPECT_TRUE(trusting.GetHighlights().empty());
 }
 
 TEST_F(TextSpriteTest, DumpsItsKeysAndReadsThemFromEX) {
