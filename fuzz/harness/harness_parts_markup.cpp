@@ -1,6 +1,6 @@
 // The text markup harness: the first two bytes choose the sprite's options (PartsMarkupInput), the
-// rest is its text. The text is laid out, placed, revealed and measured through the fixed-metric
-// sprite stand-in; its record must load back to the same text and runs.
+// rest up to a NUL is its text. The text is laid out, placed, revealed and measured through the
+// fixed-metric sprite stand-in; its record must load back to the same text and runs.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -38,7 +38,10 @@ int RunPartsMarkup(const uint8_t* data, size_t size) {
   if (placing & 0x80) sprite.SetSurfaceArea(placing & 0x0F, (placing >> 4) & 7, 40, 24);
   sprite.SetHighlight(1, 3, 255, 0, 0);
   sprite.AddHighlight(-2, 40, 0, 0, 255);
-  sprite.SetText(std::string(reinterpret_cast<const char*>(data) + 2, size - 2));
+  // Script strings end at a NUL, as the record's text does.
+  std::string text(reinterpret_cast<const char*>(data) + 2, size - 2);
+  text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
+  sprite.SetText(text);
 
   partsengine::SpriteTransform t;
   t.x = 7, t.y = 9, t.originMode = placing % 10;
