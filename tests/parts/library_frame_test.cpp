@@ -125,7 +125,7 @@ TEST(PartsLibraryFrame, ProgramsDeclaringTheTableBindByKind) {
     if (name == "SetButtonEnabled") parameters[1] = int32_t(Type::kInt);
   }));
   EXPECT_FALSE(BindsWith([](const std::string& name, int32_t&, std::vector<int32_t>& parameters) {
-    if (name == "SetPosition") parameters[1] = int32_t(Type::kString);
+    if (name == "SetPosition") parameters[0] = int32_t(Type::kString);
   }));
   ASSERT_GE(boxes.Count(), 1u);
   EXPECT_NE(boxes.Texts().back().find("PartsEngine.SetPosition()"), std::string::npos);
