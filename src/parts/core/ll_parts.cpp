@@ -12,6 +12,7 @@
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
+#include "parts/sprites/text_sprite.h"
 #include "platform/codepage.h"
 #include "platform/format_string.h"
 
@@ -105,6 +106,10 @@ CSprite* CLLParts::GetSpriteOfType(int32_t type, int32_t state) {
 
 CRectangleDetectionSprite* CLLParts::GetRectDetectionSprite(int32_t state) {
   return dynamic_cast<CRectangleDetectionSprite*>(GetSpriteOfType(kHitAreaSprite, state));
+}
+
+CTextSprite* CLLParts::GetTextSprite(int32_t state) {
+  return dynamic_cast<CTextSprite*>(GetSpriteOfType(kTextSprite, state));
 }
 
 int32_t CLLParts::GetShownState(int32_t state) const {
