@@ -16,6 +16,7 @@ class IEXReader;
 
 namespace partsengine {
 
+class CConstructionSprite;
 class CConstructionSurfaceMaker;
 class CFlatEngine;
 class CGUIComponent;
@@ -96,6 +97,8 @@ class CLLParts {
   CSprite* GetSpriteOfType(int32_t type, int32_t state);
   // The slot as a rectangle hit area (17), replaced by one first when it holds another kind.
   CRectangleDetectionSprite* GetRectDetectionSprite(int32_t state);
+  // The slot as a construction sprite (18), replaced by one first when it holds another kind.
+  CConstructionSprite* GetConstructionSprite(int32_t state);
 
   /* ===== shown state and flags ===== */
   // With the clip flag: the state when its sprite has a surface, else 2 for a state 3 whose
