@@ -50,6 +50,9 @@ int RunPartsTree(const uint8_t* data, size_t size);
 // loads must save to bytes that load and save again to the same bytes. CG sprites draw through
 // PartsSprites.
 int RunPartsState(const uint8_t* data, size_t size);
+// A construction sprite's record (ConstructionImageWriter), loaded and dumped; a list within a
+// size budget is built twice through one executor, the second time from its cache.
+int RunPartsConstruction(const uint8_t* data, size_t size);
 // A sprite engine stand-in with the CGs "cg" (6 x 4), "v3" and "v4" (2 x 2), the main-system
 // services of the low-level sprites and a 1024 x 768 view, bound while the object lives.
 class PartsSprites {

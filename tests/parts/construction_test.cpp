@@ -15,6 +15,7 @@
 #include "platform/codepage.h"
 #include "platform/file_image.h"
 #include "support/message_capture.h"
+#include "support/parts/construction_writer.h"
 #include "support/parts/fake_parts.h"
 #include "support/parts/fake_sprite_engine.h"
 
@@ -416,16 +417,18 @@ TEST_F(ConstructionSpriteTest, RecordsRoundTripAndBadImagesStopCleanly) {
   EXPECT_EQ(cut.GetSurfaceArea(), partsengine::CRect(9, 9, 9, 9));
 
   // A count larger than the bytes could hold fails before any step is read.
-  const std::vector<uint8_t> huge = {0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0};
+  omrtest::ConstructionImageWriter big;
+  big.Create(4, 4).m_count = 0x7FFFFFFF;
+  const std::vector<uint8_t> huge = big.Build();
   fileimage::CFileImageAnalyser hugeIn(huge.data(), huge.size());
   EXPECT_FALSE(cut.LoadBinary(7, hugeIn));
   EXPECT_EQ(cut.m_steps.GetCount(), 0u);
 }
 
 TEST_F(ConstructionSpriteTest, UnknownCommandsLoadAsStepsThatDoNothing) {
-  fileimage::CFileImageMaker out;
-  for (int32_t v : {3, 0, 8, 8, 40, 3, 0, 0, 2, 2, 9, 9, 9, 0, 0, 0, 0}) out.WriteInt(v);
-  const std::vector<uint8_t> image = out.GetImage();
+  omrtest::ConstructionImageWriter writer;
+  writer.Create(8, 8).Command(40).Fill(0, 0, 2, 2, 9, 9, 9);
+  const std::vector<uint8_t> image = writer.Build();
   fileimage::CFileImageAnalyser in(image.data(), image.size());
   ASSERT_TRUE(m_sprite.LoadBinary(7, in));
   ASSERT_EQ(m_sprite.m_steps.GetCount(), 3u);
