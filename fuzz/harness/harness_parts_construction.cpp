@@ -1,8 +1,8 @@
 // The construction harness: the input is a construction sprite's record. It is loaded without a
 // maker (so nothing is built yet), its dump is written, and a list whose sizes stay within the
 // budget below is built on real surfaces through the engine's executor, twice, so the second
-// build comes from the cache. A record that loads must save to the bytes it was read from, up to
-// where the reader stopped.
+// build comes from the cache. A record that loads must save to bytes that load and save again to
+// the same bytes.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,8 +21,8 @@ namespace {
 using partsengine::CConstructionProcess;
 
 /* Real surfaces of any size the script may ask for would let the fuzzer spend its memory
- * limit on one canvas; the harness builds only lists whose surfaces stay small. */
-constexpr int64_t kPixelBudget = int64_t(1) << 20;
+ * limit and time on one canvas; the harness builds only lists whose surfaces stay small. */
+constexpr int64_t kPixelBudget = int64_t(1) << 16;
 constexpr int32_t kFontBudget = 256;
 
 bool WithinBudget(const CConstructionProcess& s) {
@@ -44,11 +44,14 @@ int RunPartsConstruction(const uint8_t* data, size_t size) {
   std::string dump;
   loaded->DumpText("", dump);
   if (read) {
+    // Compared as bytes: a NaN weight read back is a step unequal to itself.
     fileimage::CFileImageMaker out;
     loaded->SaveBinary(out);
     fileimage::CFileImageAnalyser again(out.GetImage().data(), out.GetImage().size());
     auto* copy = new partsengine::CConstructionSprite(engine, nullptr);
-    if (!copy->LoadBinary(7, again) || !(copy->m_steps == loaded->m_steps)) {
+    fileimage::CFileImageMaker second;
+    if (!copy->LoadBinary(7, again) || !copy->SaveBinary(second) ||
+        second.GetImage() != out.GetImage()) {
       std::fprintf(stderr, "parts_construction: a saved record does not load back the same\n");
       std::abort();
     }

@@ -3,6 +3,7 @@
 // the sprite's build, visible rectangle, record and EX list.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,7 +176,7 @@ TEST_F(ConstructionWorld, CanvasStepsReportOnlyWhatTheyMustAndFailWithoutACanvas
   Step emptyCG;
   emptyCG.SetCreateCGSurface("");
   Step missingCG;
-  missingCG.SetCreateCGSurface("nowhere");
+  missingCG.SetCreateCGSurface("no%swhere");  // a value, never the format
   const struct {
     std::vector<Step> steps;
     const char* message;  // empty: nothing printed
@@ -186,7 +187,7 @@ TEST_F(ConstructionWorld, CanvasStepsReportOnlyWhatTheyMustAndFailWithoutACanvas
        "【構築手順】ピクセルのみサーフェイスの作成に失敗しました。幅：5 高さ：0\n"},
       {{emptyCG}, ""},
       {{emptyCG, Fill(0, 0, 1, 1, 0, 0, 0)}, ""},
-      {{missingCG}, "【構築手順】ＣＧサーフェイスの作成に失敗しました。ＣＧ名：nowhere\n"},
+      {{missingCG}, "【構築手順】ＣＧサーフェイスの作成に失敗しました。ＣＧ名：no%swhere\n"},
   };
   for (const auto& c : cases) {
     m_debug.Clear();
@@ -243,6 +244,16 @@ TEST_F(ConstructionWorld, GradientsFramesFiltersAndLines) {
             "【構築手順】グレイスケールフィルタに失敗しました。Ｘ：0 Ｙ：5 幅：0 高さ：0\n");
   Make({Create(4, 8), wholeGrey}, failed);
   EXPECT_FALSE(failed);
+
+  // Script values at the ends of the int range: the sums are taken in 64 bits.
+  Step wide, far;
+  wide.SetGradient(0, 0, 1, 4, INT32_MIN, 0, 0, INT32_MAX, 0, 0);
+  far.SetDrawRect(INT32_MAX - 1, 0, INT32_MAX, 2, 1, 1, 1);
+  s = Make({Create(1, 4), wide}, failed);
+  ASSERT_NE(s, nullptr);
+  for (int32_t row = 0; row < 4; ++row) EXPECT_EQ(Pixel(s, 0, row)[0], row == 3 ? 255 : 0) << row;
+  Make({Create(4, 4), far}, failed);
+  EXPECT_TRUE(failed);
 }
 
 TEST_F(ConstructionWorld, CGPiecesPasteAndReportTheirRectangles) {
