@@ -20,8 +20,9 @@ namespace {
 
 using partsengine::CConstructionProcess;
 
-/* Real surfaces of any size the script may ask for would let the fuzzer spend its memory
- * limit and time on one canvas; the harness builds only lists whose surfaces stay small. */
+/* Real surfaces of any size the script may ask for (a canvas, a stretched piece, a run of bars
+ * as wide as its spacing makes it) would let the fuzzer spend its memory limit and time on one
+ * step; the harness builds only lists whose surfaces stay small. */
 constexpr int64_t kPixelBudget = int64_t(1) << 16;
 constexpr int32_t kFontBudget = 256;
 
@@ -30,7 +31,8 @@ bool WithinBudget(const CConstructionProcess& s) {
   return pixels(s.m_destWidth, s.m_destHeight) && pixels(s.m_srcWidth, s.m_srcHeight) &&
          pixels(s.m_destWidth, s.m_srcHeight) && pixels(s.m_srcWidth, s.m_destHeight) &&
          s.m_font.m_size <= kFontBudget && s.m_font.m_weight <= kFontBudget &&
-         s.m_font.m_edge <= kFontBudget;
+         s.m_font.m_edge <= kFontBudget && std::abs(int64_t(s.m_charSpacing)) <= kFontBudget &&
+         std::abs(int64_t(s.m_lineSpacing)) <= kFontBudget;
 }
 
 }  // namespace
