@@ -20,6 +20,7 @@ std::vector<Target> Targets() {
           {"parts", RunParts},
           {"parts_tree", RunPartsTree},
           {"parts_state", RunPartsState},
+          {"parts_calls", RunPartsCalls},
           {"parts_construction", RunPartsConstruction},
           {"flat", RunFlat},
           {"resume", RunResume},

@@ -62,26 +62,6 @@ Rows BuildRows() {
 
 bool Unbuilt(intptr_t*, intptr_t*) { return false; }
 
-CGUIEngine& Engine() {
-  CGUIEngine* engine = GetPartsEngine();
-  OMR_CHECK(engine);
-  return *engine;
-}
-
-CGUIScene& MainScene() { return Engine().GetMainScene(); }
-
-CGUIControllerStack& Stack() { return MainScene().GetStack(); }
-
-CGUIComponentList& List() { return Stack().GetList(); }
-
-CGUIComponent* GetParts(int32_t number) { return number > 0 ? List().Get(number) : nullptr; }
-
-CGUIComponent* FindParts(int32_t number) { return number > 0 ? List().Find(number) : nullptr; }
-
-CGUIComponent* GetGuardedParts(int32_t number) {
-  return number > 0 ? Stack().GetComponent(number) : nullptr;
-}
-
 CGUIPartsView* GetPlainView(int32_t number) {
   return static_cast<CGUIPartsView*>(Stack().GetPartsView(number));
 }

@@ -8,17 +8,15 @@
 
 #include "iface/library_slots.h"
 #include "iface/library_table.h"
+#include "parts/core/gui_engine.h"
+#include "parts/core/parts_component.h"
+#include "platform/check.h"
 
 class IVMArray;
 
 namespace partsengine {
 
-class CGUIComponent;
-class CGUIControllerStack;
-class CGUIComponentList;
-class CGUIEngine;
 class CGUIPartsView;
-class CGUIScene;
 
 // The 563 rows, numbered as the program declares them.
 const hll::LibraryTable& PartsEngineLibrary();
@@ -34,19 +32,28 @@ constexpr int32_t kFunctionCount = 563;
 // The handler of a row whose function is not built yet: the call fails, so the VM reports it.
 bool Unbuilt(intptr_t* arguments, intptr_t* result);
 
-// The run's engine; the component makes it before any script runs.
-CGUIEngine& Engine();
-CGUIScene& MainScene();
-CGUIControllerStack& Stack();
-CGUIComponentList& List();
+// The run's engine; the component makes it before any script runs. Inline: every call passes
+// through these.
+inline CGUIEngine& Engine() {
+  CGUIEngine* engine = GetPartsEngine();
+  OMR_CHECK(engine);
+  return *engine;
+}
+inline CGUIScene& MainScene() { return Engine().GetMainScene(); }
+inline CGUIControllerStack& Stack() { return MainScene().GetStack(); }
+inline CGUIComponentList& List() { return Stack().GetList(); }
 
 // Get or create: the part of a positive number, made under the current controller's main root
 // when missing; null for 0 and below.
-CGUIComponent* GetParts(int32_t number);
+inline CGUIComponent* GetParts(int32_t number) { return number > 0 ? List().Get(number) : nullptr; }
 // Existing only: never creates a block or a part.
-CGUIComponent* FindParts(int32_t number);
+inline CGUIComponent* FindParts(int32_t number) {
+  return number > 0 ? List().Find(number) : nullptr;
+}
 // Guarded: as GetParts, but a controller root is refused with the lock line.
-CGUIComponent* GetGuardedParts(int32_t number);
+inline CGUIComponent* GetGuardedParts(int32_t number) {
+  return number > 0 ? Stack().GetComponent(number) : nullptr;
+}
 // Typed view: the plain parts view of the part (a control view is replaced); null for 0 and
 // below.
 CGUIPartsView* GetPlainView(int32_t number);
