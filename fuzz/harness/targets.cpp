@@ -22,6 +22,7 @@ std::vector<Target> Targets() {
           {"parts_state", RunPartsState},
           {"parts_calls", RunPartsCalls},
           {"parts_construction", RunPartsConstruction},
+          {"parts_markup", RunPartsMarkup},
           {"flat", RunFlat},
           {"resume", RunResume},
           {"group_file", RunGroupFile},

@@ -417,6 +417,7 @@ int main(int argc, char** argv) {
   ok = WritePartsStateSeeds(root) && ok;
   ok = WritePartsCallsSeeds(root) && ok;
   ok = WritePartsConstructionSeeds(root) && ok;
+  ok = WritePartsMarkupSeeds(root) && ok;
   ok = WriteFlatSeeds(root) && ok;
   ok = WriteVmRunSeeds(root) && ok;
   ok = WriteEngine3DSeeds(root) && ok;

@@ -51,6 +51,8 @@ bool WritePartsStateSeeds(const std::filesystem::path& root);
 bool WritePartsCallsSeeds(const std::filesystem::path& root);
 // parts_construction
 bool WritePartsConstructionSeeds(const std::filesystem::path& root);
+// parts_markup
+bool WritePartsMarkupSeeds(const std::filesystem::path& root);
 // flat
 bool WriteFlatSeeds(const std::filesystem::path& root);
 // vm_run

@@ -11,7 +11,6 @@
 #include "parts/gui/gui_views.h"
 #include "parts/sprites/construction_sprite.h"
 #include "platform/string_wrapper.h"
-#include "support/parts/fake_sprite_engine.h"
 #include "support/parts/library_calls.h"
 
 namespace {
@@ -78,9 +77,8 @@ class ScriptArray : public IVMArray {
 class ConstructionLibrary : public ::testing::Test {
  protected:
   bool Wire() {
-    m_world.m_host.m_surfaceFactory = m_engine.m_factory;
-    m_world.m_host.m_graph = &m_engine.m_graph;
-    m_engine.m_cgs = {{"cg", {8, 8}}};
+    m_world.m_host.m_surfaceFactory = m_world.m_sprites.m_factory;
+    m_world.m_sprites.m_cgs = {{"cg", {8, 8}}};
     return true;
   }
   CConstructionSprite* Sprite(int32_t number, int32_t state) {
@@ -104,7 +102,6 @@ class ConstructionLibrary : public ::testing::Test {
     strings = {s->m_strings[0]->Text(), s->m_strings[1]->Text()};
   }
 
-  omrtest::FakeSpriteEngine m_engine;
   omrtest::PartsLibraryWorld m_world;
   bool m_wired = Wire();
 };

@@ -8,16 +8,19 @@
 #include "parts/sprites/construction_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
+#include "parts/sprites/text_sprite.h"
 
 namespace partsengine {
 
 namespace {
 
-// CG sprites draw through the bound sprite engine (without one they load no CG but keep their
-// record, so saved states read the same either way); hit areas draw nothing; the other kinds
-// come with their own code.
+// CG and text sprites draw through the bound sprite engine (without one they show nothing but
+// keep their record, so saved states read the same either way); construction sprites build
+// through the engine's one executor; hit areas draw nothing; the other kinds come with their own
+// code.
 CSprite* MakeSprite(int32_t type, CLLPartsFactory* factory) {
   if (type == CLLParts::kHitAreaSprite) return new CRectangleDetectionSprite;
+  if (type == CLLParts::kTextSprite) return new CTextSprite(GetPartsSpriteEngine());
   if (type == CLLParts::kConstructionSprite)
     return new CConstructionSprite(GetPartsSpriteEngine(), factory->m_surfaceMaker);
   return type == CLLParts::kCGSprite ? new CCGSprite(GetPartsSpriteEngine()) : nullptr;

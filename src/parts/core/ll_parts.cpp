@@ -13,6 +13,7 @@
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
+#include "parts/sprites/text_sprite.h"
 #include "platform/codepage.h"
 #include "platform/format_string.h"
 
@@ -110,6 +111,10 @@ CRectangleDetectionSprite* CLLParts::GetRectDetectionSprite(int32_t state) {
 
 CConstructionSprite* CLLParts::GetConstructionSprite(int32_t state) {
   return dynamic_cast<CConstructionSprite*>(GetSpriteOfType(kConstructionSprite, state));
+}
+
+CTextSprite* CLLParts::GetTextSprite(int32_t state) {
+  return dynamic_cast<CTextSprite*>(GetSpriteOfType(kTextSprite, state));
 }
 
 int32_t CLLParts::GetShownState(int32_t state) const {

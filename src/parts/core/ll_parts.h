@@ -23,6 +23,7 @@ class CGUIComponent;
 class CGUIComponentList;
 class CGUIView;
 class CRectangleDetectionSprite;
+class CTextSprite;
 class CSound;
 class CSoundManager;
 class ISound;
@@ -72,6 +73,7 @@ class CLLParts {
  public:
   static constexpr int32_t kStateCount = 4;
   static constexpr int32_t kCGSprite = 11;
+  static constexpr int32_t kTextSprite = 13;
   static constexpr int32_t kHitAreaSprite = 17;
   static constexpr int32_t kHGaugeSprite = 14;
   static constexpr int32_t kVGaugeSprite = 15;
@@ -99,6 +101,9 @@ class CLLParts {
   CRectangleDetectionSprite* GetRectDetectionSprite(int32_t state);
   // The slot as a construction sprite (18), replaced by one first when it holds another kind.
   CConstructionSprite* GetConstructionSprite(int32_t state);
+  // The slot as a text sprite (13), replaced by one first when it holds another kind; null when
+  // none can be made.
+  CTextSprite* GetTextSprite(int32_t state);
 
   /* ===== shown state and flags ===== */
   // With the clip flag: the state when its sprite has a surface, else 2 for a state 3 whose
