@@ -5,8 +5,8 @@
 # crash, leak, timeout or out-of-memory input is copied to tests/<area>/fuzz_cases/<target>/,
 # where the replay tests of the normal build run it; the script then exits 1.
 #   scripts/fuzz.sh SECONDS [target...]   targets: zpk ex_binary ex_text program start_ini stores
-#                                         qnt bmp png tga slk wav ogg parts parts_tree parts_state parts_markup
-#                                         parts_calls flat resume
+#                                         qnt bmp png tga slk wav ogg parts parts_tree parts_state
+#                                         parts_calls parts_construction parts_markup flat resume
 #                                         group_file ivex movie_picture dcf font_pack vm_run litp
 #                                         adv_log adv_scenes adv_source vqr prp pol debug_a
 #                                         back_cg condition
@@ -31,7 +31,7 @@ area_of() {
     wav | ogg) echo sound ;;
     parts) echo parts ;;
     ivex | movie_picture) echo movie ;;
-    parts | parts_tree | parts_state | flat | parts_calls | parts_markup) echo parts ;;
+    parts | parts_tree | parts_state | flat | parts_calls | parts_markup | parts_construction) echo parts ;;
     litp | vqr | prp | pol | back_cg) echo engine3d ;;
     adv_log | adv_scenes | adv_source) echo adv ;;
     condition) echo tools ;;
@@ -39,8 +39,8 @@ area_of() {
   esac
 }
 
-all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree parts_state parts_markup
-  parts_calls flat resume
+all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree parts_state
+  parts_calls parts_construction parts_markup flat resume
   group_file ivex movie_picture dcf font_pack vm_run litp adv_log adv_scenes adv_source vqr prp pol
   debug_a back_cg condition)
 targets=("$@")

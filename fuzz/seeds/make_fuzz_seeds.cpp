@@ -415,8 +415,9 @@ int main(int argc, char** argv) {
   ok = WriteCGTextSeeds(root) && ok;
   ok = WritePartsTreeSeeds(root) && ok;
   ok = WritePartsStateSeeds(root) && ok;
-  ok = WritePartsMarkupSeeds(root) && ok;
   ok = WritePartsCallsSeeds(root) && ok;
+  ok = WritePartsConstructionSeeds(root) && ok;
+  ok = WritePartsMarkupSeeds(root) && ok;
   ok = WriteFlatSeeds(root) && ok;
   ok = WriteVmRunSeeds(root) && ok;
   ok = WriteEngine3DSeeds(root) && ok;

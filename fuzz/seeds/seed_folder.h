@@ -47,10 +47,12 @@ bool WriteCGTextSeeds(const std::filesystem::path& root);   // dcf, font_pack
 bool WritePartsTreeSeeds(const std::filesystem::path& root);
 // parts_state
 bool WritePartsStateSeeds(const std::filesystem::path& root);
-// parts_markup
-bool WritePartsMarkupSeeds(const std::filesystem::path& root);
 // parts_calls
 bool WritePartsCallsSeeds(const std::filesystem::path& root);
+// parts_construction
+bool WritePartsConstructionSeeds(const std::filesystem::path& root);
+// parts_markup
+bool WritePartsMarkupSeeds(const std::filesystem::path& root);
 // flat
 bool WriteFlatSeeds(const std::filesystem::path& root);
 // vm_run

@@ -5,6 +5,7 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/state_packing.h"
 #include "parts/sprites/cg_sprite.h"
+#include "parts/sprites/construction_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
 #include "parts/sprites/text_sprite.h"
@@ -14,16 +15,21 @@ namespace partsengine {
 namespace {
 
 // CG and text sprites draw through the bound sprite engine (without one they show nothing but
-// keep their record, so saved states read the same either way); hit areas draw nothing; the
-// other kinds come with their own code.
-CSprite* MakeSprite(int32_t type, CLLPartsFactory*) {
+// keep their record, so saved states read the same either way); construction sprites build
+// through the engine's one executor; hit areas draw nothing; the other kinds come with their own
+// code.
+CSprite* MakeSprite(int32_t type, CLLPartsFactory* factory) {
   if (type == CLLParts::kHitAreaSprite) return new CRectangleDetectionSprite;
   if (type == CLLParts::kTextSprite) return new CTextSprite(GetPartsSpriteEngine());
+  if (type == CLLParts::kConstructionSprite)
+    return new CConstructionSprite(GetPartsSpriteEngine(), factory->m_surfaceMaker);
   return type == CLLParts::kCGSprite ? new CCGSprite(GetPartsSpriteEngine()) : nullptr;
 }
 
-CLLPartsFactory* Prepared(CLLPartsFactory& factory, CSoundManager* sounds, CFlatEngine* flat) {
+CLLPartsFactory* Prepared(CLLPartsFactory& factory, CSoundManager* sounds, CFlatEngine* flat,
+                          CConstructionSurfaceMaker* maker) {
   factory.RegisterSpriteMaker(MakeSprite);
+  factory.m_surfaceMaker = maker;
   factory.m_soundManager = sounds;
   factory.m_flatEngine = flat;
   return &factory;
@@ -32,8 +38,9 @@ CLLPartsFactory* Prepared(CLLPartsFactory& factory, CSoundManager* sounds, CFlat
 }  // namespace
 
 CGUIEngine::CGUIEngine()
-    : m_mainScene(std::make_unique<CGUIScene>(&m_activityEngine, &m_soundManager,
-                                              Prepared(m_factory, &m_soundManager, &m_flatEngine))),
+    : m_mainScene(std::make_unique<CGUIScene>(
+          &m_activityEngine, &m_soundManager,
+          Prepared(m_factory, &m_soundManager, &m_flatEngine, &m_surfaceMaker))),
       m_subScene(std::make_unique<CGUIScene>(&m_activityEngine, &m_soundManager, &m_factory)) {}
 
 // The second scene goes first, then the main scene.

@@ -31,6 +31,7 @@ class CGUIEngine {
   CSoundManager& GetSoundManager() { return m_soundManager; }
   CFlatEngine& GetFlatEngine() { return m_flatEngine; }
   CActivityEngine& GetActivityEngine() { return m_activityEngine; }
+  CConstructionSurfaceMaker& GetSurfaceMaker() { return m_surfaceMaker; }
 
   // The library's frame: one draw-order counter from 1, the second scene first.
   void Frame(int32_t elapsedMs, bool skipping, bool messageWindowShown);
@@ -66,8 +67,10 @@ class CGUIEngine {
   void ForEachMainComponent(void (CGUIComponent::*action)());
 
   // Destroyed in reverse: the scenes (the second first, see the destructor), the sound manager,
-  // the activity engine, the FLAT engine.
+  // the activity engine, the surface maker, the FLAT engine.
   CFlatEngine m_flatEngine;
+  // The one executor of construction steps; every construction sprite shares its cache.
+  CConstructionSurfaceMaker m_surfaceMaker;
   CActivityEngine m_activityEngine;
   CLLPartsFactory m_factory;
   // Outlives both scenes: its end releases the channels their sounds played on.

@@ -8,6 +8,7 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
 #include "parts/gui/gui_views.h"
+#include "parts/sprites/construction_sprite.h"
 #include "parts/sprites/engine_objects.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite.h"
@@ -106,6 +107,10 @@ CSprite* CLLParts::GetSpriteOfType(int32_t type, int32_t state) {
 
 CRectangleDetectionSprite* CLLParts::GetRectDetectionSprite(int32_t state) {
   return dynamic_cast<CRectangleDetectionSprite*>(GetSpriteOfType(kHitAreaSprite, state));
+}
+
+CConstructionSprite* CLLParts::GetConstructionSprite(int32_t state) {
+  return dynamic_cast<CConstructionSprite*>(GetSpriteOfType(kConstructionSprite, state));
 }
 
 CTextSprite* CLLParts::GetTextSprite(int32_t state) {

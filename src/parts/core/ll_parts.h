@@ -16,6 +16,7 @@ class IEXReader;
 
 namespace partsengine {
 
+class CConstructionSprite;
 class CConstructionSurfaceMaker;
 class CFlatEngine;
 class CGUIComponent;
@@ -98,6 +99,8 @@ class CLLParts {
   CSprite* GetSpriteOfType(int32_t type, int32_t state);
   // The slot as a rectangle hit area (17), replaced by one first when it holds another kind.
   CRectangleDetectionSprite* GetRectDetectionSprite(int32_t state);
+  // The slot as a construction sprite (18), replaced by one first when it holds another kind.
+  CConstructionSprite* GetConstructionSprite(int32_t state);
   // The slot as a text sprite (13), replaced by one first when it holds another kind; null when
   // none can be made.
   CTextSprite* GetTextSprite(int32_t state);

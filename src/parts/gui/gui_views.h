@@ -10,6 +10,7 @@
 #include "parts/core/gui_view.h"
 #include "parts/core/ll_parts.h"
 #include "parts/core/parts_controller.h"
+#include "parts/sprites/construction_process.h"
 #include "parts/sprites/sprite.h"
 #include "platform/file_image.h"
 
@@ -136,6 +137,20 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
   // The on-cursor (state 2) and click (state 3) sounds, when set.
   void PlayOnCursorSound();
   void PlayClickSound();
+
+  /* ===== construction sprites: each turns the state's slot into one first; false only for a
+   * state outside 0..3 ===== */
+  // Deletes every step; the built picture stays until the next build.
+  bool ClearConstructionProcesses(int32_t state);
+  // Appends a text step that blends (the first) or copies (the second) its glyphs.
+  bool AddConstructionTextProcess(int32_t x, int32_t y, const std::string& text,
+                                  const CCharSpriteProperty& style, int32_t charSpacing,
+                                  int32_t lineSpacing, int32_t state);
+  bool AddConstructionTextProcess2(int32_t x, int32_t y, const std::string& text,
+                                   const CCharSpriteProperty& style, int32_t charSpacing,
+                                   int32_t lineSpacing, int32_t state);
+  // A copy of the step at the index; a default step for an index outside the list.
+  bool GetConstructionProcess(int32_t index, CConstructionProcess& out, int32_t state);
 
  private:
   ~CGUIPartsView() override;

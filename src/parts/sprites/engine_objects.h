@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "parts/core/parts_services.h"
+#include "parts/sprites/construction_surface_maker.h"
 #include "platform/interface.h"
 
 class IZPKFile;
@@ -121,12 +122,6 @@ class CFlatEngine {
   CArchiveBinding m_binding;
   bool m_archiveLoaded = false;
   std::map<std::string, CFlatData*> m_cache;  // one reference each
-};
-
-class CConstructionSurfaceMaker {
- public:
-  CConstructionSurfaceMaker();
-  ~CConstructionSurfaceMaker();
 };
 
 }  // namespace partsengine

@@ -107,6 +107,48 @@ class CLLSprite {
   // pixel test, only where the picture's alpha is not 0. False without a sprite or surface.
   bool HitTest(int32_t x, int32_t y, bool pixelTest) const;
 
+  /* ===== pixel operations ===== */
+  /* Each works on the writable surface, so a surface the CG cache shares is copied first. The
+   * rectangle is clipped to the surface (a negative size counts leftwards or upwards); false
+   * without a sprite or when nothing is left of it, true otherwise (also without the pixel
+   * operations, which leaves the pixels as they were). Colours are clamped to 0..255 except the
+   * alpha of FillAlpha, whose low byte is written. The surface operations read the source from
+   * its own top-left corner. */
+  bool FillPixel(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b);
+  bool FillAlpha(int32_t x, int32_t y, int32_t w, int32_t h, int32_t a);
+  bool BlendFillPixel(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b,
+                      int32_t rate);
+  bool FillPixelAlpha(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b,
+                      int32_t a);
+  // Blended by the source's alpha; the destination alpha stays (or becomes the larger one).
+  bool BlendSurface(int32_t x, int32_t y, ISurface* source, int32_t w, int32_t h);
+  bool BlendSurfaceAlphaMax(int32_t x, int32_t y, ISurface* source, int32_t w, int32_t h);
+  // All four bytes, the alpha bytes only, the colour bytes only.
+  bool CopySurface(int32_t x, int32_t y, ISurface* source, int32_t w, int32_t h);
+  bool CopySurfaceAlpha(int32_t x, int32_t y, ISurface* source, int32_t w, int32_t h);
+  bool CopySurfacePixel(int32_t x, int32_t y, ISurface* source, int32_t w, int32_t h);
+  // Each channel plus the colour, saturated; each channel times the colour / 255.
+  bool AddColorRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b);
+  bool MultiplyColorRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g,
+                         int32_t b);
+  // Red, green and blue all become (306 r + 601 g + 117 b) >> 10.
+  bool Grayscale(int32_t x, int32_t y, int32_t w, int32_t h);
+  /* End points are first pulled onto the surface (so a line that leaves it bends toward the
+   * border) and then clipped; the colour line sets red, green and blue, the alpha line the alpha
+   * byte (true without drawing on a surface without alpha). */
+  bool DrawLinePixel(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t r, int32_t g,
+                     int32_t b);
+  bool DrawLineAlpha(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t a);
+
+  // The rectangle normalised and cut to 0..W x 0..H; nothing written without a sprite.
+  void ClipRect(int32_t& x, int32_t& y, int32_t& w, int32_t& h) const;
+  // True without a sprite, or when the normalised rectangle leaves the surface or is empty.
+  bool IsRectEmpty(int32_t x, int32_t y, int32_t w, int32_t h) const;
+  // x into 0..W and y into 0..H (W and H themselves allowed).
+  void ClampPoint(int32_t& x, int32_t& y) const;
+  // The segment cut to columns 0..W-1 and rows 0..H-1; false when nothing of it is left there.
+  bool ClipLine(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const;
+
  private:
   enum class OnFailure { kKeep, kRelease };
   template <typename Set>
@@ -118,6 +160,16 @@ class CLLSprite {
   bool Replace(int32_t width, int32_t height, Copy copy);
   bool HitPlain(const SpritePlace& place, int32_t x, int32_t y, bool pixelTest) const;
   bool HitQuad(const SpritePlace& place, int32_t x, int32_t y, bool pixelTest) const;
+  // The clipped rectangle's operation on the writable surface; see the pixel operations.
+  template <typename Op>
+  bool OnRect(int32_t x, int32_t y, int32_t w, int32_t h, Op op);
+  template <typename Op>
+  bool OnSurface(int32_t x, int32_t y, ISurface* source, int32_t w, int32_t h, Op op);
+  // Add (true) or multiply a colour into the rectangle through a surface filled with it.
+  bool ColorRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b,
+                 bool add);
+  template <typename Plot>
+  bool DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Plot plot);
 
   IPartsSpriteEngine* m_engine;
   EngineSprite* m_sprite = nullptr;  // one reference

@@ -188,7 +188,24 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
     return at != m_map.end() && at->second == sprite;
   }
   ISurface* GetSurface(const Sprite* sprite) override { return sprite->surface; }
-  ISurface* GetWritableSurface(Sprite* sprite) override { return sprite->surface; }
+  // A surface another holder shares (a CG of the pictures, a cached surface) is copied first,
+  // as the engine does.
+  ISurface* GetWritableSurface(Sprite* sprite) override {
+    ISurface* s = sprite->surface;
+    if (!s) return nullptr;
+    s->AddRef();
+    if (s->Release() > 1) {
+      ISurface* copy = s->HasAlpha() && s->HasPixel()
+                           ? m_factory->CreateSurface(s->GetWidth(), s->GetHeight(), 32)
+                           : m_factory->CreatePixelSurface(s->GetWidth(), s->GetHeight(), 32);
+      if (!copy) return nullptr;
+      m_graph.CopyPixelAlpha(copy, 0, 0, s, 0, 0, s->GetWidth(), s->GetHeight());
+      SetSurface(sprite, copy);
+      copy->Release();
+      ++m_writableCopies;
+    }
+    return sprite->surface;
+  }
   void SetSurface(Sprite* sprite, ISurface* surface) override {
     if (surface) surface->AddRef();
     if (sprite->surface) sprite->surface->Release();
@@ -275,6 +292,7 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
   int32_t m_captures = 0;
   int32_t m_screenColour[3] = {0, 0, 0};
   int32_t m_existsQueries = 0;
+  int32_t m_writableCopies = 0;  // shared surfaces copied before a write
   partsengine::TextProperty m_textProperty;
   int32_t m_textPropertySets = 0;
   int32_t m_dashes = 0;        // dash lines rendered

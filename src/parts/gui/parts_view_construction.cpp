@@ -1,0 +1,38 @@
+// CGUIPartsView: the step lists of its construction sprites.
+#include "parts/gui/gui_views.h"
+#include "parts/sprites/construction_sprite.h"
+
+namespace partsengine {
+
+bool CGUIPartsView::ClearConstructionProcesses(int32_t state) {
+  CConstructionSprite* sprite = m_parts.GetConstructionSprite(state);
+  if (!sprite) return false;
+  sprite->m_steps.Clear();
+  return true;
+}
+
+bool CGUIPartsView::AddConstructionTextProcess(int32_t x, int32_t y, const std::string& text,
+                                               const CCharSpriteProperty& style,
+                                               int32_t charSpacing, int32_t lineSpacing,
+                                               int32_t state) {
+  CConstructionSprite* sprite = m_parts.GetConstructionSprite(state);
+  return sprite && sprite->AddText(x, y, text, style, charSpacing, lineSpacing);
+}
+
+bool CGUIPartsView::AddConstructionTextProcess2(int32_t x, int32_t y, const std::string& text,
+                                                const CCharSpriteProperty& style,
+                                                int32_t charSpacing, int32_t lineSpacing,
+                                                int32_t state) {
+  CConstructionSprite* sprite = m_parts.GetConstructionSprite(state);
+  return sprite && sprite->AddTextCopy(x, y, text, style, charSpacing, lineSpacing);
+}
+
+bool CGUIPartsView::GetConstructionProcess(int32_t index, CConstructionProcess& out,
+                                           int32_t state) {
+  CConstructionSprite* sprite = m_parts.GetConstructionSprite(state);
+  if (!sprite) return false;
+  out = sprite->GetProcess(index);
+  return true;
+}
+
+}  // namespace partsengine
