@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -111,10 +112,13 @@ class RecordingEffectEngine : public RecordingModelEngine {
     return new NumberedRenderTexture(*this, ++m_renderTextures);
   }
   IVertexBuffer* CreateVertexBuffer() override {
-    if (!Record("CreateVertexBuffer")) return nullptr;
+    if (!Record("CreateVertexBuffer") || int(m_vertexBuffers.size()) == m_vertexBufferLimit)
+      return nullptr;
     ++m_liveObjects;
-    m_lastVertexBuffer = new StridedVertexBuffer(*this);
-    return m_lastVertexBuffer;
+    auto* buffer = new StridedVertexBuffer(*this);
+    m_lastVertexBuffer = buffer;
+    m_vertexBuffers.push_back(buffer);
+    return buffer;
   }
   IIndexBuffer* CreateIndexBuffer() override {
     if (!Record("CreateIndexBuffer")) return nullptr;
@@ -124,7 +128,9 @@ class RecordingEffectEngine : public RecordingModelEngine {
   }
 
   bool ClearAll(uint32_t argb, float depth) override {
-    return Record("ClearAll" + EffectArgs({double(argb), depth}));
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "%08X", argb);
+    return Record("ClearAll(" + std::string(colour) + "," + EffectArgs({depth}).substr(1));
   }
   bool SetAlphaTest(bool enable, int32_t reference) override {
     return Record("SetAlphaTest" + EffectArgs({double(enable), double(reference)}));
@@ -157,7 +163,10 @@ class RecordingEffectEngine : public RecordingModelEngine {
   int32_t m_viewWidth = 640;
   int32_t m_viewHeight = 480;
   int m_renderTextures = 0;
-  RecordingIndexBuffer* m_lastIndexBuffer = nullptr;  // alive while the test's object holds it
+  int m_vertexBufferLimit = -1;  // vertex buffers made before the engine refuses more
+  // Alive while the test's objects hold them; in the order made.
+  RecordingIndexBuffer* m_lastIndexBuffer = nullptr;
+  std::vector<StridedVertexBuffer*> m_vertexBuffers;
   math::Matrix4 m_casterView, m_casterProjection, m_casterWorld;
   bool m_casterSkinned = false;
   IMatrixList* m_casterPalette = nullptr;
