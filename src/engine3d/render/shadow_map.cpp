@@ -35,6 +35,67 @@ math::Vector3 Transform(const math::Vector3& p, const math::Matrix4& m) {
   return out;
 }
 
+/* The slice corners are carried back to the world in double: near the far plane the inverse
+   projection cancels most of w, and a single-precision inverse loses the digits the corners
+   need. */
+using DMatrix = std::array<std::array<double, 4>, 4>;
+
+DMatrix ToDouble(const math::Matrix4& m) {
+  DMatrix out;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) out[r][c] = m.m[r][c];
+  return out;
+}
+
+// Gauss-Jordan with partial pivoting; a singular matrix gives entries that are not finite, as
+// the single-precision inverse does.
+DMatrix Inverse(DMatrix a) {
+  DMatrix out{};
+  for (int i = 0; i < 4; ++i) out[i][i] = 1.0;
+  for (int c = 0; c < 4; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < 4; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+    std::swap(a[c], a[pivot]);
+    std::swap(out[c], out[pivot]);
+    const double d = a[c][c];
+    for (int k = 0; k < 4; ++k) a[c][k] /= d, out[c][k] /= d;
+    for (int r = 0; r < 4; ++r) {
+      if (r == c) continue;
+      const double f = a[r][c];
+      for (int k = 0; k < 4; ++k) a[r][k] -= f * a[c][k], out[r][k] -= f * out[c][k];
+    }
+  }
+  return out;
+}
+
+// (corner, 1) through each matrix in turn, divided by w at the end unless it is 0 or 1.
+math::Vector3 CornerToLight(const math::Vector3& corner, const DMatrix& inverseProjection,
+                            const DMatrix& inverseView, const DMatrix& light) {
+  double v[4] = {corner.x, corner.y, corner.z, 1.0};
+  for (const DMatrix* m : {&inverseProjection, &inverseView, &light}) {
+    double out[4];
+    for (int c = 0; c < 4; ++c)
+      out[c] = v[0] * (*m)[0][c] + v[1] * (*m)[1][c] + v[2] * (*m)[2][c] + v[3] * (*m)[3][c];
+    std::copy(out, out + 4, v);
+  }
+  if (v[3] != 0.0 && v[3] != 1.0)
+    return {float(v[0] / v[3]), float(v[1] / v[3]), float(v[2] / v[3])};
+  return {float(v[0]), float(v[1]), float(v[2])};
+}
+
+/* A point of a look-at camera's space back in the world: eye + x X + y Y + z Z over the camera
+   axes (the matrix's columns). This is the camera's inverse, taken without the cancellation a
+   general 4 x 4 inverse suffers when the eye lies far from the origin. */
+math::Vector3 FromLookAtSpace(const math::Matrix4& lookAt, const math::Vector3& eye,
+                              const math::Vector3& p) {
+  double out[3];
+  for (int k = 0; k < 3; ++k)
+    out[k] = double((&eye.x)[k]) + double(p.x) * lookAt.m[k][0] + double(p.y) * lookAt.m[k][1] +
+             double(p.z) * lookAt.m[k][2];
+  return {float(out[0]), float(out[1]), float(out[2])};
+}
+
 math::Matrix4 Product(const math::Matrix4& a, const math::Matrix4& b) {
   math::Matrix4 out;
   return MatrixMultiply(out, a, b);
@@ -286,25 +347,26 @@ void CShadowMap::BuildFrustumLightMatrix(float depthBegin, float depthEnd) {
       MatrixLookAtLH(eye, {eye.x + light.x, eye.y + light.y, eye.z + light.z}, up);
 
   const std::array<math::Vector3, 8> corners = MakeDepthSliceCorners(depthBegin, depthEnd);
-  const math::Matrix4 toWorld =
-      Product(MatrixInverse(m_cameraProjection.GetMatrix()), MatrixInverse(m_cameraView));
+  const DMatrix inverseProjection = Inverse(ToDouble(m_cameraProjection.GetMatrix()));
+  const DMatrix inverseView = Inverse(ToDouble(m_cameraView));
+  const DMatrix light1 = ToDouble(l1);
   std::array<math::Vector3, 8> points;
-  const math::Matrix4 toL1 = Product(toWorld, l1);
-  for (size_t i = 0; i < 8; ++i) points[i] = Transform(corners[i], toL1);
+  for (size_t i = 0; i < 8; ++i)
+    points[i] = CornerToLight(corners[i], inverseProjection, inverseView, light1);
   math::Vector3 lo = {kFloatMax, kFloatMax, kFloatMax}, hi = {-kFloatMax, -kFloatMax, -kFloatMax};
   ExpandBoundingBox(points, lo, hi);
 
   const float n = m_nearOffset;
   const math::Vector3 eye2 =
-      Transform({(lo.x + hi.x) * 0.5f, lo.y - n, (lo.z + hi.z) * 0.5f}, MatrixInverse(l1));
+      FromLookAtSpace(l1, eye, {(lo.x + hi.x) * 0.5f, lo.y - n, (lo.z + hi.z) * 0.5f});
   const float t = (hi.y - lo.y) + n;
   const math::Matrix4 l2 =
       MatrixLookAtLH(eye2, {eye2.x + light.x, eye2.y + light.y, eye2.z + light.z}, up);
 
-  const math::Matrix4 toL2 = Product(toWorld, l2);
+  const DMatrix light2 = ToDouble(l2);
   float mx = 0.0f, mz = 0.0f;
   for (const math::Vector3& corner : corners) {
-    const math::Vector3 p = Transform(corner, toL2);
+    const math::Vector3 p = CornerToLight(corner, inverseProjection, inverseView, light2);
     mx = std::max(mx, std::fabs(p.x / p.y));
     mz = std::max(mz, std::fabs(p.z / p.y));
   }
