@@ -8,8 +8,10 @@
 #include "engine3d/core/math3d.h"
 #include "engine3d/model/collision/primitives.h"
 #include "engine3d/render/dof_frame.h"
+#include "engine3d/render/renderer.h"
 #include "engine3d/render/shadow_map.h"
 #include "engine3d/render/ssao_frame.h"
+#include "graphics/draw_param_block.h"
 #include "graphics/graph_engine/gl_capture_fixture.h"
 #include "graphics/graphics_components.h"
 
@@ -106,6 +108,72 @@ TEST_F(ShadowGlTest, OcclusionOverAFlatZMapStaysWhite) {
   ASSERT_TRUE(Capture([&] { return frame.Compose(engine, 0x000000, true); }));
   for (auto [x, y] : {std::pair{0, 0}, {32, 24}, {63, 47}, {10, 40}})
     ExpectNear(x, y, {255, 255, 255}, "unoccluded");
+}
+
+// A disc of radius 0.5 hangs at height 1 over a white floor (y = 0, x and z within ±3), the
+// light straight down; the floor is seen from above without lighting. Full shadow darkens by
+// shader value 2, so the floor under the disc's centre reads half white.
+TEST_F(ShadowGlTest, CasterShadowsTheFloorByShaderValueTwo) {
+  murlengine::CShadowMap map(engine);
+  ASSERT_TRUE(map.Create(6));  // 64 x 64
+  map.SetLightDirection({0, -1, 0});
+  map.m_cameraDirection = {0, 0, 1};
+  murlengine::CSphereVolumeList spheres;
+  spheres.m_spheres = {murlengine::CSphereVolume({0, 1, 0}, 0.5f),
+                       murlengine::CSphereVolume({0, 0, 0}, 3.0f)};
+  map.BuildSphereLightMatrix(spheres);
+  math::Matrix4 disc = murlengine::MatrixScaling({0.5f, 0.5f, 0.5f});
+  disc.m[3][1] = 1.0f;
+  ASSERT_TRUE(map.Begin());
+  ASSERT_TRUE(map.DrawSphere(disc));
+  ASSERT_TRUE(map.Finish());
+
+  murlengine::CRenderer renderer;
+  renderer.GetRenderConfig().m_renderLevel = 2;
+  ASSERT_TRUE(renderer.CreateShader(engine));
+  CRenderParam& render = renderer.GetRenderParam();
+  render.m_viewMatrix = murlengine::MatrixLookAtLH({0, 5, 0}, {0, 0, 0}, {0, 0, 1});
+  render.m_projectionMatrix = murlengine::MatrixScaling({0.4f, 0.4f, 0.1f});
+  render.m_shadow = true;
+  render.m_shaderValue2 = 0.5f;
+  render.SetShadowParam(CRenderShadowParam(0.0f, map.GetLightTexture(), {0, -1, 0}, 0.0f));
+
+  ITexture* white = Pattern(2, 2, [](int32_t, int32_t) { return Bytes{255, 255, 255, 255}; });
+  CDrawParam draw;
+  draw.m_lighting = false;
+  draw.m_shadowReceiver = true;
+  draw.m_textures[CDrawParam::kDiffuse] = white;
+  std::vector<omrtest::ModelVertex> floor;
+  for (auto [x, z] : {std::pair{-3.0f, 3.0f}, {3.0f, 3.0f}, {-3.0f, -3.0f}, {3.0f, -3.0f}}) {
+    omrtest::ModelVertex v = {};
+    v.position[0] = x;
+    v.position[2] = z;
+    v.normal[1] = 1;
+    v.tangent[0] = 1;
+    v.weights[0] = 1;
+    floor.push_back(v);
+  }
+  const int32_t codes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  IVertexBuffer* buffer = engine->CreateVertexBuffer();
+  ASSERT_TRUE(buffer->CreateStatic(4, codes, 10, floor.data()));
+  IRenderTexture* blurred = map.GetBlurBuffer().GetSecondTarget().GetTexture();
+  EXPECT_TRUE(Capture([&] {
+    const bool ok = engine->SetRasterizerState(0) && blurred->SetToStage(5, 1, 0, true) &&
+                    buffer->Bind() && renderer.BeginDraw(&draw) && buffer->DrawTriangleStrip();
+    renderer.EndShader();
+    engine->SetRasterizerState(2);
+    return ok;
+  }));
+  buffer->Release();
+  renderer.DeleteShader();
+
+  const uint8_t* centre = At(kWidth / 2, kHeight / 2);
+  EXPECT_GE(centre[0], 0x7F) << "full shadow";
+  EXPECT_LE(centre[0], 0x80) << "full shadow";
+  for (auto [x, y] : {std::pair{2, 2}, {61, 2}, {61, 45}, {2, 45}}) {
+    EXPECT_EQ(At(x, y)[0], 0xFF) << x << "," << y;
+    EXPECT_EQ(At(x, y)[1], 0xFF) << x << "," << y;
+  }
 }
 
 }  // namespace
