@@ -3,6 +3,7 @@
 // bound or held when a step fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,7 +85,17 @@ TEST_F(PostEffectTest, EveryBlurStepFromTheFirstProgramOnFailsTheBlur) {
     CBlurBuffer blur;
     ASSERT_TRUE(blur.Create(1, 4, 4, 3, &local, false, true));
     local.m_failing = {failing};
+    local.Clear();
     EXPECT_FALSE(blur.Blur(&local, &src, 4, 4)) << failing;
+    // A target begun before the failure is ended again: left begun it would refuse every
+    // later blur and keep the frame drawing into it.
+    const Calls calls = local.Actions();
+    for (const std::string target : {"RT1", "RT2"}) {
+      if (failing == target + ".End" || failing == target + ".Begin") continue;
+      EXPECT_EQ(std::count(calls.begin(), calls.end(), target + ".Begin"),
+                std::count(calls.begin(), calls.end(), target + ".End"))
+          << failing << " " << target;
+    }
   }
   CBlurBuffer never;
   EXPECT_FALSE(never.Blur(&engine, &source, 4, 4)) << "no targets, no quad";

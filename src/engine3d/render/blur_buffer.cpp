@@ -45,15 +45,16 @@ bool CBlurBuffer::Blur(IGraphEngine* engine, ITexture* source, int32_t width, in
   engine->SetBlendMode(0);
 
   if (!engine->BeginBlurShader(m_flagG, m_flagW, m_taps, true, width, height)) return false;
-  if (!source || !m_first.Begin() || !source->SetToStage(0, kLinearFilter, 0, true) ||
-      !m_quad.Draw() || !m_first.End() || !engine->EndShader())
-    return false;
+  if (!source || !m_first.Begin()) return false;
+  if (!source->SetToStage(0, kLinearFilter, 0, true) || !m_quad.Draw())
+    return EndAfterFailure(m_first);
+  if (!m_first.End() || !engine->EndShader()) return false;
 
   if (!engine->BeginBlurShader(m_flagG, m_flagW, m_taps, false, width, height)) return false;
   IRenderTexture* first = m_first.GetTexture();
-  if (!first || !first->SetToStage(0, kLinearFilter, 0, true) || !m_second.Begin() ||
-      !m_quad.Draw() || !m_second.End() || !first->UnbindStage(0))
-    return false;
+  if (!first || !first->SetToStage(0, kLinearFilter, 0, true) || !m_second.Begin()) return false;
+  if (!m_quad.Draw()) return EndAfterFailure(m_second);
+  if (!m_second.End() || !first->UnbindStage(0)) return false;
   return engine->EndShader();
 }
 

@@ -54,9 +54,10 @@ bool CSSAOFrame::Draw(IGraphEngine* engine, ITexture* zMap, int32_t width, int32
                                projection.GetNear(), projection.GetFar(), v[0], v[1], v[2], v[3],
                                v[4], v[5], width, height))
     return false;
-  if (!zMap || !m_occlusion.Begin() || !zMap->SetToStage(0, kPointFilter, 0, true) ||
-      !m_quad.Draw() || !m_occlusion.End() || !engine->EndShader())
-    return false;
+  if (!zMap || !m_occlusion.Begin()) return false;
+  if (!zMap->SetToStage(0, kPointFilter, 0, true) || !m_quad.Draw())
+    return EndAfterFailure(m_occlusion);
+  if (!m_occlusion.End() || !engine->EndShader()) return false;
   return m_blur.Blur(engine, m_occlusion.GetTexture(), width, height);
 }
 
