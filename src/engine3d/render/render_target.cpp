@@ -41,4 +41,9 @@ bool CRenderTarget::Begin() { return m_texture && m_texture->Begin(); }
 
 bool CRenderTarget::End() { return m_texture ? m_texture->End() : true; }
 
+bool EndAfterFailure(CRenderTarget& target) {
+  target.End();
+  return false;
+}
+
 }  // namespace murlengine

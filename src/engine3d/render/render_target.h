@@ -45,4 +45,8 @@ class CRenderTarget {
   bool m_created = false;
 };
 
+// Ends a target begun before a step that failed, so that the frame is not left drawing into it
+// and the target can be begun again; always false, the failure's result.
+bool EndAfterFailure(CRenderTarget& target);
+
 }  // namespace murlengine

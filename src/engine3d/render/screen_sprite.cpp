@@ -59,6 +59,11 @@ bool CSprite::Draw() {
   return m_buffer->Bind() && m_buffer->DrawTriangleStrip();
 }
 
+bool CSprite::Restore() {
+  if (!m_buffer || m_buffer->IsFilled()) return true;
+  return m_engine && WriteVertices();
+}
+
 void CSprite::Release() {
   if (m_buffer) m_buffer->Release();
   if (m_engine) m_engine->Release();

@@ -31,6 +31,9 @@ class CSprite {
   // Draws the four vertices as one strip, writing them again first when the engine lost them
   // with its device objects.
   bool Draw();
+  // Writes the vertices again when the buffer exists but lost them; true when there is nothing
+  // to do, also for a sprite never made.
+  bool Restore();
   void Release();
 
   bool IsCreated() const { return m_created; }
