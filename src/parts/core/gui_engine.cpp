@@ -5,6 +5,7 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/state_packing.h"
 #include "parts/sprites/cg_sprite.h"
+#include "parts/sprites/flat/flat_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
 
@@ -13,10 +14,13 @@ namespace partsengine {
 namespace {
 
 // CG sprites draw through the bound sprite engine (without one they load no CG but keep their
-// record, so saved states read the same either way); hit areas draw nothing; the other kinds
-// come with their own code.
-CSprite* MakeSprite(int32_t type, CLLPartsFactory*) {
+// record, so saved states read the same either way); hit areas draw nothing; FLAT sprites take
+// the factory's FLAT engine and sound manager; the other kinds come with their own code.
+CSprite* MakeSprite(int32_t type, CLLPartsFactory* factory) {
   if (type == CLLParts::kHitAreaSprite) return new CRectangleDetectionSprite;
+  if (type == CLLParts::kFlatSprite)
+    return new CFlatSprite(GetPartsSpriteEngine(), factory ? factory->m_flatEngine : nullptr,
+                           factory ? factory->m_soundManager : nullptr);
   return type == CLLParts::kCGSprite ? new CCGSprite(GetPartsSpriteEngine()) : nullptr;
 }
 

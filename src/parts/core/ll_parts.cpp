@@ -9,6 +9,7 @@
 #include "parts/core/gui_view.h"
 #include "parts/gui/gui_views.h"
 #include "parts/sprites/engine_objects.h"
+#include "parts/sprites/flat/flat_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
@@ -105,6 +106,10 @@ CSprite* CLLParts::GetSpriteOfType(int32_t type, int32_t state) {
 
 CRectangleDetectionSprite* CLLParts::GetRectDetectionSprite(int32_t state) {
   return dynamic_cast<CRectangleDetectionSprite*>(GetSpriteOfType(kHitAreaSprite, state));
+}
+
+CFlatSprite* CLLParts::GetFlatSprite(int32_t state) {
+  return dynamic_cast<CFlatSprite*>(GetSpriteOfType(kFlatSprite, state));
 }
 
 int32_t CLLParts::GetShownState(int32_t state) const {

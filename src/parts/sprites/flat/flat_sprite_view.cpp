@@ -146,6 +146,15 @@ void CFlatSpriteView::Draw(CLLSprite& sprite, bool show, int32_t clipper,
   sprite.SetQuad(0, 0, state.m_matrix, corners, texels, *state.m_projection);
 }
 
+void CFlatSpriteView::SetZ(int32_t z) {
+  for (CLLSprite* image : m_images) image->SetZ(z);
+}
+
+bool CFlatSpriteView::HitTest(int32_t x, int32_t y, bool pixelTest) const {
+  const CLLSprite* image = GetFrameImage(m_lastFrame);
+  return image && image->HitTest(x, y, pixelTest);
+}
+
 void CFlatSpriteView::CollectSurfaceNumbers(std::vector<int32_t>& list) const {
   for (const CLLSprite* image : m_images) list.push_back(image->GetNumber());
 }

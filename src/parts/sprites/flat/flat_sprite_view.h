@@ -44,6 +44,10 @@ class CFlatSpriteView : public CFlatObject {
   void CollectSurfaceNumbers(std::vector<int32_t>& list) const;
   // Resolves the name again for every picture loaded under it.
   void ApplyCGProxy(const std::string& name);
+  // Every picture takes the z.
+  void SetZ(int32_t z);
+  // The picture of the last shown local frame.
+  bool HitTest(int32_t x, int32_t y, bool pixelTest) const;
 
   size_t GetImageCount() const { return m_images.size(); }
   int32_t GetLastFrame() const { return m_lastFrame; }
