@@ -91,6 +91,7 @@ class CFlatLayerView : public CFlatObject {
   bool IsFirst() const { return m_first; }
   bool IsEnded() const { return m_ended; }
   void ClearEnded() { m_ended = false; }
+  const std::vector<CFlatLayerGraphicView*>& GetGraphicViews() const { return m_graphicViews; }
 
  protected:
   ~CFlatLayerView() override;

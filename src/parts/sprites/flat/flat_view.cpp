@@ -102,7 +102,7 @@ void CFlatView::Update() {
   const float duration = 1000.0f / float(m_data->m_framesPerSecond);
   const int32_t target = TruncateToInt(float(m_time) / duration);
   const CFlatKeyDataGraphicMatrix matrix = MakeMatrix();
-  bool advance = true;
+  bool advance = true, held = false;
   if (m_seekPending) {
     if (m_seekSteps >= 1) {
       for (int32_t i = 1; i < std::min(m_seekSteps, kMaxUndrawnSteps); ++i)
@@ -114,6 +114,7 @@ void CFlatView::Update() {
     m_firstDraw = false;
   } else if (m_paused || target == m_lastFrame) {
     advance = false;
+    held = m_paused;
   } else if (int64_t(m_lastFrame) < int64_t(target) - 1) {
     const int64_t steps = std::min<int64_t>(int64_t(target) - 1 - m_lastFrame, kMaxUndrawnSteps);
     for (int64_t i = 0; i < steps; ++i) m_root->Advance(m_show, m_clipper, true, this, nullptr);
@@ -124,7 +125,8 @@ void CFlatView::Update() {
     m_root->Refresh(m_show, m_clipper, this, &matrix);
   m_seekPending = false;
   m_seekSteps = 0;
-  m_lastFrame = target;
+  // A pause keeps the last frame, so that resuming runs the frames its time crossed.
+  if (!held) m_lastFrame = target;
 }
 
 bool CFlatView::SetCurrentFrame(int32_t frame) {
