@@ -85,6 +85,18 @@ TEST(FlatPlayer, SeeksForwardOnTheNextUpdateAndBackAtOnce) {
   EXPECT_TRUE(world.m_player->IsAtEnd());
 }
 
+// A seek before the first update, or right after a backward one, lands on its target too.
+TEST(FlatPlayer, ForwardSeeksFromAFreshRootLandOnTheTarget) {
+  PlayerWorld world(AnimFile(20));
+  ASSERT_TRUE(world.m_player->SetCurrentFrame(5));
+  EXPECT_EQ(world.Step(0), Alphas{6});
+  ASSERT_TRUE(world.m_player->SetCurrentFrame(2));
+  ASSERT_TRUE(world.m_player->SetCurrentFrame(8));
+  EXPECT_EQ(world.m_player->GetFrame(), 8);
+  EXPECT_EQ(world.Step(0), Alphas{9});
+  EXPECT_EQ(world.Step(0), Alphas{9});  // and it stays
+}
+
 TEST(FlatPlayer, ReplayStopsSilentlyAtTheFirstStop) {
   PlayerWorld world(AnimFile(20, {StopKey(10)}, {0, 5, 10, 11}));
   world.MarkUndrawn();

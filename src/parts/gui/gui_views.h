@@ -137,6 +137,17 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
   void PlayOnCursorSound();
   void PlayClickSound();
 
+  /* ===== FLAT look of a state (the slot becomes a FLAT sprite first) ===== */
+  std::string GetFlatName(int32_t state);
+  // The next update starts over with layer views made afresh; true.
+  bool RestartFlat(int32_t state);
+  // False without a loaded FLAT; else the root timeline's end frame is sought.
+  bool SetFlatToEndFrame(int32_t state);
+  void SetFlatCGReplacement(const std::string& flatName, const std::string& cgName, int32_t state);
+  void RemoveFlatCGReplacement(const std::string& flatName, int32_t state);
+  std::string GetFlatSoundReplacement(const std::string& flatName, int32_t state);
+  std::string GetFlatInfoText(int32_t state);
+
  private:
   ~CGUIPartsView() override;
   void UpdateAlphaClipper();

@@ -104,8 +104,12 @@ void CFlatView::Update() {
   const CFlatKeyDataGraphicMatrix matrix = MakeMatrix();
   bool advance = true, held = false;
   if (m_seekPending) {
+    m_firstDraw = false;  // the seek's own step shows the frame
     if (m_seekSteps >= 1) {
-      for (int32_t i = 1; i < std::min(m_seekSteps, kMaxUndrawnSteps); ++i)
+      // A root that has not stepped since it was set shows its own frame at its first step, so
+      // the seek needs one step more to land on the target.
+      const int64_t skips = int64_t(m_seekSteps) - 1 + (m_root->IsFirst() ? 1 : 0);
+      for (int64_t i = 0; i < std::min<int64_t>(skips, kMaxUndrawnSteps); ++i)
         m_root->Skip(m_show, m_clipper, this);
     } else {
       advance = false;
