@@ -21,6 +21,7 @@ std::vector<Target> Targets() {
           {"parts_tree", RunPartsTree},
           {"parts_state", RunPartsState},
           {"flat", RunFlat},
+          {"flat_play", RunFlatPlay},
           {"resume", RunResume},
           {"group_file", RunGroupFile},
           {"ivex", RunIvex},

@@ -49,6 +49,7 @@ bool WritePartsTreeSeeds(const std::filesystem::path& root);
 bool WritePartsStateSeeds(const std::filesystem::path& root);
 // flat
 bool WriteFlatSeeds(const std::filesystem::path& root);
+bool WriteFlatPlaySeeds(const std::filesystem::path& root);
 // vm_run
 bool WriteVmRunSeeds(const std::filesystem::path& root);
 // litp
