@@ -309,7 +309,11 @@ void CGUIInputController::Update(int32_t elapsedMs, bool messageWindowShown,
       break;
     }
   }
-  if (clicked && clicked->m_countsAsClick) m_clickedNumber = clicked->GetPartsNumber();
+  // An update without a click records the input root, which stands for "the background".
+  if (clicked && clicked->m_countsAsClick)
+    m_clickedNumber = clicked->GetPartsNumber();
+  else if (m_inputRoot)
+    m_clickedNumber = m_inputRoot->GetNumber();
 }
 
 }  // namespace partsengine
