@@ -191,8 +191,12 @@ TEST(FlatLayers, AReappearingNestedTimelineStartsAtItsFrameZero) {
   world.Step(34), world.Step(33);
   ASSERT_TRUE(nested());
   EXPECT_EQ(nested()->GetCurrentFrame(), 2);
-  world.Step(34);  // frame 3: the holder has no key, its view goes
-  EXPECT_FALSE(nested());
+  world.Step(34);  // frame 3: the holder has no key, its pictures go
+  ASSERT_TRUE(nested());
+  std::vector<int32_t> numbers;
+  nested()->CollectSurfaceNumbers(numbers);
+  ASSERT_EQ(numbers.size(), 1u);
+  EXPECT_FALSE(world.m_sprites.Find(numbers[0])->show);
   world.Step(33), world.Step(34);  // 4, then 5 jumps to 0
   EXPECT_EQ(world.Root().GetCurrentFrame(), 0);
   ASSERT_TRUE(nested());
@@ -233,7 +237,7 @@ TEST(FlatLayers, ASelfNestingTimelinePlays) {
   for (int i = 0; i < 3; ++i) world.Step(34);
   std::vector<int32_t> numbers;
   world.Root().CollectSurfaceNumbers(numbers);
-  EXPECT_LE(numbers.size(), size_t(partsengine::FlatViewContext::kMaxNestedViews) + 1);
+  EXPECT_LE(numbers.size(), size_t(partsengine::FlatViewContext::kMaxNestedLayers) + 1);
   EXPECT_GT(numbers.size(), 32u);
   world.m_player->Restart();
   world.Step(34);

@@ -66,6 +66,12 @@ void CFlatEmitterView::Clear() {
   m_data = nullptr;
 }
 
+void CFlatEmitterView::Restart() {
+  HideAll();
+  m_history.clear();
+  m_lastFrame = -1;
+}
+
 void CFlatEmitterView::SetData(CFlatData* data, CFlatEmitterData* emitter) {
   if (!data || !emitter) return;
   Clear();
@@ -351,29 +357,26 @@ float Distance(const CFlatEmitterData& e, float frameDuration, float t, float q)
 
 }  // namespace
 
-void CFlatEmitterView::DrawParticle(const Particle& p, bool show, int32_t clipper, int32_t& slot) {
-  const CFlatEmitterData& e = *m_emitter;
-  const float ppm = m_data->m_pixelsPerMetre, mpp = m_data->m_metresPerPixel;
-  const float k = float(p.age) / p.life;
-  auto centred = [this](float range) { return (Draw01() - 0.5f) * range; };
-
-  // 1. scale
+// Three values between birth and death, each end with a centred random offset (six draws; the
+// death offsets repeat the birth ones when the flag says so).
+void CFlatEmitterView::DrawLerps(const FlatRandomPair* const pairs[3], bool reuse, float k,
+                                 float out[3]) {
   float d[6];
-  const FlatRandomPair* scales[3] = {&e.m_scale, &e.m_scaleX, &e.m_scaleY};
   for (int n = 0; n < 3; ++n) {
-    d[2 * n] = centred(scales[n]->m_birthRange);
-    d[2 * n + 1] = centred(scales[n]->m_deathRange);
-    if (e.m_scaleReusesBirthOffset) d[2 * n + 1] = d[2 * n];
+    d[2 * n] = (Draw01() - 0.5f) * pairs[n]->m_birthRange;
+    d[2 * n + 1] = (Draw01() - 0.5f) * pairs[n]->m_deathRange;
+    if (reuse) d[2 * n + 1] = d[2 * n];
   }
-  float s[3];
   for (int n = 0; n < 3; ++n)
-    s[n] = Lerp(scales[n]->m_birth + d[2 * n], scales[n]->m_death + d[2 * n + 1], k);
+    out[n] = Lerp(pairs[n]->m_birth + d[2 * n], pairs[n]->m_death + d[2 * n + 1], k);
+}
 
-  // 2. emission offset
+math::Vector3 CFlatEmitterView::DrawOffset() {
+  const CFlatEmitterData& e = *m_emitter;
   math::Vector3 offset;
   if (e.m_shape == 3) {
-    offset.x = centred(e.m_shapeA);
-    offset.y = centred(e.m_shapeB);
+    offset.x = (Draw01() - 0.5f) * e.m_shapeA;
+    offset.y = (Draw01() - 0.5f) * e.m_shapeB;
   } else if (e.m_shape == 1 || e.m_shape == 2) {
     offset.x = Draw01() - 0.5f;
     offset.y = Draw01() - 0.5f;
@@ -382,137 +385,151 @@ void CFlatEmitterView::DrawParticle(const Particle& p, bool show, int32_t clippe
     const float radius = Draw01() * (e.m_shapeA - e.m_shapeB) + e.m_shapeB;
     offset.x *= radius, offset.y *= radius, offset.z *= radius;
   } else {
-    Draw01();
+    Draw01();  // drawn, without effect
   }
+  return offset;
+}
 
-  // 3. rotation
-  const FlatRandomPair* turns[3] = {&e.m_rotateX, &e.m_rotateY, &e.m_rotateZ};
-  for (int n = 0; n < 3; ++n) {
-    d[2 * n] = centred(turns[n]->m_birthRange);
-    d[2 * n + 1] = centred(turns[n]->m_deathRange);
-    if (e.m_rotationReusesBirthOffset) d[2 * n + 1] = d[2 * n];
-  }
-  float angle[3];
-  for (int n = 0; n < 3; ++n)
-    angle[n] = Lerp(turns[n]->m_birth + d[2 * n], turns[n]->m_death + d[2 * n + 1], k);
-
-  // 4. direction and 5. cone spread
+math::Vector3 CFlatEmitterView::DrawDirection(const math::Vector3& offset,
+                                              const math::Vector3& motion) {
+  const CFlatEmitterData& e = *m_emitter;
   math::Vector3 direction;
   const math::Vector3 axis{e.m_directionX, e.m_directionY, e.m_directionZ};
   switch (e.m_directionMode) {
     case 0:
       direction.x = Draw01() - 0.5f, direction.y = Draw01() - 0.5f, direction.z = Draw01() - 0.5f;
-      break;
+      return Normalised(direction);
     case 1:
       direction = axis;
       break;
     case 2:
-      direction = p.motion;
+      direction = motion;
       break;
     case 3:
-      direction = {-p.motion.x, -p.motion.y, -p.motion.z};
+      direction = {-motion.x, -motion.y, -motion.z};
       break;
-    case 4: {
+    case 4: {  // perpendicular to the axis, turned about it
       const math::Vector3 b{axis.x + 10, axis.y + 10, axis.z + 10};
-      const math::Vector3 perpendicular{axis.y * b.z - axis.z * b.y, axis.z * b.x - axis.x * b.z,
-                                        axis.x * b.y - axis.y * b.x};
+      const math::Vector3 across{axis.y * b.z - axis.z * b.y, axis.z * b.x - axis.x * b.z,
+                                 axis.x * b.y - axis.y * b.x};
       math::Quaternion q;
       math::QuaternionRotationAxis(q, axis, math::DegreesToRadians(float(m_random.Next() % 360)));
       math::Matrix4 turn;
       math::MatrixFromQuaternion(q, turn);
-      math::Vector3TransformCoord(direction, perpendicular, turn);
+      math::Vector3TransformCoord(direction, across, turn);
       break;
     }
     case 5:
-      direction = offset;
-      break;
+      return Normalised(offset);
     default:
       break;
   }
-  if (e.m_directionMode != 0 && e.m_directionMode != 5) {
-    direction = Normalised(direction);
-    const float half = Draw01() * e.m_coneAngle * 3.1415927f * 0.0055555557f * 0.5f;
-    if (half > 0) {
-      const float limit = std::cos(half);
-      for (int32_t n = 0; n < kConeTries; ++n) {
-        math::Vector3 r;
-        r.x = Draw01() - Draw01(), r.y = Draw01() - Draw01(), r.z = Draw01() - Draw01();
-        r = Normalised(r);
-        if (direction.x * r.x + direction.y * r.y + direction.z * r.z >= limit) {
-          direction = r;
-          break;
-        }
+  // The cone: the first random unit vector within the drawn half-angle.
+  direction = Normalised(direction);
+  const float half = Draw01() * e.m_coneAngle * 3.1415927f * 0.0055555557f * 0.5f;
+  if (half > 0) {
+    const float limit = std::cos(half);
+    for (int32_t n = 0; n < kConeTries; ++n) {
+      math::Vector3 r;
+      r.x = Draw01() - Draw01(), r.y = Draw01() - Draw01(), r.z = Draw01() - Draw01();
+      r = Normalised(r);
+      if (direction.x * r.x + direction.y * r.y + direction.z * r.z >= limit) {
+        direction = r;
+        break;
       }
     }
   }
-  direction = Normalised(direction);
+  return Normalised(direction);
+}
 
-  // 6. turn along the direction
+// The target of modes 1 and 2: the target point, or in mode 2 a drawn opaque pixel of the target
+// picture (metres), when one of 100 draws finds one.
+FlatPoint CFlatEmitterView::DrawTarget() {
+  const CFlatEmitterData& e = *m_emitter;
+  FlatPoint target{e.m_targetX, e.m_targetY, e.m_targetZ};
+  if (e.m_targetMode != 2) return target;
+  CFlatProxyData* proxy = m_context->m_proxy;
+  ISurface* surface = proxy && proxy->HasCGPair(e.m_targetPicture)
+                          ? proxy->FindCGSurface(e.m_targetPicture)
+                          : m_data->FindImage(e.m_targetPicture);
+  const int32_t w = surface ? surface->GetWidth() : 0, h = surface ? surface->GetHeight() : 0;
+  for (int32_t n = 0; n < kTargetTries && w > 0 && h > 0; ++n) {
+    // U can round up to 1.0, which would name the pixel just past the edge.
+    const int32_t x = std::min(TruncateToInt(Draw01() * float(w)), w - 1);
+    const int32_t y = std::min(TruncateToInt(Draw01() * float(h)), h - 1);
+    const uint8_t* pixel = surface->GetPixelAddress(x, y);
+    if (pixel && pixel[3] != 0) {
+      target.x = float(x) * m_data->m_metresPerPixel + e.m_targetX;
+      target.y = float(y) * m_data->m_metresPerPixel + e.m_targetY;
+      break;
+    }
+  }
+  return target;
+}
+
+// The displacement in metres: along the direction, or along a Bezier path to the target.
+math::Vector3 CFlatEmitterView::DrawShift(const Particle& p, const math::Vector3& offset,
+                                          const math::Vector3& direction, float q) {
+  const CFlatEmitterData& e = *m_emitter;
+  const float duration = m_data->m_frameDuration;
+  const float ppm = m_data->m_pixelsPerMetre, mpp = m_data->m_metresPerPixel;
+  if (e.m_targetMode != 1 && e.m_targetMode != 2) {
+    const float distance = Distance(e, duration, float(p.age), q);
+    return {direction.x * distance, direction.y * distance, direction.z * distance};
+  }
+  const float reach = Distance(e, duration, p.life, q);
+  FlatPoint target = DrawTarget();
+  const float a = e.m_acceleration * q;
+  const float tt = float(p.age) * duration, tl = p.life * duration;
+  float u = float(p.age) / p.life;
+  if (a > 0)
+    u = (tt / tl) * (tt / tl);
+  else if (a < 0)
+    u = 1 - ((tl - tt) / tl) * ((tl - tt) / tl);
+  if (e.m_inheritPosition == 1) target.x += p.basePoint.x, target.y += p.basePoint.y;
+  const FlatPoint from{p.basePoint.x + offset.x * ppm, p.basePoint.y + offset.y * ppm,
+                       offset.z * ppm};
+  const FlatPoint control{from.x + direction.x * reach * ppm, from.y + direction.y * reach * ppm,
+                          from.z + direction.z * reach * ppm};
+  const FlatPoint point = BezierPointAtLength(from, control, target, TruncateToInt(u * 1024));
+  return {(point.x - from.x) * mpp, (point.y - from.y) * mpp, (point.z - from.z) * mpp};
+}
+
+// One particle from the frame's generator, its draws in a fixed order: scales, offset,
+// rotations, direction, speed factor, then the target pixel.
+void CFlatEmitterView::DrawParticle(const Particle& p, bool show, int32_t clipper, int32_t& slot) {
+  const CFlatEmitterData& e = *m_emitter;
+  const float k = float(p.age) / p.life;
+  const FlatRandomPair* const scales[3] = {&e.m_scale, &e.m_scaleX, &e.m_scaleY};
+  float s[3];
+  DrawLerps(scales, e.m_scaleReusesBirthOffset, k, s);
+  const math::Vector3 offset = DrawOffset();
+  const FlatRandomPair* const turns[3] = {&e.m_rotateX, &e.m_rotateY, &e.m_rotateZ};
+  float angle[3];
+  DrawLerps(turns, e.m_rotationReusesBirthOffset, k, angle);
+  const math::Vector3 direction = DrawDirection(offset, p.motion);
   float turnZ = angle[2];
   if (!IsZero(direction) && e.m_turnAlongDirection)
     turnZ = std::atan2(direction.y, direction.x) * 180.0f * 0.31830987f + 90.0f + angle[2];
-
-  // 7. speed factor and 8. displacement
   const float q = 1 - (Draw01() - 0.5f) * e.m_speedRange * 0.01f;
-  const float duration = m_data->m_frameDuration;
-  math::Vector3 shift;
-  if (e.m_targetMode == 1 || e.m_targetMode == 2) {
-    const float reach = Distance(e, duration, p.life, q);
-    FlatPoint target{e.m_targetX, e.m_targetY, e.m_targetZ};
-    if (e.m_targetMode == 2) {
-      ISurface* surface = m_context->m_proxy && m_context->m_proxy->HasCGPair(e.m_targetPicture)
-                              ? m_context->m_proxy->FindCGSurface(e.m_targetPicture)
-                              : m_data->FindImage(e.m_targetPicture);
-      const int32_t w = surface ? surface->GetWidth() : 0, h = surface ? surface->GetHeight() : 0;
-      for (int32_t n = 0; n < kTargetTries && w > 0 && h > 0; ++n) {
-        // U can round up to 1.0, which would name the pixel just past the edge.
-        const int32_t x = std::min(TruncateToInt(Draw01() * float(w)), w - 1);
-        const int32_t y = std::min(TruncateToInt(Draw01() * float(h)), h - 1);
-        const uint8_t* pixel = surface->GetPixelAddress(x, y);
-        if (pixel && pixel[3] != 0) {
-          target.x = float(x) * mpp + e.m_targetX;
-          target.y = float(y) * mpp + e.m_targetY;
-          break;
-        }
-      }
-    }
-    const float a = e.m_acceleration * q;
-    const float tt = float(p.age) * duration, tl = p.life * duration;
-    float u = float(p.age) / p.life;
-    if (a > 0)
-      u = (tt / tl) * (tt / tl);
-    else if (a < 0)
-      u = 1 - ((tl - tt) / tl) * ((tl - tt) / tl);
-    if (e.m_inheritPosition == 1) target.x += p.basePoint.x, target.y += p.basePoint.y;
-    const FlatPoint from{p.basePoint.x + offset.x * ppm, p.basePoint.y + offset.y * ppm,
-                         offset.z * ppm};
-    const FlatPoint control{from.x + direction.x * reach * ppm, from.y + direction.y * reach * ppm,
-                            from.z + direction.z * reach * ppm};
-    const FlatPoint point = BezierPointAtLength(from, control, target, TruncateToInt(u * 1024));
-    shift = {(point.x - from.x) * mpp, (point.y - from.y) * mpp, (point.z - from.z) * mpp};
-  } else {
-    const float distance = Distance(e, duration, float(p.age), q);
-    shift = {direction.x * distance, direction.y * distance, direction.z * distance};
-  }
+  const math::Vector3 shift = DrawShift(p, offset, direction, q);
 
-  // 9. the slot's view and 10. its key
   if (size_t(slot) >= m_particles.size()) {
     auto* view =
         new CFlatSpriteView(m_context->m_engine, m_context->m_projection, m_context->m_proxy);
     view->SetImage(m_data.get(), m_picture, m_interval, m_mode);
     m_particles.push_back(view);
   }
-  FlatGraphicState particleKey;
-  particleKey.m_x = (offset.x + shift.x) * ppm;
-  particleKey.m_y = (offset.y + shift.y) * ppm;
-  particleKey.m_scaleX = s[1] * s[0], particleKey.m_scaleY = s[2] * s[0];
-  particleKey.m_rotateX = angle[0], particleKey.m_rotateY = angle[1];
-  particleKey.m_rotateZ = turnZ;
-  particleKey.m_pivotX = m_pivotX, particleKey.m_pivotY = m_pivotY;
-  particleKey.m_drawFilter = e.m_drawFilter;
-  particleKey.m_alpha = p.alpha;
+  const float ppm = m_data->m_pixelsPerMetre;
+  FlatGraphicState key;
+  key.m_x = (offset.x + shift.x) * ppm, key.m_y = (offset.y + shift.y) * ppm;
+  key.m_scaleX = s[1] * s[0], key.m_scaleY = s[2] * s[0];
+  key.m_rotateX = angle[0], key.m_rotateY = angle[1], key.m_rotateZ = turnZ;
+  key.m_pivotX = m_pivotX, key.m_pivotY = m_pivotY;
+  key.m_drawFilter = e.m_drawFilter;
+  key.m_alpha = p.alpha;
   CFlatKeyDataGraphicMatrix state = *p.base;
-  ApplyGraphicKey(state, particleKey);
+  ApplyGraphicKey(state, key);
   m_particles[size_t(slot)]->Show(p.age, show, clipper, state);
   ++slot;
 }

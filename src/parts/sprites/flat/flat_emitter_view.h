@@ -10,6 +10,8 @@
 
 #include "parts/sprites/flat/flat_data.h"
 #include "parts/sprites/flat/flat_layer_view.h"
+#include "parts/sprites/flat/flat_path.h"
+#include "platform/matrix.h"
 #include "platform/random.h"
 
 namespace partsengine {
@@ -26,6 +28,8 @@ class CFlatEmitterView : public IFlatGraphicLayer {
 
   void SetData(CFlatData* data, CFlatEmitterData* emitter);
   void Clear();
+  // A fresh start over the same data: no history, nothing shown; the particle views are kept.
+  void Restart();
   // Called by the owning graphic layer at each of its updates; draw tells whether it is given a
   // matrix (a drawn step).
   void Update(int32_t frame, bool show, int32_t clipper, bool advance, bool draw,
@@ -62,6 +66,12 @@ class CFlatEmitterView : public IFlatGraphicLayer {
   void Draw(int32_t frame, bool show, int32_t clipper);
   void DrawFrame(int32_t i, int32_t frame, bool show, int32_t clipper, int32_t& slot);
   void DrawParticle(const Particle& particle, bool show, int32_t clipper, int32_t& slot);
+  void DrawLerps(const FlatRandomPair* const pairs[3], bool reuse, float k, float out[3]);
+  math::Vector3 DrawOffset();
+  math::Vector3 DrawDirection(const math::Vector3& offset, const math::Vector3& motion);
+  FlatPoint DrawTarget();
+  math::Vector3 DrawShift(const Particle& particle, const math::Vector3& offset,
+                          const math::Vector3& direction, float q);
   float Draw01();
 
   FlatViewContext* m_context;

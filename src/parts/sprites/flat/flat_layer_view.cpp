@@ -180,6 +180,17 @@ void CFlatLayerView::SetCurrentFrame(int32_t frame) {
   m_current = std::clamp(frame, 0, root ? std::max(root->m_endFrame, 0) : 0);
 }
 
+void CFlatLayerView::Rewind() {
+  m_first = true, m_current = 0, m_ended = false, m_jumpFrame = -1;
+  for (CFlatLayerScriptView* view : m_scriptViews) view->Rewind();
+  for (CFlatLayerSoundView* view : m_soundViews) view->Rewind();
+  for (CFlatLayerGraphicView* view : m_graphicViews) view->Rewind();
+}
+
+void CFlatLayerView::HideAll() {
+  for (CFlatLayerGraphicView* view : m_graphicViews) view->HideAll();
+}
+
 void CFlatLayerView::AssignZ(int32_t& counter) {
   for (auto view = m_graphicViews.rbegin(); view != m_graphicViews.rend(); ++view)
     (*view)->AssignZ(counter);
@@ -223,6 +234,7 @@ void CFlatLayerGraphicView::Clear() {
   ReleaseNested();
   ReleaseEmitter();
   m_isImage = m_isTimeLine = m_isEmitter = false;
+  m_away = false;
   m_layer = nullptr;
   m_data = nullptr;
 }
@@ -231,7 +243,8 @@ void CFlatLayerGraphicView::ReleaseNested() {
   if (!m_nested) return;
   m_nested->Release();
   m_nested = nullptr;
-  --m_context->m_nestedViews;
+  m_context->m_nestedLayers -= m_nestedLayers;
+  m_nestedLayers = 0;
 }
 
 void CFlatLayerGraphicView::ReleaseEmitter() {
@@ -241,10 +254,11 @@ void CFlatLayerGraphicView::ReleaseEmitter() {
 
 CFlatLayerView* CFlatLayerGraphicView::MakeNested() {
   CFlatTimeLineData* timeLine = m_data->FindTimeLine(m_layer->m_libraryName);
-  if (!timeLine || m_depth + 1 > CFlatTimeLineData::kMaxNesting ||
-      m_context->m_nestedViews >= FlatViewContext::kMaxNestedViews)
-    return nullptr;
-  ++m_context->m_nestedViews;
+  if (!timeLine || m_depth + 1 > CFlatTimeLineData::kMaxNesting) return nullptr;
+  const auto layers = int64_t(timeLine->m_layers.size());
+  if (m_context->m_nestedLayers + layers > FlatViewContext::kMaxNestedLayers) return nullptr;
+  m_context->m_nestedLayers += layers;
+  m_nestedLayers = layers;
   m_nested = new CFlatLayerView(m_context, m_depth + 1);
   m_nested->SetData(m_data.get(), timeLine);
   return m_nested;
@@ -297,11 +311,17 @@ void CFlatLayerGraphicView::Update(int32_t frame, bool advance, bool show, int32
   m_current = frame;
   const CFlatKeyDataGraphic* key = GetKeyData(frame);
   if (!key) {
-    // A timeline or emitter that shows again starts afresh.
-    if (m_image) m_image->HideAll();
-    ReleaseNested();
-    ReleaseEmitter();
+    // A timeline or emitter that shows again starts afresh. Its views are kept, hidden, and
+    // rewound when the layer shows again: a file whose layers come and go every frame then costs
+    // no allocations.
+    if (!m_away) HideAll();
+    m_away = true;
     return;
+  }
+  if (m_away) {
+    m_away = false;
+    if (m_nested) m_nested->Rewind();
+    if (m_emitter) m_emitter->Restart();
   }
   CFlatKeyDataGraphicMatrix state;
   if (matrix) {
@@ -327,6 +347,19 @@ void CFlatLayerGraphicView::Update(int32_t frame, bool advance, bool show, int32
     }
     if (m_emitter) m_emitter->Update(frame, show, clipper, advance, matrix != nullptr, this);
   }
+}
+
+void CFlatLayerGraphicView::HideAll() {
+  if (m_image) m_image->HideAll();
+  if (m_nested) m_nested->HideAll();
+  if (m_emitter) m_emitter->HideAll();
+}
+
+void CFlatLayerGraphicView::Rewind() {
+  m_current = -1;
+  m_away = false;
+  if (m_nested) m_nested->Rewind();
+  if (m_emitter) m_emitter->Restart();
 }
 
 void CFlatLayerGraphicView::AssignZ(int32_t& counter) {

@@ -37,18 +37,18 @@ class IFlatGraphicLayer : public CFlatObject {
 // flips combine, and the key's own flip, pivot and placement come before the parent's matrix.
 void ApplyGraphicKey(CFlatKeyDataGraphicMatrix& state, const FlatGraphicState& key);
 
-// What every view of one playing FLAT shares: the services, and the count of nested timeline
-// views alive in the tree, which bounds the tree a file can make (see kMaxNestedViews).
+// What every view of one playing FLAT shares: the services, and the count of layers of nested
+// timelines alive in the tree, which bounds the tree a file can make (see kMaxNestedLayers).
 struct FlatViewContext {
-  // Files can nest timelines in each other (or in themselves) with fan-out; past these bounds a
-  // timeline layer stays empty instead of making views without end.
-  static constexpr int32_t kMaxNestedViews = 4096;
+  // Files can nest timelines in each other (or in themselves) with fan-out; a nested timeline
+  // whose layers would pass this bound stays empty instead of making views without end.
+  static constexpr int64_t kMaxNestedLayers = 1024;
 
   IPartsSpriteEngine* m_engine = nullptr;
   const CProjection* m_projection = nullptr;
   CSoundManager* m_soundManager = nullptr;
   CFlatProxyData* m_proxy = nullptr;
-  int32_t m_nestedViews = 0;
+  int64_t m_nestedLayers = 0;
 };
 
 class CFlatLayerGraphicView;
@@ -78,6 +78,9 @@ class CFlatLayerView : public CFlatObject {
                const CFlatKeyDataGraphicMatrix* matrix);
   // Clamped to the root timeline's frames; the next advance stays on it.
   void SetCurrentFrame(int32_t frame);
+  // Back to the state of a fresh binding, through the whole tree, without making views anew.
+  void Rewind();
+  void HideAll();
   void AssignZ(int32_t& counter);
   bool HitTest(int32_t x, int32_t y, bool pixelTest) const;
   void CollectSurfaceNumbers(std::vector<int32_t>& list) const;
@@ -129,6 +132,8 @@ class CFlatLayerGraphicView : public IFlatGraphicLayer {
   void Clear();
   void Update(int32_t frame, bool advance, bool show, int32_t clipper, bool playSounds,
               IFlatGraphicLayer* owner, const CFlatKeyDataGraphicMatrix* matrix);
+  void Rewind();
+  void HideAll();
   void AssignZ(int32_t& counter);
   bool HitTest(int32_t x, int32_t y, bool pixelTest) const;
   void CollectSurfaceNumbers(std::vector<int32_t>& list) const;
@@ -161,6 +166,8 @@ class CFlatLayerGraphicView : public IFlatGraphicLayer {
   CFlatSpriteView* m_image = nullptr;
   CFlatLayerView* m_nested = nullptr;
   CFlatEmitterView* m_emitter = nullptr;
+  int64_t m_nestedLayers = 0;  // the nested timeline's layers, counted in the context
+  bool m_away = false;         // the layer had no key at its last update
   bool m_isImage = false, m_isTimeLine = false, m_isEmitter = false;
   int32_t m_current = -1;
   IFlatGraphicLayer* m_owner = nullptr;
@@ -172,6 +179,7 @@ class CFlatLayerScriptView : public CFlatObject {
   void SetData(CFlatData* data, CFlatLayerData* layer);
   // The key at the frame when it was not the last one run; null otherwise.
   const CFlatKeyDataScript* Take(int32_t frame);
+  void Rewind() { m_lastKey = nullptr; }
 
  private:
   RefPtr<CFlatData> m_data;
@@ -186,6 +194,7 @@ class CFlatLayerSoundView : public CFlatObject {
 
   void SetData(CFlatData* data, CFlatLayerData* layer);
   void Play(int32_t frame, bool show);
+  void Rewind() { m_lastKey = nullptr; }
   // Takes the replacement registered for the name when this layer plays that name.
   void ApplySoundProxy(const std::string& name);
   CSound* GetSound() const { return m_sound; }
