@@ -60,6 +60,7 @@ void CFlatEmitterView::Clear() {
   m_countsFor[0] = m_countsFor[1] = -1;
   m_lastFrame = -1;
   for (CFlatSpriteView* view : m_particles) view->Release();
+  m_context->m_particleViews -= int32_t(m_particles.size());
   m_particles.clear();
   m_history.clear();
   m_emitter = nullptr;
@@ -228,6 +229,10 @@ bool CFlatEmitterView::RecordHistory() {
 
 /* ===== update and particles ===== */
 
+bool CFlatEmitterView::Room() const {
+  return m_context->m_particlesDrawn < FlatViewContext::kMaxParticles;
+}
+
 float CFlatEmitterView::Draw01() { return float(double(m_random.Next()) * 2.3283064370807974e-10); }
 
 void CFlatEmitterView::Update(int32_t frame, bool show, int32_t clipper, bool advance, bool draw,
@@ -274,7 +279,7 @@ void CFlatEmitterView::Draw(int32_t frame, bool show, int32_t clipper) {
   int32_t slot = 0;
   const int64_t first = std::max<int64_t>(start, int64_t(frame) - e.m_lifetime + 1);
   const int64_t last = std::min<int64_t>(frame, lastEmission);
-  for (int64_t i = first; i <= last && slot < kMaxParticles; ++i)
+  for (int64_t i = first; i <= last && slot < kMaxParticles && Room(); ++i)
     DrawFrame(int32_t(i), frame, show, clipper, slot);
 }
 
@@ -331,7 +336,8 @@ void CFlatEmitterView::DrawFrame(int32_t i, int32_t frame, bool show, int32_t cl
   } else if (e.m_inheritPosition == 2) {
     p.basePoint = {key->m_x, key->m_y, 0};
   }
-  for (int32_t c = 0; c < count && slot < kMaxParticles; ++c) DrawParticle(p, show, clipper, slot);
+  for (int32_t c = 0; c < count && slot < kMaxParticles && Room(); ++c)
+    DrawParticle(p, show, clipper, slot);
 }
 
 namespace {
@@ -515,6 +521,11 @@ void CFlatEmitterView::DrawParticle(const Particle& p, bool show, int32_t clippe
   const math::Vector3 shift = DrawShift(p, offset, direction, q);
 
   if (size_t(slot) >= m_particles.size()) {
+    if (m_context->m_particleViews >= FlatViewContext::kMaxParticles) {
+      m_context->m_particlesDrawn = FlatViewContext::kMaxParticles;  // no room: the step ends
+      return;
+    }
+    ++m_context->m_particleViews;
     auto* view =
         new CFlatSpriteView(m_context->m_engine, m_context->m_projection, m_context->m_proxy);
     view->SetImage(m_data.get(), m_picture, m_interval, m_mode);
@@ -532,6 +543,7 @@ void CFlatEmitterView::DrawParticle(const Particle& p, bool show, int32_t clippe
   ApplyGraphicKey(state, key);
   m_particles[size_t(slot)]->Show(p.age, show, clipper, state);
   ++slot;
+  ++m_context->m_particlesDrawn;
 }
 
 }  // namespace partsengine

@@ -73,6 +73,8 @@ class CFlatEmitterView : public IFlatGraphicLayer {
   math::Vector3 DrawShift(const Particle& particle, const math::Vector3& offset,
                           const math::Vector3& direction, float q);
   float Draw01();
+  // Whether the tree may draw another particle in this step.
+  bool Room() const;
 
   FlatViewContext* m_context;
   RefPtr<CFlatData> m_data;

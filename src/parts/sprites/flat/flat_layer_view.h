@@ -43,12 +43,17 @@ struct FlatViewContext {
   // Files can nest timelines in each other (or in themselves) with fan-out; a nested timeline
   // whose layers would pass this bound stays empty instead of making views without end.
   static constexpr int64_t kMaxNestedLayers = 1024;
+  // Emitters can sit in many layers and nested timelines: particles drawn in one step and
+  // particle views alive are bounded over the whole tree as well as per emitter.
+  static constexpr int32_t kMaxParticles = 16384;
 
   IPartsSpriteEngine* m_engine = nullptr;
   const CProjection* m_projection = nullptr;
   CSoundManager* m_soundManager = nullptr;
   CFlatProxyData* m_proxy = nullptr;
   int64_t m_nestedLayers = 0;
+  int32_t m_particleViews = 0;
+  int32_t m_particlesDrawn = 0;  // in the current step
 };
 
 class CFlatLayerGraphicView;

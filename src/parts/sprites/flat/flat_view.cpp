@@ -99,6 +99,7 @@ CFlatKeyDataGraphicMatrix CFlatView::MakeMatrix() {
  * frames but the last run without drawing (scripts and sounds do run), the last one draws. */
 void CFlatView::Update() {
   if (!m_root || !m_data) return;
+  m_context.m_particlesDrawn = 0;
   const float duration = 1000.0f / float(m_data->m_framesPerSecond);
   const int32_t target = TruncateToInt(float(m_time) / duration);
   const CFlatKeyDataGraphicMatrix matrix = MakeMatrix();
@@ -151,6 +152,7 @@ bool CFlatView::SetCurrentFrame(int32_t frame) {
 
 void CFlatView::Replay() {
   if (!m_root) return;
+  m_context.m_particlesDrawn = 0;
   const int32_t end = GetEndFrame();
   int32_t steps = 0;
   for (int64_t i = m_lastFrame; i < int64_t(end) - 1 && steps < kMaxUndrawnSteps; ++i, ++steps) {
@@ -177,6 +179,7 @@ void CFlatView::Restart() {
 
 bool CFlatView::HitTest(int32_t x, int32_t y, bool pixelTest) {
   if (!m_root) return false;
+  m_context.m_particlesDrawn = 0;
   const CFlatKeyDataGraphicMatrix matrix = MakeMatrix();
   m_root->Refresh(m_show, m_clipper, this, &matrix);
   return m_root->HitTest(x, y, pixelTest);
