@@ -275,12 +275,13 @@ void CFlatEmitterView::Draw(int32_t frame, bool show, int32_t clipper) {
     m_data->GetImageSize(e.m_picture, w, h);
   m_pivotX = PivotX(e.m_originMode, w), m_pivotY = PivotY(e.m_originMode, h);
 
-  HideAll();
   int32_t slot = 0;
   const int64_t first = std::max<int64_t>(start, int64_t(frame) - e.m_lifetime + 1);
   const int64_t last = std::min<int64_t>(frame, lastEmission);
   for (int64_t i = first; i <= last && slot < kMaxParticles && Room(); ++i)
     DrawFrame(int32_t(i), frame, show, clipper, slot);
+  // Views beyond the drawn ones show nothing this frame (the drawn ones set their own flags).
+  for (size_t j = size_t(slot); j < m_particles.size(); ++j) m_particles[j]->HideAll();
 }
 
 void CFlatEmitterView::DrawFrame(int32_t i, int32_t frame, bool show, int32_t clipper,

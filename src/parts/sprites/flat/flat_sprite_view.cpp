@@ -108,8 +108,10 @@ void CFlatSpriteView::HideAll() {
 void CFlatSpriteView::Show(int32_t frame, bool show, int32_t clipper,
                            const CFlatKeyDataGraphicMatrix& state) {
   if (!m_data || m_images.empty()) return;
-  HideAll();
-  if (CLLSprite* image = GetFrameImage(frame)) Draw(*image, show, clipper, state);
+  CLLSprite* shown = GetFrameImage(frame);
+  for (CLLSprite* image : m_images)  // the drawn one sets its own flag
+    if (image != shown) image->SetShow(false);
+  if (shown) Draw(*shown, show, clipper, state);
   m_lastFrame = frame;
 }
 
