@@ -63,6 +63,8 @@ void CFlatEmitterView::Clear() {
   m_context->m_particleViews -= int32_t(m_particles.size());
   m_particles.clear();
   m_history.clear();
+  m_current.clear();
+  m_spare.clear();
   m_emitter = nullptr;
   m_data = nullptr;
 }
@@ -70,6 +72,7 @@ void CFlatEmitterView::Clear() {
 void CFlatEmitterView::Restart() {
   HideAll();
   m_history.clear();
+  m_current.clear();
   m_lastFrame = -1;
 }
 
@@ -189,13 +192,6 @@ void CopyInherited(FlatGraphicState& to, const FlatGraphicState& from, const CFl
 
 }  // namespace
 
-// Older entries take the current values of the properties that follow (flag 1).
-void CFlatEmitterView::InheritCurrent(const KeyChain& current) {
-  for (KeyChain& entry : m_history)
-    for (size_t i = 0; i < entry.size() && i < current.size(); ++i)
-      CopyInherited(*entry[i], *current[i], *m_emitter, 1, false);
-}
-
 bool CFlatEmitterView::RecordHistory() {
   KeyChain chain;
   AppendChain(chain);
@@ -210,19 +206,26 @@ bool CFlatEmitterView::RecordHistory() {
   // Entries older than the owner's keys are never read, so a lifetime longer than the keys does
   // not grow the history without end.
   const size_t limit = size_t(std::max(1, std::min(m_emitter->m_lifetime, GetKeyCount())));
-  while (m_history.size() >= limit) m_history.erase(m_history.begin());
+  while (m_history.size() >= limit) {
+    m_spare = std::move(m_history.front());
+    m_history.pop_front();
+  }
   if (mode == 2) {
     m_history.push_back(std::move(chain));
     return true;
   }
-  KeyChain copies;
-  copies.reserve(chain.size());
-  for (const auto& key : chain) {
-    auto copy = RefPtr<CFlatKeyDataGraphic>::Adopt(new CFlatKeyDataGraphic());
-    CopyInherited(*copy, *key, *m_emitter, 0, true);
-    copies.push_back(std::move(copy));
+  // Mode 0: copies of what the particles keep; the properties that follow are taken from the
+  // current chain when an entry is drawn, which is what rewriting every older entry at each
+  // record would give. The keys of the dropped entry are reused.
+  KeyChain copies = std::move(m_spare);
+  m_spare.clear();
+  copies.resize(chain.size());
+  for (size_t i = 0; i < chain.size(); ++i) {
+    if (!copies[i] || copies[i]->GetRefCount() != 1)
+      copies[i] = RefPtr<CFlatKeyDataGraphic>::Adopt(new CFlatKeyDataGraphic());
+    CopyInherited(*copies[i], *chain[i], *m_emitter, 0, true);
   }
-  InheritCurrent(chain);
+  m_current = std::move(chain);
   m_history.push_back(std::move(copies));
   return true;
 }
@@ -326,8 +329,13 @@ void CFlatEmitterView::DrawFrame(int32_t i, int32_t frame, bool show, int32_t cl
   if (!m_history.empty()) {
     const int64_t at = std::max<int64_t>(0, int64_t(m_history.size()) - (int64_t(p.age) + 1));
     const KeyChain& chain = m_history[size_t(at)];
-    for (auto level = chain.rbegin(); level != chain.rend(); ++level)
-      ApplyGraphicKey(base, **level);
+    const bool follow = m_emitter->m_historyMode != 1 && m_emitter->m_historyMode != 2;
+    for (size_t level = chain.size(); level-- > 0;) {
+      FlatGraphicState key = *chain[level];
+      if (follow && level < m_current.size())
+        CopyInherited(key, *m_current[level], *m_emitter, 1, false);
+      ApplyGraphicKey(base, key);
+    }
   }
   p.base = &base;
 

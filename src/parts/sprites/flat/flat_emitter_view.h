@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,6 @@ class CFlatEmitterView : public IFlatGraphicLayer {
 
   bool RecordHistory();
   void AppendChain(KeyChain& chain) const;
-  void InheritCurrent(const KeyChain& current);
   void Draw(int32_t frame, bool show, int32_t clipper);
   void DrawFrame(int32_t i, int32_t frame, bool show, int32_t clipper, int32_t& slot);
   void DrawParticle(const Particle& particle, bool show, int32_t clipper, int32_t& slot);
@@ -84,7 +84,9 @@ class CFlatEmitterView : public IFlatGraphicLayer {
   std::vector<int32_t> m_counts;
   int32_t m_countsFor[2] = {-1, -1};  // total and frames the counts were made for
   IFlatGraphicLayer* m_owner = nullptr;
-  std::vector<KeyChain> m_history;  // oldest first; each owner's key first, the player's last
+  std::deque<KeyChain> m_history;  // oldest first; each owner's key first, the player's last
+  KeyChain m_current;              // mode 0: the chain at the last record
+  KeyChain m_spare;                // mode 0: the keys of the last dropped entry
   math::CMRand m_random;
   // The particle picture of this update.
   std::string m_picture;
