@@ -58,8 +58,11 @@ class CFlatSpriteView : public CFlatObject {
  private:
   ISurface* Resolve(const std::string& name) const;
   void LoadImage(const std::string& name);
-  void SetSurface(CLLSprite& sprite, ISurface* surface);
-  void Draw(CLLSprite& sprite, bool show, int32_t clipper, const CFlatKeyDataGraphicMatrix& state);
+  // The surface's mipmap flag.
+  bool SetSurface(CLLSprite& sprite, ISurface* surface);
+  int32_t GetFrameIndex(int32_t frame) const;
+  void Draw(CLLSprite& sprite, bool mipmap, bool show, int32_t clipper,
+            const CFlatKeyDataGraphicMatrix& state);
 
   IPartsSpriteEngine* m_engine;
   const CProjection* m_projection;
@@ -67,6 +70,7 @@ class CFlatSpriteView : public CFlatObject {
   CFlatData* m_data = nullptr;  // one reference
   std::vector<CLLSprite*> m_images;
   std::vector<std::string> m_names;
+  std::vector<uint8_t> m_mipmaps;  // each picture's flag, kept from its load
   int32_t m_interval = 1;
   int32_t m_lastFrame = 0;
   int32_t m_mode = kSingle;
