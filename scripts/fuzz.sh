@@ -7,6 +7,7 @@
 #   scripts/fuzz.sh SECONDS [target...]   targets: zpk ex_binary ex_text program start_ini stores
 #                                         qnt bmp png tga slk wav ogg parts parts_tree parts_state
 #                                         parts_calls parts_construction parts_markup flat resume
+#                                         qnt bmp png tga slk wav ogg parts parts_tree parts_state flat flat_play resume
 #                                         group_file ivex movie_picture dcf font_pack vm_run litp
 #                                         adv_log adv_scenes adv_source vqr prp pol debug_a
 #                                         back_cg condition
@@ -31,7 +32,7 @@ area_of() {
     wav | ogg) echo sound ;;
     parts) echo parts ;;
     ivex | movie_picture) echo movie ;;
-    parts | parts_tree | parts_state | flat | parts_calls | parts_markup | parts_construction) echo parts ;;
+    parts | parts_tree | parts_state | flat | parts_calls | parts_markup | parts_construction | flat_play) echo parts ;;
     litp | vqr | prp | pol | back_cg) echo engine3d ;;
     adv_log | adv_scenes | adv_source) echo adv ;;
     condition) echo tools ;;
@@ -41,6 +42,7 @@ area_of() {
 
 all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree parts_state
   parts_calls parts_construction parts_markup flat resume
+all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree parts_state flat flat_play resume
   group_file ivex movie_picture dcf font_pack vm_run litp adv_log adv_scenes adv_source vqr prp pol
   debug_a back_cg condition)
 targets=("$@")

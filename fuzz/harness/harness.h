@@ -103,6 +103,11 @@ int RunAdvSource(const uint8_t* data, size_t size);
 int RunFlat(const uint8_t* data, size_t size);
 // First byte 0: the rest is the file; 1: the harness packs the body of each "MTLC" chunk.
 std::vector<uint8_t> FlatInput(bool packedByHarness, const std::vector<uint8_t>& file);
+// The file a FlatInput stands for.
+std::vector<uint8_t> FlatFileOf(const std::vector<uint8_t>& input);
+// A FlatInput played for 120 frames (seeks, a restart, replacements, hit tests) on the
+// sprite-engine stand-in.
+int RunFlatPlay(const uint8_t* data, size_t size);
 // A VQR archive file, opened, then every key of its index looked up and read.
 int RunVqr(const uint8_t* data, size_t size);
 // A property text: split into tokens to the end, then parsed into defines.

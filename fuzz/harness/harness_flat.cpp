@@ -79,10 +79,15 @@ std::vector<uint8_t> FlatInput(bool packedByHarness, const std::vector<uint8_t>&
   return input;
 }
 
+std::vector<uint8_t> FlatFileOf(const std::vector<uint8_t>& input) {
+  if (input.empty()) return {};
+  return (input[0] & 1) ? PackTimeLines(input.data() + 1, input.size() - 1)
+                        : std::vector<uint8_t>(input.begin() + 1, input.end());
+}
+
 int RunFlat(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  std::vector<uint8_t> file = (data[0] & 1) ? PackTimeLines(data + 1, size - 1)
-                                            : std::vector<uint8_t>(data + 1, data + size);
+  std::vector<uint8_t> file = FlatFileOf(std::vector<uint8_t>(data, data + size));
   omrtest::FakePartsHost host;
   host.m_decoder = CGDecoder();
   auto* flat = new partsengine::CFlatData();

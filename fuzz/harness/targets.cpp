@@ -24,6 +24,7 @@ std::vector<Target> Targets() {
           {"parts_construction", RunPartsConstruction},
           {"parts_markup", RunPartsMarkup},
           {"flat", RunFlat},
+          {"flat_play", RunFlatPlay},
           {"resume", RunResume},
           {"group_file", RunGroupFile},
           {"ivex", RunIvex},

@@ -1,7 +1,9 @@
 // Seeds of the flat target, from the FLAT writer: both header forms at every version that
 // changes a record, timelines with graphic, sound, script and other layers, every library entry
 // kind, the marker chunk, an unknown chunk and a library longer than its entries; each version
-// from 4 also as an unpacked timeline for the harness to pack.
+// from 4 also as an unpacked timeline for the harness to pack. Seeds of the flat_play target: files
+// made to play (emitters of each history and target mode, jumps, a stop, a label, a timeline that
+// shows itself) and the layered files above.
 #include <string>
 #include <vector>
 
@@ -43,7 +45,54 @@ std::vector<FlatEntry> Library(int32_t version) {
           {"other", 3, {1, 2, 3}}};
 }
 
+// A file made to play: an image layer moving 10 px a frame, a sound layer, jump, stop and label
+// keys, an emitter layer (history mode, target mode) and a timeline that shows itself.
+FlatFile PlayFile(int32_t historyMode, int32_t targetMode) {
+  FlatFile file;
+  FlatLayer image("g", "pic.bmp");
+  image.keys.resize(20);
+  for (int32_t f = 0; f < 20; ++f) image.keys[size_t(f)].x = float(10 * f);
+  FlatLayer emitter("e", "em", 3, 2);
+  emitter.keys.resize(12);
+  for (int32_t f = 0; f < 12; ++f) emitter.keys[size_t(f)].y = float(3 * f);
+  FlatLayer self("n", "self", 3, 0);
+  self.keys.resize(4);
+  FlatLayer sound("s", "se", 4, 0);
+  sound.soundFrames = {1, 2, 7};
+  FlatLayer script("c", "", 5, 0);
+  script.scriptKeys = {{5, {{3, 0, "label"}}}, {12, {{1, 3}}}, {15, {{2}}}};
+  file.root = std::vector<FlatLayer>{image, emitter, self, sound, script};
+  FlatEmitter particles("pic.bmp");
+  particles.particleCount = 30, particles.lifetime = 4, particles.historyMode = historyMode;
+  particles.targetMode = targetMode, particles.targetPicture = "pic.bmp";
+  particles.shape = 1, particles.shapeA = 1, particles.speed = 2, particles.fadeIn = 2;
+  particles.directionMode = historyMode + 1;
+  FlatLayer again("a", "self", 3, 0);
+  again.keys.resize(3);
+  file.library = {{"pic.bmp", kFlatImage, FlatImageData(FlatPicture(3, 2), 1, 10)},
+                  {"se", kFlatSound, {'R', 'I', 'F', 'F'}},
+                  {"em", kFlatEmitter, FlatEmitterRecord(particles, 10)},
+                  {"self", kFlatTimeLine, FlatStoredTimeLine({again}, 10)}};
+  return file;
+}
+
 }  // namespace
+
+bool WriteFlatPlaySeeds(const std::filesystem::path& root) {
+  SeedFolder seeds(root, "flat_play");
+  for (int32_t history : {0, 1, 2})
+    for (int32_t target : {0, 1, 2})
+      seeds.Add("play-h" + std::to_string(history) + "t" + std::to_string(target),
+                FlatInput(false, PlayFile(history, target).Build()));
+  for (bool secondForm : {false, true}) {
+    FlatFile file;
+    file.secondForm = secondForm;
+    file.root = Layers();
+    file.library = Library(10);
+    seeds.Add(secondForm ? "layers-b" : "layers-a", FlatInput(false, file.Build()));
+  }
+  return !seeds.Failed();
+}
 
 bool WriteFlatSeeds(const std::filesystem::path& root) {
   SeedFolder seeds(root, "flat");

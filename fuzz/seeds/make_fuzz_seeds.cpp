@@ -419,6 +419,7 @@ int main(int argc, char** argv) {
   ok = WritePartsConstructionSeeds(root) && ok;
   ok = WritePartsMarkupSeeds(root) && ok;
   ok = WriteFlatSeeds(root) && ok;
+  ok = WriteFlatPlaySeeds(root) && ok;
   ok = WriteVmRunSeeds(root) && ok;
   ok = WriteEngine3DSeeds(root) && ok;
   ok = WriteAdvSeeds(root) && ok;

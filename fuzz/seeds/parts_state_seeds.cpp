@@ -1,7 +1,7 @@
 // Seeds of the parts_state target: a fresh scene, a scene with pushed controllers, parts in a
 // tree, key frames, messages and an alpha clipper, and the same with a running scene motion, a
-// pushed motion state and activity names, and text sprites; each as the script array and
-// unpacked.
+// pushed motion state and activity names, text sprites, and FLAT sprites with replacements;
+// each as the script array and unpacked.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -13,6 +13,7 @@
 #include "parts/core/ll_parts.h"
 #include "parts/core/state_packing.h"
 #include "parts/sprites/cg_sprite.h"
+#include "parts/sprites/flat/flat_sprite.h"
 #include "parts/sprites/text_sprite.h"
 #include "seeds/seed_folder.h"
 #include "support/parts/int_array.h"
@@ -107,6 +108,38 @@ bool WriteTextSpriteSeeds(SeedFolder& seeds) {
   return true;
 }
 
+/* FLAT sprites without a FLAT (the harness has no FLAT files), with picture and sound
+ * replacements and a speed; the FLAT name is patched in afterwards, for a load that fails after
+ * the pairs were read. */
+bool WriteFlatSpriteSeeds(SeedFolder& seeds) {
+  PartsSprites sprites;
+  partsengine::CGUIEngine engine;
+  auto& list = engine.GetMainScene().GetStack().GetList();
+  for (int32_t state : {1, 2}) {
+    partsengine::CFlatSprite* flat = list.Get(30)->GetLLParts()->GetFlatSprite(state);
+    if (!flat) return seeds.Fail("flat: no FLAT sprite"), false;
+    flat->SetCGReplacement("pic.bmp", "cg");
+    flat->SetCGReplacement("dir/pic2.bmp", "v3");
+    flat->SetSoundReplacement("se", "bell");
+    flat->SetSpeed(state == 1 ? 0.5f : -2.0f);
+    flat->SetSurfaceArea(1, 2, 3, 4);
+  }
+  engine.Frame(16, false, false);
+  AddBoth(seeds, "flat-sprites", engine);
+  omrtest::IntArray array;
+  std::vector<uint8_t> image;
+  if (!engine.SaveState(&array) || !partsengine::UnpackFileImage(&array, image))
+    return seeds.Fail("flat-sprites: the state does not save"), false;
+  // The first FLAT record's empty name (the NUL after the kind 20) becomes "x".
+  const uint8_t kind[4] = {20, 0, 0, 0};
+  auto at = std::search(image.begin(), image.end(), kind, kind + 4);
+  if (at != image.end() && image.end() - at > 4) {
+    image.insert(at + 4, 'x');
+    seeds.Add("flat-named-image", PartsStateInput(true, image));
+  }
+  return true;
+}
+
 }  // namespace
 
 bool WritePartsStateSeeds(const std::filesystem::path& root) {
@@ -146,7 +179,8 @@ bool WritePartsStateSeeds(const std::filesystem::path& root) {
   scene.GetActivities().Create("menu");
   scene.GetActivities().Create("sub");
   AddBoth(seeds, "motion-stack", engine);
-  return WriteCGSpriteSeeds(seeds) && WriteTextSpriteSeeds(seeds) && !seeds.Failed();
+  return WriteCGSpriteSeeds(seeds) && WriteTextSpriteSeeds(seeds) && WriteFlatSpriteSeeds(seeds) &&
+         !seeds.Failed();
 }
 
 }  // namespace omrfuzz

@@ -55,6 +55,7 @@ bool WritePartsConstructionSeeds(const std::filesystem::path& root);
 bool WritePartsMarkupSeeds(const std::filesystem::path& root);
 // flat
 bool WriteFlatSeeds(const std::filesystem::path& root);
+bool WriteFlatPlaySeeds(const std::filesystem::path& root);
 // vm_run
 bool WriteVmRunSeeds(const std::filesystem::path& root);
 // litp

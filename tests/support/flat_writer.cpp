@@ -151,20 +151,22 @@ FlatBytes FlatEmitterRecord(const FlatEmitter& e, int32_t v) {
   FlatPutPadded(out, e.picture);
   if (v >= 1) FlatPutInt(out, e.originMode);
   FlatPutInt(out, e.shape);
-  floats(2);  // shape sizes
+  FlatPutFloat(out, e.shapeA);
+  FlatPutFloat(out, e.shapeB);
   FlatPutInt(out, e.particleCount);
   FlatPutInt(out, e.lifetime);
   FlatPutFloat(out, e.scaleBirth);
   floats(v >= 1 ? 11 : 5);  // the other scale values
   if (v >= 6) ints(1);      // death scales reuse the birth offset
-  ints(1);                  // direction mode
-  floats(4);                // direction vector, cone angle
-  ints(1);                  // history mode
+  FlatPutInt(out, e.directionMode);
+  floats(4);  // direction vector, cone angle
+  FlatPutInt(out, e.historyMode);
   if (v >= 3) FlatPutInt(out, e.inheritPosition);
   if (v >= 10) FlatPutInt(out, e.inheritPivot);
   if (v >= 2) ints(8);  // the other inheritances
-  floats(4);            // speed, acceleration, extra travel, its exponent
-  if (v >= 2) floats(1);
+  FlatPutFloat(out, e.speed);
+  floats(3);  // acceleration, extra travel, its exponent
+  if (v >= 2) FlatPutFloat(out, e.speedRange);
   ints(1);  // gravity
   FlatPutFloat(out, e.mass);
   FlatPutFloat(out, e.resistance);
@@ -177,7 +179,9 @@ FlatBytes FlatEmitterRecord(const FlatEmitter& e, int32_t v) {
   ints(1);  // draw filter
   FlatPutInt(out, e.seed);
   FlatPutInt(out, e.targetMode);
-  floats(3);  // target point
+  FlatPutFloat(out, e.targetX);
+  FlatPutFloat(out, e.targetY);
+  floats(1);  // target z
   FlatPutPadded(out, e.targetPicture);
   return out;
 }

@@ -103,6 +103,10 @@ struct FlatEmitter {
   float mass = 0, resistance = 0;
   int32_t fadeIn = 0, fadeOut = 0, seed = 7, targetMode = 0;
   std::string targetPicture;
+  float shapeA = 0, shapeB = 0;
+  int32_t directionMode = 0, historyMode = 0;
+  float speed = 0, speedRange = 0;
+  float targetX = 0, targetY = 0;
 };
 FlatBytes FlatEmitterRecord(const FlatEmitter& emitter, int32_t version);
 

@@ -6,6 +6,7 @@
 #include "parts/core/state_packing.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/construction_sprite.h"
+#include "parts/sprites/flat/flat_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
 #include "parts/sprites/text_sprite.h"
@@ -16,13 +17,16 @@ namespace {
 
 // CG and text sprites draw through the bound sprite engine (without one they show nothing but
 // keep their record, so saved states read the same either way); construction sprites build
-// through the engine's one executor; hit areas draw nothing; the other kinds come with their own
-// code.
+// through the engine's one executor; FLAT sprites take the factory's FLAT engine and sound
+// manager; hit areas draw nothing; the other kinds come with their own code.
 CSprite* MakeSprite(int32_t type, CLLPartsFactory* factory) {
   if (type == CLLParts::kHitAreaSprite) return new CRectangleDetectionSprite;
   if (type == CLLParts::kTextSprite) return new CTextSprite(GetPartsSpriteEngine());
   if (type == CLLParts::kConstructionSprite)
     return new CConstructionSprite(GetPartsSpriteEngine(), factory->m_surfaceMaker);
+  if (type == CLLParts::kFlatSprite)
+    return new CFlatSprite(GetPartsSpriteEngine(), factory ? factory->m_flatEngine : nullptr,
+                           factory ? factory->m_soundManager : nullptr);
   return type == CLLParts::kCGSprite ? new CCGSprite(GetPartsSpriteEngine()) : nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "parts/gui/gui_views.h"
 #include "parts/sprites/construction_sprite.h"
 #include "parts/sprites/engine_objects.h"
+#include "parts/sprites/flat/flat_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
@@ -115,6 +116,10 @@ CConstructionSprite* CLLParts::GetConstructionSprite(int32_t state) {
 
 CTextSprite* CLLParts::GetTextSprite(int32_t state) {
   return dynamic_cast<CTextSprite*>(GetSpriteOfType(kTextSprite, state));
+}
+
+CFlatSprite* CLLParts::GetFlatSprite(int32_t state) {
+  return dynamic_cast<CFlatSprite*>(GetSpriteOfType(kFlatSprite, state));
 }
 
 int32_t CLLParts::GetShownState(int32_t state) const {

@@ -19,6 +19,7 @@ namespace partsengine {
 class CConstructionSprite;
 class CConstructionSurfaceMaker;
 class CFlatEngine;
+class CFlatSprite;
 class CGUIComponent;
 class CGUIComponentList;
 class CGUIView;
@@ -79,6 +80,7 @@ class CLLParts {
   static constexpr int32_t kVGaugeSprite = 15;
   static constexpr int32_t kNumeralSprite = 16;
   static constexpr int32_t kConstructionSprite = 18;
+  static constexpr int32_t kFlatSprite = 20;
 
   // Every state starts as a CG sprite; state 1, clip flag and changed flag set.
   explicit CLLParts(CLLPartsFactory* factory);
@@ -104,6 +106,8 @@ class CLLParts {
   // The slot as a text sprite (13), replaced by one first when it holds another kind; null when
   // none can be made.
   CTextSprite* GetTextSprite(int32_t state);
+  // The slot as a FLAT sprite (20), replaced by one first when it holds another kind.
+  CFlatSprite* GetFlatSprite(int32_t state);
 
   /* ===== shown state and flags ===== */
   // With the clip flag: the state when its sprite has a surface, else 2 for a state 3 whose

@@ -152,6 +152,17 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
   // A copy of the step at the index; a default step for an index outside the list.
   bool GetConstructionProcess(int32_t index, CConstructionProcess& out, int32_t state);
 
+  /* ===== FLAT look of a state (the slot becomes a FLAT sprite first) ===== */
+  std::string GetFlatName(int32_t state);
+  // The next update starts over with layer views made afresh; true.
+  bool RestartFlat(int32_t state);
+  // False without a loaded FLAT; else the root timeline's end frame is sought.
+  bool SetFlatToEndFrame(int32_t state);
+  void SetFlatCGReplacement(const std::string& flatName, const std::string& cgName, int32_t state);
+  void RemoveFlatCGReplacement(const std::string& flatName, int32_t state);
+  std::string GetFlatSoundReplacement(const std::string& flatName, int32_t state);
+  std::string GetFlatInfoText(int32_t state);
+
  private:
   ~CGUIPartsView() override;
   void UpdateAlphaClipper();

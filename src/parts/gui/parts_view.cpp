@@ -6,6 +6,8 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_component_list.h"
 #include "parts/gui/gui_views.h"
+#include "parts/sprites/flat/flat_sprite.h"
+#include "parts/sprites/flat/flat_view.h"
 #include "parts/sprites/sprite.h"
 
 namespace partsengine {
@@ -157,6 +159,46 @@ bool CGUIPartsView::WriteBinary(fileimage::CFileImageMaker& out) {
 
 bool CGUIPartsView::WriteText(const std::string& prefix, std::string& text, void* /*pass*/) {
   return m_parts.WriteText(prefix, text);
+}
+
+/* ===== FLAT look ===== */
+
+std::string CGUIPartsView::GetFlatName(int32_t state) {
+  CFlatSprite* sprite = m_parts.GetFlatSprite(state);
+  return sprite ? sprite->GetFlatName() : std::string();
+}
+
+bool CGUIPartsView::RestartFlat(int32_t state) {
+  if (CFlatSprite* sprite = m_parts.GetFlatSprite(state)) sprite->GetPlayer().Restart();
+  return true;
+}
+
+bool CGUIPartsView::SetFlatToEndFrame(int32_t state) {
+  CFlatSprite* sprite = m_parts.GetFlatSprite(state);
+  CFlatView* player = sprite ? &sprite->GetPlayer() : nullptr;
+  if (!player || !player->GetRootView() || !player->GetData()) return false;
+  player->GetRootView()->SetCurrentFrame(player->GetEndFrame());
+  return true;
+}
+
+void CGUIPartsView::SetFlatCGReplacement(const std::string& flatName, const std::string& cgName,
+                                         int32_t state) {
+  if (CFlatSprite* sprite = m_parts.GetFlatSprite(state))
+    sprite->SetCGReplacement(flatName, cgName);
+}
+
+void CGUIPartsView::RemoveFlatCGReplacement(const std::string& flatName, int32_t state) {
+  if (CFlatSprite* sprite = m_parts.GetFlatSprite(state)) sprite->RemoveCGReplacement(flatName);
+}
+
+std::string CGUIPartsView::GetFlatSoundReplacement(const std::string& flatName, int32_t state) {
+  CFlatSprite* sprite = m_parts.GetFlatSprite(state);
+  return sprite ? sprite->GetSoundProxyName(flatName) : std::string();
+}
+
+std::string CGUIPartsView::GetFlatInfoText(int32_t state) {
+  CFlatSprite* sprite = m_parts.GetFlatSprite(state);
+  return sprite ? sprite->GetInfoText() : std::string();
 }
 
 }  // namespace partsengine

@@ -48,6 +48,10 @@ class CFlatProxyData {
   void RemoveSoundPair(const std::string& name);
   void ClearSoundPairs();
 
+  // Keyed by normalised FLAT name, in ascending order.
+  const std::map<std::string, CGPair>& GetCGPairs() const { return m_cgPairs; }
+  const std::map<std::string, SoundPair>& GetSoundPairs() const { return m_soundPairs; }
+
   float m_frameRate = 1.0f;
 
  private:

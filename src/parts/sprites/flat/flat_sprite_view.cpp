@@ -37,6 +37,7 @@ void CFlatSpriteView::Clear() {
   for (CLLSprite* image : m_images) delete image;
   m_images.clear();
   m_names.clear();
+  m_mipmaps.clear();
   if (m_data) m_data->Release();
   m_data = nullptr;
 }
@@ -46,15 +47,17 @@ ISurface* CFlatSpriteView::Resolve(const std::string& name) const {
   return m_data ? m_data->FindImage(name) : nullptr;
 }
 
-void CFlatSpriteView::SetSurface(CLLSprite& sprite, ISurface* surface) {
+bool CFlatSpriteView::SetSurface(CLLSprite& sprite, ISurface* surface) {
   sprite.SetSurface(surface);  // none releases the sprite
-  sprite.SetTextureFilter(1, m_data->IsMipmapped(surface));
+  const bool mipmap = m_data->IsMipmapped(surface);
+  sprite.SetTextureFilter(1, mipmap);
   sprite.SetShow(false);
+  return mipmap;
 }
 
 void CFlatSpriteView::LoadImage(const std::string& name) {
   auto* sprite = new CLLSprite(m_engine);
-  SetSurface(*sprite, Resolve(name));
+  m_mipmaps.push_back(SetSurface(*sprite, Resolve(name)));
   m_images.push_back(sprite);
   m_names.push_back(name);
 }
@@ -82,9 +85,9 @@ void CFlatSpriteView::SetImage(CFlatData* data, const std::string& name, int32_t
   }
 }
 
-CLLSprite* CFlatSpriteView::GetFrameImage(int32_t frame) const {
-  if (!m_data || m_images.empty()) return nullptr;
-  if (m_mode == kSingle || m_images.size() == 1) return m_images[0];
+int32_t CFlatSpriteView::GetFrameIndex(int32_t frame) const {
+  if (!m_data || m_images.empty()) return -1;
+  if (m_mode == kSingle || m_images.size() == 1) return 0;
   const int32_t cycle = frame / m_interval;
   const int32_t n = int32_t(m_images.size());
   int32_t index = 0;
@@ -98,7 +101,12 @@ CLLSprite* CFlatSpriteView::GetFrameImage(int32_t frame) const {
   } else {  // other modes: the cycle itself, held inside the list
     index = std::clamp(cycle, 0, n - 1);
   }
-  return m_images[size_t(index)];
+  return index;
+}
+
+CLLSprite* CFlatSpriteView::GetFrameImage(int32_t frame) const {
+  const int32_t index = GetFrameIndex(frame);
+  return index >= 0 ? m_images[size_t(index)] : nullptr;
 }
 
 void CFlatSpriteView::HideAll() {
@@ -108,12 +116,15 @@ void CFlatSpriteView::HideAll() {
 void CFlatSpriteView::Show(int32_t frame, bool show, int32_t clipper,
                            const CFlatKeyDataGraphicMatrix& state) {
   if (!m_data || m_images.empty()) return;
-  HideAll();
-  if (CLLSprite* image = GetFrameImage(frame)) Draw(*image, show, clipper, state);
+  const int32_t shown = GetFrameIndex(frame);
+  for (size_t i = 0; i < m_images.size(); ++i)  // the drawn one sets its own flag
+    if (int32_t(i) != shown) m_images[i]->SetShow(false);
+  if (shown >= 0)
+    Draw(*m_images[size_t(shown)], m_mipmaps[size_t(shown)] != 0, show, clipper, state);
   m_lastFrame = frame;
 }
 
-void CFlatSpriteView::Draw(CLLSprite& sprite, bool show, int32_t clipper,
+void CFlatSpriteView::Draw(CLLSprite& sprite, bool mipmap, bool show, int32_t clipper,
                            const CFlatKeyDataGraphicMatrix& state) {
   if (!sprite.HasSprite() || !state.m_projection) return;
   int32_t w = sprite.GetWidth(), h = sprite.GetHeight();
@@ -131,7 +142,7 @@ void CFlatSpriteView::Draw(CLLSprite& sprite, bool show, int32_t clipper,
   sprite.SetDrawFilter(state.m_drawFilter);
   sprite.SetShow(show);
   sprite.SetAlphaClipper(clipper);
-  sprite.SetTextureFilter(state.m_textureFilter, m_data->IsMipmapped(sprite.GetSurface()));
+  sprite.SetTextureFilter(state.m_textureFilter, mipmap);
 
   const COriginPosMode origin(state.m_originMode);
   const float left = float(origin.GetOffsetX(w)), top = float(origin.GetOffsetY(h));
@@ -146,6 +157,15 @@ void CFlatSpriteView::Draw(CLLSprite& sprite, bool show, int32_t clipper,
   sprite.SetQuad(0, 0, state.m_matrix, corners, texels, *state.m_projection);
 }
 
+void CFlatSpriteView::SetZ(int32_t z) {
+  for (CLLSprite* image : m_images) image->SetZ(z);
+}
+
+bool CFlatSpriteView::HitTest(int32_t x, int32_t y, bool pixelTest) const {
+  const CLLSprite* image = GetFrameImage(m_lastFrame);
+  return image && image->HitTest(x, y, pixelTest);
+}
+
 void CFlatSpriteView::CollectSurfaceNumbers(std::vector<int32_t>& list) const {
   for (const CLLSprite* image : m_images) list.push_back(image->GetNumber());
 }
@@ -153,7 +173,7 @@ void CFlatSpriteView::CollectSurfaceNumbers(std::vector<int32_t>& list) const {
 void CFlatSpriteView::ApplyCGProxy(const std::string& name) {
   if (!m_data) return;
   for (size_t i = 0; i < m_images.size(); ++i)
-    if (m_names[i] == name) SetSurface(*m_images[i], Resolve(name));
+    if (m_names[i] == name) m_mipmaps[i] = SetSurface(*m_images[i], Resolve(name));
 }
 
 }  // namespace partsengine

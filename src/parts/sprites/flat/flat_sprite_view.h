@@ -44,6 +44,10 @@ class CFlatSpriteView : public CFlatObject {
   void CollectSurfaceNumbers(std::vector<int32_t>& list) const;
   // Resolves the name again for every picture loaded under it.
   void ApplyCGProxy(const std::string& name);
+  // Every picture takes the z.
+  void SetZ(int32_t z);
+  // The picture of the last shown local frame.
+  bool HitTest(int32_t x, int32_t y, bool pixelTest) const;
 
   size_t GetImageCount() const { return m_images.size(); }
   int32_t GetLastFrame() const { return m_lastFrame; }
@@ -54,8 +58,11 @@ class CFlatSpriteView : public CFlatObject {
  private:
   ISurface* Resolve(const std::string& name) const;
   void LoadImage(const std::string& name);
-  void SetSurface(CLLSprite& sprite, ISurface* surface);
-  void Draw(CLLSprite& sprite, bool show, int32_t clipper, const CFlatKeyDataGraphicMatrix& state);
+  // The surface's mipmap flag.
+  bool SetSurface(CLLSprite& sprite, ISurface* surface);
+  int32_t GetFrameIndex(int32_t frame) const;
+  void Draw(CLLSprite& sprite, bool mipmap, bool show, int32_t clipper,
+            const CFlatKeyDataGraphicMatrix& state);
 
   IPartsSpriteEngine* m_engine;
   const CProjection* m_projection;
@@ -63,6 +70,7 @@ class CFlatSpriteView : public CFlatObject {
   CFlatData* m_data = nullptr;  // one reference
   std::vector<CLLSprite*> m_images;
   std::vector<std::string> m_names;
+  std::vector<uint8_t> m_mipmaps;  // each picture's flag, kept from its load
   int32_t m_interval = 1;
   int32_t m_lastFrame = 0;
   int32_t m_mode = kSingle;

@@ -1,0 +1,558 @@
+// The emitter's particles: emission counts, the history of the carrying layers' keys, and the
+// particles rebuilt at each drawn frame in a fixed order of random draws.
+#include "parts/sprites/flat/flat_emitter_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "iface/surface.h"
+#include "parts/core/geometry.h"
+#include "parts/sprites/flat/flat_path.h"
+#include "parts/sprites/flat/flat_proxy_data.h"
+#include "parts/sprites/flat/flat_sprite_view.h"
+#include "platform/matrix.h"
+
+namespace partsengine {
+
+namespace {
+
+constexpr float kGravity = 9.80665f;
+constexpr int32_t kTargetTries = 100;
+constexpr int32_t kConeTries = 1000;
+
+math::Vector3 Normalised(math::Vector3 v) {
+  math::Vector3NormalizeSelf(v);
+  return v;
+}
+
+bool IsZero(const math::Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+
+float Lerp(float a, float b, float k) { return a + (b - a) * k; }
+
+// Origin offsets of a picture as positive pivots (halves truncate).
+int32_t PivotX(int32_t mode, int32_t w) {
+  if (mode == 2 || mode == 5 || mode == 8) return w / 2;
+  return mode == 3 || mode == 6 || mode == 9 ? w : 0;
+}
+int32_t PivotY(int32_t mode, int32_t h) {
+  if (mode == 4 || mode == 5 || mode == 6) return h / 2;
+  return mode == 7 || mode == 8 || mode == 9 ? h : 0;
+}
+
+}  // namespace
+
+// Everything one particle's draws give, in the order they are drawn.
+struct CFlatEmitterView::Particle {
+  int32_t age = 0;
+  int32_t alpha = 255;
+  const CFlatKeyDataGraphicMatrix* base = nullptr;
+  math::Vector3 motion;
+  math::Vector3 basePoint;
+  float life = 1;
+};
+
+CFlatEmitterView::CFlatEmitterView(FlatViewContext* context) : m_context(context) {}
+
+CFlatEmitterView::~CFlatEmitterView() { Clear(); }
+
+void CFlatEmitterView::Clear() {
+  m_counts.clear();
+  m_countsFor[0] = m_countsFor[1] = -1;
+  m_lastFrame = -1;
+  for (CFlatSpriteView* view : m_particles) view->Release();
+  m_context->m_particleViews -= int32_t(m_particles.size());
+  m_particles.clear();
+  m_history.clear();
+  m_current.clear();
+  m_spare.clear();
+  m_emitter = nullptr;
+  m_data = nullptr;
+}
+
+void CFlatEmitterView::Restart() {
+  HideAll();
+  m_history.clear();
+  m_current.clear();
+  m_lastFrame = -1;
+}
+
+void CFlatEmitterView::SetData(CFlatData* data, CFlatEmitterData* emitter) {
+  if (!data || !emitter) return;
+  Clear();
+  m_data = RefPtr<CFlatData>::Share(data);
+  m_emitter = RefPtr<CFlatEmitterData>::Share(emitter);
+}
+
+CFlatKeyDataGraphic* CFlatEmitterView::GetKeyData(int32_t frame) {
+  return m_owner ? m_owner->GetKeyData(frame) : nullptr;
+}
+int32_t CFlatEmitterView::GetStartFrame() { return m_owner ? m_owner->GetStartFrame() : 0; }
+int32_t CFlatEmitterView::GetKeyCount() { return m_owner ? m_owner->GetKeyCount() : 0; }
+
+void CFlatEmitterView::CountEmissions(int32_t total, int32_t frames, std::vector<int32_t>& counts) {
+  counts.assign(size_t(std::max(frames, 0)), 0);
+  if (frames <= 0) return;
+  if (frames == 1) {
+    counts[0] = total;
+  } else if (total == 1) {
+    counts[0] = 1;
+  } else if (total < frames) {
+    const float r = float(total - 1) / float(frames - 1);
+    counts[0] = 1;
+    for (int32_t k = 1; k < frames; ++k)
+      counts[size_t(k)] = TruncateToInt(float(k) * r) - TruncateToInt(float(k - 1) * r);
+  } else if (total == frames) {
+    std::fill(counts.begin(), counts.end(), 1);
+  } else {
+    const float r = float(total) / float(frames);
+    for (int32_t k = 1; k <= frames; ++k)
+      counts[size_t(k - 1)] = TruncateToInt(float(k) * r) - TruncateToInt(float(k - 1) * r);
+  }
+}
+
+void CFlatEmitterView::HideAll() {
+  for (CFlatSpriteView* view : m_particles) view->HideAll();
+}
+
+void CFlatEmitterView::AssignZ(int32_t& counter) {
+  for (CFlatSpriteView* view : m_particles) view->SetZ(counter);
+  ++counter;
+}
+
+bool CFlatEmitterView::HitTest(int32_t x, int32_t y, bool pixelTest) const {
+  for (const CFlatSpriteView* view : m_particles)
+    if (view->HitTest(x, y, pixelTest)) return true;
+  return false;
+}
+
+void CFlatEmitterView::CollectSurfaceNumbers(std::vector<int32_t>& list) const {
+  for (const CFlatSpriteView* view : m_particles) view->CollectSurfaceNumbers(list);
+}
+
+bool CFlatEmitterView::HasSurface() const {
+  for (const CFlatSpriteView* view : m_particles)
+    if (view->GetImageCount() > 0) return true;
+  return false;
+}
+
+void CFlatEmitterView::ApplyCGProxy(const std::string& name) {
+  for (CFlatSpriteView* view : m_particles) view->ApplyCGProxy(name);
+}
+
+/* ===== history ===== */
+
+void CFlatEmitterView::AppendChain(KeyChain& chain) const {
+  chain.clear();
+  int32_t levels = 0;
+  for (IFlatGraphicLayer* layer = m_owner; layer; layer = layer->GetParentLayer()) {
+    // The chain is as deep as the layer tree, which the nesting bound keeps short.
+    if (++levels > CFlatTimeLineData::kMaxNesting + 2) break;
+    chain.push_back(
+        RefPtr<CFlatKeyDataGraphic>::Share(layer->GetKeyData(layer->GetCurrentFrame())));
+  }
+}
+
+namespace {
+
+// The properties of one key that a particle keeps from its emission time (flag 2) or follows
+// (flag 1); the others neutral. The texture filter flag is always copied.
+void CopyInherited(FlatGraphicState& to, const FlatGraphicState& from, const CFlatEmitterData& e,
+                   int32_t flag, bool neutralOthers) {
+  auto take = [&](int32_t inherit) { return flag == 0 ? inherit != 0 : inherit == flag; };
+  const FlatGraphicState neutral;
+  auto pick = [&](int32_t inherit, auto member) {
+    if (take(inherit))
+      to.*member = from.*member;
+    else if (neutralOthers)
+      to.*member = neutral.*member;
+  };
+  pick(e.m_inheritPosition, &FlatGraphicState::m_x);
+  pick(e.m_inheritPosition, &FlatGraphicState::m_y);
+  pick(e.m_inheritPivot, &FlatGraphicState::m_pivotX);
+  pick(e.m_inheritPivot, &FlatGraphicState::m_pivotY);
+  pick(e.m_inheritAlpha, &FlatGraphicState::m_alpha);
+  pick(e.m_inheritRotation, &FlatGraphicState::m_rotateX);
+  pick(e.m_inheritRotation, &FlatGraphicState::m_rotateY);
+  pick(e.m_inheritRotation, &FlatGraphicState::m_rotateZ);
+  pick(e.m_inheritScale, &FlatGraphicState::m_scaleX);
+  pick(e.m_inheritScale, &FlatGraphicState::m_scaleY);
+  pick(e.m_inheritAddColor, &FlatGraphicState::m_addR);
+  pick(e.m_inheritAddColor, &FlatGraphicState::m_addG);
+  pick(e.m_inheritAddColor, &FlatGraphicState::m_addB);
+  pick(e.m_inheritMultiplyColor, &FlatGraphicState::m_multiplyR);
+  pick(e.m_inheritMultiplyColor, &FlatGraphicState::m_multiplyG);
+  pick(e.m_inheritMultiplyColor, &FlatGraphicState::m_multiplyB);
+  pick(e.m_inheritDrawFilter, &FlatGraphicState::m_drawFilter);
+  pick(e.m_inheritFlipHorizontal, &FlatGraphicState::m_flipHorizontal);
+  pick(e.m_inheritFlipVertical, &FlatGraphicState::m_flipVertical);
+  to.m_textureFilter = from.m_textureFilter;
+  to.m_sourceX = to.m_sourceY = to.m_sourceWidth = to.m_sourceHeight = 0;
+  to.m_originMode = 1;
+}
+
+}  // namespace
+
+bool CFlatEmitterView::RecordHistory() {
+  KeyChain chain;
+  AppendChain(chain);
+  for (const auto& key : chain)
+    if (!key) return false;
+  const int32_t mode = m_emitter->m_historyMode;
+  if (mode == 1) {
+    m_history.clear();
+    m_history.push_back(std::move(chain));
+    return true;
+  }
+  // Entries older than the owner's keys are never read, so a lifetime longer than the keys does
+  // not grow the history without end.
+  const size_t limit = size_t(std::max(1, std::min(m_emitter->m_lifetime, GetKeyCount())));
+  while (m_history.size() >= limit) {
+    m_spare = std::move(m_history.front());
+    m_history.pop_front();
+  }
+  if (mode == 2) {
+    m_history.push_back(std::move(chain));
+    return true;
+  }
+  // Mode 0: copies of what the particles keep; the properties that follow are taken from the
+  // current chain when an entry is drawn, which is what rewriting every older entry at each
+  // record would give. The keys of the dropped entry are reused.
+  KeyChain copies = std::move(m_spare);
+  m_spare.clear();
+  copies.resize(chain.size());
+  for (size_t i = 0; i < chain.size(); ++i) {
+    if (!copies[i] || copies[i]->GetRefCount() != 1)
+      copies[i] = RefPtr<CFlatKeyDataGraphic>::Adopt(new CFlatKeyDataGraphic());
+    CopyInherited(*copies[i], *chain[i], *m_emitter, 0, true);
+  }
+  m_current = std::move(chain);
+  m_history.push_back(std::move(copies));
+  return true;
+}
+
+/* ===== update and particles ===== */
+
+bool CFlatEmitterView::Room() const {
+  return m_context->m_particlesDrawn < FlatViewContext::kMaxParticles;
+}
+
+float CFlatEmitterView::Draw01() { return float(double(m_random.Next()) * 2.3283064370807974e-10); }
+
+void CFlatEmitterView::Update(int32_t frame, bool show, int32_t clipper, bool advance, bool draw,
+                              IFlatGraphicLayer* owner) {
+  if (!m_data || !m_emitter || !owner) return;
+  if (!show || m_emitter->m_lifetime < 1) {  // a lifetime below 1 frame emits nothing
+    HideAll();
+    return;
+  }
+  if (frame < owner->GetStartFrame()) return;
+  m_owner = owner;
+  if (frame == m_lastFrame && !advance) return;
+  m_lastFrame = frame;
+  if (!RecordHistory() || !draw) return;
+  Draw(frame, show, clipper);
+}
+
+void CFlatEmitterView::Draw(int32_t frame, bool show, int32_t clipper) {
+  const CFlatEmitterData& e = *m_emitter;
+  const int32_t keys = m_owner->GetKeyCount(), start = m_owner->GetStartFrame();
+  const int64_t frames = int64_t(keys) + 1 - e.m_lifetime;
+  if (frames <= 0) return;
+  if (m_countsFor[0] != e.m_particleCount || m_countsFor[1] != frames) {
+    CountEmissions(e.m_particleCount, int32_t(frames), m_counts);
+    m_countsFor[0] = e.m_particleCount, m_countsFor[1] = int32_t(frames);
+  }
+  const int64_t lastEmission = int64_t(start) + keys - e.m_lifetime;
+
+  m_picture = e.m_picture, m_interval = 0, m_mode = CFlatSpriteView::kSingle;
+  if (m_data->HasStopMotion(e.m_picture)) {
+    const CFlatStopMotionData* motion = m_data->FindStopMotion(e.m_picture);
+    if (!motion) return;
+    m_picture = motion->m_firstName;
+    m_interval = motion->m_framesPerPicture, m_mode = motion->m_playMode;
+  }
+  int32_t w = 0, h = 0;
+  if (m_context->m_proxy && m_context->m_proxy->HasCGPair(e.m_picture))
+    m_context->m_proxy->GetCGSize(e.m_picture, w, h);
+  else
+    m_data->GetImageSize(e.m_picture, w, h);
+  m_pivotX = PivotX(e.m_originMode, w), m_pivotY = PivotY(e.m_originMode, h);
+
+  int32_t slot = 0;
+  const int64_t first = std::max<int64_t>(start, int64_t(frame) - e.m_lifetime + 1);
+  const int64_t last = std::min<int64_t>(frame, lastEmission);
+  for (int64_t i = first; i <= last && slot < kMaxParticles && Room(); ++i)
+    DrawFrame(int32_t(i), frame, show, clipper, slot);
+  // Views beyond the drawn ones show nothing this frame (the drawn ones set their own flags).
+  for (size_t j = size_t(slot); j < m_particles.size(); ++j) m_particles[j]->HideAll();
+}
+
+void CFlatEmitterView::DrawFrame(int32_t i, int32_t frame, bool show, int32_t clipper,
+                                 int32_t& slot) {
+  const CFlatEmitterData& e = *m_emitter;
+  const CFlatKeyDataGraphic* key = m_owner->GetKeyData(i);
+  if (!key) return;
+  const int32_t start = m_owner->GetStartFrame();
+  const int64_t index = int64_t(i) - start;
+  const int32_t count = index >= 0 && size_t(index) < m_counts.size() ? m_counts[size_t(index)] : 0;
+  if (count <= 0) return;  // nothing drawn from this frame's generator
+
+  Particle p;
+  p.age = frame - i;
+  p.life = float(e.m_lifetime);
+  if (const CFlatKeyDataGraphic* before = i > INT32_MIN ? m_owner->GetKeyData(i - 1) : nullptr)
+    p.motion = {key->m_x - before->m_x, key->m_y - before->m_y, 0};
+  else if (const CFlatKeyDataGraphic* after = i < INT32_MAX ? m_owner->GetKeyData(i + 1) : nullptr)
+    p.motion = {after->m_x - key->m_x, after->m_y - key->m_y, 0};
+  p.motion = Normalised(p.motion);
+  m_random.Seed(uint32_t(index + 1) * uint32_t(e.m_seed));
+
+  const float age = float(p.age);
+  if (age < float(e.m_fadeIn))
+    p.alpha = TruncateToInt(age * 255.0f / float(e.m_fadeIn));
+  else if (age > p.life - float(e.m_fadeOut))
+    p.alpha = TruncateToInt((p.life - age) * 255.0f / float(e.m_fadeOut));
+
+  float fall = 0;
+  if (e.m_gravity) {
+    const float t = age * m_data->m_frameDuration;
+    if (e.m_mass == 0 || e.m_resistance == 0)
+      fall = kGravity * t * t / 2;
+    else
+      fall = (t - (1 - std::exp(-(e.m_resistance / e.m_mass) * t)) * (e.m_mass / e.m_resistance)) *
+             (e.m_mass * kGravity / e.m_resistance);
+  }
+  CFlatKeyDataGraphicMatrix base(m_context->m_projection);
+  FlatGraphicState drop;
+  drop.m_y = fall * m_data->m_pixelsPerMetre;
+  ApplyGraphicKey(base, drop);
+  if (!m_history.empty()) {
+    const int64_t at = std::max<int64_t>(0, int64_t(m_history.size()) - (int64_t(p.age) + 1));
+    const KeyChain& chain = m_history[size_t(at)];
+    const bool follow = m_emitter->m_historyMode != 1 && m_emitter->m_historyMode != 2;
+    for (size_t level = chain.size(); level-- > 0;) {
+      FlatGraphicState key = *chain[level];
+      if (follow && level < m_current.size())
+        CopyInherited(key, *m_current[level], *m_emitter, 1, false);
+      ApplyGraphicKey(base, key);
+    }
+  }
+  p.base = &base;
+
+  if (e.m_inheritPosition == 1) {
+    if (const CFlatKeyDataGraphic* now = m_owner->GetKeyData(frame))
+      p.basePoint = {now->m_x, now->m_y, 0};
+  } else if (e.m_inheritPosition == 2) {
+    p.basePoint = {key->m_x, key->m_y, 0};
+  }
+  for (int32_t c = 0; c < count && slot < kMaxParticles && Room(); ++c)
+    DrawParticle(p, show, clipper, slot);
+}
+
+namespace {
+
+// Metres travelled along the path after t frames, for the particle's speed factor q.
+float Distance(const CFlatEmitterData& e, float frameDuration, float t, float q) {
+  const float v = e.m_speed * q, a = e.m_acceleration * q;
+  float time = t * frameDuration;
+  if (a < 0 && time > -v / a) time = -v / a;
+  float distance = a * time * time / 2 + v * time;
+  const float extra = e.m_extraTravel * q;
+  if (extra != 0) {
+    const float exponent = e.m_extraTravelExponent * q, c = t / float(e.m_lifetime);
+    if (exponent > 1)
+      distance += extra * std::pow(c, exponent);
+    else if (exponent < -1)
+      distance += extra * (1 - std::pow(1 - c, -exponent));
+    else
+      distance += extra * c;
+  }
+  return distance;
+}
+
+}  // namespace
+
+// Three values between birth and death, each end with a centred random offset (six draws; the
+// death offsets repeat the birth ones when the flag says so).
+void CFlatEmitterView::DrawLerps(const FlatRandomPair* const pairs[3], bool reuse, float k,
+                                 float out[3]) {
+  float d[6];
+  for (int n = 0; n < 3; ++n) {
+    d[2 * n] = (Draw01() - 0.5f) * pairs[n]->m_birthRange;
+    d[2 * n + 1] = (Draw01() - 0.5f) * pairs[n]->m_deathRange;
+    if (reuse) d[2 * n + 1] = d[2 * n];
+  }
+  for (int n = 0; n < 3; ++n)
+    out[n] = Lerp(pairs[n]->m_birth + d[2 * n], pairs[n]->m_death + d[2 * n + 1], k);
+}
+
+math::Vector3 CFlatEmitterView::DrawOffset() {
+  const CFlatEmitterData& e = *m_emitter;
+  math::Vector3 offset;
+  if (e.m_shape == 3) {
+    offset.x = (Draw01() - 0.5f) * e.m_shapeA;
+    offset.y = (Draw01() - 0.5f) * e.m_shapeB;
+  } else if (e.m_shape == 1 || e.m_shape == 2) {
+    offset.x = Draw01() - 0.5f;
+    offset.y = Draw01() - 0.5f;
+    if (e.m_shape == 1) offset.z = Draw01() - 0.5f;
+    offset = Normalised(offset);
+    const float radius = Draw01() * (e.m_shapeA - e.m_shapeB) + e.m_shapeB;
+    offset.x *= radius, offset.y *= radius, offset.z *= radius;
+  } else {
+    Draw01();  // drawn, without effect
+  }
+  return offset;
+}
+
+math::Vector3 CFlatEmitterView::DrawDirection(const math::Vector3& offset,
+                                              const math::Vector3& motion) {
+  const CFlatEmitterData& e = *m_emitter;
+  math::Vector3 direction;
+  const math::Vector3 axis{e.m_directionX, e.m_directionY, e.m_directionZ};
+  switch (e.m_directionMode) {
+    case 0:
+      direction.x = Draw01() - 0.5f, direction.y = Draw01() - 0.5f, direction.z = Draw01() - 0.5f;
+      return Normalised(direction);
+    case 1:
+      direction = axis;
+      break;
+    case 2:
+      direction = motion;
+      break;
+    case 3:
+      direction = {-motion.x, -motion.y, -motion.z};
+      break;
+    case 4: {  // perpendicular to the axis, turned about it
+      const math::Vector3 b{axis.x + 10, axis.y + 10, axis.z + 10};
+      const math::Vector3 across{axis.y * b.z - axis.z * b.y, axis.z * b.x - axis.x * b.z,
+                                 axis.x * b.y - axis.y * b.x};
+      math::Quaternion q;
+      math::QuaternionRotationAxis(q, axis, math::DegreesToRadians(float(m_random.Next() % 360)));
+      math::Matrix4 turn;
+      math::MatrixFromQuaternion(q, turn);
+      math::Vector3TransformCoord(direction, across, turn);
+      break;
+    }
+    case 5:
+      return Normalised(offset);
+    default:
+      break;
+  }
+  // The cone: the first random unit vector within the drawn half-angle.
+  direction = Normalised(direction);
+  const float half = Draw01() * e.m_coneAngle * 3.1415927f * 0.0055555557f * 0.5f;
+  if (half > 0) {
+    const float limit = std::cos(half);
+    for (int32_t n = 0; n < kConeTries; ++n) {
+      math::Vector3 r;
+      r.x = Draw01() - Draw01(), r.y = Draw01() - Draw01(), r.z = Draw01() - Draw01();
+      r = Normalised(r);
+      if (direction.x * r.x + direction.y * r.y + direction.z * r.z >= limit) {
+        direction = r;
+        break;
+      }
+    }
+  }
+  return Normalised(direction);
+}
+
+// The target of modes 1 and 2: the target point, or in mode 2 a drawn opaque pixel of the target
+// picture (metres), when one of 100 draws finds one.
+FlatPoint CFlatEmitterView::DrawTarget() {
+  const CFlatEmitterData& e = *m_emitter;
+  FlatPoint target{e.m_targetX, e.m_targetY, e.m_targetZ};
+  if (e.m_targetMode != 2) return target;
+  CFlatProxyData* proxy = m_context->m_proxy;
+  ISurface* surface = proxy && proxy->HasCGPair(e.m_targetPicture)
+                          ? proxy->FindCGSurface(e.m_targetPicture)
+                          : m_data->FindImage(e.m_targetPicture);
+  const int32_t w = surface ? surface->GetWidth() : 0, h = surface ? surface->GetHeight() : 0;
+  for (int32_t n = 0; n < kTargetTries && w > 0 && h > 0; ++n) {
+    // U can round up to 1.0, which would name the pixel just past the edge.
+    const int32_t x = std::min(TruncateToInt(Draw01() * float(w)), w - 1);
+    const int32_t y = std::min(TruncateToInt(Draw01() * float(h)), h - 1);
+    const uint8_t* pixel = surface->GetPixelAddress(x, y);
+    if (pixel && pixel[3] != 0) {
+      target.x = float(x) * m_data->m_metresPerPixel + e.m_targetX;
+      target.y = float(y) * m_data->m_metresPerPixel + e.m_targetY;
+      break;
+    }
+  }
+  return target;
+}
+
+// The displacement in metres: along the direction, or along a Bezier path to the target.
+math::Vector3 CFlatEmitterView::DrawShift(const Particle& p, const math::Vector3& offset,
+                                          const math::Vector3& direction, float q) {
+  const CFlatEmitterData& e = *m_emitter;
+  const float duration = m_data->m_frameDuration;
+  const float ppm = m_data->m_pixelsPerMetre, mpp = m_data->m_metresPerPixel;
+  if (e.m_targetMode != 1 && e.m_targetMode != 2) {
+    const float distance = Distance(e, duration, float(p.age), q);
+    return {direction.x * distance, direction.y * distance, direction.z * distance};
+  }
+  const float reach = Distance(e, duration, p.life, q);
+  FlatPoint target = DrawTarget();
+  const float a = e.m_acceleration * q;
+  const float tt = float(p.age) * duration, tl = p.life * duration;
+  float u = float(p.age) / p.life;
+  if (a > 0)
+    u = (tt / tl) * (tt / tl);
+  else if (a < 0)
+    u = 1 - ((tl - tt) / tl) * ((tl - tt) / tl);
+  if (e.m_inheritPosition == 1) target.x += p.basePoint.x, target.y += p.basePoint.y;
+  const FlatPoint from{p.basePoint.x + offset.x * ppm, p.basePoint.y + offset.y * ppm,
+                       offset.z * ppm};
+  const FlatPoint control{from.x + direction.x * reach * ppm, from.y + direction.y * reach * ppm,
+                          from.z + direction.z * reach * ppm};
+  const FlatPoint point = BezierPointAtLength(from, control, target, TruncateToInt(u * 1024));
+  return {(point.x - from.x) * mpp, (point.y - from.y) * mpp, (point.z - from.z) * mpp};
+}
+
+// One particle from the frame's generator, its draws in a fixed order: scales, offset,
+// rotations, direction, speed factor, then the target pixel.
+void CFlatEmitterView::DrawParticle(const Particle& p, bool show, int32_t clipper, int32_t& slot) {
+  const CFlatEmitterData& e = *m_emitter;
+  const float k = float(p.age) / p.life;
+  const FlatRandomPair* const scales[3] = {&e.m_scale, &e.m_scaleX, &e.m_scaleY};
+  float s[3];
+  DrawLerps(scales, e.m_scaleReusesBirthOffset, k, s);
+  const math::Vector3 offset = DrawOffset();
+  const FlatRandomPair* const turns[3] = {&e.m_rotateX, &e.m_rotateY, &e.m_rotateZ};
+  float angle[3];
+  DrawLerps(turns, e.m_rotationReusesBirthOffset, k, angle);
+  const math::Vector3 direction = DrawDirection(offset, p.motion);
+  float turnZ = angle[2];
+  if (!IsZero(direction) && e.m_turnAlongDirection)
+    turnZ = std::atan2(direction.y, direction.x) * 180.0f * 0.31830987f + 90.0f + angle[2];
+  const float q = 1 - (Draw01() - 0.5f) * e.m_speedRange * 0.01f;
+  const math::Vector3 shift = DrawShift(p, offset, direction, q);
+
+  if (size_t(slot) >= m_particles.size()) {
+    if (m_context->m_particleViews >= FlatViewContext::kMaxParticles) {
+      m_context->m_particlesDrawn = FlatViewContext::kMaxParticles;  // no room: the step ends
+      return;
+    }
+    ++m_context->m_particleViews;
+    auto* view =
+        new CFlatSpriteView(m_context->m_engine, m_context->m_projection, m_context->m_proxy);
+    view->SetImage(m_data.get(), m_picture, m_interval, m_mode);
+    m_particles.push_back(view);
+  }
+  const float ppm = m_data->m_pixelsPerMetre;
+  FlatGraphicState key;
+  key.m_x = (offset.x + shift.x) * ppm, key.m_y = (offset.y + shift.y) * ppm;
+  key.m_scaleX = s[1] * s[0], key.m_scaleY = s[2] * s[0];
+  key.m_rotateX = angle[0], key.m_rotateY = angle[1], key.m_rotateZ = turnZ;
+  key.m_pivotX = m_pivotX, key.m_pivotY = m_pivotY;
+  key.m_drawFilter = e.m_drawFilter;
+  key.m_alpha = p.alpha;
+  CFlatKeyDataGraphicMatrix state = *p.base;
+  ApplyGraphicKey(state, key);
+  m_particles[size_t(slot)]->Show(p.age, show, clipper, state);
+  ++slot;
+  ++m_context->m_particlesDrawn;
+}
+
+}  // namespace partsengine

@@ -1,0 +1,97 @@
+// CFlatEmitterView: the particles of one emitter layer. It records the transforms of the layer
+// chain that carries it, and at each drawn frame builds every living particle afresh from a
+// generator seeded by its emission frame, so a particle looks the same whenever its frame is
+// drawn, whatever was skipped before. Each particle is one FLAT image view, reused by slot.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "parts/sprites/flat/flat_data.h"
+#include "parts/sprites/flat/flat_layer_view.h"
+#include "parts/sprites/flat/flat_path.h"
+#include "platform/matrix.h"
+#include "platform/random.h"
+
+namespace partsengine {
+
+class CFlatSpriteView;
+
+class CFlatEmitterView : public IFlatGraphicLayer {
+ public:
+  // A file's particle count could ask for any number of views a frame; past this the frame's
+  // later particles are left out.
+  static constexpr int32_t kMaxParticles = 4096;
+
+  explicit CFlatEmitterView(FlatViewContext* context);
+
+  void SetData(CFlatData* data, CFlatEmitterData* emitter);
+  void Clear();
+  // A fresh start over the same data: no history, nothing shown; the particle views are kept.
+  void Restart();
+  // Called by the owning graphic layer at each of its updates; draw tells whether it is given a
+  // matrix (a drawn step).
+  void Update(int32_t frame, bool show, int32_t clipper, bool advance, bool draw,
+              IFlatGraphicLayer* owner);
+  void HideAll();
+  // All particles share one z.
+  void AssignZ(int32_t& counter);
+  bool HitTest(int32_t x, int32_t y, bool pixelTest) const;
+  void CollectSurfaceNumbers(std::vector<int32_t>& list) const;
+  bool HasSurface() const;
+  void ApplyCGProxy(const std::string& name);
+
+  CFlatKeyDataGraphic* GetKeyData(int32_t frame) override;
+  IFlatGraphicLayer* GetParentLayer() override { return m_owner; }
+  int32_t GetCurrentFrame() override { return m_lastFrame; }
+  int32_t GetStartFrame() override;
+  int32_t GetKeyCount() override;
+
+  // Particles emitted at each emission frame for a total over a number of frames.
+  static void CountEmissions(int32_t total, int32_t frames, std::vector<int32_t>& counts);
+  size_t GetParticleViewCount() const { return m_particles.size(); }
+  size_t GetHistorySize() const { return m_history.size(); }
+
+ protected:
+  ~CFlatEmitterView() override;
+
+ private:
+  using KeyChain = std::vector<RefPtr<CFlatKeyDataGraphic>>;
+  struct Particle;
+
+  bool RecordHistory();
+  void AppendChain(KeyChain& chain) const;
+  void Draw(int32_t frame, bool show, int32_t clipper);
+  void DrawFrame(int32_t i, int32_t frame, bool show, int32_t clipper, int32_t& slot);
+  void DrawParticle(const Particle& particle, bool show, int32_t clipper, int32_t& slot);
+  void DrawLerps(const FlatRandomPair* const pairs[3], bool reuse, float k, float out[3]);
+  math::Vector3 DrawOffset();
+  math::Vector3 DrawDirection(const math::Vector3& offset, const math::Vector3& motion);
+  FlatPoint DrawTarget();
+  math::Vector3 DrawShift(const Particle& particle, const math::Vector3& offset,
+                          const math::Vector3& direction, float q);
+  float Draw01();
+  // Whether the tree may draw another particle in this step.
+  bool Room() const;
+
+  FlatViewContext* m_context;
+  RefPtr<CFlatData> m_data;
+  RefPtr<CFlatEmitterData> m_emitter;
+  std::vector<CFlatSpriteView*> m_particles;
+  int32_t m_lastFrame = -1;
+  std::vector<int32_t> m_counts;
+  int32_t m_countsFor[2] = {-1, -1};  // total and frames the counts were made for
+  IFlatGraphicLayer* m_owner = nullptr;
+  std::deque<KeyChain> m_history;  // oldest first; each owner's key first, the player's last
+  KeyChain m_current;              // mode 0: the chain at the last record
+  KeyChain m_spare;                // mode 0: the keys of the last dropped entry
+  math::CMRand m_random;
+  // The particle picture of this update.
+  std::string m_picture;
+  int32_t m_interval = 0, m_mode = 3;
+  int32_t m_pivotX = 0, m_pivotY = 0;
+};
+
+}  // namespace partsengine

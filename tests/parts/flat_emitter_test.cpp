@@ -1,0 +1,146 @@
+// Emitter layers played through the FLAT player: emission counts and windows, particles rebuilt
+// alike from their emission frame, fades, targets, and lifetimes that emit nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "flat_play_world.h"
+#include "parts/sprites/flat/flat_emitter_view.h"
+
+namespace {
+
+using namespace omrtest;
+using partsengine::CFlatEmitterView;
+using Alphas = std::vector<int32_t>;
+
+// One layer over frames 0-9 showing the emitter "fx" of 2 x 2 dots.
+FlatFile EmitterFile(const FlatEmitter& emitter, int32_t keys = 10) {
+  FlatFile file;
+  FlatLayer layer("emit", "fx");
+  layer.keys.resize(size_t(keys));
+  for (int32_t f = 0; f < keys; ++f) layer.keys[size_t(f)].x = float(5 * f);
+  file.root = std::vector<FlatLayer>{layer};
+  std::vector<uint8_t> lastColumn(4 * 4 * 2, 0);        // RGBA, 4 x 2
+  lastColumn[3 * 4 + 3] = lastColumn[7 * 4 + 3] = 255;  // only the last column is opaque
+  const FlatBytes target = Bmp32(4, 2, lastColumn);
+  file.library = {{"dot.bmp", kFlatImage, FlatImageData(FlatPicture(2, 2), 0, 10)},
+                  {"fx", kFlatEmitter, FlatEmitterRecord(emitter, 10)},
+                  {"goal.bmp", kFlatImage, FlatImageData(target, 0, 10)}};
+  return file;
+}
+
+FlatEmitter Dots(int32_t count, int32_t lifetime) {
+  FlatEmitter e("dot.bmp");
+  e.particleCount = count, e.lifetime = lifetime;
+  return e;
+}
+
+// Plays frame by frame up to the frame; the alphas drawn at the last step, sorted.
+Alphas PlayTo(PlayerWorld& world, int32_t frame) {
+  Alphas drawn = world.Step(0);
+  for (int32_t f = 1; f <= frame; ++f) drawn = world.Step(f % 3 == 2 ? 33 : 34);
+  std::sort(drawn.begin(), drawn.end());
+  return drawn;
+}
+
+TEST(FlatEmitter, EmissionCounts) {
+  struct Case {
+    int32_t total, frames;
+    std::vector<int32_t> counts;
+  } cases[] = {
+      {10, 4, {2, 3, 2, 3}}, {3, 5, {1, 0, 1, 0, 1}}, {1, 3, {1, 0, 0}},
+      {5, 1, {5}},           {4, 4, {1, 1, 1, 1}},    {0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int32_t> counts;
+    CFlatEmitterView::CountEmissions(c.total, c.frames, counts);
+    EXPECT_EQ(counts, c.counts) << c.total << " over " << c.frames;
+  }
+}
+
+// Lifetime 4 over 10 keys: emission frames 0-6, one particle each; fade-in over 5 frames tells a
+// particle's age by its alpha (age x 51).
+TEST(FlatEmitter, LivingParticlesAndTheirFade) {
+  FlatEmitter e = Dots(7, 4);
+  e.fadeIn = 5;
+  struct Case {
+    int32_t frame;
+    Alphas alphas;
+  } cases[] = {
+      {0, {0}},
+      {2, {0, 51, 102}},
+      {3, {0, 51, 102, 153}},
+      {9, {153}},  // only frame 6's particle: the window 6-9 ends at the last emission frame
+  };
+  for (const Case& c : cases) {
+    PlayerWorld world(EmitterFile(e));
+    EXPECT_EQ(PlayTo(world, c.frame), c.alphas) << "frame " << c.frame;
+  }
+}
+
+TEST(FlatEmitter, TheSameFrameIsNotRedrawn) {
+  PlayerWorld world(EmitterFile(Dots(7, 4)));
+  EXPECT_EQ(PlayTo(world, 3).size(), 4u);
+  EXPECT_EQ(world.Step(0), Alphas{});
+}
+
+// A particle comes out the same whether its frame was reached step by step or by a seek.
+TEST(FlatEmitter, ParticlesRepeatWheneverTheirFrameIsRebuilt) {
+  FlatEmitter e = Dots(14, 4);
+  e.shape = 1, e.shapeA = 2, e.shapeB = 1, e.speed = 3, e.speedRange = 50;
+  e.historyMode = 1;
+  auto shown = [](PlayerWorld& world) {
+    std::vector<std::array<float, 8>> quads;
+    for (const auto& [number, sprite] : world.m_sprites.m_map)
+      if (sprite->show) {
+        const auto& v = sprite->geometry.vertices;
+        quads.push_back({v[0][0], v[0][1], v[1][0], v[1][1], v[2][0], v[2][1], v[3][0], v[3][1]});
+      }
+    std::sort(quads.begin(), quads.end());
+    return quads;
+  };
+  PlayerWorld stepped(EmitterFile(e));
+  PlayTo(stepped, 5);
+  PlayerWorld sought(EmitterFile(e));
+  sought.Step(0);
+  ASSERT_TRUE(sought.m_player->SetCurrentFrame(5));
+  sought.Step(0);
+  const auto a = shown(stepped), b = shown(sought);
+  EXPECT_EQ(a.size(), 8u);
+  EXPECT_EQ(a, b);
+  // Different particles of one frame differ.
+  EXPECT_NE(a.front(), a.back());
+}
+
+TEST(FlatEmitter, TargetsAndLifetimesThatEmitNothing) {
+  {  // Aimed at the only opaque column of a picture: drawn, and every pick stays inside it.
+    FlatEmitter e = Dots(40, 3);
+    e.targetMode = 2, e.targetPicture = "goal.bmp", e.speed = 1;
+    PlayerWorld world(EmitterFile(e));
+    EXPECT_FALSE(PlayTo(world, 4).empty());
+  }
+  for (int32_t lifetime : {0, -5}) {
+    PlayerWorld world(EmitterFile(Dots(7, lifetime)));
+    EXPECT_EQ(PlayTo(world, 4), Alphas{}) << lifetime;
+    EXPECT_TRUE(world.m_sprites.m_map.empty());
+  }
+  {  // A hidden emitter hides its particles.
+    PlayerWorld world(EmitterFile(Dots(7, 4)));
+    PlayTo(world, 3);
+    world.m_player->m_show = false;
+    world.Step(34);
+    for (const auto& [number, sprite] : world.m_sprites.m_map) EXPECT_FALSE(sprite->show);
+  }
+}
+
+TEST(FlatEmitter, ParticlesPerFrameAreBounded) {
+  PlayerWorld world(EmitterFile(Dots(1 << 20, 1), 2));
+  PlayTo(world, 1);
+  const auto& emitter = *world.Root().GetGraphicViews()[0]->GetEmitterView();
+  EXPECT_EQ(emitter.GetParticleViewCount(), size_t(CFlatEmitterView::kMaxParticles));
+}
+
+}  // namespace
