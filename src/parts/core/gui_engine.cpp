@@ -4,7 +4,10 @@
 #include "iface/vm_access.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/state_packing.h"
+#include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/cg_sprite.h"
+#include "parts/sprites/gauge_sprite.h"
+#include "parts/sprites/loop_cg_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
 
@@ -12,12 +15,29 @@ namespace partsengine {
 
 namespace {
 
-// CG sprites draw through the bound sprite engine (without one they load no CG but keep their
+// Picture kinds draw through the bound sprite engine (without one they load no CG but keep their
 // record, so saved states read the same either way); hit areas draw nothing; the other kinds
 // come with their own code.
+CSprite* MakePictureSprite(int32_t type) {
+  IPartsSpriteEngine* engine = GetPartsSpriteEngine();
+  switch (type) {
+    case CLLParts::kLoopCGSprite:
+      return new CLoopCGSprite(engine);
+    case CLLParts::kHGaugeSprite:
+      return new CHGaugeSprite(engine);
+    case CLLParts::kVGaugeSprite:
+      return new CVGaugeSprite(engine);
+    case CLLParts::kCGHitAreaSprite:
+      return new CCGDetectionSprite(engine);
+    default:
+      return nullptr;
+  }
+}
+
 CSprite* MakeSprite(int32_t type, CLLPartsFactory*) {
   if (type == CLLParts::kHitAreaSprite) return new CRectangleDetectionSprite;
-  return type == CLLParts::kCGSprite ? new CCGSprite(GetPartsSpriteEngine()) : nullptr;
+  if (type == CLLParts::kCGSprite) return new CCGSprite(GetPartsSpriteEngine());
+  return MakePictureSprite(type);
 }
 
 CLLPartsFactory* Prepared(CLLPartsFactory& factory, CSoundManager* sounds, CFlatEngine* flat) {

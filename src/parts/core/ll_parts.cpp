@@ -8,7 +8,10 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
 #include "parts/gui/gui_views.h"
+#include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/engine_objects.h"
+#include "parts/sprites/gauge_sprite.h"
+#include "parts/sprites/loop_cg_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
@@ -105,6 +108,22 @@ CSprite* CLLParts::GetSpriteOfType(int32_t type, int32_t state) {
 
 CRectangleDetectionSprite* CLLParts::GetRectDetectionSprite(int32_t state) {
   return dynamic_cast<CRectangleDetectionSprite*>(GetSpriteOfType(kHitAreaSprite, state));
+}
+
+CLoopCGSprite* CLLParts::GetLoopCGSprite(int32_t state) {
+  return dynamic_cast<CLoopCGSprite*>(GetSpriteOfType(kLoopCGSprite, state));
+}
+
+CGaugeSprite* CLLParts::GetHGaugeSprite(int32_t state) {
+  return dynamic_cast<CGaugeSprite*>(GetSpriteOfType(kHGaugeSprite, state));
+}
+
+CGaugeSprite* CLLParts::GetVGaugeSprite(int32_t state) {
+  return dynamic_cast<CGaugeSprite*>(GetSpriteOfType(kVGaugeSprite, state));
+}
+
+CCGDetectionSprite* CLLParts::GetCGDetectionSprite(int32_t state) {
+  return dynamic_cast<CCGDetectionSprite*>(GetSpriteOfType(kCGHitAreaSprite, state));
 }
 
 int32_t CLLParts::GetShownState(int32_t state) const {

@@ -22,6 +22,10 @@ class CGUIComponent;
 class CGUIComponentList;
 class CGUIView;
 class CRectangleDetectionSprite;
+class CLoopCGSprite;
+class CGaugeSprite;
+class CNumeralSprite;
+class CCGDetectionSprite;
 class CSound;
 class CSoundManager;
 class ISound;
@@ -76,6 +80,8 @@ class CLLParts {
   static constexpr int32_t kVGaugeSprite = 15;
   static constexpr int32_t kNumeralSprite = 16;
   static constexpr int32_t kConstructionSprite = 18;
+  static constexpr int32_t kLoopCGSprite = 12;
+  static constexpr int32_t kCGHitAreaSprite = 19;
 
   // Every state starts as a CG sprite; state 1, clip flag and changed flag set.
   explicit CLLParts(CLLPartsFactory* factory);
@@ -96,6 +102,14 @@ class CLLParts {
   CSprite* GetSpriteOfType(int32_t type, int32_t state);
   // The slot as a rectangle hit area (17), replaced by one first when it holds another kind.
   CRectangleDetectionSprite* GetRectDetectionSprite(int32_t state);
+
+  /* ===== slots as loop CGs, gauges, numerals and CG hit areas ===== */
+  // Each: the slot turned into that kind first when it holds another; null for a state outside
+  // 0..3 or a kind that could not be made.
+  CLoopCGSprite* GetLoopCGSprite(int32_t state);
+  CGaugeSprite* GetHGaugeSprite(int32_t state);
+  CGaugeSprite* GetVGaugeSprite(int32_t state);
+  CCGDetectionSprite* GetCGDetectionSprite(int32_t state);
 
   /* ===== shown state and flags ===== */
   // With the clip flag: the state when its sprite has a surface, else 2 for a state 3 whose
