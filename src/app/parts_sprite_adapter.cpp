@@ -95,6 +95,23 @@ int32_t CTarvolinSpriteWrapper::GetTextWidth(const std::string& text) {
   return tarvolin::MeasureTextWidth(text, &width) ? width : 0;
 }
 
+void CTarvolinSpriteWrapper::SetTextProperty(const TextProperty& p) {
+  tarvolin::CTeskEngine* engine = tarvolin::GetTeskEngine();
+  if (!engine) return;
+  auto colour = [](uint32_t packed) {
+    return CTextSpriteProperty::Colour{uint8_t(packed), uint8_t(packed >> 8), uint8_t(packed >> 16),
+                                       uint8_t(packed >> 24)};
+  };
+  CTextSpriteProperty& property = engine->TextProperty();
+  property.m_type = p.type, property.m_size = p.size;
+  property.m_colour = colour(p.colour), property.m_edgeColour = colour(p.edgeColour);
+  property.m_bold = p.weight, property.m_edge = p.edge;
+}
+
+bool CTarvolinSpriteWrapper::CreateDashTextSprite(int32_t number, int32_t width, int32_t height) {
+  return tarvolin::CreateDashTextSprite(number, width, height);
+}
+
 bool CTarvolinSpriteWrapper::GetCGSize(const std::string& name, int32_t& width, int32_t& height) {
   int32_t w = 0, h = 0, bits = 0, pixel = 0, alpha = 0;
   if (!cgmanager::GetCGInfo(name, &w, &h, &bits, &pixel, &alpha)) return false;

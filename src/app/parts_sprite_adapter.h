@@ -27,6 +27,8 @@ class CTarvolinSpriteWrapper : public IPartsSpriteEngine {
   bool SaveSpriteCG(int32_t number, const std::string& fileName) override;
   bool CaptureScreenToSprite(int32_t number) override;
   int32_t GetTextWidth(const std::string& text) override;
+  void SetTextProperty(const TextProperty& property) override;
+  bool CreateDashTextSprite(int32_t number, int32_t width, int32_t height) override;
   bool GetCGSize(const std::string& name, int32_t& width, int32_t& height) override;
   bool ExistsCG(const std::string& name) override;
   ISurface* LoadCGSurface(const std::string& name) override;

@@ -359,4 +359,38 @@ TEST_F(LLSpritePixels, PlainHitTest) {
   }
 }
 
+// Dash pieces are cut from the engine's dash line (the fake's column x has red x): the start
+// from column 0 of a 2w line, the middle from column w of a 3w line, the end from column w of a
+// 2w line; the temporary line's number is given back, and sizes below 1 make nothing.
+TEST_F(LLSpritePixels, DashPiecesCutFromTheEnginesLine) {
+  const struct {
+    bool (CLLSprite::*make)(int32_t, int32_t);
+    int32_t firstColumn;
+  } cases[] = {
+      {&CLLSprite::CreateDashStart, 0},
+      {&CLLSprite::CreateDashMiddle, 8},
+      {&CLLSprite::CreateDashEnd, 8},
+  };
+  for (const auto& c : cases) {
+    CLLSprite piece(&m_engine);
+    ASSERT_TRUE((piece.*c.make)(8, 16));
+    EXPECT_EQ(piece.GetWidth(), 8);
+    EXPECT_EQ(piece.GetHeight(), 16);
+    const uint8_t* first = piece.GetSurface()->GetPixelAddress(0, 5);
+    const uint8_t* last = piece.GetSurface()->GetPixelAddress(7, 5);
+    EXPECT_EQ(first[0], c.firstColumn);
+    EXPECT_EQ(last[0], c.firstColumn + 7);
+    EXPECT_EQ(first[1], 5);
+    EXPECT_EQ(last[3], 255);
+    EXPECT_EQ(m_engine.m_map.size(), 1u);  // only the piece's own number stays
+  }
+  const int32_t dashes = m_engine.m_dashes;
+  CLLSprite none(&m_engine);
+  EXPECT_FALSE(none.CreateDashMiddle(0, 16));
+  EXPECT_FALSE(none.CreateDashEnd(8, -1));
+  EXPECT_FALSE(none.CreateDashStart(INT32_MAX, 16));  // the line would not fit an int32
+  EXPECT_EQ(m_engine.m_dashes, dashes);
+  EXPECT_EQ(none.GetNumber(), -1);
+}
+
 }  // namespace

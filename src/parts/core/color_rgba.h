@@ -1,4 +1,5 @@
-// CColorRGBA: the colour record of the control models, construction steps and script library.
+// CColorRGBA: the colour record of the character styles, control models, construction steps and
+// script library.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +15,7 @@ struct CColorRGBA {
     m_b = std::clamp(b, 0, 255);
     m_a = 255;
   }
+  bool operator==(const CColorRGBA&) const = default;
 
   int32_t m_r = 0, m_g = 0, m_b = 0, m_a = 0;
 };

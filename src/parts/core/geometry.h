@@ -8,6 +8,10 @@ namespace partsengine {
 
 // Truncation toward zero that keeps to the int32 range (NaN gives 0).
 int32_t TruncateToInt(float value);
+// A 64-bit sum kept to the int32 range.
+inline int32_t ClampToInt(int64_t value) {
+  return int32_t(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
+}
 
 // Whether a part with these scales and angles (degrees) is placed plainly: both scales exactly 1
 // and every angle a whole number of degrees that is a multiple of 360.

@@ -201,6 +201,14 @@ int32_t CLLSprite::GetWidth() const { return m_sprite ? m_engine->GetWidth(m_spr
 
 int32_t CLLSprite::GetHeight() const { return m_sprite ? m_engine->GetHeight(m_sprite) : 0; }
 
+void CLLSprite::GetPosition(float& x, float& y) const {
+  x = 0, y = 0;
+  if (!m_sprite) return;
+  SpritePlace place;
+  m_engine->GetPlace(m_sprite, place);
+  x = place.x, y = place.y;
+}
+
 ISurface* CLLSprite::GetSurface() const {
   return m_sprite ? m_engine->GetSurface(m_sprite) : nullptr;
 }

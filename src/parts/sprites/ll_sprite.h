@@ -50,6 +50,14 @@ class CLLSprite {
   bool SetSurface(ISurface* surface);
   // The text in the sprite engine's current text property.
   bool CreateText(const std::string& text);
+  /* The pieces of a joined dash line, each a new width x height surface (sizes above 0 only)
+   * cut from the engine's dash line in its current text property: the start is the left half of
+   * a line drawn 2 x width wide, the middle the middle third of one drawn 3 x width wide, the
+   * end the right half of a 2 x width line; so the pieces side by side draw one unbroken line.
+   * True also without the pixel operations, the piece then left transparent. */
+  bool CreateDashStart(int32_t width, int32_t height);
+  bool CreateDashMiddle(int32_t width, int32_t height);
+  bool CreateDashEnd(int32_t width, int32_t height);
   // Each replaces the surface by a new copy; false without a sprite, a surface or the services.
   bool MirrorHorizontal();
   bool FlipVertical();
@@ -69,6 +77,8 @@ class CLLSprite {
   // The cached surface size; 0 without a sprite.
   int32_t GetWidth() const;
   int32_t GetHeight() const;
+  // The plain place last set; (0, 0) without a sprite.
+  void GetPosition(float& x, float& y) const;
   // No reference added; null without a sprite or surface.
   ISurface* GetSurface() const;
   // The surface for writing, copied first when another holder shares it, so a cached CG is
@@ -102,6 +112,7 @@ class CLLSprite {
   template <typename Set>
   bool Take(Set set, OnFailure onFailure);
   bool Variant(int32_t variant, bool file);
+  bool CreateDashPiece(int32_t width, int32_t height, int32_t lineWidths, int32_t from);
   // Replaces the surface by a copy of the same planes written by copy(dst, src, w, h).
   template <typename Copy>
   bool Replace(int32_t width, int32_t height, Copy copy);

@@ -33,6 +33,15 @@ struct SpritePlace {
   int32_t width = 0, height = 0;  // the cached surface size: 0 without a surface
 };
 
+// The engine's current text property, in which text, dash lines and widths are rendered and
+// measured. Colours are packed red in the low byte, then green, blue and alpha.
+struct TextProperty {
+  int32_t type = 0, size = 16;
+  uint32_t colour = 0xFFFFFFFFu;
+  float weight = 0, edge = 0;
+  uint32_t edgeColour = 0xFF000000u;
+};
+
 class IPartsSpriteEngine {
  public:
   /* ===== by number ===== */
@@ -62,6 +71,10 @@ class IPartsSpriteEngine {
   virtual bool CaptureScreenToSprite(int32_t number) = 0;
   // Pixels the text takes in the current text property.
   virtual int32_t GetTextWidth(const std::string& text) = 0;
+  // Replaces the current text property; it stays until the next call.
+  virtual void SetTextProperty(const TextProperty& property) = 0;
+  // A horizontal dash line of that size in the current text property's colour and edge.
+  virtual bool CreateDashTextSprite(int32_t number, int32_t width, int32_t height) = 0;
   // The CG's size; false (outputs untouched) when no such CG exists.
   virtual bool GetCGSize(const std::string& name, int32_t& width, int32_t& height) = 0;
   // Whether a CG of that name can be loaded (development folders, then the archive).

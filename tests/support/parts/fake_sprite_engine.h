@@ -1,7 +1,8 @@
 // A sprite engine stand-in for the parts sprites: a sprite map of counted sprites with their
 // drawing state and real surfaces (the graphics library's factory and pixel operations),
 // numbered the way the real engine numbers them, and a capture of what the map shows in draw
-// order. Bound for its lifetime.
+// order. Text has fixed metrics: each byte half the current size wide, the size high. Bound for
+// its lifetime.
 #pragma once
 
 #include <algorithm>
@@ -32,6 +33,7 @@ struct EngineSprite {
   int32_t area[4] = {};
   int32_t add[3] = {0, 0, 0}, multiply[3] = {255, 255, 255};
   bool show = true;
+  partsengine::TextProperty text;  // the text property a text or dash sprite was made in
 };
 
 }  // namespace partsengine
@@ -97,8 +99,29 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
     return SetNamed(number, name, part);
   }
   bool SetSpriteText(int32_t number, const std::string& text) override {
-    const int32_t w = int32_t(text.size()) * 8;
-    return SetNamed(number, text, w > 0 ? m_factory->CreateSurface(w, 16, 32) : nullptr);
+    const int32_t w = GetTextWidth(text), h = m_textProperty.size;
+    if (!SetNamed(number, text, w > 0 && h > 0 ? m_factory->CreateSurface(w, h, 32) : nullptr))
+      return false;
+    Find(number)->text = m_textProperty;
+    return true;
+  }
+  // Column x of the line has red x and green y, so a copied piece shows where it came from.
+  bool CreateDashTextSprite(int32_t number, int32_t w, int32_t h) override {
+    ++m_dashes;
+    ISurface* s = m_factory->CreateSurface(w, h, 32);
+    if (!s) return false;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        uint8_t* p = s->GetPixelAddress(x, y);
+        p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = 0, p[3] = 255;
+      }
+    if (!SetNamed(number, "dash", s)) return false;
+    Find(number)->text = m_textProperty;
+    return true;
+  }
+  void SetTextProperty(const partsengine::TextProperty& property) override {
+    m_textProperty = property;
+    ++m_textPropertySets;
   }
   bool CreateSpriteFilled(int32_t number, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b,
                           int32_t a) override {
@@ -135,7 +158,9 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
                       m_screenColour[2]);
     return true;
   }
-  int32_t GetTextWidth(const std::string& text) override { return int32_t(text.size()) * 8; }
+  int32_t GetTextWidth(const std::string& text) override {
+    return int32_t(text.size()) * (m_textProperty.size / 2);
+  }
   bool GetCGSize(const std::string& name, int32_t& w, int32_t& h) override {
     ISurface* cg = Picture(name);
     if (!cg) return false;
@@ -250,6 +275,9 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
   int32_t m_captures = 0;
   int32_t m_screenColour[3] = {0, 0, 0};
   int32_t m_existsQueries = 0;
+  partsengine::TextProperty m_textProperty;
+  int32_t m_textPropertySets = 0;
+  int32_t m_dashes = 0;        // dash lines rendered
   ISurfaceFactory* m_factory;  // one reference
   graph::CGraph m_graph;
 
