@@ -16,6 +16,7 @@
 #include "app/math_library.h"
 #include "app/shared_module.h"
 #include "data/libraries.h"
+#include "parts/library/parts_engine_library.h"
 #include "platform/file_path.h"
 #include "platform/path_resolver.h"
 #include "platform/string_wrapper.h"
@@ -187,14 +188,15 @@ TEST(HLLBinderTest, BuiltInNamesAndTheirComponentsTables) {
                 {"MsgSkip", &msgskip::MsgSkipLibrary(), 2},
                 {"PassRegister", &passregister::PassRegisterLibrary(), 8},
                 {"VSFile", &vsfile::VSFileLibrary(), 11},
-                {"ADVEngine", &advengine::ADVEngineLibrary(), 20}};
+                {"ADVEngine", &advengine::ADVEngineLibrary(), 20},
+                {"PartsEngine", &partsengine::PartsEngineLibrary(), 563}};
   for (const Case& c : served) {
     EXPECT_TRUE(binder.IsBuiltInLibrary(c.name)) << c.name;
     EXPECT_EQ(binder.GetLibrary(c.name), c.table) << c.name;
     EXPECT_EQ(c.table->functions.size(), c.count) << c.name;
   }
   // Built in, but their engines are still to come.
-  for (const char* name : {"SystemService", "PartsEngine", "Halm3VM"})
+  for (const char* name : {"SystemService", "Halm3VM"})
     EXPECT_TRUE(binder.IsBuiltInLibrary(name)) << name;
   // Case matters: these must come from a module.
   for (const char* name : {"math", "MAINEXFILE", "TestPlugin", ""}) {

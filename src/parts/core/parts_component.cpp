@@ -3,6 +3,7 @@
 
 #include "parts/core/gui_engine.h"
 #include "parts/core/parts_services.h"
+#include "parts/library/parts_engine_library.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 
@@ -50,8 +51,10 @@ bool InitPartsEngine() {
 }
 
 const ComponentDescriptor& PartsEngineComponent() {
+  static const hll::LibraryTable* const s_libraries[] = {&PartsEngineLibrary()};
   static const ComponentDescriptor s_descriptor{
-      "PartsEngine", CreateStep, DestroyStep, {StartOrder::kPartsEngine, StartStep}, {}, {}, {}};
+      "PartsEngine", CreateStep, DestroyStep, {StartOrder::kPartsEngine, StartStep}, {}, {},
+      s_libraries};
   return s_descriptor;
 }
 

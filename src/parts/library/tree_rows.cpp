@@ -1,0 +1,92 @@
+// PartsEngine rows of the part tree, per-part key frames, input flags, state sounds and view
+// updates.
+#include "parts/library/parts_engine_library.h"
+
+namespace partsengine::partslib {
+
+namespace {
+
+// Numbers 151-192.
+constexpr hll::Function kRows[] = {
+    {"SetParent", T::kVoid, {T::kInt, T::kInt}, Unbuilt},
+    {"GetParent", T::kInt, {T::kInt}, Unbuilt},
+    {"IsChild", T::kBool, {T::kInt, T::kInt}, Unbuilt},
+    {"ClearChildren", T::kVoid, {T::kInt}, Unbuilt},
+    {"AddChild", T::kVoid, {T::kInt, T::kInt}, Unbuilt},
+    {"InsertChild", T::kVoid, {T::kInt, T::kInt, T::kInt}, Unbuilt},
+    {"RemoveChild", T::kVoid, {T::kInt, T::kInt}, Unbuilt},
+    {"GetChildCount", T::kInt, {T::kInt}, Unbuilt},
+    {"GetChildIndex", T::kInt, {T::kInt, T::kInt}, Unbuilt},
+    {"GetChildNumber", T::kInt, {T::kInt, T::kInt}, Unbuilt},
+    {"AddPositionKey",
+     T::kVoid,
+     {T::kInt, T::kFloat, T::kFloat, T::kFloat, T::kFloat, T::kInt, T::kInt, T::kString},
+     Unbuilt},
+    {"AddAlphaKey", T::kVoid, {T::kInt, T::kInt, T::kInt, T::kInt, T::kInt, T::kString}, Unbuilt},
+    {"AddAddColorKey",
+     T::kVoid,
+     {T::kInt, T::kInt, T::kInt, T::kInt, T::kInt, T::kInt, T::kInt, T::kInt, T::kInt, T::kString},
+     Unbuilt},
+    {"AddMultiplyColorKey",
+     T::kVoid,
+     {T::kInt, T::kInt, T::kInt, T::kInt, T::kInt, T::kInt, T::kInt, T::kInt, T::kInt, T::kString},
+     Unbuilt},
+    {"AddCGNameKey",
+     T::kBool,
+     {T::kInt, T::kString, T::kInt, T::kInt, T::kInt, T::kInt, T::kString},
+     Unbuilt},
+    {"AddCGClearKey", T::kBool, {T::kInt, T::kInt}, Unbuilt},
+    {"AddHGaugeKey",
+     T::kVoid,
+     {T::kInt, T::kFloat, T::kFloat, T::kFloat, T::kFloat, T::kInt, T::kInt, T::kString},
+     Unbuilt},
+    {"AddVGaugeKey",
+     T::kVoid,
+     {T::kInt, T::kFloat, T::kFloat, T::kFloat, T::kFloat, T::kInt, T::kInt, T::kString},
+     Unbuilt},
+    {"AddNumeralKey", T::kVoid, {T::kInt, T::kInt, T::kInt, T::kInt, T::kInt, T::kString}, Unbuilt},
+    {"AddScaleXKey",
+     T::kVoid,
+     {T::kInt, T::kFloat, T::kFloat, T::kInt, T::kInt, T::kString},
+     Unbuilt},
+    {"AddScaleYKey",
+     T::kVoid,
+     {T::kInt, T::kFloat, T::kFloat, T::kInt, T::kInt, T::kString},
+     Unbuilt},
+    {"AddRotationXKey",
+     T::kVoid,
+     {T::kInt, T::kFloat, T::kFloat, T::kInt, T::kInt, T::kString},
+     Unbuilt},
+    {"AddRotationYKey",
+     T::kVoid,
+     {T::kInt, T::kFloat, T::kFloat, T::kInt, T::kInt, T::kString},
+     Unbuilt},
+    {"AddRotationZKey",
+     T::kVoid,
+     {T::kInt, T::kFloat, T::kFloat, T::kInt, T::kInt, T::kString},
+     Unbuilt},
+    {"AddShakeKey", T::kVoid, {T::kInt, T::kInt, T::kInt, T::kInt, T::kInt}, Unbuilt},
+    {"SetOnCursorTransparent", T::kVoid, {T::kInt, T::kBool}, Unbuilt},
+    {"GetOnCursorTransparent", T::kBool, {T::kInt}, Unbuilt},
+    {"SetClickAllowed", T::kVoid, {T::kInt, T::kBool}, Unbuilt},
+    {"GetClickAllowed", T::kBool, {T::kInt}, Unbuilt},
+    {"SetTimeResetAllowed", T::kVoid, {T::kInt, T::kBool, T::kInt}, Unbuilt},
+    {"GetTimeResetAllowed", T::kBool, {T::kInt, T::kInt}, Unbuilt},
+    {"SetDrag", T::kVoid, {T::kInt, T::kBool}, Unbuilt},
+    {"GetDrag", T::kBool, {T::kInt}, Unbuilt},
+    {"SetSoundName", T::kVoid, {T::kInt, T::kString, T::kInt}, Unbuilt},
+    {"GetPartsSoundName", T::kVoid, {T::kInt, T::kRefString, T::kInt}, Unbuilt},
+    {"SetPixelHitTest", T::kVoid, {T::kInt, T::kBool}, Unbuilt},
+    {"GetPixelHitTest", T::kBool, {T::kInt}, Unbuilt},
+    {"SetRateCoordinates", T::kVoid, {T::kInt, T::kBool}, Unbuilt},
+    {"GetRateCoordinates", T::kBool, {T::kInt}, Unbuilt},
+    {"BeginViewUpdate", T::kVoid, {T::kInt}, Unbuilt},
+    {"SetPartsTypeAndBeginUpdate", T::kVoid, {T::kInt, T::kInt}, Unbuilt},
+    {"EndViewUpdate", T::kVoid, {T::kInt}, Unbuilt},
+};
+
+}  // namespace
+
+std::span<const hll::Function> TreeAndKeyFrameRows() { return kRows; }
+
+}  // namespace partsengine::partslib
