@@ -8,6 +8,7 @@
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/gauge_sprite.h"
 #include "parts/sprites/loop_cg_sprite.h"
+#include "parts/sprites/numeral_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
 
@@ -27,6 +28,8 @@ CSprite* MakePictureSprite(int32_t type) {
       return new CHGaugeSprite(engine);
     case CLLParts::kVGaugeSprite:
       return new CVGaugeSprite(engine);
+    case CLLParts::kNumeralSprite:
+      return new CNumeralSprite(engine);
     case CLLParts::kCGHitAreaSprite:
       return new CCGDetectionSprite(engine);
     default:

@@ -12,6 +12,7 @@
 #include "parts/sprites/engine_objects.h"
 #include "parts/sprites/gauge_sprite.h"
 #include "parts/sprites/loop_cg_sprite.h"
+#include "parts/sprites/numeral_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
@@ -120,6 +121,10 @@ CGaugeSprite* CLLParts::GetHGaugeSprite(int32_t state) {
 
 CGaugeSprite* CLLParts::GetVGaugeSprite(int32_t state) {
   return dynamic_cast<CGaugeSprite*>(GetSpriteOfType(kVGaugeSprite, state));
+}
+
+CNumeralSprite* CLLParts::GetNumeralSprite(int32_t state) {
+  return dynamic_cast<CNumeralSprite*>(GetSpriteOfType(kNumeralSprite, state));
 }
 
 CCGDetectionSprite* CLLParts::GetCGDetectionSprite(int32_t state) {

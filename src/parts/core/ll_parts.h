@@ -109,6 +109,7 @@ class CLLParts {
   CLoopCGSprite* GetLoopCGSprite(int32_t state);
   CGaugeSprite* GetHGaugeSprite(int32_t state);
   CGaugeSprite* GetVGaugeSprite(int32_t state);
+  CNumeralSprite* GetNumeralSprite(int32_t state);
   CCGDetectionSprite* GetCGDetectionSprite(int32_t state);
 
   /* ===== shown state and flags ===== */
