@@ -104,6 +104,7 @@ class CLLParts {
   CRectangleDetectionSprite* GetRectDetectionSprite(int32_t state);
 
   /* ===== slots as loop CGs, gauges, numerals and CG hit areas ===== */
+  static bool IsValidState(int32_t state) { return state >= 0 && state < kStateCount; }
   // Each: the slot turned into that kind first when it holds another; null for a state outside
   // 0..3 or a kind that could not be made.
   CLoopCGSprite* GetLoopCGSprite(int32_t state);

@@ -137,6 +137,19 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
   void PlayOnCursorSound();
   void PlayClickSound();
 
+  /* ===== CGs, numerals and hit areas of a state: each turns the slot into its kind first ===== */
+  // Copies of the CG names; empty for a state outside 0..3.
+  std::string GetCGName(int32_t state);
+  std::string GetHGaugeCGName(int32_t state);
+  std::string GetVGaugeCGName(int32_t state);
+  std::string GetNumeralCGName(int32_t state);
+  std::string GetCGDetectionCGName(int32_t state);
+  // The numeral's surface area, stored (and marked changed) only when one value differs.
+  bool SetNumeralParams(int32_t x, int32_t y, int32_t width, int32_t height, int32_t state);
+  // The rectangle hit area's corners top-left x, y, top-right x, y, bottom-left x, y,
+  // bottom-right x, y, each truncated toward zero; nothing for a state outside 0..3.
+  void GetRectangleDetectionArea(int32_t corners[8], int32_t state);
+
  private:
   ~CGUIPartsView() override;
   void UpdateAlphaClipper();
