@@ -50,6 +50,13 @@ int RunPartsTree(const uint8_t* data, size_t size);
 // loads must save to bytes that load and save again to the same bytes. CG sprites draw through
 // PartsSprites.
 int RunPartsState(const uint8_t* data, size_t size);
+// Text markup (PartsMarkupInput): a text sprite's text laid out, placed, revealed and measured;
+// its record must load back to the same text and runs.
+int RunPartsMarkup(const uint8_t* data, size_t size);
+// Options: bit 0 tags, bit 1 line-break display, bits 2-3 the reveal time (x 30 ms), bits 4-7
+// the text position. Placing: the origin mode (placing % 10) and, with bit 7, a surface area at
+// (bits 0-3, bits 4-6) of 40 x 24.
+std::vector<uint8_t> PartsMarkupInput(uint8_t options, uint8_t placing, const std::string& text);
 // A sprite engine stand-in with the CGs "cg" (6 x 4), "v3" and "v4" (2 x 2), the main-system
 // services of the low-level sprites and a 1024 x 768 view, bound while the object lives.
 class PartsSprites {

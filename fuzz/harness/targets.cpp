@@ -20,6 +20,7 @@ std::vector<Target> Targets() {
           {"parts", RunParts},
           {"parts_tree", RunPartsTree},
           {"parts_state", RunPartsState},
+          {"parts_markup", RunPartsMarkup},
           {"flat", RunFlat},
           {"resume", RunResume},
           {"group_file", RunGroupFile},

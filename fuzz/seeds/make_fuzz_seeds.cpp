@@ -415,6 +415,7 @@ int main(int argc, char** argv) {
   ok = WriteCGTextSeeds(root) && ok;
   ok = WritePartsTreeSeeds(root) && ok;
   ok = WritePartsStateSeeds(root) && ok;
+  ok = WritePartsMarkupSeeds(root) && ok;
   ok = WriteFlatSeeds(root) && ok;
   ok = WriteVmRunSeeds(root) && ok;
   ok = WriteEngine3DSeeds(root) && ok;

@@ -1,6 +1,7 @@
 // Seeds of the parts_state target: a fresh scene, a scene with pushed controllers, parts in a
 // tree, key frames, messages and an alpha clipper, and the same with a running scene motion, a
-// pushed motion state and activity names; each as the script array and unpacked.
+// pushed motion state and activity names, and text sprites; each as the script array and
+// unpacked.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -12,8 +13,10 @@
 #include "parts/core/ll_parts.h"
 #include "parts/core/state_packing.h"
 #include "parts/sprites/cg_sprite.h"
+#include "parts/sprites/text_sprite.h"
 #include "seeds/seed_folder.h"
 #include "support/parts/int_array.h"
+#include "support/parts/text_sprite_writer.h"
 
 namespace omrfuzz {
 
@@ -74,6 +77,36 @@ bool WriteCGSpriteSeeds(SeedFolder& seeds) {
   return true;
 }
 
+/* Text sprites read from the writer's records into parts of a scene: tags, ruby, dashes,
+ * highlights, an area and a running reveal. */
+bool WriteTextSpriteSeeds(SeedFolder& seeds) {
+  PartsSprites sprites;
+  partsengine::CGUIEngine engine;
+  auto& list = engine.GetMainScene().GetStack().GetList();
+  omrtest::TextSpriteImage plain;
+  plain.body = "Hello\nworld";
+  omrtest::TextSpriteImage marked;
+  marked.tags = true, marked.showLineBreaks = true, marked.perChar = 30, marked.elapsed = 45;
+  marked.text.lineSpacing = 4, marked.position = 5;
+  marked.area[2] = 60, marked.area[3] = 30;
+  marked.highlights = {{1, 3, 255, 0, 0}, {6, 2, 0, 0, 255}};
+  marked.body =
+      "A@font size=24 r=255@B@/font@@ruby text=ab ruby=cd size=8@\n@time 50@"
+      "\x81\x5C\x81\x5C\x81\x5C@/time@@pos x@C";
+  const omrtest::TextSpriteImage* images[] = {&plain, &marked};
+  int32_t number = 30;
+  for (const omrtest::TextSpriteImage* image : images) {
+    partsengine::CTextSprite* text = list.Get(number++)->GetLLParts()->GetTextSprite(1);
+    const std::vector<uint8_t> record = omrtest::WriteTextSpriteImage(*image);
+    fileimage::CFileImageAnalyser in(record.data(), record.size());
+    if (!text || !text->LoadBinary(7, in))
+      return seeds.Fail("text-sprites: the record does not load"), false;
+  }
+  engine.Frame(16, false, false);
+  AddBoth(seeds, "text-sprites", engine);
+  return true;
+}
+
 }  // namespace
 
 bool WritePartsStateSeeds(const std::filesystem::path& root) {
@@ -113,7 +146,7 @@ bool WritePartsStateSeeds(const std::filesystem::path& root) {
   scene.GetActivities().Create("menu");
   scene.GetActivities().Create("sub");
   AddBoth(seeds, "motion-stack", engine);
-  return WriteCGSpriteSeeds(seeds) && !seeds.Failed();
+  return WriteCGSpriteSeeds(seeds) && WriteTextSpriteSeeds(seeds) && !seeds.Failed();
 }
 
 }  // namespace omrfuzz

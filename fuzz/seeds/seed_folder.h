@@ -47,6 +47,8 @@ bool WriteCGTextSeeds(const std::filesystem::path& root);   // dcf, font_pack
 bool WritePartsTreeSeeds(const std::filesystem::path& root);
 // parts_state
 bool WritePartsStateSeeds(const std::filesystem::path& root);
+// parts_markup
+bool WritePartsMarkupSeeds(const std::filesystem::path& root);
 // flat
 bool WriteFlatSeeds(const std::filesystem::path& root);
 // vm_run

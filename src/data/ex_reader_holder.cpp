@@ -54,4 +54,8 @@ std::string CEXReader::GetTreeChildName(const char* name, int32_t index) const {
   return out.Text();
 }
 
+int32_t CEXReader::GetTreeNodeCount(const char* name) const {
+  return m_reader ? m_reader->GetNumofTreeNode(name) : 0;
+}
+
 }  // namespace common

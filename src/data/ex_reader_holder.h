@@ -29,6 +29,8 @@ class CEXReader {
   std::string GetArrayString(const char* name, int32_t index) const;
   // The name of child `index` of the tree node `name`; "" when there is none.
   std::string GetTreeChildName(const char* name, int32_t index) const;
+  // The number of child nodes of the tree node `name`; 0 when there is none.
+  int32_t GetTreeNodeCount(const char* name) const;
 
  private:
   IEXReader* m_reader = nullptr;

@@ -11,12 +11,13 @@
 #include "parts/sprites/numeral_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
+#include "parts/sprites/text_sprite.h"
 
 namespace partsengine {
 
 namespace {
 
-// Picture kinds draw through the bound sprite engine (without one they load no CG but keep their
+// Picture and text kinds draw through the bound sprite engine (without one they load no CG but keep their
 // record, so saved states read the same either way); hit areas draw nothing; the other kinds
 // come with their own code.
 CSprite* MakePictureSprite(int32_t type) {
@@ -40,6 +41,7 @@ CSprite* MakePictureSprite(int32_t type) {
 CSprite* MakeSprite(int32_t type, CLLPartsFactory*) {
   if (type == CLLParts::kHitAreaSprite) return new CRectangleDetectionSprite;
   if (type == CLLParts::kCGSprite) return new CCGSprite(GetPartsSpriteEngine());
+  if (type == CLLParts::kTextSprite) return new CTextSprite(GetPartsSpriteEngine());
   return MakePictureSprite(type);
 }
 

@@ -16,6 +16,7 @@
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
+#include "parts/sprites/text_sprite.h"
 #include "platform/codepage.h"
 #include "platform/format_string.h"
 
@@ -129,6 +130,10 @@ CNumeralSprite* CLLParts::GetNumeralSprite(int32_t state) {
 
 CCGDetectionSprite* CLLParts::GetCGDetectionSprite(int32_t state) {
   return dynamic_cast<CCGDetectionSprite*>(GetSpriteOfType(kCGHitAreaSprite, state));
+}
+
+CTextSprite* CLLParts::GetTextSprite(int32_t state) {
+  return dynamic_cast<CTextSprite*>(GetSpriteOfType(kTextSprite, state));
 }
 
 int32_t CLLParts::GetShownState(int32_t state) const {

@@ -26,6 +26,7 @@ class CLoopCGSprite;
 class CGaugeSprite;
 class CNumeralSprite;
 class CCGDetectionSprite;
+class CTextSprite;
 class CSound;
 class CSoundManager;
 class ISound;
@@ -75,6 +76,7 @@ class CLLParts {
  public:
   static constexpr int32_t kStateCount = 4;
   static constexpr int32_t kCGSprite = 11;
+  static constexpr int32_t kTextSprite = 13;
   static constexpr int32_t kHitAreaSprite = 17;
   static constexpr int32_t kHGaugeSprite = 14;
   static constexpr int32_t kVGaugeSprite = 15;
@@ -102,6 +104,9 @@ class CLLParts {
   CSprite* GetSpriteOfType(int32_t type, int32_t state);
   // The slot as a rectangle hit area (17), replaced by one first when it holds another kind.
   CRectangleDetectionSprite* GetRectDetectionSprite(int32_t state);
+  // The slot as a text sprite (13), replaced by one first when it holds another kind; null when
+  // none can be made.
+  CTextSprite* GetTextSprite(int32_t state);
 
   /* ===== slots as loop CGs, gauges, numerals and CG hit areas ===== */
   static bool IsValidState(int32_t state) { return state >= 0 && state < kStateCount; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "parts/core/char_sprite_property.h"
 #include "parts/core/event_subject.h"
 #include "parts/core/gui_view.h"
 #include "parts/core/ll_parts.h"
@@ -149,6 +150,12 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
   // The rectangle hit area's corners top-left x, y, top-right x, y, bottom-left x, y,
   // bottom-right x, y, each truncated toward zero; nothing for a state outside 0..3.
   void GetRectangleDetectionArea(int32_t corners[8], int32_t state);
+  // The text (or ruby) decoration's style: set only when a field differs, then laid out again
+  // and marked changed; true either way. The getters copy it; both answer true.
+  bool SetTextCharProperty(const CCharSpriteProperty& style, int32_t state);
+  bool SetTextRubyCharProperty(const CCharSpriteProperty& style, int32_t state);
+  bool GetTextCharProperty(CCharSpriteProperty& style, int32_t state);
+  bool GetTextRubyCharProperty(CCharSpriteProperty& style, int32_t state);
 
  private:
   ~CGUIPartsView() override;

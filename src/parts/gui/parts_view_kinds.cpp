@@ -1,4 +1,4 @@
-// CGUIPartsView: the accessors of the CG, gauge, numeral and hit-area states.
+// CGUIPartsView: the accessors of the CG, gauge, numeral, hit-area and text states.
 #include "parts/core/geometry.h"
 #include "parts/gui/gui_views.h"
 #include "parts/sprites/cg_detection_sprite.h"
@@ -6,6 +6,7 @@
 #include "parts/sprites/gauge_sprite.h"
 #include "parts/sprites/numeral_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
+#include "parts/sprites/text_sprite.h"
 
 namespace partsengine {
 
@@ -45,6 +46,26 @@ void CGUIPartsView::GetRectangleDetectionArea(int32_t corners[8], int32_t state)
   const CRectangleDetectionSprite* area = m_parts.GetRectDetectionSprite(state);
   if (!area) return;
   for (int i = 0; i < 8; ++i) corners[i] = TruncateToInt(area->GetCorners()[i]);
+}
+
+bool CGUIPartsView::SetTextCharProperty(const CCharSpriteProperty& style, int32_t state) {
+  if (CTextSprite* text = m_parts.GetTextSprite(state)) text->SetCharProperty(style);
+  return true;
+}
+
+bool CGUIPartsView::SetTextRubyCharProperty(const CCharSpriteProperty& style, int32_t state) {
+  if (CTextSprite* text = m_parts.GetTextSprite(state)) text->SetRubyCharProperty(style);
+  return true;
+}
+
+bool CGUIPartsView::GetTextCharProperty(CCharSpriteProperty& style, int32_t state) {
+  if (const CTextSprite* text = m_parts.GetTextSprite(state)) style = text->GetCharProperty();
+  return true;
+}
+
+bool CGUIPartsView::GetTextRubyCharProperty(CCharSpriteProperty& style, int32_t state) {
+  if (const CTextSprite* text = m_parts.GetTextSprite(state)) style = text->GetRubyCharProperty();
+  return true;
 }
 
 }  // namespace partsengine

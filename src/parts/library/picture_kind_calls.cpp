@@ -9,6 +9,7 @@
 #include "parts/core/char_sprite_property.h"
 #include "parts/gui/gui_views.h"
 #include "parts/library/parts_engine_library.h"
+#include "parts/library/state_slots.h"
 #include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/gauge_sprite.h"
@@ -21,15 +22,13 @@ namespace partsengine::partslib::calls {
 namespace {
 
 template <typename Kind>
-using Getter = Kind* (CLLParts::*)(int32_t);
+using Getter = SlotGetter<Kind>;
 
-CGUIPartsView* View(const intptr_t* a) { return GetPlainView(hll::Int(a, 0)); }
+CGUIPartsView* View(const intptr_t* a) { return ViewOf(a); }
 
-// The slot of the state argument at `state`, turned into the kind.
 template <typename Kind>
 Kind* Slot(const intptr_t* a, int state, Getter<Kind> get) {
-  CGUIPartsView* view = View(a);
-  return view ? (view->GetLLParts().*get)(hll::Int(a, state)) : nullptr;
+  return SlotOf(a, state, get);
 }
 
 CCGSprite* CG(const intptr_t* a, int state) {
@@ -37,16 +36,6 @@ CCGSprite* CG(const intptr_t* a, int state) {
   return view ? dynamic_cast<CCGSprite*>(
                     view->GetLLParts().GetSpriteOfType(CLLParts::kCGSprite, hll::Int(a, state)))
               : nullptr;
-}
-
-void PutInt(const intptr_t* a, int i, int32_t value) {
-  if (int32_t* out = hll::IntRef(a, i)) *out = value;
-}
-void PutFloat(const intptr_t* a, int i, float value) {
-  if (float* out = hll::FloatRef(a, i)) *out = value;
-}
-void PutString(const intptr_t* a, int i, const std::string& text) {
-  if (IString* out = hll::String(a, i)) out->Set(text.c_str());
 }
 
 // Four outputs from argument 1 on, the state after them.
@@ -64,13 +53,6 @@ void TakeArea(const intptr_t* a, intptr_t* r, Kind* sprite) {
   if (sprite)
     sprite->SetSurfaceArea(hll::Int(a, 1), hll::Int(a, 2), hll::Int(a, 3), hll::Int(a, 4));
   hll::SetBool(r, sprite != nullptr);
-}
-
-// The ten style values from argument 1 on: type, size, r, g, b, weight, edge r, g, b, edge width.
-CCharSpriteProperty Style(const intptr_t* a) {
-  return CCharSpriteProperty(hll::Int(a, 1), hll::Int(a, 2), hll::Int(a, 3), hll::Int(a, 4),
-                             hll::Int(a, 5), hll::Float(a, 6), hll::Float(a, 10), hll::Int(a, 7),
-                             hll::Int(a, 8), hll::Int(a, 9));
 }
 
 }  // namespace
@@ -293,20 +275,14 @@ bool GetNumeralWidths(intptr_t* a, intptr_t*) {
 }
 
 bool SetNumeralFont(intptr_t* a, intptr_t*) {
-  if (CNumeralSprite* numeral = Numeral(a, 11)) numeral->SetCharProperty(Style(a));
+  if (CNumeralSprite* numeral = Numeral(a, 11)) numeral->SetCharProperty(StyleArguments(a));
   return true;
 }
 
 bool GetNumeralFont(intptr_t* a, intptr_t*) {
   const CNumeralSprite* numeral = Numeral(a, 11);
   if (!numeral) return true;
-  const CCharSpriteProperty& s = numeral->GetCharProperty();
-  PutInt(a, 1, s.m_type), PutInt(a, 2, s.m_size);
-  PutInt(a, 3, s.m_colour.m_r), PutInt(a, 4, s.m_colour.m_g), PutInt(a, 5, s.m_colour.m_b);
-  PutFloat(a, 6, s.m_weight);
-  PutInt(a, 7, s.m_edgeColour.m_r), PutInt(a, 8, s.m_edgeColour.m_g);
-  PutInt(a, 9, s.m_edgeColour.m_b);
-  PutFloat(a, 10, s.m_edge);
+  PutStyle(a, numeral->GetCharProperty());
   return true;
 }
 

@@ -105,7 +105,7 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
     Find(number)->text = m_textProperty;
     return true;
   }
-  // Column x of the line has red x and green y, so a copied piece shows where it came from.
+  // Pixel (x, y) of a w-wide line is (x, y, w, 255), so a copied piece shows where it came from.
   bool CreateDashTextSprite(int32_t number, int32_t w, int32_t h) override {
     ++m_dashes;
     ISurface* s = m_factory->CreateSurface(w, h, 32);
@@ -113,7 +113,7 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x) {
         uint8_t* p = s->GetPixelAddress(x, y);
-        p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = 0, p[3] = 255;
+        p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = uint8_t(w), p[3] = 255;
       }
     if (!SetNamed(number, "dash", s)) return false;
     Find(number)->text = m_textProperty;
