@@ -17,8 +17,8 @@ namespace partsengine {
 
 namespace {
 
-// Picture and text kinds draw through the bound sprite engine (without one they load no CG but keep their
-// record, so saved states read the same either way); hit areas draw nothing; the other kinds
+// Picture and text kinds draw through the bound sprite engine (without one they load no CG but keep
+// their record, so saved states read the same either way); hit areas draw nothing; the other kinds
 // come with their own code.
 CSprite* MakePictureSprite(int32_t type) {
   IPartsSpriteEngine* engine = GetPartsSpriteEngine();
