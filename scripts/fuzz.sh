@@ -5,7 +5,7 @@
 # crash, leak, timeout or out-of-memory input is copied to tests/<area>/fuzz_cases/<target>/,
 # where the replay tests of the normal build run it; the script then exits 1.
 #   scripts/fuzz.sh SECONDS [target...]   targets: zpk ex_binary ex_text program start_ini stores
-#                                         qnt bmp png tga slk wav ogg parts parts_tree parts_state parts_markup flat resume
+#                                         qnt bmp png tga slk wav ogg parts parts_tree parts_state parts_markup parts_calls flat resume
 #                                         group_file ivex movie_picture dcf font_pack vm_run litp
 #                                         adv_log adv_scenes adv_source vqr prp pol debug_a
 # OMR_FUZZ_JOBS targets run at a time (default 3).
@@ -29,14 +29,14 @@ area_of() {
     wav | ogg) echo sound ;;
     parts) echo parts ;;
     ivex | movie_picture) echo movie ;;
-    parts | parts_tree | parts_state | parts_markup | flat) echo parts ;;
+    parts | parts_tree | parts_state | parts_markup | parts_calls | flat) echo parts ;;
     litp | vqr | prp | pol) echo engine3d ;;
     adv_log | adv_scenes | adv_source) echo adv ;;
     *) return 1 ;;
   esac
 }
 
-all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree parts_state parts_markup flat resume
+all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree parts_state parts_markup parts_calls flat resume
   group_file ivex movie_picture dcf font_pack vm_run litp adv_log adv_scenes adv_source vqr prp pol
   debug_a)
 targets=("$@")

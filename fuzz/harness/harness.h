@@ -57,6 +57,21 @@ int RunPartsMarkup(const uint8_t* data, size_t size);
 // the text position. Placing: the origin mode (placing % 10) and, with bit 7, a surface area at
 // (bits 0-3, bits 4-6) of 40 x 24.
 std::vector<uint8_t> PartsMarkupInput(uint8_t options, uint8_t placing, const std::string& text);
+// Calls of PartsEngine functions 0-192 through the library's table on a fresh engine over
+// PartsSprites (the input form is described in harness_parts_calls.cpp; PartsCallsInput builds it).
+int RunPartsCalls(const uint8_t* data, size_t size);
+class PartsCallsInput {
+ public:
+  PartsCallsInput& Call(int32_t number);
+  PartsCallsInput& Int(int32_t value);
+  PartsCallsInput& Float(float value);
+  PartsCallsInput& Text(const std::string& text);
+  const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+
+ private:
+  void Word(uint32_t value);
+  std::vector<uint8_t> m_bytes;
+};
 // A sprite engine stand-in with the CGs "cg" (6 x 4), "v3" and "v4" (2 x 2), the main-system
 // services of the low-level sprites and a 1024 x 768 view, bound while the object lives.
 class PartsSprites {

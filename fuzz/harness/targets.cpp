@@ -21,6 +21,7 @@ std::vector<Target> Targets() {
           {"parts_tree", RunPartsTree},
           {"parts_state", RunPartsState},
           {"parts_markup", RunPartsMarkup},
+          {"parts_calls", RunPartsCalls},
           {"flat", RunFlat},
           {"resume", RunResume},
           {"group_file", RunGroupFile},

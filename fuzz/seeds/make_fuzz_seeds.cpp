@@ -416,6 +416,7 @@ int main(int argc, char** argv) {
   ok = WritePartsTreeSeeds(root) && ok;
   ok = WritePartsStateSeeds(root) && ok;
   ok = WritePartsMarkupSeeds(root) && ok;
+  ok = WritePartsCallsSeeds(root) && ok;
   ok = WriteFlatSeeds(root) && ok;
   ok = WriteVmRunSeeds(root) && ok;
   ok = WriteEngine3DSeeds(root) && ok;

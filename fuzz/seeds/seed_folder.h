@@ -49,6 +49,8 @@ bool WritePartsTreeSeeds(const std::filesystem::path& root);
 bool WritePartsStateSeeds(const std::filesystem::path& root);
 // parts_markup
 bool WritePartsMarkupSeeds(const std::filesystem::path& root);
+// parts_calls
+bool WritePartsCallsSeeds(const std::filesystem::path& root);
 // flat
 bool WriteFlatSeeds(const std::filesystem::path& root);
 // vm_run

@@ -125,8 +125,54 @@ TEST(PartsLibraryFrame, ProgramsDeclaringTheTableBindByKind) {
     if (name == "SetButtonEnabled") parameters[1] = int32_t(Type::kInt);
   }));
   EXPECT_FALSE(BindsWith([](const std::string& name, int32_t&, std::vector<int32_t>& parameters) {
-    if (name == "SetPosition") parameters[1] = int32_t(Type::kString);
+    if (name == "SetPosition") parameters[0] = int32_t(Type::kString);
   }));
   ASSERT_GE(boxes.Count(), 1u);
   EXPECT_NE(boxes.Texts().back().find("PartsEngine.SetPosition()"), std::string::npos);
+}
+
+// Every getter that takes a parts number writes its default for 0 and below (-1 for the sprite
+// type and the alpha clipper, and for the tag of the existing-only lookup) and makes nothing.
+TEST(PartsLibraryFrame, GettersOfNoPartWriteTheirDefaultAndMakeNothing) {
+  omrtest::PartsLibraryWorld world;
+  const hll::LibraryTable& table = partsengine::PartsEngineLibrary();
+  auto countBlocks = [&] {
+    size_t count = 0;
+    world.List().ForEachBlock([&](partsengine::CPartsList&) { ++count; });
+    return count;
+  };
+  const size_t blocks = countBlocks();
+  int getters = 0;
+  for (int32_t number = 0; number < 193; ++number) {
+    const hll::Function& row = *table.At(number);
+    if (row.result == Type::kVoid || row.parameters.Count() == 0 ||
+        row.parameters[0] != Type::kInt || (number >= 4 && number <= 11) || number == 2)
+      continue;
+    if (number >= 29 && number <= 60) continue;  // activities are named, not numbered
+    if (number >= 68 && number <= 71) continue;  // message argument indexes
+    ++getters;
+    for (int32_t partsNumber : {0, -5}) {
+      SCOPED_TRACE(std::to_string(number) + " " + row.name + " " + std::to_string(partsNumber));
+      std::vector<intptr_t> slots(row.parameters.Count(), 0);
+      slots[0] = I(partsNumber);
+      const omrtest::PartsCallResult call = CallParts(number, slots);
+      EXPECT_TRUE(call.ran);
+      const bool minusOne = number == 65 || number == 79 || number == 134;
+      EXPECT_EQ(call.Int(), minusOne ? -1 : 0);
+    }
+  }
+  EXPECT_EQ(getters, 62);  // the filter above keeps every numbered getter
+  EXPECT_EQ(countBlocks(), blocks);
+}
+
+TEST(PartsLibraryFrame, APartFirstNamedIsMadeUnderTheCurrentMainRoot) {
+  omrtest::PartsLibraryWorld world;
+  const int32_t first = omrtest::CallInt(4, {I(0)});
+  omrtest::CallInt(4, {I(first)});
+  omrtest::CallVoid(6, {I(first)});
+  EXPECT_FALSE(omrtest::CallBool(3, {I(20)}));
+  EXPECT_EQ(omrtest::CallInt(107, {I(20)}), 255);
+  EXPECT_TRUE(omrtest::CallBool(3, {I(20)}));
+  EXPECT_EQ(omrtest::CallInt(152, {I(20)}), first);
+  EXPECT_EQ(omrtest::CallInt(158, {I(first)}), 1);
 }

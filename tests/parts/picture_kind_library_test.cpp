@@ -37,8 +37,8 @@ class PictureKindCalls : public ::testing::Test {
   }
   partsengine::CNumeralSprite* Numeral(int32_t number) { return Parts(number).GetNumeralSprite(1); }
 
-  omrtest::FakeSpriteEngine m_sprites;
   omrtest::PartsLibraryWorld m_world;
+  omrtest::FakeSpriteEngine& m_sprites = m_world.m_sprites;
 };
 
 // No part for 0 and below, and no slot outside 0..3: every result 0, outputs untouched, and the

@@ -52,8 +52,8 @@ class TextAndStateCalls : public ::testing::Test {
     ASSERT_TRUE(CallParts(409, {I(number), S(value), I(1)}).Bool());
   }
 
-  omrtest::FakeSpriteEngine m_sprites;
   omrtest::PartsLibraryWorld m_world;
+  omrtest::FakeSpriteEngine& m_sprites = m_world.m_sprites;
 };
 
 TEST_F(TextAndStateCalls, SettersMarkOrLayOutAgain) {

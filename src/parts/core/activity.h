@@ -67,9 +67,19 @@ class CActivityData {
   // The index-th pair in name order.
   bool GetEntry(int32_t index, std::string& name, int32_t& number) const;
   int32_t GetCount() const { return int32_t(m_parts.size()); }
+  // Empties the named parts; the parts themselves stay.
+  void ClearParts() { m_parts.clear(); }
   bool IsClosed(const std::string& name) const { return m_closed.count(name) != 0; }
+  void AddClosed(const std::string& name) { m_closed.insert(name); }
   void RemoveClosed(const std::string& name) { m_closed.erase(name); }
+  void ClearClosed() { m_closed.clear(); }
   bool HasIntent(const std::string& name) const { return m_intents.count(name) != 0; }
+  // Null when absent.
+  const CIntentData* FindIntent(const std::string& name) const;
+  // Made empty when absent.
+  CIntentData& GetOrMakeIntent(const std::string& name) { return m_intents[name]; }
+  void AddEndKey(int32_t key) { m_endKeys.insert(key); }
+  void RemoveEndKey(int32_t key) { m_endKeys.erase(key); }
   std::vector<std::string> GetIntentTargets(const std::string& name) const;
   const std::set<int32_t>& GetEndKeys() const { return m_endKeys; }
   int32_t GetVersion() const { return m_version; }

@@ -111,6 +111,11 @@ bool CActivityData::GetEntry(int32_t index, std::string& name, int32_t& number) 
   return true;
 }
 
+const CIntentData* CActivityData::FindIntent(const std::string& name) const {
+  auto it = m_intents.find(name);
+  return it == m_intents.end() ? nullptr : &it->second;
+}
+
 std::vector<std::string> CActivityData::GetIntentTargets(const std::string& name) const {
   auto it = m_intents.find(name);
   return it == m_intents.end() ? std::vector<std::string>{} : it->second.m_targets;

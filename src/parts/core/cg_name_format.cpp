@@ -19,26 +19,31 @@ bool SkipNumber(std::string_view pattern, size_t& i) {
   return true;
 }
 
-}  // namespace
-
-bool IsValidCGNamePattern(std::string_view pattern) {
-  if (pattern.find('\0') != std::string_view::npos) return false;
+// The number of integer conversions of a valid pattern; -1 for a refused one.
+int CountConversions(std::string_view pattern) {
+  if (pattern.find('\0') != std::string_view::npos) return -1;
   int conversions = 0;
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] != '%') continue;
     ++i;
     if (i < pattern.size() && pattern[i] == '%') continue;
     while (i < pattern.size() && std::strchr("-+ #0", pattern[i])) ++i;
-    if (!SkipNumber(pattern, i)) return false;
+    if (!SkipNumber(pattern, i)) return -1;
     if (i < pattern.size() && pattern[i] == '.') {
       ++i;
-      if (!SkipNumber(pattern, i)) return false;
+      if (!SkipNumber(pattern, i)) return -1;
     }
-    if (i >= pattern.size() || !std::strchr("diuxXo", pattern[i])) return false;
-    if (++conversions > 1) return false;
+    if (i >= pattern.size() || !std::strchr("diuxXo", pattern[i])) return -1;
+    if (++conversions > 1) return -1;
   }
-  return true;
+  return conversions;
 }
+
+}  // namespace
+
+bool IsValidCGNamePattern(std::string_view pattern) { return CountConversions(pattern) >= 0; }
+
+bool CGNameUsesValue(std::string_view pattern) { return CountConversions(pattern) == 1; }
 
 std::string FormatCGName(std::string_view pattern, int32_t value) {
   if (!IsValidCGNamePattern(pattern)) return {};

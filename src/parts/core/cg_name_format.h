@@ -12,6 +12,10 @@ namespace partsengine {
 // could read arguments that were never passed.
 bool IsValidCGNamePattern(std::string_view pattern);
 
+// True when the pattern is valid and holds its one conversion, so different values give
+// different names.
+bool CGNameUsesValue(std::string_view pattern);
+
 // The pattern formatted with the value; an empty name for a pattern IsValidCGNamePattern refuses.
 std::string FormatCGName(std::string_view pattern, int32_t value);
 // The same for numbers beyond the int32 range (a numbered sequence counted in 64 bits).

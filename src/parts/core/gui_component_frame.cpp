@@ -127,7 +127,9 @@ bool CGUIComponent::AddCGAnimationKeyFrames(const std::string& pattern, int32_t 
                                             int32_t count, int32_t begin, int32_t end,
                                             const std::string& easing) {
   m_model.AddCGAnimationKeyFrame(pattern, first, count, begin, end, easing);
-  for (int32_t i = 0; i < count; ++i) {
+  // A pattern without a conversion names one CG however large the count: it is checked once.
+  const int32_t checks = CGNameUsesValue(pattern) ? count : std::min(count, 1);
+  for (int32_t i = 0; i < checks; ++i) {
     const int32_t index = int32_t(uint32_t(first) + uint32_t(i));
     if (!m_factory || !m_factory->ExistsCG(FormatCGName(pattern, index))) return false;
   }

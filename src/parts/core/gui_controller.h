@@ -87,6 +87,10 @@ class CGUIControllerStack : public IMakeGUIComponent {
   int32_t IndexOfRoot(int32_t number) const;
   int32_t GetRootNumberAt(int32_t index) const;
   CGUIController* FindController(int32_t number);
+  // The controller FindController answers becomes current; none found leaves none current.
+  void SetCurrentController(int32_t number) { m_current = FindController(number); }
+  // The current controller, else the top (a controller is pushed first on an empty stack).
+  CGUIController* CurrentOrTop();
   // Null for a locked part (the lock message goes to the debug output).
   CGUIComponent* GetComponent(int32_t number);
   CGUIView* GetButtonView(int32_t number) { return Typed(number, 0); }
@@ -124,7 +128,6 @@ class CGUIControllerStack : public IMakeGUIComponent {
   // Two automatic numbers: the first for the main root, the second for the input root.
   void PushAutomatic();
   CGUIController* MakeDefault();
-  CGUIController* CurrentOrTop();
 
   CGUIComponentList m_list;
   CGUIController* m_default = nullptr;

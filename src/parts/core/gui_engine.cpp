@@ -112,6 +112,12 @@ void CGUIEngine::EndMotion() {
   ForEachMainComponent(&CGUIComponent::ClearMotion);
 }
 
+void CGUIEngine::SkipMotion() {
+  if (!m_mainScene->IsMotionPlaying()) return;
+  m_mainScene->ClearMotion();
+  ForEachMainComponent(&CGUIComponent::JumpToMotionEnd);
+}
+
 const CGUIMessage* CGUIEngine::FirstMessage(int32_t index) {
   const CGUIMessage* message = m_mainScene->GetMessageList().GetFirst();
   if (!message || index < 0 || index >= message->GetArgCount()) return nullptr;

@@ -41,6 +41,9 @@ class CGUIEngine {
   // The main scene's motion: nothing when it already plays (begin) or does not (end).
   void BeginMotion();
   void EndMotion();
+  // Every part of the main scene jumps to the end of its motion and the scene's own motion
+  // data is cleared; the scene keeps playing to its end. Nothing when it does not play.
+  void SkipMotion();
   int32_t GetMessageArgType(int32_t index);
   int32_t GetMessageArgInt(int32_t index);
   float GetMessageArgFloat(int32_t index);

@@ -2,6 +2,7 @@
 #include "parts/core/input_controller.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
@@ -20,6 +21,12 @@ constexpr int32_t kButtonKeys[3] = {1, 2, 4};
 
 bool Contains(const std::vector<CPartsController*>& list, CPartsController* object) {
   return std::find(list.begin(), list.end(), object) != list.end();
+}
+
+// The hover and key timers grow by the script's elapsed time, which may be any int: they stop at
+// the ends of the int range instead of overflowing.
+void AddTime(int32_t& timer, int32_t ms) {
+  timer = int32_t(std::clamp<int64_t>(int64_t(timer) + ms, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -172,12 +179,12 @@ void CGUIInputController::Update(int32_t elapsedMs, bool messageWindowShown,
   if (!Contains(list, m_pressTarget)) m_pressTarget = root;
   if (!Contains(list, m_dropTarget)) m_dropTarget = root;
   for (CPartsController* object : list) {
-    object->m_hoverMs += elapsedMs;
-    object->m_key.m_elapsed += elapsedMs;
+    AddTime(object->m_hoverMs, elapsedMs);
+    AddTime(object->m_key.m_elapsed, elapsedMs);
     object->m_clicked = false;
   }
 
-  m_key.m_elapsed += elapsedMs;
+  AddTime(m_key.m_elapsed, elapsedMs);
   std::vector<int32_t> pressedKeys, releasedKeys, heldKeys, repeatedKeys;
   m_key.Update(pressedKeys, releasedKeys, heldKeys, repeatedKeys);
   for (int32_t key : pressedKeys) m_subject.NotifyKeyDown(key, nullptr);
@@ -309,7 +316,11 @@ void CGUIInputController::Update(int32_t elapsedMs, bool messageWindowShown,
       break;
     }
   }
-  if (clicked && clicked->m_countsAsClick) m_clickedNumber = clicked->GetPartsNumber();
+  // An update without a click records the input root, which stands for "the background".
+  if (clicked && clicked->m_countsAsClick)
+    m_clickedNumber = clicked->GetPartsNumber();
+  else if (m_inputRoot)
+    m_clickedNumber = m_inputRoot->GetNumber();
 }
 
 }  // namespace partsengine

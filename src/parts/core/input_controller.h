@@ -39,6 +39,7 @@ class CGUIInputController {
   void WriteState(fileimage::CFileImageMaker& out) const;
 
   bool IsEnabled() const { return m_enabled; }
+  // The part clicked in the last enabled update (the input root when none was); 0 before it.
   int32_t GetClickedNumber() const { return m_clickedNumber; }
   CEventSubject& GetSubject() { return m_subject; }
 

@@ -54,6 +54,8 @@ class CSoundManager {
   CSoundManager();
   // Releases the channels of sets 2 and 3.
   ~CSoundManager();
+  // Stops every parts sound: the channels of set 2, then of set 3, are released.
+  void StopAll();
   // Minimum interval 50 ms, several channels allowed, for sets 2 and 3.
   void SetupChannelSets();
   // Plays the named sound on the set; false for an empty name, without a started sound engine,

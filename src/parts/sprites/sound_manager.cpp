@@ -47,7 +47,9 @@ bool CSound::Play() {
 CSoundManager::CSoundManager() = default;
 
 // The sound engine may already be gone at teardown; then its channels went with it.
-CSoundManager::~CSoundManager() {
+CSoundManager::~CSoundManager() { StopAll(); }
+
+void CSoundManager::StopAll() {
   if (ISoundChannelSets* sets = ChannelSets()) {
     sets->ReleaseChannels(kFlatSet);
     sets->ReleaseChannels(kPartsSet);

@@ -133,8 +133,8 @@ class FakeControlView : public partsengine::CEventObserverBase,
   void ClearChanged() override {}
   bool IsFocused() override { return m_focused; }
   void SetFocused(bool focused) override { m_focused = focused; }
-  void BeginUpdate() override {}
-  void EndUpdate() override {}
+  void BeginUpdate() override { ++m_updateLocks; }
+  void EndUpdate() override { ++m_updateUnlocks; }
   int32_t GetWidth(int32_t) override { return 0; }
   int32_t GetHeight(int32_t) override { return 0; }
   float GetScreenX(int32_t) override { return 0; }
@@ -166,6 +166,7 @@ class FakeControlView : public partsengine::CEventObserverBase,
   int m_refCount = 1;
   bool m_horizontal = false, m_focused = false, m_cursorOn = false, m_checked = false;
   int32_t m_scroll = 0, m_state = 0, m_updates = 0, m_rebuilds = 0, m_focusOuts = 0;
+  int32_t m_updateLocks = 0, m_updateUnlocks = 0;
   float m_alphaRatio = 1.0f;
   std::vector<int32_t> m_checkBoxes;
 
@@ -226,11 +227,15 @@ class CountingArchiveFactory : public IZPKFactory {
 };
 
 // The sound engine's channel sets as the parts engine sees them: every play is recorded as
-// "set:name" (a play from memory as "set:memory:size") and answered with m_playResult.
+// "set:name" (a play from memory as "set:memory:size") and answered with m_playResult; every
+// release by its set number.
 class RecordingChannelSets : public ISoundChannelSets {
  public:
   bool SetOptions(int32_t, int32_t, bool) override { return true; }
-  bool ReleaseChannels(int32_t) override { return true; }
+  bool ReleaseChannels(int32_t set) override {
+    m_released.push_back(set);
+    return true;
+  }
   bool PlayByName(int32_t set, const char* name) override {
     m_plays.push_back(std::to_string(set) + ":" + name);
     return m_playResult;
@@ -241,6 +246,7 @@ class RecordingChannelSets : public ISoundChannelSets {
   }
 
   std::vector<std::string> m_plays;
+  std::vector<int32_t> m_released;
   bool m_playResult = true;
 };
 

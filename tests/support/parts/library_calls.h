@@ -3,8 +3,10 @@
 // holding the run's engine over the fake host.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
-#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "iface/library_slots.h"
@@ -12,6 +14,7 @@
 #include "parts/core/parts_component.h"
 #include "parts/library/parts_engine_library.h"
 #include "support/parts/fake_parts.h"
+#include "support/parts/fake_sprite_engine.h"
 
 namespace omrtest {
 
@@ -36,6 +39,20 @@ inline PartsCallResult CallParts(int32_t number, std::vector<intptr_t> slots = {
   return result;
 }
 
+// A call that must run; its answer as an int, which it must have written.
+inline int32_t CallInt(int32_t number, std::vector<intptr_t> slots = {}) {
+  const PartsCallResult call = CallParts(number, std::move(slots));
+  EXPECT_TRUE(call.ran && call.Written()) << "function " << number;
+  return call.Int();
+}
+inline bool CallBool(int32_t number, std::vector<intptr_t> slots = {}) {
+  return CallInt(number, std::move(slots)) != 0;
+}
+// A call without answer that must run.
+inline void CallVoid(int32_t number, std::vector<intptr_t> slots = {}) {
+  EXPECT_TRUE(CallParts(number, std::move(slots)).ran) << "function " << number;
+}
+
 // Slot builders.
 inline intptr_t I(int32_t value) { return hll::FromInt(value); }
 inline intptr_t F(float value) { return hll::FromFloat(value); }
@@ -44,11 +61,16 @@ inline intptr_t P(T* pointer) {
   return hll::FromPointer(pointer);
 }
 
-// The fake host with the run's engine made on it; the engine is deleted first.
+// The fake host and the fake sprite engine (its pixel operations answered by the host) with the
+// run's engine made on them; the engine is deleted first.
 struct PartsLibraryWorld {
   FakePartsHost m_host;
+  FakeSpriteEngine m_sprites;
 
-  PartsLibraryWorld() { partsengine::CreatePartsEngine(); }
+  PartsLibraryWorld() {
+    m_host.m_graph = &m_sprites.m_graph;
+    partsengine::CreatePartsEngine();
+  }
   ~PartsLibraryWorld() { partsengine::DeletePartsEngine(); }
   partsengine::CGUIEngine& Engine() { return *partsengine::GetPartsEngine(); }
   partsengine::CGUIControllerStack& Stack() { return Engine().GetMainScene().GetStack(); }
