@@ -107,6 +107,33 @@ TEST_F(NumeralSpriteTest, CGPerCharacterAndLeadingZeros) {
   EXPECT_TRUE(m_engine.m_map.empty());
 }
 
+// A new value reloads only the characters that changed; a character whose sprite a script
+// deleted, or every character after a new pattern, is loaded again.
+TEST_F(NumeralSpriteTest, RebuildsReloadOnlyWhatChanged) {
+  m_numeral.SetCGName("num%d");
+  m_numeral.SetValue(1234);
+  auto sprites = [&] {
+    std::vector<const partsengine::EngineSprite*> out;
+    for (const auto* c : m_numeral.GetCharacters().Get())
+      out.push_back(m_engine.Find(c->GetNumber()));
+    return out;
+  };
+  const auto before = sprites();
+  m_numeral.SetValue(1239);
+  const auto after = sprites();
+  EXPECT_EQ(std::vector(after.begin(), after.begin() + 3),
+            std::vector(before.begin(), before.begin() + 3));
+  EXPECT_EQ(after[3]->cg, "num9");
+  m_engine.DeleteSprite(m_numeral.GetCharacters().Get()[0]->GetNumber());
+  m_numeral.SetValue(1239);
+  EXPECT_EQ(sprites()[0]->cg, "num1");
+  m_numeral.SetValue(-5);  // fewer characters: the rest go
+  EXPECT_EQ(m_numeral.GetCharacters().Get().size(), 2u);
+  m_numeral.SetCGName("missing%d");
+  EXPECT_EQ(m_numeral.GetWidth(), 0);
+  EXPECT_TRUE(m_engine.m_map.empty());
+}
+
 TEST_F(NumeralSpriteTest, StripCutByWidths) {
   std::vector<int32_t> widths(10, 10);
   widths.insert(widths.end(), {6, 4});

@@ -3,7 +3,6 @@
 #include "parts/sprites/numeral_sprite.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "data/ex_reader_holder.h"
 #include "parts/core/cg_name_format.h"
@@ -76,19 +75,25 @@ bool CNumeralSprite::LoadCharacter(CLLSprite& sprite, int32_t index) {
   }
 }
 
-// A character whose picture cannot be made stays in the row with size 0.
+/* A character whose picture cannot be made stays in the row with size 0. The row is what a
+ * build from nothing makes; handles whose index and picture settings are unchanged, and whose
+ * sprite the map still shows, keep their picture instead of loading it again. */
 void CNumeralSprite::Build() {
-  m_characters.Clear();
   MakeCharacterIndices(m_value, m_indices);
+  if (m_builtPictures != m_pictures) m_built.clear();
+  m_characters.Truncate(m_indices.size());
   int64_t width = 0;
   int32_t height = 0;
-  for (int32_t index : m_indices) {
-    auto sprite = std::make_unique<CLLSprite>(m_engine);
-    LoadCharacter(*sprite, index);
-    width += sprite->GetWidth();
-    height = std::max(height, sprite->GetHeight());
-    m_characters.Add(sprite.release());
+  for (size_t i = 0; i < m_indices.size(); ++i) {
+    if (i == m_characters.Get().size()) m_characters.Add(new CLLSprite(m_engine));
+    CLLSprite& sprite = *m_characters.Get()[i];
+    const bool kept = i < m_built.size() && m_built[i] == m_indices[i] && sprite.IsMapped();
+    if (!kept && !LoadCharacter(sprite, m_indices[i])) sprite.ReleaseSprite();
+    width += sprite.GetWidth();
+    height = std::max(height, sprite.GetHeight());
   }
+  m_built = m_indices;
+  m_builtPictures = m_pictures;
   width += int64_t(m_spacing) * (int64_t(m_indices.size()) - 1);
   m_width = Clamp32(width), m_height = height;
   m_changed = true;
@@ -99,6 +104,7 @@ void CNumeralSprite::Build() {
 void CNumeralSprite::SetCGName(const std::string& pattern) {
   if (pattern == m_name && m_displayType == 0) return;
   m_name = pattern, m_displayType = 0;
+  ++m_pictures;
   Build();
 }
 
@@ -110,18 +116,21 @@ void CNumeralSprite::SetCGNameWithWidths(const std::string& name,
   m_name = name, m_displayType = 1;
   m_widths.fill(0);
   std::copy_n(widths.begin(), std::min(widths.size(), m_widths.size()), m_widths.begin());
+  ++m_pictures;
   Build();
 }
 
 void CNumeralSprite::SetCharProperty(const CCharSpriteProperty& style) {
   if (style == m_style && m_displayType == 2) return;
   m_style = style, m_displayType = 2;
+  ++m_pictures;
   Build();
 }
 
 void CNumeralSprite::SetDisplayType(int32_t type) {
   if (type == m_displayType || uint32_t(type) > 2) return;
   m_displayType = type;
+  ++m_pictures;
   Build();
 }
 
@@ -133,6 +142,7 @@ void CNumeralSprite::SetValue(int32_t value) {
 void CNumeralSprite::SetFullWidth(bool on) {
   if (on == m_fullWidth) return;
   m_fullWidth = on;
+  ++m_pictures;
   Build();
 }
 

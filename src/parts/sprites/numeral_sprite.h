@@ -135,6 +135,11 @@ class CNumeralSprite : public CSprite, public ISpriteNumeral {
   bool m_changed = true;
   // Reused by the leading-zero rule every frame.
   std::vector<int32_t> m_indices;
+  /* What each character handle shows: its index, loaded under the picture settings of
+   * m_builtPictures. A build reloads only the characters whose index or settings changed, so a
+   * counter changing every frame keeps its handles and unchanged digits. */
+  std::vector<int32_t> m_built;
+  uint32_t m_pictures = 0, m_builtPictures = 0;
 };
 
 }  // namespace partsengine
