@@ -311,28 +311,24 @@ bool CNumeralSprite::LoadBinary(int32_t /*version*/, fileimage::CFileImageAnalys
   for (int32_t& a : area) ok = ok && in.ReadInt(a);
   if (!ok) return false;
 
+  /* The fields go in as the setters would leave them, and the characters are built once: the
+   * setters one by one would build up to five times over, each time all (up to 256) digits. */
   SetSurfaceArea(area[0], area[1], area[2], area[3]);
-  switch (type) {
-    case 0:
-      SetCGName(name);
-      break;
-    case 1:
-      SetCGNameWithWidths(name, widths);
-      break;
-    case 2:
-      SetCharProperty(CCharSpriteProperty(font, size, colour[2], colour[1], colour[0], weight, edge,
-                                          edgeColour[2], edgeColour[1], edgeColour[0]));
-      SetFullWidth(fullWidth);
-      break;
-    default:
-      return false;
+  if (uint32_t(type) > 2) return false;
+  m_name = name, m_displayType = type;
+  if (type == 1) {
+    m_widths.fill(0);
+    std::copy_n(widths.begin(), std::min(widths.size(), m_widths.size()), m_widths.begin());
+  } else if (type == 2) {
+    m_style = CCharSpriteProperty(font, size, colour[2], colour[1], colour[0], weight, edge,
+                                  edgeColour[2], edgeColour[1], edgeColour[0]);
+    m_fullWidth = fullWidth;
   }
-  m_value = value;
+  ++m_pictures;
+  m_value = value, m_comma = comma, m_spacing = spacing;
+  m_digits = digits < 1 ? 0 : digits;
+  m_leadingZeros = zeros;
   Build();
-  SetCommaDisplay(comma);
-  SetCharSpacing(spacing);
-  SetDigitCount(digits);
-  SetLeadingZerosShown(zeros);
   return true;
 }
 
