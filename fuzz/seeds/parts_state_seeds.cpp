@@ -1,7 +1,7 @@
 // Seeds of the parts_state target: a fresh scene, a scene with pushed controllers, parts in a
 // tree, key frames, messages and an alpha clipper, and the same with a running scene motion, a
-// pushed motion state and activity names, text sprites, and FLAT sprites with replacements;
-// each as the script array and unpacked.
+// pushed motion state and activity names, text sprites, FLAT sprites with replacements, and
+// the loop CG, gauge, numeral and hit-area kinds; each as the script array and unpacked.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -12,8 +12,13 @@
 #include "parts/core/gui_engine.h"
 #include "parts/core/ll_parts.h"
 #include "parts/core/state_packing.h"
+#include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/flat/flat_sprite.h"
+#include "parts/sprites/gauge_sprite.h"
+#include "parts/sprites/loop_cg_sprite.h"
+#include "parts/sprites/numeral_sprite.h"
+#include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/text_sprite.h"
 #include "seeds/seed_folder.h"
 #include "support/parts/int_array.h"
@@ -140,6 +145,53 @@ bool WriteFlatSpriteSeeds(SeedFolder& seeds) {
   return true;
 }
 
+/* The picture kinds of part states: a loop CG, both gauges part-filled, numerals of the three
+ * display types with commas and leading zeros, both rectangle hit-area modes and a CG hit area,
+ * turned and scaled so the projected paths run. */
+bool WriteSpriteKindSeeds(SeedFolder& seeds) {
+  PartsSprites sprites;
+  partsengine::CGUIEngine engine;
+  auto& list = engine.GetMainScene().GetStack().GetList();
+  auto parts = [&](int32_t number) { return list.Get(number)->GetLLParts(); };
+  list.Get(40)->GetModel().m_rotation[2] = 30.0f;
+  if (auto* loop = parts(40)->GetLoopCGSprite(1)) {
+    loop->SetCG("v%d", 3, 2, 100);
+    loop->SetSurfaceArea(0, 0, 1, 2);
+  }
+  if (auto* gauge = parts(41)->GetHGaugeSprite(1)) gauge->SetCGName("cg"), gauge->SetValue(1, 3);
+  if (auto* gauge = parts(41)->GetVGaugeSprite(2)) {
+    gauge->SetCGName("cg"), gauge->SetValue(2, 3);
+    gauge->SetSurfaceArea(1, 1, 4, 2);
+  }
+  if (auto* numeral = parts(42)->GetNumeralSprite(1)) {
+    numeral->SetCGName("v%d");
+    numeral->SetCommaDisplay(true), numeral->SetDigitCount(5), numeral->SetValue(-1234);
+    numeral->SetLeadingZerosShown(false);
+  }
+  if (auto* numeral = parts(42)->GetNumeralSprite(2)) {
+    numeral->SetCGNameWithWidths("cg", {1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1});
+    numeral->SetValue(5005), numeral->SetSurfaceArea(0, 0, 3, 4);
+  }
+  if (auto* numeral = parts(42)->GetNumeralSprite(3)) {
+    numeral->SetCharProperty(partsengine::CCharSpriteProperty(0, 12, 1, 2, 3, 1, 1, 4, 5, 6));
+    numeral->SetFullWidth(true), numeral->SetValue(77), numeral->SetCharSpacing(2);
+  }
+  const float square[8] = {0, 0, 30, 0, 0, 20, 30, 20};
+  if (auto* area = parts(43)->GetRectDetectionSprite(1)) area->SetCorners(square);
+  if (auto* area = parts(43)->GetRectDetectionSprite(2)) {
+    const float kite[8] = {5, 0, 10, 5, 0, 5, 5, 10};
+    area->SetRectangleMode(false), area->SetCorners(kite);
+  }
+  list.Get(44)->GetModel().m_scaleX = 2.0f;
+  if (auto* area = parts(44)->GetCGDetectionSprite(1)) {
+    area->SetCGName("cg");
+    area->SetSurfaceArea(1, 0, 4, 4);
+  }
+  engine.Frame(16, false, false);
+  AddBoth(seeds, "sprite-kinds", engine);
+  return true;
+}
+
 }  // namespace
 
 bool WritePartsStateSeeds(const std::filesystem::path& root) {
@@ -180,7 +232,7 @@ bool WritePartsStateSeeds(const std::filesystem::path& root) {
   scene.GetActivities().Create("sub");
   AddBoth(seeds, "motion-stack", engine);
   return WriteCGSpriteSeeds(seeds) && WriteTextSpriteSeeds(seeds) && WriteFlatSpriteSeeds(seeds) &&
-         !seeds.Failed();
+         WriteSpriteKindSeeds(seeds) && !seeds.Failed();
 }
 
 }  // namespace omrfuzz

@@ -1,6 +1,7 @@
 // common::CEXReader: plain-value answers over one held define-data reader.
 #include "data/ex_reader_holder.h"
 
+#include "data/ex_define_data.h"
 #include "platform/string_wrapper.h"
 
 namespace common {
@@ -21,6 +22,15 @@ int32_t CEXReader::GetArrayInt(const char* name, int32_t index) const {
 
 float CEXReader::GetFloat(const char* name) const {
   return m_reader ? m_reader->GetFloat(name) : 0.0f;
+}
+
+float CEXReader::GetArrayFloat(const char* name, int32_t index) const {
+  return m_reader ? m_reader->GetArrayFloat(name, index) : 0.0f;
+}
+
+int32_t CEXReader::GetArraySize(const char* name) const {
+  return m_reader && m_reader->GetType(name) == exfile::kTypeArray ? m_reader->GetNumofColumn(name)
+                                                                   : 0;
 }
 
 std::string CEXReader::GetString(const char* name) const {

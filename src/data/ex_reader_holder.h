@@ -22,6 +22,9 @@ class CEXReader {
   int32_t GetInt(const char* name) const;
   int32_t GetArrayInt(const char* name, int32_t index) const;
   float GetFloat(const char* name) const;
+  float GetArrayFloat(const char* name, int32_t index) const;
+  // The element count of an array (0 for anything else).
+  int32_t GetArraySize(const char* name) const;
   std::string GetString(const char* name) const;
   std::string GetArrayString(const char* name, int32_t index) const;
   // The name of child `index` of the tree node `name`; "" when there is none.

@@ -56,4 +56,26 @@ std::string FormatCGName(std::string_view pattern, int32_t value) {
 #pragma GCC diagnostic pop
 }
 
+// The one conversion gets the "ll" length, so the 64-bit value is the argument it reads.
+std::string FormatCGName(std::string_view pattern, int64_t value) {
+  if (!IsValidCGNamePattern(pattern)) return {};
+  std::string format;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    format += pattern[i];
+    if (pattern[i] != '%') continue;
+    if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+      format += pattern[++i];
+      continue;
+    }
+    while (++i < pattern.size() && !std::strchr("diuxXo", pattern[i])) format += pattern[i];
+    format += "ll";
+    format += pattern[i];
+  }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+  return FormatString(format.c_str(), static_cast<long long>(value));
+#pragma GCC diagnostic pop
+}
+
 }  // namespace partsengine

@@ -18,5 +18,7 @@ bool CGNameUsesValue(std::string_view pattern);
 
 // The pattern formatted with the value; an empty name for a pattern IsValidCGNamePattern refuses.
 std::string FormatCGName(std::string_view pattern, int32_t value);
+// The same for numbers beyond the int32 range (a numbered sequence counted in 64 bits).
+std::string FormatCGName(std::string_view pattern, int64_t value);
 
 }  // namespace partsengine

@@ -4,9 +4,13 @@
 #include "iface/vm_access.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/state_packing.h"
+#include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/construction_sprite.h"
 #include "parts/sprites/flat/flat_sprite.h"
+#include "parts/sprites/gauge_sprite.h"
+#include "parts/sprites/loop_cg_sprite.h"
+#include "parts/sprites/numeral_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
 #include "parts/sprites/text_sprite.h"
@@ -15,19 +19,39 @@ namespace partsengine {
 
 namespace {
 
-// CG and text sprites draw through the bound sprite engine (without one they show nothing but
-// keep their record, so saved states read the same either way); construction sprites build
-// through the engine's one executor; FLAT sprites take the factory's FLAT engine and sound
-// manager; hit areas draw nothing; the other kinds come with their own code.
+// Picture and text kinds draw through the bound sprite engine (without one they load no CG but
+// keep their record, so saved states read the same either way); hit areas draw nothing.
+CSprite* MakePictureSprite(int32_t type) {
+  IPartsSpriteEngine* engine = GetPartsSpriteEngine();
+  switch (type) {
+    case CLLParts::kLoopCGSprite:
+      return new CLoopCGSprite(engine);
+    case CLLParts::kHGaugeSprite:
+      return new CHGaugeSprite(engine);
+    case CLLParts::kVGaugeSprite:
+      return new CVGaugeSprite(engine);
+    case CLLParts::kNumeralSprite:
+      return new CNumeralSprite(engine);
+    case CLLParts::kCGHitAreaSprite:
+      return new CCGDetectionSprite(engine);
+    default:
+      return nullptr;
+  }
+}
+
+// Construction sprites build through the engine's one executor; FLAT sprites take the factory's
+// FLAT engine and sound manager; the other kinds come with their own code.
 CSprite* MakeSprite(int32_t type, CLLPartsFactory* factory) {
   if (type == CLLParts::kHitAreaSprite) return new CRectangleDetectionSprite;
+  if (type == CLLParts::kCGSprite) return new CCGSprite(GetPartsSpriteEngine());
   if (type == CLLParts::kTextSprite) return new CTextSprite(GetPartsSpriteEngine());
   if (type == CLLParts::kConstructionSprite)
-    return new CConstructionSprite(GetPartsSpriteEngine(), factory->m_surfaceMaker);
+    return new CConstructionSprite(GetPartsSpriteEngine(),
+                                   factory ? factory->m_surfaceMaker : nullptr);
   if (type == CLLParts::kFlatSprite)
     return new CFlatSprite(GetPartsSpriteEngine(), factory ? factory->m_flatEngine : nullptr,
                            factory ? factory->m_soundManager : nullptr);
-  return type == CLLParts::kCGSprite ? new CCGSprite(GetPartsSpriteEngine()) : nullptr;
+  return MakePictureSprite(type);
 }
 
 CLLPartsFactory* Prepared(CLLPartsFactory& factory, CSoundManager* sounds, CFlatEngine* flat,

@@ -8,9 +8,13 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
 #include "parts/gui/gui_views.h"
+#include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/construction_sprite.h"
 #include "parts/sprites/engine_objects.h"
 #include "parts/sprites/flat/flat_sprite.h"
+#include "parts/sprites/gauge_sprite.h"
+#include "parts/sprites/loop_cg_sprite.h"
+#include "parts/sprites/numeral_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
@@ -112,6 +116,26 @@ CRectangleDetectionSprite* CLLParts::GetRectDetectionSprite(int32_t state) {
 
 CConstructionSprite* CLLParts::GetConstructionSprite(int32_t state) {
   return dynamic_cast<CConstructionSprite*>(GetSpriteOfType(kConstructionSprite, state));
+}
+
+CLoopCGSprite* CLLParts::GetLoopCGSprite(int32_t state) {
+  return dynamic_cast<CLoopCGSprite*>(GetSpriteOfType(kLoopCGSprite, state));
+}
+
+CGaugeSprite* CLLParts::GetHGaugeSprite(int32_t state) {
+  return dynamic_cast<CGaugeSprite*>(GetSpriteOfType(kHGaugeSprite, state));
+}
+
+CGaugeSprite* CLLParts::GetVGaugeSprite(int32_t state) {
+  return dynamic_cast<CGaugeSprite*>(GetSpriteOfType(kVGaugeSprite, state));
+}
+
+CNumeralSprite* CLLParts::GetNumeralSprite(int32_t state) {
+  return dynamic_cast<CNumeralSprite*>(GetSpriteOfType(kNumeralSprite, state));
+}
+
+CCGDetectionSprite* CLLParts::GetCGDetectionSprite(int32_t state) {
+  return dynamic_cast<CCGDetectionSprite*>(GetSpriteOfType(kCGHitAreaSprite, state));
 }
 
 CTextSprite* CLLParts::GetTextSprite(int32_t state) {

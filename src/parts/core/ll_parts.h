@@ -24,6 +24,10 @@ class CGUIComponent;
 class CGUIComponentList;
 class CGUIView;
 class CRectangleDetectionSprite;
+class CLoopCGSprite;
+class CGaugeSprite;
+class CNumeralSprite;
+class CCGDetectionSprite;
 class CTextSprite;
 class CSound;
 class CSoundManager;
@@ -81,6 +85,8 @@ class CLLParts {
   static constexpr int32_t kNumeralSprite = 16;
   static constexpr int32_t kConstructionSprite = 18;
   static constexpr int32_t kFlatSprite = 20;
+  static constexpr int32_t kLoopCGSprite = 12;
+  static constexpr int32_t kCGHitAreaSprite = 19;
 
   // Every state starts as a CG sprite; state 1, clip flag and changed flag set.
   explicit CLLParts(CLLPartsFactory* factory);
@@ -108,6 +114,16 @@ class CLLParts {
   CTextSprite* GetTextSprite(int32_t state);
   // The slot as a FLAT sprite (20), replaced by one first when it holds another kind.
   CFlatSprite* GetFlatSprite(int32_t state);
+
+  /* ===== slots as loop CGs, gauges, numerals and CG hit areas ===== */
+  static bool IsValidState(int32_t state) { return state >= 0 && state < kStateCount; }
+  // Each: the slot turned into that kind first when it holds another; null for a state outside
+  // 0..3 or a kind that could not be made.
+  CLoopCGSprite* GetLoopCGSprite(int32_t state);
+  CGaugeSprite* GetHGaugeSprite(int32_t state);
+  CGaugeSprite* GetVGaugeSprite(int32_t state);
+  CNumeralSprite* GetNumeralSprite(int32_t state);
+  CCGDetectionSprite* GetCGDetectionSprite(int32_t state);
 
   /* ===== shown state and flags ===== */
   // With the clip flag: the state when its sprite has a surface, else 2 for a state 3 whose

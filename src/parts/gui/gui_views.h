@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "parts/core/char_sprite_property.h"
 #include "parts/core/event_subject.h"
 #include "parts/core/gui_view.h"
 #include "parts/core/ll_parts.h"
@@ -162,6 +163,25 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
   void RemoveFlatCGReplacement(const std::string& flatName, int32_t state);
   std::string GetFlatSoundReplacement(const std::string& flatName, int32_t state);
   std::string GetFlatInfoText(int32_t state);
+
+  /* ===== CGs, numerals and hit areas of a state: each turns the slot into its kind first ===== */
+  // Copies of the CG names; empty for a state outside 0..3.
+  std::string GetCGName(int32_t state);
+  std::string GetHGaugeCGName(int32_t state);
+  std::string GetVGaugeCGName(int32_t state);
+  std::string GetNumeralCGName(int32_t state);
+  std::string GetCGDetectionCGName(int32_t state);
+  // The numeral's surface area, stored (and marked changed) only when one value differs.
+  bool SetNumeralParams(int32_t x, int32_t y, int32_t width, int32_t height, int32_t state);
+  // The rectangle hit area's corners top-left x, y, top-right x, y, bottom-left x, y,
+  // bottom-right x, y, each truncated toward zero; nothing for a state outside 0..3.
+  void GetRectangleDetectionArea(int32_t corners[8], int32_t state);
+  // The text (or ruby) decoration's style: set only when a field differs, then laid out again
+  // and marked changed; true either way. The getters copy it; both answer true.
+  bool SetTextCharProperty(const CCharSpriteProperty& style, int32_t state);
+  bool SetTextRubyCharProperty(const CCharSpriteProperty& style, int32_t state);
+  bool GetTextCharProperty(CCharSpriteProperty& style, int32_t state);
+  bool GetTextRubyCharProperty(CCharSpriteProperty& style, int32_t state);
 
  private:
   ~CGUIPartsView() override;

@@ -130,6 +130,8 @@ bool CLLSprite::CreateText(const std::string& text) {
   return Take([&](int32_t n) { return m_engine->SetSpriteText(n, text); }, OnFailure::kRelease);
 }
 
+bool CLLSprite::IsMapped() const { return m_sprite && m_engine->IsMapped(m_sprite); }
+
 void CLLSprite::ReleaseSprite() {
   if (!m_sprite) return;
   EngineSprite* sprite = m_sprite;
@@ -275,6 +277,13 @@ CLLSpriteList::~CLLSpriteList() { Clear(); }
 void CLLSpriteList::Clear() {
   for (CLLSprite* sprite : m_sprites) delete sprite;
   m_sprites.clear();
+}
+
+void CLLSpriteList::Truncate(size_t count) {
+  while (m_sprites.size() > count) {
+    delete m_sprites.back();
+    m_sprites.pop_back();
+  }
 }
 
 void CLLSpriteList::SetAddColor(int32_t r, int32_t g, int32_t b) {

@@ -70,6 +70,9 @@ class CLLSprite {
 
   /* ===== state ===== */
   bool HasSprite() const { return m_sprite != nullptr; }
+  // Whether the sprite map still holds the handle's sprite under its number (a script may have
+  // deleted or replaced that entry).
+  bool IsMapped() const;
   // Counts the engine sprites the handle has taken, so an owner can tell a new one.
   uint32_t GetGeneration() const { return m_generation; }
   // -1 without a sprite.
@@ -188,6 +191,8 @@ class CLLSpriteList {
   // Takes ownership.
   void Add(CLLSprite* sprite) { m_sprites.push_back(sprite); }
   void Clear();
+  // Deletes the handles from `count` on.
+  void Truncate(size_t count);
   const std::vector<CLLSprite*>& Get() const { return m_sprites; }
   // Each applies the clamped colour to every handle that has a sprite.
   void SetAddColor(int32_t r, int32_t g, int32_t b);

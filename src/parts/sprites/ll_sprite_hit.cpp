@@ -1,10 +1,11 @@
-// CLLSprite's hit test: the plain rectangle with its surface area, or the projected quad as two
-// corner wedges, each with the optional test of the picture's alpha.
+// CLLSprite's hit test: the plain rectangle with its surface area, or the projected quad, each
+// with the optional test of the picture's alpha.
 #include <algorithm>
 #include <cmath>
 
 #include "iface/surface.h"
 #include "parts/sprites/ll_sprite.h"
+#include "parts/sprites/quad_hit.h"
 #include "parts/sprites/sprite_engine_port.h"
 
 namespace partsengine {
@@ -14,19 +15,6 @@ namespace {
 uint8_t AlphaAt(ISurface* surface, int32_t x, int32_t y) {
   const uint8_t* alpha = surface->GetAlphaAddress(x, y);
   return alpha ? *alpha : surface->GetPixelAddress(x, y)[3];
-}
-
-struct Point {
-  double x, y;
-};
-
-double Cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
-Point Minus(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
-
-// The barycentric weights of b and c for p in the triangle (a, b, c); d is cross(b - a, c - a).
-void Weights(Point p, Point a, Point b, Point c, double d, double& wb, double& wc) {
-  wb = Cross(Minus(p, a), Minus(c, a)) / d;
-  wc = Cross(Minus(b, a), Minus(p, a)) / d;
 }
 
 }  // namespace
@@ -59,58 +47,25 @@ bool CLLSprite::HitPlain(const SpritePlace& place, int32_t px, int32_t py, bool 
   return AlphaAt(surface, int32_t(sx), int32_t(sy)) != 0;
 }
 
-bool CLLSprite::HitQuad(const SpritePlace& place, int32_t px, int32_t py, bool pixelTest) const {
+bool CLLSprite::HitQuad(const SpritePlace& /*place*/, int32_t px, int32_t py,
+                        bool pixelTest) const {
   SpriteQuad q;
   m_engine->GetQuad(m_sprite, q);
-  Point v[4];
-  double w[4], depth[4];
+  ScreenVertex v[4];
   for (int i = 0; i < 4; ++i) {
-    w[i] = q.vertices[i][3] == 0.0f ? 1.0 : double(q.vertices[i][3]);
-    v[i] = {double(q.width) / 2 * q.vertices[i][0] / w[i],
-            -double(q.height) / 2 * q.vertices[i][1] / w[i]};
-    depth[i] = q.vertices[i][2] / w[i];
+    const double w = q.vertices[i][3] == 0.0f ? 1.0 : double(q.vertices[i][3]);
+    v[i] = {double(q.width) / 2 * q.vertices[i][0] / w,
+            -double(q.height) / 2 * q.vertices[i][1] / w, q.vertices[i][2] / w, w};
   }
-  const double a1 = Cross(Minus(v[1], v[0]), Minus(v[2], v[0]));
-  const double a2 = Cross(Minus(v[2], v[3]), Minus(v[1], v[3]));
-  if (!(a1 >= 0.0001) || !(a2 >= 0.0001)) return false;  // degenerate, its back, or NaN
-  auto trunc = [](double value) { return TruncateToInt(float(value)); };
-  int64_t lo[2] = {INT64_MAX, INT64_MAX}, hi[2] = {INT64_MIN, INT64_MIN};
-  for (const Point& p : v) {
-    lo[0] = std::min<int64_t>(lo[0], trunc(p.x)), hi[0] = std::max<int64_t>(hi[0], trunc(p.x));
-    lo[1] = std::min<int64_t>(lo[1], trunc(p.y)), hi[1] = std::max<int64_t>(hi[1], trunc(p.y));
-  }
-  if (px < lo[0] || px >= hi[0] || py < lo[1] || py >= hi[1]) return false;
-  const Point p{double(px), double(py)};
-  double l1 = 0, l2 = 0;
-  Weights(p, v[0], v[1], v[2], a1, l1, l2);
-  const bool aligned = trunc(v[2].x) == trunc(v[0].x) && trunc(v[3].x) == trunc(v[1].x) &&
-                       trunc(v[1].y) == trunc(v[0].y) && trunc(v[3].y) == trunc(v[2].y);
-  if (!aligned) {
-    double m2 = 0, m1 = 0;
-    Weights(p, v[3], v[2], v[1], a2, m2, m1);
-    if (l1 < 0 || l2 < 0 || m2 < 0 || m1 < 0) return false;
-  }
+  double weights[3];
+  if (!HitScreenQuad(v, px, py, weights)) return false;
   if (!pixelTest) return true;
-  const double l0 = 1 - l1 - l2;
-  const double l[3] = {l0, l1, l2};
-  bool flat = true;
-  for (int i = 1; i < 4; ++i) flat = flat && std::fabs(depth[i] - depth[0]) <= 0.0001;
   double u = 0, t = 0;
-  if (flat) {
-    for (int i = 0; i < 3; ++i) u += l[i] * q.texels[i][0], t += l[i] * q.texels[i][1];
-  } else {
-    double sum = 0;
-    for (int i = 0; i < 3; ++i) {
-      u += l[i] * q.texels[i][0] / w[i], t += l[i] * q.texels[i][1] / w[i];
-      sum += l[i] / w[i];
-    }
-    if (sum == 0) return false;
-    u /= sum, t /= sum;
-  }
+  if (!QuadTexel(v, weights, q.texels, u, t)) return false;
   ISurface* surface = GetSurface();
   if (!surface) return false;
-  const int32_t tx = std::clamp(trunc(u), 0, std::max(surface->GetWidth() - 1, 0));
-  const int32_t ty = std::clamp(trunc(t), 0, std::max(surface->GetHeight() - 1, 0));
+  const int32_t tx = std::clamp(TruncateToInt(float(u)), 0, std::max(surface->GetWidth() - 1, 0));
+  const int32_t ty = std::clamp(TruncateToInt(float(t)), 0, std::max(surface->GetHeight() - 1, 0));
   return AlphaAt(surface, tx, ty) != 0;
 }
 
