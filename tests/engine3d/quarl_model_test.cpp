@@ -147,9 +147,15 @@ TEST_F(QuarlModelTest, AHeightPickWithoutModelDataAnswersZero) {
 
 TEST_F(QuarlModelTest, EmitterHandlesArePickedAtTheCurrentFrame) {
   WriteLoose(murlengine::CResourceManager::MakeEffectPath("fx"), {'f', 'x'});
-  m_setup.emitters.resize(2);
+  // An unmarked emitter with a key at frame 0, one with a key at the least int frame (where an
+  // undefined conversion of NaN lands on this machine) and one with keys at frames 0 and 1, all
+  // at the origin.
+  m_setup.emitters.resize(3);
+  m_setup.emitters[0].m_positionKeys = {{0, {0, 0, 0}}};
   m_setup.emitters[1].m_editDisplay = 1;
-  m_setup.emitters[1].m_positionKeys = {{0, {0, 0, 0}}};
+  m_setup.emitters[1].m_positionKeys = {{std::numeric_limits<int32_t>::min(), {0, 0, 0}}};
+  m_setup.emitters[2].m_editDisplay = 1;
+  m_setup.emitters[2].m_positionKeys = {{0, {0, 0, 0}}, {1, {0, 0, 0}}};
   CInstance& effect = Create();
   effect.m_type = 8;
   ASSERT_TRUE(effect.Load("fx"));
@@ -161,23 +167,25 @@ TEST_F(QuarlModelTest, EmitterHandlesArePickedAtTheCurrentFrame) {
     const char* what;
     float frame;
     int32_t x, y;
-    int handle;  // -1: no hit
+    int emitter, key, handle;  // emitter -1: no hit
   };
   for (const Case& c :
-       {Case{"key point", 0.5f, 400, 300, 0}, Case{"plus x", 0.5f, 436, 300, 1},
-        Case{"plus y", 0.5f, 400, 264, 2}, Case{"beside", 0.5f, 420, 300, -1},
-        Case{"other frame", 1.5f, 400, 300, -1}, Case{"frame NaN", nan, 400, 300, -1},
-        Case{"frame 1e20", 1e20f, 400, 300, -1}, Case{"frame -1e20", -1e20f, 400, 300, -1}}) {
+       {Case{"key point", 0.5f, 400, 300, 2, 0, 0}, Case{"plus x", 0.5f, 436, 300, 2, 0, 1},
+        Case{"plus y", 0.5f, 400, 264, 2, 0, 2}, Case{"beside", 0.5f, 420, 300, -1, 0, 0},
+        Case{"frame 1", 1.5f, 400, 300, 2, 1, 0}, Case{"no key", 2.5f, 400, 300, -1, 0, 0},
+        Case{"least int", -2147483648.0f, 400, 300, 1, 0, 0},
+        Case{"frame NaN", nan, 400, 300, -1, 0, 0}, Case{"frame 1e20", 1e20f, 400, 300, -1, 0, 0},
+        Case{"frame -1e20", -1e20f, 400, 300, -1, 0, 0}}) {
     effect.m_motionState.m_frame = c.frame;
     int32_t emitter = -9, key = -9, handle = -9;
-    EXPECT_EQ(m_model->PickEmitterHandle(0, c.x, c.y, emitter, key, handle), c.handle >= 0)
+    EXPECT_EQ(m_model->PickEmitterHandle(0, c.x, c.y, emitter, key, handle), c.emitter >= 0)
         << c.what;
-    if (c.handle < 0) {
+    if (c.emitter < 0) {
       EXPECT_EQ(emitter, -9) << c.what;
       continue;
     }
-    EXPECT_EQ(emitter, 1) << c.what;
-    EXPECT_EQ(key, 0) << c.what;
+    EXPECT_EQ(emitter, c.emitter) << c.what;
+    EXPECT_EQ(key, c.key) << c.what;
     EXPECT_EQ(handle, c.handle) << c.what;
   }
 
@@ -189,7 +197,7 @@ TEST_F(QuarlModelTest, EmitterHandlesArePickedAtTheCurrentFrame) {
   EXPECT_TRUE(m_model->PickEmitterHandle(0, 400, 300, emitter, key, handle));
   EXPECT_EQ(handle, 3);
   Camera({0, 0, -20});
-  m_setup.emitters[1].m_editDisplay = 0;
+  m_setup.emitters[2].m_editDisplay = 0;
   EXPECT_FALSE(m_model->PickEmitterHandle(0, 400, 300, emitter, key, handle));
   EXPECT_FALSE(m_model->PickEmitterHandle(1, 400, 300, emitter, key, handle));
 }
