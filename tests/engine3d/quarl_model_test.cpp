@@ -135,14 +135,30 @@ TEST_F(QuarlModelTest, ScreenToPlaneMeetsThePlaneWithinTheSegment) {
   }
 }
 
-TEST_F(QuarlModelTest, AHeightPickWithoutModelDataAnswersZero) {
+TEST_F(QuarlModelTest, AHeightPickAsksTheModelsGridWithThePixelsSegment) {
   Create();
   Vector3 hit{7, 7, 7};
-  EXPECT_FALSE(m_model->PickHeightSurface(0, 400, 300, hit));
+  EXPECT_FALSE(m_model->PickHeightSurface(0, 400, 300, hit));  // no model data: zero
   omrtest::ExpectNear(hit, {0, 0, 0}, 0);
   hit = {7, 7, 7};
   EXPECT_FALSE(m_model->PickHeightSurface(1, 400, 300, hit));  // no such instance
   omrtest::ExpectNear(hit, {7, 7, 7}, 0);
+
+  WriteModel("ground");
+  CInstance& ground = Create();
+  ground.m_type = 1;
+  ASSERT_TRUE(ground.Load("ground"));
+  Settle();
+  auto* data = dynamic_cast<omrtest::FakePolyData*>(ground.GetPolyData());
+  ASSERT_NE(data, nullptr);
+  data->m_heights.answer = true;
+  data->m_heights.hit = {1, 2, 3};
+  Camera({0, 5, 0});
+  ASSERT_TRUE(m_model->PickHeightSurface(1, 0, 0, hit));
+  omrtest::ExpectNear(hit, {1, 2, 3}, 0);
+  omrtest::ExpectNear(data->m_heights.start, {-4.1421f, 8.1066f, 10}, 1e-3f);
+  omrtest::ExpectNear(data->m_heights.end, {-28.995f, 26.746f, 70}, 1e-3f);
+  EXPECT_EQ(data->m_heights.view.m[3][1], -5.0f);
 }
 
 TEST_F(QuarlModelTest, EmitterHandlesArePickedAtTheCurrentFrame) {
