@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine3d/core/resource_cache.h"
+#include "engine3d/model/collision/height_detection.h"
 #include "engine3d/model/poly_material.h"
 #include "engine3d/model/poly_mesh.h"
 #include "engine3d/model/sqt.h"
@@ -91,6 +92,8 @@ class CPolyData : public CCachedResource {
   const CPolyMaterialList& GetMaterials() const { return m_materials; }
   CPolyMaterialList& GetMaterials() { return m_materials; }
   int32_t GetFaceCount() const { return m_faceCount; }
+  // The grid the scene's height picks run against.
+  virtual CHeightDetection* GetHeightDetection() { return &m_heightDetection; }
 
  protected:
   ~CPolyData() override;
@@ -121,6 +124,7 @@ class CPolyData : public CCachedResource {
   std::vector<std::array<float, 3>> m_tangents;
   std::string m_polPath;
   int32_t m_faceCount = 0;
+  CHeightDetection m_heightDetection;
 };
 
 }  // namespace murlengine

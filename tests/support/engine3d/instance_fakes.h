@@ -1,7 +1,7 @@
 // Fakes for the instance tests: a skeleton that can fail and holds bones and shapes, a floor
 // detection that counts its calls and can fail, motion holders whose data have bone counts and
-// record their poses and blends, and an effect with a frame range and loop frames; the creation
-// table set to make them for the fixture's lifetime.
+// record their poses and blends, and an effect with a frame range, loop frames and emitters; the
+// creation table set to make them for the fixture's lifetime.
 #pragma once
 
 #include <atomic>
@@ -43,6 +43,7 @@ struct InstanceFakeSetup {
   // Effects.
   int frameRange[2] = {0, 0};
   int loopFrames[2] = {-1, -1};
+  std::vector<murlengine::CEmitter> emitters;
 };
 
 class FakeSkeleton : public murlengine::CSkeleton {
@@ -157,6 +158,10 @@ class FakeRangeEffect : public murlengine::CParticleEffect {
     start = m_setup.loopFrames[0];
     end = m_setup.loopFrames[1];
     return start != -1 && end != -1;
+  }
+  size_t GetEmitterCount() override { return m_setup.emitters.size(); }
+  const murlengine::CEmitter* GetEmitter(size_t n) override {
+    return n < m_setup.emitters.size() ? &m_setup.emitters[n] : nullptr;
   }
 
  private:

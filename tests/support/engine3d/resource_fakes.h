@@ -1,6 +1,6 @@
-// Fakes for the resource manager's tests: surfaces of any depth, model, motion and effect data
-// that keep the bytes they were given and count their loads and lives, the creation table set to
-// make them, and a debug-mode flag.
+// Fakes for the resource manager's tests: surfaces of any depth, model data (with a height grid
+// that answers as set), motion and effect data that keep the bytes they were given and count
+// their loads and lives, the creation table set to make them, and a debug-mode flag.
 #pragma once
 
 #include <atomic>
@@ -64,6 +64,23 @@ struct FakeResourceLog {
   std::vector<std::string> names;  // the name of every load, in order
 };
 
+// A height grid that keeps the segment and view it was asked with and gives a set answer.
+class FakeHeightDetection : public murlengine::CHeightDetection {
+ public:
+  bool IntersectRay(const math::Vector3& from, const math::Vector3& to, const math::Matrix4& v,
+                    math::Vector3& out) override {
+    start = from;
+    end = to;
+    view = v;
+    if (answer) out = hit;
+    return answer;
+  }
+
+  bool answer = false;
+  math::Vector3 hit, start, end;
+  math::Matrix4 view;
+};
+
 class FakePolyData : public murlengine::CPolyData {
  public:
   FakePolyData(const std::string& name, murlengine::CResourceCacheBase* cache, FakeResourceLog& log)
@@ -72,7 +89,9 @@ class FakePolyData : public murlengine::CPolyData {
   }
   bool Load(const void* model, size_t modelSize, const void* properties, size_t propertiesSize,
             const std::string& fileName, ISurfaceFactory*, IGraph*, bool mergeMeshes) override;
+  murlengine::CHeightDetection* GetHeightDetection() override { return &m_heights; }
 
+  FakeHeightDetection m_heights;
   std::vector<uint8_t> m_model, m_properties;
   std::string m_fileName;
   bool m_merge = false;

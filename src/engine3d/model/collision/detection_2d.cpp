@@ -21,4 +21,9 @@ bool C2DDetection::HasEntry(CInstance* instance) {
   return m_entries.count(instance) != 0;
 }
 
+void C2DDetection::Clear() {
+  thread::CCriticalLock lock(m_lock);
+  m_entries.clear();
+}
+
 }  // namespace murlengine

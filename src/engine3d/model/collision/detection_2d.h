@@ -27,6 +27,8 @@ class C2DDetection {
   // Builds a new map from all entries (a worker job).
   virtual void Rebuild();
   virtual bool HasEntry(CInstance* instance);
+  // Drops every entry (the scene's clear).
+  virtual void Clear();
 
  protected:
   thread::CCriticalSection m_lock;  // guards m_entries

@@ -2,14 +2,29 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/matrix.h"
 #include "platform/memory.h"
 #include "platform/thread.h"
 
 namespace murlengine {
 
 class CResourceManager;
+
+// An emitter as the scene's editor pick reads it: whether its handles are shown for editing and
+// its position keys (frame, point), in frame order.
+struct CEmitterPositionKey {
+  int32_t frame = 0;
+  math::Vector3 position;
+};
+
+struct CEmitter {
+  uint8_t m_editDisplay = 0;  // the handles of a marked emitter can be picked
+  std::vector<CEmitterPositionKey> m_positionKeys;
+};
 
 // Counted under its own lock, never cached: every load reads the file again. Made only through
 // the creation table; every operation the core calls is virtual.
@@ -33,6 +48,9 @@ class CParticleEffect {
   virtual void GetFrameRange(int& start, int& end);
   // The loop frames; -1 and -1 and false when either is unset.
   virtual bool GetLoopFrames(int& start, int& end);
+  // The emitters in order; an effect not read holds none.
+  virtual size_t GetEmitterCount() { return 0; }
+  virtual const CEmitter* GetEmitter(size_t) { return nullptr; }
 
   const std::string& GetName() const { return m_name; }
   const std::string& GetFilePath() const { return m_filePath; }
