@@ -6,9 +6,7 @@
 # where the replay tests of the normal build run it; the script then exits 1.
 #   scripts/fuzz.sh SECONDS [target...]   targets: zpk ex_binary ex_text program start_ini stores
 #                                         qnt bmp png tga slk wav ogg parts parts_tree parts_state
-#                                         parts_calls parts_construction parts_markup flat resume
-#                                         qnt bmp png tga slk wav ogg parts parts_tree parts_state flat flat_play resume
-#                                         qnt bmp png tga slk wav ogg parts parts_tree parts_state parts_markup parts_calls flat resume
+#                                         parts_calls parts_construction parts_markup flat flat_play resume
 #                                         group_file ivex movie_picture dcf font_pack vm_run litp
 #                                         adv_log adv_scenes adv_source vqr prp pol debug_a
 #                                         back_cg condition
@@ -42,9 +40,7 @@ area_of() {
 }
 
 all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree parts_state
-  parts_calls parts_construction parts_markup flat resume
-all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree parts_state flat flat_play resume
-all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree parts_state parts_markup parts_calls flat resume
+  parts_calls parts_construction parts_markup flat flat_play resume
   group_file ivex movie_picture dcf font_pack vm_run litp adv_log adv_scenes adv_source vqr prp pol
   debug_a back_cg condition)
 targets=("$@")
