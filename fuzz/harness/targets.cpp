@@ -41,7 +41,8 @@ std::vector<Target> Targets() {
           {"pol", RunPol},
           {"back_cg", RunBackCg},
           {"debug_a", RunDebugA},
-          {"condition", RunCondition}};
+          {"condition", RunCondition},
+          {"registry_store", RunRegistryStore}};
 }
 
 }  // namespace omrfuzz

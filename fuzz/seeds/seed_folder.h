@@ -66,5 +66,7 @@ bool WriteAdvSeeds(const std::filesystem::path& root);
 bool WriteDebugASeeds(const std::filesystem::path& root);
 // condition
 bool WriteConditionSeeds(const std::filesystem::path& root);
+// registry_store
+bool WriteRegistryStoreSeeds(const std::filesystem::path& root);
 
 }  // namespace omrfuzz

@@ -2,12 +2,15 @@
 #include "platform/win32only/registry.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/codepage.h"
+#include "platform/file_util.h"
 
 namespace win32only {
 
@@ -17,20 +20,6 @@ namespace {
 constexpr uintmax_t kMaxStoreBytes = 1u << 20;
 // The value buffer: 2,047 bytes and a NUL.
 constexpr size_t kStringBuffer = 2048;
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
 
 const char* RootName(RegistryRoot root) {
   switch (root) {
@@ -46,24 +35,37 @@ const char* RootName(RegistryRoot root) {
   return "";
 }
 
-// A key path in lower case with single backslashes and none at either end.
-std::string NormalPath(std::string_view full) {
-  std::string path;
-  std::string part;
-  auto flush = [&] {
-    if (part.empty()) return;
-    if (!path.empty()) path += '\\';
-    path += part;
-    part.clear();
-  };
-  for (char c : full) {
-    if (c == '\\' || c == '/')
-      flush();
-    else
-      part.push_back(c);
-  }
-  flush();
-  return Lower(path);
+// The whole store; an empty text when there is no file. False when it cannot be read or is too
+// big to be a settings file.
+bool LoadStore(std::string* text) {
+  text->clear();
+  std::string path = CRegistry::StorePath();
+  if (path.empty()) return false;
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return !error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > kMaxStoreBytes) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad() && text->size() == size;
+}
+
+bool SaveStore(const std::string& text) {
+  if (text.size() > kMaxStoreBytes) return false;
+  std::filesystem::path path = CRegistry::StorePath();
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  if (error) return false;
+  return platform::WriteFileAtomic(platform::FromUtf8(path.string()), text.data(), text.size());
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return out;
 }
 
 }  // namespace
@@ -83,57 +85,59 @@ std::string CRegistry::StorePath() {
 
 bool CRegistry::Open(RegistryRoot root, std::string_view subKey) {
   Close();
-  std::string path = StorePath();
-  std::error_code error;
-  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return false;
-  uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size > kMaxStoreBytes) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string wanted = NormalPath(std::string(RootName(root)) + "\\" + platform::ToUtf8(subKey));
-  std::string line;
-  bool inKey = false;
-  Values values;
-  while (std::getline(in, line)) {
-    std::string_view text = Trim(line);
-    if (text.empty() || text.front() == ';' || text.front() == '#') continue;
-    if (text.front() == '[') {
-      if (inKey) break;  // the key's section has ended
-      size_t close = text.find(']');
-      if (close == std::string_view::npos) continue;
-      std::string sectionPath = NormalPath(text.substr(1, close - 1));
-      inKey = sectionPath == wanted;
-      continue;
-    }
-    if (!inKey) continue;
-    size_t equals = text.find('=');
-    if (equals == std::string_view::npos) continue;
-    values[Lower(Trim(text.substr(0, equals)))] = std::string(Trim(text.substr(equals + 1)));
-  }
-  if (!inKey) return false;
-  m_key = std::move(values);
+  std::string store;
+  if (!LoadStore(&store)) return false;
+  std::string path = std::string(RootName(root)) + "\\" + platform::ToUtf8(subKey);
+  m_key = FindRegistryKey(store, path);
+  if (m_key) m_path = std::move(path);
+  return m_key.has_value();
+}
+
+bool CRegistry::Create(RegistryRoot root, std::string_view subKey) {
+  if (Open(root, subKey)) return true;
+  std::string path = std::string(RootName(root)) + "\\" + platform::ToUtf8(subKey);
+  std::string store;
+  if (NormalRegistryPath(subKey).empty() || !IsWritableRegistryPath(path) || !LoadStore(&store))
+    return false;
+  if (!SaveStore(EditRegistryStore(store, path, {}))) return false;
+  return Open(root, subKey);
+}
+
+bool CRegistry::WriteValue(std::string_view name, const RegistryValue& value) {
+  if (!m_key) return false;
+  std::string store;
+  if (!LoadStore(&store)) return false;
+  const std::string utf8Name = platform::ToUtf8(name);
+  if (!SaveStore(EditRegistryStore(store, m_path, RegistryValueLine(utf8Name, value))))
+    return false;
+  (*m_key)[Lower(utf8Name)] = value;
   return true;
+}
+
+bool CRegistry::WriteDword(std::string_view name, uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "dword:%08x", unsigned(value));
+  return WriteValue(name, RegistryValue{text, false});
+}
+
+bool CRegistry::WriteString(std::string_view name, std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  return WriteValue(name, RegistryValue{platform::ToUtf8(text), true});
 }
 
 bool CRegistry::ReadDword(std::string_view name, uint32_t* value) {
   if (!m_key || !value) return false;
   auto it = m_key->find(Lower(platform::ToUtf8(name)));
   if (it == m_key->end()) return false;
-  std::string_view raw = it->second;
-  constexpr std::string_view kDword = "dword:";
-  if (raw.size() == kDword.size() + 8 && Lower(raw.substr(0, kDword.size())) == kDword) {
-    uint32_t number = 0;
-    for (char c : raw.substr(kDword.size())) {
-      int digit = c >= '0' && c <= '9'   ? c - '0'
-                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                         : -1;
-      if (digit < 0) return false;
-      number = number << 4 | uint32_t(digit);
-    }
-    *value = number;
+  const std::string_view kDword = "dword:";
+  const std::string_view raw = it->second.text;
+  if (std::optional<uint32_t> number = RegistryDword(it->second)) {
+    *value = *number;
     return true;
   }
+  // A malformed number reads as nothing, as it always has.
+  if (!it->second.quoted && raw.size() == kDword.size() + 8 && Lower(raw.substr(0, 6)) == kDword)
+    return false;
   // Any other value: its first four bytes, as a 4-byte read of it would give.
   std::string bytes = platform::FromUtf8(raw);
   uint8_t buffer[4] = {};
@@ -147,7 +151,7 @@ bool CRegistry::ReadString(std::string_view name, std::string* text) {
   if (!m_key || !text) return false;
   auto it = m_key->find(Lower(platform::ToUtf8(name)));
   if (it == m_key->end()) return false;
-  std::string value = platform::FromUtf8(it->second);
+  std::string value = platform::FromUtf8(it->second.text);
   if (value.size() >= kStringBuffer) return false;
   size_t nul = value.find('\0');
   if (nul != std::string::npos) value.resize(nul);

@@ -1,18 +1,15 @@
-// Read-only registry keys over the settings store that stands in for the Windows registry: one
-// INI file, "$XDG_CONFIG_HOME/omrelrun/registry.ini" (or "~/.config/omrelrun/registry.ini"),
-//
-//   [HKEY_CURRENT_USER\Software\Maker\Title]   one section per key: root and sub-key path
-//   Folder=C:\Games\Title                      a string value, UTF-8 in the file
-//   Count=dword:00000064                       a 32-bit value, eight hexadecimal digits
-//
-// Key paths and value names compare without case. Nothing here writes the file.
+// Registry keys over the settings store that stands in for the Windows registry: one INI file,
+// "$XDG_CONFIG_HOME/omrelrun/registry.ini" (or "~/.config/omrelrun/registry.ini"), whose form
+// registry_store.h describes. Key paths and value names compare without case. Every write
+// rewrites the whole file atomically, keeping its other lines as they are.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/win32only/registry_store.h"
 
 namespace win32only {
 
@@ -24,6 +21,9 @@ class CRegistry {
 
   // Opens the key (closing one held); false when the store has no such key.
   bool Open(RegistryRoot root, std::string_view subKey);
+  // Opens the key, making it in the store first when it is missing. False when the path cannot
+  // name a section ("]" or a line break in it) or the store cannot be read or written.
+  bool Create(RegistryRoot root, std::string_view subKey);
   void Close() { m_key.reset(); }
   bool IsOpen() const { return m_key.has_value(); }
   // A value's 32 bits: "dword:" values, and the first four bytes of a string value (the value's
@@ -32,13 +32,20 @@ class CRegistry {
   // A value's text (system code page) up to its first NUL; false without an open key or such a
   // value, and for texts of 2,048 bytes or more, which the value buffer cannot hold.
   bool ReadString(std::string_view name, std::string* text);
+  // Set a value of the open key (names and texts in the system code page; a text ends at its
+  // first NUL). False without an open key, or when the store cannot be read, would outgrow what
+  // a read accepts, or cannot be written; the file is then left as it was.
+  bool WriteDword(std::string_view name, uint32_t value);
+  bool WriteString(std::string_view name, std::string_view text);
 
   // The store's file; the folder comes from the environment.
   static std::string StorePath();
 
  private:
-  using Values = std::map<std::string, std::string>;  // lower-case name → raw UTF-8 text
-  std::optional<Values> m_key;
+  bool WriteValue(std::string_view name, const RegistryValue& value);
+
+  std::optional<RegistryValues> m_key;
+  std::string m_path;  // the open key's path as given, UTF-8, root first
 };
 
 }  // namespace win32only
