@@ -248,8 +248,7 @@ bool ChooseMaterials(const CPolyMesh& mesh, const CMaterialList& materials, CMat
 
 bool CMeshList::Create(const CPolyData& data, const CMaterialList& materials, bool skinned,
                        bool computeBounds) {
-  m_vertices.Clear();
-  m_meshes.clear();
+  Clear();
   int32_t firstIndex = 0;
   for (const auto& entry : data.GetMeshes()) {
     if (!entry) return ReportError("%s", platform::Sys("メッシュの取得に失敗しました"));
@@ -267,6 +266,11 @@ bool CMeshList::Create(const CPolyData& data, const CMaterialList& materials, bo
   if (computeBounds) ComputeBounds(data);
   for (const auto& mesh : m_meshes) mesh->GetFacePack().AddVertices(m_vertices);
   return true;
+}
+
+void CMeshList::Clear() {
+  m_vertices.Clear();
+  m_meshes.clear();
 }
 
 bool CMeshList::ComputeBounds(const CPolyData& data) {

@@ -95,6 +95,8 @@ class CMeshList {
   // False with a reported cause; the meshes made before the failure stay.
   bool Create(const CPolyData& data, const CMaterialList& materials, bool skinned,
               bool computeBounds);
+  // Deletes the meshes and forgets their vertices.
+  void Clear();
   bool ComputeBounds(const CPolyData& data);
   void ComputeCentres(const CPolyData& data);
   // Depth of each centre under m: z / w, or z itself when w is exactly 0 or 1.
