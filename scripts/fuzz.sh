@@ -8,7 +8,7 @@
 #                                         qnt bmp png tga slk wav ogg parts parts_tree parts_state flat resume
 #                                         group_file ivex movie_picture dcf font_pack vm_run litp
 #                                         adv_log adv_scenes adv_source vqr prp pol debug_a
-#                                         back_cg condition
+#                                         back_cg condition ide_open_source
 # OMR_FUZZ_JOBS targets run at a time (default 3).
 set -euo pipefail
 usage="usage: scripts/fuzz.sh SECONDS [target...]"
@@ -34,13 +34,14 @@ area_of() {
     litp | vqr | prp | pol | back_cg) echo engine3d ;;
     adv_log | adv_scenes | adv_source) echo adv ;;
     condition) echo tools ;;
+    ide_open_source) echo platform ;;
     *) return 1 ;;
   esac
 }
 
 all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree parts_state flat resume
   group_file ivex movie_picture dcf font_pack vm_run litp adv_log adv_scenes adv_source vqr prp pol
-  debug_a back_cg condition)
+  debug_a back_cg condition ide_open_source)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for t in "${targets[@]}"; do

@@ -91,6 +91,8 @@ int RunDebugA(const uint8_t* data, size_t size);
 // A breakpoint condition text: parsed, evaluated against a fixed stand-in heap and deleted, then
 // decided as a breakpoint's condition.
 int RunCondition(const uint8_t* data, size_t size);
+// A source-file record handed to the IDE: the name before its zero byte.
+int RunIdeOpenSource(const uint8_t* data, size_t size);
 
 // The targets by name (the fuzz_<name> programs and the fuzz_cases/<name> folders).
 struct Target {

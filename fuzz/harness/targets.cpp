@@ -37,7 +37,8 @@ std::vector<Target> Targets() {
           {"pol", RunPol},
           {"back_cg", RunBackCg},
           {"debug_a", RunDebugA},
-          {"condition", RunCondition}};
+          {"condition", RunCondition},
+          {"ide_open_source", RunIdeOpenSource}};
 }
 
 }  // namespace omrfuzz

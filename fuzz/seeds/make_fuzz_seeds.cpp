@@ -421,6 +421,7 @@ int main(int argc, char** argv) {
   ok = WriteAdvSeeds(root) && ok;
   ok = WriteDebugASeeds(root) && ok;
   ok = WriteConditionSeeds(root) && ok;
+  ok = WriteIdeOpenSourceSeeds(root) && ok;
   for (const SeedFolder* s : {&zpk, &exBinary, &exText, &program, &startIni, &stores})
     if (s->Failed()) ok = false;
   return ok ? 0 : 1;

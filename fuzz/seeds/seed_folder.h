@@ -59,5 +59,6 @@ bool WriteAdvSeeds(const std::filesystem::path& root);
 bool WriteDebugASeeds(const std::filesystem::path& root);
 // condition
 bool WriteConditionSeeds(const std::filesystem::path& root);
+bool WriteIdeOpenSourceSeeds(const std::filesystem::path& root);
 
 }  // namespace omrfuzz
