@@ -124,6 +124,8 @@ int RunCondition(const uint8_t* data, size_t size);
 // A settings store's text: every key rewritten into a new store reads back the same, and one
 // value set in place changes nothing else.
 int RunRegistryStore(const uint8_t* data, size_t size);
+// A source-file record handed to the IDE: the name before its zero byte.
+int RunIdeOpenSource(const uint8_t* data, size_t size);
 
 // The targets by name (the fuzz_<name> programs and the fuzz_cases/<name> folders).
 struct Target {

@@ -42,7 +42,8 @@ std::vector<Target> Targets() {
           {"back_cg", RunBackCg},
           {"debug_a", RunDebugA},
           {"condition", RunCondition},
-          {"registry_store", RunRegistryStore}};
+          {"registry_store", RunRegistryStore},
+          {"ide_open_source", RunIdeOpenSource}};
 }
 
 }  // namespace omrfuzz

@@ -426,6 +426,7 @@ int main(int argc, char** argv) {
   ok = WriteDebugASeeds(root) && ok;
   ok = WriteConditionSeeds(root) && ok;
   ok = WriteRegistryStoreSeeds(root) && ok;
+  ok = WriteIdeOpenSourceSeeds(root) && ok;
   for (const SeedFolder* s : {&zpk, &exBinary, &exText, &program, &startIni, &stores})
     if (s->Failed()) ok = false;
   return ok ? 0 : 1;

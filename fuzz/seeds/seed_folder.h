@@ -68,5 +68,6 @@ bool WriteDebugASeeds(const std::filesystem::path& root);
 bool WriteConditionSeeds(const std::filesystem::path& root);
 // registry_store
 bool WriteRegistryStoreSeeds(const std::filesystem::path& root);
+bool WriteIdeOpenSourceSeeds(const std::filesystem::path& root);
 
 }  // namespace omrfuzz

@@ -19,6 +19,7 @@
 #include "platform/win32only/clipboard.h"
 #include "sound/sound_components.h"
 #include "sprite/tesk_engine.h"
+#include "tools/debugger/dpanalysis_app.h"
 #include "vm/halm3vm_library.h"
 
 namespace halm0 {
@@ -67,8 +68,15 @@ ComponentDescriptor ClipboardComponent() {
 }
 
 template <DebugTool T>
-bool CreateTool(const ComponentContext&) {
-  return neighbour::CreateTool(T);
+bool CreateTool(const ComponentContext& context) {
+  if constexpr (T == DebugTool::kAnalysis) {
+    // The old object goes first; the slot stays empty without memory and the step succeeds.
+    neighbour::DestroyTool(T);
+    neighbour::ReplaceTool(T, dpanalysis::CreatePlugin(context.instance));
+    return true;
+  } else {
+    return neighbour::CreateTool(T);
+  }
 }
 template <DebugTool T>
 void DestroyTool() {

@@ -34,8 +34,8 @@ class CPlaceholderTool : public IDorvyDebugPlugin {
     return n;
   }
   bool Init() override { return true; }
-  void Open() override {}
-  void Close() override {}
+  bool Open() override { return true; }
+  bool Close() override { return true; }
   const char* MenuName() override { return m_menuName; }
 
  private:

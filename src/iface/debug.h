@@ -129,9 +129,10 @@ class IDorvyDebugPlugin : public IInterface {
  public:
   // Binds the tool to the main system and the VM.
   virtual bool Init() = 0;
-  // Opens and closes the tool's window.
-  virtual void Open() = 0;
-  virtual void Close() = 0;
+  // Opens the tool's window (or brings it to the front) and closes it; false when that failed.
+  // The main window does not use the answer.
+  virtual bool Open() = 0;
+  virtual bool Close() = 0;
   // The tool's menu entry, system code page, owned by the tool.
   virtual const char* MenuName() = 0;
   ~IDorvyDebugPlugin() override = default;

@@ -26,8 +26,9 @@ FileDialogService& BuiltIn() {
 }  // namespace
 
 std::string HeadlessFileDialogLine(const FileDialogRequest& request) {
-  std::string line =
-      request.kind == FileDialogKind::kSave ? "FileDialog[save] " : "FileDialog[open] ";
+  std::string line = request.kind == FileDialogKind::kSave     ? "FileDialog[save] "
+                     : request.kind == FileDialogKind::kFolder ? "FileDialog[folder] "
+                                                               : "FileDialog[open] ";
   line += ToUtf8(request.title);
   line += ": ";
   line += ToUtf8(request.name);

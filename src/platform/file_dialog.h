@@ -9,7 +9,8 @@
 
 namespace platform {
 
-enum class FileDialogKind { kOpen, kSave };
+// kFolder chooses a folder: only folders are listed, and the answer is a folder.
+enum class FileDialogKind { kOpen, kSave, kFolder };
 
 // One filter: its description and its patterns ("*.bmp;*.jpg"), system code page.
 struct FileDialogFilter {
@@ -32,7 +33,7 @@ class FileDialogService {
   virtual bool Show(FileDialogRequest* request) = 0;
 };
 
-// "FileDialog[open|save] <title>: <name>" in UTF-8, without its line end.
+// "FileDialog[open|save|folder] <title>: <name>" in UTF-8, without its line end.
 std::string HeadlessFileDialogLine(const FileDialogRequest& request);
 
 // Writes the line to standard error and answers OK with the proposed name, or cancels when it is

@@ -36,4 +36,30 @@ void SetIDEChannelNotifyHook(IDEChannelNotifyHook hook);
 // How many texts were handed over since the process started.
 uint64_t IDEChannelNotifyCount();
 
+/* ===== Opening a source file in the IDE =====
+ * The record is the source file's name as the debug information gives it (system code page)
+ * followed by one zero byte, in a shared memory object private to this user and process
+ * ("/HalmxOpenSourceFile-<user id>-<process id>", mode 0600, created new). The object exists only
+ * while the IDE is notified; nothing here opens or runs the file. */
+
+inline constexpr uint32_t kIDEOpenSourceMessage = 0x400 + 1;  // the IDE window's message
+
+std::string IDEOpenSourceName();
+
+// The notification: the IDE window, the message, the 1-based line (wParam), 0 (lParam) and the
+// object's name; the IDE reads the record during the call.
+using IDEOpenSourceHook = std::function<void(uint64_t ideWindow, uint32_t message, uint64_t wParam,
+                                             int64_t lParam, const std::string& objectName)>;
+void SetIDEOpenSourceHook(IDEOpenSourceHook hook);
+
+// Hands the name and line over; false without a window, for an empty name, or when the object
+// cannot be made.
+bool HandOffSourceFile(uint64_t ideWindow, std::string_view name, int line);
+
+// The name of a record: the bytes before the first zero byte, which must lie inside the record.
+bool ParseOpenSourceRecord(const uint8_t* data, size_t size, std::string& name);
+// Reads the record of a named object (the hook side); false when it is missing, empty, larger
+// than 64 KiB or has no zero byte.
+bool ReadOpenSourceRecord(const std::string& objectName, std::string& name);
+
 }  // namespace platform

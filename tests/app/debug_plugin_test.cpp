@@ -31,8 +31,11 @@ class FailingTool : public IDorvyDebugPlugin {
   int AddRef() override { return ++count; }
   int Release() override { return --count; }
   bool Init() override { return false; }
-  void Open() override {}
-  void Close() override { ++closed; }
+  bool Open() override { return true; }
+  bool Close() override {
+    ++closed;
+    return true;
+  }
   const char* MenuName() override { return "Failing"; }
   int count = 1;
   int closed = 0;

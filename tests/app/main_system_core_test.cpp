@@ -268,6 +268,8 @@ TEST(MainSystemCoreTest, EndRunReleasesFinalizersAndDebugPlugins) {
   } finalizer;
   halm0::CMainSystemCore core;
   ASSERT_TRUE(core.CreateComponents());
+  // The debugger binds only to a VM in debug mode: a placeholder takes its slot here.
+  neighbour::CreateTool(neighbour::DebugTool::kAnalysis);
   ASSERT_TRUE(core.DebugPlugin().CreateAll());
   static_cast<ISetCallback*>(core.GetInterface(kGuidSetCallback))->AddFinalizer(&finalizer);
   core.EndRun();

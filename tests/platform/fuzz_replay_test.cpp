@@ -1,4 +1,4 @@
-// Replays every input a fuzzer crashed on in the settings store
+// Replays every input a fuzzer crashed on in the platform's readers
 // (tests/platform/fuzz_cases/<target>/).
 #include "support/fuzz_replay.h"
 

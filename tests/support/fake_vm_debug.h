@@ -80,6 +80,10 @@ class FakeVMDebug : public IVM,
   Page* GetPage(int32_t page);
   // A call's local page onto the stack (the new innermost call); a this page onto its stack.
   void PushCall(int32_t localPage) { m_callStack.push_back(localPage); }
+  // The innermost call returns; the -1 bottom stays.
+  void PopCall() {
+    if (m_callStack.size() > 1) m_callStack.pop_back();
+  }
   void PushThis(int32_t page) { m_thisStack.push_back(page); }
   // Replaces the cell of a page.
   void SetCell(int32_t page, int32_t index, int32_t value);

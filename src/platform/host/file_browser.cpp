@@ -56,8 +56,11 @@ class Browser {
       m_name = start.filename().string();
     }
     m_filter = std::clamp(request.filterIndex, 1, std::max<int>(1, int(request.filters.size())));
+    if (FolderMode()) m_status = "初期化しました";
     List();
   }
+
+  bool FolderMode() const { return m_request.kind == FileDialogKind::kFolder; }
 
   int Frame(Window& window) {
     int end = TakeInput(window);
@@ -102,6 +105,7 @@ class Browser {
         ImGui::EndCombo();
       }
     }
+    if (FolderMode()) ImGui::TextUnformatted(m_status.c_str());
     if (ImGui::Button("OK", ImVec2(80, 0)) && end < 0) end = Accept();
     ImGui::SameLine();
     if (ImGui::Button("Cancel", ImVec2(80, 0)) && end < 0) end = kCancel;
@@ -142,6 +146,7 @@ class Browser {
   void Enter(const std::string& folder) {
     m_folder = folder == ".." ? m_folder.parent_path() : m_folder / folder;
     m_relist = true;
+    if (FolderMode()) m_status = "選択が変更されました";
   }
 
   void List() {
@@ -156,6 +161,8 @@ class Browser {
       std::error_code kind;
       if (e.is_directory(kind)) {
         m_entries.push_back({name, true});
+      } else if (FolderMode()) {
+        continue;  // only folders can be chosen
       } else if (m_request.filters.empty() ||
                  MatchesFilter(name, m_request.filters[size_t(m_filter - 1)].patterns)) {
         files.push_back({name, false});
@@ -167,12 +174,13 @@ class Browser {
     std::sort(files.begin(), files.end(), byName);
     m_entries.insert(m_entries.end(), files.begin(), files.end());
     // The atlas grows with the names now shown.
-    std::vector<std::string> texts{m_folder.string(), m_name};
+    std::vector<std::string> texts{m_folder.string(), m_name, m_status};
     for (const Entry& e : m_entries) texts.push_back(e.name);
     if (m_context.AddTexts(texts)) m_context.RebuildFonts();
   }
 
   int Accept() {
+    if (FolderMode()) return AcceptFolder();
     if (m_name.empty()) return -1;
     fs::path path = m_folder / m_name;
     std::error_code error;
@@ -191,8 +199,21 @@ class Browser {
     return kOk;
   }
 
+  // The folder shown, or the one typed into it when that exists.
+  int AcceptFolder() {
+    fs::path path = m_name.empty() ? m_folder : m_folder / m_name;
+    std::error_code error;
+    if (!fs::is_directory(path, error)) {
+      m_status = "不正な入力です";
+      return -1;
+    }
+    m_request.name = HostToGamePath(path.string());
+    return kOk;
+  }
+
   FileDialogRequest& m_request;
   ImGuiWindowContext& m_context;
+  std::string m_status;  // UTF-8, folder mode only
   fs::path m_folder;
   std::string m_name;  // UTF-8
   int m_filter = 1;
@@ -204,7 +225,8 @@ class SDLFileDialogService : public FileDialogService {
  public:
   bool Show(FileDialogRequest* request) override {
     ImGuiWindowContext context(Sys("MS UI Gothic"), 9);
-    context.AddTexts({ToUtf8(request->title), "OK", "Cancel"});
+    context.AddTexts({ToUtf8(request->title), "OK", "Cancel", "初期化しました",
+                      "選択が変更されました", "不正な入力です"});
     for (const FileDialogFilter& filter : request->filters)
       context.AddTexts({ToUtf8(filter.description)});
     Browser browser(*request, context);

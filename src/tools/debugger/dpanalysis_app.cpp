@@ -1,0 +1,99 @@
+// The script debugger plug-in: its frame, its connection to the main system and the title line.
+#include "tools/debugger/dpanalysis_app.h"
+
+#include <new>
+
+#include "iface/component_registry.h"
+#include "iface/ini.h"
+#include "iface/main_system.h"
+#include "iface/services.h"
+#include "platform/codepage.h"
+#include "platform/format_string.h"
+#include "tools/debugger/debugger_state.h"
+#include "vm/vm_debug_interface.h"
+
+namespace dpanalysis {
+
+CApp::CApp() : m_window(&m_vm) { g_debuggerState.m_app = this; }
+
+CApp::~CApp() {
+  if (g_debuggerState.m_app == this) g_debuggerState.m_app = nullptr;
+}
+
+int CApp::Release() {
+  const int n = --m_refCount;
+  if (n <= 0) delete this;
+  return n;
+}
+
+bool CApp::Init() {
+  IMainSystem* main = GetMainSystem();
+  if (!main) return false;
+  if (!main->GetInterface(kGuidHalm0Ini2)) return false;
+  auto* debugFile = static_cast<IDebugFile*>(main->GetInterface(kGuidDebugFile));
+  if (!debugFile) return false;
+  m_funcStack.m_debugFile = debugFile;
+  m_ideWnd = static_cast<IIDEWnd*>(main->GetInterface(kGuidIDEWnd));
+  return m_funcStack.Init();
+}
+
+bool CApp::Open() {
+  if (m_window.IsOpen()) {
+    m_window.Activate();
+    return true;
+  }
+  if (!m_vm.Open()) return false;
+  m_vm.m_setTraceCallback->SetTraceCallback(this);
+  ResetDebuggerState();
+  m_window.SetApp(this);
+  return m_window.Create(m_funcStack.m_debugFile);
+}
+
+bool CApp::Close() {
+  m_window.Destroy();
+  return true;
+}
+
+const char* CApp::MenuName() { return platform::Sys("ﾃﾞﾊﾞｯｶﾞ(&D)"); }
+
+int32_t CApp::CurrentIP() const { return m_vm.m_debug ? m_vm.m_debug->GetIP() : -1; }
+
+void CApp::FindLine(int32_t offset, int& file, int& line) const {
+  file = line = -1;
+  if (m_funcStack.m_debugFile) m_funcStack.m_debugFile->FindLine(&file, &line, uint32_t(offset));
+}
+
+void CApp::UpdateTitle(CAppWindow* window, bool follow) {
+  int file = -1;
+  int line = -1;
+  FindLine(CurrentIP(), file, line);
+  m_funcStack.Refresh();
+
+  CDebuggerState& state = g_debuggerState;
+  const bool known = file >= 0 && size_t(file) < state.m_sourceNames.size();
+  const uint32_t ip = uint32_t(CurrentIP());
+  std::string title =
+      known ? FormatString(
+                  platform::Sys("ﾃﾞﾊﾞｯｶﾞ - OmrelRun [IP = 0x%08X, File = \"%s\"(%d), Line = %d]"),
+                  ip, state.m_sourceNames[size_t(file)].c_str(), file, line + 1)
+            : FormatString(
+                  platform::Sys("ﾃﾞﾊﾞｯｶﾞ - OmrelRun [IP = 0x%08X, File = \"NULL\"(%d), Line = %d]"),
+                  ip, file, line + 1);
+  if (window) window->SetTitle(std::move(title));
+
+  if (file < 0) return;  // no line information: the call stack keeps its rows
+  // A hidden file never becomes the current one: the view stays on the last followed file.
+  const bool shown = known && state.m_shownFlags[size_t(file)] != 0;
+  if (!shown) {
+    file = m_lastFollowedFile;
+    line = -1;
+  }
+  state.m_currentFile = file;
+  state.m_currentLine = line;
+  if (window) window->ShowPosition(m_funcStack.m_displayNames, follow);
+  m_lastFollowedFile = file;
+}
+
+IDorvyDebugPlugin* CreatePlugin(void*) { return new (std::nothrow) CApp; }
+
+}  // namespace dpanalysis
