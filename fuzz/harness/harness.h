@@ -114,6 +114,9 @@ int RunVqr(const uint8_t* data, size_t size);
 int RunPrp(const uint8_t* data, size_t size);
 // A model file image; one that loads must hold only indices within its tables.
 int RunPol(const uint8_t* data, size_t size);
+// A bone file image read over skeletons of 0, 3 and 40 bones; one that reads must save and read
+// back to the same image.
+int RunBone(const uint8_t* data, size_t size);
 // A background-picture list image; one that loads must save and load back to the same entries.
 int RunBackCg(const uint8_t* data, size_t size);
 // A debug-information file, parsed, then every lookup run over what was read (DebugAFileOf).

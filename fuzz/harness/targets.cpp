@@ -39,6 +39,7 @@ std::vector<Target> Targets() {
           {"vqr", RunVqr},
           {"prp", RunPrp},
           {"pol", RunPol},
+          {"bone", RunBone},
           {"back_cg", RunBackCg},
           {"debug_a", RunDebugA},
           {"condition", RunCondition},

@@ -2,14 +2,16 @@
 // ones (cut, wrong tag, wrong version). VQR: archives of every version with stored and ZLB
 // entries and links, damaged blocks, and archives cut inside the index and inside the data.
 // PRP: property texts of every value form, comments and faults. POL: a model of every version,
-// the forms its counts can take, and a cut one.
+// the forms its counts can take, and a cut one. BONE: files from the writer and the skeleton.
 #include <climits>
 #include <string>
 #include <vector>
 
+#include "engine3d/model/skeleton.h"
 #include "engine3d/render/back_cg.h"
 #include "platform/file_image.h"
 #include "seeds/seed_folder.h"
+#include "support/engine3d/bone_writer.h"
 #include "support/engine3d/litp_writer.h"
 #include "support/engine3d/pol_writer.h"
 #include "support/engine3d/vqr_writer.h"
@@ -74,6 +76,33 @@ bool WriteVqrSeeds(const std::filesystem::path& root) {
   badVersion.version = 3;
   vqr.Add("version-3", MakeVqr(badVersion));
   return !vqr.Failed();
+}
+
+// Bone files for 3 bones from the writer (whole, with a repeated index list, cut in a shape)
+// and from the skeleton's own writer.
+bool WriteBoneSeeds(const std::filesystem::path& root) {
+  SeedFolder seeds(root, "bone");
+  omrtest::BoneFileSpec spec;
+  spec.bones.resize(3);
+  spec.bones[1].physics = 1;
+  spec.bones[2].physics = 5;
+  spec.shapes = {omrtest::BoneShapeRecord{0, {0, 1, 0}, {}, 0.5f, 1, {5, 2, 5, 1}},
+                 omrtest::BoneShapeRecord{1, {}, {0, 2, 0}, 0.25f, 2, {}},
+                 omrtest::BoneShapeRecord{0, {}, {}, 1.0f, 7, {3}}};
+  seeds.Add("three-bones", omrtest::WriteBoneFile(spec).bytes);
+  omrtest::BoneFileSpec cut = spec;
+  cut.keepBytes = omrtest::WriteBoneFile(spec).bytes.size() - 6;
+  seeds.Add("cut", omrtest::WriteBoneFile(cut).bytes);
+  omrtest::BoneFileSpec none;
+  seeds.Add("no-bones", omrtest::WriteBoneFile(none).bytes);
+  murlengine::CSkeleton skeleton;
+  if (skeleton.CreateFromParents({-1, 0, 0}, "m\\m.pol", nullptr)) {
+    const auto image = omrtest::WriteBoneFile(spec).bytes;
+    skeleton.ReadBoneImage(image.data(), image.size());
+    skeleton.GetShapes().Add(murlengine::CBoneCollisionShape{});
+    seeds.Add("saved", skeleton.MakeBoneImage());
+  }
+  return !seeds.Failed();
 }
 
 bool WriteBackCgSeeds(const std::filesystem::path& root) {
@@ -162,7 +191,7 @@ bool WriteEngine3DSeeds(const std::filesystem::path& root) {
                                  {"Edge", {"1", "2"}}}));
   withText("unknown-key", omrtest::SamplePol(5), "ZWrite = false\nFoo = 1\n");
   withText("v3-with-text", omrtest::SamplePol(3), "SkyDome = true\n");
-  return !pol.Failed() && WriteBackCgSeeds(root) && WriteVqrSeeds(root);
+  return !pol.Failed() && WriteBackCgSeeds(root) && WriteVqrSeeds(root) && WriteBoneSeeds(root);
 }
 
 }  // namespace omrfuzz

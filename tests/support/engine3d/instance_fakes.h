@@ -53,9 +53,10 @@ class FakeSkeleton : public murlengine::CSkeleton {
     m_hasPose = false;
     return m_setup.skeletonAnswer;
   }
-  void SetPose(const std::vector<murlengine::CSQT>&) override {
+  bool SetPose(const std::vector<murlengine::CSQT>&) override {
     m_hasPose = true;
     ++m_setup.setPoses;
+    return true;
   }
   void Update(float, const std::vector<murlengine::CSQT>&) override { ++m_setup.skeletonUpdates; }
   void GetSkinMatrices(std::vector<math::Matrix4>& matrices) override {
