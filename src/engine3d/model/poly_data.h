@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine3d/core/resource_cache.h"
+#include "engine3d/model/collision/height_detection.h"
 #include "engine3d/model/poly_material.h"
 #include "engine3d/model/poly_mesh.h"
 #include "engine3d/model/sqt.h"
@@ -89,6 +90,7 @@ class CPolyData : public CCachedResource {
   const std::vector<CPolyCornerRecord>& GetCorners() const { return m_corners; }
   const std::vector<std::array<float, 3>>& GetTangents() const { return m_tangents; }
   const CPolyMaterialList& GetMaterials() const { return m_materials; }
+  const CHeightDetection& GetHeightDetection() const { return m_heightDetection; }
   CPolyMaterialList& GetMaterials() { return m_materials; }
   int32_t GetFaceCount() const { return m_faceCount; }
 
@@ -121,6 +123,7 @@ class CPolyData : public CCachedResource {
   std::vector<std::array<float, 3>> m_tangents;
   std::string m_polPath;
   int32_t m_faceCount = 0;
+  CHeightDetection m_heightDetection;
 };
 
 }  // namespace murlengine

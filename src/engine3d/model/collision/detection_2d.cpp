@@ -9,11 +9,17 @@ namespace murlengine {
 
 C2DDetection::~C2DDetection() { C2DDetection::Clear(); }
 
+const CPolyData* C2DDetection::ReadInstance(CInstance* instance, math::Vector3& position) {
+  if (!instance || !instance->GetPolyData()) return nullptr;
+  position = instance->GetPosition();
+  return instance->GetPolyData();
+}
+
 bool C2DDetection::UpdateInstance(CInstance* instance) {
-  const CPolyData* data = instance ? instance->GetPolyData() : nullptr;
+  math::Vector3 position;
+  const CPolyData* data = ReadInstance(instance, position);
   if (!data) return true;
   auto list = std::make_unique<CDetectPolygonList>();
-  const math::Vector3 position = instance->GetPosition();
   if (!list->Build(data, position)) return false;
   {
     thread::CCriticalLock lock(m_registryLock);

@@ -15,6 +15,7 @@ namespace murlengine {
 
 class CCamera;
 class CInstance;
+class CPolyData;
 
 /* One per scene, made only through the creation table; every operation the core calls is
    virtual. Two locks, never held together:
@@ -57,6 +58,10 @@ class C2DDetection {
   virtual bool GetLines(std::vector<CLine>& lines);
 
  protected:
+  /* The instance's polygon data and its position (copied under the instance's own lock, which
+     is released at once). A test seam: fakes answer for instances they made up. */
+  virtual const CPolyData* ReadInstance(CInstance* instance, math::Vector3& position);
+
   thread::CCriticalSection m_registryLock;
   thread::CCriticalSection m_mapLock;
   CDetectRegistry m_registry;
