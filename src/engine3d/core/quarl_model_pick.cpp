@@ -91,7 +91,7 @@ bool CQuarlModel::PickHeightSurface(int32_t instance, int32_t x, int32_t y, Vect
   CInstance* target = m_instances.GetInstance(instance);
   if (!target) return false;
   CPolyData* data = target->IsPolyLoading() ? nullptr : target->GetPolyData();
-  CHeightDetection* heights = data ? data->GetHeightDetection() : nullptr;
+  const CHeightDetection* heights = data ? data->GetHeightDetection() : nullptr;
   if (!heights) {
     hit = {0.0f, 0.0f, 0.0f};
     return false;

@@ -110,6 +110,7 @@ void CPolyData::Clear() {
   m_materials.Clear();
   m_polPath.clear();
   m_faceCount = 0;
+  m_heightDetection.Clear();
 }
 
 bool CPolyData::Load(const void* model, size_t modelSize, const void* properties,
@@ -126,6 +127,8 @@ bool CPolyData::Load(const void* model, size_t modelSize, const void* properties
            std::tie(b->m_material, b->m_subMaterial, b->m_alpha, b->m_sprite);
   });
   if (mergeMeshes) CombineMeshes();
+  for (const auto& mesh : m_meshes)
+    if (mesh->m_heightDetection) return m_heightDetection.Build(this);
   return true;
 }
 

@@ -92,8 +92,9 @@ class CPolyData : public CCachedResource {
   const CPolyMaterialList& GetMaterials() const { return m_materials; }
   CPolyMaterialList& GetMaterials() { return m_materials; }
   int32_t GetFaceCount() const { return m_faceCount; }
-  // The grid the scene's height picks run against.
-  virtual CHeightDetection* GetHeightDetection() { return &m_heightDetection; }
+  // The ground-height grid (built while loading when a mesh asks for it); the scene's height
+  // picks run against it.
+  virtual const CHeightDetection* GetHeightDetection() const { return &m_heightDetection; }
 
  protected:
   ~CPolyData() override;

@@ -68,7 +68,7 @@ struct FakeResourceLog {
 class FakeHeightDetection : public murlengine::CHeightDetection {
  public:
   bool IntersectRay(const math::Vector3& from, const math::Vector3& to, const math::Matrix4& v,
-                    math::Vector3& out) override {
+                    math::Vector3& out) const override {
     start = from;
     end = to;
     view = v;
@@ -77,8 +77,10 @@ class FakeHeightDetection : public murlengine::CHeightDetection {
   }
 
   bool answer = false;
-  math::Vector3 hit, start, end;
-  math::Matrix4 view;
+  math::Vector3 hit;
+  // What the last ask carried (the grid is read through const pointers).
+  mutable math::Vector3 start, end;
+  mutable math::Matrix4 view;
 };
 
 class FakePolyData : public murlengine::CPolyData {
@@ -89,7 +91,7 @@ class FakePolyData : public murlengine::CPolyData {
   }
   bool Load(const void* model, size_t modelSize, const void* properties, size_t propertiesSize,
             const std::string& fileName, ISurfaceFactory*, IGraph*, bool mergeMeshes) override;
-  murlengine::CHeightDetection* GetHeightDetection() override { return &m_heights; }
+  const murlengine::CHeightDetection* GetHeightDetection() const override { return &m_heights; }
 
   FakeHeightDetection m_heights;
   std::vector<uint8_t> m_model, m_properties;
