@@ -121,9 +121,4 @@ bool C2DDetection::GetLines(std::vector<CLine>& lines) {
   return m_map ? m_map->GetLines(lines) : true;
 }
 
-void C2DDetection::Clear() {
-  thread::CCriticalLock lock(m_lock);
-  m_entries.clear();
-}
-
 }  // namespace murlengine

@@ -42,8 +42,6 @@ class C2DDetection {
   // Drops the map, then every entry.
   virtual void Clear();
   virtual bool HasEntry(CInstance* instance);
-  // Drops every entry (the scene's clear).
-  virtual void Clear();
 
   // The circle of the radius moved from start towards target, stopped at walls and pushed out
   // of them, at the floor height; the start itself when there is no map.
