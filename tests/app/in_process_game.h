@@ -34,17 +34,22 @@ struct ScreenPoint {
   int32_t x, y;
 };
 
+// Pushes the global array as a library call's array argument.
+inline void EmitPushGlobalArray(omrtest::ProgramWriter& w, int global) {
+  w.Emit("PUSH_GLOBALS");
+  w.Emit("PUSH", {global});
+  w.Emit("REF");
+  w.Emit("DUP");
+  w.Emit("SP_INC");  // the reference a by-value argument gives the call
+}
+
 // SystemService.Present, then SystemService.CaptureScreen into the global int array `screen`;
 // each shows its result.
 inline void EmitPresentAndCapture(omrtest::ProgramWriter& w, int system, int screen) {
   const hll::LibraryTable& table = systemservice::SystemServiceLibrary();
   w.Emit("CALLHLL", {system, FunctionIndex(table, "Present")});
   EmitShowInt(w);
-  w.Emit("PUSH_GLOBALS");
-  w.Emit("PUSH", {screen});
-  w.Emit("REF");
-  w.Emit("DUP");
-  w.Emit("SP_INC");  // the reference a by-value argument gives the call
+  EmitPushGlobalArray(w, screen);
   w.Emit("CALLHLL", {system, FunctionIndex(table, "CaptureScreen")});
   EmitShowInt(w);
 }

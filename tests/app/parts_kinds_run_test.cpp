@@ -60,14 +60,6 @@ void EmitFrames(ProgramWriter& w, int parts, int sprites, int system, int count)
   }
 }
 
-void EmitPushArray(ProgramWriter& w, int global) {
-  w.Emit("PUSH_GLOBALS");
-  w.Emit("PUSH", {global});
-  w.Emit("REF");
-  w.Emit("DUP");
-  w.Emit("SP_INC");  // the reference a by-value argument gives the call
-}
-
 ProgramWriter Program() {
   ProgramWriter w;
   const int screen = w.AddGlobal(omrtest::Var("g_screen", VMT_ARRAY_INT, -1, 1));
@@ -129,12 +121,12 @@ ProgramWriter Program() {
   apptest::EmitPresentAndCapture(w, system, screen);
   apptest::EmitShowScreenPixels(w, screen, kPoints);
 
-  EmitPushArray(w, state);
+  apptest::EmitPushGlobalArray(w, state);
   w.Emit("CALLHLL", {parts, 557});  // SaveState
   EmitShowInt(w);
   for (int32_t number : {10, 11, 12}) Call(w, parts, 0, {number});  // DeleteParts
   EmitFrames(w, parts, sprites, system, 1);
-  EmitPushArray(w, state);
+  apptest::EmitPushGlobalArray(w, state);
   w.Emit("CALLHLL", {parts, 559});  // LoadState
   EmitShowInt(w);
   EmitFrames(w, parts, sprites, system, 10);

@@ -38,14 +38,6 @@ bool WriteGame(const apptest::GameFolder& game, const std::string& bootName) {
 // Points of the screen around the part: origin mode 5 centres the 64 x 48 CG on (100, 80).
 const apptest::ScreenPoint kPoints[] = {{100, 80}, {68, 56}, {131, 103}, {67, 80}, {132, 80}};
 
-void EmitPushArray(ProgramWriter& w, int global) {
-  w.Emit("PUSH_GLOBALS");
-  w.Emit("PUSH", {global});
-  w.Emit("REF");
-  w.Emit("DUP");
-  w.Emit("SP_INC");  // the reference a by-value argument gives the call
-}
-
 ProgramWriter Program() {
   ProgramWriter w;
   const int screen = w.AddGlobal(omrtest::Var("g_screen", VMT_ARRAY_INT, -1, 1));
@@ -112,7 +104,7 @@ ProgramWriter Program() {
   w.Emit("PUSH", {20});
   w.Emit("CALLHLL", {parts, 107});  // GetAlpha
   EmitShowInt(w);
-  EmitPushArray(w, tags);
+  apptest::EmitPushGlobalArray(w, tags);
   w.Emit("CALLHLL", {parts, 1});  // DeleteAllScriptParts
   for (int32_t i : {0, 1}) {
     w.Emit("PUSH_GLOBALS");
