@@ -92,7 +92,7 @@ class PolyObjectTest : public omrtest::ErrorQueueTest {
     if (m_data) m_data->Release();
     ErrorQueueTest::TearDown();
   }
-  // An object over the spec, created (not yet buffered).
+  // An object over the described model file, created (not yet buffered).
   void Make(const omrtest::PolSpec& spec) {
     const std::vector<uint8_t> pol = omrtest::MakePol(spec);
     m_data = new CPolyData("m", &m_textures, nullptr);
