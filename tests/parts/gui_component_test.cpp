@@ -36,7 +36,7 @@ TEST(ComponentDrawing, AlphaMultipliesDownTheTree) {
   f.UpdateAll();
   EXPECT_EQ(f.Part(3).GetDrawAlpha(), 64);
 
-  // Parts number 4 is a button under the cursor; number 3 fades in while it stays there.
+  // The part numbered 4 is a button under the cursor; number 3 fades in while it stays there.
   f.Get(4)->SetPartsType(0, 1);
   f.Control(4)->m_cursorOn = true;
   f.Part(3).SetOnCursorShowLink(4);
