@@ -1,34 +1,18 @@
 // Composing skeletons once a frame: 100 bone lists of 60 bones, each pose turned into a dual
 // quaternion, composed parents first and made a matrix once per bone, next to a bare loop that
-// composes the same poses as 4 x 4 matrix products in the same order. A counting operator new
+// composes the same poses as 4 x 4 matrix products in the same order. The bench allocation counter
 // checks that a frame allocates nothing. Figures in µs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "engine3d/core/math3d.h"
 #include "engine3d/model/bone_list.h"
-
-namespace {
-
-std::atomic<uint64_t> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -73,14 +57,14 @@ struct Scene {
 };
 
 void CheckNoAllocation(benchmark::State& state, uint64_t before) {
-  const uint64_t allocations = g_allocations.load() - before;
+  const uint64_t allocations = benchrig::AllocationCount() - before;
   state.counters["allocations"] = double(allocations);
   if (allocations != 0) state.SkipWithError("the frame allocated");
 }
 
 void BM_DualQuaternionSkeletons(benchmark::State& state) {
   Scene scene;
-  const uint64_t before = g_allocations.load();
+  const uint64_t before = benchrig::AllocationCount();
   for (auto _ : state) {
     for (int i = 0; i < kLists; ++i) {
       murlengine::CBoneList& list = *scene.lists[size_t(i)];
@@ -99,7 +83,7 @@ BENCHMARK(BM_DualQuaternionSkeletons)->Unit(benchmark::kMicrosecond);
 // pose's rotation rows with its translation below, world = local x the parent's world.
 void BM_MatrixProductSkeletons(benchmark::State& state) {
   Scene scene;
-  const uint64_t before = g_allocations.load();
+  const uint64_t before = benchrig::AllocationCount();
   for (auto _ : state) {
     for (int i = 0; i < kLists; ++i) {
       const murlengine::CBoneList& list = *scene.lists[size_t(i)];

@@ -4,32 +4,16 @@
 // Figures in µs.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "engine3d/core/math3d.h"
 #include "engine3d/model/skeleton.h"
 #include "support/engine3d/bone_writer.h"
 #include "support/engine3d/loose_folder_manager.h"
-
-namespace {
-
-std::atomic<uint64_t> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -96,9 +80,9 @@ struct Scene {
 void RunFrames(benchmark::State& state, bool physics) {
   Scene scene(physics);
   scene.Frame();  // the first frame sizes the matrix arrays
-  const uint64_t before = g_allocations.load();
+  const uint64_t before = benchrig::AllocationCount();
   for (auto _ : state) scene.Frame();
-  const uint64_t allocations = g_allocations.load() - before;
+  const uint64_t allocations = benchrig::AllocationCount() - before;
   state.counters["allocations"] = double(allocations);
   if (allocations != 0) state.SkipWithError("a frame allocated");
 }
