@@ -15,7 +15,7 @@
 
 #include "engine3d/render/renderer.h"
 #include "engine3d/render/write_vertex.h"
-#include "support/engine3d/recording_effect_engine.h"
+#include "support/engine3d/draw_capture_engine.h"
 
 namespace {
 
@@ -23,41 +23,6 @@ using murlengine::CSphere;
 using murlengine::CSphereVolume;
 using murlengine::ModelVertex;
 using Calls = std::vector<std::string>;
-
-// A vertex buffer that keeps the arguments of its indexed draw.
-class DrawArgsBuffer : public omrtest::StridedVertexBuffer {
- public:
-  using StridedVertexBuffer::StridedVertexBuffer;
-  bool DrawIndexedTriangleList(int32_t a, int32_t b, int32_t count, int32_t start,
-                               int32_t triangles) override {
-    m_args = {a, b, count, start, triangles};
-    return StridedVertexBuffer::DrawIndexedTriangleList(a, b, count, start, triangles);
-  }
-  std::array<int32_t, 5> m_args{};
-};
-
-class SphereEngine : public omrtest::RecordingEffectEngine {
- public:
-  IVertexBuffer* CreateVertexBuffer() override {
-    if (!Record("CreateVertexBuffer")) return nullptr;
-    ++m_liveObjects;
-    m_buffer = new DrawArgsBuffer(*this);
-    m_vertexBuffers.push_back(m_buffer);
-    return m_buffer;
-  }
-  bool BeginModelShader(IRenderParam* render, IDrawParam* draw, IShaderParam* shader) override {
-    m_alpha = draw->GetAlpha();
-    return RecordingEffectEngine::BeginModelShader(render, draw, shader);
-  }
-  // What a device re-make leaves: both buffers there, their contents gone.
-  void LoseContents() {
-    m_buffer->m_filled = false;
-    m_lastIndexBuffer->m_filled = false;
-  }
-
-  DrawArgsBuffer* m_buffer = nullptr;
-  float m_alpha = 0;
-};
 
 class SphereTest : public ::testing::Test {
  protected:
@@ -68,13 +33,13 @@ class SphereTest : public ::testing::Test {
   }
 
   const ModelVertex* Vertices() {
-    return reinterpret_cast<const ModelVertex*>(engine.m_buffer->m_bytes.data());
+    return reinterpret_cast<const ModelVertex*>(engine.LastBuffer()->m_bytes.data());
   }
   const uint16_t* Indices() {
     return reinterpret_cast<const uint16_t*>(engine.m_lastIndexBuffer->m_bytes.data());
   }
 
-  SphereEngine engine;
+  omrtest::DrawCaptureEngine engine;
   murlengine::CRenderer renderer;
 };
 
@@ -85,7 +50,7 @@ TEST_F(SphereTest, MeshIsAClosedUnitSphereWoundOneWay) {
             (Calls{"CreateVertexBuffer", "VertexBuffer.CreateDynamic(226,1,2,3,4,5,6,7,8,9,10,0)",
                    "VertexBuffer.Lock", "VertexBuffer.Unlock", "CreateIndexBuffer",
                    "IndexBuffer.CreateDynamic(1344,0)", "IndexBuffer.Lock", "IndexBuffer.Unlock"}));
-  ASSERT_EQ(engine.m_buffer->m_bytes.size(), 226u * sizeof(ModelVertex));
+  ASSERT_EQ(engine.LastBuffer()->m_bytes.size(), 226u * sizeof(ModelVertex));
   ASSERT_EQ(engine.m_lastIndexBuffer->m_bytes.size(), 1344u * 2);
 
   ModelVertex pole{};
@@ -149,10 +114,11 @@ TEST_F(SphereTest, DrawsOnlyInTheTranslucentPass) {
   EXPECT_EQ(engine.Actions(), (Calls{"SetBlendMode(1)", "SetDepthTest(1)", "SetDepthWrite(0)",
                                      "BeginModelShader", "VertexBuffer.Bind", "IndexBuffer.Bind",
                                      "VertexBuffer.DrawIndexedTriangleList"}));
-  EXPECT_EQ(engine.m_buffer->m_args, (std::array<int32_t, 5>{0, 0, 226, 0, 448}));
-  EXPECT_EQ(engine.m_alpha, 0.5f);
+  EXPECT_EQ(engine.LastBuffer()->m_indexedArgs, (std::array<int32_t, 5>{0, 0, 226, 0, 448}));
+  ASSERT_EQ(engine.m_draws.size(), 1u);
+  EXPECT_EQ(engine.m_draws[0].alpha, 0.5f);
   // Scaled by the radius, then moved to the centre.
-  const auto& w = engine.m_casterWorld.m;
+  const auto& w = engine.m_draws[0].world.m;
   EXPECT_EQ((std::array<float, 4>{w[0][0], w[1][1], w[2][2], w[3][3]}),
             (std::array<float, 4>{2, 2, 2, 1}));
   EXPECT_EQ((std::array<float, 3>{w[3][0], w[3][1], w[3][2]}), (std::array<float, 3>{1, 2, 3}));
@@ -173,19 +139,19 @@ TEST_F(SphereTest, RadiusZeroCollapsesToTheCentreAndStillDraws) {
 TEST_F(SphereTest, PlacementRewritesContentsLostToADeviceRemake) {
   CSphere sphere;
   ASSERT_TRUE(sphere.Create(&engine));
-  const std::vector<uint8_t> vertices = engine.m_buffer->m_bytes;
+  const std::vector<uint8_t> vertices = engine.LastBuffer()->m_bytes;
   const std::vector<uint8_t> indices = engine.m_lastIndexBuffer->m_bytes;
   engine.Clear();
   ASSERT_TRUE(sphere.SetTransform(CSphereVolume({}, 1)));
   EXPECT_TRUE(engine.Actions().empty()) << "contents still there";
 
   engine.LoseContents();
-  std::fill(engine.m_buffer->m_bytes.begin(), engine.m_buffer->m_bytes.end(), 0);
+  std::fill(engine.LastBuffer()->m_bytes.begin(), engine.LastBuffer()->m_bytes.end(), 0);
   std::fill(engine.m_lastIndexBuffer->m_bytes.begin(), engine.m_lastIndexBuffer->m_bytes.end(), 0);
   ASSERT_TRUE(sphere.SetTransform(CSphereVolume({}, 1)));
   EXPECT_EQ(engine.Actions(), (Calls{"VertexBuffer.Lock", "VertexBuffer.Unlock", "IndexBuffer.Lock",
                                      "IndexBuffer.Unlock"}));
-  EXPECT_EQ(engine.m_buffer->m_bytes, vertices);
+  EXPECT_EQ(engine.LastBuffer()->m_bytes, vertices);
   EXPECT_EQ(engine.m_lastIndexBuffer->m_bytes, indices);
 
   engine.LoseContents();
@@ -198,7 +164,7 @@ TEST_F(SphereTest, FailedStepLeavesASphereThatDrawsNothing) {
   for (const char* step : {"CreateVertexBuffer", "VertexBuffer.CreateDynamic", "VertexBuffer.Lock",
                            "VertexBuffer.Unlock", "CreateIndexBuffer", "IndexBuffer.CreateDynamic",
                            "IndexBuffer.Lock", "IndexBuffer.Unlock"}) {
-    SphereEngine local;
+    omrtest::DrawCaptureEngine local;
     local.m_failing = {step};
     CSphere sphere;
     EXPECT_FALSE(sphere.Create(&local)) << step;

@@ -198,7 +198,7 @@ class FakeLineList : public murlengine::CLineListView {
  public:
   explicit FakeLineList(ViewFakeLog& log) : m_log(log) {}
   bool Build(const std::vector<murlengine::CLine>&, const std::array<float, 4>&, bool depthTest,
-             bool depthWrite) override {
+             bool depthWrite, IGraphEngine*) override {
     m_log.Note("lines Build");
     m_log.lineDepthTest = depthTest;
     m_log.lineDepthWrite = depthWrite;
