@@ -1,10 +1,12 @@
 // The recording effect engine for tests of single drawables: it keeps what each model draw's
 // parameter block asked (alpha, lighting, colours, texture, world, ...), the arguments of indexed
-// draws, and can take the contents of every buffer away as a device re-make does.
+// draws, hands out a texture for every surface, and can take the contents of every buffer away as a
+// device re-make does.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "graphics/draw_param.h"
@@ -22,6 +24,18 @@ struct CapturedDraw {
   bool zOffset = false;
   float grayscale = 0;
   math::Matrix4 world;
+};
+
+// A device texture made from a surface: it has an alpha channel when the surface has one, and
+// records its binds ("Texture.SetToStage(stage,filter,ignored,clamp)").
+class SurfaceTexture : public RecordingTexture {
+ public:
+  SurfaceTexture(RecordingGraphEngine& engine, bool alpha)
+      : RecordingTexture(engine), m_alpha(alpha) {}
+  bool HasAlpha() override { return m_alpha; }
+
+ private:
+  bool m_alpha;
 };
 
 // A vertex buffer that keeps the arguments of its last indexed draw.
@@ -45,6 +59,15 @@ class DrawCaptureEngine : public RecordingEffectEngine {
     m_lastVertexBuffer = buffer;
     m_vertexBuffers.push_back(buffer);
     return buffer;
+  }
+  // "TextureCache.Get(width,height,mipmap)"; each call makes a new texture.
+  ITexture* GetCachedTexture(ISurface* surface, bool mipmap) override {
+    if (!surface ||
+        !Record("TextureCache.Get(" + std::to_string(surface->GetWidth()) + "," +
+                std::to_string(surface->GetHeight()) + "," + std::to_string(mipmap) + ")"))
+      return nullptr;
+    ++m_liveObjects;
+    return new SurfaceTexture(*this, surface->HasAlpha());
   }
   bool BeginModelShader(IRenderParam* render, IDrawParam* draw, IShaderParam* shader) override {
     CapturedDraw c;

@@ -155,10 +155,11 @@ class FakeBillboard : public murlengine::CBillboard {
     m_log.Note("billboard CreateDeviceObjects");
     return true;
   }
-  void Update(int32_t frame, const math::Matrix4&, const math::Vector3&,
+  bool Update(int32_t frame, const math::Matrix4&, const math::Vector3&,
               const math::Vector3&) override {
     m_log.Note("billboard Update");
     m_log.billboardFrame = frame;
+    return true;
   }
 
  private:
