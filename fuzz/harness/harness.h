@@ -124,6 +124,9 @@ int RunDebugA(const uint8_t* data, size_t size);
 // A breakpoint condition text: parsed, evaluated against a fixed stand-in heap and deleted, then
 // decided as a breakpoint's condition.
 int RunCondition(const uint8_t* data, size_t size);
+// A variable-group file (".DebugV"): read from memory, then by a variable document over a
+// stand-in VM, whose shown list must keep its rules under every group flag and a filter.
+int RunDebugV(const uint8_t* data, size_t size);
 // A settings store's text: every key rewritten into a new store reads back the same, and one
 // value set in place changes nothing else.
 int RunRegistryStore(const uint8_t* data, size_t size);

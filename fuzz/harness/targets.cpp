@@ -43,6 +43,7 @@ std::vector<Target> Targets() {
           {"back_cg", RunBackCg},
           {"debug_a", RunDebugA},
           {"condition", RunCondition},
+          {"debug_v", RunDebugV},
           {"registry_store", RunRegistryStore},
           {"ide_open_source", RunIdeOpenSource}};
 }
