@@ -24,8 +24,11 @@ class CGUIComponent;
 class CGUIComponentList;
 class CLLPartsFactory;
 
-// Registers the maker of the control views (types 0..9) with the factory; a type whose view is
-// not built gets none, and its part keeps a plain parts view.
+// The view of a control type 0..9 with reference count 1; null for a type whose view is not
+// built (its part then keeps a plain parts view).
+CGUIView* MakeGUIView(int32_t type, CLLPartsFactory* factory, CGUIComponentList* list,
+                      CGUIComponent* component);
+// Registers MakeGUIView as the factory's view maker.
 void RegisterGUIViews(CLLPartsFactory& factory);
 
 // The ten control views: each also rebuilds its look when its model changes.

@@ -2,6 +2,7 @@
 #include "support/parts/test_control.h"
 
 #include "parts/core/gui_component.h"
+#include "parts/core/ll_parts.h"
 #include "parts/gui/control_io.h"
 #include "parts/gui/gui_views.h"
 
@@ -178,6 +179,15 @@ partsengine::CGUIView* MakeTestControl(int32_t type, partsengine::CLLPartsFactor
                                        partsengine::CGUIComponent* owner) {
   if (type != TestControlView::kType) return nullptr;
   return new TestControlView({factory, list, owner});
+}
+
+void RegisterTestControl(partsengine::CLLPartsFactory& factory) {
+  factory.RegisterViewMaker([](int32_t type, partsengine::CLLPartsFactory* f,
+                               partsengine::CGUIComponentList* list,
+                               partsengine::CGUIComponent* owner) {
+    partsengine::CGUIView* view = partsengine::MakeGUIView(type, f, list, owner);
+    return view ? view : MakeTestControl(type, f, list, owner);
+  });
 }
 
 }  // namespace omrtest

@@ -72,5 +72,7 @@ class TestControlView : public partsengine::CGUIControlView {
 partsengine::CGUIView* MakeTestControl(int32_t type, partsengine::CLLPartsFactory* factory,
                                        partsengine::CGUIComponentList* list,
                                        partsengine::CGUIComponent* owner);
+// The GUI views of the engine, with the test control for type 0 while no built view answers it.
+void RegisterTestControl(partsengine::CLLPartsFactory& factory);
 
 }  // namespace omrtest
