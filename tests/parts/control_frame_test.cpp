@@ -148,6 +148,20 @@ TEST(ControlFrame, InternalPartsFollowTheOwner) {
   EXPECT_EQ(face.m_x, 268.0f);
 }
 
+// The internal parts clip with the owner's clipper, whose count of uses stays the owner's: it
+// is saved with the parts, so a control must neither add to it nor take from it when it goes.
+TEST(ControlFrame, AlphaClipperUseStaysTheOwners) {
+  ControlWorld world;
+  TestControlView* control = world.Control(1);
+  world.Get(1)->SetAlphaClipper(9);
+  world.Frame(1);
+  EXPECT_EQ(control->GetInternal(0)->GetModel().m_alphaClipper, 9);
+  const auto& clippers = world.m_list->GetAlphaClippers();
+  EXPECT_EQ(clippers.GetCount(9), 1);
+  world.Get(1)->SetPartsType(10, 1);  // the control view and its internal parts go
+  EXPECT_EQ(clippers.GetCount(9), 1);
+}
+
 // The owner sees one enter, one over a frame and one leave for the whole control, however the
 // cursor moves between its internal parts, and first update once after the first frame.
 TEST(ControlFrame, GroupHoverAndFirstUpdate) {

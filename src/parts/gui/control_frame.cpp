@@ -81,7 +81,10 @@ CGUIControlView::CGUIControlView(const ControlViewRecord& record, int32_t type,
   }
 }
 
-CGUIControlView::~CGUIControlView() = default;
+// A released part gives back its alpha clipper's use; the internal parts never counted theirs.
+CGUIControlView::~CGUIControlView() {
+  for (CGUIComponent* internal : m_internals) internal->GetModel().m_alphaClipper = 0;
+}
 
 void CGUIControlView::FinishConstruction() {
   const uint32_t muted = MutedEventsOf(m_type);
@@ -194,6 +197,7 @@ void CGUIControlView::SyncChildren(bool messageWindowShown) {
     Copy(model, model.m_y, y);
     Copy(model, model.m_originMode, 1);
     Copy(model, model.m_messageWindowLink, owner.m_messageWindowLink);
+    // Written past the setter: the use is the owner's, already counted (and saved) for it.
     Copy(model, model.m_alphaClipper, clipper);
     Copy(model, model.m_alpha, alpha);
     Copy(model, model.m_textureFiltering, owner.m_textureFiltering);
