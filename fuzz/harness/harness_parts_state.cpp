@@ -68,6 +68,10 @@ std::vector<uint8_t> Unpacked(IntArray& array) {
   return image;
 }
 
+// Test controls build real surfaces: faces above this many pixels are left unbuilt, as the
+// construction harness keeps its lists small.
+constexpr int64_t kControlPixelBudget = int64_t(1) << 16;
+
 }  // namespace
 
 struct PartsSprites::Parts {
@@ -102,7 +106,7 @@ int RunPartsState(const uint8_t* data, size_t size) {
     return 0;
   }
   partsengine::CGUIEngine engine;
-  omrtest::RegisterTestControl(engine.GetFactory());
+  omrtest::RegisterTestControl(engine.GetFactory(), kControlPixelBudget);
   const bool loaded = engine.LoadState(&array);
   engine.Frame(16, false, false);
   if (!loaded) return 0;
@@ -111,12 +115,12 @@ int RunPartsState(const uint8_t* data, size_t size) {
   IntArray once;
   if (!engine.SaveState(&once)) return 0;
   partsengine::CGUIEngine second;
-  omrtest::RegisterTestControl(second.GetFactory());
+  omrtest::RegisterTestControl(second.GetFactory(), kControlPixelBudget);
   if (!second.LoadState(&once)) RoundTripFailed();
   IntArray twice;
   if (!second.SaveState(&twice)) RoundTripFailed();
   partsengine::CGUIEngine third;
-  omrtest::RegisterTestControl(third.GetFactory());
+  omrtest::RegisterTestControl(third.GetFactory(), kControlPixelBudget);
   if (!third.LoadState(&twice)) RoundTripFailed();
   IntArray thrice;
   if (!third.SaveState(&thrice) || Unpacked(thrice) != Unpacked(twice)) RoundTripFailed();

@@ -110,13 +110,21 @@ void TestControlModel::LoadEX(IEXReader* reader, const std::string& prefix) {
 
 /* ===== view ===== */
 
-TestControlView::TestControlView(const partsengine::ControlViewRecord& record)
-    : CGUIControlView(record, kType, 2) {
+TestControlView::TestControlView(const partsengine::ControlViewRecord& record, int64_t pixelBudget)
+    : CGUIControlView(record, kType, 2), m_pixelBudget(pixelBudget) {
   FinishConstruction();
+}
+
+bool TestControlView::WithinBudget() const {
+  if (m_pixelBudget <= 0) return true;
+  const partsengine::CCharSpriteProperty& style = m_model.m_style;
+  return int64_t(m_model.m_width) * m_model.m_height <= m_pixelBudget && style.m_size <= 256 &&
+         style.m_weight <= 256.0f && style.m_edge <= 256.0f && m_model.m_label.size() <= 64;
 }
 
 void TestControlView::Rebuild() {
   ++m_rebuilds;
+  if (!WithinBudget()) return;
   static constexpr CGUIPlainCG::Drawing kLooks[4] = {
       nullptr, &CGUIPlainCG::DrawRaised, &CGUIPlainCG::DrawRaisedLit, &CGUIPlainCG::DrawPressed};
   partsengine::ControlLabel label;
@@ -181,12 +189,13 @@ partsengine::CGUIView* MakeTestControl(int32_t type, partsengine::CLLPartsFactor
   return new TestControlView({factory, list, owner});
 }
 
-void RegisterTestControl(partsengine::CLLPartsFactory& factory) {
-  factory.RegisterViewMaker([](int32_t type, partsengine::CLLPartsFactory* f,
-                               partsengine::CGUIComponentList* list,
-                               partsengine::CGUIComponent* owner) {
+void RegisterTestControl(partsengine::CLLPartsFactory& factory, int64_t pixelBudget) {
+  factory.RegisterViewMaker([pixelBudget](int32_t type, partsengine::CLLPartsFactory* f,
+                                          partsengine::CGUIComponentList* list,
+                                          partsengine::CGUIComponent* owner) {
     partsengine::CGUIView* view = partsengine::MakeGUIView(type, f, list, owner);
-    return view ? view : MakeTestControl(type, f, list, owner);
+    if (view || type != TestControlView::kType) return view;
+    return static_cast<partsengine::CGUIView*>(new TestControlView({f, list, owner}, pixelBudget));
   });
 }
 

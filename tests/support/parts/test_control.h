@@ -45,7 +45,10 @@ class TestControlView : public partsengine::CGUIControlView {
  public:
   static constexpr int32_t kType = 0;
 
-  explicit TestControlView(const partsengine::ControlViewRecord& record);
+  /* pixelBudget 0 builds whatever the model asks for; a fuzz harness gives a budget, and faces
+   * larger than it (or labels in fonts larger than 256, or longer than 64 bytes) are then left
+   * unbuilt, so one input cannot spend the run's time and memory on one surface. */
+  explicit TestControlView(const partsengine::ControlViewRecord& record, int64_t pixelBudget = 0);
 
   TestControlModel& GetModel() { return m_model; }
   int32_t m_rebuilds = 0;
@@ -65,14 +68,18 @@ class TestControlView : public partsengine::CGUIControlView {
  private:
   ~TestControlView() override = default;
 
+  bool WithinBudget() const;
+
   TestControlModel m_model;
+  int64_t m_pixelBudget;
 };
 
 // The maker a parts factory registers to get test controls for type 0 (null for other types).
 partsengine::CGUIView* MakeTestControl(int32_t type, partsengine::CLLPartsFactory* factory,
                                        partsengine::CGUIComponentList* list,
                                        partsengine::CGUIComponent* owner);
-// The GUI views of the engine, with the test control for type 0 while no built view answers it.
-void RegisterTestControl(partsengine::CLLPartsFactory& factory);
+// The GUI views of the engine, with the test control for type 0 while no built view answers it
+// (made with the pixel budget given).
+void RegisterTestControl(partsengine::CLLPartsFactory& factory, int64_t pixelBudget = 0);
 
 }  // namespace omrtest
