@@ -1,6 +1,7 @@
 // The parts engine: one frame of 10,000 plain parts in one controller with none, 5 % or all of
-// them changing each frame, beside the same low-level objects updated directly (with the drawing
-// states re-applied a frame as a counter); saving and loading the state of that scene beside plain
+// them changing each frame, beside the same parts updated through their views only and the bare
+// baseline of their low-level objects updated directly (drawing states re-applied a frame as a
+// counter); saving and loading the state of that scene beside plain
 // zlib on the same image (the packed size is reported as a counter).
 #include <benchmark/benchmark.h>
 
@@ -72,9 +73,10 @@ void BM_PartsFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PartsFrame)->Arg(0)->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond);
 
-// The bare baseline: the same low-level objects updated directly, changed flags cleared as the
-// controller clears them.
-void BM_PartsFrameBare(benchmark::State& state) {
+// The same parts updated one by one, without the controllers' frame: through their views
+// (views = true), or the low-level objects directly (the bare baseline); changed flags are
+// cleared as the controller clears them.
+void PartsOneByOne(benchmark::State& state, bool views) {
   partsengine::CGUIEngine engine;
   UseCountingSprites(engine);
   Fill(engine);
@@ -88,15 +90,23 @@ void BM_PartsFrameBare(benchmark::State& state) {
   for (auto _ : state) {
     Change(list, changing, step++);
     for (partsengine::CGUIComponent* part : parts) {
-      part->GetLLParts()->Update(false, false, *part);
+      if (views)
+        part->GetView()->Update(16, false, false);
+      else
+        part->GetLLParts()->Update(false, false, *part);
       part->GetModel().m_changed = false;
       part->GetLLParts()->ClearChanged();
     }
   }
   state.counters["reapplies_per_frame"] =
       double(CountPushes(list) - before) / double(std::max<int64_t>(state.iterations(), 1));
-  state.SetLabel(std::to_string(state.range(0)) + " % changing, bare");
+  state.SetLabel(std::to_string(state.range(0)) + " % changing");
 }
+
+void BM_PartsViews(benchmark::State& state) { PartsOneByOne(state, true); }
+BENCHMARK(BM_PartsViews)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
+
+void BM_PartsFrameBare(benchmark::State& state) { PartsOneByOne(state, false); }
 BENCHMARK(BM_PartsFrameBare)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
 
 void BM_PartsSave(benchmark::State& state) {
