@@ -1,7 +1,8 @@
 // Seeds of the parts_state target: a fresh scene, a scene with pushed controllers, parts in a
 // tree, key frames, messages and an alpha clipper, and the same with a running scene motion, a
 // pushed motion state and activity names, text sprites, FLAT sprites with replacements, and
-// the loop CG, gauge, numeral and hit-area kinds; each as the script array and unpacked.
+// the loop CG, gauge, numeral and hit-area kinds, and a test control; each as the script array
+// and unpacked.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -22,6 +23,7 @@
 #include "parts/sprites/text_sprite.h"
 #include "seeds/seed_folder.h"
 #include "support/parts/int_array.h"
+#include "support/parts/test_control.h"
 #include "support/parts/text_sprite_writer.h"
 
 namespace omrfuzz {
@@ -231,6 +233,19 @@ bool WritePartsStateSeeds(const std::filesystem::path& root) {
   scene.GetActivities().Create("menu");
   scene.GetActivities().Create("sub");
   AddBoth(seeds, "motion-stack", engine);
+  // A test control beside a plain part, run for a frame.
+  {
+    PartsSprites sprites;
+    partsengine::CGUIEngine controls;
+    omrtest::RegisterTestControl(controls.GetFactory());
+    auto& parts = controls.GetMainScene().GetStack().GetList();
+    auto* control = dynamic_cast<omrtest::TestControlView*>(parts.Get(20)->GetButtonView());
+    if (!control) seeds.Fail("control: no test control");
+    if (control) control->GetModel().SetLabel("OK");
+    parts.Get(21)->SetPartsType(18, 1);
+    controls.Frame(16, false, true);
+    AddBoth(seeds, "control", controls);
+  }
   return WriteCGSpriteSeeds(seeds) && WriteTextSpriteSeeds(seeds) && WriteFlatSpriteSeeds(seeds) &&
          WriteSpriteKindSeeds(seeds) && !seeds.Failed();
 }

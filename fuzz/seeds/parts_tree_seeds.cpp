@@ -1,7 +1,7 @@
 // Seeds of the parts_tree target: one part's state (plain, with a parent/child cycle in its own
-// numbers) and activity images written by the test-support writer: a small tree with links,
-// intents and end keys, and a version-1 image with the old link block; the same as ".pact" files
-// of both forms.
+// numbers, or a test control) and activity images written by the test-support writer: a small tree
+// with links, intents and end keys, and a version-1 image with the old link block; the same as
+// ".pact" files of both forms.
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "platform/file_image.h"
 #include "seeds/seed_folder.h"
 #include "support/parts/activity_writer.h"
+#include "support/parts/test_control.h"
 
 namespace omrfuzz {
 
@@ -28,6 +29,23 @@ std::vector<uint8_t> PartState(int32_t parent, std::vector<int32_t> children, in
   part->GetModel().m_children = std::move(children);
   part->GetModel().m_alpha = alpha;
   part->GetModel().AddAlphaKeyFrame(0, 255, 0, 100, "");
+  fileimage::CFileImageMaker out;
+  part->WriteBinary(out);
+  return out.GetImage();
+}
+
+// The state of a test control with a label, a style and names.
+std::vector<uint8_t> ControlState() {
+  partsengine::CLLPartsFactory factory;
+  omrtest::RegisterTestControl(factory);
+  partsengine::CGUIComponentList list(nullptr, &factory);
+  partsengine::CGUIComponent* part = list.Get(1);
+  auto* control = dynamic_cast<omrtest::TestControlView*>(part->GetButtonView());
+  if (!control) return {};
+  control->GetModel().SetSize(40, 16);
+  control->GetModel().SetLabel("OK\n");
+  control->GetModel().SetCGName("cg");
+  control->GetModel().SetFlag(true);
   fileimage::CFileImageMaker out;
   part->WriteBinary(out);
   return out.GetImage();
@@ -53,6 +71,9 @@ bool WritePartsTreeSeeds(const std::filesystem::path& root) {
     seeds.Add("part-plain" + k, PartsTreeInput(false, keep, 6, plain));
     seeds.Add("part-cyclic" + k, PartsTreeInput(false, keep, 6, cyclic));
   }
+  const std::vector<uint8_t> control = ControlState();
+  if (control.empty()) seeds.Fail("part-control: no test control");
+  seeds.Add("part-control", PartsTreeInput(false, false, 6, control));
   omrtest::ActivityImage tree;
   tree.parts = {Part("menu", {"item", "ghost"}, PartState(1000010001, {1000010000}, 200)),
                 Part("item", {}, PartState(1000010000, {}, 100))};

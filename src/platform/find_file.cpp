@@ -18,7 +18,7 @@ namespace {
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // Length of the UTF-8 character starting at s[i] (1 for a stray byte).
-size_t CharLength(std::string_view s, size_t i) {
+size_t Utf8CharLength(std::string_view s, size_t i) {
   unsigned char c = static_cast<unsigned char>(s[i]);
   size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
   return std::min(n, s.size() - i);
@@ -34,13 +34,13 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
       starN = n;
     } else if (p < pattern.size() && pattern[p] == '?') {
       ++p;
-      n += CharLength(name, n);
+      n += Utf8CharLength(name, n);
     } else if (p < pattern.size() && FoldAscii(pattern[p]) == FoldAscii(name[n])) {
       ++p;
       ++n;
     } else if (starP != std::string_view::npos) {
       p = starP;
-      starN += CharLength(name, starN);
+      starN += Utf8CharLength(name, starN);
       n = starN;
     } else {
       return false;

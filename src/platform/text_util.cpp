@@ -5,11 +5,6 @@
 
 namespace {
 
-// Bytes in a character that starts at i: two for a lead byte with a byte after it, else one.
-size_t CharLength(std::string_view text, size_t i) {
-  return IsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
-}
-
 // Where a path's single-byte separators and its extension dot lie; npos when absent.
 struct PathMarks {
   size_t firstSeparator = std::string_view::npos;
@@ -39,6 +34,14 @@ bool EndsWithSeparator(std::string_view path) {
 }
 
 }  // namespace
+
+size_t CharLength(std::string_view text, size_t i) {
+  if (i >= text.size()) return 0;
+  if (!IsLeadByte(text[i]) || i + 1 >= text.size()) return 1;
+  const auto digit = [&](size_t at) { return text[at] >= '0' && text[at] <= '9'; };
+  if (digit(i + 1) && i + 3 < text.size() && IsLeadByte(text[i + 2]) && digit(i + 3)) return 4;
+  return 2;
+}
 
 std::string ReplaceAll(std::string_view text, std::string_view search,
                        std::string_view replacement) {

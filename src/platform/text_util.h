@@ -1,7 +1,7 @@
-// Double-byte aware text and path helpers. A byte from 0x81 to 0xFE starts a two-byte character
-// whose second byte is never taken for a backslash, dot or letter; a lead byte with nothing
-// after it counts as a character of its own. Paths use the backslash as their only separator.
-// None of these touches the file system.
+// Double-byte aware text and path helpers. A byte from 0x81 to 0xFE starts a two-byte (or GB18030
+// four-byte) character whose later bytes are never taken for a backslash, dot or letter; a lead
+// byte with nothing after it counts as a character of its own. Paths use the backslash as their
+// only separator. None of these touches the file system.
 #pragma once
 
 #include <string>
@@ -9,6 +9,11 @@
 
 inline bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 inline bool IsLeadByte(char c) { return IsLeadByte(static_cast<unsigned char>(c)); }
+
+/* Bytes in the character that starts at i (0 at or past the end): four for a GB18030 four-byte
+ * character (lead, digit, lead, digit), two for a lead byte with a byte after it, else one. No
+ * CP932 character has a digit as its second byte, so CP932 text walks as two-byte text. */
+size_t CharLength(std::string_view text, size_t i);
 
 // Replaces every occurrence of search in text, scanning by characters so that a match never
 // begins on a second byte; replacements are not rescanned. An empty search leaves the text as is.

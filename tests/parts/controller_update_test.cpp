@@ -4,6 +4,7 @@
 
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_controller.h"
+#include "parts/core/ll_parts.h"
 #include "support/parts/fake_parts.h"
 #include "support/parts/recording_observer.h"
 
@@ -102,6 +103,23 @@ TEST(ControllerUpdate, CountersRunThroughEveryControllerAndMarksClear) {
   EXPECT_EQ(world.DrawNumber(2), 4);
   EXPECT_FALSE(world.Part(1)->GetModel().m_changed);
   EXPECT_FALSE(world.Part(2)->GetModel().m_changed);
+}
+
+// Parts hang below their controller's root: once the root's own mark is cleared too, an idle
+// frame pushes no part's drawing state again.
+TEST(ControllerUpdate, IdleFrameReappliesNothing) {
+  FrameWorld world;
+  for (int32_t number : {1, 2}) world.Part(number)->GetModel().m_x = float(number);
+  world.Frame();
+  auto* sprite = dynamic_cast<omrtest::FakeSprite*>(world.Part(1)->GetLLParts()->GetSprite(1));
+  const int32_t pushes = sprite->m_pushes;
+  world.Frame();
+  world.Frame();
+  EXPECT_EQ(sprite->m_pushes, pushes);
+  world.Part(1)->GetModel().m_x = 9;
+  world.Part(1)->GetModel().m_changed = true;
+  world.Frame();
+  EXPECT_EQ(sprite->m_pushes, pushes + 1);
 }
 
 TEST(ControllerUpdate, OnlyTheCurrentControllerTakesTheClickSound) {

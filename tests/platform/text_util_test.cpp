@@ -119,3 +119,28 @@ TEST(ReplaceAll, TrailingLeadByteStaysInsideTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A GB18030 four-byte character (lead, digit, lead, digit) is one character; a lead byte at the
+// end, or one followed by a digit without the second pair, is not read past the text.
+TEST(CharLength, OneStepPerCharacter) {
+  const struct {
+    std::string text;
+    size_t at, length;
+  } cases[] = {
+      {"a", 0, 1},
+      {"\x95\x5C", 0, 2},
+      {"\x81\x30\x81\x30", 0, 4},
+      {"\x81\x30\x81", 0, 2},      // cut short: the pair only
+      {"\x81\x30\x41\x30", 0, 2},  // no second lead byte
+      {"\x81\x30\x81\x41", 0, 2},  // no second digit
+      {"\x81", 0, 1},
+      {"a", 1, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CharLength(c.text, c.at), c.length) << c.text;
+  // A four-byte character whose later bytes look like a match is never split by a replace.
+  EXPECT_EQ(ReplaceAll("\x81\x30\x81\x30", "\x30\x81", "x"), "\x81\x30\x81\x30");
+}
+
+}  // namespace

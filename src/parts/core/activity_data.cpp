@@ -167,7 +167,9 @@ bool CActivityData::ReadBinary(int32_t partsVersion, CFileImageAnalyser& in,
       if (!ReadOptionalString(in, kind[name])) return false;
     const int32_t number = engine->GetAutomaticNumbers().Allocate();
     CGUIComponent* component = number > 0 ? engine->Get(number) : nullptr;
-    if (!component || !component->ReadBinary(partsVersion, in, false)) return false;
+    if (!component ||
+        !component->ReadBinary(partsVersion, in, false, CGUIComponent::ControlReferences::kDrop))
+      return false;
     if (IsRadioButtonBox(*component) && !ReadStringList(in, radios[name])) return false;
     if (!Add(name, number)) return false;
   }

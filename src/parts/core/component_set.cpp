@@ -59,10 +59,14 @@ void CComponentSet::ForEach(const std::function<void(CGUIComponent&)>& action) {
   for (CGUIComponent* component : m_components) action(*component);
 }
 
+bool CComponentSet::IsAnyHovered() const {
+  return std::any_of(m_hover.begin(), m_hover.end(), [](int32_t h) { return h != -1; });
+}
+
 // The group's hover time is what the components already left contributed plus what the ones
 // under the cursor report, so it keeps growing while the cursor moves inside the set.
 void CComponentSet::UpdateHover() {
-  const bool on = std::any_of(m_hover.begin(), m_hover.end(), [](int32_t h) { return h != -1; });
+  const bool on = IsAnyHovered();
   int32_t x = 0, y = 0;
   if (!m_cursor || !m_cursor(x, y)) x = 0, y = 0;
   if (on) {

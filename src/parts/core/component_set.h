@@ -37,6 +37,8 @@ class CComponentSet : public CEventObserverBase {
   // Once a frame, from the owning view's update.
   void UpdateHover();
   int32_t GetGroupHover() const { return m_groupHover; }
+  // Whether the cursor is over any of the components (a hover value other than -1).
+  bool IsAnyHovered() const;
 
   // Events of the components: hover bookkeeping, the rest passed on.
   void OnFirstUpdate(IEventSender* sender) override;

@@ -6,17 +6,22 @@
 #include <cstdint>
 #include <string>
 
+#include "parts/core/gui_model.h"
 #include "platform/file_image.h"
 
 class IEXReader;
 
 namespace partsengine {
 
-// The readers of a control view's own state.
+// The readers of a control view's own state, given the values of the component's loader: the
+// image version and whether references to other parts are dropped (activities), or the version
+// and the lookup from part names to numbers.
 class IControlViewReader {
  public:
-  virtual bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in) = 0;
-  virtual bool ReadEX(IEXReader* reader, const std::string& prefix) = 0;
+  virtual bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in,
+                          bool dropReferences) = 0;
+  virtual bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
+                      const CGUIModel::NumberOfName& numberOf) = 0;
   virtual ~IControlViewReader() = default;
 };
 

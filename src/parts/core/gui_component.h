@@ -153,9 +153,13 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   void CollectDescendants(std::vector<CGUIComponent*>& list);
 
   /* ===== persistence ===== */
+  // What a control view read from an image does with its references to other parts: an
+  // activity's parts drop them, every other load keeps them.
+  enum class ControlReferences { kKeep, kDrop };
   // Model image, int32 view type, the view's state. keepLinks: the parent stays and the child
   // list is emptied, whatever the image held.
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool keepLinks);
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool keepLinks,
+                  ControlReferences references = ControlReferences::kKeep);
   bool WriteBinary(fileimage::CFileImageMaker& out);
   bool ReadEX(IEXReader* reader, const std::string& prefix, int32_t version,
               const CGUIModel::NumberOfName& numberOf);
@@ -173,8 +177,10 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   CGUIView* ReplaceView(int32_t type);
   // After a failed read that left no view.
   void EnsureView();
-  bool ReadViewBinary(int32_t type, int32_t version, fileimage::CFileImageAnalyser& in);
-  bool ReadViewEX(int32_t type, IEXReader* reader, const std::string& prefix);
+  bool ReadViewBinary(int32_t type, int32_t version, fileimage::CFileImageAnalyser& in,
+                      ControlReferences references);
+  bool ReadViewEX(int32_t type, IEXReader* reader, const std::string& prefix, int32_t version,
+                  const CGUIModel::NumberOfName& numberOf);
   void UpdateOwn(int32_t elapsedMs, bool skipping, bool messageWindowShown);
 
   int32_t m_number;

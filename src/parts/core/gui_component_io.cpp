@@ -19,8 +19,8 @@ constexpr int32_t kPartsViewType = 10;
 
 }  // namespace
 
-bool CGUIComponent::ReadViewBinary(int32_t type, int32_t version,
-                                   fileimage::CFileImageAnalyser& in) {
+bool CGUIComponent::ReadViewBinary(int32_t type, int32_t version, fileimage::CFileImageAnalyser& in,
+                                   ControlReferences references) {
   if (type < 0 || type > kPartsViewType) return false;
   CGUIView* view = GetTypedView(type);
   if (type == kPartsViewType) {
@@ -28,10 +28,12 @@ bool CGUIComponent::ReadViewBinary(int32_t type, int32_t version,
     return parts && parts->ReadBinary(version, in);
   }
   auto* reader = dynamic_cast<IControlViewReader*>(view);
-  return reader && view->GetViewType() == type && reader->ReadBinary(version, in);
+  return reader && view->GetViewType() == type &&
+         reader->ReadBinary(version, in, references == ControlReferences::kDrop);
 }
 
-bool CGUIComponent::ReadViewEX(int32_t type, IEXReader* reader, const std::string& prefix) {
+bool CGUIComponent::ReadViewEX(int32_t type, IEXReader* reader, const std::string& prefix,
+                               int32_t version, const CGUIModel::NumberOfName& numberOf) {
   if (type < 0 || type > kPartsViewType) return false;
   CGUIView* view = GetTypedView(type);
   if (type == kPartsViewType) {
@@ -39,11 +41,13 @@ bool CGUIComponent::ReadViewEX(int32_t type, IEXReader* reader, const std::strin
     return parts && parts->ReadEX(reader, prefix);
   }
   auto* control = dynamic_cast<IControlViewReader*>(view);
-  return control && view->GetViewType() == type && control->ReadEX(reader, prefix);
+  return control && view->GetViewType() == type &&
+         control->ReadEX(version, reader, prefix, numberOf);
 }
 
 // A read that fails before a view exists leaves a new plain parts view, never none.
-bool CGUIComponent::ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool keepLinks) {
+bool CGUIComponent::ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool keepLinks,
+                               ControlReferences references) {
   if (m_view) {
     CGUIView* old = m_view;
     m_view = nullptr;
@@ -51,8 +55,8 @@ bool CGUIComponent::ReadBinary(int32_t version, fileimage::CFileImageAnalyser& i
   }
   const int32_t parent = m_model.m_parent;
   int32_t type = 0;
-  const bool ok =
-      m_model.ReadBinary(version, in) && in.ReadInt(type) && ReadViewBinary(type, version, in);
+  const bool ok = m_model.ReadBinary(version, in) && in.ReadInt(type) &&
+                  ReadViewBinary(type, version, in, references);
   EnsureView();
   if (!ok) return false;
   if (keepLinks) {
@@ -88,7 +92,7 @@ bool CGUIComponent::ReadEX(IEXReader* reader, const std::string& prefix, int32_t
   if (ok) {
     const std::string typeKey = prefix + "." + Sys("種類別情報") + "." + Sys("パーツタイプ");
     const int32_t type = reader ? reader->GetInt(typeKey.c_str()) : 0;
-    ok = ReadViewEX(type, reader, prefix + "." + Sys("種類別情報"));
+    ok = ReadViewEX(type, reader, prefix + "." + Sys("種類別情報"), version, numberOf);
   }
   EnsureView();
   return ok;

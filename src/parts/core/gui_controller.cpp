@@ -105,6 +105,10 @@ void CGUIController::FinishFrame(int32_t elapsedMs, bool skipping, bool messageW
     if (!model.m_show || model.m_alpha == 0) continue;
     if (CGUIView* view = part->GetView()) view->AssignZ(zCounter);
   }
+  // The roots are no descendants of themselves: a root left marked would re-apply every part
+  // below it every frame.
+  for (CGUIComponent* root : {m_mainRoot, m_inputRoot})
+    if (root) parts->push_back(root);
   for (CGUIComponent* part : *parts) {
     part->GetModel().m_changed = false;
     if (CGUIView* view = part->GetView()) view->ClearChanged();

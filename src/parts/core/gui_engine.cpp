@@ -4,6 +4,7 @@
 #include "iface/vm_access.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/state_packing.h"
+#include "parts/gui/gui_views.h"
 #include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/construction_sprite.h"
@@ -57,6 +58,7 @@ CSprite* MakeSprite(int32_t type, CLLPartsFactory* factory) {
 CLLPartsFactory* Prepared(CLLPartsFactory& factory, CSoundManager* sounds, CFlatEngine* flat,
                           CConstructionSurfaceMaker* maker) {
   factory.RegisterSpriteMaker(MakeSprite);
+  RegisterGUIViews(factory);
   factory.m_surfaceMaker = maker;
   factory.m_soundManager = sounds;
   factory.m_flatEngine = flat;

@@ -8,6 +8,7 @@
 
 #include "parts/core/char_sprite_property.h"
 #include "parts/core/event_subject.h"
+#include "parts/core/gui_model.h"
 #include "parts/core/gui_view.h"
 #include "parts/core/ll_parts.h"
 #include "parts/core/parts_controller.h"
@@ -23,27 +24,37 @@ class CGUIComponent;
 class CGUIComponentList;
 class CLLPartsFactory;
 
+// The view of a control type 0..9 with reference count 1; null for a type whose view is not
+// built (its part then keeps a plain parts view).
+CGUIView* MakeGUIView(int32_t type, CLLPartsFactory* factory, CGUIComponentList* list,
+                      CGUIComponent* component);
+// Registers MakeGUIView as the factory's view maker.
+void RegisterGUIViews(CLLPartsFactory& factory);
+
 // The ten control views: each also rebuilds its look when its model changes.
 class CGUIButtonView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
  public:
   CGUIButtonView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
-  bool ReadEX(IEXReader* reader, const std::string& prefix);
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
+  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
+              const CGUIModel::NumberOfName& numberOf);
 };
 
 class CGUICheckBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
  public:
   CGUICheckBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
-  bool ReadEX(IEXReader* reader, const std::string& prefix);
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
+  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
+              const CGUIModel::NumberOfName& numberOf);
   bool IsChecked() const;
 };
 
 class CGUIScrollbarView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
  public:
   CGUIScrollbarView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
-  bool ReadEX(IEXReader* reader, const std::string& prefix);
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
+  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
+              const CGUIModel::NumberOfName& numberOf);
   // A new scroll bar is vertical; this turns it horizontal (left and right button looks).
   void SetHorizontal();
   int32_t GetScrollValue() const;
@@ -53,44 +64,50 @@ class CGUIScrollbarView : public CEventObserverBase, public CGUIView, public IUp
 class CGUITextBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
  public:
   CGUITextBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
-  bool ReadEX(IEXReader* reader, const std::string& prefix);
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
+  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
+              const CGUIModel::NumberOfName& numberOf);
 };
 
 class CGUIListBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
  public:
   CGUIListBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
-  bool ReadEX(IEXReader* reader, const std::string& prefix);
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
+  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
+              const CGUIModel::NumberOfName& numberOf);
 };
 
 class CGUIComboBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
  public:
   CGUIComboBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
-  bool ReadEX(IEXReader* reader, const std::string& prefix);
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
+  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
+              const CGUIModel::NumberOfName& numberOf);
 };
 
 class CGUIMultiTextBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
  public:
   CGUIMultiTextBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
-  bool ReadEX(IEXReader* reader, const std::string& prefix);
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
+  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
+              const CGUIModel::NumberOfName& numberOf);
 };
 
 class CGUILayoutBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
  public:
   CGUILayoutBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
-  bool ReadEX(IEXReader* reader, const std::string& prefix);
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
+  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
+              const CGUIModel::NumberOfName& numberOf);
 };
 
 class CGUIRadioButtonBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
  public:
   CGUIRadioButtonBoxView(CLLPartsFactory* factory, CGUIComponentList* list,
                          CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
-  bool ReadEX(IEXReader* reader, const std::string& prefix);
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
+  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
+              const CGUIModel::NumberOfName& numberOf);
   // Unregisters the box from every listed check box, empties the list and notifies.
   void ClearCheckBoxes();
   // Adds a check-box part by number (moved to the end of the list) and notifies.
@@ -106,6 +123,9 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
 
   CLLParts& GetLLParts() { return m_parts; }
   CPartsController& GetInput() { return m_input; }
+  // Set until a control view first builds this part's look (see CGUIControlView).
+  bool IsFresh() const { return m_fresh; }
+  void ClearFresh() { m_fresh = false; }
 
   int AddRef() override;
   int Release() override;
@@ -135,6 +155,15 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
   bool WriteBinary(fileimage::CFileImageMaker& out) override;
   // The pass-through argument is ignored.
   bool WriteText(const std::string& prefix, std::string& text, void* passThrough) override;
+
+  /* ===== the three steps of the frame update, in this order ===== */
+  // The clipper's slot-1 surface to slots 1..3: kept when the clipper's slot 1 is not a CG or
+  // construction sprite, none when no clipper part exists.
+  void UpdateAlphaClipper();
+  // A part that takes no clicks shows its plain parent's state; the clip rule follows the hold.
+  void FollowParentState();
+  // Sound names, the sprites' clocks (times the skip rate while skipping) and the draw push.
+  void UpdateSprites(int32_t elapsedMs, bool skipping, bool messageWindowShown);
   // The on-cursor (state 2) and click (state 3) sounds, when set.
   void PlayOnCursorSound();
   void PlayClickSound();
@@ -143,6 +172,13 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
    * state outside 0..3 ===== */
   // Deletes every step; the built picture stays until the next build.
   bool ClearConstructionProcesses(int32_t state);
+  // Appends a one-pixel rectangle frame.
+  bool AddConstructionRectProcess(int32_t x, int32_t y, int32_t width, int32_t height, int32_t r,
+                                  int32_t g, int32_t b, int32_t state);
+  // Appends a CG piece copy; false when the CG does not exist.
+  bool AddConstructionCGCopyProcess(const std::string& cgName, int32_t dx, int32_t dy, int32_t dw,
+                                    int32_t dh, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                                    int32_t interpolation, int32_t state);
   // Appends a text step that blends (the first) or copies (the second) its glyphs.
   bool AddConstructionTextProcess(int32_t x, int32_t y, const std::string& text,
                                   const CCharSpriteProperty& style, int32_t charSpacing,
@@ -153,7 +189,8 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
   // A copy of the step at the index; a default step for an index outside the list.
   bool GetConstructionProcess(int32_t index, CConstructionProcess& out, int32_t state);
 
-  /* ===== FLAT look of a state (the slot becomes a FLAT sprite first) ===== */
+  /* ===== FLAT look of a state (the slot becomes a FLAT sprite first); a state outside 0..3
+   * changes nothing and answers false or an empty text ===== */
   std::string GetFlatName(int32_t state);
   // The next update starts over with layer views made afresh; true.
   bool RestartFlat(int32_t state);
@@ -164,8 +201,9 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
   std::string GetFlatSoundReplacement(const std::string& flatName, int32_t state);
   std::string GetFlatInfoText(int32_t state);
 
-  /* ===== CGs, numerals and hit areas of a state: each turns the slot into its kind first ===== */
-  // Copies of the CG names; empty for a state outside 0..3.
+  /* ===== CGs, numerals and hit areas of a state: each turns the slot into its kind first; a
+   * state outside 0..3 changes nothing and answers false or an empty name ===== */
+  // Copies of the CG names.
   std::string GetCGName(int32_t state);
   std::string GetHGaugeCGName(int32_t state);
   std::string GetVGaugeCGName(int32_t state);
@@ -177,7 +215,7 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
   // bottom-right x, y, each truncated toward zero; nothing for a state outside 0..3.
   void GetRectangleDetectionArea(int32_t corners[8], int32_t state);
   // The text (or ruby) decoration's style: set only when a field differs, then laid out again
-  // and marked changed; true either way. The getters copy it; both answer true.
+  // and marked changed; true either way. The getters copy it and answer true.
   bool SetTextCharProperty(const CCharSpriteProperty& style, int32_t state);
   bool SetTextRubyCharProperty(const CCharSpriteProperty& style, int32_t state);
   bool GetTextCharProperty(CCharSpriteProperty& style, int32_t state);
@@ -185,9 +223,11 @@ class CGUIPartsView : public CEventObserverBase, public CGUIView {
 
  private:
   ~CGUIPartsView() override;
-  void UpdateAlphaClipper();
+  // The part's own alpha clipper, else its nearest ancestor's; 0 for none.
+  int32_t GetClipperNumber();
 
   int m_refCount = 1;
+  bool m_fresh = true;
   CGUIComponent* m_component;
   CLLParts m_parts;
   CPartsController m_input;

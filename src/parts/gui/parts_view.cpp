@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "parts/core/alpha_clipper_manager.h"
+#include "parts/core/geometry.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_component_list.h"
 #include "parts/gui/gui_views.h"
@@ -30,36 +31,26 @@ int CGUIPartsView::Release() {
 
 int32_t CGUIPartsView::GetSpriteType(int32_t state) { return m_parts.GetSpriteType(state); }
 
-/* The frame of a plain part, in this order: the clip rule and the alpha clipper from the
- * component, the state following the parent's while the part takes no clicks, the sound names,
- * the sprites' clocks (times the skip rate while skipping), then the low-level object's update. */
+/* The frame of a plain part: the alpha clipper, the parent's state (for a part that takes no
+ * clicks) with the clip rule, then the sprites. */
 void CGUIPartsView::Update(int32_t elapsedMs, bool skipping, bool messageWindowShown) {
   if (!m_component) return;
-  CGUIModel& model = m_component->GetModel();
-  m_parts.SetClipAllowed(!model.m_stateLock);
   UpdateAlphaClipper();
-  if (!model.m_clickAllowed) {
-    CGUIComponent* parent = m_component->FindParent();
-    if (CGUIView* view = parent ? parent->GetView() : nullptr) SetState(view->GetShownState());
-  }
-  for (int32_t state = 1; state < CLLParts::kStateCount; ++state)
-    m_parts.SetSoundName(model.m_soundNames[size_t(state)], state);
-  const int64_t ms = skipping ? int64_t(elapsedMs) * model.m_skipRate : elapsedMs;
-  const auto step = int32_t(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX));
-  for (int32_t state = 1; state < CLLParts::kStateCount; ++state)
-    if (CSprite* sprite = m_parts.GetSprite(state)) sprite->Update(step);
-  CGUIComponentList* list = m_component->GetList();
-  const bool isClipper = list && list->GetAlphaClippers().IsRegistered(m_component->GetNumber());
-  m_parts.Update(messageWindowShown, isClipper, *m_component);
+  FollowParentState();
+  UpdateSprites(elapsedMs, skipping, messageWindowShown);
 }
 
-// The clipper is the part its component names (its own number, else the nearest ancestor's);
-// only a CG or construction look in its slot 1 can clip, another kind leaves the last one.
+int32_t CGUIPartsView::GetClipperNumber() {
+  const CGUIModel& model = m_component->GetModel();
+  if (model.m_alphaClipper != 0 || model.m_parent <= 0) return model.m_alphaClipper;
+  return m_component->GetEffectiveAlphaClipper();
+}
+
+// Only a CG or construction look in the clipper's slot 1 can clip; another kind, or a clipper
+// that is a control, leaves the last setting.
 void CGUIPartsView::UpdateAlphaClipper() {
-  CGUIModel& model = m_component->GetModel();
-  const int32_t number = model.m_alphaClipper != 0 || model.m_parent <= 0
-                             ? model.m_alphaClipper
-                             : m_component->GetEffectiveAlphaClipper();
+  if (!m_component) return;
+  const int32_t number = GetClipperNumber();
   CGUIComponentList* list = m_component->GetList();
   CGUIComponent* clipper = number > 0 && list ? list->Find(number) : nullptr;
   if (!clipper) {
@@ -70,6 +61,29 @@ void CGUIPartsView::UpdateAlphaClipper() {
   const int32_t type = parts ? parts->GetSpriteType(1) : 0;
   if (type == CLLParts::kCGSprite || type == CLLParts::kConstructionSprite)
     m_parts.SetAlphaClipper(parts);
+}
+
+void CGUIPartsView::FollowParentState() {
+  if (!m_component) return;
+  const CGUIModel& model = m_component->GetModel();
+  if (!model.m_clickAllowed && model.m_parent > 0 && m_component->FindParent())
+    SetState(m_component->GetShownState());
+  m_parts.SetClipAllowed(!model.m_stateLock);
+}
+
+void CGUIPartsView::UpdateSprites(int32_t elapsedMs, bool skipping, bool messageWindowShown) {
+  if (!m_component) return;
+  const CGUIModel& model = m_component->GetModel();
+  for (int32_t state = 1; state < CLLParts::kStateCount; ++state)
+    m_parts.SetSoundName(model.m_soundNames[size_t(state)], state);
+  CGUIComponentList* list = m_component->GetList();
+  const bool isClipper = m_component->GetNumber() > 0 && list &&
+                         list->GetAlphaClippers().IsRegistered(m_component->GetNumber());
+  const int64_t ms = skipping ? int64_t(elapsedMs) * model.m_skipRate : elapsedMs;
+  const int32_t step = ClampToInt(ms);
+  for (int32_t state = 1; state < CLLParts::kStateCount; ++state)
+    if (CSprite* sprite = m_parts.GetSprite(state)) sprite->Update(step);
+  m_parts.Update(messageWindowShown, isClipper, *m_component);
 }
 
 void CGUIPartsView::SetFocused(bool focused) {
@@ -91,12 +105,17 @@ int32_t CGUIPartsView::GetHeight(int32_t state) {
   return sprite && sprite->HasSurface() ? sprite->GetHeight() : 0;
 }
 
+// The sprites are brought up to date first, so the place is that of the look now shown.
 float CGUIPartsView::GetScreenX(int32_t state) {
-  return m_component ? m_parts.GetScreenX(state, *m_component) : 0.0f;
+  if (!m_component) return 0.0f;
+  UpdateSprites(0, false, true);
+  return m_parts.GetScreenX(state, *m_component);
 }
 
 float CGUIPartsView::GetScreenY(int32_t state) {
-  return m_component ? m_parts.GetScreenY(state, *m_component) : 0.0f;
+  if (!m_component) return 0.0f;
+  UpdateSprites(0, false, true);
+  return m_parts.GetScreenY(state, *m_component);
 }
 
 // Ignored while the component's state is locked. A change of the shown state restarts the new
@@ -127,16 +146,17 @@ void CGUIPartsView::AssignZ(int32_t& counter) {
   }
 }
 
-// The point must lie on the alpha clipper's normal look as well as on the own look.
+// The point must lie on the alpha clipper's normal look (tested with this part's pixel rule) as
+// well as on the own look; a clipper that is a control is not asked.
 bool CGUIPartsView::HitTest(int32_t x, int32_t y, int32_t state) {
   if (!m_component) return false;
-  CGUIModel& model = m_component->GetModel();
-  const int32_t number = m_component->GetEffectiveAlphaClipper();
+  const bool pixelTest = m_component->GetModel().m_pixelHit;
+  const int32_t number = GetClipperNumber();
   CGUIComponentList* list = m_component->GetList();
   CGUIComponent* clipper = number > 0 && list ? list->Find(number) : nullptr;
-  if (CLLParts* parts = clipper && clipper != m_component ? clipper->GetLLParts() : nullptr)
-    if (!parts->HitTest(x, y, 1, *clipper, clipper->GetModel().m_pixelHit)) return false;
-  return m_parts.HitTest(x, y, state, *m_component, model.m_pixelHit);
+  if (CLLParts* parts = clipper ? clipper->GetLLParts() : nullptr)
+    if (!parts->HitTest(x, y, 1, *clipper, pixelTest)) return false;
+  return m_parts.HitTest(x, y, state, *m_component, pixelTest);
 }
 
 void CGUIPartsView::PlayOnCursorSound() { m_parts.PlaySound(2); }
@@ -169,7 +189,9 @@ std::string CGUIPartsView::GetFlatName(int32_t state) {
 }
 
 bool CGUIPartsView::RestartFlat(int32_t state) {
-  if (CFlatSprite* sprite = m_parts.GetFlatSprite(state)) sprite->GetPlayer().Restart();
+  CFlatSprite* sprite = m_parts.GetFlatSprite(state);
+  if (!sprite) return false;
+  sprite->GetPlayer().Restart();
   return true;
 }
 

@@ -37,8 +37,9 @@ std::string CGUIPartsView::GetCGDetectionCGName(int32_t state) {
 
 bool CGUIPartsView::SetNumeralParams(int32_t x, int32_t y, int32_t width, int32_t height,
                                      int32_t state) {
-  if (CNumeralSprite* numeral = m_parts.GetNumeralSprite(state))
-    numeral->SetSurfaceArea(x, y, width, height);
+  CNumeralSprite* numeral = m_parts.GetNumeralSprite(state);
+  if (!numeral) return false;
+  numeral->SetSurfaceArea(x, y, width, height);
   return true;
 }
 
@@ -49,22 +50,30 @@ void CGUIPartsView::GetRectangleDetectionArea(int32_t corners[8], int32_t state)
 }
 
 bool CGUIPartsView::SetTextCharProperty(const CCharSpriteProperty& style, int32_t state) {
-  if (CTextSprite* text = m_parts.GetTextSprite(state)) text->SetCharProperty(style);
+  CTextSprite* text = m_parts.GetTextSprite(state);
+  if (!text) return false;
+  text->SetCharProperty(style);
   return true;
 }
 
 bool CGUIPartsView::SetTextRubyCharProperty(const CCharSpriteProperty& style, int32_t state) {
-  if (CTextSprite* text = m_parts.GetTextSprite(state)) text->SetRubyCharProperty(style);
+  CTextSprite* text = m_parts.GetTextSprite(state);
+  if (!text) return false;
+  text->SetRubyCharProperty(style);
   return true;
 }
 
 bool CGUIPartsView::GetTextCharProperty(CCharSpriteProperty& style, int32_t state) {
-  if (const CTextSprite* text = m_parts.GetTextSprite(state)) style = text->GetCharProperty();
+  const CTextSprite* text = m_parts.GetTextSprite(state);
+  if (!text) return false;
+  style = text->GetCharProperty();
   return true;
 }
 
 bool CGUIPartsView::GetTextRubyCharProperty(CCharSpriteProperty& style, int32_t state) {
-  if (const CTextSprite* text = m_parts.GetTextSprite(state)) style = text->GetRubyCharProperty();
+  const CTextSprite* text = m_parts.GetTextSprite(state);
+  if (!text) return false;
+  style = text->GetRubyCharProperty();
   return true;
 }
 

@@ -22,7 +22,7 @@ bool FakeControlView::WriteBinary(fileimage::CFileImageMaker& out) {
   return true;
 }
 
-bool FakeControlView::ReadBinary(int32_t, fileimage::CFileImageAnalyser& in) {
+bool FakeControlView::ReadBinary(int32_t, fileimage::CFileImageAnalyser& in, bool) {
   return in.ReadInt(m_state);
 }
 

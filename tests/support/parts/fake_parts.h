@@ -152,8 +152,11 @@ class FakeControlView : public partsengine::CEventObserverBase,
   // The view's own state: one int32.
   bool WriteBinary(fileimage::CFileImageMaker& out) override;
   bool WriteText(const std::string&, std::string&, void*) override { return true; }
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in) override;
-  bool ReadEX(IEXReader*, const std::string&) override { return true; }
+  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool) override;
+  bool ReadEX(int32_t, IEXReader*, const std::string&,
+              const partsengine::CGUIModel::NumberOfName&) override {
+    return true;
+  }
   void OnUpdate() override { ++m_rebuilds; }
   void SetHorizontal() override { m_horizontal = true; }
   int32_t GetScrollValue() override { return m_scroll; }

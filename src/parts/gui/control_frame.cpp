@@ -1,0 +1,283 @@
+// CGUIControlView: construction, the change protocol, the frame and the view operations.
+#include "parts/gui/control_frame.h"
+
+#include <algorithm>
+
+#include "parts/core/geometry.h"
+#include "parts/core/gui_component.h"
+#include "parts/core/parts_input.h"
+#include "parts/gui/gui_views.h"
+
+namespace partsengine {
+
+namespace {
+
+constexpr uint32_t Bit(EventSlot slot) { return uint32_t(1) << slot; }
+
+constexpr uint32_t kAllEvents = (uint32_t(1) << kEventSlotCount) - 1;
+
+// Stores a value of an internal part's model, marking the model changed only on a difference.
+template <typename T>
+void Copy(CGUIModel& model, T& field, const T& value) {
+  if (field == value) return;
+  field = value;
+  model.m_changed = true;
+}
+
+}  // namespace
+
+uint32_t MutedEventsOf(int32_t controlType) {
+  const uint32_t scroll = Bit(kEventScrollChanged), text = Bit(kEventTextChanged);
+  const uint32_t check = Bit(kEventCheckChanged), selection = Bit(kEventSelectionChanged);
+  switch (controlType) {
+    case 0:  // button
+    case 6:  // combo box
+      return scroll | text | check | selection;
+    case 1:  // check box
+      return scroll | text | selection;
+    case 2:  // scroll bars
+    case 3:
+      return text | check | selection;
+    case 4:  // text boxes
+    case 7:
+      return scroll | check | selection;
+    case 5:  // list box
+      return scroll | text | check;
+    case 8:  // layout box
+      return kAllEvents & ~(Bit(kEventFirstUpdate) | Bit(kEventTextDecided));
+    case 9:  // radio box
+      return kAllEvents & ~(Bit(kEventFirstUpdate) | check | Bit(kEventTextDecided));
+    default:
+      return 0;
+  }
+}
+
+/* ===== model ===== */
+
+void CGUIControlModel::AttachChangeListener(IUpdateEvent* listener) {
+  if (m_listener == listener) return;
+  m_listener = listener;
+  NotifyChanged();
+}
+
+/* ===== construction ===== */
+
+CGUIControlView::CGUIControlView(const ControlViewRecord& record, int32_t type,
+                                 size_t internalCount)
+    : m_type(type),
+      m_set(record.factory, record.list, record.owner),
+      m_owner(record.owner),
+      m_factory(record.factory),
+      m_list(record.list) {
+  m_set.SetCursorQuery([](int32_t& x, int32_t& y) {
+    IPartsInput& input = GetPartsInput();
+    return input.IsReady() && input.GetCursor(x, y);
+  });
+  m_internals.reserve(internalCount);
+  for (size_t i = 0; i < internalCount; ++i) {
+    CGUIComponent* internal = m_set.CreateComponent();
+    internal->GetPartsView();
+    m_internals.push_back(internal);
+  }
+}
+
+// A released part gives back its alpha clipper's use; the internal parts never counted theirs.
+CGUIControlView::~CGUIControlView() {
+  for (CGUIComponent* internal : m_internals) internal->GetModel().m_alphaClipper = 0;
+}
+
+void CGUIControlView::FinishConstruction() {
+  const uint32_t muted = MutedEventsOf(m_type);
+  for (int slot = 0; slot < kEventSlotCount; ++slot)
+    if (muted & (uint32_t(1) << slot)) GetSubject().SetMask(slot, 1);
+  m_set.AddObserver(this);
+  GetControlModel().AttachChangeListener(this);
+  if (m_owner) AddObserver(m_owner);
+}
+
+int CGUIControlView::Release() {
+  if (--m_refCount > 0) return m_refCount;
+  delete this;
+  return 0;
+}
+
+/* ===== change protocol ===== */
+
+void CGUIControlView::OnUpdate() {
+  m_updatePending = true;
+  if (!m_updateLock) Rebuild();
+}
+
+void CGUIControlView::BeginUpdate() {
+  m_updateLock = true;
+  m_updatePending = false;
+}
+
+// Pending stays set until the next BeginUpdate, so an unbracketed EndUpdate after a change
+// rebuilds again.
+void CGUIControlView::EndUpdate() {
+  m_updateLock = false;
+  if (!m_updatePending) return;
+  if (IUpdateEvent* listener = GetControlModel().GetChangeListener()) listener->OnUpdate();
+}
+
+bool CGUIControlView::RunLoader(const std::function<bool()>& loader) {
+  CGUIControlModel& model = GetControlModel();
+  model.DetachChangeListener();
+  const bool ok = loader();
+  model.AttachChangeListener(this);
+  return ok;
+}
+
+bool CGUIControlView::ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in,
+                                 bool dropReferences) {
+  return RunLoader([&] { return LoadModelBinary(version, in, dropReferences); });
+}
+
+bool CGUIControlView::ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
+                             const CGUIModel::NumberOfName& numberOf) {
+  return RunLoader([&] { return LoadModelEX(version, reader, prefix, numberOf); });
+}
+
+bool CGUIControlView::WriteBinary(fileimage::CFileImageMaker& out) {
+  WriteModelBinary(out);
+  return true;
+}
+
+bool CGUIControlView::WriteText(const std::string& prefix, std::string& text, void* passThrough) {
+  static const CGUIModel::NameOfNumber s_noNames;
+  const auto* nameOf = static_cast<const CGUIModel::NameOfNumber*>(passThrough);
+  WriteModelText(prefix, text, nameOf ? *nameOf : s_noNames);
+  return true;
+}
+
+/* ===== frame ===== */
+
+void CGUIControlView::Update(int32_t elapsedMs, bool skipping, bool messageWindowShown) {
+  if (!m_internals.empty()) {
+    m_set.UpdateHover();
+    SyncChildren(messageWindowShown);
+    PlaceInternals();
+    // Internal parts are in no parts tree, so no controller clears their changed flags: the
+    // frame does, once they have pushed their drawing state.
+    for (CGUIComponent* internal : m_internals) {
+      internal->Update(elapsedMs, skipping, messageWindowShown);
+      internal->GetModel().m_changed = false;
+      if (CGUIView* view = internal->GetView()) view->ClearChanged();
+    }
+  }
+  if (!m_firstUpdateSent) {
+    m_firstUpdateSent = true;
+    GetSubject().NotifyFirstUpdate(nullptr);
+  }
+}
+
+void CGUIControlView::SyncChildren(bool messageWindowShown) {
+  if (!m_owner) return;
+  CGUIModel& owner = m_owner->GetModel();
+  const bool shown = m_owner->IsVisible(messageWindowShown);
+  const float x = GetScreenX(1), y = GetScreenY(1);
+  const int32_t clipper = m_owner->GetEffectiveAlphaClipper();
+  const int32_t alpha = std::clamp(m_owner->GetDrawAlpha(), 0, 255);
+  int32_t add[3], multiply[3];
+  for (int c = 0; c < 3; ++c)
+    add[c] = int32_t(std::min<int64_t>(
+        int64_t(owner.m_addColor[size_t(c)]) + (c == 0   ? m_owner->GetDrawAddR()
+                                                : c == 1 ? m_owner->GetDrawAddG()
+                                                         : m_owner->GetDrawAddB()),
+        255));
+  multiply[0] = m_owner->GetDrawMultiplyR();
+  multiply[1] = m_owner->GetDrawMultiplyG();
+  multiply[2] = m_owner->GetDrawMultiplyB();
+  for (CGUIComponent* internal : m_internals) {
+    CGUIModel& model = internal->GetModel();
+    Copy(model, model.m_show, shown);
+    if (!shown) continue;
+    Copy(model, model.m_x, x);
+    Copy(model, model.m_y, y);
+    Copy(model, model.m_originMode, 1);
+    Copy(model, model.m_messageWindowLink, owner.m_messageWindowLink);
+    // Written past the setter: the use is the owner's, already counted (and saved) for it.
+    Copy(model, model.m_alphaClipper, clipper);
+    Copy(model, model.m_alpha, alpha);
+    Copy(model, model.m_textureFiltering, owner.m_textureFiltering);
+    Copy(model, model.m_mipmap, owner.m_mipmap);
+    for (size_t c = 0; c < 3; ++c) {
+      Copy(model, model.m_addColor[c], add[c]);
+      Copy(model, model.m_multiplyColor[c], multiply[c]);
+    }
+    Copy(model, model.m_drawFilter, owner.m_drawFilter);
+    Copy(model, model.m_skipRate, owner.m_skipRate);
+    Copy(model, model.m_soundNames[2], owner.m_soundNames[2]);
+    Copy(model, model.m_soundNames[3], owner.m_soundNames[3]);
+    Copy(model, model.m_clickAllowed, true);
+    Copy(model, model.m_pixelHit, owner.m_pixelHit);
+    Copy(model, model.m_onCursorTransparent, owner.m_onCursorTransparent);
+  }
+}
+
+/* ===== view operations ===== */
+
+CGUIComponent* CGUIControlView::GetInternal(size_t index) const {
+  return index < m_internals.size() ? m_internals[index] : nullptr;
+}
+
+CGUIPartsView* CGUIControlView::GetInternalView(size_t index) const {
+  CGUIComponent* internal = GetInternal(index);
+  return internal ? dynamic_cast<CGUIPartsView*>(internal->GetView()) : nullptr;
+}
+
+bool CGUIControlView::IsFocused() {
+  return std::any_of(m_internals.begin(), m_internals.end(), [](CGUIComponent* internal) {
+    return internal->GetView() && internal->GetView()->IsFocused();
+  });
+}
+
+void CGUIControlView::SetFocused(bool focused) {
+  if (m_internals.empty()) return;
+  if (focused) {
+    m_set.SetFocused(m_internals.front());
+    return;
+  }
+  for (CGUIComponent* internal : m_internals)
+    if (CGUIView* view = internal->GetView()) view->SetFocused(false);
+}
+
+int32_t CGUIControlView::GetWidth(int32_t /*state*/) {
+  CGUIPartsView* view = GetInternalView(0);
+  return view ? view->GetWidth(1) : 0;
+}
+
+int32_t CGUIControlView::GetHeight(int32_t /*state*/) {
+  CGUIPartsView* view = GetInternalView(0);
+  return view ? view->GetHeight(1) : 0;
+}
+
+float CGUIControlView::GetScreenX(int32_t /*state*/) {
+  if (!m_owner) return 0.0f;
+  const COriginPosMode origin(m_owner->GetModel().m_originMode);
+  return m_owner->GetAbsoluteX() + float(origin.GetOffsetX(GetWidth(1)));
+}
+
+float CGUIControlView::GetScreenY(int32_t /*state*/) {
+  if (!m_owner) return 0.0f;
+  const COriginPosMode origin(m_owner->GetModel().m_originMode);
+  return m_owner->GetAbsoluteY() + float(origin.GetOffsetY(GetHeight(1)));
+}
+
+int32_t CGUIControlView::GetShownState() { return IsCursorOn() ? 2 : 1; }
+
+bool CGUIControlView::IsCursorOn() { return m_set.IsAnyHovered(); }
+
+void CGUIControlView::CollectControllers(std::vector<CPartsController*>& list) {
+  for (CGUIComponent* internal : m_internals)
+    if (CGUIView* view = internal->GetView()) view->CollectControllers(list);
+}
+
+void CGUIControlView::AssignZ(int32_t& counter) { m_set.AssignZ(counter); }
+
+bool CGUIControlView::HitTest(int32_t x, int32_t y, int32_t state) {
+  return m_set.HitTest(x, y, state);
+}
+
+}  // namespace partsengine
