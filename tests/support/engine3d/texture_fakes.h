@@ -26,6 +26,40 @@ class AnyNameTextureManager : public murlengine::CGameTextureManager {
   }
 };
 
+// Answers every name with one cached texture holding a picture of the surface factory's kind,
+// sized from the name (1 … 64 pixels a side; every seventh name 600 wide, more than an atlas
+// takes), so that fuzzed models reach the atlas step with shared and unfit pictures.
+class AnyNamePictureManager : public murlengine::CGameTextureManager {
+ public:
+  ~AnyNamePictureManager() override {
+    for (auto& [name, texture] : m_textures) texture->Release();
+  }
+  murlengine::CGameTexture* GetTexture(const std::string& name, const std::string&,
+                                       murlengine::SizeWarning) override {
+    murlengine::CGameTexture*& texture = m_textures[name];
+    if (!texture) {
+      uint32_t hash = 2166136261u;
+      for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+      const int32_t w = hash % 7 == 0 ? 600 : int32_t(1 + hash % 64);
+      const int32_t h = int32_t(1 + (hash >> 8) % 64);
+      ISurface* picture =
+          surfacefactory::CSurface::Create(w, h, surfacefactory::SurfaceKind::kPixelAndAlpha);
+      texture = new murlengine::CGameTexture(0);
+      texture->TakeSurface(picture);
+      if (picture) picture->Release();
+    }
+    texture->AddRef();
+    return texture;
+  }
+  murlengine::CGameTexture* GetNormalTexture(const std::string& name,
+                                             const std::string& alpha) override {
+    return GetTexture(name, alpha, murlengine::SizeWarning::kOff);
+  }
+
+ private:
+  std::map<std::string, murlengine::CGameTexture*> m_textures;
+};
+
 // One cached texture per name, as the real manager keeps them, so that meshes naming one picture
 // share its surface; an unknown name fails. Animation frames are never found (no game folder).
 class PictureTextureManager : public murlengine::CGameTextureManager {
