@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine3d/core/math3d.h"
@@ -16,6 +18,7 @@
 #include "engine3d/render/shadow_map.h"
 #include "engine3d/render/surface_texture.h"
 #include "graphics/draw_param_block.h"
+#include "graphics/graph.h"
 #include "graphics/graph_engine/gl_capture_fixture.h"
 #include "graphics/graphics_components.h"
 #include "support/engine3d/pol_writer.h"
@@ -56,16 +59,27 @@ class PolyObjectGlTest : public omrtest::GlCaptureTest {
   }
 
   // The quad, unlit so that the picture's colours reach the target unchanged, made and buffered
-  // with its device textures; 2.5 × 2.5 centred at the origin, lying at height y.
+  // with its device textures; size × size centred at the origin, lying at height y.
   void MakeQuad(float y, float size) {
     omrtest::PolSpec spec;
     spec.materials = {omrtest::PolMaterial{"mat", 0, {omrtest::PolTexture{}}, {}, {}, {}}};
     spec.objects = {omrtest::QuadObject("quad(nolighting)")};
     spec.objects[0].colours = {0xFFFFFFFFu};
+    Make(spec, {-size / 2, y, -size / 2}, size * kToUnit);
+  }
+  // The model loaded (with the CPU factory and graph for its atlases), made, buffered with its
+  // device textures and placed.
+  void Make(const omrtest::PolSpec& spec, const math::Vector3& position, float scale) {
     const std::vector<uint8_t> pol = omrtest::MakePol(spec);
+    ISurfaceFactory* factory = surfacefactory::GetSurfaceFactory();
+    graph::CGraph graph;
+    if (m_object) m_object->Release();
+    if (m_data) m_data->Release();
     m_data = new murlengine::CPolyData("m", &m_pictures, nullptr);
-    ASSERT_TRUE(
-        m_data->Load(pol.data(), pol.size(), nullptr, 0, "m\\m.pol", nullptr, nullptr, false));
+    const bool loaded =
+        m_data->Load(pol.data(), pol.size(), nullptr, 0, "m\\m.pol", factory, &graph, false);
+    factory->Release();
+    ASSERT_TRUE(loaded);
     m_object = new murlengine::CPolyObject;
     ASSERT_TRUE(m_object->Create(m_data, true, &m_surfaces));
     ASSERT_TRUE(m_object->CreateBuffers(engine));
@@ -73,8 +87,7 @@ class PolyObjectGlTest : public omrtest::GlCaptureTest {
     ASSERT_TRUE(m_object->IsReady());
     math::Matrix4 identity;
     math::MatrixSetIdentity(identity);
-    m_object->SetPlacement({-size / 2, y, -size / 2}, identity,
-                           {size * kToUnit, size * kToUnit, size * kToUnit});
+    m_object->SetPlacement(position, identity, {scale, scale, scale});
   }
   // Seen from above (screen right = world x), an orthographic projection over ±2.5.
   void Look(float alpha, bool castShadow) {
@@ -90,7 +103,7 @@ class PolyObjectGlTest : public omrtest::GlCaptureTest {
   bool DrawPass(int32_t pass, uint32_t clear) {
     murlengine::CDrawInstanceList list;
     m_object->CollectDrawInstances(list);
-    if (list.Size() != 1) return false;
+    if (list.Size() == 0) return false;
     list.Sort();
     bool ok = engine->SetBackBufferTarget() && m_target->Begin() && engine->ClearAll(clear, 1.0f);
     ok = ok && list.DrawPass(pass, &m_renderer, engine);
@@ -190,6 +203,45 @@ TEST_F(PolyObjectGlTest, ShadowCastThroughTheObjectDarkensTheFloor) {
     EXPECT_EQ(At(x, y)[0], 0xFF) << x << "," << y;
     EXPECT_EQ(At(x, y)[1], 0xFF) << x << "," << y;
   }
+}
+
+// Three quads side by side with pictures of their own, drawn once packed into an atlas (small
+// pictures) and once on their own (pictures too wide for an atlas): each quad's centre shows its
+// colour both times.
+TEST_F(PolyObjectGlTest, AtlasDrawsTheSameColoursAsThePicturesItPacks) {
+  omrtest::PolSpec spec;
+  const char* names[] = {"r.png", "g.png", "b.png"};
+  for (int i = 0; i < 3; ++i) {
+    spec.materials.push_back(
+        omrtest::PolMaterial{"mat", 0, {omrtest::PolTexture{names[i]}}, {}, {}, {}});
+    omrtest::PolObject quad = omrtest::QuadObject("quad" + std::to_string(i) + "(nolighting)", i);
+    for (omrtest::PolVertex& v : quad.vertices) v.position[0] += float(2 * i);
+    quad.colours = {0xFFFFFFFFu};
+    spec.objects.push_back(quad);
+  }
+  const Bytes colours[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+  const int32_t centres[] = {11, 32, 52};  // quads at x −2 … −1.2, −0.4 … 0.4, 1.2 … 2
+  std::vector<std::array<uint8_t, 3>> seen[2];
+  for (const bool combined : {true, false}) {
+    SCOPED_TRACE(combined ? "combined" : "apart");
+    const int32_t sizes[3][2] = {{32, 32}, {16, 16}, {8, 8}};
+    for (int i = 0; i < 3; ++i)
+      m_pictures.Add(std::string("m\\") + names[i], combined ? sizes[i][0] : 1024,
+                     combined ? sizes[i][1] : 16, colours[i]);
+    Make(spec, {-2.0f, 0.0f, -0.4f}, 4.0f / (5 * 0.0254f));
+    ASSERT_EQ(m_data->GetMaterials().GetCount(), combined ? 1u : 3u);
+    Look(1.0f, false);
+    ASSERT_TRUE(DrawPass(0, kBackground));
+    for (int i = 0; i < 3; ++i) {
+      ExpectNear(centres[i], 24, {float(colours[i][0]), float(colours[i][1]), float(colours[i][2])},
+                 names[i]);
+      const uint8_t* p = At(centres[i], 24);
+      seen[combined ? 0 : 1].push_back({p[0], p[1], p[2]});
+    }
+  }
+  ASSERT_EQ(seen[0].size(), seen[1].size());
+  for (size_t i = 0; i < seen[0].size(); ++i)
+    for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(seen[0][i][c] - seen[1][i][c]), 1) << i;
 }
 
 }  // namespace
