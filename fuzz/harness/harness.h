@@ -117,6 +117,9 @@ int RunPol(const uint8_t* data, size_t size);
 // A bone file image read over skeletons of 0, 3 and 40 bones; one that reads must save and read
 // back to the same image.
 int RunBone(const uint8_t* data, size_t size);
+// A motion file, up to the first "\n#MPR\n", and the rest its MPR text: loaded as motion data,
+// whose tracks, poses, blends, bone names and key order must hold together.
+int RunMot(const uint8_t* data, size_t size);
 // A background-picture list image; one that loads must save and load back to the same entries.
 int RunBackCg(const uint8_t* data, size_t size);
 // A debug-information file, parsed, then every lookup run over what was read (DebugAFileOf).
@@ -124,6 +127,9 @@ int RunDebugA(const uint8_t* data, size_t size);
 // A breakpoint condition text: parsed, evaluated against a fixed stand-in heap and deleted, then
 // decided as a breakpoint's condition.
 int RunCondition(const uint8_t* data, size_t size);
+// A variable-group file (".DebugV"): read from memory, then by a variable document over a
+// stand-in VM, whose shown list must keep its rules under every group flag and a filter.
+int RunDebugV(const uint8_t* data, size_t size);
 // A settings store's text: every key rewritten into a new store reads back the same, and one
 // value set in place changes nothing else.
 int RunRegistryStore(const uint8_t* data, size_t size);

@@ -40,9 +40,11 @@ std::vector<Target> Targets() {
           {"prp", RunPrp},
           {"pol", RunPol},
           {"bone", RunBone},
+          {"mot", RunMot},
           {"back_cg", RunBackCg},
           {"debug_a", RunDebugA},
           {"condition", RunCondition},
+          {"debug_v", RunDebugV},
           {"registry_store", RunRegistryStore},
           {"ide_open_source", RunIdeOpenSource}};
 }

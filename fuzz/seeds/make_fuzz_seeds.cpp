@@ -425,6 +425,7 @@ int main(int argc, char** argv) {
   ok = WriteAdvSeeds(root) && ok;
   ok = WriteDebugASeeds(root) && ok;
   ok = WriteConditionSeeds(root) && ok;
+  ok = WriteDebugVSeeds(root) && ok;
   ok = WriteRegistryStoreSeeds(root) && ok;
   ok = WriteIdeOpenSourceSeeds(root) && ok;
   for (const SeedFolder* s : {&zpk, &exBinary, &exText, &program, &startIni, &stores})

@@ -66,6 +66,8 @@ bool WriteAdvSeeds(const std::filesystem::path& root);
 bool WriteDebugASeeds(const std::filesystem::path& root);
 // condition
 bool WriteConditionSeeds(const std::filesystem::path& root);
+// debug_v
+bool WriteDebugVSeeds(const std::filesystem::path& root);
 // registry_store
 bool WriteRegistryStoreSeeds(const std::filesystem::path& root);
 bool WriteIdeOpenSourceSeeds(const std::filesystem::path& root);

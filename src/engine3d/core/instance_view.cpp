@@ -298,7 +298,7 @@ bool CInstanceView::Build(CInstance& instance, const CViewCamera& camera,
                           int32_t shadowMode) {
   m_castsShadow = instance.m_drawFlags[1];
   if (!m_visible) return true;
-  if (m_type == 9) return BuildLineList(instance);
+  if (m_type == 9) return BuildLineList(instance, engine);
   if (!IsReady()) return true;
   if (IsPolyType(m_type)) {
     CPolyObject* object = m_poly.object;
@@ -366,14 +366,14 @@ bool CInstanceView::BuildBillboard(CInstance& instance, const CViewCamera& camer
   return true;
 }
 
-bool CInstanceView::BuildLineList(CInstance& instance) {
+bool CInstanceView::BuildLineList(CInstance& instance, IGraphEngine* engine) {
   if (instance.m_lines.empty()) {
     DropLineList();
     return true;
   }
   if (!m_lineList) m_lineList = GetObjectMakers().m_lineList();
   return m_lineList->Build(instance.m_lines, instance.m_colourMul, Option(instance, 0) != 0,
-                           Option(instance, 1) != 0);
+                           Option(instance, 1) != 0, engine);
 }
 
 bool CInstanceView::BuildParticleCamera(CInstance& instance, CSQT& camera) {

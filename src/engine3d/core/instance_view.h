@@ -129,7 +129,7 @@ class CInstanceView {
   bool BuildMotionObject(CInstance& instance, const CViewCamera& camera,
                          const DebugSwitches& switches, int32_t deltaMs, int32_t shadowMode);
   bool BuildBillboard(CInstance& instance, const CViewCamera& camera);
-  bool BuildLineList(CInstance& instance);
+  bool BuildLineList(CInstance& instance, IGraphEngine* engine);
   // The view's drawable of its type exists, has its device objects and is not loading.
   bool IsReady() const;
 

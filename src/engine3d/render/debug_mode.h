@@ -6,9 +6,11 @@
 
 namespace murlengine {
 
-/* 0: handed to the instance views' match test; 1: show the walkable-floor lines; 2: motion
-   objects show their shadow sphere; 3: skip the camera build of effect views; 4: shadow-map
-   debug view; 5: shadow debug value for the render parameters. Never saved. */
+/* 0: handed to the instance views' match test; 1 not 0: the scene view draws its own debug lines
+   (the walkable floor) in the line pass; 2: motion objects show their shadow sphere; 3: skip the
+   camera build of effect views; 4 above 0: each shadow map's debug view; 5: the render
+   parameters' debug mode, and at 4 the occlusion shows alone and the frame skips the depth
+   pre-pass and the translucent, additive and line passes. Never saved. */
 class CDebugMode {
  public:
   static constexpr int32_t kSwitchCount = 6;

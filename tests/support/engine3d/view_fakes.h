@@ -155,10 +155,11 @@ class FakeBillboard : public murlengine::CBillboard {
     m_log.Note("billboard CreateDeviceObjects");
     return true;
   }
-  void Update(int32_t frame, const math::Matrix4&, const math::Vector3&,
+  bool Update(int32_t frame, const math::Matrix4&, const math::Vector3&,
               const math::Vector3&) override {
     m_log.Note("billboard Update");
     m_log.billboardFrame = frame;
+    return true;
   }
 
  private:
@@ -198,7 +199,7 @@ class FakeLineList : public murlengine::CLineListView {
  public:
   explicit FakeLineList(ViewFakeLog& log) : m_log(log) {}
   bool Build(const std::vector<murlengine::CLine>&, const std::array<float, 4>&, bool depthTest,
-             bool depthWrite) override {
+             bool depthWrite, IGraphEngine*) override {
     m_log.Note("lines Build");
     m_log.lineDepthTest = depthTest;
     m_log.lineDepthWrite = depthWrite;
