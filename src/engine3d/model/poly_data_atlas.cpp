@@ -1,6 +1,7 @@
 // Model data: texture atlases (the single colour pictures of suitable meshes packed into shared
 // pictures with a material of their own) and the merging of meshes whose settings are equal.
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,12 +58,11 @@ bool CPolyData::CombineTextures(ISurfaceFactory* factory, IGraph* graph) {
   }
   // A candidate no mesh reaches any more goes: a stored one with its key, a child leaving its
   // slot empty. Removing one never changes what another mesh reaches.
-  for (const CPolyMaterial* candidate : candidates) {
-    const bool reached = std::any_of(m_meshes.begin(), m_meshes.end(), [&](const auto& mesh) {
-      return m_materials.Find(mesh->m_material, mesh->m_subMaterial) == candidate;
-    });
-    if (!reached) RemoveMaterial(candidate);
-  }
+  std::set<const CPolyMaterial*> reached;
+  for (const auto& mesh : m_meshes)
+    reached.insert(m_materials.Find(mesh->m_material, mesh->m_subMaterial));
+  for (const CPolyMaterial* candidate : candidates)
+    if (!reached.count(candidate)) RemoveMaterial(candidate);
   return true;
 }
 
