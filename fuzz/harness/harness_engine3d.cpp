@@ -22,6 +22,8 @@
 #include "engine3d/model/prp_data.h"
 #include "engine3d/model/token_file.h"
 #include "engine3d/render/back_cg.h"
+#include "graphics/graph.h"
+#include "graphics/surface_factory.h"
 #include "harness/harness.h"
 #include "harness/scratch.h"
 #include "platform/path_resolver.h"
@@ -109,6 +111,9 @@ void CheckPolyData(const murlengine::CPolyData& model) {
   const size_t corners = model.GetCorners().size();
   size_t faces = 0;
   for (const auto& mesh : model.GetMeshes()) {
+    if (mesh->m_material >= murlengine::kPolyFirstAtlasKey &&
+        !model.GetMaterials().Get(mesh->m_material))
+      Failed("pol", "a mesh moved onto a missing atlas");
     if (mesh->m_usedBones.size() > size_t(murlengine::kPolyBoneLimit))
       Failed("pol", "a mesh past the bone limit");
     for (int32_t bone : mesh->m_usedBones)
@@ -137,9 +142,12 @@ int RunPol(const uint8_t* data, size_t size) {
   const uint8_t* text = split ? split + sizeof kSplit - 1 : nullptr;
   const size_t textSize = split ? size - modelSize - (sizeof kSplit - 1) : 0;
   {
-    omrtest::AnyNameTextureManager textures;
+    // Pictures and atlases on the CPU, so that texture combining runs with mesh merging.
+    static auto* s_factory = new surfacefactory::CSurfaceFactory;
+    graph::CGraph graph;
+    omrtest::AnyNamePictureManager textures;
     auto* model = new murlengine::CPolyData("m", &textures, nullptr);
-    if (model->Load(data, modelSize, text, textSize, "m\\m.pol", nullptr, nullptr, true))
+    if (model->Load(data, modelSize, text, textSize, "m\\m.pol", s_factory, &graph, true))
       CheckPolyData(*model);
     model->Release();
   }

@@ -12,6 +12,7 @@
 
 #include "engine3d/model/draw_material.h"
 #include "engine3d/model/poly_data.h"
+#include "engine3d/model/poly_material.h"
 #include "engine3d/model/poly_mesh.h"
 #include "engine3d/render/renderer.h"
 #include "engine3d/render/surface_texture.h"
@@ -35,10 +36,12 @@ class DrawSeeingEngine : public omrtest::RecordingEffectEngine {
     m_lit.push_back(draw->IsLighting());
     m_alphas.push_back(draw->GetAlpha());
     m_textured.push_back(draw->HasTexture());
+    m_diffuse.push_back(draw->GetTexture());
     return RecordingEffectEngine::BeginModelShader(render, draw, shader);
   }
   std::vector<bool> m_lit, m_textured;
   std::vector<float> m_alphas;
+  std::vector<ITexture*> m_diffuse;
 };
 
 class DrawMeshTest : public omrtest::ErrorQueueTest {
@@ -152,6 +155,35 @@ TEST_F(DrawMeshTest, CollisionMeshNeverDrawsAndSpriteCutsAlpha) {
   ASSERT_EQ(alpha.size(), 2u);  // on at 192 before the draw, off after it
   EXPECT_NE(alpha[0], alpha[1]);
   EXPECT_EQ(calls.back(), alpha[1]);
+}
+
+// A frame number past the material's frames draws its first frame.
+TEST_F(DrawMeshTest, TextureFrameOutsideTheFramesDrawsFrameZero) {
+  omrtest::PictureTextureManager pictures;
+  murlengine::CPolyMaterial animated("anim", false, {});
+  for (const char* name : {"f0", "f1", "f2"}) {
+    pictures.Add(name, 2, 2, {255, 255, 255, 255});
+    animated.GetColorTextures().Append(
+        pictures.GetTexture(name, "", murlengine::SizeWarning::kOff));
+  }
+  murlengine::CSurfaceTextureManager surfaces;
+  CMaterial material;
+  ASSERT_TRUE(material.Create(animated, &surfaces));
+  ASSERT_TRUE(surfaces.CreateTextures(&m_engine, false));
+  ASSERT_EQ(material.GetFrames().GetCount(), 3u);
+  CMesh mesh;
+  ASSERT_TRUE(mesh.Create(&material, nullptr, m_poly.m_faces, 0, *m_data, false, &m_poly));
+  mesh.m_alpha = 1.0f;
+  mesh.m_indexBuffer = m_indices;
+  mesh.m_vertexBuffer = m_vertices;
+  for (int32_t frame : {7, 2}) {
+    mesh.m_textureFrame = frame;
+    ASSERT_TRUE(mesh.Draw(0, &m_renderer, &m_engine));
+  }
+  ASSERT_EQ(m_engine.m_diffuse.size(), 2u);
+  EXPECT_EQ(m_engine.m_diffuse[0], material.GetFrames().GetAt(0)->GetTexture());
+  EXPECT_EQ(m_engine.m_diffuse[1], material.GetFrames().GetAt(2)->GetTexture());
+  EXPECT_NE(m_engine.m_diffuse[0], m_engine.m_diffuse[1]);
 }
 
 TEST_F(DrawMeshTest, ScrollWrapsIntoTheUnitRange) {

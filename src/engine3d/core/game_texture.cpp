@@ -165,6 +165,13 @@ bool CGameTexture::CreateTexture(ISurface* resource) {
   if (m_reduced->GetBitsPerPixel() != 32) return false;
   return ResampleBox(m_reduced, resource);
 }
+void CGameTexture::TakeSurface(ISurface* picture) {
+  ReleaseSurfaces();
+  if (!picture) return;
+  auto* surface = new CResourceSurface(picture, std::string(), nullptr);
+  thread::CCriticalLock lock(m_lock);
+  m_resource = surface;
+}
 
 /* ===== animated textures ===== */
 

@@ -47,6 +47,9 @@ class CGameTexture {
   virtual bool LoadCG(int32_t number);
   // Remakes the reduced copy of the resource surface for the current levels.
   virtual bool CreateTexture(ISurface* resource);
+  // Drops both surfaces and takes a picture made outside the picture cache (a texture atlas) as
+  // the loaded surface, with a reference of its own; CreateTexture then makes the copy.
+  void TakeSurface(ISurface* picture);
 
   // The surface to draw; null before a load.
   ISurface* GetSurface();
@@ -54,6 +57,7 @@ class CGameTexture {
   ISurface* GetReducedSurface();
 
   const std::string& GetName() const { return m_name; }
+  void SetName(const std::string& name) { m_name = name; }
   uint32_t GetNameCRC() const { return m_nameCRC; }
   void UpdateNameCRC();
   int32_t GetBaseLevel() const { return m_baseLevel; }
@@ -97,6 +101,8 @@ class CGameTextureList {
   // Inserts every texture of the list into the set, without a reference.
   void CollectTextures(std::set<CGameTexture*>& textures) const;
   void Release();
+  // Takes over the caller's reference.
+  void Append(CGameTexture* texture) { m_textures.push_back(texture); }
 
   size_t GetCount() const { return m_textures.size(); }
   CGameTexture* GetAt(size_t index) const { return m_textures[index]; }

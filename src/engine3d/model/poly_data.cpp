@@ -344,10 +344,6 @@ void CPolyData::ComputeTangents() {
   }
 }
 
-bool CPolyData::CombineTextures(ISurfaceFactory* /*factory*/, IGraph* /*graph*/) { return true; }
-
-void CPolyData::CombineMeshes() {}
-
 /* ===== queries ===== */
 
 bool CPolyData::GetBoneName(int32_t n, std::string& name) const {

@@ -21,6 +21,7 @@
 
 namespace murlengine {
 
+class CCombineSurfaceList;
 class CGameTextureManager;
 class CPOLData;
 
@@ -58,9 +59,9 @@ class CPolyData : public CCachedResource {
 
   // Clears, reads the model (materials with their textures, bones, meshes), computes tangents
   // when a material has a normal map, applies the properties (a fault there is reported and never
-  // fails the load), sorts the meshes and merges them when asked. False on a damaged model, a
-  // texture that cannot be loaded, a bad vertex or coordinate index, or material keys that reach
-  // the atlas keys.
+  // fails the load), packs texture atlases, sorts the meshes and merges them when asked. False on
+  // a damaged model, a texture that cannot be loaded, a bad vertex or coordinate index, material
+  // keys that reach the atlas keys, or an atlas picture or texture that cannot be made.
   virtual bool Load(const void* model, size_t modelSize, const void* properties,
                     size_t propertiesSize, const std::string& polPath, ISurfaceFactory* factory,
                     IGraph* graph, bool mergeMeshes);
@@ -111,9 +112,17 @@ class CPolyData : public CCachedResource {
   bool CheckVertex(const CPolyVertex& corner, const std::string& objectName) const;
   int32_t CountFaces() const;
   void ComputeTangents();
-  // Texture atlases and mesh merging are not built yet: atlases succeed without change and
-  // merging leaves the meshes as they are.
+  /* ===== atlases and merging (poly_data_atlas.cpp) ===== */
+  // Packs the colour pictures of suitable meshes into 1024 × 1024 atlases (an atlas of one
+  // picture is dropped), gives each atlas a material under 1000 + n, moves those meshes onto it
+  // with their coordinates placed in the atlas, and deletes the materials no mesh reaches any
+  // more. False only when an atlas picture or its texture cannot be made.
   bool CombineTextures(ISurfaceFactory* factory, IGraph* graph);
+  bool CreateAtlasMaterials(const CCombineSurfaceList& list, ISurfaceFactory* factory,
+                            IGraph* graph);
+  void RemoveMaterial(const CPolyMaterial* material);
+  // Each mesh absorbs every later one it can combine with (against its grown bone list); the
+  // order of the rest is kept.
   void CombineMeshes();
 
   CGameTextureManager* m_textures;

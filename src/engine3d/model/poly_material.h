@@ -73,6 +73,7 @@ class CPolyMaterial {
   bool IsSprite() const { return m_sprite; }
   const std::vector<CPolyTexture>& GetTextures() const { return m_textures; }
   const CGameTextureList& GetColorTextures() const { return m_colour; }
+  CGameTextureList& GetColorTextures() { return m_colour; }
   CGameTexture* GetLightMap() const { return m_lightMap; }
   CGameTexture* GetNormalMap() const { return m_normalMap; }
   // A slot may be empty once its material was removed.

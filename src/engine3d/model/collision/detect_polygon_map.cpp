@@ -36,6 +36,7 @@ bool FloorRayHit(const math::Vector3& s, const math::Vector3& e, const math::Vec
 
 void CDetectPolygonMap::Clear() {
   m_cells.clear();
+  m_wallCells.clear();
   m_polygons.clear();
   m_collected.clear();
   m_collectStamps.clear();
@@ -66,6 +67,11 @@ bool CDetectPolygonMap::Build(const CDetectRegistry& registry) {
   m_collectStamp = 0;
   AssignCells();
   LinkNeighbours();
+  m_wallCells.assign(m_cells.size(), {});
+  for (size_t c = 0; c < m_cells.size(); ++c)
+    for (CDetectPolygon* polygon : m_cells[c])
+      if (!polygon->m_neighbours[0] || !polygon->m_neighbours[1] || !polygon->m_neighbours[2])
+        m_wallCells[c].push_back(polygon);
   return true;
 }
 

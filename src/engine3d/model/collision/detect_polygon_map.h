@@ -81,6 +81,9 @@ class CDetectPolygonMap {
 
   std::vector<CDetectPolygon> m_polygons;
   std::vector<std::vector<CDetectPolygon*>> m_cells;
+  // Per cell, its polygons with a wall edge (no neighbour), in cell order: the wall test needs
+  // only those.
+  std::vector<std::vector<CDetectPolygon*>> m_wallCells;
   float m_minX = 0.0f, m_maxX = 0.0f, m_minZ = 0.0f, m_maxZ = 0.0f;
   int32_t m_w = kFloorGridSize;
   int32_t m_h = kFloorGridSize;

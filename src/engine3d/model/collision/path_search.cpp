@@ -102,8 +102,12 @@ bool CDetectPolygonMap::IsBlocked(const math::Vector3& a, const math::Vector3& b
   if (m_cells.empty() || !RangeOf(std::min(a.x, b.x) - 0.5f, std::max(a.x, b.x) + 0.5f,
                                   std::min(a.z, b.z) - 0.5f, std::max(a.z, b.z) + 0.5f, range))
     return false;
+  // The answer is whether any wall edge of the range meets the segment, so the order of the
+  // polygons does not matter: only those with a wall are gathered, unsorted.
   BeginCollect();
-  CollectPolygons(range);
+  for (int32_t row = range.firstRow; row <= range.lastRow; ++row)
+    for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column)
+      AddCell(m_wallCells[size_t(column + m_w * row)]);
   const CCapsule segment({a.x, 0.0f, a.z}, {b.x, 0.0f, b.z});
   for (const CDetectPolygon* polygon : m_collected)
     for (int k = 0; k < 3; ++k) {
