@@ -117,6 +117,9 @@ int RunPol(const uint8_t* data, size_t size);
 // A bone file image read over skeletons of 0, 3 and 40 bones; one that reads must save and read
 // back to the same image.
 int RunBone(const uint8_t* data, size_t size);
+// A motion file, up to the first "\n#MPR\n", and the rest its MPR text: loaded as motion data,
+// whose tracks, poses, blends, bone names and key order must hold together.
+int RunMot(const uint8_t* data, size_t size);
 // A background-picture list image; one that loads must save and load back to the same entries.
 int RunBackCg(const uint8_t* data, size_t size);
 // A debug-information file, parsed, then every lookup run over what was read (DebugAFileOf).

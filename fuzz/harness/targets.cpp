@@ -40,6 +40,7 @@ std::vector<Target> Targets() {
           {"prp", RunPrp},
           {"pol", RunPol},
           {"bone", RunBone},
+          {"mot", RunMot},
           {"back_cg", RunBackCg},
           {"debug_a", RunDebugA},
           {"condition", RunCondition},

@@ -3,6 +3,7 @@
 // entries and links, damaged blocks, and archives cut inside the index and inside the data.
 // PRP: property texts of every value form, comments and faults. POL: a model of every version,
 // the forms its counts can take, and a cut one. BONE: files from the writer and the skeleton.
+// MOT: motions from the writer (chains, no frames, no bones, a loop, cut), with MPR texts.
 #include <climits>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "seeds/seed_folder.h"
 #include "support/engine3d/bone_writer.h"
 #include "support/engine3d/litp_writer.h"
+#include "support/engine3d/mot_writer.h"
 #include "support/engine3d/pol_writer.h"
 #include "support/engine3d/vqr_writer.h"
 
@@ -80,6 +82,42 @@ bool WriteVqrSeeds(const std::filesystem::path& root) {
 
 // Bone files for 3 bones from the writer (whole, with a repeated index list, cut in a shape)
 // and from the skeleton's own writer.
+bool WriteMotSeeds(const std::filesystem::path& root) {
+  SeedFolder seeds(root, "mot");
+  const auto withText = [&](const std::string& name, const omrtest::MotSpec& spec,
+                            const std::string& text) {
+    std::vector<uint8_t> bytes = omrtest::MakeMot(spec);
+    const std::string tail = "\n#MPR\n" + text;
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    seeds.Add(name, bytes);
+  };
+  const omrtest::MotSpec chain = omrtest::ChainMotion(5, 4, 3);
+  seeds.Add("chain", omrtest::MakeMot(chain));
+  seeds.Add("no-frames", omrtest::MakeMot(omrtest::ChainMotion(2, 0, 2)));
+  seeds.Add("no-bones", omrtest::MakeMot(omrtest::MotSpec{}));
+  omrtest::MotSpec loop = omrtest::ChainMotion(3, 1, 3);
+  loop.bones[0].parentId = loop.bones[2].id;
+  seeds.Add("loop", omrtest::MakeMot(loop));
+  omrtest::MotSpec cut = chain;
+  cut.keepBytes = omrtest::WriteMot(chain).bytes.size() - 10;
+  seeds.Add("cut", omrtest::MakeMot(cut));
+  withText("keys", omrtest::ChainMotion(2, 3, 2),
+           omrtest::MakePrpText({{"ObjectMulAlpha", {"10", "0.5"}},
+                                 {"ObjectMulAlpha", {"0", "1"}},
+                                 {"ObjectMulDiffuse", {"0", "1", "0.5", "0.25"}},
+                                 {"ObjectAddAmbient", {"5", "0.1", "0.2", "0.3"}},
+                                 {"MeshMulDiffuse", {"0", "1", "1", "1"}},
+                                 {"Mesh", {"\"Face\""}},
+                                 {"MeshAddAmbient", {"3", "0", "0", "1"}},
+                                 {"MeshMulAlpha", {"8", "0.5"}},
+                                 {"MeshTextureAnime", {"20", "2"}},
+                                 {"MeshTextureAnime", {"10", "1"}}}));
+  withText("unknown-key", chain, "ObjectMulAlpha = (4, 1)\nFoo = 1\n");
+  withText("real-index", chain, "Mesh = \"A\"\nMeshTextureAnime = (0, 1.5)\n");
+  withText("broken-text", chain, "ObjectMulAlpha = (0, 1\n");
+  return !seeds.Failed();
+}
+
 bool WriteBoneSeeds(const std::filesystem::path& root) {
   SeedFolder seeds(root, "bone");
   omrtest::BoneFileSpec spec;
@@ -191,7 +229,8 @@ bool WriteEngine3DSeeds(const std::filesystem::path& root) {
                                  {"Edge", {"1", "2"}}}));
   withText("unknown-key", omrtest::SamplePol(5), "ZWrite = false\nFoo = 1\n");
   withText("v3-with-text", omrtest::SamplePol(3), "SkyDome = true\n");
-  return !pol.Failed() && WriteBackCgSeeds(root) && WriteVqrSeeds(root) && WriteBoneSeeds(root);
+  return !pol.Failed() && WriteBackCgSeeds(root) && WriteVqrSeeds(root) && WriteBoneSeeds(root) &&
+         WriteMotSeeds(root);
 }
 
 }  // namespace omrfuzz

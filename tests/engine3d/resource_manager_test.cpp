@@ -14,12 +14,16 @@
 #include <vector>
 
 #include "engine3d/core/light_params.h"
+#include "engine3d/core/object_makers.h"
+#include "engine3d/model/motion.h"
+#include "engine3d/model/motion_data.h"
 #include "graphics/decode_cg.h"
 #include "graphics/graph.h"
 #include "graphics/graphics_components.h"
 #include "platform/path_resolver.h"
 #include "support/engine3d/error_queue_drain.h"
 #include "support/engine3d/litp_writer.h"
+#include "support/engine3d/mot_writer.h"
 #include "support/engine3d/resource_fakes.h"
 #include "support/engine3d/vqr_writer.h"
 #include "support/message_capture.h"
@@ -240,6 +244,41 @@ TEST_F(ResourceManagerTest, MotionsAreKeyedByFolderAndName) {
   EXPECT_FALSE(Take(m.GetMotionData("chr\\girl", "run")));   // empty
   EXPECT_FALSE(Take(m.GetMotionData("chr\\girl", "jump")));  // missing
   EXPECT_EQ(m_fakes.motions.loads, 1);
+}
+
+TEST_F(ResourceManagerTest, MotionHolderKeepsTheCachedMotionOrNothing) {
+  murlengine::GetObjectMakers().m_motionData = [](const std::string& key,
+                                                  murlengine::CResourceCacheBase* cache) {
+    return new murlengine::CMotionData(key, cache);
+  };
+  omrtest::MotSpec bad = omrtest::ChainMotion(1, 1, 1);
+  bad.version = 2;
+  WriteArchive(
+      {VqrEntry::Stored("chr\\girl\\walk.mot", omrtest::MakeMot(omrtest::ChainMotion(3, 2, 3))),
+       VqrEntry::Stored("chr\\girl\\bad.mot", omrtest::MakeMot(bad))});
+  CResourceManager& m = Make(false);
+  auto* holder = new murlengine::CMotion(&m);
+  const auto holdsNothing = [&](const char* what) {
+    EXPECT_EQ(holder->GetData(), nullptr) << what;
+    EXPECT_EQ(holder->GetName(), "") << what;
+    EXPECT_EQ(holder->GetBoneCount(), 0) << what;
+  };
+  EXPECT_TRUE(holder->SetMotion("chr\\girl", ""));
+  holdsNothing("empty name");
+  ASSERT_TRUE(holder->SetMotion("chr\\girl", "walk"));
+  EXPECT_EQ(holder->GetName(), "walk");
+  EXPECT_EQ(holder->GetBoneCount(), 3);
+  ASSERT_NE(holder->GetData(), nullptr);
+  EXPECT_EQ(holder->GetData()->GetCacheName(), "chr\\girl/walk");
+  EXPECT_EQ(holder->GetData()->GetRefCount(), 2);  // the holder's and the cache's
+  for (const char* name : {"jump", "bad"}) {
+    EXPECT_FALSE(holder->SetMotion("chr\\girl", name));
+    holdsNothing(name);
+  }
+  // The walk motion was let go: the cache alone holds it now.
+  EXPECT_EQ(m.GetMotionCache().GetCandidateCount(), 1u);
+  EXPECT_EQ(Reported(), "MOTファイル【 2 】には対応していません\n");
+  holder->Release();
 }
 
 TEST_F(ResourceManagerTest, ArchiveStatesAndReads) {

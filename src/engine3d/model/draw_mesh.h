@@ -3,6 +3,7 @@
 // meshes with the one vertex list they share.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ namespace murlengine {
 
 class CMaterial;
 class CMaterialList;
+class CMotionData;
 class CPolyMesh;
 
 class CMesh : public CDrawInstance {
@@ -113,6 +115,18 @@ class CMeshList {
                  bool depthPrePass);
   bool DrawShadowMap(CShadowMap* map, const math::Matrix4& world, IMatrixList* matrices,
                      IVertexBuffer* vertices);
+
+  /* A motion's material keys at a frame, looked up by each mesh's name. Without motion data, or
+     when the motion keys no mesh in that respect, every mesh takes the default (texture frame 0);
+     a mesh the motion does not key takes the default too. */
+  // Colour multiplier: the key times the default, component by component.
+  void ApplyMulDiffuse(const std::array<float, 4>& colour, const CMotionData* data, float frame);
+  // Colour addition: the key plus the default.
+  void ApplyAddAmbient(const std::array<float, 4>& colour, const CMotionData* data, float frame);
+  // Alpha: the key times the default.
+  void ApplyMulAlpha(const CMotionData* data, float alpha, float frame);
+  // Texture frame: the governing key's index.
+  void ApplyTextureAnime(const CMotionData* data, float frame);
 
   const std::vector<std::unique_ptr<CMesh>>& GetMeshes() const { return m_meshes; }
   const CWriteVertexList& GetVertexList() const { return m_vertices; }

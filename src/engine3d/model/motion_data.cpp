@@ -1,19 +1,182 @@
-// Motion data.
+// Motion data: loading the tracks, sampling poses and blending two motions.
 #include "engine3d/model/motion_data.h"
 
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
 #include <utility>
 
+#include "engine3d/core/math3d.h"
+#include "engine3d/model/mot_file.h"
+
 namespace murlengine {
+
+namespace {
+
+// The two frames a sample blends and the blend between them.
+struct FrameSpan {
+  size_t i = 0, j = 0;
+  float t = 0.0f;
+};
+
+/* i is the frame truncated and clamped to the frames held, j the frame after it clamped the
+   same way, t the frame less i. The clamp happens in floating point, before the conversion, so
+   that a frame beyond the integers or NaN (which gives index 0) converts defined. frameCount
+   must be above 0. */
+FrameSpan SpanAt(float frame, int32_t frameCount) {
+  const size_t last = size_t(frameCount - 1);
+  float whole = std::trunc(frame);
+  if (!(whole >= 0.0f)) whole = 0.0f;
+  if (whole > float(last)) whole = float(last);
+  FrameSpan span;
+  span.i = std::min(size_t(whole), last);  // a large count may round up as a float
+  span.j = std::min(span.i + 1, last);
+  span.t = frame - float(span.i);
+  return span;
+}
+
+/* The track's pose at the span; the identity when the motion has no frames. At or past the last
+   frame both ends are that frame, which then holds as it is: blending a frame with itself by a t
+   that grows with the frame would cancel the rotation to zero in floating point. */
+void SampleTrack(const CMotionTrack& track, bool hasFrames, const FrameSpan& span, CSQT& out) {
+  if (!hasFrames) {
+    out = CSQT();
+    return;
+  }
+  if (span.i == span.j) {
+    out = track.m_frames[span.i];
+    return;
+  }
+  track.m_frames[span.i].Interpolate(out, track.m_frames[span.j], span.t);
+}
+
+}  // namespace
 
 CMotionData::CMotionData(std::string key, CResourceCacheBase* cache)
     : CCachedResource(std::move(key), cache) {}
 
-bool CMotionData::Load(const void*, size_t, const void*, size_t) { return false; }
+bool CMotionData::Load(const void* motion, size_t motionSize, const void* properties,
+                       size_t propertiesSize) {
+  Clear();
+  CMOTData mot;
+  if (!mot.Load(motion, motionSize)) return false;
+  if (!CopyTracks(mot) || !ResolveParents()) return false;
+  // A faulty text has reported itself and keeps what it read; the motion plays regardless.
+  if (properties && propertiesSize > 0) ParseMPR(properties, propertiesSize);
+  return true;
+}
 
-int CMotionData::GetBoneCount() { return 0; }
+int CMotionData::GetBoneCount() { return int(m_tracks.size()); }
 
-void CMotionData::GetPose(float, std::vector<CSQT>& pose) { pose.clear(); }
+void CMotionData::Clear() {
+  m_frameCount = 0;
+  m_tracks.clear();
+  m_objectMulDiffuse.clear();
+  m_objectAddAmbient.clear();
+  m_objectMulAlpha.clear();
+  m_meshMulDiffuse.clear();
+  m_meshAddAmbient.clear();
+  m_meshMulAlpha.clear();
+  m_meshTextureAnime.clear();
+}
 
-void CMotionData::BlendPose(float, float, CMotionData*, float, std::vector<math::Matrix4>&) {}
+bool CMotionData::CopyTracks(const CMOTData& mot) {
+  m_frameCount = mot.m_frameCount;
+  m_tracks.resize(mot.m_tracks.size());
+  for (size_t h = 0; h < m_tracks.size(); ++h) {
+    const CMOTTrack& from = mot.m_tracks[h];
+    CMotionTrack& to = m_tracks[h];
+    if (from.m_frames.size() < size_t(m_frameCount)) return false;
+    to.m_name = mot.GetTrackName(int32_t(h));
+    to.m_id = from.m_id;
+    to.m_parentId = from.m_parentId;
+    to.m_frames.assign(from.m_frames.begin(), from.m_frames.begin() + m_frameCount);
+  }
+  return true;
+}
+
+/* A bone named as its own ancestor (a MOT file may give a bone its own id as parent) would make
+   the upward walk of a blend endless: such a motion is refused. The walk marks each chain once,
+   so the check takes time in proportion to the tracks. */
+bool CMotionData::ResolveParents() {
+  std::unordered_map<int32_t, int32_t> firstWithId;
+  for (size_t h = 0; h < m_tracks.size(); ++h) firstWithId.emplace(m_tracks[h].m_id, int32_t(h));
+  for (CMotionTrack& track : m_tracks) {
+    track.m_parentIndex = -1;
+    if (track.m_parentId == -1) continue;
+    const auto found = firstWithId.find(track.m_parentId);
+    if (found != firstWithId.end()) track.m_parentIndex = found->second;
+  }
+  enum : uint8_t { kUnseen, kOnPath, kDone };
+  std::vector<uint8_t> state(m_tracks.size(), kUnseen);
+  for (size_t h = 0; h < m_tracks.size(); ++h) {
+    int32_t k = int32_t(h);
+    while (k != -1 && state[size_t(k)] == kUnseen) {
+      state[size_t(k)] = kOnPath;
+      k = m_tracks[size_t(k)].m_parentIndex;
+    }
+    if (k != -1 && state[size_t(k)] == kOnPath) return false;
+    for (k = int32_t(h); k != -1 && state[size_t(k)] == kOnPath;
+         k = m_tracks[size_t(k)].m_parentIndex)
+      state[size_t(k)] = kDone;
+  }
+  return true;
+}
+
+/* ===== sampling ===== */
+
+void CMotionData::GetPose(float frame, std::vector<CSQT>& pose) {
+  pose.resize(m_tracks.size());
+  // Not above 0 (NaN too), or no frames to blend: each track's first frame, or the identity.
+  if (!(frame > 0.0f) || m_frameCount <= 0) {
+    for (size_t h = 0; h < m_tracks.size(); ++h)
+      pose[h] = m_tracks[h].m_frames.empty() ? CSQT() : m_tracks[h].m_frames[0];
+    return;
+  }
+  const FrameSpan span = SpanAt(frame, m_frameCount);
+  for (size_t h = 0; h < m_tracks.size(); ++h) SampleTrack(m_tracks[h], true, span, pose[h]);
+}
+
+/* Each track's blended local matrix is made once; each bone's matrix is then composed from its
+   own local up to its root, child first (M = I, then M = M x local for the bone, its parent, and
+   so on), so the products are formed in the same order as a walk that samples as it climbs. */
+int CMotionData::BlendPose(float frame, float otherFrame, CMotionData* other, float rate,
+                           std::vector<math::Matrix4>& matrices) {
+  thread_local std::vector<math::Matrix4> locals;  // capacity kept between frames
+  const size_t count = m_tracks.size();
+  matrices.resize(count);
+  locals.resize(count);
+  const bool hasA = m_frameCount > 0;
+  const FrameSpan spanA = hasA ? SpanAt(frame, m_frameCount) : FrameSpan();
+  // The other motion is read at the same indices; a track it lacks blends from the identity.
+  const bool hasB = other && other->m_frameCount > 0;
+  const FrameSpan spanB = hasB ? SpanAt(otherFrame, other->m_frameCount) : FrameSpan();
+  const size_t otherCount = other ? other->m_tracks.size() : 0;
+  CSQT a, b, pose;
+  for (size_t h = 0; h < count; ++h) {
+    SampleTrack(m_tracks[h], hasA, spanA, a);
+    if (h < otherCount)
+      SampleTrack(other->m_tracks[h], hasB, spanB, b);
+    else
+      b = CSQT();
+    a.Interpolate(pose, b, rate);
+    math::Matrix4& local = locals[h];
+    math::MatrixFromQuaternion(pose.m_rotation, local);
+    math::MatrixMultiplyInPlace(local, MatrixTranslation(pose.m_translation));
+  }
+  for (size_t h = 0; h < count; ++h) {
+    math::Matrix4& m = matrices[h];
+    math::MatrixSetIdentity(m);
+    for (int32_t k = int32_t(h); k != -1; k = m_tracks[size_t(k)].m_parentIndex)
+      math::MatrixMultiplyInPlace(m, locals[size_t(k)]);
+  }
+  return int(count);
+}
+
+int32_t CMotionData::FindBone(const std::string& name) {
+  for (size_t h = 0; h < m_tracks.size(); ++h)
+    if (m_tracks[h].m_name == name) return int32_t(h);
+  return -1;
+}
 
 }  // namespace murlengine

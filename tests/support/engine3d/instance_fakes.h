@@ -100,11 +100,12 @@ class FakeInstanceMotionData : public murlengine::CMotionData {
   void GetPose(float, std::vector<murlengine::CSQT>& pose) override {
     pose.assign(size_t(m_bones), murlengine::CSQT{});
   }
-  void BlendPose(float frame, float otherFrame, murlengine::CMotionData*, float rate,
-                 std::vector<math::Matrix4>& matrices) override {
+  int BlendPose(float frame, float otherFrame, murlengine::CMotionData*, float rate,
+                std::vector<math::Matrix4>& matrices) override {
     std::lock_guard<std::mutex> lock(m_setup.mutex);
     m_setup.blends.push_back({frame, otherFrame, rate});
     matrices.assign(size_t(m_bones), math::Matrix4{});
+    return m_bones;
   }
 
  private:
