@@ -182,9 +182,19 @@ CSphereVolume CMotionObject::ComputeBoneBoundingSphere(const std::vector<math::M
   // light camera that fits every caster's sphere: such an object has no sphere.
   if (bones.empty()) return {};
   CClipBox box;
-  math::Matrix4 m;
+  const auto& w = m_world.m;
   for (const math::Matrix4& bone : bones) {
-    const math::Vector3 p = Transform({}, MatrixMultiply(m, bone, m_world));
+    // The origin through bone x world is the bone's last row through the world: only that row
+    // of the product is formed, summed in the same order.
+    const float* r = bone.m[3];
+    float c[4];
+    for (int j = 0; j < 4; ++j)
+      c[j] = r[0] * w[0][j] + r[1] * w[1][j] + r[2] * w[2][j] + r[3] * w[3][j];
+    math::Vector3 p{c[0], c[1], c[2]};
+    if (c[3] != 1.0f && c[3] != 0.0f) {
+      const float inverse = 1.0f / c[3];
+      p = {c[0] * inverse, c[1] * inverse, c[2] * inverse};
+    }
     if (p.x < box.m_minX) box.m_minX = p.x;
     if (p.x > box.m_maxX) box.m_maxX = p.x;
     if (p.y < box.m_minY) box.m_minY = p.y;
