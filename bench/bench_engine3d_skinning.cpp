@@ -3,10 +3,13 @@
 // palette (offset x bone) and bounding sphere, and the graph engine's palette fill turns the 60
 // matrices into dual quaternions. The baseline is a plain loop producing the same palettes from
 // the same poses with 4 x 4 products (rotation and translation matrices, parent products, offset
-// first). A counting operator new checks that no frame after the first allocates. Figures in µs.
+// first). A counting operator new checks that no frame after the first allocates. Then 100
+// skinned models of about 2,000 vertices drawn on the headless engine (Mesa's software
+// rasteriser) next to the same models drawn as static polygon objects. Figures in µs.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -17,15 +20,23 @@
 #include "engine3d/model/motion_object.h"
 #include "engine3d/model/motion_state.h"
 #include "engine3d/model/poly_data.h"
+#include "engine3d/model/poly_object.h"
 #include "engine3d/model/skeleton.h"
+#include "engine3d/render/renderer.h"
 #include "engine3d/render/surface_texture.h"
 #include "graphics/draw_param_block.h"
+#include "graphics/graph_engine/graph_engine.h"
 #include "graphics/graph_engine/graph_engine_shader_constants.h"
+#include "graphics/graph_engine/graph_engine_shader_resources.h"
+#include "graphics/graphics_components.h"
+#include "platform/host/host_services.h"
+#include "platform/win32only/resource.h"
 #include "support/engine3d/mot_writer.h"
 #include "support/engine3d/pol_writer.h"
 #include "support/engine3d/recording_effect_engine.h"
 #include "support/engine3d/static_buffers.h"
 #include "support/engine3d/texture_fakes.h"
+#include "support/slk_writer.h"
 
 namespace {
 
@@ -190,6 +201,136 @@ void BM_PlainPaletteProducts(benchmark::State& state) {
   CountAllocations(state, scene, &Scene::BaselineFrame);
 }
 BENCHMARK(BM_PlainPaletteProducts)->Unit(benchmark::kMicrosecond);
+
+/* ===== drawing ===== */
+
+constexpr int kModels = 100;
+constexpr int kGridFaces = 3484;  // about 2,000 distinct vertices
+
+// One headless 64 x 48 window and engine for the whole run.
+struct Rig {
+  std::unique_ptr<platform::HostServices> host;
+  std::unique_ptr<platform::Window> window;
+  graphengined3d11::CGraphEngine* engine = nullptr;
+
+  Rig() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    graph::CreateGraph();
+    surfacefactory::CreateSurfaceFactory();
+    omrtest::SlkWriter archive;
+    archive.Add(0, {1, 2, 3, 4}, false);
+    for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
+      win32only::RegisterResourceData(win32only::ResourceKind::kShaderArchive, id, archive.Build());
+    graphengined3d11::RegisterBuiltInShaderResources();
+    host = platform::CreateSDLHostServices();
+    window = host->windows->CreateMainWindow();
+    if (!window->Create({"bench", 64, 48})) return;
+    engine = new graphengined3d11::CGraphEngine(64, 48, 64, 48, window.get(), host->gpu.get(),
+                                                nullptr, false);
+    if (!engine->Initialize()) engine = nullptr;
+  }
+};
+
+Rig& TheRig() {
+  static Rig* s_rig = new Rig;  // lives to the process end with the GL library
+  return *s_rig;
+}
+
+// The grid model without textures, every vertex on bone 0 of one bone.
+murlengine::CPolyData* GridModel() {
+  omrtest::PolSpec spec = omrtest::LargePol(kGridFaces);
+  spec.materials = {omrtest::PolMaterial{}};
+  spec.objects[0].coords2.clear();  // no lapping: the material has no child to lap with
+  spec.objects[0].coords3.clear();
+  omrtest::PolBone bone;
+  bone.id = 0;
+  spec.bones = {bone};
+  const std::vector<uint8_t> pol = omrtest::MakePol(spec);
+  auto* model = new murlengine::CPolyData("grid", nullptr, nullptr);
+  model->Load(pol.data(), pol.size(), nullptr, 0, "g\\grid.pol", nullptr, nullptr, false);
+  return model;
+}
+
+// Draws the models' opaque pass once a frame; one untimed frame first.
+template <class Object, class Prepare>
+void DrawFrames(benchmark::State& state, Rig& rig, std::vector<Object*>& objects, Prepare prepare) {
+  murlengine::CRenderer renderer;
+  renderer.GetRenderConfig().m_renderLevel = 2;
+  renderer.GetRenderParam().m_lighting = 0;
+  renderer.CreateShader(rig.engine);
+  auto frame = [&] {
+    rig.engine->SetBackBufferTarget();
+    rig.engine->SetDepthTest(true);
+    rig.engine->SetDepthWrite(true);
+    for (Object* object : objects) {
+      prepare(object);
+      if (!object->Draw(0, &renderer, rig.engine)) return false;
+    }
+    renderer.EndShader();
+    rig.engine->Gpu()->Present(false);
+    return true;
+  };
+  for (Object* object : objects)
+    if (!object->IsReady()) return state.SkipWithError("a model was not made");
+  if (!frame()) return state.SkipWithError("draw failed");
+  for (auto _ : state)
+    if (!frame()) return state.SkipWithError("draw failed");
+  renderer.DeleteShader();
+}
+
+void BM_DrawSkinnedModels(benchmark::State& state) {
+  Rig& rig = TheRig();
+  if (!rig.engine) return state.SkipWithError("no GL device");
+  murlengine::CSurfaceTextureManager surfaces;
+  murlengine::CPolyData* model = GridModel();
+  std::vector<murlengine::CMotionObject*> objects;
+  math::Matrix4 identity;
+  math::MatrixSetIdentity(identity);
+  const std::vector<math::Matrix4> bones = {identity};
+  for (int i = 0; i < kModels; ++i) {
+    auto* object = new murlengine::CMotionObject;
+    object->Create(model, false, &surfaces);
+    object->CreateBuffers(rig.engine);
+    object->SetOffsetMatrices(bones);
+    object->SetPlacement({-0.5f, -0.5f, 0.5f}, {0, 0, 0}, {0.15f, 0.15f, 0.15f});
+    object->SetColours({1, 1, 1, 1}, {0, 0, 0, 0}, 1.0f, 0.0f);
+    objects.push_back(object);
+  }
+  DrawFrames(state, rig, objects, [&](murlengine::CMotionObject* object) {
+    object->Update(bones, identity, identity, 16, 0.1f, 2);
+    object->PrepareDraw();
+  });
+  for (auto* object : objects) object->Release();
+  model->Release();
+}
+BENCHMARK(BM_DrawSkinnedModels)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The baseline: the same models as static polygon objects.
+void BM_DrawStaticModels(benchmark::State& state) {
+  Rig& rig = TheRig();
+  if (!rig.engine) return state.SkipWithError("no GL device");
+  murlengine::CSurfaceTextureManager surfaces;
+  murlengine::CPolyData* model = GridModel();
+  std::vector<murlengine::CPolyObject*> objects;
+  math::Matrix4 identity;
+  math::MatrixSetIdentity(identity);
+  for (int i = 0; i < kModels; ++i) {
+    auto* object = new murlengine::CPolyObject;
+    object->Create(model, true, &surfaces);
+    object->CreateBuffers(rig.engine);
+    object->SetPlacement({-0.5f, -0.5f, 0.5f}, identity, {0.15f, 0.15f, 0.15f});
+    object->SetColours({1, 1, 1, 1}, {0, 0, 0, 0}, 1.0f, 0.0f);
+    objects.push_back(object);
+  }
+  DrawFrames(state, rig, objects, [&](murlengine::CPolyObject* object) {
+    object->Update(identity, identity, 16);
+    object->PrepareDraw(false);
+  });
+  for (auto* object : objects) object->Release();
+  model->Release();
+}
+BENCHMARK(BM_DrawStaticModels)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 
