@@ -131,8 +131,8 @@ void BM_InstanceFrameBare(benchmark::State& state) {
     for (int n = 0; n < kInstances; ++n) {
       murlengine::CInstance& i = *rig.list->m_slots[size_t(n)];
       CountingPolyObject& object = objects[size_t(n)];
-      i.m_motionState.Advance(i.m_framesPerSecond, 16);
-      i.m_nextMotionState.Advance(i.m_framesPerSecond, 16);
+      i.m_motionState.Advance(16, i.m_framesPerSecond);
+      i.m_nextMotionState.Advance(16, i.m_framesPerSecond);
       object.SetPlacement(i.GetPosition(), i.GetRotationMatrix(), i.m_scale);
       object.SetSwitches(i.m_drawFlags, i.m_options[2]);
       object.SetColours(i.m_colourMul, i.m_colourAdd, i.m_alpha, i.m_meshParam);

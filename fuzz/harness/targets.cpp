@@ -41,6 +41,7 @@ std::vector<Target> Targets() {
           {"pol", RunPol},
           {"bone", RunBone},
           {"mot", RunMot},
+          {"motion_state", RunMotionState},
           {"back_cg", RunBackCg},
           {"debug_a", RunDebugA},
           {"condition", RunCondition},

@@ -4,10 +4,13 @@
 // PRP: property texts of every value form, comments and faults. POL: a model of every version,
 // the forms its counts can take, and a cut one. BONE: files from the writer and the skeleton.
 // MOT: motions from the writer (chains, no frames, no bones, a loop, cut), with MPR texts.
+// Motion states: images from Save and a cut one.
 #include <climits>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "engine3d/model/motion_state.h"
 #include "engine3d/model/skeleton.h"
 #include "engine3d/render/back_cg.h"
 #include "platform/file_image.h"
@@ -78,6 +81,29 @@ bool WriteVqrSeeds(const std::filesystem::path& root) {
   badVersion.version = 3;
   vqr.Add("version-3", MakeVqr(badVersion));
   return !vqr.Failed();
+}
+
+// Motion-state images from Save: a loop, a stopped state and one with a NaN frame, and a cut.
+bool WriteMotionStateSeeds(const std::filesystem::path& root) {
+  SeedFolder seeds(root, "motion_state");
+  const auto image = [](int32_t mode, float frame, float loopStart, float loopEnd) {
+    murlengine::CMotionState state;
+    state.m_mode = mode;
+    state.m_frame = frame;
+    state.m_end = 30;
+    state.m_loopStart = loopStart;
+    state.m_loopEnd = loopEnd;
+    fileimage::CFileImageMaker out;
+    state.Save(out);
+    return out.GetImage();
+  };
+  seeds.Add("loop", image(2, 19, 10, 20));
+  seeds.Add("stopped", image(0, 0, 0, 0));
+  seeds.Add("nan-frame", image(1, std::numeric_limits<float>::quiet_NaN(), 0, 0));
+  std::vector<uint8_t> cut = image(2, 5, 10, 10);
+  cut.resize(14);
+  seeds.Add("cut", cut);
+  return !seeds.Failed();
 }
 
 // Bone files for 3 bones from the writer (whole, with a repeated index list, cut in a shape)
@@ -230,7 +256,7 @@ bool WriteEngine3DSeeds(const std::filesystem::path& root) {
   withText("unknown-key", omrtest::SamplePol(5), "ZWrite = false\nFoo = 1\n");
   withText("v3-with-text", omrtest::SamplePol(3), "SkyDome = true\n");
   return !pol.Failed() && WriteBackCgSeeds(root) && WriteVqrSeeds(root) && WriteBoneSeeds(root) &&
-         WriteMotSeeds(root);
+         WriteMotSeeds(root) && WriteMotionStateSeeds(root);
 }
 
 }  // namespace omrfuzz

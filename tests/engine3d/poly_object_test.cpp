@@ -15,6 +15,7 @@
 #include "support/engine3d/error_queue_drain.h"
 #include "support/engine3d/pol_writer.h"
 #include "support/engine3d/recording_effect_engine.h"
+#include "support/engine3d/static_buffers.h"
 #include "support/engine3d/texture_fakes.h"
 
 namespace {
@@ -23,60 +24,26 @@ using murlengine::CPolyData;
 using murlengine::CPolyObject;
 using Calls = std::vector<std::string>;
 
-// Buffers that keep what they were made with and count as made and filled afterwards.
-class StaticVertexBuffer : public omrtest::StridedVertexBuffer {
- public:
-  using StridedVertexBuffer::StridedVertexBuffer;
-  bool CreateStatic(int32_t count, const int32_t* codes, int32_t codeCount,
-                    const void* data) override {
-    m_count = count;
-    m_codes.assign(codes, codes + codeCount);
-    m_bytes.assign(static_cast<const uint8_t*>(data),
-                   static_cast<const uint8_t*>(data) + size_t(count) * 88);
-    m_filled = true;
-    return StridedVertexBuffer::CreateStatic(count, codes, codeCount, data);
-  }
-  bool DrawIndexedTriangleList(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) override {
-    m_draws.push_back({a, b, c, d, e});
-    return StridedVertexBuffer::DrawIndexedTriangleList(a, b, c, d, e);
-  }
-  std::vector<std::vector<int32_t>> m_draws;
-};
-
-class StaticIndexBuffer : public omrtest::RecordingIndexBuffer {
- public:
-  using RecordingIndexBuffer::RecordingIndexBuffer;
-  bool CreateStatic(int32_t count, bool bits32, const void* data) override {
-    m_count = count;
-    m_bits32 = bits32;
-    m_bytes.assign(static_cast<const uint8_t*>(data),
-                   static_cast<const uint8_t*>(data) + size_t(count) * (bits32 ? 4 : 2));
-    return RecordingIndexBuffer::CreateStatic(count, bits32, data);
-  }
-  int32_t m_count = -1;
-  bool m_bits32 = false;
-};
-
 class StaticBufferEngine : public omrtest::RecordingEffectEngine {
  public:
   IVertexBuffer* CreateVertexBuffer() override {
     if (!Record("CreateVertexBuffer")) return nullptr;
     ++m_liveObjects;
-    m_vertices = new StaticVertexBuffer(*this);
+    m_vertices = new omrtest::StaticVertexBuffer(*this);
     m_lastVertexBuffer = m_vertices;
     return m_vertices;
   }
   IIndexBuffer* CreateIndexBuffer() override {
     if (!Record("CreateIndexBuffer")) return nullptr;
     ++m_liveObjects;
-    m_indices = new StaticIndexBuffer(*this);
+    m_indices = new omrtest::StaticIndexBuffer(*this);
     return m_indices;
   }
   bool SetColorWrite(bool enable) override {
     return Record(enable ? "SetColorWrite(1)" : "SetColorWrite(0)");
   }
-  StaticVertexBuffer* m_vertices = nullptr;  // the last made
-  StaticIndexBuffer* m_indices = nullptr;
+  omrtest::StaticVertexBuffer* m_vertices = nullptr;  // the last made
+  omrtest::StaticIndexBuffer* m_indices = nullptr;
 };
 
 class PolyObjectTest : public omrtest::ErrorQueueTest {
@@ -151,33 +118,12 @@ TEST_F(PolyObjectTest, QuadBuffersAndItsPassZeroDraw) {
   EXPECT_EQ(m_engine.m_vertices->m_draws, (std::vector<std::vector<int32_t>>{{0, 0, 4, 0, 2}}));
 }
 
-// One object of the given number of distinct vertices, three to a face.
-omrtest::PolSpec ManyVertices(int32_t count) {
-  omrtest::PolSpec spec;
-  spec.materials = {omrtest::PolMaterial{}};
-  omrtest::PolObject o;
-  o.name = "many";
-  for (int32_t i = 0; i < count; ++i) {
-    omrtest::PolVertex v;
-    v.position[0] = float(i);
-    o.vertices.push_back(v);
-  }
-  o.coords1 = {{0, 0}};
-  for (int32_t first = 0; first < count; first += 3) {
-    omrtest::PolFace face;
-    for (int32_t k = 0; k < 3; ++k) face.vertex[k] = std::min(first + k, count - 1);
-    o.faces.push_back(face);
-  }
-  spec.objects = {o};
-  return spec;
-}
-
 TEST_F(PolyObjectTest, IndexWidthFollowsTheVertexCount) {
   for (const auto& [count, bits32] :
        std::vector<std::pair<int32_t, bool>>{{65535, false}, {70000, true}}) {
     if (m_object) m_object->Release(), m_object = nullptr;
     if (m_data) m_data->Release(), m_data = nullptr;
-    Make(ManyVertices(count));
+    Make(omrtest::ManyVertexPol(count));
     ASSERT_EQ(m_object->GetMeshList().GetVertexList().GetCount(), size_t(count));
     ASSERT_TRUE(m_object->CreateBuffers(&m_engine));
     EXPECT_EQ(m_engine.m_indices->m_bits32, bits32) << count;
@@ -213,7 +159,7 @@ TEST_F(PolyObjectTest, NothingHappensBeforeTheBuffersOrWithoutVertices) {
 TEST_F(PolyObjectTest, ShadowCastsOnlyWithTheSwitch) {
   Make(Quad());
   ASSERT_TRUE(m_object->CreateBuffers(&m_engine));
-  StaticVertexBuffer* vertices = m_engine.m_vertices;  // before the map makes its own
+  omrtest::StaticVertexBuffer* vertices = m_engine.m_vertices;  // before the map makes its own
   murlengine::CShadowMap map(&m_engine);
   ASSERT_TRUE(map.Create(10));
   for (const bool cast : {false, true}) {

@@ -32,8 +32,8 @@ bool CInstanceList::Update(int32_t deltaMs, int32_t speedFactor) {
     elapsed = std::clamp<int64_t>(elapsed, std::numeric_limits<int32_t>::min(),
                                   std::numeric_limits<int32_t>::max());
     const float fps = instance->m_framesPerSecond;
-    instance->m_motionState.Advance(fps, int32_t(elapsed));
-    instance->m_nextMotionState.Advance(fps, int32_t(elapsed));
+    instance->m_motionState.Advance(int32_t(elapsed), fps);
+    instance->m_nextMotionState.Advance(int32_t(elapsed), fps);
     instance->UpdateMotion(int32_t(elapsed));
   }
   return true;

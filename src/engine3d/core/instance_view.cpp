@@ -309,7 +309,7 @@ bool CInstanceView::Build(CInstance& instance, const CViewCamera& camera,
     return object->Update(camera.m_view, camera.m_projection, deltaMs);
   }
   if (IsMotionType(m_type))
-    return BuildMotionObject(instance, camera, switches, deltaMs, shadowMode);
+    return BuildMotionObject(instance, camera, switches, deltaMs, shadowMode, engine);
   if (m_type == 3) return BuildBillboard(instance, camera);
   if (m_type == 8) {
     const CMotionState& state = instance.m_motionState;
@@ -324,7 +324,7 @@ bool CInstanceView::Build(CInstance& instance, const CViewCamera& camera,
 
 bool CInstanceView::BuildMotionObject(CInstance& instance, const CViewCamera& camera,
                                       const DebugSwitches& switches, int32_t deltaMs,
-                                      int32_t shadowMode) {
+                                      int32_t shadowMode, IGraphEngine* engine) {
   CMotionObject* object = m_motion.object;
   object->SetPlacement(instance.GetPosition(), instance.m_rotation, instance.m_scale);
   object->SetSphereRadius(instance.m_shadowRadius);
@@ -342,7 +342,9 @@ bool CInstanceView::BuildMotionObject(CInstance& instance, const CViewCamera& ca
     return ReportError("%s", platform::Sys("モーションオブジェクトのビルドに失敗しました"));
   if (Switch(switches, 2) != 0) {
     if (!m_shadowSphere) m_shadowSphere = GetObjectMakers().m_shadowSphere();
-    m_shadowSphere->SetSphere(object->GetSphereVolume());
+    if ((!m_shadowSphere->IsCreated() && !m_shadowSphere->Create(engine)) ||
+        !m_shadowSphere->SetSphere(object->GetSphereVolume()))
+      return ReportError("%s", platform::Sys("モーションオブジェクトのビルドに失敗しました"));
   } else {
     delete m_shadowSphere;
     m_shadowSphere = nullptr;

@@ -127,7 +127,8 @@ class CInstanceView {
   bool PrepareBillboard(CInstance& instance, IGraphEngine* engine);
   bool PrepareEffectView(CInstance& instance, IGraphEngine* engine);
   bool BuildMotionObject(CInstance& instance, const CViewCamera& camera,
-                         const DebugSwitches& switches, int32_t deltaMs, int32_t shadowMode);
+                         const DebugSwitches& switches, int32_t deltaMs, int32_t shadowMode,
+                         IGraphEngine* engine);
   bool BuildBillboard(CInstance& instance, const CViewCamera& camera);
   bool BuildLineList(CInstance& instance, IGraphEngine* engine);
   // The view's drawable of its type exists, has its device objects and is not loading.

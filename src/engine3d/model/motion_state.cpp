@@ -3,20 +3,23 @@
 
 namespace murlengine {
 
-void CMotionState::Advance(float framesPerSecond, int32_t elapsedMs) {
+void CMotionState::Advance(int32_t elapsedMs, float framesPerSecond) {
   if (m_mode == 0) return;
   m_frame += float(elapsedMs) * framesPerSecond * 0.001f;
   if (m_mode == 2) {
     if (m_loopStart == m_loopEnd) {
       m_frame = m_loopStart;
     } else {
-      const float length = m_loopEnd - m_loopStart;
-      for (int i = 0; i < kMaxWraps && m_frame >= m_loopEnd; ++i) m_frame -= length;
+      // A loop end below the loop start moves the frame up each time: the bound ends it.
+      for (int i = 0; i < kMaxWraps && !(m_frame < m_loopEnd); ++i)
+        m_frame = m_frame - m_loopEnd + m_loopStart;
     }
   }
-  if (m_frame < m_start) m_frame = m_start;
-  if (m_frame > m_end) m_frame = m_end;
-  if (m_mode == 1 && m_frame >= m_end) m_mode = 0;
+  if (m_frame < m_start)
+    m_frame = m_start;
+  else if (m_frame > m_end)
+    m_frame = m_end;
+  if (m_mode == 1 && !(m_frame < m_end)) m_mode = 0;
 }
 
 void CMotionState::Save(fileimage::CFileImageMaker& out) const {
@@ -29,12 +32,9 @@ void CMotionState::Save(fileimage::CFileImageMaker& out) const {
 }
 
 bool CMotionState::Load(fileimage::CFileImageAnalyser& in) {
-  CMotionState read;
-  if (!in.ReadInt(read.m_mode) || !in.ReadFloat(read.m_frame) || !in.ReadFloat(read.m_start) ||
-      !in.ReadFloat(read.m_end) || !in.ReadFloat(read.m_loopStart) || !in.ReadFloat(read.m_loopEnd))
-    return false;
-  *this = read;
-  return true;
+  // The frame goes through as bytes so that any payload, a NaN's too, comes back unchanged.
+  return in.ReadInt(m_mode) && in.ReadBytes(&m_frame, sizeof m_frame) && in.ReadFloat(m_start) &&
+         in.ReadFloat(m_end) && in.ReadFloat(m_loopStart) && in.ReadFloat(m_loopEnd);
 }
 
 }  // namespace murlengine

@@ -8,7 +8,8 @@
 namespace murlengine {
 
 /* Image, little-endian, 24 bytes:
-     int32 mode (0 stopped, 1 play once, 2 loop), float32 frame, start, end, loop start, loop end */
+     int32 mode (0 stopped, 1 play once, 2 loop), float32 frame, start, end, loop start, loop end
+   (the floats as their raw bits). Other modes advance and clamp like 1 but never stop. */
 class CMotionState {
  public:
   // A loop wraps back at most this many times in one advance, so that a huge step or a loop of
@@ -21,10 +22,10 @@ class CMotionState {
   CMotionState& operator=(const CMotionState&) = default;
 
   // Moves the frame on by elapsed ms at the rate given; nothing while stopped.
-  void Advance(float framesPerSecond, int32_t elapsedMs);
+  void Advance(int32_t elapsedMs, float framesPerSecond);
   void Clear() { *this = CMotionState(); }
   void Save(fileimage::CFileImageMaker& out) const;
-  // False, with nothing changed, when the 24 bytes are not there.
+  // False at the first field the image cuts off; the fields before it are taken.
   bool Load(fileimage::CFileImageAnalyser& in);
 
   int32_t m_mode = 0;

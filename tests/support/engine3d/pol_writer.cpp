@@ -1,5 +1,6 @@
 #include "support/engine3d/pol_writer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace omrtest {
@@ -221,6 +222,26 @@ PolObject QuadObject(const std::string& name, int32_t materialIndex) {
   b.coord1[0] = 0, b.coord1[1] = 2, b.coord1[2] = 3;
   o.faces = {a, b};
   return o;
+}
+
+PolSpec ManyVertexPol(int32_t count) {
+  PolSpec spec;
+  spec.materials = {PolMaterial{}};
+  PolObject o;
+  o.name = "many";
+  for (int32_t i = 0; i < count; ++i) {
+    PolVertex v;
+    v.position[0] = float(i);
+    o.vertices.push_back(v);
+  }
+  o.coords1 = {{0, 0}};
+  for (int32_t first = 0; first < count; first += 3) {
+    PolFace face;
+    for (int32_t k = 0; k < 3; ++k) face.vertex[k] = std::min(first + k, count - 1);
+    o.faces.push_back(face);
+  }
+  spec.objects = {o};
+  return spec;
 }
 
 PolSpec LargePol(int faceCount) {

@@ -112,6 +112,8 @@ PolSpec SamplePol(uint32_t version);
 PolObject QuadObject(const std::string& name, int32_t materialIndex = 0);
 // One object of faceCount faces over a grid of vertices, every table of version 5, no bones.
 PolSpec LargePol(int faceCount);
+// One object of count distinct vertices along x, three to a face, no bones.
+PolSpec ManyVertexPol(int32_t count);
 
 // A property text: one "name = value" or "name = (v1, v2, ...)" line per define; the values are
 // written as given (quote strings yourself).

@@ -135,11 +135,20 @@ class FakeMotionObject : public murlengine::CMotionObject {
 class FakeShadowSphere : public murlengine::CMotionObjectShadowSphere {
  public:
   explicit FakeShadowSphere(ViewFakeLog& log) : m_log(log) {}
-  void SetSphere(const murlengine::CSphereVolume&) override { m_log.Note("sphere Set"); }
+  bool Create(IGraphEngine*) override {
+    m_created = true;
+    return true;
+  }
+  bool IsCreated() const override { return m_created; }
+  bool SetSphere(const murlengine::CSphereVolume&) override {
+    m_log.Note("sphere Set");
+    return true;
+  }
 
  private:
   ViewFakeLog& m_log;
   FakeLife m_life{m_log, "sphere"};
+  bool m_created = false;
 };
 
 class FakeBillboard : public murlengine::CBillboard {
