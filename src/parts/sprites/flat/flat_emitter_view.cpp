@@ -65,6 +65,7 @@ void CFlatEmitterView::Clear() {
   m_history.clear();
   m_current.clear();
   m_spare.clear();
+  m_paths.Clear();
   m_emitter = nullptr;
   m_data = nullptr;
 }
@@ -278,6 +279,7 @@ void CFlatEmitterView::Draw(int32_t frame, bool show, int32_t clipper) {
     m_data->GetImageSize(e.m_picture, w, h);
   m_pivotX = PivotX(e.m_originMode, w), m_pivotY = PivotY(e.m_originMode, h);
 
+  m_paths.BeginFrame();
   int32_t slot = 0;
   const int64_t first = std::max<int64_t>(start, int64_t(frame) - e.m_lifetime + 1);
   const int64_t last = std::min<int64_t>(frame, lastEmission);
@@ -506,7 +508,7 @@ math::Vector3 CFlatEmitterView::DrawShift(const Particle& p, const math::Vector3
                        offset.z * ppm};
   const FlatPoint control{from.x + direction.x * reach * ppm, from.y + direction.y * reach * ppm,
                           from.z + direction.z * reach * ppm};
-  const FlatPoint point = BezierPointAtLength(from, control, target, TruncateToInt(u * 1024));
+  const FlatPoint point = m_paths.Find(from, control, target).PointAt(TruncateToInt(u * 1024));
   return {(point.x - from.x) * mpp, (point.y - from.y) * mpp, (point.z - from.z) * mpp};
 }
 

@@ -88,6 +88,7 @@ class CFlatEmitterView : public IFlatGraphicLayer {
   KeyChain m_current;              // mode 0: the chain at the last record
   KeyChain m_spare;                // mode 0: the keys of the last dropped entry
   math::CMRand m_random;
+  CFlatPathCache m_paths;  // targeted particles' paths, reused from frame to frame
   // The particle picture of this update.
   std::string m_picture;
   int32_t m_interval = 0, m_mode = 3;
