@@ -6,6 +6,8 @@
 // generated script through omrelrun.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -70,13 +72,24 @@ class FlatSpriteRunTest : public ::testing::Test {
     omrtest::ProgramWriter w;
     omrtest::EndMainWithExit(w, omrtest::BeginMainFunction(w));
     ASSERT_TRUE(m_game.WriteProgram(w));
+    // The sound engine's output goes to a device that renders only when asked.
+    CNembSoundEngine::SetAudioDeviceFactory(MakeDevice);
     ASSERT_NO_FATAL_FAILURE(m_run.Start(m_game, m_boxes, [](platform::HostServices& host) {
       host.audio = std::make_unique<omrtest::RecordingAudioDevice>();
     }));
     m_engine = partsengine::GetPartsEngine();
     ASSERT_NE(m_engine, nullptr);
   }
-  void TearDown() override { m_run.Stop(); }
+  void TearDown() override {
+    m_run.Stop();
+    CNembSoundEngine::SetAudioDeviceFactory(nullptr);
+    s_audio = nullptr;
+  }
+  static std::unique_ptr<host::AudioDevice> MakeDevice() {
+    auto device = std::make_unique<omrtest::RecordingAudioDevice>();
+    s_audio = device.get();
+    return device;
+  }
 
   int32_t Call(int32_t function, std::vector<intptr_t> slots) {
     intptr_t result = 0;
@@ -108,6 +121,7 @@ class FlatSpriteRunTest : public ::testing::Test {
   omrtest::MessageCapture m_boxes;
   apptest::StartedGame m_run;
   partsengine::CGUIEngine* m_engine = nullptr;
+  static inline omrtest::RecordingAudioDevice* s_audio = nullptr;
 };
 
 TEST_F(FlatSpriteRunTest, PlaysJumpsAndComesBackAtItsStop) {
@@ -143,6 +157,34 @@ TEST_F(FlatSpriteRunTest, PlaysJumpsAndComesBackAtItsStop) {
   EXPECT_EQ(at10.second, at3.second);
   EXPECT_EQ(FlatChannels(), 1);  // nothing more played
   EXPECT_EQ(m_boxes.Count(), 0u);
+}
+
+// The sound of a FLAT plays to its end after its part is gone and the FLAT has left the FLAT
+// engine's cache: the channel plays its own copy of the bytes.
+TEST_F(FlatSpriteRunTest, ASoundPlaysToItsEndAfterItsFlatLeftTheCache) {
+  CStringWrapper name("anim");
+  ASSERT_EQ(Call(487, {I(kPart), S(name), I(kState)}), 1);
+  Call(12, {I(100), I(0), I(0)});
+  Call(12, {I(100), I(0), I(0)});
+  ASSERT_EQ(FlatChannels(), 1);  // frame 2's sound started; nothing rendered yet
+  Call(0, {I(kPart)});
+  // The next load drops the FLAT nobody holds from the cache and reads it anew.
+  ASSERT_EQ(Call(487, {I(kPart + 1), S(name), I(kState)}), 1);
+
+  // One second of 440 Hz at 44,100 frames a second: heard in every hundredth, then silent.
+  constexpr int kFrames = 44100, kWindow = 441;
+  ASSERT_NE(s_audio, nullptr);
+  ASSERT_TRUE(s_audio->Pull(kFrames + 10 * kWindow));
+  const std::vector<int16_t> samples = s_audio->Samples();
+  auto loudest = [&](int from, int to) {
+    int peak = 0;
+    for (int i = 2 * from; i < 2 * to; ++i)
+      peak = std::max(peak, std::abs(int(samples[size_t(i)])));
+    return peak;
+  };
+  for (int from = 0; from + kWindow <= kFrames - kWindow; from += kWindow)
+    ASSERT_GT(loudest(from, from + kWindow), 1000) << "silent at frame " << from;
+  EXPECT_EQ(loudest(kFrames + kWindow, kFrames + 10 * kWindow), 0);
 }
 
 /* ===== the same run as a script through omrelrun ===== */
