@@ -66,6 +66,7 @@ void CFlatEmitterView::Clear() {
   m_current.clear();
   m_spare.clear();
   m_paths.Clear();
+  std::vector<SeededRandom>().swap(m_seeded);
   m_emitter = nullptr;
   m_data = nullptr;
 }
@@ -237,6 +238,16 @@ bool CFlatEmitterView::Room() const {
   return m_context->m_particlesDrawn < FlatViewContext::kMaxParticles;
 }
 
+void CFlatEmitterView::SeedFor(uint32_t seed, int64_t index) {
+  if (m_seeded.empty()) m_seeded.resize(kSeededSlots);
+  SeededRandom& slot = m_seeded[size_t(index) % kSeededSlots];
+  if (!slot.valid || slot.seed != seed) {
+    slot.random.Seed(seed);
+    slot.seed = seed, slot.valid = true;
+  }
+  m_random = slot.random;
+}
+
 float CFlatEmitterView::Draw01() { return float(double(m_random.Next()) * 2.3283064370807974e-10); }
 
 void CFlatEmitterView::Update(int32_t frame, bool show, int32_t clipper, bool advance, bool draw,
@@ -307,7 +318,7 @@ void CFlatEmitterView::DrawFrame(int32_t i, int32_t frame, bool show, int32_t cl
   else if (const CFlatKeyDataGraphic* after = i < INT32_MAX ? m_owner->GetKeyData(i + 1) : nullptr)
     p.motion = {after->m_x - key->m_x, after->m_y - key->m_y, 0};
   p.motion = Normalised(p.motion);
-  m_random.Seed(uint32_t(index + 1) * uint32_t(e.m_seed));
+  SeedFor(uint32_t(index + 1) * uint32_t(e.m_seed), index);
 
   const float age = float(p.age);
   if (age < float(e.m_fadeIn))
