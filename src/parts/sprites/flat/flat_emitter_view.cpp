@@ -65,6 +65,7 @@ void CFlatEmitterView::Clear() {
   m_history.clear();
   m_current.clear();
   m_spare.clear();
+  m_chain.clear();
   m_paths.Clear();
   std::vector<SeededRandom>().swap(m_seeded);
   m_emitter = nullptr;
@@ -194,15 +195,20 @@ void CopyInherited(FlatGraphicState& to, const FlatGraphicState& from, const CFl
 
 }  // namespace
 
+/* The chain is gathered into m_chain, whose room is kept from record to record: an entry that
+ * leaves the history gives its room back, so a steady history records without allocating. */
 bool CFlatEmitterView::RecordHistory() {
-  KeyChain chain;
-  AppendChain(chain);
-  for (const auto& key : chain)
+  AppendChain(m_chain);
+  for (const auto& key : m_chain)
     if (!key) return false;
   const int32_t mode = m_emitter->m_historyMode;
   if (mode == 1) {
-    m_history.clear();
-    m_history.push_back(std::move(chain));
+    if (m_history.size() != 1) {
+      m_history.clear();
+      m_history.emplace_back();
+    }
+    m_history.front().swap(m_chain);
+    m_chain.clear();
     return true;
   }
   // Entries older than the owner's keys are never read, so a lifetime longer than the keys does
@@ -213,7 +219,10 @@ bool CFlatEmitterView::RecordHistory() {
     m_history.pop_front();
   }
   if (mode == 2) {
-    m_history.push_back(std::move(chain));
+    m_history.push_back(std::move(m_chain));
+    m_chain = std::move(m_spare);
+    m_chain.clear();
+    m_spare.clear();
     return true;
   }
   // Mode 0: copies of what the particles keep; the properties that follow are taken from the
@@ -221,13 +230,14 @@ bool CFlatEmitterView::RecordHistory() {
   // record would give. The keys of the dropped entry are reused.
   KeyChain copies = std::move(m_spare);
   m_spare.clear();
-  copies.resize(chain.size());
-  for (size_t i = 0; i < chain.size(); ++i) {
+  copies.resize(m_chain.size());
+  for (size_t i = 0; i < m_chain.size(); ++i) {
     if (!copies[i] || copies[i]->GetRefCount() != 1)
       copies[i] = RefPtr<CFlatKeyDataGraphic>::Adopt(new CFlatKeyDataGraphic());
-    CopyInherited(*copies[i], *chain[i], *m_emitter, 0, true);
+    CopyInherited(*copies[i], *m_chain[i], *m_emitter, 0, true);
   }
-  m_current = std::move(chain);
+  m_current.swap(m_chain);
+  m_chain.clear();
   m_history.push_back(std::move(copies));
   return true;
 }

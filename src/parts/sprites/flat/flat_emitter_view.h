@@ -89,6 +89,7 @@ class CFlatEmitterView : public IFlatGraphicLayer {
   std::deque<KeyChain> m_history;  // oldest first; each owner's key first, the player's last
   KeyChain m_current;              // mode 0: the chain at the last record
   KeyChain m_spare;                // mode 0: the keys of the last dropped entry
+  KeyChain m_chain;                // the chain being recorded; empty between records
   math::CMRand m_random;
   /* Generators as seeded, by emission frame: each drawn frame seeds one for every living emission
    * frame, nearly all as in the frame before, and seeding costs far more than a copy. */
