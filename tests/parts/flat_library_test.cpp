@@ -127,6 +127,21 @@ TEST(FlatLibrary, LoadsPlaysAndAnswersItsCounters) {
   EXPECT_EQ(world.Int(kExistsFlat, {P<IString>(&missing)}), 0);
 }
 
+// A part's FLAT steps and draws once a frame, also in the frames where the part pushes its draw
+// state into it: its one picture is placed once a frame.
+TEST(FlatLibrary, APartsFlatStepsOnceAFrame) {
+  LibraryWorld world;
+  ASSERT_TRUE(world.Load("anim"));
+  world.Frame(0);
+  for (int32_t frame = 0; frame < 4; ++frame) {
+    const bool moved = frame % 2 == 0;
+    if (moved) CallParts(80, {I(kPart), F(float(10 * frame)), F(0)});  // SetPosition
+    world.m_sprites.m_placeWrites = 0;
+    world.Frame(33);
+    EXPECT_EQ(world.m_sprites.m_placeWrites, 1) << (moved ? "moved, " : "still, ") << frame;
+  }
+}
+
 TEST(FlatLibrary, DefaultsForNoPartOrNoFlat) {
   LibraryWorld world;
   // Number 0: results 0, the speed 1.0, outputs untouched.

@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 namespace {
 
 using partsengine::BezierPointAtLength;
+using partsengine::CFlatPathCache;
+using partsengine::CFlatPathLength;
 using partsengine::FlatPoint;
 using partsengine::kFlatPathSamples;
 using partsengine::SampleQuadraticBezier;
@@ -62,6 +67,93 @@ TEST(FlatPath, PointsAlongTheLength) {
   // A path along z has no length: every n answers S1.
   const Path depth({3, 4, 0}, {3, 4, 50}, {3, 4, 100});
   for (int32_t n : {0, 1, 512, 1024}) EXPECT_EQ(depth.At(n), depth.samples[1]) << n;
+}
+
+// The walk as first written: the samples, the total, then step by step from the start.
+FlatPoint PlainWalk(const Path& p, int32_t n) {
+  if (n > kFlatPathSamples) return {};
+  auto step = [&](int k) {
+    const float dx = p.samples[k + 1].x - p.samples[k].x, dy = p.samples[k + 1].y - p.samples[k].y;
+    return std::sqrt(dx * dx + dy * dy);
+  };
+  float total = 0;
+  for (int k = 0; k + 1 < kFlatPathSamples; ++k) total += step(k);
+  const float unit = total * (1.0f / 1024), target = float(n) * unit;
+  float walked = 0;
+  for (int k = 0; k + 1 < kFlatPathSamples; ++k) {
+    walked += step(k);
+    const FlatPoint &a = p.samples[k], &b = p.samples[k + 1];
+    if (walked == target) return b;
+    if (walked > target) {
+      if (k < kFlatPathSamples - 2 && !(a.x == 0 && a.y == 0 && a.z == 0)) {
+        const float f = (target - walked) / unit;
+        return {b.x + (a.x - b.x) * f, b.y + (a.y - b.y) * f, b.z + (a.z - b.z) * f};
+      }
+      return b;
+    }
+  }
+  return {};
+}
+
+bool SameBits(const FlatPoint& a, const FlatPoint& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A path measured once answers every position bit for bit as the plain walk, on curves, lines,
+// paths without length, tiny and overflowing lengths and NaN.
+TEST(FlatPath, AMeasuredPathAnswersAsThePlainWalk) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Path paths[] = {
+      {{10, 20, 5}, {300, -100, 0}, {500, 400, 9}},
+      {{0, 0, 0}, {512, 0, 0}, {1024, 0, 0}},
+      {{3, 4, 0}, {3, 4, 50}, {3, 4, 100}},
+      {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+      {{-7.25f, 3.5f, 0}, {-7.25f, 3.5f, 0}, {900.125f, -33.75f, 2}},
+      {{1e-40f, 0, 0}, {2e-40f, 1e-41f, 0}, {3e-40f, 0, 0}},
+      {{-3e38f, 0, 0}, {3e38f, 3e38f, 0}, {3e38f, -3e38f, 0}},
+      {{0, 0, 0}, {inf, 1, 0}, {5, 5, 0}},
+      {{1, 2, 3}, {nan, 0, 0}, {5, 5, 0}},
+  };
+  for (const Path& p : paths) {
+    CFlatPathLength measured;
+    measured.Measure(p.start, p.control, p.end);
+    for (int32_t n = -1; n <= kFlatPathSamples + 1; ++n) {
+      const FlatPoint want = PlainWalk(p, n), got = measured.PointAt(n);
+      ASSERT_TRUE(SameBits(got, want))
+          << "path from " << p.start.x << " to " << p.end.x << ", n " << n << ": " << got.x << ", "
+          << got.y << ", " << got.z << " instead of " << want.x << ", " << want.y << ", " << want.z;
+    }
+  }
+}
+
+// An emitter's table gives each path its own answer, whether it is asked for again, its slots
+// were taken by others, or the table was resized; its size follows the last frame's asks, within
+// its bound, and a frame without asks frees it.
+TEST(FlatPath, TheEmitterTableAnswersEachPathAsItsOwn) {
+  auto pathOf = [](int32_t i) {
+    const float f = float(i);
+    return Path({f, -f, 0}, {f * 3 + 1, 200 - f, 0}, {500 - f, f * 0.5f, 1});
+  };
+  CFlatPathCache cache;
+  for (int32_t count : {5, 300, 300, 40, 2500, 2500}) {
+    cache.BeginFrame();
+    for (int32_t i = 0; i < count; ++i) {
+      const Path p = pathOf(i);
+      const int32_t n = (i * 37) % 1025;
+      ASSERT_TRUE(SameBits(cache.Find(p.start, p.control, p.end).PointAt(n), PlainWalk(p, n)))
+          << count << ", path " << i;
+    }
+  }
+  const Path one = pathOf(1);
+  for (int frame = 0; frame < 2; ++frame) {
+    cache.BeginFrame();
+    for (int32_t i = 0; i < 3 * CFlatPathCache::kMaxSlots; ++i)
+      cache.Find(one.start, one.control, one.end);
+  }
+  EXPECT_EQ(cache.GetSlotCount(), size_t(CFlatPathCache::kMaxSlots));
+  EXPECT_GT(cache.GetSlotCount(), 0u);
+  cache.BeginFrame();
+  cache.BeginFrame();
+  EXPECT_EQ(cache.GetSlotCount(), 0u);
 }
 
 }  // namespace

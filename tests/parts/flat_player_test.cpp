@@ -133,6 +133,27 @@ TEST(FlatPlayer, HugeTimeStepsAreBounded) {
   EXPECT_GE(world.Root().GetCurrentFrame(), 0);
 }
 
+// A frame rate that turns one update into many thousand frames steps a big tree through fewer of
+// them: the sound at frame 5 of a 20-frame loop tells how many passes one update ran.
+TEST(FlatPlayer, UndrawnStepsOfOneUpdateShrinkWithTheTree) {
+  for (const int32_t extraLayers : {0, 125}) {
+    FlatFile file = AnimFile(20, {JumpKey(19, 0)}, {5});
+    file.header.fps = 100000;
+    FlatLayer more("more", "img.bmp");
+    more.keys.resize(20);
+    for (int32_t i = 0; i < extraLayers; ++i) file.root->push_back(more);
+    PlayerWorld world(file);
+    world.Step(0);
+    world.TakePlays();
+    world.Step(1000);  // 100,000 frames of time
+    // A pass is 19 steps: frame 19 jumps to 0 in the step that reaches it.
+    const int64_t steps = partsengine::CFlatView::kMaxUndrawnLayerSteps / (1 + 3 + extraLayers);
+    const auto plays = int64_t(world.TakePlays().size());
+    EXPECT_GT(plays, 0) << extraLayers;
+    EXPECT_LE(plays, steps / 19 + 1) << extraLayers;
+  }
+}
+
 TEST(FlatLayers, JumpAndStopKeys) {
   {  // 20 jumps to 5 in the same step: 5 is drawn, nothing of 20.
     PlayerWorld world(AnimFile(30, {JumpKey(20, 5)}));

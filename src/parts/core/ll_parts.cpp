@@ -199,11 +199,15 @@ void CLLParts::Update(bool messageWindowShown, bool isAlphaClipper, CGUIComponen
   const bool visible = component.IsVisible(messageWindowShown);
   for (int32_t state = 1; state < kStateCount; ++state)
     if (CSprite* sprite = m_sprites[size_t(state)]) sprite->SetShow(state == shown && visible);
+  /* Each sprite's flag is cleared once, below, after any push: a FLAT sprite steps and draws its
+   * animation when its flag is cleared, which must happen once a frame. A slot just pushed as
+   * the clipper counts as clear for the test of the shown slot. */
   if (visible || isAlphaClipper) {
     if (isAlphaClipper) ApplyDrawState(1, component);
     const CSprite* sprite = GetSprite(shown);
+    const bool spriteChanged = sprite && sprite->IsChanged() && !(isAlphaClipper && shown == 1);
     if (shown >= 1 && shown < kStateCount &&
-        (m_changed || (sprite && sprite->IsChanged()) || component.GetModel().m_changed ||
+        (m_changed || spriteChanged || component.GetModel().m_changed ||
          component.IsChangedInTree()))
       ApplyDrawState(shown, component);
   }
@@ -242,7 +246,6 @@ void CLLParts::ApplyDrawState(int32_t state, CGUIComponent& component) {
   sprite->SetMultiplyColor(component.GetDrawMultiplyR(), component.GetDrawMultiplyG(),
                            component.GetDrawMultiplyB());
   sprite->SetTextureFilter(model.m_textureFiltering, model.m_mipmap);
-  sprite->ClearChanged();
 }
 
 void CLLParts::SetAlphaClipper(const CLLParts* clipper) {

@@ -75,9 +75,12 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
     m_pictures[name] = s;
   }
 
+  // The lowest free number from 1; the search starts at the lowest that may be free, so that
+  // thousands of particle sprites do not make each new one cost a walk over all of them.
   int32_t GetFreeNumber() override {
-    int32_t number = 1;
+    int32_t number = m_freeFrom;
     while (m_map.count(number)) ++number;
+    m_freeFrom = number;
     return number;
   }
   bool SetSpriteCG(int32_t number, const std::string& name) override {
@@ -140,6 +143,7 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
     if (at == m_map.end()) return false;
     Drop(at->second);
     m_map.erase(at);
+    if (number >= 1 && number < m_freeFrom) m_freeFrom = number;
     return true;
   }
   bool SaveSpriteCG(int32_t number, const std::string& fileName) override {
@@ -221,9 +225,11 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
   void SetZ(Sprite* sprite, int32_t z) override { sprite->z = z; }
   void SetPosition(Sprite* sprite, float x, float y) override {
     sprite->quad = false, sprite->x = x, sprite->y = y;
+    ++m_placeWrites;
   }
   void SetQuad(Sprite* sprite, const partsengine::SpriteQuad& quad) override {
     sprite->quad = true, sprite->geometry = quad;
+    ++m_placeWrites;
   }
   void GetPlace(const Sprite* sprite, partsengine::SpritePlace& place) override {
     place.quad = sprite->quad, place.x = sprite->x, place.y = sprite->y;
@@ -293,6 +299,7 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
   int32_t m_screenColour[3] = {0, 0, 0};
   int32_t m_existsQueries = 0;
   int32_t m_writableCopies = 0;  // shared surfaces copied before a write
+  int32_t m_placeWrites = 0;     // positions and quads written
   partsengine::TextProperty m_textProperty;
   int32_t m_textPropertySets = 0;
   int32_t m_dashes = 0;        // dash lines rendered
@@ -335,6 +342,7 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
   }
 
   std::map<std::string, ISurface*> m_pictures;  // one reference each
+  int32_t m_freeFrom = 1;                       // every number below it is taken
   std::vector<std::unique_ptr<Sprite>> m_made;
 };
 

@@ -65,6 +65,9 @@ void CFlatEmitterView::Clear() {
   m_history.clear();
   m_current.clear();
   m_spare.clear();
+  m_chain.clear();
+  m_paths.Clear();
+  std::vector<SeededRandom>().swap(m_seeded);
   m_emitter = nullptr;
   m_data = nullptr;
 }
@@ -192,15 +195,20 @@ void CopyInherited(FlatGraphicState& to, const FlatGraphicState& from, const CFl
 
 }  // namespace
 
+/* The chain is gathered into m_chain, whose room is kept from record to record: an entry that
+ * leaves the history gives its room back, so a steady history records without allocating. */
 bool CFlatEmitterView::RecordHistory() {
-  KeyChain chain;
-  AppendChain(chain);
-  for (const auto& key : chain)
+  AppendChain(m_chain);
+  for (const auto& key : m_chain)
     if (!key) return false;
   const int32_t mode = m_emitter->m_historyMode;
   if (mode == 1) {
-    m_history.clear();
-    m_history.push_back(std::move(chain));
+    if (m_history.size() != 1) {
+      m_history.clear();
+      m_history.emplace_back();
+    }
+    m_history.front().swap(m_chain);
+    m_chain.clear();
     return true;
   }
   // Entries older than the owner's keys are never read, so a lifetime longer than the keys does
@@ -211,7 +219,10 @@ bool CFlatEmitterView::RecordHistory() {
     m_history.pop_front();
   }
   if (mode == 2) {
-    m_history.push_back(std::move(chain));
+    m_history.push_back(std::move(m_chain));
+    m_chain = std::move(m_spare);
+    m_chain.clear();
+    m_spare.clear();
     return true;
   }
   // Mode 0: copies of what the particles keep; the properties that follow are taken from the
@@ -219,13 +230,14 @@ bool CFlatEmitterView::RecordHistory() {
   // record would give. The keys of the dropped entry are reused.
   KeyChain copies = std::move(m_spare);
   m_spare.clear();
-  copies.resize(chain.size());
-  for (size_t i = 0; i < chain.size(); ++i) {
+  copies.resize(m_chain.size());
+  for (size_t i = 0; i < m_chain.size(); ++i) {
     if (!copies[i] || copies[i]->GetRefCount() != 1)
       copies[i] = RefPtr<CFlatKeyDataGraphic>::Adopt(new CFlatKeyDataGraphic());
-    CopyInherited(*copies[i], *chain[i], *m_emitter, 0, true);
+    CopyInherited(*copies[i], *m_chain[i], *m_emitter, 0, true);
   }
-  m_current = std::move(chain);
+  m_current.swap(m_chain);
+  m_chain.clear();
   m_history.push_back(std::move(copies));
   return true;
 }
@@ -234,6 +246,16 @@ bool CFlatEmitterView::RecordHistory() {
 
 bool CFlatEmitterView::Room() const {
   return m_context->m_particlesDrawn < FlatViewContext::kMaxParticles;
+}
+
+void CFlatEmitterView::SeedFor(uint32_t seed, int64_t index) {
+  if (m_seeded.empty()) m_seeded.resize(kSeededSlots);
+  SeededRandom& slot = m_seeded[size_t(index) % kSeededSlots];
+  if (!slot.valid || slot.seed != seed) {
+    slot.random.Seed(seed);
+    slot.seed = seed, slot.valid = true;
+  }
+  m_random = slot.random;
 }
 
 float CFlatEmitterView::Draw01() { return float(double(m_random.Next()) * 2.3283064370807974e-10); }
@@ -278,6 +300,7 @@ void CFlatEmitterView::Draw(int32_t frame, bool show, int32_t clipper) {
     m_data->GetImageSize(e.m_picture, w, h);
   m_pivotX = PivotX(e.m_originMode, w), m_pivotY = PivotY(e.m_originMode, h);
 
+  m_paths.BeginFrame();
   int32_t slot = 0;
   const int64_t first = std::max<int64_t>(start, int64_t(frame) - e.m_lifetime + 1);
   const int64_t last = std::min<int64_t>(frame, lastEmission);
@@ -305,7 +328,7 @@ void CFlatEmitterView::DrawFrame(int32_t i, int32_t frame, bool show, int32_t cl
   else if (const CFlatKeyDataGraphic* after = i < INT32_MAX ? m_owner->GetKeyData(i + 1) : nullptr)
     p.motion = {after->m_x - key->m_x, after->m_y - key->m_y, 0};
   p.motion = Normalised(p.motion);
-  m_random.Seed(uint32_t(index + 1) * uint32_t(e.m_seed));
+  SeedFor(uint32_t(index + 1) * uint32_t(e.m_seed), index);
 
   const float age = float(p.age);
   if (age < float(e.m_fadeIn))
@@ -506,7 +529,7 @@ math::Vector3 CFlatEmitterView::DrawShift(const Particle& p, const math::Vector3
                        offset.z * ppm};
   const FlatPoint control{from.x + direction.x * reach * ppm, from.y + direction.y * reach * ppm,
                           from.z + direction.z * reach * ppm};
-  const FlatPoint point = BezierPointAtLength(from, control, target, TruncateToInt(u * 1024));
+  const FlatPoint point = m_paths.Find(from, control, target).PointAt(TruncateToInt(u * 1024));
   return {(point.x - from.x) * mpp, (point.y - from.y) * mpp, (point.z - from.z) * mpp};
 }
 

@@ -75,6 +75,8 @@ class CFlatEmitterView : public IFlatGraphicLayer {
   float Draw01();
   // Whether the tree may draw another particle in this step.
   bool Room() const;
+  // m_random as seeded with the value, for the emission frame at the index.
+  void SeedFor(uint32_t seed, int64_t index);
 
   FlatViewContext* m_context;
   RefPtr<CFlatData> m_data;
@@ -87,7 +89,18 @@ class CFlatEmitterView : public IFlatGraphicLayer {
   std::deque<KeyChain> m_history;  // oldest first; each owner's key first, the player's last
   KeyChain m_current;              // mode 0: the chain at the last record
   KeyChain m_spare;                // mode 0: the keys of the last dropped entry
+  KeyChain m_chain;                // the chain being recorded; empty between records
   math::CMRand m_random;
+  /* Generators as seeded, by emission frame: each drawn frame seeds one for every living emission
+   * frame, nearly all as in the frame before, and seeding costs far more than a copy. */
+  struct SeededRandom {
+    uint32_t seed = 0;
+    bool valid = false;
+    math::CMRand random;
+  };
+  static constexpr size_t kSeededSlots = 32;
+  std::vector<SeededRandom> m_seeded;  // made at the first draw
+  CFlatPathCache m_paths;              // targeted particles' paths, reused from frame to frame
   // The particle picture of this update.
   std::string m_picture;
   int32_t m_interval = 0, m_mode = 3;

@@ -1,57 +1,168 @@
-// The quadratic Bezier path: samples and the walk along their length.
+// The quadratic Bezier path: samples, the walk along their length, and the measured paths of an
+// emitter.
 #include "parts/sprites/flat/flat_path.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace partsengine {
 
 namespace {
 
-float StepLength(const FlatPoint& a, const FlatPoint& b) {
-  const float dx = b.x - a.x, dy = b.y - a.y;
-  return std::sqrt(dx * dx + dy * dy);
+// Sample i at t = i / 1024; every coordinate of every sample, wherever it is taken, is computed
+// here with these operations.
+struct Weights {
+  float a, b, c;
+  explicit Weights(int32_t i) {
+    const float t = float(i) * (1.0f / float(kFlatPathSamples)), u = 1.0f - t;
+    a = u * u, b = 2.0f * t * u, c = t * t;
+  }
+  float Of(float start, float control, float end) const {
+    return a * start + b * control + c * end;
+  }
+};
+
+FlatPoint SamplePoint(const FlatPoint& start, const FlatPoint& control, const FlatPoint& end,
+                      int32_t i) {
+  const Weights w(i);
+  return {w.Of(start.x, control.x, end.x), w.Of(start.y, control.y, end.y),
+          w.Of(start.z, control.z, end.z)};
+}
+
+float StepLength(float dx, float dy) { return std::sqrt(dx * dx + dy * dy); }
+
+uint32_t HashPath(const FlatPoint& start, const FlatPoint& control, const FlatPoint& end) {
+  uint32_t hash = 2166136261u;
+  for (const FlatPoint* p : {&start, &control, &end})
+    for (float v : {p->x, p->y, p->z}) {
+      uint32_t bits;
+      std::memcpy(&bits, &v, sizeof bits);
+      hash = (hash ^ bits) * 16777619u;
+    }
+  return hash ^ (hash >> 15);
 }
 
 }  // namespace
 
 void SampleQuadraticBezier(const FlatPoint& start, const FlatPoint& control, const FlatPoint& end,
                            FlatPoint samples[kFlatPathSamples]) {
-  const float step = 1.0f / float(kFlatPathSamples);
-  for (int32_t i = 0; i < kFlatPathSamples; ++i) {
-    const float t = float(i) * step, u = 1.0f - t;
-    const float a = u * u, b = 2.0f * t * u, c = t * t;
-    samples[i] = {a * start.x + b * control.x + c * end.x, a * start.y + b * control.y + c * end.y,
-                  a * start.z + b * control.z + c * end.z};
-  }
+  for (int32_t i = 0; i < kFlatPathSamples; ++i) samples[i] = SamplePoint(start, control, end, i);
 }
 
-/* The walked length is summed step by step in the same order as the total, so n = 1024 meets the
- * total exactly at the last step. Samples live on the stack: a caller runs this once per particle
- * per frame. */
 FlatPoint BezierPointAtLength(const FlatPoint& start, const FlatPoint& control,
                               const FlatPoint& end, int32_t n) {
-  if (n > kFlatPathSamples) return {};
-  FlatPoint s[kFlatPathSamples];
-  SampleQuadraticBezier(start, control, end, s);
-  float total = 0;
-  for (int32_t k = 0; k + 1 < kFlatPathSamples; ++k) total += StepLength(s[k], s[k + 1]);
-  const float unit = total * (1.0f / float(kFlatPathSamples));
-  const float target = float(n) * unit;
+  CFlatPathLength path;
+  path.Measure(start, control, end);
+  return path.PointAt(n);
+}
+
+/* ===== one measured path ===== */
+
+// Only x and y count for the length: z is left out here.
+void CFlatPathLength::Measure(const FlatPoint& start, const FlatPoint& control,
+                              const FlatPoint& end) {
+  m_points[0] = start, m_points[1] = control, m_points[2] = end;
   float walked = 0;
-  for (int32_t k = 0; k + 1 < kFlatPathSamples; ++k) {
-    walked += StepLength(s[k], s[k + 1]);
-    if (walked == target) return s[k + 1];
+  const Weights first(0);
+  float ax = first.Of(start.x, control.x, end.x), ay = first.Of(start.y, control.y, end.y);
+  int32_t k = 0;
+  for (int32_t block = 0; block < kFlatPathSamples / kBlock; ++block) {
+    m_walked[block] = walked;
+    const int32_t last = std::min(kFlatPathSamples - 1, (block + 1) * kBlock);
+    for (; k < last; ++k) {
+      const Weights w(k + 1);
+      const float bx = w.Of(start.x, control.x, end.x), by = w.Of(start.y, control.y, end.y);
+      walked += StepLength(bx - ax, by - ay);
+      ax = bx, ay = by;
+    }
+  }
+  m_total = walked;
+}
+
+bool CFlatPathLength::IsPath(const FlatPoint& start, const FlatPoint& control,
+                             const FlatPoint& end) const {
+  const FlatPoint points[3] = {start, control, end};
+  return std::memcmp(points, m_points, sizeof points) == 0;
+}
+
+/* The walk stops at the first step whose sum reaches the target: exactly on it, that step's end
+ * point; past it, that end point moved back by the overshoot in units (not for the last step or
+ * from a step that starts at the origin). The sums never fall (lengths are not negative; a NaN
+ * makes the total NaN, which reaches nothing), so that step lies in the first block whose last
+ * sum reaches the target, and a target above the total is never reached. */
+FlatPoint CFlatPathLength::PointAt(int32_t n) const {
+  if (n > kFlatPathSamples) return {};
+  const float unit = m_total * (1.0f / float(kFlatPathSamples));
+  const float target = float(n) * unit;
+  if (!(m_total >= target)) return {};
+  constexpr int32_t kBlocks = kFlatPathSamples / kBlock;
+  int32_t block = 0;
+  while (block + 1 < kBlocks && !(m_walked[block + 1] >= target)) ++block;
+  const FlatPoint& start = m_points[0];
+  const FlatPoint& control = m_points[1];
+  const FlatPoint& end = m_points[2];
+  float walked = m_walked[block];
+  FlatPoint a = SamplePoint(start, control, end, block * kBlock);
+  for (int32_t k = block * kBlock; k + 1 < kFlatPathSamples; ++k) {
+    const FlatPoint b = SamplePoint(start, control, end, k + 1);
+    walked += StepLength(b.x - a.x, b.y - a.y);
+    if (walked == target) return b;
     if (walked > target) {
-      const FlatPoint& a = s[k];
-      const FlatPoint& b = s[k + 1];
       if (k < kFlatPathSamples - 2 && !(a.x == 0 && a.y == 0 && a.z == 0)) {
         const float f = (target - walked) / unit;
         return {b.x + (a.x - b.x) * f, b.y + (a.y - b.y) * f, b.z + (a.z - b.z) * f};
       }
       return b;
     }
+    a = b;
   }
   return {};
+}
+
+/* ===== the measured paths of an emitter ===== */
+
+void CFlatPathCache::BeginFrame() {
+  size_t want = 0;
+  if (m_asks > 0) {
+    want = 16;
+    while (want < size_t(m_asks) * 2 && want < size_t(kMaxSlots)) want *= 2;
+  }
+  // Resized only on a real change of the particle count: above the table, or under a quarter.
+  if (want > m_slots.size() || want * 4 < m_slots.size()) std::vector<Slot>(want).swap(m_slots);
+  m_asks = 0;
+  if (++m_frame == 0) {  // the stamps wrapped: start over
+    m_frame = 1;
+    for (Slot& slot : m_slots) slot.frame = 0;
+  }
+}
+
+const CFlatPathLength& CFlatPathCache::Find(const FlatPoint& start, const FlatPoint& control,
+                                            const FlatPoint& end) {
+  ++m_asks;
+  if (m_slots.empty()) {
+    m_scratch.Measure(start, control, end);
+    return m_scratch;
+  }
+  const size_t mask = m_slots.size() - 1;
+  const size_t home = HashPath(start, control, end) & mask;
+  Slot* oldest = nullptr;
+  for (int32_t i = 0; i < kProbes; ++i) {
+    Slot& slot = m_slots[(home + size_t(i)) & mask];
+    if (slot.frame != 0 && slot.path.IsPath(start, control, end)) {
+      slot.frame = m_frame;
+      return slot.path;
+    }
+    if (!oldest || slot.frame < oldest->frame) oldest = &slot;
+  }
+  oldest->path.Measure(start, control, end);
+  oldest->frame = m_frame;
+  return oldest->path;
+}
+
+void CFlatPathCache::Clear() {
+  std::vector<Slot>().swap(m_slots);
+  m_asks = 0;
 }
 
 }  // namespace partsengine

@@ -121,7 +121,7 @@ void CFlatView::Update() {
     advance = false;
     held = m_paused;
   } else if (int64_t(m_lastFrame) < int64_t(target) - 1) {
-    const int64_t steps = std::min<int64_t>(int64_t(target) - 1 - m_lastFrame, kMaxUndrawnSteps);
+    const int64_t steps = std::min(int64_t(target) - 1 - m_lastFrame, MaxUndrawnTimeSteps());
     for (int64_t i = 0; i < steps; ++i) m_root->Advance(m_show, m_clipper, true, this, nullptr);
   }
   if (advance)
@@ -132,6 +132,12 @@ void CFlatView::Update() {
   m_seekSteps = 0;
   // A pause keeps the last frame, so that resuming runs the frames its time crossed.
   if (!held) m_lastFrame = target;
+}
+
+int64_t CFlatView::MaxUndrawnTimeSteps() const {
+  const CFlatTimeLineData* root = m_data ? m_data->GetRootTimeLine() : nullptr;
+  const int64_t layers = 1 + (root ? int64_t(root->m_layers.size()) : 0) + m_context.m_nestedLayers;
+  return std::clamp<int64_t>(kMaxUndrawnLayerSteps / layers, 1, kMaxUndrawnSteps);
 }
 
 bool CFlatView::SetCurrentFrame(int32_t frame) {

@@ -17,6 +17,10 @@ class CFlatView : public IFlatGraphicLayer {
   /* One update steps over at most this many frames without drawing (a long pause, a huge speed
    * or a far seek); the rest of the way is dropped instead of running for minutes in one frame. */
   static constexpr int32_t kMaxUndrawnSteps = 1 << 16;
+  /* Each frame of time steps every layer of the tree, and a file's frame rate can make one
+   * update's time many frames: the layer steps of one update's undrawn frames stay within this
+   * many (a big tree steps fewer frames), so that no update runs for seconds. */
+  static constexpr int64_t kMaxUndrawnLayerSteps = 1 << 16;
 
   CFlatView(IPartsSpriteEngine* engine, CSoundManager* soundManager, CFlatProxyData* proxy);
 
@@ -75,6 +79,8 @@ class CFlatView : public IFlatGraphicLayer {
   ~CFlatView() override;
 
  private:
+  // The undrawn frames one update may step for the layers alive in the tree.
+  int64_t MaxUndrawnTimeSteps() const;
   void ResetFields();
   CFlatKeyDataGraphicMatrix MakeMatrix();
 
