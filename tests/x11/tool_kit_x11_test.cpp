@@ -90,6 +90,16 @@ TEST(ToolKitX11Test, TheHoveredTabLightsInThePresentedFrame) {
     win32only::MoveWindow(split.GetHwnd(), 0, 0, 640, 400);
     platform::ToolFrame* frame = platform::ToolFrame::Of(top.GetHwnd());
     ASSERT_NE(frame, nullptr);
+    // A menu bar above the client leaves the client its size.
+    platform::MenuItem file;
+    file.kind = platform::MenuItem::Kind::kPopup;
+    file.text = "File";
+    platform::MenuItem follow;
+    follow.id = 40001;
+    follow.text = "Follow";
+    follow.checked = true;
+    file.items.push_back(follow);
+    frame->SetMenuBar({file});
 
     // The pointer over tab 1 (x 22 to 41 of the strip), then one tick of the strip's timer.
     auto pump = [] {
@@ -99,6 +109,9 @@ TEST(ToolKitX11Test, TheHoveredTabLightsInThePresentedFrame) {
       }
     };
     pump();
+    int32_t clientWidth = 0, clientHeight = 0;
+    ASSERT_TRUE(top.GetHwnd()->GetClientSize(&clientWidth, &clientHeight));
+    EXPECT_EQ(std::vector<int32_t>({clientWidth, clientHeight}), std::vector<int32_t>({640, 400}));
     platform::WarpCursorInWindow(*top.GetHwnd(), 30, 10);
     platform::HostEvent move;
     move.kind = platform::HostEventKind::kMouseMove;

@@ -113,9 +113,7 @@ class SDLWindow : public Window, private SDLEventTarget {
     m_captured = on;
     SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
   }
-  void SetMenuBar(const MenuBar& menu) override {
-    if (m_strip) m_strip->SetMenu(menu);
-  }
+  void SetMenuBar(const MenuBar& menu) override;
   void SetSystemMenu(const MenuBar& items) override {
     if (m_strip) m_strip->SetSystemMenu(items);
   }
@@ -212,11 +210,12 @@ bool SDLWindow::Create(const WindowParams& params) {
 void SDLWindow::CreateStrip() {
   SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
   SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-  m_context = SDL_GL_CreateContext(m_window);
+  if (!m_context) m_context = SDL_GL_CreateContext(m_window);
   if (!m_context) {
     DebugPrintLine("SDL window GL context: %s", SDL_GetError());
     return;
   }
+  SDL_GL_MakeCurrent(m_window, m_context);
   m_strip = std::make_unique<MenuStrip>();
   if (!m_strip->Init()) DebugPrintLine("%s", "menu strip: no GL renderer");
   if (previousContext) SDL_GL_MakeCurrent(previousWindow, previousContext);
@@ -265,6 +264,7 @@ void SDLWindow::DeliverHostEvent(const HostEvent& event) {
         return;
       }
       if (event.kind == HostEventKind::kUserResized) return;
+      translated.y -= StripHeight();  // a tool window's menu bar lies above its client
       break;
     case HostEventKind::kKeyDown:
       // An open menu takes the keyboard: Escape closes it, other keys are not the game's.
@@ -531,6 +531,19 @@ class WindowFramebufferScope {
 };
 }  // namespace
 
+// A tool window gets the strip with its first menu bar; the window grows by the strip so that
+// the client keeps its size.
+void SDLWindow::SetMenuBar(const MenuBar& menu) {
+  if (!m_window) return;
+  if (!m_strip && m_role == WindowRole::kTool) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    CreateStrip();
+    if (m_strip) SDL_SetWindowSize(m_window, w, h + kMenuStripHeight);
+  }
+  if (m_strip) m_strip->SetMenu(menu);
+}
+
 // A tool window makes its GL context with its first image; the image goes to the window's own
 // framebuffer in one blit.
 void SDLWindow::PresentImage(const uint8_t* bgra, int32_t width, int32_t height) {
@@ -548,7 +561,15 @@ void SDLWindow::PresentImage(const uint8_t* bgra, int32_t width, int32_t height)
     if (!m_presenter) m_presenter = std::make_unique<ToolImagePresenter>();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_window, &w, &h);
-    if (m_presenter->Draw(bgra, width, height, h)) SDL_GL_SwapWindow(m_window);
+    const int strip = StripHeight();
+    if (m_presenter->Draw(bgra, width, height, h - strip)) {
+      if (m_strip && strip > 0) {
+        std::vector<WindowMessage> messages;
+        m_strip->Draw(w, h, &messages);
+        for (const WindowMessage& message : messages) m_queue.Post(message);
+      }
+      SDL_GL_SwapWindow(m_window);
+    }
     m_presented = true;
   }
   if (previousContext && previousContext != m_context)
@@ -562,7 +583,7 @@ bool SDLWindow::ReadPresentedPixels(std::vector<uint8_t>* rgba, int32_t* width, 
   if (SDL_GL_MakeCurrent(m_window, m_context) != 0) return false;
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(m_window, &w, &h);
-  const bool read = m_presenter->Read(h, rgba, width, height);
+  const bool read = m_presenter->Read(h - StripHeight(), rgba, width, height);
   if (previousContext && previousContext != m_context)
     SDL_GL_MakeCurrent(previousWindow, previousContext);
   return read;
