@@ -114,6 +114,7 @@ class SDLWindow : public Window, private SDLEventTarget {
     SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
   }
   void SetMenuBar(const MenuBar& menu) override;
+  void OpenPopupMenu(const MenuBar& items, int32_t x, int32_t y) override;
   void SetSystemMenu(const MenuBar& items) override {
     if (m_strip) m_strip->SetSystemMenu(items);
   }
@@ -143,7 +144,7 @@ class SDLWindow : public Window, private SDLEventTarget {
   }
   // Windowed main windows carry the strip; full screen shows the client alone.
   int32_t StripHeight() const {
-    if (!m_strip || !m_window) return 0;
+    if (!m_strip || !m_window || (m_role == WindowRole::kTool && !m_toolBar)) return 0;
     return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0 ? 0 : kMenuStripHeight;
   }
 
@@ -153,6 +154,7 @@ class SDLWindow : public Window, private SDLEventTarget {
   SDL_GLContext m_context = nullptr;
   std::unique_ptr<MenuStrip> m_strip;
   std::unique_ptr<ToolImagePresenter> m_presenter;  // a tool window's frame image
+  bool m_toolBar = false;                           // a tool window shows its strip's menu bar
   bool m_captured = false;
   // The top-edge menu of full screen: its top edge and height (hidden at top <= -height).
   int32_t m_topEdgeTop = 0;
@@ -535,13 +537,26 @@ class WindowFramebufferScope {
 // the client keeps its size.
 void SDLWindow::SetMenuBar(const MenuBar& menu) {
   if (!m_window) return;
-  if (!m_strip && m_role == WindowRole::kTool) {
+  if (m_role == WindowRole::kTool && !m_toolBar) {
+    if (!m_strip) CreateStrip();
+    if (!m_strip) return;
     int w = 0, h = 0;
     SDL_GetWindowSize(m_window, &w, &h);
-    CreateStrip();
-    if (m_strip) SDL_SetWindowSize(m_window, w, h + kMenuStripHeight);
+    m_toolBar = true;
+    m_strip->SetBarShown(true);
+    SDL_SetWindowSize(m_window, w, h + kMenuStripHeight);
   }
   if (m_strip) m_strip->SetMenu(menu);
+}
+
+// A tool window's pop-up is drawn by its strip, which shows no bar while the window has none.
+void SDLWindow::OpenPopupMenu(const MenuBar& items, int32_t x, int32_t y) {
+  if (!m_window) return;
+  if (!m_strip && m_role == WindowRole::kTool) {
+    CreateStrip();
+    if (m_strip) m_strip->SetBarShown(false);
+  }
+  if (m_strip) m_strip->OpenPopup(items, x, y + StripHeight());
 }
 
 // A tool window makes its GL context with its first image; the image goes to the window's own
@@ -563,7 +578,7 @@ void SDLWindow::PresentImage(const uint8_t* bgra, int32_t width, int32_t height)
     SDL_GL_GetDrawableSize(m_window, &w, &h);
     const int strip = StripHeight();
     if (m_presenter->Draw(bgra, width, height, h - strip)) {
-      if (m_strip && strip > 0) {
+      if (m_strip) {
         std::vector<WindowMessage> messages;
         m_strip->Draw(w, h, &messages);
         for (const WindowMessage& message : messages) m_queue.Post(message);
