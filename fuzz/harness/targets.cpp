@@ -41,6 +41,7 @@ std::vector<Target> Targets() {
           {"pol", RunPol},
           {"bone", RunBone},
           {"back_cg", RunBackCg},
+          {"scene_state", RunSceneState},
           {"debug_a", RunDebugA},
           {"condition", RunCondition},
           {"registry_store", RunRegistryStore},
