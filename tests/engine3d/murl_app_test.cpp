@@ -229,6 +229,27 @@ TEST_F(MurlAppTest, DeletingTheLibraryUnbindsEverything) {
   EXPECT_EQ(murlengine::CreatePlugin(), 0);
 }
 
+// A plug-in someone still holds when its library goes keeps nothing of it: it builds, draws and
+// updates nothing, and its last release touches neither the stopped worker nor the resources.
+TEST_F(MurlAppTest, PluginOutlivingItsLibraryIsInert) {
+  ASSERT_EQ(murlengine::CreatePlugin(), 0);
+  ASSERT_TRUE(murlengine::SetDrawMode(0, 1));
+  murlengine::CQuarlModel& model = Plugin(0)->Engine().Model();
+  model.m_instances.CreateInstance(model.GetDetection());
+  CPlugin* held = Plugin(0);
+  held->AddRef();
+  murlengine::DeleteLibrary();
+  EXPECT_EQ(m_view.log.alive, 0);
+  EXPECT_TRUE(held->Engine().Model().m_instances.m_slots.empty());
+  EXPECT_TRUE(held->Build());
+  EXPECT_TRUE(held->Draw());
+  EXPECT_TRUE(held->Engine().UpdateModel());
+  EXPECT_FALSE(held->Engine().CreateView());
+  EXPECT_EQ(m_view.log.Count("draw"), 0);
+  EXPECT_EQ(held->Release(), 0);
+  murlengine::InitLibrary(&m_rig.m_supplier);
+}
+
 TEST_F(MurlAppTest, PluginStateSavesAndLoadsByNumber) {
   ASSERT_EQ(murlengine::CreatePlugin(), 0);
   ASSERT_EQ(murlengine::CreatePlugin(), 1);
