@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "support/engine3d/error_queue_drain.h"
 #include "support/engine3d/fake_quarl_view.h"
 #include "support/engine3d/plugin_rig.h"
+#include "support/engine3d/scene_rig.h"
 #include "support/engine3d/scene_state_writer.h"
+#include "support/engine3d/worker_gate.h"
 #include "support/message_capture.h"
 
 namespace {
@@ -151,6 +154,54 @@ TEST_F(QuarlEngineTest, SuspendAndResumeRefuseWhileLoading) {
   m_view.log.loading = false;
   ASSERT_TRUE(m_engine.Suspend());
   EXPECT_EQ(m_engine.View(), nullptr);
+}
+
+// An instance whose effect load waits on the worker holds both the suspend and the resume.
+class QuarlEngineLoadingTest : public omrtest::SceneRig {
+ protected:
+  void SetUp() override {
+    SceneRig::SetUp();
+    WriteLoose(murlengine::CResourceManager::MakeEffectPath("fx"), {'f', 'x'});
+    m_engine = std::make_unique<CQuarlEngine>(&m_worker);
+    ASSERT_TRUE(m_engine->Init(&m_rig.m_supplier, &m_rig.m_graphEngine, &Manager()));
+  }
+  void TearDown() override {
+    m_engine.reset();  // its instances go before the resources they hold
+    SceneRig::TearDown();
+  }
+
+  omrtest::MessageCapture m_boxes;
+  omrtest::PluginRig m_rig;
+  std::unique_ptr<CQuarlEngine> m_engine;
+};
+
+TEST_F(QuarlEngineLoadingTest, PendingInstanceLoadRefusesSuspendAndResume) {
+  murlengine::CQuarlModel& model = m_engine->Model();
+  // A new effect instance whose load is held at the worker.
+  auto loadHeld = [&] {
+    murlengine::CInstance* effect =
+        model.m_instances.GetInstance(model.m_instances.CreateInstance(model.GetDetection()));
+    effect->m_type = 8;
+    EXPECT_TRUE(effect->Load("fx"));
+    EXPECT_TRUE(m_engine->IsLoading());
+  };
+  {
+    omrtest::WorkerGate gate(m_worker);
+    loadHeld();
+    EXPECT_FALSE(m_engine->Suspend());
+    EXPECT_EQ(m_boxes.LastText(), "スレッドローディング中はサスペンドできません");
+  }
+  m_worker.WaitIdle();
+  ASSERT_TRUE(m_engine->Suspend());
+  {
+    omrtest::WorkerGate gate(m_worker);
+    loadHeld();
+    EXPECT_FALSE(m_engine->Resume());
+    EXPECT_EQ(m_boxes.LastText(), "スレッドローディング中はレジュームできません");
+    EXPECT_TRUE(m_engine->m_suspended);
+  }
+  m_worker.WaitIdle();
+  EXPECT_TRUE(m_engine->Resume());
 }
 
 TEST_F(QuarlEngineTest, FailedDrawEndsDrawingForGood) {
