@@ -120,6 +120,9 @@ int RunBone(const uint8_t* data, size_t size);
 // A motion file, up to the first "\n#MPR\n", and the rest its MPR text: loaded as motion data,
 // whose tracks, poses, blends, bone names and key order must hold together.
 int RunMot(const uint8_t* data, size_t size);
+// A particle-effect text, loaded without texture files; every emitter read must keep its list
+// sizes and answer its queries.
+int RunEffect3de(const uint8_t* data, size_t size);
 // A background-picture list image; one that loads must save and load back to the same entries.
 int RunBackCg(const uint8_t* data, size_t size);
 // A debug-information file, parsed, then every lookup run over what was read (DebugAFileOf).

@@ -41,6 +41,7 @@ std::vector<Target> Targets() {
           {"pol", RunPol},
           {"bone", RunBone},
           {"mot", RunMot},
+          {"effect_3de", RunEffect3de},
           {"back_cg", RunBackCg},
           {"debug_a", RunDebugA},
           {"condition", RunCondition},
