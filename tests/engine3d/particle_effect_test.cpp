@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ TEST(Emitter, TextureFramesStopAtTheFirstMissingNumber) {
   EXPECT_EQ(e.GetTextureName(1), "");
   e.SetTexture("ice", "fx\\", folder.Get());
   EXPECT_EQ(e.GetTextureName(1), "ice_01");
+  // A name from a file that climbs out of the 3-D folder finds nothing there.
+  std::ofstream(folder.Root() / "secret_01.png") << "x";
+  e.SetTexture("..\\..\\secret", "fx", folder.Get());
+  EXPECT_EQ(e.GetTextureName(1), "");
   EXPECT_EQ(e.GetTextureName(32), "");
   EXPECT_EQ(e.GetTextureName(-1), "");
 }

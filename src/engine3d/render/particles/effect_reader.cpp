@@ -419,19 +419,19 @@ bool CParticleEffect::LoadText(const void* text, size_t size, CResourceManager* 
   const std::string& object = EffectKeyword(EffectTopWord::kObject);
   for (;;) {
     if (!tokens.NextToken(token, kind)) {
-      if (kind != TokenKind::End) return ReportError(platform::Sys("トークン取得エラー"));
+      if (kind != TokenKind::End) return ReportError("%s", platform::Sys("トークン取得エラー"));
       ++m_revision;
       return true;
     }
     if (token == loopStart) {
       if (!ReadLoopFrame(tokens, m_loopStartFrame))
-        return ReportError(platform::Sys("ループ開始フレームの読み込みに失敗しました"));
+        return ReportError("%s", platform::Sys("ループ開始フレームの読み込みに失敗しました"));
     } else if (token == loopEnd) {
       if (!ReadLoopFrame(tokens, m_loopEndFrame))
-        return ReportError(platform::Sys("ループ終了フレームの読み込みに失敗しました"));
+        return ReportError("%s", platform::Sys("ループ終了フレームの読み込みに失敗しました"));
     } else if (token == object) {
       if (!ReadObject(tokens, resources))
-        return ReportError(platform::Sys("オブジェクトの読み込みに失敗しました"));
+        return ReportError("%s", platform::Sys("オブジェクトの読み込みに失敗しました"));
     } else {
       return ReportError(platform::Sys("解析不能な先頭トークン【 %s 】が現れました"),
                          token.c_str());
