@@ -38,6 +38,9 @@ class CEmitter {
   // Copies take every member, the key lists element by element; nothing is shared afterwards.
   CEmitter(const CEmitter& other) = default;
   CEmitter& operator=(const CEmitter& other) = default;
+  // Moves let the effect's list grow without copying every key.
+  CEmitter(CEmitter&& other) noexcept = default;
+  CEmitter& operator=(CEmitter&& other) noexcept = default;
   virtual ~CEmitter() = default;
 
   CEmitter& Assign(const CEmitter& other) { return *this = other; }
