@@ -123,6 +123,9 @@ int RunMot(const uint8_t* data, size_t size);
 // A motion-state image: a whole one saves back to its 24 bytes, a cut one keeps the fields
 // before the cut.
 int RunMotionState(const uint8_t* data, size_t size);
+// A particle-effect text, loaded without texture files; every emitter read must keep its list
+// sizes and answer its queries.
+int RunEffect3de(const uint8_t* data, size_t size);
 // A background-picture list image; one that loads must save and load back to the same entries.
 int RunBackCg(const uint8_t* data, size_t size);
 // A 3-D plug-in's scene state image loaded into a new plug-in over fakes; it must save and release.

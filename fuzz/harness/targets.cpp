@@ -42,6 +42,7 @@ std::vector<Target> Targets() {
           {"bone", RunBone},
           {"mot", RunMot},
           {"motion_state", RunMotionState},
+          {"effect_3de", RunEffect3de},
           {"back_cg", RunBackCg},
           {"scene_state", RunSceneState},
           {"debug_a", RunDebugA},

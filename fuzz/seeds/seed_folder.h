@@ -60,6 +60,7 @@ bool WriteFlatPlaySeeds(const std::filesystem::path& root);
 bool WriteVmRunSeeds(const std::filesystem::path& root);
 // litp
 bool WriteEngine3DSeeds(const std::filesystem::path& root);
+bool WriteEffectSeeds(const std::filesystem::path& root);  // effect_3de
 // adv_log, adv_scenes
 bool WriteAdvSeeds(const std::filesystem::path& root);
 // debug_a

@@ -9,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/codepage_gbk.h"
+
 namespace platform {
 
 namespace {
@@ -108,21 +110,33 @@ Converter& FromUtf8Converter() {
   return t_conv;
 }
 
+Converter& Utf8ToGbkConverter() {
+  thread_local Converter t_conv("CP936", "UTF-8", true);
+  return t_conv;
+}
+
+// Node-based map: the cached strings never move once inserted. Never freed, so that the pointers
+// handed out outlive every static destructor.
+const char* CachedLiteral(const char* utf8Literal, Converter& (*converter)()) {
+  if (utf8Literal == nullptr) return "";
+  static std::mutex s_lock;
+  static auto* s_cache = new std::unordered_map<std::string, std::string>();
+  std::lock_guard<std::mutex> lock(s_lock);
+  // One cache for both targets: the key carries which one.
+  std::string key = converter == &Utf8ToGbkConverter ? "G" : "S";
+  key += utf8Literal;
+  auto it = s_cache->find(key);
+  if (it == s_cache->end()) it = s_cache->emplace(key, converter().Run(utf8Literal, "?")).first;
+  return it->second.c_str();
+}
+
 }  // namespace
 
 const char* SystemCodePageName() { return CodePageName().c_str(); }
 
-const char* Sys(const char* utf8Literal) {
-  if (utf8Literal == nullptr) return "";
-  // Node-based map: the cached strings never move once inserted. Never freed, so that the
-  // pointers handed out outlive every static destructor.
-  static std::mutex s_lock;
-  static auto* s_cache = new std::unordered_map<std::string, std::string>();
-  std::lock_guard<std::mutex> lock(s_lock);
-  auto it = s_cache->find(utf8Literal);
-  if (it == s_cache->end()) it = s_cache->emplace(utf8Literal, FromUtf8(utf8Literal)).first;
-  return it->second.c_str();
-}
+const char* Sys(const char* utf8Literal) { return CachedLiteral(utf8Literal, &FromUtf8Converter); }
+
+const char* Gbk(const char* utf8Literal) { return CachedLiteral(utf8Literal, &Utf8ToGbkConverter); }
 
 std::string ToUtf8(std::string_view sysText) {
   return ToUtf8Converter().Run(sysText, "\xEF\xBF\xBD");

@@ -167,11 +167,13 @@ TEST_F(QuarlModelTest, EmitterHandlesArePickedAtTheCurrentFrame) {
   // undefined conversion of NaN lands on this machine) and one with keys at frames 0 and 1, all
   // at the origin.
   m_setup.emitters.resize(3);
-  m_setup.emitters[0].m_positionKeys = {{0, {0, 0, 0}}};
-  m_setup.emitters[1].m_editDisplay = 1;
-  m_setup.emitters[1].m_positionKeys = {{std::numeric_limits<int32_t>::min(), {0, 0, 0}}};
-  m_setup.emitters[2].m_editDisplay = 1;
-  m_setup.emitters[2].m_positionKeys = {{0, {0, 0, 0}}, {1, {0, 0, 0}}};
+  using murlengine::kKeyLinear;
+  m_setup.emitters[0].m_positionKeys = {{0, kKeyLinear, {0, 0, 0}}};
+  m_setup.emitters[1].m_showPath = true;
+  m_setup.emitters[1].m_positionKeys = {
+      {std::numeric_limits<int32_t>::min(), kKeyLinear, {0, 0, 0}}};
+  m_setup.emitters[2].m_showPath = true;
+  m_setup.emitters[2].m_positionKeys = {{0, kKeyLinear, {0, 0, 0}}, {1, kKeyLinear, {0, 0, 0}}};
   CInstance& effect = Create();
   effect.m_type = 8;
   ASSERT_TRUE(effect.Load("fx"));
@@ -213,7 +215,7 @@ TEST_F(QuarlModelTest, EmitterHandlesArePickedAtTheCurrentFrame) {
   EXPECT_TRUE(m_model->PickEmitterHandle(0, 400, 300, emitter, key, handle));
   EXPECT_EQ(handle, 3);
   Camera({0, 0, -20});
-  m_setup.emitters[2].m_editDisplay = 0;
+  m_setup.emitters[2].m_showPath = false;
   EXPECT_FALSE(m_model->PickEmitterHandle(0, 400, 300, emitter, key, handle));
   EXPECT_FALSE(m_model->PickEmitterHandle(1, 400, 300, emitter, key, handle));
 }

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/codepage_gbk.h"
+
 extern char** environ;
 
 namespace {
@@ -114,6 +116,9 @@ TEST(CodePageChild, Cp932FromEnvironment) {
   if (!InChild()) GTEST_SKIP() << "runs only in the child process";
   EXPECT_STREQ(platform::SystemCodePageName(), "CP932");
   EXPECT_STREQ(platform::Sys("関数"), "\x8A\xD6\x90\x94");
+  // GBK literals stay GBK under another system code page, and the two caches stay apart.
+  EXPECT_STREQ(platform::Gbk("受伤"), "\xCA\xDC\xC9\xCB");
+  EXPECT_STREQ(platform::Gbk("関数"), "\xE9\x76\xCA\xFD");
   EXPECT_EQ(platform::ToUtf8("\x83\x65\x83\x58\x83\x67"), "テスト");
   EXPECT_EQ(platform::FromUtf8("a中b"),
             "a\x92\x86"

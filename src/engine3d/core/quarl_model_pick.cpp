@@ -111,21 +111,22 @@ bool CQuarlModel::PickEmitterHandle(int32_t instance, int32_t x, int32_t y, int3
   math::Vector3NormalizeSelf(dir);
   int32_t frame = 0;
   if (!TruncatedFrame(target->m_motionState.m_frame, frame)) return false;
-  const size_t count = effect->GetEmitterCount();
-  for (size_t e = 0; e < count; ++e) {
+  const auto count = int32_t(effect->GetEmitterCount());
+  for (int32_t e = 0; e < count; ++e) {
     const CEmitter* emitter = effect->GetEmitter(e);
-    if (!emitter || !emitter->m_editDisplay) continue;
+    // The path display shows the position keys' handles for picking.
+    if (!emitter || !emitter->m_showPath) continue;
     const auto& keys = emitter->m_positionKeys;
     for (size_t k = keys.size(); k-- > 0;) {
       if (keys[k].frame != frame) continue;
-      const Vector3& p = keys[k].position;
+      const Vector3 p{keys[k].value.x, keys[k].value.y, keys[k].value.z};
       const Vector3 handles[4] = {p,
                                   {p.x + kHandleOffset, p.y, p.z},
                                   {p.x, p.y + kHandleOffset, p.z},
                                   {p.x, p.y, p.z + kHandleOffset}};
       for (int32_t h = 0; h < 4; ++h) {
         if (!RayHitsHandle(a, dir, handles[h])) continue;
-        emitterOut = int32_t(e);
+        emitterOut = e;
         keyOut = int32_t(k);
         handleOut = h;
         return true;

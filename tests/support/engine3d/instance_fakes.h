@@ -162,8 +162,8 @@ class FakeRangeEffect : public murlengine::CParticleEffect {
     return start != -1 && end != -1;
   }
   size_t GetEmitterCount() override { return m_setup.emitters.size(); }
-  const murlengine::CEmitter* GetEmitter(size_t n) override {
-    return n < m_setup.emitters.size() ? &m_setup.emitters[n] : nullptr;
+  murlengine::CEmitter* GetEmitter(int32_t n) override {
+    return n >= 0 && size_t(n) < m_setup.emitters.size() ? &m_setup.emitters[size_t(n)] : nullptr;
   }
 
  private:

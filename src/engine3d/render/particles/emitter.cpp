@@ -1,0 +1,55 @@
+// An emitter's frame range and its texture frames.
+#include "engine3d/render/particles/emitter.h"
+
+#include <algorithm>
+
+#include "engine3d/core/resource_manager.h"
+#include "platform/text_util.h"
+
+namespace murlengine {
+
+namespace {
+
+// a + b as 32-bit arithmetic gives it on the machines the files come from, without the
+// undefined overflow of a plain int32 sum.
+int32_t WrappingAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+
+}  // namespace
+
+int32_t CEmitter::LastPositionKeyFrame() const {
+  return m_positionKeys.empty() ? 0 : m_positionKeys.back().frame;
+}
+
+void CEmitter::GetFrameRange(int32_t& first, int32_t& last) const {
+  first = m_positionKeys.empty() ? 0 : m_positionKeys.front().frame;
+  const int32_t lastKey = LastPositionKeyFrame();
+  if (m_count <= 0)
+    last = std::max(first, lastKey);
+  else if (m_count == 1)
+    last = std::max(WrappingAdd(first, m_childFrames), lastKey);
+  else
+    last = WrappingAdd(lastKey, m_childFrames);
+}
+
+void CEmitter::SetTexture(const std::string& name, const std::string& folder,
+                          CResourceManager* resources) {
+  for (std::string& entry : m_textureFrames) entry.clear();
+  m_textureFrames[0] = name;
+  if (!resources) return;
+  const std::string base = PathAddSeparator(folder);
+  static const char* const kExtensions[] = {"png", "bmp", "tga"};
+  for (int32_t i = 1; i < kEmitterTextureFrames; ++i) {
+    const std::string numbered = name + "_" + (i < 10 ? "0" : "") + std::to_string(i);
+    for (const char* extension : kExtensions)
+      if (resources->Exists(base + numbered + "." + extension))
+        m_textureFrames[size_t(i)] = numbered;
+    if (m_textureFrames[size_t(i)].empty()) return;
+  }
+}
+
+std::string CEmitter::GetTextureName(int32_t n) const {
+  if (n < 0 || n >= kEmitterTextureFrames) return {};
+  return m_textureFrames[size_t(n)];
+}
+
+}  // namespace murlengine

@@ -1,0 +1,144 @@
+// One emitter of a particle effect: its settings, its texture frames and its key lists. Data
+// only: the effect reader and writer fill and write it, the views read it every frame, the script
+// library edits it in place.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine3d/render/particles/frame_keys.h"
+
+namespace murlengine {
+
+class CResourceManager;
+
+// A value with a random spread: a particle draws value + (u - 0.5) * range, u in [0, 1].
+class CParamWithRandRange {
+ public:
+  CParamWithRandRange() = default;
+  CParamWithRandRange(float v, float r) : value(v), range(r) {}
+  virtual ~CParamWithRandRange() = default;
+  CParamWithRandRange(const CParamWithRandRange&) = default;
+  CParamWithRandRange& operator=(const CParamWithRandRange&) = default;
+
+  float value = 0.0f;
+  float range = 0.0f;
+};
+
+inline constexpr int32_t kEmitterTextureFrames = 32;
+
+/* Invariants: m_textureFrames always holds 32 entries, m_frameRefTarget at least one and each
+   revolution list at least two. Key lists are expected in ascending frame order (the reader keeps
+   the file's order; equal frames may occur). */
+class CEmitter {
+ public:
+  CEmitter() = default;
+  // Copies take every member, the key lists element by element; nothing is shared afterwards.
+  CEmitter(const CEmitter& other) = default;
+  CEmitter& operator=(const CEmitter& other) = default;
+  // Moves let the effect's list grow without copying every key.
+  CEmitter(CEmitter&& other) noexcept = default;
+  CEmitter& operator=(CEmitter&& other) noexcept = default;
+  virtual ~CEmitter() = default;
+
+  CEmitter& Assign(const CEmitter& other) { return *this = other; }
+
+  /* The frames in which the emitter is active: from its first position key (0 without) to, by
+     count, the greater of first and the last key (count <= 0), the greater of first + child
+     frames and the last key (count 1), or the last key + child frames (count > 1). The sums wrap
+     to 32 bits as plain int32 arithmetic would on the machines the files come from. */
+  void GetFrameRange(int32_t& first, int32_t& last) const;
+  // The last position key's frame; 0 without keys.
+  int32_t LastPositionKeyFrame() const;
+
+  void SetTargetName(const std::string& name) { m_targetName = name; }
+  /* Entry 0 becomes the name; entry i (1 to 31) becomes "<name>_<ii>" while a file
+     folder\<name>_<ii>.png, .bmp or .tga exists loose or in the archive; the rest stay empty.
+     Names reach files only through the resource manager's own rules. */
+  void SetTexture(const std::string& name, const std::string& folder, CResourceManager* resources);
+  // Entry n of the texture frames; "" outside 0 to 31.
+  std::string GetTextureName(int32_t n) const;
+
+  CEmitterPos GetPosition(float frame) const {
+    return EvaluatePositionKeys(m_positionKeys, frame, m_moveType);
+  }
+
+  CParamWithRandRange& GetStartSize() { return m_startSize; }
+  CParamWithRandRange& GetEndSize() { return m_endSize; }
+  CParamWithRandRange& GetStartSizeX() { return m_startSizeX; }
+  CParamWithRandRange& GetEndSizeX() { return m_endSizeX; }
+  CParamWithRandRange& GetStartSizeY() { return m_startSizeY; }
+  CParamWithRandRange& GetEndSizeY() { return m_endSizeY; }
+  CParamWithRandRange& GetOffsetX() { return m_offsetX; }
+  CParamWithRandRange& GetOffsetY() { return m_offsetY; }
+  CParamWithRandRange& GetOffsetZ() { return m_offsetZ; }
+  CParamWithRandRange& GetSpeed() { return m_speed; }
+  CParamWithRandRange& GetAcceleration() { return m_acceleration; }
+  CParamWithRandRange& GetMoveDistance() { return m_moveDistance; }
+  CParamWithRandRange& GetMoveCurve() { return m_moveCurve; }
+  CParamWithRandRange& GetStartRotateX() { return m_startRotateX; }
+  CParamWithRandRange& GetEndRotateX() { return m_endRotateX; }
+  CParamWithRandRange& GetStartRotateY() { return m_startRotateY; }
+  CParamWithRandRange& GetEndRotateY() { return m_endRotateY; }
+  CParamWithRandRange& GetStartRotateZ() { return m_startRotateZ; }
+  CParamWithRandRange& GetEndRotateZ() { return m_endRotateZ; }
+  CParamWithRandRange& GetAlphaFadeInFrames() { return m_alphaFadeInFrames; }
+  CParamWithRandRange& GetAlphaFadeOutFrames() { return m_alphaFadeOutFrames; }
+
+  int32_t m_kind = 0;  // 0 billboards, 1 polygon objects, 2 camera, 3 camera shake
+  std::string m_name;
+  int32_t m_moveType = kMoveStraight;
+  int32_t m_spawnPosType = 0;  // 0 standard, 1 sphere, 2 horizontal plane
+  float m_spawnDistance = 0.0f;
+  int32_t m_count = 1;
+  int32_t m_childFrames = 0;  // one particle's life
+  CParamWithRandRange m_startSize{1.0f, 0.0f};
+  CParamWithRandRange m_endSize{1.0f, 0.0f};
+  CParamWithRandRange m_startSizeX{1.0f, 0.0f};
+  CParamWithRandRange m_endSizeX{1.0f, 0.0f};
+  CParamWithRandRange m_startSizeY{1.0f, 0.0f};
+  CParamWithRandRange m_endSizeY{1.0f, 0.0f};
+  CParamWithRandRange m_offsetX, m_offsetY, m_offsetZ;
+  int32_t m_directionType = 0;  // 0 random ... 6 the spawn direction
+  math::Vector3 m_direction{0.0f, 0.0f, 0.0f};
+  float m_directionAngle = 0.0f;
+  int32_t m_postureType = 1;  // 0 none, 1 camera, 2 move direction ... 5
+  std::string m_targetName;
+  int32_t m_emitterLinkType = 0;
+  CParamWithRandRange m_speed, m_acceleration, m_moveDistance;
+  CParamWithRandRange m_moveCurve{1.0f, 0.0f};
+  bool m_freeFall = false;
+  float m_mass = 0.0f;
+  float m_airResistance = 0.0f;
+  CParamWithRandRange m_startRotateX, m_endRotateX;
+  CParamWithRandRange m_startRotateY, m_endRotateY;
+  CParamWithRandRange m_startRotateZ, m_endRotateZ;
+  CParamWithRandRange m_alphaFadeInFrames, m_alphaFadeOutFrames;
+  int32_t m_blendType = 1;  // 0 normal, 1 add, 2 multiply, 3 screen
+  std::array<std::string, kEmitterTextureFrames> m_textureFrames;
+  float m_textureAnimeFrames = 1.0f;  // frames shown per texture frame
+  std::string m_polygonName;
+  std::vector<CEmitterPosKey> m_positionKeys;
+  std::vector<CEmitterSizeKey> m_sizeKeys, m_sizeXKeys, m_sizeYKeys;
+  std::vector<CEmitterRotateKey> m_rotateKeys;
+  std::vector<CFrameMulAlphaKey> m_alphaKeys;
+  std::vector<CFrameMulColorKey> m_mulColorKeys;
+  std::vector<CFrameAddColorKey> m_addColorKeys;
+  bool m_softFogEdge = true;
+  int32_t m_randomSeed = 0;
+  // View flags, never in a file: shown, guide lines drawn, position path (and its key handles).
+  bool m_visible = true;
+  bool m_showGizmo = false;
+  bool m_showPath = false;
+  std::vector<int32_t> m_damageList{0, 0};  // kept with the effect, used by nothing else
+  int32_t m_frameRefType = 0;               // 0 the effect's frame, 1 a target's
+  std::vector<int32_t> m_frameRefTarget{0};
+  // Start (entry 0) and end (entry 1) of each revolution.
+  std::vector<float> m_revolveAngleX{0.0f, 0.0f}, m_revolveDistanceX{0.0f, 0.0f};
+  std::vector<float> m_revolveAngleY{0.0f, 0.0f}, m_revolveDistanceY{0.0f, 0.0f};
+  std::vector<float> m_revolveAngleZ{0.0f, 0.0f}, m_revolveDistanceZ{0.0f, 0.0f};
+};
+
+}  // namespace murlengine
