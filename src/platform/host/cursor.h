@@ -20,6 +20,12 @@ CursorDisplay& ProcessCursorDisplay();
 // Tests install their own; null puts the host's back.
 void SetCursorDisplay(CursorDisplay* display);
 
+// The pointer's shape: the arrow, the text I-beam and the two sizing arrows. Shown by the host
+// when it has a display; the last shape set is kept either way.
+enum class CursorShape { kArrow, kIBeam, kSizeWE, kSizeNS };
+void SetCursorShape(CursorShape shape);
+CursorShape CurrentCursorShape();
+
 // Moves the cursor to a client point of the window; false when the window has no host window.
 bool WarpCursorInWindow(Window& window, int32_t x, int32_t y);
 

@@ -22,6 +22,7 @@ class SDLCursorDisplay : public CursorDisplay {
 };
 
 CursorDisplay* g_installedCursorDisplay = nullptr;
+CursorShape g_shape = CursorShape::kArrow;
 
 }  // namespace
 
@@ -31,6 +32,20 @@ CursorDisplay& ProcessCursorDisplay() {
 }
 
 void SetCursorDisplay(CursorDisplay* display) { g_installedCursorDisplay = display; }
+
+void SetCursorShape(CursorShape shape) {
+  g_shape = shape;
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  // System cursors are made once and kept for the process.
+  static SDL_Cursor* s_cursors[4] = {};
+  static constexpr SDL_SystemCursor kIds[4] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_IBEAM,
+                                               SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENS};
+  const int index = int(shape);
+  if (!s_cursors[index]) s_cursors[index] = SDL_CreateSystemCursor(kIds[index]);
+  if (s_cursors[index]) SDL_SetCursor(s_cursors[index]);
+}
+
+CursorShape CurrentCursorShape() { return g_shape; }
 
 bool WarpCursorInWindow(Window& window, int32_t x, int32_t y) {
   auto* native = static_cast<SDL_Window*>(window.NativeHandle());

@@ -13,6 +13,9 @@ struct MenuItem {
   uint32_t id = 0;   // the command a click sends
   std::string text;  // system code page, without '&' marks
   bool greyed = false;
+  // A check mark beside the item; a radio item is one of a group where one is marked.
+  bool checked = false;
+  bool radio = false;
   std::vector<MenuItem> items;  // a pop-up's items
 };
 

@@ -125,7 +125,7 @@ void MenuStrip::DrawItems(const std::vector<MenuItem>& items, uint32_t message,
         }
         break;
       case MenuItem::Kind::kCommand:
-        if (ImGui::MenuItem(text.c_str(), nullptr, false, !item.greyed))
+        if (ImGui::MenuItem(text.c_str(), nullptr, item.checked, !item.greyed))
           messages->push_back({message, item.id, 0});
         break;
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host/display.h"
 #include "platform/host/menu.h"
@@ -144,6 +145,28 @@ class Window {
   // Draws the strip above the client and shows the frame: after the GPU device has drawn the
   // client, or with a black client when nothing draws it yet (an exposed window's paint).
   virtual void PresentFrame(ClientContent content) { (void)content; }
+  // A tool window's frame image (blue, green, red, 255 a pixel, rows from the top) shown over
+  // the whole client area in one blit, with the menu bar above it.
+  virtual void PresentImage(const uint8_t* bgra, int32_t width, int32_t height) {
+    (void)bgra;
+    (void)width;
+    (void)height;
+  }
+  // The pixels last presented, read back from the host (red, green, blue, alpha a pixel, rows
+  // from the top); false when the host keeps none.
+  virtual bool ReadPresentedPixels(std::vector<uint8_t>* rgba, int32_t* width, int32_t* height) {
+    (void)rgba;
+    (void)width;
+    (void)height;
+    return false;
+  }
+  // Opens a pop-up menu at the client point; the item chosen arrives as WM_COMMAND with lParam
+  // kFromPopupMenu. Windows nobody sees choose nothing.
+  virtual void OpenPopupMenu(const MenuBar& items, int32_t x, int32_t y) {
+    (void)items;
+    (void)x;
+    (void)y;
+  }
   // Before a host box covers the window: one that has shown no frame yet shows the black client
   // and the strip, so that the box does not sit over whatever lay behind the window.
   virtual void PresentFirstFrame() {}

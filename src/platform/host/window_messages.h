@@ -10,11 +10,21 @@ namespace platform {
 inline constexpr uint32_t WM_NULL = 0x0000;
 inline constexpr uint32_t WM_CREATE = 0x0001;
 inline constexpr uint32_t WM_DESTROY = 0x0002;
+inline constexpr uint32_t WM_MOVE = 0x0003;
 inline constexpr uint32_t WM_SIZE = 0x0005;
 inline constexpr uint32_t WM_ACTIVATE = 0x0006;
+inline constexpr uint32_t WM_SETFOCUS = 0x0007;
+inline constexpr uint32_t WM_KILLFOCUS = 0x0008;
 inline constexpr uint32_t WM_PAINT = 0x000F;
 inline constexpr uint32_t WM_CLOSE = 0x0010;
 inline constexpr uint32_t WM_QUIT = 0x0012;
+inline constexpr uint32_t WM_GETMINMAXINFO = 0x0024;
+inline constexpr uint32_t WM_DRAWITEM = 0x002B;
+inline constexpr uint32_t WM_NOTIFY = 0x004E;
+inline constexpr uint32_t WM_CONTEXTMENU = 0x007B;
+inline constexpr uint32_t WM_DISPLAYCHANGE = 0x007E;
+inline constexpr uint32_t WM_NCHITTEST = 0x0084;
+inline constexpr uint32_t WM_NCMOUSEMOVE = 0x00A0;
 inline constexpr uint32_t WM_KEYDOWN = 0x0100;
 inline constexpr uint32_t WM_KEYUP = 0x0101;
 inline constexpr uint32_t WM_CHAR = 0x0102;
@@ -26,6 +36,9 @@ inline constexpr uint32_t WM_IME_COMPOSITION = 0x010F;
 inline constexpr uint32_t WM_COMMAND = 0x0111;
 inline constexpr uint32_t WM_SYSCOMMAND = 0x0112;
 inline constexpr uint32_t WM_TIMER = 0x0113;
+inline constexpr uint32_t WM_HSCROLL = 0x0114;
+inline constexpr uint32_t WM_VSCROLL = 0x0115;
+inline constexpr uint32_t WM_INITMENU = 0x0116;
 inline constexpr uint32_t WM_MENUSELECT = 0x011F;
 inline constexpr uint32_t WM_MOUSEMOVE = 0x0200;
 inline constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
@@ -37,6 +50,8 @@ inline constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
 inline constexpr uint32_t WM_MBUTTONUP = 0x0208;
 inline constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 inline constexpr uint32_t WM_SIZING = 0x0214;
+inline constexpr uint32_t WM_DROPFILES = 0x0233;
+inline constexpr uint32_t WM_MOUSELEAVE = 0x02A3;
 inline constexpr uint32_t WM_USER = 0x0400;
 
 // The lParam of WM_COMMAND, WM_SYSCOMMAND and WM_CLOSE chosen in the top-edge menu of a full
@@ -45,6 +60,16 @@ inline constexpr int64_t kFromTopEdgeMenu = 0x54454D;
 // The lParam of WM_CLOSE when the host asks the process to end (SIGTERM, SIGINT): nobody is
 // asked, the window closes as its close command does.
 inline constexpr int64_t kFromHostQuit = 0x515554;
+
+// The buttons and keys held, in the wParam of mouse messages.
+inline constexpr uint64_t MK_LBUTTON = 0x0001;
+inline constexpr uint64_t MK_RBUTTON = 0x0002;
+inline constexpr uint64_t MK_SHIFT = 0x0004;
+inline constexpr uint64_t MK_CONTROL = 0x0008;
+inline constexpr uint64_t MK_MBUTTON = 0x0010;
+
+// The lParam of WM_COMMAND chosen in a pop-up menu the window opened (OpenPopupMenu).
+inline constexpr int64_t kFromPopupMenu = 0x505055;
 
 // WM_ACTIVATE's low word.
 inline constexpr uint32_t WA_INACTIVE = 0;

@@ -15,6 +15,10 @@ bool FindFontFile(std::string_view sysFace, int32_t weight, std::string* file, s
 bool FindFontFileWithChar(std::string_view sysFace, int32_t weight, uint32_t codePoint,
                           std::string* file);
 
+// Tests: every face a CFont creates resolves to this file (and family), so that drawn text
+// never depends on the fonts installed; an empty file puts fontconfig back.
+void SetFontFileOverride(std::string file, std::string family);
+
 class CFont {
  public:
   virtual ~CFont() = default;
@@ -26,7 +30,8 @@ class CFont {
   void SetUnderline(bool on) { m_underline = on; }
   void SetStrikeOut(bool on) { m_strikeOut = on; }
 
-  // Finds the face's file (forgetting one held); false when none is found.
+  // Finds the face's file (forgetting one held); false when none is found. Faces such as
+  // "黑体" map to an installed font through fontconfig.
   bool Create();
   bool IsCreated() const { return !m_file.empty(); }
   int32_t Height() const { return m_height; }

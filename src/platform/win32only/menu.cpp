@@ -3,6 +3,9 @@
 
 #include <map>
 
+#include "platform/host/tool_frame.h"
+#include "platform/host/window.h"
+
 namespace win32only {
 
 namespace {
@@ -32,6 +35,11 @@ MenuItem* FindCommand(MenuHandle menu, uint32_t command) {
 }
 
 void DestroyMenu(MenuHandle menu) { Menus().menus.erase(menu); }
+
+TrackPopupHook& PopupHook() {
+  static TrackPopupHook s_hook;
+  return s_hook;
+}
 
 }  // namespace
 
@@ -83,6 +91,49 @@ bool CMenu::SetRadioCheck(uint32_t command, bool on) {
 bool CMenu::IsChecked(uint32_t command) {
   MenuItem* item = FindCommand(m_menu, command);
   return item && item->state == MFS_CHECKED;
+}
+
+}  // namespace win32only
+
+namespace win32only {
+
+platform::MenuBar ToMenuBar(MenuHandle menu) {
+  platform::MenuBar bar;
+  const std::vector<MenuItem>* items = Items(menu);
+  if (!items) return bar;
+  for (const MenuItem& item : *items) {
+    platform::MenuItem entry;
+    entry.text = item.text;
+    entry.id = item.command;
+    entry.greyed = (item.state & MFS_DISABLED) != 0;
+    entry.checked = (item.state & MFS_CHECKED) != 0;
+    entry.radio = item.radio;
+    if (item.subMenu != 0) {
+      entry.kind = platform::MenuItem::Kind::kPopup;
+      entry.items = ToMenuBar(item.subMenu);
+    }
+    bar.push_back(std::move(entry));
+  }
+  return bar;
+}
+
+void SetTrackPopupHook(TrackPopupHook hook) { PopupHook() = std::move(hook); }
+
+bool CMenu::TrackPopup(platform::Window* owner, int32_t x, int32_t y) {
+  if (!owner || !IsMenu(m_menu)) return false;
+  const platform::MenuBar items = ToMenuBar(m_menu);
+  uint32_t chosen = 0;
+  if (PopupHook()) {
+    chosen = PopupHook()(items, x, y);
+  } else if (platform::ToolFrame* frame = platform::ToolFrame::Of(owner)) {
+    int32_t ox = 0, oy = 0, tx = 0, ty = 0;
+    owner->GetClientPos(&ox, &oy);
+    frame->Top().GetClientPos(&tx, &ty);
+    frame->OpenPopup(owner, items, x + ox - tx, y + oy - ty);
+    return true;
+  }
+  if (chosen != 0) owner->PostMessage({platform::WM_COMMAND, chosen & 0xFFFF, 0});
+  return true;
 }
 
 }  // namespace win32only

@@ -3,9 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/host/menu.h"
+
+namespace platform {
+class Window;
+}
 
 namespace win32only {
 
@@ -26,6 +33,15 @@ struct MenuItem {
 const std::vector<MenuItem>* GetMenuItems(MenuHandle menu);
 bool IsMenu(MenuHandle menu);
 
+// The menu bar's form of a menu, with its marks and sub-menus.
+platform::MenuBar ToMenuBar(MenuHandle menu);
+
+// Tests: chooses from a tracked pop-up (its items, the client point); 0 chooses nothing. Null
+// removes the hook.
+using TrackPopupHook =
+    std::function<uint32_t(const platform::MenuBar& items, int32_t x, int32_t y)>;
+void SetTrackPopupHook(TrackPopupHook hook);
+
 class CMenu {
  public:
   CMenu() = default;
@@ -44,6 +60,10 @@ class CMenu {
   bool SetRadioCheck(uint32_t command, bool on);
   // True only when the item's state is exactly checked.
   bool IsChecked(uint32_t command);
+  // Opens the menu at the owner's client point (x, y). The command chosen arrives as the
+  // owner's WM_COMMAND; where nobody can choose (headless) nothing is chosen unless a test's
+  // hook chooses. False without a menu or owner.
+  bool TrackPopup(platform::Window* owner, int32_t x, int32_t y);
   MenuHandle Handle() const { return m_menu; }
   bool IsOwned() const { return m_owned; }
 

@@ -19,6 +19,7 @@ std::map<platform::Window*, WindowParams*>& WindowMap() {
 
 bool WindowParams::Create(platform::HostServices& host) {
   Destroy();
+  if ((style & platform::WS_CHILD) != 0) return CreatePane();
   window = role == platform::WindowRole::kMain ? host.windows->CreateMainWindow()
                                                : host.toolWindows->CreateToolWindow();
   platform::WindowParams params;
@@ -34,8 +35,37 @@ bool WindowParams::Create(platform::HostServices& host) {
   }
   handle = window.get();
   WindowMap()[handle] = this;
-  DispatchWindowMessage(handle, {platform::WM_CREATE, 0, 0});
+  if (role == platform::WindowRole::kTool)
+    frame = std::make_unique<platform::ToolFrame>(*handle, &DispatchWindowMessage);
+  if (DispatchWindowMessage(handle, {platform::WM_CREATE, 0, 0}) == -1) {
+    Destroy();
+    return false;
+  }
   return true;
+}
+
+bool WindowParams::CreatePane() {
+  platform::ToolFrame* owner = platform::ToolFrame::Of(parent);
+  if (!owner) return false;
+  auto pane =
+      owner->CreatePane(parent, style, x == CW_USEDEFAULT ? 0 : x, y == CW_USEDEFAULT ? 0 : y,
+                        width == CW_USEDEFAULT ? 0 : width, height == CW_USEDEFAULT ? 0 : height);
+  if (!pane) return false;
+  platform::ToolPane* made = pane.get();
+  window = std::move(pane);
+  handle = made;
+  WindowMap()[handle] = this;
+  if (DispatchWindowMessage(handle, {platform::WM_CREATE, 0, 0}) == -1) {
+    Destroy();
+    return false;
+  }
+  if (handle != made) return handle != nullptr;
+  int32_t px = 0, py = 0, w = 0, h = 0;
+  made->GetPlace(&px, &py, &w, &h);
+  DispatchWindowMessage(made, {platform::WM_MOVE, 0, platform::MakeLParam(px, py)});
+  if (handle == made && made->GetClientSize(&w, &h))
+    DispatchWindowMessage(made, {platform::WM_SIZE, 0, platform::MakeLParam(w, h)});
+  return handle != nullptr;
 }
 
 void WindowParams::Destroy() {
@@ -44,8 +74,25 @@ void WindowParams::Destroy() {
   DispatchWindowMessage(held, {platform::WM_DESTROY, 0, 0});
   WindowMap().erase(held);
   handle = nullptr;
+  // The panes inside go with their parent, each through its own record.
+  if (platform::ToolFrame* owner = platform::ToolFrame::Of(held)) {
+    for (platform::ToolPane* child : owner->ChildrenOf(held)) {
+      auto it = WindowMap().find(child);
+      if (it != WindowMap().end())
+        it->second->Destroy();
+      else
+        child->Destroy();
+    }
+  }
+  frame.reset();
+  if (!window) return;
   window->Destroy();
   window.reset();
+}
+
+WindowParams* FindWindowParams(platform::Window* window) {
+  auto it = WindowMap().find(window);
+  return it == WindowMap().end() ? nullptr : it->second;
 }
 
 int64_t DispatchWindowMessage(platform::Window* window, const platform::WindowMessage& message) {

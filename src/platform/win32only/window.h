@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/tool_frame.h"
 #include "platform/host/window.h"
 
 namespace platform {
@@ -23,22 +24,36 @@ class CWindowCallback {
 
 inline constexpr int32_t CW_USEDEFAULT = int32_t(0x80000000);
 
-// The record behind a CWindow. Sizes are the client area's.
+// The record behind a CWindow. A top-level window's sizes are its client area's; a pane's
+// (style WS_CHILD) are its outer rectangle in the parent's client area, CW_USEDEFAULT meaning 0.
 struct WindowParams {
   platform::Window* handle = nullptr;
-  std::unique_ptr<platform::Window> window;  // the host window held
+  std::unique_ptr<platform::Window> window;  // the host window or pane held
   std::string className;
   std::string title;  // system code page
+  uint32_t style = platform::WS_OVERLAPPEDWINDOW;
+  platform::Window* parent = nullptr;  // a pane's parent: a tool window or another pane
   int32_t x = CW_USEDEFAULT, y = CW_USEDEFAULT;
   int32_t width = CW_USEDEFAULT, height = CW_USEDEFAULT;
   platform::WindowRole role = platform::WindowRole::kTool;
   CWindowCallback* callback = nullptr;  // not owned
+  // A top-level tool window's panes.
+  std::unique_ptr<platform::ToolFrame> frame;
 
-  // Destroys a window still held, then makes a new one from the host and, once it exists,
-  // sends it WM_CREATE; false when the host cannot make it.
+  // Destroys a window still held, then makes a new one and, once it exists, sends it WM_CREATE
+  // (a pane also gets WM_MOVE and WM_SIZE then). A pane is made in its parent's tool window.
+  // False when the host cannot make it, the parent is no tool window or one of its panes, or
+  // WM_CREATE answers -1.
   bool Create(platform::HostServices& host);
+  // Sends WM_DESTROY, destroys the panes inside, then the window.
   void Destroy();
+
+ private:
+  bool CreatePane();
 };
+
+// The record of a window made through WindowParams; null for others.
+WindowParams* FindWindowParams(platform::Window* window);
 
 class CWindow {
  public:

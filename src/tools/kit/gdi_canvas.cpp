@@ -3,9 +3,51 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
+
+#include "sprite/glyph_raster.h"
+#include "tools/kit/text_memory.h"
 
 namespace dpanalysis {
+
+namespace {
+
+// Glyph masks by font file, cell size and character, drawn once: the tool windows repaint the
+// same few characters again and again. Main thread only.
+struct GlyphKey {
+  std::string file;
+  int width;
+  int height;
+  uint32_t codePoint;
+  bool operator<(const GlyphKey& o) const {
+    return std::tie(file, width, height, codePoint) <
+           std::tie(o.file, o.width, o.height, o.codePoint);
+  }
+};
+
+const std::vector<uint8_t>& GlyphMask(const std::string& file, int width, int height,
+                                      uint32_t codePoint) {
+  static std::map<GlyphKey, std::vector<uint8_t>> s_masks;
+  static CGlyphRaster s_raster;
+  static CSurface8bpp s_work;
+  GlyphKey key{file, width, height, codePoint};
+  auto it = s_masks.find(key);
+  if (it != s_masks.end()) return it->second;
+  std::vector<uint8_t> mask;
+  if (s_raster.SetFont(file, height) && s_work.Create(width, height) &&
+      s_raster.Draw(codePoint, s_work, width, height)) {
+    mask.resize(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+      std::copy(s_work.Row(y), s_work.Row(y) + width, mask.begin() + std::ptrdiff_t(y) * width);
+  }
+  return s_masks.emplace(std::move(key), std::move(mask)).first->second;
+}
+
+}  // namespace
 
 uint8_t* CGdiCanvas::At(int x, int y) const {
   if (!m_surface || !m_surface->HasPixel() || x < 0 || y < 0 || x >= m_surface->GetWidth() ||
@@ -61,6 +103,45 @@ void CGdiCanvas::LineTo(int x, int y, COLORREF pen) {
 COLORREF CGdiCanvas::SetTextColor(COLORREF colour) { return std::exchange(m_text, colour); }
 
 COLORREF CGdiCanvas::SetBkColor(COLORREF colour) { return std::exchange(m_back, colour); }
+
+int CGdiCanvas::SetBkMode(int mode) { return std::exchange(m_bkMode, mode); }
+
+const win32only::CFont* CGdiCanvas::SelectFont(const win32only::CFont* font) {
+  if (font && font->Height() > 0) m_fontHeight = font->Height();
+  return std::exchange(m_font, font);
+}
+
+int CGdiCanvas::TextWidth(size_t bytes) const { return int(bytes) * (m_fontHeight / 2); }
+
+void CGdiCanvas::TextOut(int x, int y, const char* text, size_t bytes) {
+  if (!text) return;
+  size_t at = 0;
+  while (at < bytes) {
+    // A character cut by the count's end stands as its bytes that remain.
+    const size_t n = std::min(CharBytes(text + at), bytes - at);
+    const int width = TextWidth(n);
+    if (m_bkMode == OPAQUE) FillRect(x, y, x + width, y + m_fontHeight, m_back);
+    DrawGlyph(x, y, width, text + at, n);
+    x += width;
+    at += n;
+  }
+}
+
+void CGdiCanvas::DrawGlyph(int x, int y, int width, const char* character, size_t bytes) {
+  if (!m_font || !m_font->IsCreated() || !HasPixels() || width <= 0) return;
+  const uint8_t lead = uint8_t(character[0]);
+  if (bytes == 1 && (lead <= 0x20 || lead >= 0x7F)) return;  // blanks and controls
+  const uint32_t codePoint = CGlyphRaster::CodePointOf(std::string(character, bytes));
+  if (codePoint == 0) return;
+  const std::vector<uint8_t>& mask = GlyphMask(m_font->File(), width, m_fontHeight, codePoint);
+  if (mask.empty()) return;
+  // A bold weight the face lacks is made as GDI makes it: the glyph again one pixel right.
+  const int strokes = m_font->Weight() >= 600 ? 2 : 1;
+  for (int row = 0; row < m_fontHeight; ++row)
+    for (int column = 0; column < width; ++column)
+      if (mask[size_t(row) * size_t(width) + size_t(column)])
+        for (int s = 0; s < strokes; ++s) SetPixel(x + column + s, y + row, m_text);
+}
 
 void CGdiCanvas::BitBlt(int x, int y, int width, int height, const CGdiCanvas& source, int sx,
                         int sy) {

@@ -1,13 +1,18 @@
-// A drawing context over a 24- or 32-bit DIB surface, as the kit's windows paint their back
-// buffers: rectangle fills, 1-pixel lines from a current position (the end point not drawn),
-// text and background colours, and copies between canvases, plain and stretched by nearest
-// neighbour. Every operation clips to both surfaces; a surface without pixels draws nothing.
-// Colours are COLORREF values: red in the low byte.
+// A drawing context over a 24- or 32-bit surface (a DIB or a window's pixels), as the kit's
+// windows paint: rectangle fills, 1-pixel lines from a current position (the end point not
+// drawn), text and background colours, copies between canvases, plain and stretched by nearest
+// neighbour, and text in a fixed-pitch font laid out by bytes: a single-byte character takes
+// half the font's height, a multi-byte character a half for each of its bytes, each drawn as
+// one glyph in its cell. Every operation clips to both surfaces; a surface without pixels draws
+// nothing. Colours are COLORREF values: red in the low byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "iface/surface.h"
 #include "platform/win32only/dib_surface.h"
+#include "platform/win32only/font.h"
 
 namespace dpanalysis {
 
@@ -16,9 +21,13 @@ constexpr COLORREF RGB(uint8_t red, uint8_t green, uint8_t blue) {
   return COLORREF(red) | COLORREF(green) << 8 | COLORREF(blue) << 16;
 }
 
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+
 class CGdiCanvas {
  public:
-  explicit CGdiCanvas(win32only::CDIBSurface* surface) : m_surface(surface) {}
+  explicit CGdiCanvas(ISurface* surface) : m_surface(surface) {}
+  bool HasPixels() const { return m_surface && m_surface->HasPixel(); }
 
   // The rectangle from (left, top) up to but not including (right, bottom).
   void FillRect(int left, int top, int right, int bottom, COLORREF colour);
@@ -37,6 +46,17 @@ class CGdiCanvas {
   COLORREF SetBkColor(COLORREF colour);
   COLORREF TextColor() const { return m_text; }
   COLORREF BkColor() const { return m_back; }
+  // TRANSPARENT leaves the cells' background; OPAQUE (the start) fills it with the background
+  // colour. Answers the mode before.
+  int SetBkMode(int mode);
+
+  // The font text is drawn in (a created font; null draws no glyphs but still lays out at the
+  // last height). Answers the font before.
+  const win32only::CFont* SelectFont(const win32only::CFont* font);
+  // Draws the first bytes of the text with its top-left corner at (x, y).
+  void TextOut(int x, int y, const char* text, size_t bytes);
+  // The width the bytes take (half the font's height a byte) and the font's height.
+  int TextWidth(size_t bytes) const;
 
   // Copies width × height pixels from the source's (sx, sy) to (x, y). Source and destination
   // rectangles must not overlap on one surface.
@@ -49,7 +69,12 @@ class CGdiCanvas {
  private:
   uint8_t* At(int x, int y) const;
 
-  win32only::CDIBSurface* m_surface;
+  void DrawGlyph(int x, int y, int width, const char* character, size_t bytes);
+
+  ISurface* m_surface;
+  const win32only::CFont* m_font = nullptr;
+  int m_fontHeight = 16;
+  int m_bkMode = OPAQUE;
   int m_x = 0;
   int m_y = 0;
   COLORREF m_text = RGB(0, 0, 0);
