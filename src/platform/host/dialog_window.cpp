@@ -4,6 +4,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -127,6 +128,10 @@ class DialogRun {
     ImGui::BeginDisabled(!item.enabled);
     switch (item.type) {
       case DialogItem::Type::kEdit: {
+        if (item.autoHScroll) {
+          DrawTypedEdit(item, size.x);
+          break;
+        }
         std::string text = ToUtf8(item.text);
         std::vector<char> buffer(text.begin(), text.end());
         buffer.push_back('\0');
@@ -154,7 +159,14 @@ class DialogRun {
         break;
       }
       case DialogItem::Type::kCheckBox:
-        ImGui::Checkbox(label.c_str(), &item.checked);
+        if (ImGui::Checkbox(label.c_str(), &item.checked))
+          m_logic.OnItemClicked(item.id, m_dialog.items);
+        break;
+      case DialogItem::Type::kRadioButton:
+        if (ImGui::RadioButton(label.c_str(), item.checked)) {
+          ChooseRadio(size_t(&item - m_dialog.items.data()));
+          m_logic.OnItemClicked(item.id, m_dialog.items);
+        }
         break;
       case DialogItem::Type::kButton:
       case DialogItem::Type::kDefaultButton:
@@ -164,6 +176,29 @@ class DialogRun {
     }
     ImGui::EndDisabled();
     return pressed;
+  }
+
+  // The edit's text goes back to the system code page after each change; a text that would
+  // pass the limit there keeps its last form.
+  void DrawTypedEdit(DialogItem& item, float width) {
+    std::string text = ToUtf8(item.text);
+    std::vector<char> buffer(size_t(std::max(item.textLimit, 0)) * 4 + 1, '\0');
+    std::memcpy(buffer.data(), text.data(), std::min(text.size(), buffer.size() - 1));
+    std::string id = "##edit" + std::to_string(item.id);
+    ImGui::SetNextItemWidth(width);
+    if (ImGui::InputText(id.c_str(), buffer.data(), buffer.size())) {
+      std::string typed = FromUtf8(buffer.data());
+      if (typed.size() <= size_t(std::max(item.textLimit, 0))) item.text = std::move(typed);
+    }
+  }
+
+  void ChooseRadio(size_t chosen) {
+    std::vector<DialogItem>& items = m_dialog.items;
+    auto isRadio = [&](size_t i) { return items[i].type == DialogItem::Type::kRadioButton; };
+    size_t first = chosen, last = chosen;
+    while (first > 0 && isRadio(first - 1)) --first;
+    while (last + 1 < items.size() && isRadio(last + 1)) ++last;
+    for (size_t i = first; i <= last; ++i) items[i].checked = i == chosen;
   }
 
   DialogTemplate& m_dialog;
