@@ -22,7 +22,8 @@ void CBPWnd::PreCreate() {
   params.y = win32only::CW_USEDEFAULT;
   params.width = 200;
   params.height = win32only::CW_USEDEFAULT;
-  params.style = platform::WS_CHILD | platform::WS_VISIBLE | WS_CLIPSIBLINGS;
+  // The host has no sunken client edge: a border stands for it.
+  params.style = platform::WS_CHILD | platform::WS_VISIBLE | WS_CLIPSIBLINGS | platform::WS_BORDER;
 }
 
 void CBPWnd::Redraw() {

@@ -48,7 +48,9 @@ void CSourceWnd::PreCreate() {
   params.y = win32only::CW_USEDEFAULT;
   params.width = 600;
   params.height = win32only::CW_USEDEFAULT;
-  params.style = platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_CLIPCHILDREN;
+  // The host has no sunken client edge: a border stands for it.
+  params.style =
+      platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_CLIPCHILDREN | platform::WS_BORDER;
 }
 
 bool CSourceWnd::AddSource(const std::string& name, IMemory* text) {
