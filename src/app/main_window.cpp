@@ -17,6 +17,7 @@
 #include "platform/host/cursor.h"
 #include "platform/host/dialog_window.h"
 #include "platform/host/display.h"
+#include "platform/host/tool_frame.h"
 #include "platform/message_box.h"
 #include "platform/win32only/timers.h"
 #include "sound/nemb_sound_engine.h"
@@ -265,6 +266,9 @@ bool CMainWindow::PumpMessages(uint32_t idleWaitMs) {
   if (!m_window) return false;
   if (idleWaitMs > 0) m_window->WaitMessage(idleWaitMs);
   win32only::PostDueTimers(win32only::TimerClockMs());
+  // The tool windows beside the game take their messages and show their panes here, also while
+  // the VM's debug loop pumps.
+  PumpToolFrames();
   WindowMessage message;
   while (m_window->PeekMessage(&message)) {
     if (message.message == WM_QUIT) {

@@ -217,7 +217,7 @@ void ToolPane::Move(int32_t x, int32_t y, int32_t width, int32_t height) {
 
 bool ToolPane::CanScroll(int bar) const {
   const ScrollInfo& s = m_scroll[bar & 1];
-  return int64_t(s.max) - s.min + 1 > std::max(s.page, 0);
+  return s.max > s.min && int64_t(s.max) - s.min + 1 > std::max(s.page, 0);
 }
 
 void ToolPane::SetScrollInfo(int bar, const ScrollInfo& info) {
@@ -229,12 +229,19 @@ void ToolPane::SetScrollInfo(int bar, const ScrollInfo& info) {
       std::max<int32_t>(s.min, int32_t(int64_t(s.max) - std::max(s.page - 1, 0)));
   s.pos = std::clamp(info.pos, s.min, highest);
   m_invalid = true;
-  if (!m_hasBar[bar] && CanScroll(bar)) {
-    m_hasBar[bar] = true;
-    const int32_t oldW = m_pixels.width, oldH = m_pixels.height;
-    Resize();
-    if (m_frame && (m_pixels.width != oldW || m_pixels.height != oldH))
-      m_frame->Send(this, {WM_SIZE, 0, MakeLParam(m_pixels.width, m_pixels.height)});
+  // A bar of the style stays (disabled when it cannot scroll); another shows while needed.
+  const bool wanted = (m_style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0 || CanScroll(bar);
+  // While the pane answers the size change a bar made, bars only come: a range that fits only
+  // without the bar would otherwise show and hide it forever.
+  if (wanted == m_hasBar[bar] || (!wanted && m_barSizing)) return;
+  m_hasBar[bar] = wanted;
+  const int32_t oldW = m_pixels.width, oldH = m_pixels.height;
+  Resize();
+  if (m_frame && (m_pixels.width != oldW || m_pixels.height != oldH)) {
+    const bool outer = !m_barSizing;
+    m_barSizing = true;
+    m_frame->Send(this, {WM_SIZE, 0, MakeLParam(m_pixels.width, m_pixels.height)});
+    if (outer) m_barSizing = false;
   }
 }
 

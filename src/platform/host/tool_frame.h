@@ -120,8 +120,9 @@ class ToolPane final : public Window {
   PixelImage& Pixels() { return m_pixels; }
   const PixelImage& Pixels() const { return m_pixels; }
 
-  // The bar's range, page and position. Setting a range that can scroll gives the pane the bar
-  // (as the style's bit would); a bar once there stays, drawn disabled while it cannot scroll.
+  // The bar's range, page and position. A bar of the style (WS_VSCROLL, WS_HSCROLL) always
+  // shows, disabled while it cannot scroll; a pane without the style shows the bar while its
+  // range can scroll. A bar that comes or goes resizes the client (WM_SIZE).
   void SetScrollInfo(int bar, const ScrollInfo& info);
   ScrollInfo GetScrollInfo(int bar) const { return m_scroll[bar & 1]; }
   bool HasScrollBar(int bar) const { return m_hasBar[bar & 1]; }
@@ -140,6 +141,7 @@ class ToolPane final : public Window {
   PixelImage m_pixels;
   ScrollInfo m_scroll[2];
   bool m_hasBar[2] = {false, false};
+  bool m_barSizing = false;
   std::vector<WindowMessage> m_queue;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/host/menu_strip.h"
 #include "platform/host/sdl_event_poll.h"
 #include "platform/host/sdl_keys.h"
+#include "platform/host/tool_image_gl.h"
 #include "platform/host/tool_window.h"
 #include "platform/host/window.h"
 #include "platform/host/window_events.h"
@@ -124,6 +125,8 @@ class SDLWindow : public Window, private SDLEventTarget {
   }
   bool GetClientViewport(int32_t* x, int32_t* y, int32_t* width, int32_t* height) override;
   void PresentFrame(ClientContent content) override;
+  void PresentImage(const uint8_t* bgra, int32_t width, int32_t height) override;
+  bool ReadPresentedPixels(std::vector<uint8_t>* rgba, int32_t* width, int32_t* height) override;
   void PresentFirstFrame() override {
     if (!m_presented) PresentFrame(ClientContent::kBlack);
   }
@@ -151,6 +154,7 @@ class SDLWindow : public Window, private SDLEventTarget {
   uint32_t m_windowId = 0;
   SDL_GLContext m_context = nullptr;
   std::unique_ptr<MenuStrip> m_strip;
+  std::unique_ptr<ToolImagePresenter> m_presenter;  // a tool window's frame image
   bool m_captured = false;
   // The top-edge menu of full screen: its top edge and height (hidden at top <= -height).
   int32_t m_topEdgeTop = 0;
@@ -226,6 +230,7 @@ void SDLWindow::Destroy() {
     SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
     SDL_GL_MakeCurrent(m_window, m_context);
     m_strip.reset();
+    m_presenter.reset();
     if (previousContext && previousContext != m_context)
       SDL_GL_MakeCurrent(previousWindow, previousContext);
     else
@@ -525,6 +530,43 @@ class WindowFramebufferScope {
   bool m_scissor = false;
 };
 }  // namespace
+
+// A tool window makes its GL context with its first image; the image goes to the window's own
+// framebuffer in one blit.
+void SDLWindow::PresentImage(const uint8_t* bgra, int32_t width, int32_t height) {
+  if (!m_window) return;
+  SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+  SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+  if (!m_context) {
+    m_context = SDL_GL_CreateContext(m_window);
+    if (!m_context) {
+      DebugPrintLine("SDL tool window GL context: %s", SDL_GetError());
+      return;
+    }
+  }
+  if (SDL_GL_MakeCurrent(m_window, m_context) == 0) {
+    if (!m_presenter) m_presenter = std::make_unique<ToolImagePresenter>();
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    if (m_presenter->Draw(bgra, width, height, h)) SDL_GL_SwapWindow(m_window);
+    m_presented = true;
+  }
+  if (previousContext && previousContext != m_context)
+    SDL_GL_MakeCurrent(previousWindow, previousContext);
+}
+
+bool SDLWindow::ReadPresentedPixels(std::vector<uint8_t>* rgba, int32_t* width, int32_t* height) {
+  if (!m_window || !m_context || !m_presenter) return false;
+  SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+  SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+  if (SDL_GL_MakeCurrent(m_window, m_context) != 0) return false;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(m_window, &w, &h);
+  const bool read = m_presenter->Read(h, rgba, width, height);
+  if (previousContext && previousContext != m_context)
+    SDL_GL_MakeCurrent(previousWindow, previousContext);
+  return read;
+}
 
 void SDLWindow::PresentFrame(ClientContent content) {
   if (!m_window || !m_context) return;

@@ -65,7 +65,7 @@ class CTabWindow : public CWindow {
   int32_t Selected() const { return m_selected; }
   int32_t Hovered() const { return m_hovered; }
   const std::vector<CTabItem>& Tabs() const { return m_tabs; }
-  const win32only::CDIBSurface& Strip() const { return m_strip; }
+  win32only::CDIBSurface& Strip() { return m_strip; }
 
   int64_t OnCreate(HWND hwnd, uint64_t wParam, int64_t lParam) override;
   int64_t OnPaint(HWND hwnd, uint64_t wParam, int64_t lParam) override;

@@ -114,6 +114,37 @@ TEST(CMenuTest, ABorrowedMenuOutlivesItsWrapper) {
   EXPECT_FALSE(win32only::CMenu().AppendItem(0, "x", 1));
 }
 
+// A tracked pop-up's choice arrives as the owner's WM_COMMAND; headless nobody chooses.
+TEST(CMenuTest, TrackPopupSendsTheChosenCommandToTheOwner) {
+  std::unique_ptr<platform::HostServices> host = platform::CreateNullHostServices();
+  std::unique_ptr<platform::Window> owner = host->toolWindows->CreateToolWindow();
+  ASSERT_TRUE(owner->Create({}));
+  win32only::CMenu menu;
+  ASSERT_TRUE(menu.CreatePopup());
+  ASSERT_TRUE(menu.AppendItem(-1, "one", 100));
+  ASSERT_TRUE(menu.AppendItem(-1, "two", 200));
+  ASSERT_TRUE(menu.SetRadioCheck(200, true));
+  platform::MenuBar shown;
+  win32only::SetTrackPopupHook([&](const platform::MenuBar& items, int32_t x, int32_t y) {
+    shown = items;
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 6);
+    return uint32_t(200);
+  });
+  EXPECT_TRUE(menu.TrackPopup(owner.get(), 5, 6));
+  win32only::SetTrackPopupHook(nullptr);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_FALSE(shown[0].checked);
+  EXPECT_TRUE(shown[1].checked && shown[1].radio);
+  platform::WindowMessage message;
+  ASSERT_TRUE(owner->PeekMessage(&message));
+  EXPECT_EQ(message.message, platform::WM_COMMAND);
+  EXPECT_EQ(message.wParam, 200u);
+  EXPECT_TRUE(menu.TrackPopup(owner.get(), 5, 6));
+  EXPECT_FALSE(owner->PeekMessage(&message));
+  EXPECT_FALSE(menu.TrackPopup(nullptr, 0, 0));
+}
+
 class CRegistryTest : public ::testing::Test {
  protected:
   void Write(const std::string& text) {
