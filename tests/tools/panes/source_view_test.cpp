@@ -10,8 +10,10 @@
 
 #include "panes_fixture.h"
 #include "platform/codepage.h"
+#include "support/fake_vm_debug.h"
 #include "tools/debugger/balloon.h"
 #include "tools/debugger/bp_window.h"
+#include "tools/debugger/debug_vm.h"
 #include "tools/debugger/dpanalysis_app.h"
 #include "tools/debugger/source_info.h"
 
@@ -191,6 +193,41 @@ TEST_F(SourceViewTest, RightClickOffersTheBreakpointAndIDECommandsOnlyWhilePause
   EXPECT_EQ(m_menus[0][3].id, 40203u);
   EXPECT_EQ(g_debuggerState.m_handOffFile, 0);
   EXPECT_EQ(g_debuggerState.m_handOffLine, 3);
+}
+
+TEST_F(SourceViewTest, ADoubleClickWhilePausedHandsAStoredValueToTheVariableViewer) {
+  // A global "g" in the VM's global page; a const "k", whose value is computed, not stored.
+  omrtest::FakeVMDebug vm;
+  vm.AddGlobal(omrtest::DebugVar("g", 10));
+  const int32_t globals = vm.AddGlobalPage({7});
+  CDebugVM debugVM;
+  debugVM.m_vm = &vm, debugVM.m_debug = &vm, debugVM.m_setTraceCallback = &vm;
+  debugVM.m_page = &vm, debugVM.m_zubFile = &vm;
+  m_view.m_vm = &debugVM;
+  Load("k = 1; g\n");
+  panestest::VarPlace constant, global;
+  constant.scope = 2, constant.column = 1, constant.line = 0, constant.endColumn = 2;
+  global.scope = 0, global.column = 8, global.line = 0, global.endColumn = 9;
+  m_debug.m_places[0] = {constant, global};
+  std::vector<std::pair<int32_t, int32_t>> shown;
+  m_view.m_showVariable = [&](int32_t page, int32_t cell) {
+    shown.emplace_back(page, cell);
+    return true;
+  };
+  HWND view = m_view.GetHwnd();
+  const int64_t overK = MakeLParam(5, 5), overG = MakeLParam(62, 5), elsewhere = MakeLParam(100, 5);
+  win32only::SendMessage(view, platform::WM_LBUTTONDBLCLK, 0, overG);
+  EXPECT_TRUE(shown.empty()) << "running";
+  EXPECT_EQ(m_view.m_cursorLine, -1);
+  g_debuggerState.m_paused = true;
+  for (int64_t at : {elsewhere, overK})
+    win32only::SendMessage(view, platform::WM_LBUTTONDBLCLK, 0, at);
+  EXPECT_TRUE(shown.empty()) << "no variable, or a computed value";
+  EXPECT_EQ(m_view.m_cursorLine, 0);
+  win32only::SendMessage(view, platform::WM_LBUTTONDBLCLK, 0, overG);
+  EXPECT_EQ(shown, (std::vector<std::pair<int32_t, int32_t>>{{globals, 0}}));
+  EXPECT_TRUE(m_status.m_parts.empty()) << "a double click sets no status text";
+  m_view.m_vm = nullptr;
 }
 
 TEST(SourceViewTip, LinesAndSize) {
