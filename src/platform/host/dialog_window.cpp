@@ -16,6 +16,8 @@ namespace platform {
 
 namespace {
 
+constexpr int kVkDelete = 0x2E;
+
 std::map<Window*, OwnerDispatch>& OwnerDispatches() {
   static std::map<Window*, OwnerDispatch> s_dispatches;
   return s_dispatches;
@@ -102,6 +104,13 @@ class DialogRun {
           if (m.wParam == uint64_t(VK_ESCAPE))
             return m_logic.OnCommand(kDialogCancel, m_dialog.items);
           if (m.wParam == uint64_t(VK_RETURN)) return PressDefault();
+          if (FeedEditKey(io, m.wParam, true)) return kDialogStaysOpen;
+          break;
+        case WM_KEYUP:
+          if (FeedEditKey(io, m.wParam, false)) return kDialogStaysOpen;
+          break;
+        case WM_CHAR:
+          FeedCharByte(io, uint8_t(m.wParam));
           break;
         case WM_CLOSE:
           return m_logic.OnClose();
@@ -110,6 +119,40 @@ class DialogRun {
       }
     }
     return kDialogStaysOpen;
+  }
+
+  // The keys a typed edit moves and deletes with, by their virtual-key codes; a key's press and
+  // release land in separate frames.
+  static bool FeedEditKey(ImGuiIO& io, uint64_t key, bool down) {
+    static const std::pair<ImGuiKey_, int> kKeys[] = {
+        {ImGuiKey_Backspace, VK_BACK}, {ImGuiKey_Delete, kVkDelete},
+        {ImGuiKey_LeftArrow, VK_LEFT}, {ImGuiKey_RightArrow, VK_RIGHT},
+        {ImGuiKey_Home, VK_HOME},      {ImGuiKey_End, VK_END},
+    };
+    for (const auto& [imguiKey, vk] : kKeys) {
+      io.KeyMap[imguiKey] = vk;
+      if (uint64_t(vk) == key) {
+        io.KeysDown[vk] = down;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Characters arrive a byte of the system code page at a time; a multi-byte one goes to the
+  // edit once whole.
+  void FeedCharByte(ImGuiIO& io, uint8_t byte) {
+    if (m_pendingChar.empty() && byte < 0x20) return;
+    m_pendingChar.push_back(char(byte));
+    const auto lead = [](char c) { return uint8_t(c) >= 0x81 && uint8_t(c) <= 0xFE; };
+    size_t need = 1;
+    if (lead(m_pendingChar[0])) {
+      need = 2;
+      if (m_pendingChar.size() >= 2 && m_pendingChar[1] >= '0' && m_pendingChar[1] <= '9') need = 4;
+    }
+    if (m_pendingChar.size() < need) return;
+    io.AddInputCharactersUTF8(ToUtf8(m_pendingChar).c_str());
+    m_pendingChar.clear();
   }
 
   int PressDefault() {
@@ -203,6 +246,7 @@ class DialogRun {
 
   DialogTemplate& m_dialog;
   DialogLogic& m_logic;
+  std::string m_pendingChar;
   DialogLayout m_layout;
 };
 
