@@ -13,6 +13,7 @@
 #include "platform/host/host_services.h"
 #include "platform/host/tool_frame.h"
 #include "platform/win32only/font.h"
+#include "platform/win32only/menu.h"
 #include "support/bdf_font_writer.h"
 #include "support/temp_home.h"
 #include "support/window_shot.h"
@@ -51,7 +52,12 @@ class Rows : public dpanalysis::CTextChildWnd {
     const size_t comment = m_drawing.find("//");
     return comment != std::string::npos && at >= comment;
   }
+  int64_t OnCommand(HWND, uint64_t wParam, int64_t) override {
+    m_commands.push_back(wParam);
+    return 0;
+  }
   std::vector<std::string> m_rows{"if x", "x//if", "Aif"};
+  std::vector<uint64_t> m_commands;
   std::string m_drawing;
 };
 
@@ -90,6 +96,16 @@ TEST(ToolKitX11Test, TheHoveredTabLightsInThePresentedFrame) {
     win32only::MoveWindow(split.GetHwnd(), 0, 0, 640, 400);
     platform::ToolFrame* frame = platform::ToolFrame::Of(top.GetHwnd());
     ASSERT_NE(frame, nullptr);
+    // A menu bar above the client leaves the client its size.
+    platform::MenuItem file;
+    file.kind = platform::MenuItem::Kind::kPopup;
+    file.text = "File";
+    platform::MenuItem follow;
+    follow.id = 40001;
+    follow.text = "Follow";
+    follow.checked = true;
+    file.items.push_back(follow);
+    frame->SetMenuBar({file});
 
     // The pointer over tab 1 (x 22 to 41 of the strip), then one tick of the strip's timer.
     auto pump = [] {
@@ -99,6 +115,9 @@ TEST(ToolKitX11Test, TheHoveredTabLightsInThePresentedFrame) {
       }
     };
     pump();
+    int32_t clientWidth = 0, clientHeight = 0;
+    ASSERT_TRUE(top.GetHwnd()->GetClientSize(&clientWidth, &clientHeight));
+    EXPECT_EQ(std::vector<int32_t>({clientWidth, clientHeight}), std::vector<int32_t>({640, 400}));
     platform::WarpCursorInWindow(*top.GetHwnd(), 30, 10);
     platform::HostEvent move;
     move.kind = platform::HostEventKind::kMouseMove;
@@ -127,6 +146,26 @@ TEST(ToolKitX11Test, TheHoveredTabLightsInThePresentedFrame) {
     EXPECT_EQ(pixel(rowLeft + 2, 1 + 2), (std::vector<int>{0, 0, 255})) << "keyword";
     EXPECT_EQ(pixel(rowLeft + 8 + 2, 1 + 17 + 2), (std::vector<int>{0, 128, 0})) << "comment";
     EXPECT_FALSE(omrtest::SaveWindowShot(*top.GetHwnd(), "tool_kit").empty());
+
+    // A pop-up over the right pane: a click on its first item reaches the pane as WM_COMMAND.
+    win32only::CMenu menu;
+    ASSERT_TRUE(menu.CreatePopup());
+    ASSERT_TRUE(menu.AppendItem(-1, "Follow", 40002));
+    ASSERT_TRUE(menu.TrackPopup(right.GetHwnd(), 20, 100));
+    pump();
+    const int32_t itemX = 160 + 2 + 1 + 20 + 20, itemY = 1 + 100 + 14;
+    for (platform::HostEventKind kind :
+         {platform::HostEventKind::kMouseMove, platform::HostEventKind::kButtonDown,
+          platform::HostEventKind::kButtonUp}) {
+      platform::HostEvent click;
+      click.kind = kind;
+      click.virtualKey = platform::VK_LBUTTON;
+      click.x = itemX;
+      click.y = itemY;
+      ASSERT_TRUE(top.GetHwnd()->InjectEvent(click));
+      pump();
+    }
+    EXPECT_EQ(right.m_commands, std::vector<uint64_t>{40002});
     top.DestroyAndUnregister();
   }
   win32only::SetFontFileOverride("", "");

@@ -28,6 +28,7 @@ class ContextScope {
 };
 
 constexpr char kSystemPopup[] = "##system";
+constexpr char kTrackedPopup[] = "##tracked";
 
 }  // namespace
 
@@ -81,6 +82,14 @@ void MenuStrip::SetMenu(const MenuBar& menu) {
 void MenuStrip::SetSystemMenu(const MenuBar& items) {
   m_systemMenu = items;
   AddTexts(m_systemMenu);
+}
+
+void MenuStrip::OpenPopup(const MenuBar& items, int32_t x, int32_t y) {
+  m_popup = items;
+  AddTexts(m_popup);
+  m_openPopup = true;
+  m_popupX = float(x);
+  m_popupY = float(y);
 }
 
 bool MenuStrip::FeedMouseMove(int32_t x, int32_t y) {
@@ -170,7 +179,7 @@ void MenuStrip::EndFrame(bool open, std::vector<WindowMessage>* messages) {
 void MenuStrip::Draw(int32_t width, int32_t height, std::vector<WindowMessage>* messages) {
   ContextScope scope(m_imgui);
   if (!BeginFrame(width, height)) return;
-  if (ImGui::BeginMainMenuBar()) {
+  if (m_barShown && ImGui::BeginMainMenuBar()) {
     // The icon's place: a click opens the system pop-up, as Alt+Space does.
     if (ImGui::MenuItem("=")) m_openSystemMenu = true;
     DrawItems(m_menu, WM_COMMAND, messages);
@@ -188,6 +197,19 @@ void MenuStrip::Draw(int32_t width, int32_t height, std::vector<WindowMessage>* 
       ImGui::CloseCurrentPopup();
       systemOpen = false;
     }
+    ImGui::EndPopup();
+  }
+  if (m_openPopup) {
+    ImGui::OpenPopup(kTrackedPopup);
+    m_openPopup = false;
+  }
+  ImGui::SetNextWindowPos(ImVec2(m_popupX, m_popupY), ImGuiCond_Appearing);
+  if (ImGui::BeginPopup(kTrackedPopup)) {
+    std::vector<WindowMessage> chosen;
+    DrawItems(m_popup, WM_COMMAND, &chosen);
+    for (const WindowMessage& m : chosen)
+      messages->push_back({m.message, m.wParam, kFromPopupMenu});
+    if (m_closeMenus) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
   }
   EndFrame(systemOpen || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId), messages);

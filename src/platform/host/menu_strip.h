@@ -32,6 +32,11 @@ class MenuStrip {
   void SetMenu(const MenuBar& menu);
   void SetSystemMenu(const MenuBar& items);
   void OpenSystemMenu() { m_openSystemMenu = true; }
+  // A pop-up menu at a window point (the strip's top-left is 0, 0); its choice comes as
+  // WM_COMMAND with lParam kFromPopupMenu.
+  void OpenPopup(const MenuBar& items, int32_t x, int32_t y);
+  // A tool window without a menu bar uses the strip for its pop-ups only.
+  void SetBarShown(bool shown) { m_barShown = shown; }
 
   // Mouse input in window pixels (the strip's top-left is 0, 0). True when the strip takes it:
   // over the strip, while one of its menus is open, or a release of a press it took.
@@ -66,6 +71,11 @@ class MenuStrip {
   MenuBar m_menu;
   MenuBar m_systemMenu;
   bool m_openSystemMenu = false;
+  MenuBar m_popup;
+  bool m_openPopup = false;
+  float m_popupX = 0.0f;
+  float m_popupY = 0.0f;
+  bool m_barShown = true;
   bool m_menuOpen = false;
   bool m_pressTaken = false;
   bool m_fontsDirty = false;

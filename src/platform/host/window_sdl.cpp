@@ -113,9 +113,8 @@ class SDLWindow : public Window, private SDLEventTarget {
     m_captured = on;
     SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
   }
-  void SetMenuBar(const MenuBar& menu) override {
-    if (m_strip) m_strip->SetMenu(menu);
-  }
+  void SetMenuBar(const MenuBar& menu) override;
+  void OpenPopupMenu(const MenuBar& items, int32_t x, int32_t y) override;
   void SetSystemMenu(const MenuBar& items) override {
     if (m_strip) m_strip->SetSystemMenu(items);
   }
@@ -145,7 +144,7 @@ class SDLWindow : public Window, private SDLEventTarget {
   }
   // Windowed main windows carry the strip; full screen shows the client alone.
   int32_t StripHeight() const {
-    if (!m_strip || !m_window) return 0;
+    if (!m_strip || !m_window || (m_role == WindowRole::kTool && !m_toolBar)) return 0;
     return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0 ? 0 : kMenuStripHeight;
   }
 
@@ -155,6 +154,7 @@ class SDLWindow : public Window, private SDLEventTarget {
   SDL_GLContext m_context = nullptr;
   std::unique_ptr<MenuStrip> m_strip;
   std::unique_ptr<ToolImagePresenter> m_presenter;  // a tool window's frame image
+  bool m_toolBar = false;                           // a tool window shows its strip's menu bar
   bool m_captured = false;
   // The top-edge menu of full screen: its top edge and height (hidden at top <= -height).
   int32_t m_topEdgeTop = 0;
@@ -212,11 +212,12 @@ bool SDLWindow::Create(const WindowParams& params) {
 void SDLWindow::CreateStrip() {
   SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
   SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-  m_context = SDL_GL_CreateContext(m_window);
+  if (!m_context) m_context = SDL_GL_CreateContext(m_window);
   if (!m_context) {
     DebugPrintLine("SDL window GL context: %s", SDL_GetError());
     return;
   }
+  SDL_GL_MakeCurrent(m_window, m_context);
   m_strip = std::make_unique<MenuStrip>();
   if (!m_strip->Init()) DebugPrintLine("%s", "menu strip: no GL renderer");
   if (previousContext) SDL_GL_MakeCurrent(previousWindow, previousContext);
@@ -265,6 +266,7 @@ void SDLWindow::DeliverHostEvent(const HostEvent& event) {
         return;
       }
       if (event.kind == HostEventKind::kUserResized) return;
+      translated.y -= StripHeight();  // a tool window's menu bar lies above its client
       break;
     case HostEventKind::kKeyDown:
       // An open menu takes the keyboard: Escape closes it, other keys are not the game's.
@@ -531,6 +533,32 @@ class WindowFramebufferScope {
 };
 }  // namespace
 
+// A tool window gets the strip with its first menu bar; the window grows by the strip so that
+// the client keeps its size.
+void SDLWindow::SetMenuBar(const MenuBar& menu) {
+  if (!m_window) return;
+  if (m_role == WindowRole::kTool && !m_toolBar) {
+    if (!m_strip) CreateStrip();
+    if (!m_strip) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    m_toolBar = true;
+    m_strip->SetBarShown(true);
+    SDL_SetWindowSize(m_window, w, h + kMenuStripHeight);
+  }
+  if (m_strip) m_strip->SetMenu(menu);
+}
+
+// A tool window's pop-up is drawn by its strip, which shows no bar while the window has none.
+void SDLWindow::OpenPopupMenu(const MenuBar& items, int32_t x, int32_t y) {
+  if (!m_window) return;
+  if (!m_strip && m_role == WindowRole::kTool) {
+    CreateStrip();
+    if (m_strip) m_strip->SetBarShown(false);
+  }
+  if (m_strip) m_strip->OpenPopup(items, x, y + StripHeight());
+}
+
 // A tool window makes its GL context with its first image; the image goes to the window's own
 // framebuffer in one blit.
 void SDLWindow::PresentImage(const uint8_t* bgra, int32_t width, int32_t height) {
@@ -548,7 +576,15 @@ void SDLWindow::PresentImage(const uint8_t* bgra, int32_t width, int32_t height)
     if (!m_presenter) m_presenter = std::make_unique<ToolImagePresenter>();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_window, &w, &h);
-    if (m_presenter->Draw(bgra, width, height, h)) SDL_GL_SwapWindow(m_window);
+    const int strip = StripHeight();
+    if (m_presenter->Draw(bgra, width, height, h - strip)) {
+      if (m_strip) {
+        std::vector<WindowMessage> messages;
+        m_strip->Draw(w, h, &messages);
+        for (const WindowMessage& message : messages) m_queue.Post(message);
+      }
+      SDL_GL_SwapWindow(m_window);
+    }
     m_presented = true;
   }
   if (previousContext && previousContext != m_context)
@@ -562,7 +598,7 @@ bool SDLWindow::ReadPresentedPixels(std::vector<uint8_t>* rgba, int32_t* width, 
   if (SDL_GL_MakeCurrent(m_window, m_context) != 0) return false;
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(m_window, &w, &h);
-  const bool read = m_presenter->Read(h, rgba, width, height);
+  const bool read = m_presenter->Read(h - StripHeight(), rgba, width, height);
   if (previousContext && previousContext != m_context)
     SDL_GL_MakeCurrent(previousWindow, previousContext);
   return read;

@@ -140,6 +140,22 @@ TEST_F(ToolFrameTest, ScrollBarClicksBecomeScrollCodes) {
                                           platform::SB_ENDSCROLL}));
 }
 
+// The process-wide pump (the main window's) takes every frame's messages, paints and composes.
+TEST_F(ToolFrameTest, ThePumpServesEveryFrame) {
+  auto pane =
+      m_frame->CreatePane(m_top.get(), platform::WS_CHILD | platform::WS_VISIBLE, 0, 0, 10, 10);
+  pane->PostMessage({platform::WM_TIMER, 1, 0});
+  m_top->PostMessage({platform::WM_COMMAND, 5, 0});
+  platform::PumpToolFrames();
+  EXPECT_EQ(Messages(pane.get()), (std::vector<uint32_t>{platform::WM_TIMER, platform::WM_PAINT}));
+  EXPECT_EQ(Messages(m_top.get()),
+            (std::vector<uint32_t>{platform::WM_COMMAND, platform::WM_PAINT}));
+  EXPECT_EQ(m_frame->Image().width, 200);
+  // Painted once until something needs painting again.
+  platform::PumpToolFrames();
+  EXPECT_EQ(Messages(pane.get(), platform::WM_PAINT).size(), 1u);
+}
+
 TEST_F(ToolFrameTest, PanesComposeClippedToTheirParents) {
   auto outer = m_frame->CreatePane(
       m_top.get(), platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_BORDER, 10, 10, 50, 50);
