@@ -4,6 +4,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -14,6 +15,8 @@
 namespace platform {
 
 namespace {
+
+constexpr int kVkDelete = 0x2E;
 
 std::map<Window*, OwnerDispatch>& OwnerDispatches() {
   static std::map<Window*, OwnerDispatch> s_dispatches;
@@ -101,6 +104,13 @@ class DialogRun {
           if (m.wParam == uint64_t(VK_ESCAPE))
             return m_logic.OnCommand(kDialogCancel, m_dialog.items);
           if (m.wParam == uint64_t(VK_RETURN)) return PressDefault();
+          if (FeedEditKey(io, m.wParam, true)) return kDialogStaysOpen;
+          break;
+        case WM_KEYUP:
+          if (FeedEditKey(io, m.wParam, false)) return kDialogStaysOpen;
+          break;
+        case WM_CHAR:
+          FeedCharByte(io, uint8_t(m.wParam));
           break;
         case WM_CLOSE:
           return m_logic.OnClose();
@@ -109,6 +119,40 @@ class DialogRun {
       }
     }
     return kDialogStaysOpen;
+  }
+
+  // The keys a typed edit moves and deletes with, by their virtual-key codes; a key's press and
+  // release land in separate frames.
+  static bool FeedEditKey(ImGuiIO& io, uint64_t key, bool down) {
+    static const std::pair<ImGuiKey_, int> kKeys[] = {
+        {ImGuiKey_Backspace, VK_BACK}, {ImGuiKey_Delete, kVkDelete},
+        {ImGuiKey_LeftArrow, VK_LEFT}, {ImGuiKey_RightArrow, VK_RIGHT},
+        {ImGuiKey_Home, VK_HOME},      {ImGuiKey_End, VK_END},
+    };
+    for (const auto& [imguiKey, vk] : kKeys) {
+      io.KeyMap[imguiKey] = vk;
+      if (uint64_t(vk) == key) {
+        io.KeysDown[vk] = down;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Characters arrive a byte of the system code page at a time; a multi-byte one goes to the
+  // edit once whole.
+  void FeedCharByte(ImGuiIO& io, uint8_t byte) {
+    if (m_pendingChar.empty() && byte < 0x20) return;
+    m_pendingChar.push_back(char(byte));
+    const auto lead = [](char c) { return uint8_t(c) >= 0x81 && uint8_t(c) <= 0xFE; };
+    size_t need = 1;
+    if (lead(m_pendingChar[0])) {
+      need = 2;
+      if (m_pendingChar.size() >= 2 && m_pendingChar[1] >= '0' && m_pendingChar[1] <= '9') need = 4;
+    }
+    if (m_pendingChar.size() < need) return;
+    io.AddInputCharactersUTF8(ToUtf8(m_pendingChar).c_str());
+    m_pendingChar.clear();
   }
 
   int PressDefault() {
@@ -127,6 +171,10 @@ class DialogRun {
     ImGui::BeginDisabled(!item.enabled);
     switch (item.type) {
       case DialogItem::Type::kEdit: {
+        if (item.autoHScroll) {
+          DrawTypedEdit(item, size.x);
+          break;
+        }
         std::string text = ToUtf8(item.text);
         std::vector<char> buffer(text.begin(), text.end());
         buffer.push_back('\0');
@@ -154,7 +202,14 @@ class DialogRun {
         break;
       }
       case DialogItem::Type::kCheckBox:
-        ImGui::Checkbox(label.c_str(), &item.checked);
+        if (ImGui::Checkbox(label.c_str(), &item.checked))
+          m_logic.OnItemClicked(item.id, m_dialog.items);
+        break;
+      case DialogItem::Type::kRadioButton:
+        if (ImGui::RadioButton(label.c_str(), item.checked)) {
+          ChooseRadio(size_t(&item - m_dialog.items.data()));
+          m_logic.OnItemClicked(item.id, m_dialog.items);
+        }
         break;
       case DialogItem::Type::kButton:
       case DialogItem::Type::kDefaultButton:
@@ -166,8 +221,32 @@ class DialogRun {
     return pressed;
   }
 
+  // The edit's text goes back to the system code page after each change; a text that would
+  // pass the limit there keeps its last form.
+  void DrawTypedEdit(DialogItem& item, float width) {
+    std::string text = ToUtf8(item.text);
+    std::vector<char> buffer(size_t(std::max(item.textLimit, 0)) * 4 + 1, '\0');
+    std::memcpy(buffer.data(), text.data(), std::min(text.size(), buffer.size() - 1));
+    std::string id = "##edit" + std::to_string(item.id);
+    ImGui::SetNextItemWidth(width);
+    if (ImGui::InputText(id.c_str(), buffer.data(), buffer.size())) {
+      std::string typed = FromUtf8(buffer.data());
+      if (typed.size() <= size_t(std::max(item.textLimit, 0))) item.text = std::move(typed);
+    }
+  }
+
+  void ChooseRadio(size_t chosen) {
+    std::vector<DialogItem>& items = m_dialog.items;
+    auto isRadio = [&](size_t i) { return items[i].type == DialogItem::Type::kRadioButton; };
+    size_t first = chosen, last = chosen;
+    while (first > 0 && isRadio(first - 1)) --first;
+    while (last + 1 < items.size() && isRadio(last + 1)) ++last;
+    for (size_t i = first; i <= last; ++i) items[i].checked = i == chosen;
+  }
+
   DialogTemplate& m_dialog;
   DialogLogic& m_logic;
+  std::string m_pendingChar;
   DialogLayout m_layout;
 };
 

@@ -14,15 +14,20 @@
 namespace platform {
 
 struct DialogItem {
-  enum class Type { kEdit, kLabel, kListBox, kCheckBox, kButton, kDefaultButton };
+  // A run of radio buttons next to each other is one group: choosing one clears the others.
+  enum class Type { kEdit, kLabel, kListBox, kCheckBox, kButton, kDefaultButton, kRadioButton };
   Type type = Type::kLabel;
   int id = -1;
   std::string text;                         // system code page
   std::vector<std::string> lines;           // list box entries, system code page
   int x = 0, y = 0, width = 0, height = 0;  // dialog units
   bool enabled = true;
-  bool checked = false;  // check boxes; kept up to date while the dialog runs
+  bool checked = false;  // check boxes and radio buttons; kept up to date while the dialog runs
   bool multiLine = false;
+  // A single-line edit a person types into, scrolling sideways; its text is kept up to date
+  // while the dialog runs, at most textLimit bytes in the system code page.
+  bool autoHScroll = false;
+  int textLimit = 16383;
 };
 
 struct DialogTemplate {
@@ -44,6 +49,9 @@ class DialogLogic {
   virtual int OnCommand(int id, const std::vector<DialogItem>& items) = 0;
   // The window's close button.
   virtual int OnClose() = 0;
+  // A check box or radio button was clicked (its state already changed); the logic may enable
+  // or disable items.
+  virtual void OnItemClicked(int, std::vector<DialogItem>&) {}
 };
 
 // The owner's handling of the messages it still gets while a dialog runs (paint, timer, size,

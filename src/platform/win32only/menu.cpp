@@ -111,6 +111,8 @@ platform::MenuBar ToMenuBar(MenuHandle menu) {
     if (item.subMenu != 0) {
       entry.kind = platform::MenuItem::Kind::kPopup;
       entry.items = ToMenuBar(item.subMenu);
+    } else if (item.command == 0 && item.text.empty()) {
+      entry.kind = platform::MenuItem::Kind::kSeparator;
     }
     bar.push_back(std::move(entry));
   }

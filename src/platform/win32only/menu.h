@@ -53,7 +53,8 @@ class CMenu {
 
   // Destroys an owned menu, then makes a new pop-up menu and owns it.
   bool CreatePopup();
-  // Inserts a text item before the position (at the end past the last); false without a menu.
+  // Inserts a text item before the position (at the end past the last); command 0 with no text
+  // is a separator. False without a menu.
   bool AppendItem(int32_t position, std::string_view text, uint32_t command);
   // Inserts a pop-up item at position 2.
   bool InsertPopup(std::string_view text, MenuHandle subMenu);

@@ -29,10 +29,12 @@ struct Step {
   int clickId = 0;
   HostEventKind kind = HostEventKind::kExposed;
   int virtualKey = 0;
+  std::string text;  // kText: UTF-8
 };
 
 Step Click(int id) { return {id}; }
 Step Key(int vk) { return {0, HostEventKind::kKeyDown, vk}; }
+Step KeyUp(int vk) { return {0, HostEventKind::kKeyUp, vk}; }
 Step Close() { return {0, HostEventKind::kClose, 0}; }
 
 class DialogWindowTest : public ::testing::Test {
@@ -74,6 +76,7 @@ class DialogWindowTest : public ::testing::Test {
         HostEvent event;
         event.kind = step.kind;
         event.virtualKey = step.virtualKey;
+        event.text = step.text;
         m_events.push_back(event);
       }
     }
@@ -205,6 +208,67 @@ TEST_F(DialogWindowTest, TheOwnerKeepsPaintingWhileItsInputIsDropped) {
   std::vector<uint32_t> left;
   while (owner->PeekMessage(&drained)) left.push_back(drained.message);
   EXPECT_EQ(left.back(), platform::WM_QUIT);
+}
+
+// A check box, a typed edit and a run of two radio buttons: the logic hears the clicks and
+// disables the radios while the box is clear; the edit keeps what was typed.
+class ChoiceLogic : public platform::DialogLogic {
+ public:
+  int OnCommand(int id, const std::vector<platform::DialogItem>& items) override {
+    if (id != 1) return id == platform::kDialogCancel ? 0 : platform::kDialogStaysOpen;
+    m_atOk = items;
+    return 1;
+  }
+  int OnClose() override { return 0; }
+  void OnItemClicked(int id, std::vector<platform::DialogItem>& items) override {
+    m_clicked.push_back(id);
+    for (platform::DialogItem& item : items)
+      if (item.type == platform::DialogItem::Type::kRadioButton) item.enabled = items[0].checked;
+  }
+  std::vector<int> m_clicked;
+  std::vector<platform::DialogItem> m_atOk;
+};
+
+TEST_F(DialogWindowTest, CheckBoxRadiosAndTypedEditReachTheLogic) {
+  using Type = platform::DialogItem::Type;
+  auto item = [](Type type, int id, const char* text, int y, int width) {
+    platform::DialogItem i;
+    i.type = type, i.id = id, i.text = platform::Sys(text), i.x = 7, i.y = y, i.width = width;
+    i.height = 12;
+    return i;
+  };
+  platform::DialogTemplate dialog;
+  dialog.caption = "choices";
+  dialog.fontFace = "MS Shell Dlg";
+  dialog.fontPoints = 8;
+  dialog.width = 200;
+  dialog.height = 120;
+  dialog.items = {item(Type::kCheckBox, 10, "box", 5, 12), item(Type::kEdit, 11, "", 20, 150),
+                  item(Type::kRadioButton, 12, "one", 40, 12),
+                  item(Type::kRadioButton, 13, "two", 55, 12),
+                  item(Type::kDefaultButton, 1, "OK", 90, 50)};
+  dialog.items[1].autoHScroll = true;
+  dialog.items[1].textLimit = 4;
+  dialog.items[2].checked = true;
+  dialog.items[2].enabled = dialog.items[3].enabled = false;
+  auto typed = [](const char* utf8) {
+    Step step{0, HostEventKind::kText, 0};
+    step.text = utf8;
+    return step;
+  };
+  ChoiceLogic logic;
+  // Clicks land at an item's centre: the narrow items put it on the box or the dot. A radio
+  // click while disabled does nothing; the box enables them.
+  Play({Click(13), Click(10), Click(13), Click(11), typed("ab"), typed("日"),
+        Key(platform::VK_BACK), KeyUp(platform::VK_BACK), typed("c"), typed("xyz"), Click(1)});
+  EXPECT_EQ(platform::RunDialogWindow(dialog, logic, nullptr), 1);
+  EXPECT_EQ(logic.m_clicked, (std::vector<int>{10, 13}));
+  ASSERT_EQ(logic.m_atOk.size(), 5u);
+  EXPECT_TRUE(logic.m_atOk[0].checked);
+  EXPECT_FALSE(logic.m_atOk[2].checked);
+  EXPECT_TRUE(logic.m_atOk[3].checked);
+  // "日" is two bytes here and deleted whole; "xyz" would pass the 4-byte limit.
+  EXPECT_EQ(logic.m_atOk[1].text, "abc");
 }
 
 }  // namespace
