@@ -13,6 +13,7 @@
 #include "parts/core/ll_parts.h"
 #include "parts/core/parts_controller.h"
 #include "parts/gui/button_view.h"
+#include "parts/gui/check_box_view.h"
 #include "parts/sprites/construction_process.h"
 #include "parts/sprites/sprite.h"
 #include "platform/file_image.h"
@@ -33,15 +34,6 @@ CGUIView* MakeGUIView(int32_t type, CLLPartsFactory* factory, CGUIComponentList*
 void RegisterGUIViews(CLLPartsFactory& factory);
 
 // The ten control views: each also rebuilds its look when its model changes.
-class CGUICheckBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
- public:
-  CGUICheckBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
-  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-              const CGUIModel::NumberOfName& numberOf);
-  bool IsChecked() const;
-};
-
 class CGUIScrollbarView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
  public:
   CGUIScrollbarView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);

@@ -9,6 +9,8 @@ CGUIView* MakeGUIView(int32_t type, CLLPartsFactory* factory, CGUIComponentList*
   switch (type) {
     case 0:
       return new CGUIButtonView(factory, list, component);
+    case 1:
+      return new CGUICheckBoxView(factory, list, component);
     default:
       return nullptr;
   }
