@@ -2,6 +2,7 @@
 #include "parts/gui/control_io.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "data/ex_reader_interface.h"
 #include "parts/sprites/sprite_dump.h"
@@ -106,6 +107,18 @@ std::string CControlDefinitions::String(const char* key) const {
   common::CStringWrapper out("");
   m_reader->GetString(Key(key).c_str(), &out);
   return out.Text();
+}
+
+std::vector<std::string> CControlDefinitions::StringArray(const char* key) const {
+  std::vector<std::string> values;
+  if (!m_reader) return values;
+  const std::string name = Key(key);
+  for (int32_t i = 0; i < INT32_MAX && m_reader->IsExistArray(name.c_str(), i); ++i) {
+    common::CStringWrapper out("");
+    m_reader->GetArrayString(name.c_str(), i, &out);
+    values.push_back(out.Text());
+  }
+  return values;
 }
 
 int32_t CControlDefinitions::ArrayInt(const char* key, int32_t index) const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "parts/core/char_sprite_property.h"
 #include "platform/file_image.h"
@@ -57,6 +58,8 @@ class CControlDefinitions {
   bool Flag(const char* key) const;
   std::string String(const char* key) const;
   int32_t ArrayInt(const char* key, int32_t index) const;
+  // The string array's elements up to the first missing one; empty for an absent define.
+  std::vector<std::string> StringArray(const char* key) const;
   // The array's elements 0, 1, 2 as a colour clamped to 0..255 with alpha 255.
   CColorRGBA Color(const char* key) const;
   // The label font under the keys of AppendFontDumpLines.

@@ -14,6 +14,7 @@
 #include "parts/core/parts_controller.h"
 #include "parts/gui/button_view.h"
 #include "parts/gui/check_box_view.h"
+#include "parts/gui/radio_box_view.h"
 #include "parts/sprites/construction_process.h"
 #include "parts/sprites/sprite.h"
 #include "platform/file_image.h"
@@ -84,19 +85,6 @@ class CGUILayoutBoxView : public CEventObserverBase, public CGUIView, public IUp
   bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
   bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
               const CGUIModel::NumberOfName& numberOf);
-};
-
-class CGUIRadioButtonBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
- public:
-  CGUIRadioButtonBoxView(CLLPartsFactory* factory, CGUIComponentList* list,
-                         CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
-  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-              const CGUIModel::NumberOfName& numberOf);
-  // Unregisters the box from every listed check box, empties the list and notifies.
-  void ClearCheckBoxes();
-  // Adds a check-box part by number (moved to the end of the list) and notifies.
-  void AddCheckBox(int32_t number);
 };
 
 // The plain parts view (type 10): its looks are the sprites of its low-level parts object, and
