@@ -189,10 +189,11 @@ void CGUIControlView::SyncChildren(bool messageWindowShown) {
   multiply[0] = m_owner->GetDrawMultiplyR();
   multiply[1] = m_owner->GetDrawMultiplyG();
   multiply[2] = m_owner->GetDrawMultiplyB();
-  for (CGUIComponent* internal : m_internals) {
-    CGUIModel& model = internal->GetModel();
-    Copy(model, model.m_show, shown);
-    if (!shown) continue;
+  for (size_t i = 0; i < m_internals.size(); ++i) {
+    CGUIModel& model = m_internals[i]->GetModel();
+    const bool partShown = shown && ShowsInternal(i);
+    Copy(model, model.m_show, partShown);
+    if (!partShown) continue;
     Copy(model, model.m_x, x);
     Copy(model, model.m_y, y);
     Copy(model, model.m_originMode, 1);

@@ -171,6 +171,8 @@ class CGUIControlView : public CEventObserverBase,
                            const CGUIModel::NumberOfName& numberOf) = 0;
   // Called after the owner's state is copied: a control with several internal parts places them.
   virtual void PlaceInternals() {}
+  // Whether an internal part is shown while the owner is (a check box hides an empty label).
+  virtual bool ShowsInternal(size_t /*index*/) { return true; }
 
   // Detaches the model's listener, runs the loader, attaches it again (one rebuild) and answers
   // the loader's result.
@@ -194,11 +196,11 @@ class CGUIControlView : public CEventObserverBase,
                        bool pressOffset);
   CComponentSet& GetSet() { return m_set; }
   CLLPartsFactory* GetFactory() const { return m_factory; }
-
- private:
+  CGUIComponentList* GetList() const { return m_list; }
   // The first build of an internal part marks its low-level parts changed once.
   CGUIPartsView* PrepareBuild(size_t internal);
 
+ private:
   int m_refCount = 1;
   int32_t m_type;
   CComponentSet m_set;

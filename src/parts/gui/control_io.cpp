@@ -2,6 +2,7 @@
 #include "parts/gui/control_io.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "data/ex_reader_interface.h"
 #include "parts/sprites/sprite_dump.h"
@@ -37,6 +38,17 @@ std::string DumpTriple(int32_t first, int32_t second, int32_t third) {
 }
 
 std::string DumpString(std::string_view text) { return "\"" + EscapeDumpText(text) + "\""; }
+
+void AppendFontDumpLines(const std::string& prefix, const CCharSpriteProperty& style,
+                         std::string& text) {
+  using platform::Sys;
+  AppendDumpLine(prefix, Sys("フォントタイプ"), DumpInt(style.m_type), text);
+  AppendDumpLine(prefix, Sys("フォント尺寸"), DumpInt(style.m_size), text);
+  AppendDumpLine(prefix, Sys("フォント色"), DumpColor(style.m_colour), text);
+  AppendDumpLine(prefix, Sys("フォント太さ"), DumpFloat(style.m_weight), text);
+  AppendDumpLine(prefix, Sys("フォント縁取り"), DumpFloat(style.m_edge), text);
+  AppendDumpLine(prefix, Sys("フォント縁取り色"), DumpColor(style.m_edgeColour), text);
+}
 
 std::string DumpColor(const CColorRGBA& color) {
   return DumpTriple(color.m_r, color.m_g, color.m_b);
@@ -97,6 +109,18 @@ std::string CControlDefinitions::String(const char* key) const {
   return out.Text();
 }
 
+std::vector<std::string> CControlDefinitions::StringArray(const char* key) const {
+  std::vector<std::string> values;
+  if (!m_reader) return values;
+  const std::string name = Key(key);
+  for (int32_t i = 0; i < INT32_MAX && m_reader->IsExistArray(name.c_str(), i); ++i) {
+    common::CStringWrapper out("");
+    m_reader->GetArrayString(name.c_str(), i, &out);
+    values.push_back(out.Text());
+  }
+  return values;
+}
+
 int32_t CControlDefinitions::ArrayInt(const char* key, int32_t index) const {
   return m_reader ? m_reader->GetArrayInt(Key(key).c_str(), index) : 0;
 }
@@ -105,6 +129,17 @@ CColorRGBA CControlDefinitions::Color(const char* key) const {
   CColorRGBA color;
   color.Set(ArrayInt(key, 0), ArrayInt(key, 1), ArrayInt(key, 2));
   return color;
+}
+
+CCharSpriteProperty CControlDefinitions::Font() const {
+  CCharSpriteProperty style;
+  style.m_type = Int("フォントタイプ");
+  style.m_size = Int("フォント尺寸");
+  style.m_colour = Color("フォント色");
+  style.m_weight = Float("フォント太さ");
+  style.m_edge = Float("フォント縁取り");
+  style.m_edgeColour = Color("フォント縁取り色");
+  return style;
 }
 
 }  // namespace partsengine

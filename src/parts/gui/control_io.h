@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "parts/core/char_sprite_property.h"
 #include "platform/file_image.h"
@@ -29,6 +30,10 @@ std::string DumpTriple(int32_t first, int32_t second, int32_t third);
 std::string DumpString(std::string_view text);
 // "[r, g, b]" of the glyph colour and of the edge colour.
 std::string DumpColor(const CColorRGBA& color);
+// The six label-font lines of the button-like controls: "フォントタイプ", "フォント尺寸",
+// "フォント色", "フォント太さ", "フォント縁取り", "フォント縁取り色".
+void AppendFontDumpLines(const std::string& prefix, const CCharSpriteProperty& style,
+                         std::string& text);
 
 /* ===== binary image ===== */
 /* The character-style block: int32 font type, int32 size, int32 colour blue, green, red, float
@@ -53,8 +58,12 @@ class CControlDefinitions {
   bool Flag(const char* key) const;
   std::string String(const char* key) const;
   int32_t ArrayInt(const char* key, int32_t index) const;
+  // The string array's elements up to the first missing one; empty for an absent define.
+  std::vector<std::string> StringArray(const char* key) const;
   // The array's elements 0, 1, 2 as a colour clamped to 0..255 with alpha 255.
   CColorRGBA Color(const char* key) const;
+  // The label font under the keys of AppendFontDumpLines.
+  CCharSpriteProperty Font() const;
 
  private:
   IEXReader* m_reader;

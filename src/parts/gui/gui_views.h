@@ -12,6 +12,9 @@
 #include "parts/core/gui_view.h"
 #include "parts/core/ll_parts.h"
 #include "parts/core/parts_controller.h"
+#include "parts/gui/button_view.h"
+#include "parts/gui/check_box_view.h"
+#include "parts/gui/radio_box_view.h"
 #include "parts/sprites/construction_process.h"
 #include "parts/sprites/sprite.h"
 #include "platform/file_image.h"
@@ -32,23 +35,6 @@ CGUIView* MakeGUIView(int32_t type, CLLPartsFactory* factory, CGUIComponentList*
 void RegisterGUIViews(CLLPartsFactory& factory);
 
 // The ten control views: each also rebuilds its look when its model changes.
-class CGUIButtonView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
- public:
-  CGUIButtonView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
-  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-              const CGUIModel::NumberOfName& numberOf);
-};
-
-class CGUICheckBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
- public:
-  CGUICheckBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
-  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-              const CGUIModel::NumberOfName& numberOf);
-  bool IsChecked() const;
-};
-
 class CGUIScrollbarView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
  public:
   CGUIScrollbarView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
@@ -99,19 +85,6 @@ class CGUILayoutBoxView : public CEventObserverBase, public CGUIView, public IUp
   bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
   bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
               const CGUIModel::NumberOfName& numberOf);
-};
-
-class CGUIRadioButtonBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
- public:
-  CGUIRadioButtonBoxView(CLLPartsFactory* factory, CGUIComponentList* list,
-                         CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
-  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-              const CGUIModel::NumberOfName& numberOf);
-  // Unregisters the box from every listed check box, empties the list and notifies.
-  void ClearCheckBoxes();
-  // Adds a check-box part by number (moved to the end of the list) and notifies.
-  void AddCheckBox(int32_t number);
 };
 
 // The plain parts view (type 10): its looks are the sprites of its low-level parts object, and

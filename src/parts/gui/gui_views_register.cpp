@@ -4,9 +4,18 @@
 
 namespace partsengine {
 
-CGUIView* MakeGUIView(int32_t /*type*/, CLLPartsFactory* /*factory*/, CGUIComponentList* /*list*/,
-                      CGUIComponent* /*component*/) {
-  return nullptr;
+CGUIView* MakeGUIView(int32_t type, CLLPartsFactory* factory, CGUIComponentList* list,
+                      CGUIComponent* component) {
+  switch (type) {
+    case 0:
+      return new CGUIButtonView(factory, list, component);
+    case 1:
+      return new CGUICheckBoxView(factory, list, component);
+    case 9:
+      return new CGUIRadioButtonBoxView(factory, list, component);
+    default:
+      return nullptr;
+  }
 }
 
 void RegisterGUIViews(CLLPartsFactory& factory) { factory.RegisterViewMaker(MakeGUIView); }

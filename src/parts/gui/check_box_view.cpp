@@ -1,0 +1,328 @@
+// The check box: its model's setters and persistence, its look, placement and input.
+#include "parts/gui/check_box_view.h"
+
+#include <algorithm>
+
+#include "parts/core/geometry.h"
+#include "parts/core/gui_component.h"
+#include "parts/core/ll_parts.h"
+#include "parts/gui/control_io.h"
+#include "parts/gui/gui_views.h"
+#include "parts/gui/plain_cg.h"
+#include "parts/sprites/construction_sprite.h"
+#include "parts/sprites/engine_objects.h"
+#include "parts/sprites/sprite.h"
+#include "parts/sprites/sprite_engine_port.h"
+#include "platform/codepage.h"
+
+namespace partsengine {
+
+namespace {
+
+constexpr int32_t kLeftButton = 1;
+
+void DeriveStateNames(const std::string& name,
+                      std::array<std::string, CGUICheckBoxModel::kStateNames>& states) {
+  static const char* const kSuffixes[CGUICheckBoxModel::kStateNames] = {
+      "／通常", "／オン", "／ダウン", "／チェック／通常", "／チェック／オン", "／チェック／ダウン"};
+  for (size_t i = 0; i < states.size(); ++i) states[i] = name + platform::Sys(kSuffixes[i]);
+}
+
+}  // namespace
+
+/* ===== model ===== */
+
+CGUICheckBoxModel::CGUICheckBoxModel() {
+  DeriveStateNames("", m_cgStates);
+  DeriveStateNames("", m_flatStates);
+}
+
+void CGUICheckBoxModel::SetSize(int32_t width, int32_t height) {
+  if (width == m_width && height == m_height) return;
+  m_width = width, m_height = height;
+  NotifyChanged();
+}
+
+void CGUICheckBoxModel::SetButtonColor(int32_t r, int32_t g, int32_t b) {
+  Store(m_color, std::array<int32_t, 3>{r, g, b});
+}
+
+void CGUICheckBoxModel::SetCGName(const std::string& name) {
+  if (name == m_cgName) return;
+  m_cgName = name;
+  DeriveStateNames(name, m_cgStates);
+  NotifyChanged();
+}
+
+void CGUICheckBoxModel::SetFlatName(const std::string& name) {
+  if (name == m_flatName) return;
+  m_flatName = name;
+  DeriveStateNames(name, m_flatStates);
+  NotifyChanged();
+}
+
+void CGUICheckBoxModel::WriteBinary(fileimage::CFileImageMaker& out) const {
+  out.WriteInt(m_width);
+  out.WriteInt(m_height);
+  out.WriteBool(m_checked);
+  WriteColor(out, m_color[0], m_color[1], m_color[2]);
+  WriteCharStyle(out, m_style);
+  out.WriteString(m_cgName);
+  out.WriteString(m_flatName);
+  out.WriteString(m_text);
+  out.WriteInt(m_textPosition);
+  out.WriteBool(m_buttonMode);
+  out.WriteInt(m_charSpacing);
+  out.WriteInt(m_lineSpacing);
+}
+
+bool CGUICheckBoxModel::LoadBinary(int32_t version, fileimage::CFileImageAnalyser& in) {
+  int32_t a = 0, b = 0, c = 0;
+  bool flag = false;
+  if (!in.ReadInt(a) || !in.ReadInt(b)) return false;
+  SetSize(a, b);
+  if (!in.ReadBool(flag)) return false;
+  SetChecked(flag);
+  if (!in.ReadInt(a) || !in.ReadInt(b) || !in.ReadInt(c)) return false;
+  SetButtonColor(a, b, c);
+  CCharSpriteProperty style;
+  if (!ReadCharStyle(in, style)) return false;
+  SetCharProperty(style);
+  std::string text;
+  if (!in.ReadString(text)) return false;
+  SetCGName(text);
+  if (version >= 2) {
+    if (!in.ReadString(text)) return false;
+    SetFlatName(text);
+  }
+  if (!in.ReadString(text)) return false;
+  SetText(text);
+  if (!in.ReadInt(a)) return false;
+  SetTextPosition(a);
+  if (!in.ReadBool(flag)) return false;
+  SetButtonMode(flag);
+  if (!in.ReadInt(a)) return false;
+  SetCharSpacing(a);
+  if (!in.ReadInt(a)) return false;
+  SetLineSpacing(a);
+  return true;
+}
+
+void CGUICheckBoxModel::WriteText(const std::string& prefix, std::string& text) const {
+  using platform::Sys;
+  AppendDumpLine(prefix, Sys("尺寸"), DumpPair(m_width, m_height), text);
+  AppendDumpLine(prefix, Sys("チェック状態"), DumpInt(m_checked ? 1 : 0), text);
+  AppendDumpLine(prefix, Sys("ボタンの色"), DumpTriple(m_color[0], m_color[1], m_color[2]), text);
+  AppendFontDumpLines(prefix, m_style, text);
+  AppendDumpLine(prefix, Sys("ＣＧ名"), DumpString(m_cgName), text);
+  AppendDumpLine(prefix, Sys("フラット名"), DumpString(m_flatName), text);
+  AppendDumpLine(prefix, Sys("テキスト"), DumpString(m_text), text);
+  AppendDumpLine(prefix, Sys("テキスト位置"), DumpInt(m_textPosition), text);
+  AppendDumpLine(prefix, Sys("ボタンモード"), DumpInt(m_buttonMode ? 1 : 0), text);
+  AppendDumpLine(prefix, Sys("文字間隔"), DumpInt(m_charSpacing), text);
+  AppendDumpLine(prefix, Sys("行間隔"), DumpInt(m_lineSpacing), text);
+}
+
+void CGUICheckBoxModel::LoadEX(IEXReader* reader, const std::string& prefix) {
+  const CControlDefinitions keys(reader, prefix);
+  SetSize(keys.ArrayInt("尺寸", 0), keys.ArrayInt("尺寸", 1));
+  SetChecked(keys.Flag("チェック状態"));
+  SetButtonColor(keys.ArrayInt("ボタンの色", 0), keys.ArrayInt("ボタンの色", 1),
+                 keys.ArrayInt("ボタンの色", 2));
+  SetCharProperty(keys.Font());
+  SetCGName(keys.String("ＣＧ名"));
+  SetFlatName(keys.String("フラット名"));
+  SetText(keys.String("テキスト"));
+  SetTextPosition(keys.Int("テキスト位置"));
+  SetButtonMode(keys.Flag("ボタンモード"));
+  SetCharSpacing(keys.Int("文字間隔"));
+  SetLineSpacing(keys.Int("行間隔"));
+}
+
+/* ===== view ===== */
+
+CGUICheckBoxView::CGUICheckBoxView(CLLPartsFactory* factory, CGUIComponentList* list,
+                                   CGUIComponent* component)
+    : CGUIControlView({factory, list, component}, 1, 2), m_checkSubject(this) {
+  FinishConstruction();
+}
+
+void CGUICheckBoxView::SetChecked(bool checked) {
+  if (checked == m_model.m_checked) return;
+  const bool old = m_model.m_checked;
+  m_model.SetChecked(checked);
+  m_checkSubject.NotifyCheckChanged(checked ? 1 : 0, this);
+  if (m_model.m_checked != old) GetSubject().NotifyCheckChanged(checked ? 1 : 0, this);
+}
+
+int32_t CGUICheckBoxView::GetWidth(int32_t /*state*/) {
+  CGUIPartsView* box = GetInternalView(kBox);
+  const int32_t width = box ? box->GetWidth(1) : 0;
+  CGUIPartsView* label = GetInternalView(kLabel);
+  if (!HasLabel() || !label) return width;
+  return ClampToInt(int64_t(width) + label->GetWidth(1));
+}
+
+int32_t CGUICheckBoxView::GetHeight(int32_t /*state*/) {
+  CGUIPartsView* box = GetInternalView(kBox);
+  const int32_t height = box ? box->GetHeight(1) : 0;
+  CGUIPartsView* label = GetInternalView(kLabel);
+  if (!HasLabel() || !label) return height;
+  return std::max(height, label->GetHeight(1));
+}
+
+void CGUICheckBoxView::PlaceInternals() {
+  CGUIComponent* owner = GetOwner();
+  if (!owner || !owner->GetModel().m_show) return;
+  const float x = GetScreenX(1), y = GetScreenY(1);
+  const int32_t middle = GetHeight(1) / 2;
+  CGUIPartsView* boxView = GetInternalView(kBox);
+  const int32_t boxWidth = boxView ? boxView->GetWidth(1) : 0;
+  const int32_t boxHeight = boxView ? boxView->GetHeight(1) : 0;
+  const auto place = [](CGUIModel& model, float px, float py) {
+    if (model.m_x != px || model.m_y != py) model.m_x = px, model.m_y = py, model.m_changed = true;
+  };
+  place(GetInternal(kBox)->GetModel(), x, y + float(middle - boxHeight / 2));
+  if (!HasLabel()) return;
+  CGUIPartsView* labelView = GetInternalView(kLabel);
+  const int32_t labelHeight = labelView ? labelView->GetHeight(1) : 0;
+  place(GetInternal(kLabel)->GetModel(), x + float(boxWidth), y + float(middle - labelHeight / 2));
+}
+
+/* ===== look ===== */
+
+void CGUICheckBoxView::BuildBoxState(int32_t state) {
+  using Drawing = CGUIPlainCG::Drawing;
+  static constexpr Drawing kUnchecked[3] = {&CGUIPlainCG::DrawRaised, &CGUIPlainCG::DrawRaisedLit,
+                                            &CGUIPlainCG::DrawPressed};
+  static constexpr Drawing kCheckMode[3] = {&CGUIPlainCG::DrawCheckRaised,
+                                            &CGUIPlainCG::DrawCheckRaisedLit,
+                                            &CGUIPlainCG::DrawCheckPressed};
+  static constexpr Drawing kButtonMode[3] = {
+      &CGUIPlainCG::DrawPressed, &CGUIPlainCG::DrawPressedLit, &CGUIPlainCG::DrawPressed};
+  const size_t index = size_t(state - 1) + (m_model.m_checked ? CGUICheckBoxModel::kChecked : 0);
+  const std::string& flat = m_model.m_flatStates[index];
+  const std::string& cg = m_model.m_cgStates[index];
+  switch (ChooseLook(flat, cg)) {
+    case StateLook::kFlat:
+      ShowFlatState(kBox, state, flat);
+      return;
+    case StateLook::kCG: {
+      CGUIPartsView* view = PrepareBuild(kBox);
+      if (!view) return;
+      view->GetLLParts().SetSpriteType(CLLParts::kCGSprite, state);
+      if (auto* sprite = dynamic_cast<ISpriteCG*>(view->GetLLParts().GetSprite(state)))
+        sprite->LoadCG(cg, 0);
+      // The unchecked normal CG gives the box its size; the change rebuilds once more.
+      int32_t width = 0, height = 0;
+      IPartsSpriteEngine* engine = GetPartsSpriteEngine();
+      if (index == 0 && engine && engine->GetCGSize(cg, width, height))
+        m_model.SetSize(width, height);
+      return;
+    }
+    case StateLook::kPlain:
+      break;
+  }
+  const Drawing* drawings = !m_model.m_checked     ? kUnchecked
+                            : m_model.m_buttonMode ? kButtonMode
+                                                   : kCheckMode;
+  CGUIPlainCG plain(m_model.m_color[0], m_model.m_color[1], m_model.m_color[2]);
+  plain.SelectDrawing(drawings[state - 1]);
+  ControlLabel text;
+  if (m_model.m_buttonMode) text.text = m_model.m_text;
+  text.style = m_model.m_style;
+  text.charSpacing = m_model.m_charSpacing;
+  text.lineSpacing = m_model.m_lineSpacing;
+  text.position = m_model.m_textPosition;
+  BuildPlainState(kBox, state, m_model.m_width, m_model.m_height, &plain, text, true);
+}
+
+void CGUICheckBoxView::BuildLabel() {
+  int32_t width = 0, height = 0;
+  MeasureLabel(m_model.m_text, m_model.m_style, m_model.m_charSpacing, m_model.m_lineSpacing, width,
+               height);
+  if (width <= 0 || height <= 0) return;
+  CGUIPartsView* view = PrepareBuild(kLabel);
+  CConstructionSprite* sprite = view ? view->GetLLParts().GetConstructionSprite(1) : nullptr;
+  if (!sprite) return;
+  view->ClearConstructionProcesses(1);
+  sprite->AddCreateSurface(width, height);
+  sprite->AddAlphaFill(0, 0, width, height, 0);
+  view->AddConstructionTextProcess2(0, 0, m_model.m_text, m_model.m_style, m_model.m_charSpacing,
+                                    m_model.m_lineSpacing, 1);
+  sprite->Build();
+}
+
+void CGUICheckBoxView::Rebuild() {
+  for (int32_t state = 1; state <= 3; ++state) BuildBoxState(state);
+  if (!m_model.m_buttonMode) BuildLabel();
+}
+
+/* ===== input ===== */
+
+void CGUICheckBoxView::ShowState(int32_t state) {
+  for (size_t i = 0; i < GetInternalCount(); ++i)
+    if (CGUIPartsView* view = GetInternalView(i)) view->SetState(state);
+}
+
+bool CGUICheckBoxView::IsCursorOverParts() {
+  for (size_t i = 0; i < GetInternalCount(); ++i)
+    if (CGUIPartsView* view = GetInternalView(i); view && view->IsCursorOn()) return true;
+  return false;
+}
+
+void CGUICheckBoxView::OnCursorEnter(IEventSender* sender, int32_t x, int32_t y) {
+  ShowState(2);
+  CGUIControlView::OnCursorEnter(sender, x, y);
+}
+
+void CGUICheckBoxView::OnCursorOver(IEventSender* sender, int32_t x, int32_t y, int32_t hoverMs) {
+  if (m_pressed) return;
+  ShowState(2);
+  CGUIControlView::OnCursorOver(sender, x, y, hoverMs);
+}
+
+void CGUICheckBoxView::OnCursorLeave(IEventSender* sender, int32_t x, int32_t y) {
+  ShowState(1);
+  CGUIControlView::OnCursorLeave(sender, x, y);
+}
+
+void CGUICheckBoxView::OnKeyHeld(IEventSender* sender, int32_t key) {
+  if (key == kLeftButton && IsCursorOverParts()) {
+    ShowState(3);
+    m_pressed = true;
+  }
+  CGUIControlView::OnKeyHeld(sender, key);
+}
+
+void CGUICheckBoxView::OnKeyUp(IEventSender* sender, int32_t key) {
+  CGUIControlView::OnKeyUp(sender, key);
+  if (key != kLeftButton) return;
+  m_pressed = false;
+  if (IsCursorOverParts()) SetChecked(!m_model.m_checked);
+}
+
+/* ===== persistence ===== */
+
+bool CGUICheckBoxView::WriteModelBinary(fileimage::CFileImageMaker& out) {
+  m_model.WriteBinary(out);
+  return true;
+}
+
+bool CGUICheckBoxView::LoadModelBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool) {
+  return m_model.LoadBinary(version, in);
+}
+
+bool CGUICheckBoxView::WriteModelText(const std::string& prefix, std::string& text,
+                                      const CGUIModel::NameOfNumber&) {
+  m_model.WriteText(prefix, text);
+  return true;
+}
+
+bool CGUICheckBoxView::LoadModelEX(int32_t, IEXReader* reader, const std::string& prefix,
+                                   const CGUIModel::NumberOfName&) {
+  m_model.LoadEX(reader, prefix);
+  return true;
+}
+
+}  // namespace partsengine

@@ -1,0 +1,56 @@
+// A parts world whose control types get the engine's own GUI views, with construction sprites
+// that build through the sprite engine stand-in and fake sprites of every other kind.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "parts/core/gui_component.h"
+#include "parts/core/ll_parts.h"
+#include "parts/gui/gui_views.h"
+#include "parts/sprites/construction_sprite.h"
+#include "parts/sprites/construction_surface_maker.h"
+#include "support/parts/fake_parts.h"
+#include "support/parts/fake_sprite_engine.h"
+
+namespace omrtest {
+
+struct GUIViewWorld : PartsWorld {
+  GUIViewWorld() {
+    m_host.m_surfaceFactory = m_engine.m_factory;
+    m_host.m_graph = &m_engine.m_graph;
+    m_factory.m_surfaceMaker = &m_maker;
+    partsengine::RegisterGUIViews(m_factory);
+    m_factory.RegisterSpriteMaker(
+        [](int32_t type, partsengine::CLLPartsFactory* f) -> partsengine::CSprite* {
+          if (type == partsengine::CLLParts::kConstructionSprite)
+            return new partsengine::CConstructionSprite(partsengine::GetPartsSpriteEngine(),
+                                                        f->m_surfaceMaker);
+          return new FakeSprite(type);
+        });
+  }
+  // The parts go before the sprite engine they draw through.
+  ~GUIViewWorld() {
+    delete m_list;
+    m_list = nullptr;
+  }
+  void Frame(int32_t number) { Get(number)->Update(16, false, true); }
+  // A CG known to the CG manager and drawable by the sprite engine.
+  void AddCG(const std::string& name, int32_t width, int32_t height) {
+    m_cgs.insert(name);
+    m_engine.AddPicture(name, width, height,
+                        std::vector<uint8_t>(size_t(width) * size_t(height) * 4, 0x80));
+  }
+  // The construction steps of one state of a control's internal part.
+  static std::vector<partsengine::CConstructionProcess> Steps(partsengine::CGUIControlView* control,
+                                                              size_t internal, int32_t state) {
+    partsengine::CConstructionSprite* sprite =
+        control->GetInternalView(internal)->GetLLParts().GetConstructionSprite(state);
+    return sprite ? sprite->m_steps.m_steps : std::vector<partsengine::CConstructionProcess>{};
+  }
+
+  FakeSpriteEngine m_engine;
+  partsengine::CConstructionSurfaceMaker m_maker;
+};
+
+}  // namespace omrtest
