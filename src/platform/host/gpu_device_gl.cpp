@@ -142,6 +142,7 @@ void OpenGLDevice::CloseDevice() {
   m_layout = 0;
   m_vertexBuffer = 0;
   m_enabledAttributes = 0;
+  for (GLuint& bound : m_stageTextures) bound = 0;
 }
 
 bool OpenGLDevice::SupportsSamples(GpuFormat format, int32_t samples) {

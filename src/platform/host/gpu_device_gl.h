@@ -165,6 +165,7 @@ class OpenGLDevice : public GpuDevice {
  private:
   bool LoadFunctions();
   Object* Find(GpuId id, Kind kind);
+  void ForgetStageTexture(GLuint name);
   GpuId Add(Object object);
   bool MakeFramebuffers(Object& target, GLenum internalFormat, GLuint colorTexture);
   void DeleteTargetNames(Object& target);
@@ -200,6 +201,9 @@ class OpenGLDevice : public GpuDevice {
   int32_t m_stride = 0;
   bool m_indexBits32 = false;
   uint32_t m_enabledAttributes = 0;
+  // The texture name each stage holds: binding a texture again, even the same one, makes some
+  // drivers revalidate its sampling state at the next draw.
+  GLuint m_stageTextures[kStages] = {};
 };
 
 }  // namespace platform::gldevice

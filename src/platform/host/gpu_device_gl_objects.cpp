@@ -197,11 +197,13 @@ void OpenGLDevice::Destroy(GpuId id) {
       m_gl.DeleteBuffers(1, &object.name);
       break;
     case Kind::kTexture:
+      ForgetStageTexture(object.name);
       m_gl.DeleteTextures(1, &object.name);
       break;
     case Kind::kTarget:
       if (m_target == id) SetTarget(0);
       DeleteTargetNames(object);
+      ForgetStageTexture(object.name);
       m_gl.DeleteTextures(1, &object.name);
       break;
     case Kind::kShader:
@@ -317,9 +319,17 @@ bool OpenGLDevice::BindTexture(int32_t stage, GpuId id) {
       return false;
     name = it->second.name;
   }
+  if (m_stageTextures[stage] == name) return true;
   m_gl.ActiveTexture(GL_TEXTURE0 + GLenum(stage));
   m_gl.BindTexture(GL_TEXTURE_2D, name);
+  m_stageTextures[stage] = name;
   return true;
+}
+
+// A deleted texture leaves every stage unbound, and its name may be given out again.
+void OpenGLDevice::ForgetStageTexture(GLuint name) {
+  for (GLuint& bound : m_stageTextures)
+    if (bound == name) bound = 0;
 }
 
 bool OpenGLDevice::BindShader(GpuStage stage, GpuId id) {

@@ -1,6 +1,7 @@
 // The graph engine on the OpenGL device of a headless host window (Mesa's software rasteriser):
 // clears and read-backs of render textures, depth, orientation and winding of draws,
 // multisampling, captures and presented frames.
+#include <GL/glcorearb.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -247,6 +248,66 @@ TEST_F(GLEngineTest, CreationsKeepTheTexturesBoundOnTheStages) {
   later->Release();
   target->Release();
   shown->Release();
+  green->Release();
+  red->Release();
+}
+
+// Binding the texture a stage already holds issues no GL call (drivers revalidate sampling state
+// on every bind); a texture made after the stage's texture was destroyed is bound and sampled.
+TEST_F(GLEngineTest, StagesSkipRepeatedBindsAndRebindTexturesMadeAfterDestroys) {
+  auto getInteger =
+      reinterpret_cast<PFNGLGETINTEGERVPROC>(engine->Gpu()->GetProcAddress("glGetIntegerv"));
+  auto activeTexture =
+      reinterpret_cast<PFNGLACTIVETEXTUREPROC>(engine->Gpu()->GetProcAddress("glActiveTexture"));
+  auto bindTexture =
+      reinterpret_cast<PFNGLBINDTEXTUREPROC>(engine->Gpu()->GetProcAddress("glBindTexture"));
+  ASSERT_TRUE(getInteger && activeTexture && bindTexture);
+  auto boundOnStage0 = [&] {
+    GLint name = -1;
+    activeTexture(GL_TEXTURE0);
+    getInteger(GL_TEXTURE_BINDING_2D, &name);
+    return name;
+  };
+  auto filled = [](const uint8_t rgba[4]) {
+    ISurface* surface = omrtest::MakeSurface(64, 48);
+    for (int32_t y = 0; y < 48; ++y)
+      for (int32_t x = 0; x < 64; ++x) std::memcpy(surface->GetPixelAddress(x, y), rgba, 4);
+    return surface;
+  };
+  const uint8_t redPixel[4] = {255, 0, 0, 255}, greenPixel[4] = {0, 255, 0, 255};
+  ISurface* red = filled(redPixel);
+  ISurface* green = filled(greenPixel);
+  IRenderTexture* target = engine->CreateRenderTexture();
+  ASSERT_TRUE(target->Create(64, 48, 1, 1, 0, true));
+  ASSERT_TRUE(engine->SetBackBufferTarget());
+  ASSERT_TRUE(target->Begin());
+  PrepareFlat({-1, 1, 0.5f, 1, 1, 1, 0.5f, 1, -1, -1, 0.5f, 1, 1, -1, 0.5f, 1}, 0.0f, kFetchShader);
+  ASSERT_TRUE(engine->SetRasterizerState(0));
+
+  ITexture* first = engine->CreateTexture();
+  ASSERT_TRUE(first->Create(red, false));
+  ASSERT_TRUE(first->SetToStage(0, 0, 0, true));
+  const GLint firstName = boundOnStage0();
+  ASSERT_GT(firstName, 0);
+  // Unbound behind the device's back: a repeated bind must leave it so.
+  bindTexture(GL_TEXTURE_2D, 0);
+  ASSERT_TRUE(first->SetToStage(0, 0, 0, true));
+  EXPECT_EQ(boundOnStage0(), 0);
+  bindTexture(GL_TEXTURE_2D, GLuint(firstName));
+  first->Release();
+
+  ITexture* second = engine->CreateTexture();
+  ASSERT_TRUE(second->Create(green, false));
+  ASSERT_TRUE(second->SetToStage(0, 0, 0, true));
+  EXPECT_GT(boundOnStage0(), 0);
+  ASSERT_TRUE(m_buffer->DrawTriangleStrip());
+  ASSERT_TRUE(target->End());
+  ISurface* read = omrtest::MakeSurface(64, 48);
+  ASSERT_TRUE(target->CopyToSurface(read));
+  EXPECT_EQ(Uniform(read), "00FF00FF");
+  read->Release();
+  second->Release();
+  target->Release();
   green->Release();
   red->Release();
 }
