@@ -9,8 +9,8 @@
 #                                         parts_calls parts_construction parts_markup flat flat_play resume
 #                                         group_file ivex movie_picture dcf font_pack vm_run litp
 #                                         adv_log adv_scenes adv_source vqr prp pol debug_a
-#                                         bone mot motion_state back_cg condition debug_v
-#                                         registry_store ide_open_source
+#                                         bone mot motion_state back_cg scene_state condition
+#                                         debug_v registry_store ide_open_source
 # OMR_FUZZ_JOBS targets run at a time (default 3).
 set -euo pipefail
 usage="usage: scripts/fuzz.sh SECONDS [target...]"
@@ -33,7 +33,7 @@ area_of() {
     parts) echo parts ;;
     ivex | movie_picture) echo movie ;;
     parts | parts_tree | parts_state | flat | parts_calls | parts_markup | parts_construction | flat_play) echo parts ;;
-    litp | vqr | prp | pol | bone | mot | motion_state | back_cg) echo engine3d ;;
+    litp | vqr | prp | pol | bone | mot | motion_state | back_cg | scene_state) echo engine3d ;;
     adv_log | adv_scenes | adv_source) echo adv ;;
     condition | debug_v) echo tools ;;
     registry_store | ide_open_source) echo platform ;;
@@ -44,7 +44,7 @@ area_of() {
 all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree parts_state
   parts_calls parts_construction parts_markup flat flat_play resume
   group_file ivex movie_picture dcf font_pack vm_run litp adv_log adv_scenes adv_source vqr prp pol
-  debug_a bone mot motion_state back_cg condition debug_v registry_store ide_open_source)
+  debug_a bone mot motion_state back_cg scene_state condition debug_v registry_store ide_open_source)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for t in "${targets[@]}"; do

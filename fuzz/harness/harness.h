@@ -125,6 +125,8 @@ int RunMot(const uint8_t* data, size_t size);
 int RunMotionState(const uint8_t* data, size_t size);
 // A background-picture list image; one that loads must save and load back to the same entries.
 int RunBackCg(const uint8_t* data, size_t size);
+// A 3-D plug-in's scene state image loaded into a new plug-in over fakes; it must save and release.
+int RunSceneState(const uint8_t* data, size_t size);
 // A debug-information file, parsed, then every lookup run over what was read (DebugAFileOf).
 int RunDebugA(const uint8_t* data, size_t size);
 // A breakpoint condition text: parsed, evaluated against a fixed stand-in heap and deleted, then

@@ -43,6 +43,7 @@ std::vector<Target> Targets() {
           {"mot", RunMot},
           {"motion_state", RunMotionState},
           {"back_cg", RunBackCg},
+          {"scene_state", RunSceneState},
           {"debug_a", RunDebugA},
           {"condition", RunCondition},
           {"debug_v", RunDebugV},

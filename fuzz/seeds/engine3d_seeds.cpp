@@ -5,6 +5,8 @@
 // the forms its counts can take, and a cut one. BONE: files from the writer and the skeleton.
 // MOT: motions from the writer (chains, no frames, no bones, a loop, cut), with MPR texts.
 // Motion states: images from Save and a cut one.
+// SCENE_STATE: plug-in state images of every level: defaults, instances with free slots and
+// motions, drawing, suspended, the wrong version, and images cut inside each level.
 #include <climits>
 #include <limits>
 #include <string>
@@ -19,6 +21,7 @@
 #include "support/engine3d/litp_writer.h"
 #include "support/engine3d/mot_writer.h"
 #include "support/engine3d/pol_writer.h"
+#include "support/engine3d/scene_state_writer.h"
 #include "support/engine3d/vqr_writer.h"
 
 namespace omrfuzz {
@@ -169,6 +172,61 @@ bool WriteBoneSeeds(const std::filesystem::path& root) {
   return !seeds.Failed();
 }
 
+bool WriteSceneStateSeeds(const std::filesystem::path& root) {
+  using namespace omrtest;
+  SeedFolder seeds(root, "scene_state");
+  seeds.Add("defaults", MakeEngineLevel({}));
+
+  InstanceRecordSpec hero;
+  hero.type = 1;
+  hero.name = "Model\\Hero";
+  hero.motionName = "Walk";
+  hero.motionState.mode = 2;
+  hero.motionState.values = {3, 0, 30, 0, 30};
+  InstanceRecordSpec plain;
+  plain.followsSpeed = 0;
+  plain.asyncLoad = 0;
+  InstanceListSpec list;
+  list.slots = {hero, std::nullopt, plain};
+  SceneLevelSpec scene;
+  scene.instanceList = MakeInstanceListState(list);
+  scene.projectionWidth = 800;
+  scene.projectionHeight = 600;
+  scene.projectionNearFarAngle = {10, 70, 45};
+  scene.viewport = {0, 0, 800, 600};
+  EngineLevelSpec engine;
+  engine.scene = MakeSceneLevel(scene);
+  const std::vector<uint8_t> withInstances = MakeEngineLevel(engine);
+  seeds.Add("instances", withInstances);
+
+  scene.drawMode = 1;
+  engine.scene = MakeSceneLevel(scene);
+  engine.asyncLoad = 0;
+  seeds.Add("drawing", MakeEngineLevel(engine));
+  scene.drawMode = 2;
+  engine.scene = MakeSceneLevel(scene);
+  engine.suspended = 1;
+  seeds.Add("suspended", MakeEngineLevel(engine));
+  engine.version = 1;
+  seeds.Add("version-1", MakeEngineLevel(engine));
+
+  // Cut inside the engine level, the scene level, the list and a record.
+  std::vector<size_t> sceneFields;
+  MakeSceneLevel(scene, &sceneFields);
+  for (size_t cut :
+       {size_t(2), 4 + sceneFields[1] / 2, 4 + sceneFields[5], withInstances.size() - 1})
+    seeds.Add("cut-" + std::to_string(cut),
+              std::vector<uint8_t>(withInstances.begin(), withInstances.begin() + long(cut)));
+  InstanceListSpec huge;
+  huge.slotCount = INT_MAX;
+  SceneLevelSpec hugeScene;
+  hugeScene.instanceList = MakeInstanceListState(huge);
+  EngineLevelSpec hugeEngine;
+  hugeEngine.scene = MakeSceneLevel(hugeScene);
+  seeds.Add("huge-slot-count", MakeEngineLevel(hugeEngine));
+  return !seeds.Failed();
+}
+
 bool WriteBackCgSeeds(const std::filesystem::path& root) {
   SeedFolder seeds(root, "back_cg");
   const auto save = [](const murlengine::CBackCGModel& model) {
@@ -256,7 +314,8 @@ bool WriteEngine3DSeeds(const std::filesystem::path& root) {
   withText("unknown-key", omrtest::SamplePol(5), "ZWrite = false\nFoo = 1\n");
   withText("v3-with-text", omrtest::SamplePol(3), "SkyDome = true\n");
   return !pol.Failed() && WriteBackCgSeeds(root) && WriteVqrSeeds(root) && WriteBoneSeeds(root) &&
-         WriteMotSeeds(root) && WriteMotionStateSeeds(root);
+         WriteMotSeeds(root) && WriteMotionStateSeeds(root) &&
+         WriteSceneStateSeeds(root);
 }
 
 }  // namespace omrfuzz

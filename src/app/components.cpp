@@ -13,7 +13,9 @@
 #include "app/math_library.h"
 #include "app/neighbour_components.h"
 #include "app/parts_sprite_adapter.h"
+#include "app/quinth_model_engine.h"
 #include "app/text_file.h"
+#include "engine3d/core/murl_components.h"
 #include "graphics/cg_manager.h"
 #include "graphics/graphics_components.h"
 #include "platform/win32only/clipboard.h"
@@ -47,13 +49,6 @@ ComponentDescriptor Placeholder(const char* name, StartStep start = {}) {
   descriptor.destroy = DestroyPlaceholder<C>;
   descriptor.start = start;
   return descriptor;
-}
-
-// The 3-D library keeps the supplier without a reference; the main system outlives it.
-bool CreateMurlLibrary(const ComponentContext& context) {
-  neighbour::Create(Component::kMurlLibrary);
-  neighbour::SetMurlLibrarySupplier(context.supplier);
-  return true;
 }
 
 // The process-wide clipboard wrapper.
@@ -96,8 +91,6 @@ std::vector<ComponentDescriptor> MakeList() {
   static const hll::LibraryTable* const s_logLibraries[] = {&outputlog::OutputLogLibrary()};
   ComponentDescriptor logViewer = Placeholder<Component::kLornevatLogViewer>("LornevatLogViewer");
   logViewer.libraries = s_logLibraries;
-  ComponentDescriptor murl = Placeholder<Component::kMurlLibrary>("MurlLibrary");
-  murl.create = CreateMurlLibrary;
   // The text writer left open by a run is deleted whenever the components are made or go.
   static const hll::LibraryTable* const s_fileLibraries[] = {&filedialog::FileDialogLibrary(),
                                                              &fileoperation::FileOperationLibrary(),
@@ -124,7 +117,7 @@ std::vector<ComponentDescriptor> MakeList() {
       math::MathComponent(),
       systemservice::SystemServiceComponent(),
       MsgSkipComponent(),
-      Placeholder<Component::kQuinthModelEngine>("QuinthModelEngine"),
+      quinth::QuinthModelEngineComponent(),
       drawpluginmanager::DrawPluginManagerComponent(),
       inputstring::InputStringComponent(),
       PassRegisterComponent(),
@@ -133,7 +126,7 @@ std::vector<ComponentDescriptor> MakeList() {
       cgmanager::CGManagerComponent(),
       tarvolin::TeskEngineComponent(),
       nemb::NembSoundEngineComponent(),
-      murl,
+      murlengine::MurlLibraryComponent(),
       partsengine::PartsEngineWithSpritesComponent(),
       vartisel::VartiselADVEngineComponent(),
       CommonSystemDataComponent(),

@@ -45,7 +45,6 @@ class CPlaceholderTool : public IDorvyDebugPlugin {
 
 CPlaceholder* g_components[size_t(Component::kCount)] = {};
 IDorvyDebugPlugin* g_tools[size_t(DebugTool::kCount)] = {};
-IComponentSupplier* g_murlSupplier = nullptr;
 
 }  // namespace
 
@@ -62,7 +61,6 @@ void Destroy(Component component) {
   CPlaceholder*& slot = g_components[size_t(component)];
   if (slot) slot->Release();
   slot = nullptr;
-  if (component == Component::kMurlLibrary) g_murlSupplier = nullptr;
 }
 
 bool CreateTool(DebugTool tool) {
@@ -84,9 +82,5 @@ void DestroyTool(DebugTool tool) {
   if (slot) slot->Release();
   slot = nullptr;
 }
-
-void SetMurlLibrarySupplier(IComponentSupplier* supplier) { g_murlSupplier = supplier; }
-
-IComponentSupplier* GetMurlLibrarySupplier() { return g_murlSupplier; }
 
 }  // namespace neighbour

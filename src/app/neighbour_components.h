@@ -12,13 +12,11 @@ namespace neighbour {
 
 enum class Component {
   kSystemService,
-  kQuinthModelEngine,
   kDrawPluginManager,
   kInputString,
   kTuvoInputEngine,
   kCGManager,
   kTeskEngine,
-  kMurlLibrary,  // the 3-D library
   kPartsEngine,
   kLornevatLogViewer,
   kHTTPDownloader,
@@ -42,9 +40,5 @@ void ReplaceTool(DebugTool tool, IDorvyDebugPlugin* plugin);
 IDorvyDebugPlugin* GetTool(DebugTool tool);
 // Releases the component's reference to the tool.
 void DestroyTool(DebugTool tool);
-
-// The supplier handed to the 3-D library's placeholder (no reference), null before and after.
-void SetMurlLibrarySupplier(IComponentSupplier* supplier);
-IComponentSupplier* GetMurlLibrarySupplier();
 
 }  // namespace neighbour

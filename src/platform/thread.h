@@ -190,6 +190,8 @@ class CWorkerThreadManager {
   void WaitIdle();
   // Stops the worker and releases every job still queued.
   void Clear();
+  // A worker thread is held and has not ended.
+  bool IsRunning() const { return m_thread.IsHeld() && m_thread.IsRunning(); }
 
  private:
   static unsigned WorkerLoop(void* self);

@@ -9,9 +9,11 @@
 #include "app/component_supplier.h"
 #include "app/components.h"
 #include "app/neighbour_components.h"
+#include "app/quinth_model_engine.h"
 #include "data/main_ex_file.h"
 #include "data/msg_skip.h"
 #include "data/zpk_factory.h"
+#include "engine3d/core/murl_app.h"
 #include "iface/component_registry.h"
 #include "platform/compression.h"
 #include "sprite/tesk_engine.h"
@@ -113,7 +115,9 @@ TEST(ComponentManagerTest, RegistryNamesTheMainSystemOnlyWhileComponentsExist) {
     EXPECT_NE(zpkfactory::GetZPKFactory(), nullptr);
     EXPECT_NE(msgskip::GetMsgSkip(), nullptr);
     EXPECT_NE(tarvolin::GetTeskEngine(), nullptr);
-    EXPECT_EQ(neighbour::GetMurlLibrarySupplier(), supplier);
+    ASSERT_NE(murlengine::GetApp(), nullptr);
+    EXPECT_EQ(murlengine::GetApp()->GetSupplier(), supplier);
+    EXPECT_NE(quinth::GetQuinthModelEngine(), nullptr);
     EXPECT_NE(neighbour::GetTool(neighbour::DebugTool::kSound), nullptr);
 
     // Creating again replaces every component rather than stacking them.
@@ -126,6 +130,8 @@ TEST(ComponentManagerTest, RegistryNamesTheMainSystemOnlyWhileComponentsExist) {
   EXPECT_EQ(zpkfactory::GetZPKFactory(), nullptr);
   EXPECT_EQ(msgskip::GetMsgSkip(), nullptr);
   EXPECT_EQ(tarvolin::GetTeskEngine(), nullptr);
+  EXPECT_EQ(murlengine::GetApp(), nullptr);
+  EXPECT_EQ(quinth::GetQuinthModelEngine(), nullptr);
   EXPECT_EQ(neighbour::GetTool(neighbour::DebugTool::kSound), nullptr);
   supplier->Release();
 }

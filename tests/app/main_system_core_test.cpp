@@ -10,6 +10,7 @@
 #include "data/main_ex_file.h"
 #include "data/msg_skip.h"
 #include "data/vs_file.h"
+#include "engine3d/core/murl_app.h"
 #include "iface/component_registry.h"
 #include "iface/debug.h"
 #include "iface/ini.h"
@@ -108,7 +109,8 @@ TEST(MainSystemCoreTest, RunComponentsAndPluginsComeAndGoTogether) {
   EXPECT_EQ(GetMainSystem(), static_cast<IMainSystem*>(&core));
   EXPECT_EQ(core.loads, 1);
   EXPECT_EQ(core.seen, core.GetSupplier());
-  EXPECT_EQ(neighbour::GetMurlLibrarySupplier(), core.GetSupplier());
+  ASSERT_NE(murlengine::GetApp(), nullptr);
+  EXPECT_EQ(murlengine::GetApp()->GetSupplier(), core.GetSupplier());
 
   // The main EX file row adds a reference for the caller.
   auto* reader = static_cast<IEXReader*>(core.GetInterface(mainex::kGuidMainEXFile));

@@ -1,6 +1,7 @@
 // The default entries of the creation table: the real classes.
 #include "engine3d/core/object_makers.h"
 
+#include "engine3d/core/quarl_view.h"
 #include "engine3d/model/collision/detection_2d.h"
 #include "engine3d/model/motion.h"
 #include "engine3d/model/motion_data.h"
@@ -36,6 +37,7 @@ void CObjectMakers::SetDefaults() {
     return new CParticleEffectView(textures, resources);
   };
   m_lineList = [] { return new CLineListView; };
+  m_view = [](thread::CWorkerThreadManager* worker) { return new CQuarlView(worker); };
 }
 
 CObjectMakers& GetObjectMakers() {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/thread.h"
+
 namespace murlengine {
 
 class C2DDetection;
@@ -19,6 +21,7 @@ class CParticleEffect;
 class CParticleEffectView;
 class CPolyData;
 class CPolyObject;
+class CQuarlView;
 class CResourceCacheBase;
 class CResourceManager;
 class CSkeleton;
@@ -53,6 +56,8 @@ class CObjectMakers {
   using EffectViewMaker = std::function<CParticleEffectView*(CGameTextureManager* textures,
                                                              CResourceManager* resources)>;
   using LineListMaker = std::function<CLineListView*()>;
+  // A plug-in's scene view, owned by its engine.
+  using ViewMaker = std::function<CQuarlView*(thread::CWorkerThreadManager* worker)>;
 
   CObjectMakers() { SetDefaults(); }
   virtual ~CObjectMakers() = default;
@@ -72,6 +77,7 @@ class CObjectMakers {
   BillboardMaker m_billboard;
   EffectViewMaker m_effectView;
   LineListMaker m_lineList;
+  ViewMaker m_view;
 };
 
 CObjectMakers& GetObjectMakers();

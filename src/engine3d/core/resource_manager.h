@@ -15,6 +15,7 @@
 #include "iface/debug.h"
 #include "iface/decode_cg.h"
 #include "iface/graph.h"
+#include "iface/sound_channel_sets.h"
 #include "iface/surface.h"
 #include "platform/memory.h"
 #include "platform/thread.h"
@@ -119,6 +120,10 @@ class CResourceManager {
   CResourceCacheManager<CMotionData>& GetMotionCache() { return m_motionCache; }
   CResourceCacheManager<CResourceSurface>& GetPictureCache() { return m_pictureCache; }
 
+  // The sound engine's channel sets for effect sounds (not owned; null: none).
+  void SetSoundChannelSets(ISoundChannelSets* sets) { m_soundChannelSets = sets; }
+  ISoundChannelSets* GetSoundChannelSets() const { return m_soundChannelSets; }
+
   bool IsLooseFileAllowed() const { return m_looseAllowed; }
   const std::string& GetLooseFolder() const { return m_looseFolder; }
   ISurfaceFactory* GetSurfaceFactory() const { return m_factory; }
@@ -139,6 +144,7 @@ class CResourceManager {
   IGraph* m_graph;
   IDecodeCG2* m_decoder;
   IDebugMode* m_debugMode;
+  ISoundChannelSets* m_soundChannelSets = nullptr;
   CVQRLoader m_archive;
   std::unique_ptr<CGameTextureManager> m_gameTextures;
   thread::CCriticalSection m_polyLock;

@@ -188,4 +188,13 @@ std::vector<uint8_t> MakeSceneLevel(const SceneLevelSpec& s, std::vector<size_t>
   return out.GetImage();
 }
 
+std::vector<uint8_t> MakeEngineLevel(const EngineLevelSpec& engine) {
+  fileimage::CFileImageMaker out;
+  out.WriteInt(engine.version);
+  out.WriteBytes(engine.scene.data(), int64_t(engine.scene.size()));
+  out.WriteBytes(&engine.asyncLoad, 1);
+  out.WriteBytes(&engine.suspended, 1);
+  return out.GetImage();
+}
+
 }  // namespace omrtest

@@ -1,7 +1,7 @@
-// Writes the instance records, the instance-list level and the scene level of a 3-D scene state
-// image for tests and fuzz seeds, field by field and apart from the engine's own writer, with
-// written counts that may differ from the elements given and a record of where each field starts,
-// so that an image can be cut at any field.
+// Writes the instance records, the instance-list level, the scene level and the engine level of a
+// 3-D scene state image for tests and fuzz seeds, field by field and apart from the engine's own
+// writer, with written counts that may differ from the elements given and a record of where each
+// field starts, so that an image can be cut at any field.
 #pragma once
 
 #include <array>
@@ -146,5 +146,16 @@ inline constexpr int kSceneLevelFields = 31;
 // starts.
 std::vector<uint8_t> MakeSceneLevel(const SceneLevelSpec& scene,
                                     std::vector<size_t>* fieldStarts = nullptr);
+
+// The engine level: int32 version, the scene level's bytes, the asynchronous-load byte and the
+// suspended byte.
+struct EngineLevelSpec {
+  int32_t version = 0;
+  std::vector<uint8_t> scene = MakeSceneLevel({});
+  uint8_t asyncLoad = 1;
+  uint8_t suspended = 0;
+};
+
+std::vector<uint8_t> MakeEngineLevel(const EngineLevelSpec& engine);
 
 }  // namespace omrtest
