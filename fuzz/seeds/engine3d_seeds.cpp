@@ -314,8 +314,7 @@ bool WriteEngine3DSeeds(const std::filesystem::path& root) {
   withText("unknown-key", omrtest::SamplePol(5), "ZWrite = false\nFoo = 1\n");
   withText("v3-with-text", omrtest::SamplePol(3), "SkyDome = true\n");
   return !pol.Failed() && WriteBackCgSeeds(root) && WriteVqrSeeds(root) && WriteBoneSeeds(root) &&
-         WriteMotSeeds(root) && WriteMotionStateSeeds(root) &&
-         WriteSceneStateSeeds(root);
+         WriteMotSeeds(root) && WriteMotionStateSeeds(root) && WriteSceneStateSeeds(root);
 }
 
 }  // namespace omrfuzz
