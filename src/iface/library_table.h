@@ -117,16 +117,21 @@ struct Function {
   Type result;
   Parameters parameters;
   Handler handler;
+  // The handler reads no argument: any parameter list binds to it. Its result still has to be
+  // declared as a value, since it writes one whatever the declaration says.
+  bool anyDeclaration = false;
 };
 
 struct LibraryTable {
   const char* name;
   std::span<const Function> functions;
 
-  // The entry of a declared position; null for a position the table lacks.
+  // The entry of a declared position; null for a position the table lacks (an entry without
+  // handler counts as lacking).
   const Function* At(int32_t position) const {
     if (position < 0 || size_t(position) >= functions.size()) return nullptr;
-    return &functions[size_t(position)];
+    const Function& entry = functions[size_t(position)];
+    return entry.handler ? &entry : nullptr;
   }
   // Runs the entry of the position; false for a position the table lacks or a failed call.
   bool Call(int32_t position, intptr_t* arguments, intptr_t* result) const {
@@ -147,6 +152,7 @@ constexpr bool ValidTable(const Function (&functions)[N]) {
 // parameters, each of the same slot kind, and a result of the same kind.
 inline bool MatchesDeclaration(const Function& entry, int32_t declaredResult,
                                std::span<const int32_t> declaredParameters) {
+  if (entry.anyDeclaration) return KindOfType(declaredResult) == SlotKind::kValue;
   if (declaredParameters.size() != entry.parameters.Count()) return false;
   for (size_t i = 0; i < declaredParameters.size(); ++i) {
     if (KindOfType(declaredParameters[i]) != KindOfType(entry.parameters[i])) return false;

@@ -173,6 +173,13 @@ bool CApp::AttachPluginToSprite(int32_t number, int32_t sprite) {
   return true;
 }
 
+bool CApp::DetachPluginFromSprite(int32_t number) {
+  CPlugin* plugin = GetPlugin(number);
+  if (!plugin) return false;
+  if (m_pluginManager) m_pluginManager->RemovePlugin(plugin->m_sprite);
+  return true;
+}
+
 bool CApp::SetDrawMode(int32_t number, int32_t mode) {
   CPlugin* plugin = GetPlugin(number);
   if (!plugin) return false;

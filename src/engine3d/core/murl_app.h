@@ -81,6 +81,8 @@ class CApp : public IDXPlugin, public IQuinthModel {
   int32_t CreatePlugin();
   bool ReleasePlugin(int32_t number);
   bool AttachPluginToSprite(int32_t number, int32_t sprite);
+  // The plug-in leaves its sprite but keeps the number, so attaching or drawing binds it again.
+  bool DetachPluginFromSprite(int32_t number);
   // Mode 1 or more needs the graph engine: when it cannot start, the switch is reported and
   // nothing changes (still true). Below 1 every plug-in leaves its sprite.
   bool SetDrawMode(int32_t number, int32_t mode);

@@ -2,6 +2,7 @@
 #include "engine3d/core/murl_components.h"
 
 #include "engine3d/core/murl_app.h"
+#include "engine3d/library/murl_table.h"
 #include "iface/layer_plugins.h"
 
 namespace murlengine {
@@ -43,8 +44,9 @@ const GuidRow kSupplierRows[] = {{kGuidLayerPlugins, AnswerLayerPlugins}};
 }  // namespace
 
 const ComponentDescriptor& MurlLibraryComponent() {
+  static const hll::LibraryTable* const s_libraries[] = {&MurlEngineLibrary()};
   static const ComponentDescriptor s_descriptor{"MurlLibrary", CreateStep, DeleteLibrary, {}, {},
-                                                kSupplierRows, {}};
+                                                kSupplierRows, s_libraries};
   return s_descriptor;
 }
 

@@ -1,0 +1,48 @@
+// The MurlEngine script library: its table of 336 functions, the dispatcher and the row ranges
+// the table is built from.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "iface/library_table.h"
+
+namespace murlengine {
+
+const hll::LibraryTable& MurlEngineLibrary();
+// Runs function `number`; false for a number outside 0-335 or a position not built yet.
+bool MurlEngineDispatch(int32_t number, intptr_t* arguments, intptr_t* result);
+
+namespace murllib {
+
+using T = hll::Type;
+
+constexpr int32_t kFunctionCount = 336;
+
+// An entry placed at one number over a range's absent row (the constants, the draw mode).
+struct Placed {
+  int32_t number;
+  hll::Function function;
+};
+
+// The row ranges in number order, each defined in its own file. A row not built yet is {}: it
+// has no handler, so its position counts as absent.
+std::span<const hll::Function> PluginRows();          // 0-7
+std::span<const hll::Function> InstanceRows();        // 8-57
+std::span<const hll::Function> MotionRows();          // 58-103
+std::span<const hll::Function> BoneRows();            // 104-134
+std::span<const hll::Function> ModelQueryRows();      // 135-157
+std::span<const hll::Function> LightAndEffectRows();  // 158-168
+std::span<const hll::Function> CameraRows();          // 169-271
+std::span<const hll::Function> BackCgRows();          // 272-290
+std::span<const hll::Function> PickingRows();         // 291-298
+std::span<const hll::Function> PluginStateRows();     // 299-316
+std::span<const hll::Function> EmitterRows();         // 317-335
+
+// Entries placed over absent rows of the ranges.
+std::span<const Placed> ConstantEntries();
+std::span<const Placed> DrawModeEntries();  // 228, 229
+
+}  // namespace murllib
+
+}  // namespace murlengine
