@@ -33,7 +33,7 @@ using Defines = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
 class MotionDataTest : public omrtest::ErrorQueueTest {
  protected:
-  // A motion loaded from the spec and the MPR text (none when empty); the load must succeed.
+  // A motion loaded from the description and the MPR text (none when empty); the load must succeed.
   static MotionPtr Loaded(const MotSpec& spec, const Defines& mpr = {}) {
     MotionPtr data = Make();
     const auto mot = omrtest::MakeMot(spec);

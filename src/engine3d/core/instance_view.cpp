@@ -199,8 +199,11 @@ CInstanceView::Step CInstanceView::Settle(Slot<T>& slot, bool (T::*createDevice)
 template <class T>
 bool CInstanceView::Started(Slot<T>& slot, Job job, bool (T::*createDevice)(IGraphEngine*),
                             IGraphEngine* engine) {
+  // Whether it went to the worker is decided before it starts: the worker may clear the loading
+  // flag before this thread looks at it again, and the result is then settled on a later call.
+  const bool queued = m_asyncLoad && m_context.m_worker;
   if (!StartJob(slot.loading, job)) return false;
-  if (slot.loading) return true;
+  if (queued) return true;
   slot.ready = (slot.object->*createDevice)(engine);
   return slot.ready;
 }
