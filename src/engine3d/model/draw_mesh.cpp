@@ -327,6 +327,29 @@ void CMeshList::WriteIndices32(uint32_t* destination) const {
       for (int32_t index : face.m_indices) *destination++ = uint32_t(index);
 }
 
+bool CMeshList::CreateIndexBuffer(IGraphEngine* engine, IIndexBuffer** buffer) const {
+  // Above this many vertices the indices need 32 bits.
+  constexpr size_t kMax16BitVertices = 65535;
+  const bool bits32 = m_vertices.GetCount() > kMax16BitVertices;
+  const int32_t count = IndexCount();
+  std::vector<uint32_t> block32;
+  std::vector<uint16_t> block16;
+  const void* data = nullptr;
+  if (bits32) {
+    block32.resize(size_t(count));
+    WriteIndices32(block32.data());
+    data = block32.data();
+  } else {
+    block16.resize(size_t(count));
+    WriteIndices16(block16.data());
+    data = block16.data();
+  }
+  if (*buffer) (*buffer)->Release();
+  *buffer = engine->CreateIndexBuffer();
+  if (!*buffer) return false;
+  return (*buffer)->CreateStatic(count, bits32, data);
+}
+
 bool CMeshList::CanCastShadow() const {
   for (const auto& mesh : m_meshes) {
     if (mesh->GetFacePack().GetFaceCount() > 0 && !mesh->m_noMakeShadow && mesh->IsOpaque())

@@ -14,6 +14,7 @@
 #include "engine3d/render/draw_instance.h"
 #include "engine3d/render/write_vertex.h"
 
+class IGraphEngine;
 class IIndexBuffer;
 class IVertexBuffer;
 
@@ -107,6 +108,9 @@ class CMeshList {
   int32_t IndexCount() const;
   void WriteIndices16(uint16_t* destination) const;
   void WriteIndices32(uint32_t* destination) const;
+  // Puts every face's indices into a new static buffer in *buffer, releasing the one it held;
+  // 32-bit indices once a vertex lies past 65,535. False when the engine makes none.
+  bool CreateIndexBuffer(IGraphEngine* engine, IIndexBuffer** buffer) const;
   bool CanCastShadow() const;
   bool HasPass(int32_t pass) const;
   void CollectDrawInstances(CDrawInstanceList& list);

@@ -14,9 +14,6 @@ namespace murlengine {
 
 namespace {
 
-// Above this many vertices the indices need 32 bits.
-constexpr size_t kMax16BitVertices = 65535;
-
 math::Vector3 Transform(const math::Vector3& point, const math::Matrix4& m) {
   math::Vector3 out;
   math::Vector3TransformCoord(out, point, m);
@@ -108,23 +105,7 @@ bool CMotionObject::CreateIndexBuffer(IGraphEngine* engine) {
   if (count < 1) return true;
   if (!engine) return false;
   // 16-bit indices cannot name a vertex past 65,535.
-  const bool bits32 = m_meshes.GetVertexList().GetCount() > kMax16BitVertices;
-  std::vector<uint32_t> block32;
-  std::vector<uint16_t> block16;
-  const void* data = nullptr;
-  if (bits32) {
-    block32.resize(size_t(count));
-    m_meshes.WriteIndices32(block32.data());
-    data = block32.data();
-  } else {
-    block16.resize(size_t(count));
-    m_meshes.WriteIndices16(block16.data());
-    data = block16.data();
-  }
-  if (m_indexBuffer) m_indexBuffer->Release();
-  m_indexBuffer = engine->CreateIndexBuffer();
-  if (!m_indexBuffer) return false;
-  return m_indexBuffer->CreateStatic(count, bits32, data);
+  return m_meshes.CreateIndexBuffer(engine, &m_indexBuffer);
 }
 
 void CMotionObject::SetPlacement(const math::Vector3& position, const math::Vector3& angles,

@@ -11,12 +11,7 @@
 
 namespace murlengine {
 
-namespace {
-
-// Above this many vertices the indices need 32 bits.
-constexpr size_t kMax16BitVertices = 65535;
-
-}  // namespace
+namespace {}  // namespace
 
 CPolyObject::CPolyObject() {
   math::MatrixSetIdentity(m_rotation);
@@ -85,24 +80,7 @@ bool CPolyObject::CreateVertexBuffer(IGraphEngine* engine) {
 
 bool CPolyObject::CreateIndexBuffer(IGraphEngine* engine) {
   if (!engine) return false;
-  const bool bits32 = m_meshes.GetVertexList().GetCount() > kMax16BitVertices;
-  const int32_t count = m_meshes.IndexCount();
-  std::vector<uint32_t> block32;
-  std::vector<uint16_t> block16;
-  const void* data = nullptr;
-  if (bits32) {
-    block32.resize(size_t(count));
-    m_meshes.WriteIndices32(block32.data());
-    data = block32.data();
-  } else {
-    block16.resize(size_t(count));
-    m_meshes.WriteIndices16(block16.data());
-    data = block16.data();
-  }
-  if (m_indexBuffer) m_indexBuffer->Release();
-  m_indexBuffer = engine->CreateIndexBuffer();
-  if (!m_indexBuffer) return false;
-  return m_indexBuffer->CreateStatic(count, bits32, data);
+  return m_meshes.CreateIndexBuffer(engine, &m_indexBuffer);
 }
 
 void CPolyObject::SetPlacement(const math::Vector3& position, const math::Matrix4& rotation,
