@@ -1,13 +1,18 @@
 // Loading a particle-effect text of 100 emitters with 20 keys in each key list, next to splitting
-// the same bytes into tokens with the lexer alone, the floor under any reader of the text.
+// the same bytes into tokens with the lexer alone, the floor under any reader of the text; and
+// writing that effect's text in memory, next to printing the same numbers with snprintf into one
+// buffer, the floor under any writer of it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine3d/core/error_queue.h"
 #include "engine3d/model/token_file.h"
 #include "engine3d/render/particles/particle_effect.h"
+#include "platform/file_image.h"
 #include "support/engine3d/effect_text.h"
 
 namespace {
@@ -43,6 +48,131 @@ void BM_LoadEffect(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_LoadEffect)->Unit(benchmark::kMillisecond);
+
+/* ===== writing ===== */
+
+// The loaded effect, shared by the writing rows.
+murlengine::CParticleEffect& Effect() {
+  static murlengine::CParticleEffect* effect = [] {
+    auto* e = new murlengine::CParticleEffect("fx", "");
+    e->LoadText(Text().data(), Text().size(), nullptr);
+    return e;
+  }();
+  return *effect;
+}
+
+// Every number the writer prints for the effect: ints as themselves, floats widened to double.
+struct Numbers {
+  std::vector<int32_t> ints;
+  std::vector<double> floats;
+};
+
+Numbers NumbersOf(murlengine::CParticleEffect& effect) {
+  Numbers n;
+  int start = 0, end = 0;
+  effect.GetLoopFrames(start, end);
+  n.ints = {start, end};
+  const auto f = [&n](std::initializer_list<float> values) {
+    for (float v : values) n.floats.push_back(v);
+  };
+  const auto p = [&f](const murlengine::CParamWithRandRange& param) {
+    f({param.value, param.range});
+  };
+  for (int32_t i = 0; i < int32_t(effect.GetEmitterCount()); ++i) {
+    murlengine::CEmitter& e = *effect.GetEmitter(i);
+    for (const auto& k : e.m_positionKeys) {
+      n.ints.push_back(k.frame);
+      f({k.value.x, k.value.y, k.value.z, k.value.auxA, k.value.auxB});
+    }
+    for (const auto* list : {&e.m_sizeKeys, &e.m_sizeXKeys, &e.m_sizeYKeys})
+      for (const auto& k : *list) {
+        n.ints.push_back(k.frame);
+        f({k.value.value});
+      }
+    for (const auto& k : e.m_rotateKeys) {
+      n.ints.push_back(k.frame);
+      f({k.value.x, k.value.y, k.value.z});
+    }
+    for (const auto& k : e.m_alphaKeys) {
+      n.ints.push_back(k.frame);
+      f({k.value.alpha});
+    }
+    for (const auto& k : e.m_mulColorKeys) {
+      n.ints.push_back(k.frame);
+      f({k.value.r, k.value.g, k.value.b});
+    }
+    for (const auto& k : e.m_addColorKeys) {
+      n.ints.push_back(k.frame);
+      f({k.value.r, k.value.g, k.value.b});
+    }
+    for (auto* param : {&e.m_startSize,
+                        &e.m_endSize,
+                        &e.m_startSizeX,
+                        &e.m_endSizeX,
+                        &e.m_startSizeY,
+                        &e.m_endSizeY,
+                        &e.m_offsetX,
+                        &e.m_offsetY,
+                        &e.m_offsetZ,
+                        &e.m_alphaFadeInFrames,
+                        &e.m_alphaFadeOutFrames,
+                        &e.m_speed,
+                        &e.m_acceleration,
+                        &e.m_moveDistance,
+                        &e.m_moveCurve,
+                        &e.m_startRotateX,
+                        &e.m_endRotateX,
+                        &e.m_startRotateY,
+                        &e.m_endRotateY,
+                        &e.m_startRotateZ,
+                        &e.m_endRotateZ})
+      p(*param);
+    for (const auto* column : {&e.m_revolveAngleX, &e.m_revolveAngleY, &e.m_revolveAngleZ,
+                               &e.m_revolveDistanceX, &e.m_revolveDistanceY, &e.m_revolveDistanceZ})
+      for (float v : *column) f({v});
+    f({e.m_spawnDistance, e.m_textureAnimeFrames, e.m_mass, e.m_airResistance, e.m_direction.x,
+       e.m_direction.y, e.m_direction.z, e.m_directionAngle});
+    for (int32_t v : e.m_damageList) n.ints.push_back(v);
+    n.ints.insert(n.ints.end(), {e.m_count, e.m_childFrames, e.m_freeFall ? 1 : 0,
+                                 e.m_emitterLinkType, e.m_softFogEdge ? 1 : 0, e.m_randomSeed});
+  }
+  return n;
+}
+
+// The floor: each number printed once into one buffer large enough for all of them.
+void BM_SnprintfNumbers(benchmark::State& state) {
+  const Numbers numbers = NumbersOf(Effect());
+  std::vector<char> buffer((numbers.ints.size() + numbers.floats.size()) * 48);
+  size_t length = 0;
+  for (auto _ : state) {
+    length = 0;
+    for (int32_t v : numbers.ints)
+      length += size_t(std::snprintf(buffer.data() + length, buffer.size() - length, "%d", v));
+    for (double v : numbers.floats)
+      length += size_t(std::snprintf(buffer.data() + length, buffer.size() - length, "%f", v));
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.counters["numbers"] = double(numbers.ints.size() + numbers.floats.size());
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(length));
+}
+BENCHMARK(BM_SnprintfNumbers)->Unit(benchmark::kMillisecond);
+
+// The whole text, words and layout included, as SaveText builds it before its one write.
+void BM_WriteEffect(benchmark::State& state) {
+  murlengine::CParticleEffect& effect = Effect();
+  size_t length = 0;
+  for (auto _ : state) {
+    fileimage::CFileImageMaker maker;
+    effect.WriteLoopFrames(maker);
+    for (int32_t i = 0; i < int32_t(effect.GetEmitterCount()); ++i)
+      if (!murlengine::CParticleEffect::WriteObject(maker, *effect.GetEmitter(i)))
+        state.SkipWithError("write failed");
+    length = maker.GetImage().size();
+    benchmark::DoNotOptimize(maker.GetImage().data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(length));
+}
+BENCHMARK(BM_WriteEffect)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -124,7 +124,8 @@ int RunMot(const uint8_t* data, size_t size);
 // before the cut.
 int RunMotionState(const uint8_t* data, size_t size);
 // A particle-effect text, loaded without texture files; every emitter read must keep its list
-// sizes and answer its queries.
+// sizes and answer its queries, and an effect that loads must save to a text that loads and
+// saves again to the same bytes.
 int RunEffect3de(const uint8_t* data, size_t size);
 // A background-picture list image; one that loads must save and load back to the same entries.
 int RunBackCg(const uint8_t* data, size_t size);

@@ -11,6 +11,10 @@
 #include "platform/memory.h"
 #include "platform/thread.h"
 
+namespace fileimage {
+class CFileImageMaker;
+}
+
 namespace murlengine {
 
 class CResourceManager;
@@ -36,6 +40,15 @@ class CParticleEffect {
      A fault stops the load with its messages and answers false; what was read before it stays,
      and the resource manager discards such an effect. */
   virtual bool LoadText(const void* text, size_t size, CResourceManager* resources);
+  /* Writes the effect as ".3de" text (GBK words, CRLF line ends, one fixed layout) in one
+     atomic step; the effect does not change. False, with nothing written, when a setting or a
+     key mode has no word, a float is not finite, or a line would pass 16 KB; otherwise the
+     write's result. */
+  virtual bool SaveText(const std::string& path);
+  // The lines of the loop frames that are set.
+  void WriteLoopFrames(fileimage::CFileImageMaker& maker) const;
+  // One object block; false for what SaveText refuses (the maker then holds a partial block).
+  static bool WriteObject(fileimage::CFileImageMaker& maker, const CEmitter& emitter);
   // Drops the sound and every emitter; loop frames -1. Revision, name and path stay.
   virtual void Clear();
   // Drops the sound held and keeps the given one (null for none) with a reference of its own.
