@@ -10,8 +10,9 @@
 //       16     4  int32 width
 //       20     4  int32 height
 //
-// The place is the client area's top-left corner on the screen and its size, as tool windows
-// are made; a file with another tag, another version or fewer bytes is not used.
+// The place is the window's top-left corner on the screen and its client size, as tool windows
+// are made (a menu bar added later grows the window below that corner); a file with another
+// tag, another version or fewer bytes is not used.
 #pragma once
 
 #include <array>

@@ -424,8 +424,11 @@ void CLogViewerWindow::SaveAs() {
 void CLogViewerWindow::SavePosition(HWND hwnd) {
   const std::string path = PositionFilePath(m_folder);
   if (path.empty() || !hwnd) return;
+  // The window's top-left corner and its client size: what the window is made from again.
   WindowPlace place;
-  if (!hwnd->GetClientPos(&place.x, &place.y) || !hwnd->GetClientSize(&place.width, &place.height))
+  int32_t right = 0, bottom = 0;
+  if (!hwnd->GetWindowRect(&place.x, &place.y, &right, &bottom) ||
+      !hwnd->GetClientSize(&place.width, &place.height))
     return;
   SavePositionFile(path, place);  // a failure is silent
 }

@@ -118,7 +118,8 @@ class LornevatLogViewerTest : public ::testing::Test {
   platform::Window* Pane() { return Viewer()->Window().PaneHandle(); }
   WindowPlace Place() {
     WindowPlace place;
-    Top()->GetClientPos(&place.x, &place.y);
+    int32_t right = 0, bottom = 0;
+    Top()->GetWindowRect(&place.x, &place.y, &right, &bottom);
     Top()->GetClientSize(&place.width, &place.height);
     return place;
   }
