@@ -11,6 +11,7 @@
 #                                         adv_log adv_scenes adv_source vqr prp pol debug_a
 #                                         bone mot motion_state back_cg scene_state condition
 #                                         debug_v registry_store ide_open_source effect_3de
+#                                         log_viewer_position
 # OMR_FUZZ_JOBS targets run at a time (default 3).
 set -euo pipefail
 usage="usage: scripts/fuzz.sh SECONDS [target...]"
@@ -35,7 +36,7 @@ area_of() {
     parts | parts_tree | parts_state | flat | parts_calls | parts_markup | parts_construction | flat_play) echo parts ;;
     litp | vqr | prp | pol | bone | mot | motion_state | back_cg | effect_3de | scene_state | murl_calls) echo engine3d ;;
     adv_log | adv_scenes | adv_source) echo adv ;;
-    condition | debug_v) echo tools ;;
+    condition | debug_v | log_viewer_position) echo tools ;;
     registry_store | ide_open_source) echo platform ;;
     *) return 1 ;;
   esac
@@ -44,7 +45,7 @@ area_of() {
 all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree parts_state
   parts_calls murl_calls parts_construction parts_markup flat flat_play resume
   group_file ivex movie_picture dcf font_pack vm_run litp adv_log adv_scenes adv_source vqr prp pol
-  debug_a bone mot motion_state back_cg scene_state condition debug_v registry_store ide_open_source effect_3de)
+  debug_a bone mot motion_state back_cg scene_state condition debug_v registry_store ide_open_source effect_3de log_viewer_position)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for t in "${targets[@]}"; do

@@ -138,6 +138,8 @@ int RunDebugV(const uint8_t* data, size_t size);
 int RunRegistryStore(const uint8_t* data, size_t size);
 // A source-file record handed to the IDE: the name before its zero byte.
 int RunIdeOpenSource(const uint8_t* data, size_t size);
+// The log window's position file: read from the bytes and from a file, written back, clamped.
+int RunLogViewerPosition(const uint8_t* data, size_t size);
 
 // The targets by name (the fuzz_<name> programs and the fuzz_cases/<name> folders).
 struct Target {

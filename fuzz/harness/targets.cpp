@@ -50,7 +50,8 @@ std::vector<Target> Targets() {
           {"condition", RunCondition},
           {"debug_v", RunDebugV},
           {"registry_store", RunRegistryStore},
-          {"ide_open_source", RunIdeOpenSource}};
+          {"ide_open_source", RunIdeOpenSource},
+          {"log_viewer_position", RunLogViewerPosition}};
 }
 
 }  // namespace omrfuzz

@@ -429,6 +429,7 @@ int main(int argc, char** argv) {
   ok = WriteDebugVSeeds(root) && ok;
   ok = WriteRegistryStoreSeeds(root) && ok;
   ok = WriteIdeOpenSourceSeeds(root) && ok;
+  ok = WriteLogViewerPositionSeeds(root) && ok;
   for (const SeedFolder* s : {&zpk, &exBinary, &exText, &program, &startIni, &stores})
     if (s->Failed()) ok = false;
   return ok ? 0 : 1;

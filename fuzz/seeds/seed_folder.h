@@ -73,5 +73,6 @@ bool WriteDebugVSeeds(const std::filesystem::path& root);
 // registry_store
 bool WriteRegistryStoreSeeds(const std::filesystem::path& root);
 bool WriteIdeOpenSourceSeeds(const std::filesystem::path& root);
+bool WriteLogViewerPositionSeeds(const std::filesystem::path& root);
 
 }  // namespace omrfuzz

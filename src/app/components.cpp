@@ -22,6 +22,7 @@
 #include "sound/sound_components.h"
 #include "sprite/tesk_engine.h"
 #include "tools/debugger/dpanalysis_app.h"
+#include "tools/logviewer/lornevat_library.h"
 #include "vm/halm3vm_library.h"
 
 namespace halm0 {
@@ -88,8 +89,9 @@ ComponentDescriptor Tool() {
 
 std::vector<ComponentDescriptor> MakeList() {
   // The log viewer's tabs come with the viewer; until then OutputLog answers "no viewer".
-  static const hll::LibraryTable* const s_logLibraries[] = {&outputlog::OutputLogLibrary()};
-  ComponentDescriptor logViewer = Placeholder<Component::kLornevatLogViewer>("LornevatLogViewer");
+  static const hll::LibraryTable* const s_logLibraries[] = {&outputlog::OutputLogLibrary(),
+                                                            &lornevat::LornevatLogViewerLibrary()};
+  ComponentDescriptor logViewer = lornevat::LornevatLogViewerComponent();
   logViewer.libraries = s_logLibraries;
   // The text writer left open by a run is deleted whenever the components are made or go.
   static const hll::LibraryTable* const s_fileLibraries[] = {&filedialog::FileDialogLibrary(),

@@ -18,7 +18,6 @@ enum class Component {
   kCGManager,
   kTeskEngine,
   kPartsEngine,
-  kLornevatLogViewer,
   kHTTPDownloader,
   kClipboard,
   kCount,
