@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -266,6 +267,20 @@ TEST_F(ParticleBillboardTest, TiesKeepRegistrationOrderAndDifferencesSplitBatche
   ASSERT_TRUE(drawer.Draw(&renderer, &engine));
   EXPECT_EQ(engine.LastBuffer()->m_listDraws,
             (std::vector<std::array<int32_t, 2>>{{0, 2}, {6, 4}, {18, 2}, {24, 4}}));
+}
+
+// An undefined depth (a particle at a NaN place) draws after every other instead of breaking
+// the order.
+TEST_F(ParticleBillboardTest, UndefinedDepthDrawsLast) {
+  std::vector<std::unique_ptr<CParticleBillboard>> billboards;
+  for (float depth : {kNaN, 1.0f, kNaN, 2.0f}) {
+    billboards.push_back(Make({"a"}));
+    billboards.back()->AddQuads(FacingQuad({0, 0, 0}, depth), drawer);
+  }
+  drawer.Sort();
+  const std::vector<const CParticleBillboard*> want = {billboards[3].get(), billboards[1].get(),
+                                                       billboards[0].get(), billboards[2].get()};
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), drawer.GetBillboards().begin()));
 }
 
 TEST_F(ParticleBillboardTest, BlendTypeChoosesTheBlendMode) {

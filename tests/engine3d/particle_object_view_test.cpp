@@ -134,7 +134,7 @@ class ParticleObjectViewTest : public omrtest::ErrorQueueTest {
   ParticleFrame Frame(float frame, CInstance& instance) {
     ParticleFrame in;
     in.frame = frame;
-    in.instance = &instance;
+    in.SetInstance(&instance);
     in.cameraPosition = {0, 0, -10};
     in.cameraUp = {0, 1, 0};
     in.cameraRight = {1, 0, 0};

@@ -35,6 +35,21 @@ constexpr int kVertexCorner[CParticleBillboard::kVertexCount] = {0, 1, 2, 1, 3, 
 // Depths in order, a NaN as the lowest so that the sort stays a strict order.
 float OrderDepth(float depth) { return std::isnan(depth) ? -INFINITY : depth; }
 
+struct SinCos {
+  float c, s;
+};
+// The cosine and sine as the axis rotation matrices take them.
+SinCos Turn(float degrees) {
+  const float radians = math::DegreesToRadians(degrees);
+  return {std::cos(radians), std::sin(radians)};
+}
+
+// -1 when a comes first, 1 when b does, 0 when neither.
+template <class T>
+int Order(T a, T b) {
+  return a < b ? -1 : b < a ? 1 : 0;
+}
+
 // The packed colour of the vertices: the colour's red, green and blue with the alpha, or, for a
 // texture without alpha, premultiplied by it.
 uint32_t QuadColour(const CFrameMulColor& c, float alpha, bool textureAlpha) {
@@ -130,12 +145,6 @@ int32_t CParticleBillboard::FrameForAge(float age) const {
   return int32_t(std::fmod(std::floor(quotient), double(count)));
 }
 
-uint32_t CParticleBillboard::TextureCRC() const {
-  if (m_currentFrame < 0 || size_t(m_currentFrame) >= m_gameTextures.size()) return 0;
-  const CGameTexture* texture = m_gameTextures[size_t(m_currentFrame)];
-  return texture ? texture->GetNameCRC() : 0;
-}
-
 bool CParticleBillboard::CurrentHasAlpha() const {
   CGameTexture* texture = m_gameTextures[size_t(m_currentFrame)];
   ISurface* surface = texture ? texture->GetSurface() : nullptr;
@@ -150,7 +159,12 @@ void CParticleBillboard::AddQuads(const ParticleQuad& quad, CParticleBillboardDr
   m_softEdge = quad.softEdge;
   m_depth = quad.depth;
   m_currentFrame = FrameForAge(quad.frame);
-  if (m_currentFrame < 0 || size_t(m_currentFrame) >= m_gameTextures.size()) return;
+  if (m_currentFrame < 0 || size_t(m_currentFrame) >= m_gameTextures.size()) {
+    m_textureCRC = 0;
+    return;
+  }
+  const CGameTexture* texture = m_gameTextures[size_t(m_currentFrame)];
+  m_textureCRC = texture ? texture->GetNameCRC() : 0;
   drawer.Add(this);
   WriteQuad(quad, QuadColour(quad.colour, quad.alpha, CurrentHasAlpha()));
 }
@@ -159,18 +173,19 @@ void CParticleBillboard::WriteQuad(const ParticleQuad& q, uint32_t colour) {
   const float w = q.halfWidth, h = q.halfHeight;
   const float left = -w * q.pivotX - w, right = -w * q.pivotX + w;
   const float top = -h * q.pivotY + h, bottom = -h * q.pivotY - h;
-  const math::Vector3 local[4] = {
-      {left, top, 0}, {right, top, 0}, {left, bottom, 0}, {right, bottom, 0}};
-  math::Matrix4 z, x, y, turn;
-  math::MatrixRotationZ(z, q.angleZ);
-  math::MatrixRotationX(x, q.angleX);
-  math::MatrixRotationY(y, q.angleY);
-  MatrixMultiply(turn, z, x);
-  MatrixMultiply(turn, turn, y);
+  const float local[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+  // Rows 0 and 1 of RotZ × RotX × RotY (the corners lie in z = 0), written out: the same
+  // products as the matrices give, without building and multiplying three of them a particle.
+  const SinCos z = Turn(q.angleZ), x = Turn(q.angleX), y = Turn(q.angleY);
+  const float zx[2][3] = {{z.c, z.s * x.c, z.s * x.s}, {-z.s, z.c * x.c, z.c * x.s}};
+  math::Vector3 row[2];
+  for (int r = 0; r < 2; ++r)
+    row[r] = {zx[r][0] * y.c + zx[r][2] * y.s, zx[r][1], -zx[r][0] * y.s + zx[r][2] * y.c};
   math::Vector3 corners[4];
   for (int k = 0; k < 4; ++k) {
-    math::Vector3 c;
-    math::Vector3TransformCoord(c, local[k], turn);
+    const float lx = local[k][0], ly = local[k][1];
+    const math::Vector3 c = {lx * row[0].x + ly * row[1].x, lx * row[0].y + ly * row[1].y,
+                             lx * row[0].z + ly * row[1].z};
     math::Vector3 offset;
     if (q.cameraFacing) {
       offset = {c.x * q.horizontal.x + c.y * q.vertical.x,
@@ -181,22 +196,27 @@ void CParticleBillboard::WriteQuad(const ParticleQuad& q, uint32_t colour) {
     }
     corners[k] = {q.position.x + offset.x, q.position.y + offset.y, q.position.z + offset.z};
   }
-  for (int i = 0; i < kVertexCount; ++i) {
-    const int k = kVertexCorner[i];
-    ModelVertex& v = m_vertices[size_t(i)];
-    v = ModelVertex{};
+  // Every field is written (a cleared record first would cost more than the quad itself).
+  ModelVertex corner[4];
+  for (int k = 0; k < 4; ++k) {
+    ModelVertex& v = corner[k];
     v.position[0] = corners[k].x;
     v.position[1] = corners[k].y;
     v.position[2] = corners[k].z;
     v.normal[0] = q.normal.x;
     v.normal[1] = q.normal.y;
     v.normal[2] = q.normal.z;
+    v.tangent[0] = v.tangent[1] = v.tangent[2] = 0.0f;
     v.colour0 = colour;
     v.colour1 = 0xFFFFFFFFu;
     v.uv1[0] = kCornerUV[k][0];
     v.uv1[1] = kCornerUV[k][1];
+    v.uv2[0] = v.uv2[1] = v.uv3[0] = v.uv3[1] = 0.0f;
     std::memset(v.bones, 0xFF, sizeof v.bones);
+    v.weights[0] = v.weights[1] = v.weights[2] = v.weights[3] = 0.0f;
   }
+  for (int i = 0; i < kVertexCount; ++i)
+    std::memcpy(&m_vertices[size_t(i)], &corner[kVertexCorner[i]], sizeof(ModelVertex));
 }
 
 bool CParticleBillboard::DrawOutline(std::vector<CLine>& lines) const {
@@ -215,19 +235,21 @@ bool CParticleBillboard::DrawOutline(std::vector<CLine>& lines) const {
 
 /* ===== order and batches ===== */
 
-bool CParticleBillboard::DrawsBefore(const CParticleBillboard& other) const {
-  const float a = OrderDepth(m_depth), b = OrderDepth(other.m_depth);
-  if (a != b) return a > b;
-  const uint32_t crc = TextureCRC(), otherCrc = other.TextureCRC();
-  if (crc != otherCrc) return crc < otherCrc;
-  if (m_blendType != other.m_blendType) return m_blendType < other.m_blendType;
+int CParticleBillboard::CompareForDraw(const CParticleBillboard& other) const {
+  if (int o = Order(OrderDepth(other.m_depth), OrderDepth(m_depth))) return o;
+  if (int o = Order(m_textureCRC, other.m_textureCRC)) return o;
+  if (int o = Order(m_blendType, other.m_blendType)) return o;
   for (int i = 0; i < 4; ++i)
-    if (m_addColor[i] != other.m_addColor[i]) return m_addColor[i] < other.m_addColor[i];
-  return false;
+    if (int o = Order(m_addColor[i], other.m_addColor[i])) return o;
+  return 0;
+}
+
+bool CParticleBillboard::DrawsBefore(const CParticleBillboard& other) const {
+  return CompareForDraw(other) < 0;
 }
 
 bool CParticleBillboard::SameBatch(const CParticleBillboard& other) const {
-  return TextureCRC() == other.TextureCRC() && m_blendType == other.m_blendType &&
+  return m_textureCRC == other.m_textureCRC && m_blendType == other.m_blendType &&
          std::equal(std::begin(m_addColor), std::end(m_addColor), std::begin(other.m_addColor));
 }
 
@@ -278,13 +300,14 @@ void CParticleBillboardDrawer::Add(CParticleBillboard* billboard) {
 
 void CParticleBillboardDrawer::Sort() {
   // The registration order breaks ties, which makes the unstable sort stable without the
-  // temporary buffer std::stable_sort would allocate every frame.
-  std::sort(m_billboards.begin(), m_billboards.end(),
-            [](const CParticleBillboard* a, const CParticleBillboard* b) {
-              if (a->DrawsBefore(*b)) return true;
-              if (b->DrawsBefore(*a)) return false;
-              return a->m_order < b->m_order;
-            });
+  // temporary buffer std::stable_sort would allocate every frame. Particles of one emitter share
+  // their depth and look, so a list already in order is common and costs one pass.
+  auto less = [](const CParticleBillboard* a, const CParticleBillboard* b) {
+    const int o = a->CompareForDraw(*b);
+    return o != 0 ? o < 0 : a->m_order < b->m_order;
+  };
+  if (!std::is_sorted(m_billboards.begin(), m_billboards.end(), less))
+    std::sort(m_billboards.begin(), m_billboards.end(), less);
 }
 
 bool CParticleBillboardDrawer::BufferHoldsAll() const {

@@ -75,6 +75,8 @@ class CParticleBillboard {
                  int32_t firstVertex, int32_t triangles);
   // Farther first, then by texture name CRC, blend type and colour addition.
   bool DrawsBefore(const CParticleBillboard& other) const;
+  // The same order three-way: below 0 when this draws first, above 0 when the other does.
+  int CompareForDraw(const CParticleBillboard& other) const;
   bool SameBatch(const CParticleBillboard& other) const;
   // Appends the quad's four edges as white lines.
   bool DrawOutline(std::vector<CLine>& lines) const;
@@ -90,7 +92,6 @@ class CParticleBillboard {
   // The frame for the age: -1 without textures, for 0 frames per texture, or for an age and
   // rate whose quotient is negative or not finite.
   int32_t FrameForAge(float age) const;
-  uint32_t TextureCRC() const;
   bool CurrentHasAlpha() const;
   void WriteQuad(const ParticleQuad& quad, uint32_t colour);
 
@@ -104,7 +105,8 @@ class CParticleBillboard {
   int32_t m_currentFrame = -1;
   CGameTextureManager* m_textureManager = nullptr;
   float m_depth = 0.0f;
-  uint32_t m_order = 0;  // registration order of the current frame, for a stable sort
+  uint32_t m_textureCRC = 0;  // of the current frame's texture name, 0 for none
+  uint32_t m_order = 0;       // registration order of the current frame, for a stable sort
 };
 static_assert(sizeof(std::array<ModelVertex, 6>) == 132 * 4);
 

@@ -249,10 +249,30 @@ V3 CParticleObjectView::GetMoveOffset(float t, float f) const {
   return offset;
 }
 
+void ParticleFrame::SetInstance(CInstance* shown) {
+  instance = shown;
+  if (!shown) return;
+  rotation = shown->GetRotationMatrix();
+  world = shown->GetWorldMatrix();
+}
+
 bool CParticleObjectView::UpdatePosition(float frame, CInstance* instance,
                                          const CEmitterPos& emitterPosition,
                                          const math::Quaternion& emitterRotation) {
   if (!instance) return false;
+  return Place(frame, instance, instance->GetWorldMatrix(), emitterPosition, emitterRotation);
+}
+
+bool CParticleObjectView::UpdatePosition(const ParticleFrame& in,
+                                         const CEmitterPos& emitterPosition,
+                                         const math::Quaternion& emitterRotation) {
+  if (!in.instance) return false;
+  return Place(in.frame, in.instance, in.world, emitterPosition, emitterRotation);
+}
+
+bool CParticleObjectView::Place(float frame, CInstance* instance, const math::Matrix4& world,
+                                const CEmitterPos& emitterPosition,
+                                const math::Quaternion& emitterRotation) {
   const float t = ReferenceFrame(frame, instance);
   const V3 move = GetMoveOffset(t, LifeFraction(t));
   V3 position;
@@ -276,7 +296,7 @@ bool CParticleObjectView::UpdatePosition(float frame, CInstance* instance,
     default:
       return false;
   }
-  m_worldPosition = Transform(position, instance->GetWorldMatrix());
+  m_worldPosition = Transform(position, world);
   return true;
 }
 
@@ -293,14 +313,15 @@ bool CParticleObjectView::TargetPosition(float t, CInstance* instance, bool& fou
   return true;
 }
 
-bool CParticleObjectView::ChoosePosture(float t, const ParticleFrame& in,
-                                        const math::Matrix4& rotation, Posture& out) const {
-  const V3 W = Transform(Vector3Normalize(m_flightDirection), rotation);
+bool CParticleObjectView::ChoosePosture(float t, const ParticleFrame& in, Posture& out) const {
   const V3& F = in.cameraForward;
-  const bool still = IsZero(m_flightDirection);
   int32_t type = m_emitter.m_postureType;
-  if ((type == 2 || type == 3 || type == 5) && still) type = 1;
+  const bool follows = type == 2 || type == 3 || type == 5;
+  if (follows && IsZero(m_flightDirection)) type = 1;
   out = {in.cameraUp, in.cameraRight, in.cameraPosition, true};
+  // The flight as the instance turns it; only the postures that follow the flight need it.
+  V3 W;
+  if (follows) W = Transform(Vector3Normalize(m_flightDirection), in.rotation);
   switch (type) {
     case 0:
       out.cameraFacing = false;
@@ -352,9 +373,8 @@ bool CParticleObjectView::BuildFrame(const ParticleFrame& in) {
   if (!m_alive) return true;
   const float f = LifeFraction(t);
   const float age = t - m_birthFrame;
-  const math::Matrix4 rotation = in.instance->GetRotationMatrix();
   Posture posture;
-  if (!ChoosePosture(t, in, rotation, posture)) return false;
+  if (!ChoosePosture(t, in, posture)) return false;
   const V3 turn = {Blend(m_startRotateX, m_endRotateX, f), Blend(m_startRotateY, m_endRotateY, f),
                    Blend(m_startRotateZ, m_endRotateZ, f)};
   const float size = Blend(m_startSize, m_endSize, f) * in.size * in.instance->m_scale.x;
@@ -362,13 +382,12 @@ bool CParticleObjectView::BuildFrame(const ParticleFrame& in) {
   const float sizeY = Blend(m_startSizeY, m_endSizeY, f) * in.sizeY;
   const float alpha = ParticleAlpha(age, in.alpha);
   if (e.m_kind == 1)
-    return UpdatePolygonObject(in, rotation, posture, size, sizeX * size, sizeY * size, turn,
-                               alpha);
+    return UpdatePolygonObject(in, posture, size, sizeX * size, sizeY * size, turn, alpha);
   if (e.m_kind != 0 || !in.drawer) return true;
   ParticleQuad quad;
   quad.frame = age;
   quad.position = m_worldPosition;
-  quad.world = rotation;
+  quad.world = in.rotation;
   quad.cameraFacing = posture.cameraFacing;
   quad.vertical = posture.r;
   quad.horizontal = posture.s;
@@ -389,8 +408,7 @@ bool CParticleObjectView::BuildFrame(const ParticleFrame& in) {
   return true;
 }
 
-bool CParticleObjectView::UpdatePolygonObject(const ParticleFrame& in,
-                                              const math::Matrix4& rotation, const Posture& posture,
+bool CParticleObjectView::UpdatePolygonObject(const ParticleFrame& in, const Posture& posture,
                                               float size, float sizeX, float sizeY, const V3& turn,
                                               float alpha) {
   if (!m_polyObject) return true;
@@ -399,7 +417,7 @@ bool CParticleObjectView::UpdatePolygonObject(const ParticleFrame& in,
   math::Matrix4 orientation;
   const int32_t type = m_emitter.m_postureType;
   if (type == 0) {
-    MatrixMultiply(orientation, RotationYXZ(turn.y, turn.x, turn.z), rotation);
+    MatrixMultiply(orientation, RotationYXZ(turn.y, turn.x, turn.z), in.rotation);
   } else if (type == 5) {
     orientation = AxisRows(Vector3Normalize(Cross(posture.r, posture.s)), posture.r, posture.s);
   } else {

@@ -24,9 +24,13 @@ class CSurfaceTextureManager;
 
 // What the effect view evaluates once per emitter and hands every particle of it for a frame.
 struct ParticleFrame {
+  // The instance with its rotation and world matrices, taken once for all the particles.
+  void SetInstance(CInstance* shown);
+
   float frame = 0.0f;   // the instance's playback frame
   bool visible = true;  // the effect's emitter's flag
   CInstance* instance = nullptr;
+  math::Matrix4 rotation, world;  // the instance's, set with it
   float cameraDistanceSq = 0.0f;  // the emitter's, orders the billboards
   float size = 1.0f, sizeX = 1.0f, sizeY = 1.0f, alpha = 1.0f;  // key values
   CFrameMulColor mulColor;
@@ -68,6 +72,9 @@ class CParticleObjectView {
   // an unknown link type (the position then stays) or without an instance.
   bool UpdatePosition(float frame, CInstance* instance, const CEmitterPos& emitterPosition,
                       const math::Quaternion& emitterRotation);
+  // The same with the instance's matrices taken once for the frame.
+  bool UpdatePosition(const ParticleFrame& in, const CEmitterPos& emitterPosition,
+                      const math::Quaternion& emitterRotation);
   // Decides whether the particle lives and feeds its billboard or polygon object.
   bool BuildFrame(const ParticleFrame& in);
   // A camera particle replaces the camera's pose; any other kind changes nothing.
@@ -107,14 +114,14 @@ class CParticleObjectView {
     bool cameraFacing = false;
   };
   // The axes by posture type; false for an unknown type or a target without the effect.
-  bool ChoosePosture(float t, const ParticleFrame& in, const math::Matrix4& rotation,
-                     Posture& out) const;
+  bool ChoosePosture(float t, const ParticleFrame& in, Posture& out) const;
+  bool Place(float frame, CInstance* instance, const math::Matrix4& world,
+             const CEmitterPos& emitterPosition, const math::Quaternion& emitterRotation);
   // The target emitter's position at t; false when the instance has no effect.
   bool TargetPosition(float t, CInstance* instance, bool& found, math::Vector3& out) const;
   float ParticleAlpha(float age, float keyAlpha) const;
-  bool UpdatePolygonObject(const ParticleFrame& in, const math::Matrix4& rotation,
-                           const Posture& posture, float size, float sizeX, float sizeY,
-                           const math::Vector3& turn, float alpha);
+  bool UpdatePolygonObject(const ParticleFrame& in, const Posture& posture, float size, float sizeX,
+                           float sizeY, const math::Vector3& turn, float alpha);
   math::Vector3 FlightDirection(math::CMRand& rand) const;
 
   int32_t m_emitterIndex = 0;
