@@ -397,6 +397,9 @@ TEST_F(ParticleObjectViewTest, LinkTypesPlaceTheParticleThenTheInstanceMovesIt) 
     CParticleObjectView& v = View();
     ASSERT_TRUE(v.UpdatePosition(3, &instance, now, quarter));
     omrtest::ExpectNear(v.GetWorldPosition(), want[link], 1e-4f);
+    // The same with the instance's matrices taken once for the frame.
+    ASSERT_TRUE(v.UpdatePosition(Frame(3, instance), now, quarter));
+    omrtest::ExpectNear(v.GetWorldPosition(), want[link], 1e-4f);
   }
   Emitter().m_emitterLinkType = 4;
   CParticleObjectView& unknown = View();
