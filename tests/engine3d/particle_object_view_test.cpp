@@ -497,6 +497,43 @@ TEST_F(ParticleObjectViewTest, FrameReferenceFollowsTheLinkedInstance) {
   EXPECT_FALSE(v.IsAlive()) << "blending: frame 0";
 }
 
+// The quad's axes by posture, seen in its corner 0 (left-top at half size 1): an instance turned
+// 90° about Y flies the particle along -z, the camera looks down +y, and the emitter moves up.
+TEST_F(ParticleObjectViewTest, PostureChoosesTheQuadsAxes) {
+  CEmitter& e = Emitter();
+  e.m_kind = kBillboard;
+  e.m_textureFrames[0] = "dot";
+  e.m_directionType = 1;
+  e.m_positionKeys = {{0, kKeyLinear, {0, 0, 0}}, {10, kKeyLinear, {0, 10, 0}}};
+  CInstance& instance = Instance();
+  instance.m_rotation = {90, 0, 0};
+  const struct {
+    int32_t posture;
+    Vector3 direction;
+    Vector3 corner;
+    const char* what;
+  } cases[] = {{0, {1, 0, 0}, {0, 1, 1}, "none: through the instance's turn"},
+               {1, {1, 0, 0}, {-1, 1, 0}, "camera"},
+               {2, {1, 0, 0}, {1, 0, -1}, "move direction on the screen"},
+               {2, {0, 0, 0}, {-1, 1, 0}, "no flight: camera"},
+               {3, {1, 0, 0}, {0, -1, -1}, "flight and direction"},
+               {5, {1, 0, 0}, {1, 0, -1}, "flight and the emitter's move"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    e.m_postureType = c.posture;
+    e.m_direction = c.direction;
+    CParticleObjectView& v = View();
+    ParticleFrame in = Frame(0, instance);
+    in.cameraForward = {0, 1, 0};
+    m_drawer.Clear();
+    ASSERT_TRUE(v.BuildFrame(in));
+    const auto& vertex = v.GetBillboard().GetVertices()[0];
+    omrtest::ExpectNear({vertex.position[0], vertex.position[1], vertex.position[2]}, c.corner,
+                        1e-5f);
+    EXPECT_EQ(float(vertex.normal[1]), 1.0f) << "the normal is the camera's forward";
+  }
+}
+
 TEST_F(ParticleObjectViewTest, UnknownPostureFailsAndTheShakeChangesNothing) {
   CInstance& instance = Instance();
   Emitter().m_kind = kShake;
