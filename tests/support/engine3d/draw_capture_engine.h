@@ -23,6 +23,7 @@ struct CapturedDraw {
   bool clamp = false;
   bool zOffset = false;
   float grayscale = 0;
+  bool softEdge = false;
   math::Matrix4 world;
 };
 
@@ -38,16 +39,21 @@ class SurfaceTexture : public RecordingTexture {
   bool m_alpha;
 };
 
-// A vertex buffer that keeps the arguments of its last indexed draw.
+// A vertex buffer that keeps the arguments of its last indexed draw and of every list draw.
 class DrawArgsVertexBuffer : public StridedVertexBuffer {
  public:
   using StridedVertexBuffer::StridedVertexBuffer;
+  bool DrawTriangleList(int32_t first, int32_t triangles) override {
+    m_listDraws.push_back({first, triangles});
+    return StridedVertexBuffer::DrawTriangleList(first, triangles);
+  }
   bool DrawIndexedTriangleList(int32_t a, int32_t b, int32_t count, int32_t start,
                                int32_t triangles) override {
     m_indexedArgs = {a, b, count, start, triangles};
     return StridedVertexBuffer::DrawIndexedTriangleList(a, b, count, start, triangles);
   }
   std::array<int32_t, 5> m_indexedArgs{};
+  std::vector<std::array<int32_t, 2>> m_listDraws;  // first vertex, triangles
 };
 
 class DrawCaptureEngine : public RecordingEffectEngine {
@@ -79,6 +85,7 @@ class DrawCaptureEngine : public RecordingEffectEngine {
     c.clamp = draw->IsTextureClamped();
     c.zOffset = draw->IsZOffset();
     c.grayscale = draw->GetGrayscale();
+    c.softEdge = draw->IsSoftEdge();
     c.world = *draw->GetWorldMatrix();
     m_draws.push_back(c);
     return RecordingEffectEngine::BeginModelShader(render, draw, shader);

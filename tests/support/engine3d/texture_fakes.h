@@ -67,14 +67,17 @@ class PictureTextureManager : public murlengine::CGameTextureManager {
   ~PictureTextureManager() override {
     for (auto& [name, texture] : m_textures) texture->Release();
   }
-  // A w × h picture of one colour (red, green, blue, alpha) under the name.
-  void Add(const std::string& name, int32_t w, int32_t h, std::array<uint8_t, 4> rgba) {
-    AddPattern(name, w, h, [rgba](int32_t, int32_t) { return rgba; });
+  // A w × h picture of one colour (red, green, blue, alpha) under the name; of the kind given
+  // (one without an alpha plane reports none).
+  void Add(const std::string& name, int32_t w, int32_t h, std::array<uint8_t, 4> rgba,
+           surfacefactory::SurfaceKind kind = surfacefactory::SurfaceKind::kPixelAndAlpha) {
+    AddPattern(
+        name, w, h, [rgba](int32_t, int32_t) { return rgba; }, kind);
   }
   template <typename Pattern>
-  void AddPattern(const std::string& name, int32_t w, int32_t h, Pattern pattern) {
-    ISurface* picture =
-        surfacefactory::CSurface::Create(w, h, surfacefactory::SurfaceKind::kPixelAndAlpha);
+  void AddPattern(const std::string& name, int32_t w, int32_t h, Pattern pattern,
+                  surfacefactory::SurfaceKind kind = surfacefactory::SurfaceKind::kPixelAndAlpha) {
+    ISurface* picture = surfacefactory::CSurface::Create(w, h, kind);
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x) {
         const std::array<uint8_t, 4> p = pattern(x, y);

@@ -1,0 +1,143 @@
+// Billboard particles: one textured quad a particle, written in world space once a frame, and the
+// drawer that orders the quads of one effect, copies them into one vertex buffer and draws them
+// in batches that share texture, blend mode and colour addition.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine3d/render/particles/frame_keys.h"
+#include "engine3d/render/write_vertex.h"
+#include "platform/matrix.h"
+
+class IGraphEngine;
+class ITexture;
+class IVertexBuffer;
+
+namespace murlengine {
+
+class CGameTexture;
+class CGameTextureManager;
+class CLine;
+class CParticleBillboardDrawer;
+class CParticleEffect;
+class CRenderer;
+
+// What a particle hands its billboard for one frame. Positions, axes and the normal in world
+// space; angles in degrees; the frame is the particle's age in frames.
+struct ParticleQuad {
+  float frame = 0.0f;
+  math::Vector3 position;
+  math::Matrix4 world;  // turns and places the corners unless the quad faces the camera
+  bool cameraFacing = false;
+  math::Vector3 vertical, horizontal;  // the camera-facing corners' y and x axes
+  math::Vector3 normal;
+  float halfWidth = 0.0f, halfHeight = 0.0f;
+  float pivotX = 0.0f, pivotY = 0.0f;  // in units of the half sizes
+  float angleX = 0.0f, angleY = 0.0f, angleZ = 0.0f;
+  CFrameMulColor colour;
+  CFrameAddColor addColour;
+  float alpha = 1.0f;
+  bool softEdge = true;
+  float depth = 0.0f;  // greater draws first
+};
+
+/* The texture frames loaded for one emitter, their device textures, and the quad of the frame
+   last built. The frame loops through the textures every textureAnimeFrames frames of age. */
+class CParticleBillboard {
+ public:
+  static constexpr int32_t kVertexCount = 6;
+
+  CParticleBillboard() = default;
+  CParticleBillboard(const CParticleBillboard&) = delete;
+  CParticleBillboard& operator=(const CParticleBillboard&) = delete;
+  virtual ~CParticleBillboard();
+
+  void SetTextureManager(CGameTextureManager* manager) { m_textureManager = manager; }
+  // Releases every texture; no frame.
+  void Clear();
+  /* Loads the emitter's texture frames under the effect's name, each entry as ".bmp", ".tga" or
+     ".png"; an entry found under none is reported and left out. False only for an index outside
+     the effect's emitters. */
+  bool Setup(CParticleEffect& effect, int32_t emitterIndex);
+  bool LoadTexture(const std::string& path);
+  // The device texture of each frame; true at once when every frame has one.
+  bool CreateDeviceObjects(IGraphEngine* engine);
+
+  /* Picks the texture frame for the age; when there is one, registers with the drawer and writes
+     the quad. A particle without a frame is neither registered nor rebuilt. */
+  void AddQuads(const ParticleQuad& quad, CParticleBillboardDrawer& drawer);
+  // Draws triangles of the drawer's buffer that share this billboard's texture, blend mode and
+  // colour addition; true without drawing when the frame has no device texture.
+  bool DrawBatch(CRenderer* renderer, IGraphEngine* engine, IVertexBuffer* buffer,
+                 int32_t firstVertex, int32_t triangles);
+  // Farther first, then by texture name CRC, blend type and colour addition.
+  bool DrawsBefore(const CParticleBillboard& other) const;
+  // The same order three-way: below 0 when this draws first, above 0 when the other does.
+  int CompareForDraw(const CParticleBillboard& other) const;
+  bool SameBatch(const CParticleBillboard& other) const;
+  // Appends the quad's four edges as white lines.
+  bool DrawOutline(std::vector<CLine>& lines) const;
+
+  int32_t GetCurrentFrame() const { return m_currentFrame; }
+  size_t GetTextureCount() const { return m_gameTextures.size(); }
+  const std::array<ModelVertex, kVertexCount>& GetVertices() const { return m_vertices; }
+  float GetDepth() const { return m_depth; }
+
+ private:
+  friend class CParticleBillboardDrawer;
+
+  // The frame for the age: -1 without textures, for 0 frames per texture, or for an age and
+  // rate whose quotient is negative or not finite.
+  int32_t FrameForAge(float age) const;
+  bool CurrentHasAlpha() const;
+  void WriteQuad(const ParticleQuad& quad, uint32_t colour);
+
+  float m_textureAnimeFrames = 0.0f;
+  int32_t m_blendType = 0;
+  float m_addColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  bool m_softEdge = true;
+  alignas(4) std::array<ModelVertex, kVertexCount> m_vertices{};  // floats on their boundary
+  std::vector<CGameTexture*> m_gameTextures;                      // one reference each
+  std::vector<ITexture*> m_deviceTextures;                        // one reference each
+  int32_t m_currentFrame = -1;
+  CGameTextureManager* m_textureManager = nullptr;
+  float m_depth = 0.0f;
+  uint32_t m_textureCRC = 0;  // of the current frame's texture name, 0 for none
+  uint32_t m_order = 0;       // registration order of the current frame, for a stable sort
+};
+static_assert(sizeof(std::array<ModelVertex, 6>) == 132 * 4);
+
+/* The billboards registered for the current frame (not owned) and the one vertex buffer they
+   share, which grows and never shrinks. Per frame: Clear, each particle's AddQuads, Sort,
+   CreateBuffers, Fill; later Draw. Nothing here allocates once the list and buffer have grown. */
+class CParticleBillboardDrawer {
+ public:
+  CParticleBillboardDrawer() = default;
+  CParticleBillboardDrawer(const CParticleBillboardDrawer&) = delete;
+  CParticleBillboardDrawer& operator=(const CParticleBillboardDrawer&) = delete;
+  virtual ~CParticleBillboardDrawer();
+
+  void Clear() { m_billboards.clear(); }
+  void Add(CParticleBillboard* billboard);
+  // Stable: billboards that draw alike keep their registration order.
+  void Sort();
+  bool CreateBuffers(IGraphEngine* engine);
+  // Copies each billboard's six vertices in list order; billboard k starts at vertex 6k.
+  bool Fill();
+  bool Draw(CRenderer* renderer, IGraphEngine* engine);
+
+  const std::vector<CParticleBillboard*>& GetBillboards() const { return m_billboards; }
+  IVertexBuffer* GetVertexBuffer() const { return m_vertexBuffer; }
+
+ private:
+  // The vertices the registered billboards need, when the buffer holds them all.
+  bool BufferHoldsAll() const;
+
+  std::vector<CParticleBillboard*> m_billboards;
+  IVertexBuffer* m_vertexBuffer = nullptr;  // one reference
+};
+
+}  // namespace murlengine
