@@ -20,8 +20,8 @@ namespace {
 constexpr char kSettingsKey[] = "Software\\Zoduruzir\\Halm2IDE\\DPLogViewer";
 constexpr int32_t kMinWidth = 200;
 constexpr int32_t kMinHeight = 150;
-// A stored size never asks the host for more than this before the display is known.
-constexpr int32_t kMaxSide = 16384;
+// The window is made no larger than this before its display is known, then fitted to it.
+constexpr int32_t kMaxMadeSide = 2048;
 
 platform::MenuBar FileMenu() {
   platform::MenuItem saveAs;
@@ -39,20 +39,23 @@ platform::MenuBar FileMenu() {
   return {file};
 }
 
-// Moves a window whose top-left corner lies off every display onto its display's usable area,
-// and shrinks it to fit there: a placement stored on another screen must leave a usable window.
-void KeepOnDesktop(HWND hwnd, int32_t x, int32_t y, int32_t width, int32_t height) {
+// Places the window at the stored rectangle, shrunk to its display's usable area and moved there
+// when its top-left corner lies off every display: a placement stored on another screen (or
+// damaged) must leave a usable window. The window was made at (x, y) with the made size.
+void KeepOnDesktop(HWND hwnd, int32_t x, int32_t y, int32_t width, int32_t height,
+                   int32_t madeWidth, int32_t madeHeight) {
   platform::DisplayMetrics metrics;
   if (!hwnd->GetDisplayMetrics(&metrics) || metrics.usable.width <= 0 || metrics.usable.height <= 0)
     return;
   const platform::DisplayRect& all = metrics.virtualScreen;
   const platform::DisplayRect& usable = metrics.usable;
-  const int32_t w = std::clamp(width, std::min(kMinWidth, usable.width), usable.width);
-  const int32_t h = std::clamp(height, std::min(kMinHeight, usable.height), usable.height);
+  const int32_t w = std::min(width, std::max(usable.width, kMinWidth));
+  const int32_t h = std::min(height, std::max(usable.height, kMinHeight));
   const bool onScreen = int64_t(x) >= all.x && int64_t(x) < int64_t(all.x) + all.width &&
                         int64_t(y) >= all.y && int64_t(y) < int64_t(all.y) + all.height;
   const int32_t nx = onScreen ? x : usable.x, ny = onScreen ? y : usable.y;
-  if (w != width || h != height || nx != x || ny != y) win32only::MoveWindow(hwnd, nx, ny, w, h);
+  if (w != madeWidth || h != madeHeight || nx != x || ny != y)
+    win32only::MoveWindow(hwnd, nx, ny, w, h);
 }
 
 }  // namespace
@@ -152,12 +155,14 @@ bool COutputLog::Open() {
   params.style = platform::WS_OVERLAPPEDWINDOW | platform::WS_CLIPCHILDREN;
   params.x = placement[0];
   params.y = placement[1];
-  params.width = std::clamp(placement[2], kMinWidth, kMaxSide);
-  params.height = std::clamp(placement[3], kMinHeight, kMaxSide);
+  const int32_t width = std::max(placement[2], kMinWidth);
+  const int32_t height = std::max(placement[3], kMinHeight);
+  params.width = std::min(width, kMaxMadeSide);
+  params.height = std::min(height, kMaxMadeSide);
   if (!CreateFromParams()) return false;
   HWND hwnd = Window();
   if (platform::ToolFrame* frame = platform::ToolFrame::Of(hwnd)) frame->SetMenuBar(FileMenu());
-  KeepOnDesktop(hwnd, params.x, params.y, params.width, params.height);
+  KeepOnDesktop(hwnd, params.x, params.y, width, height, params.width, params.height);
   win32only::RECT client;
   if (win32only::GetClientRect(hwnd, &client))
     win32only::SendMessage(hwnd, platform::WM_SIZE, 0,
