@@ -23,18 +23,19 @@ constexpr int32_t kMinHeight = 150;
 // The window is made no larger than this before its display is known, then fitted to it.
 constexpr int32_t kMaxMadeSide = 2048;
 
+// The menu strip shows no "&" marks: its texts go without them.
 platform::MenuBar FileMenu() {
   platform::MenuItem saveAs;
   saveAs.id = kCmdSaveAs;
-  saveAs.text = platform::Sys("名前を付けて保存(&A)...");
+  saveAs.text = platform::Sys("名前を付けて保存(A)...");
   platform::MenuItem separator;
   separator.kind = platform::MenuItem::Kind::kSeparator;
   platform::MenuItem close;
   close.id = kCmdClose;
-  close.text = platform::Sys("閉じる(&C)");
+  close.text = platform::Sys("閉じる(C)");
   platform::MenuItem file;
   file.kind = platform::MenuItem::Kind::kPopup;
-  file.text = platform::Sys("ﾌｧｲﾙ(&F)");
+  file.text = platform::Sys("ﾌｧｲﾙ(F)");
   file.items = {saveAs, separator, close};
   return {file};
 }
