@@ -40,7 +40,6 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 TEST(LogViewerComponentTest, TheStepMakesTheViewerThatScriptsAndDebugOutputWriteInto) {
-  omrtest::TempHome home;
   omrtest::TempDir save;
   omrtest::FakeMainSystem system;
   CreateGUIDRegistry();
