@@ -23,6 +23,7 @@
 #include "sprite/tesk_engine.h"
 #include "tools/debugger/dpanalysis_app.h"
 #include "tools/logviewer/lornevat_library.h"
+#include "tools/logviewer/output_log.h"
 #include "vm/halm3vm_library.h"
 
 namespace halm0 {
@@ -70,6 +71,11 @@ bool CreateTool(const ComponentContext& context) {
     neighbour::DestroyTool(T);
     neighbour::ReplaceTool(T, dpanalysis::CreatePlugin(context.instance));
     return true;
+  } else if constexpr (T == DebugTool::kLogViewer) {
+    // In every mode: the debug output and the OutputLog library write into its tabs.
+    neighbour::DestroyTool(T);
+    neighbour::ReplaceTool(T, dplogviewer::CreatePlugin(context.instance));
+    return true;
   } else {
     return neighbour::CreateTool(T);
   }
@@ -88,7 +94,7 @@ ComponentDescriptor Tool() {
 }
 
 std::vector<ComponentDescriptor> MakeList() {
-  // The log viewer's tabs come with the viewer; until then OutputLog answers "no viewer".
+  // OutputLog writes into the log viewer's tabs; it answers "no viewer" while there is none.
   static const hll::LibraryTable* const s_logLibraries[] = {&outputlog::OutputLogLibrary(),
                                                             &lornevat::LornevatLogViewerLibrary()};
   ComponentDescriptor logViewer = lornevat::LornevatLogViewerComponent();

@@ -172,6 +172,8 @@ class ToolFrame {
   // The window that takes the mouse wherever the pointer is; null releases.
   void SetCapture(Window* window);
   Window* Capture() const { return m_capture; }
+  // The MK_ flags held now: mouse buttons, Shift and Ctrl as the routed messages left them.
+  uint64_t HeldFlags() const { return m_buttons; }
   // The top window's own client pixels (what lies under the panes).
   PixelImage& RootPixels() { return m_root; }
   void InvalidateRoot() { m_rootInvalid = true; }
