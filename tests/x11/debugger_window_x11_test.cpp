@@ -109,11 +109,19 @@ TEST(DebuggerWindowX11Test, PausesSetsABreakpointFromTheToolBarAndStopsOnIt) {
   ASSERT_TRUE(font.Save(fontFile));
   win32only::SetFontFileOverride(fontFile, font.family);
 
-  /* main.qev: lines 0 to 2 each push and drop a number, line 3 exits. */
+  /* The entry function "start" calls main, so that main is a call the stack lists.
+   * main.qev: lines 0 to 2 each push and drop a number, line 3 returns. */
   ASSERT_TRUE(omrtest::WriteStartIni(
       game.Path(), platform::FromUtf8(omrtest::StartIniBody("DebuggerX11", "DebuggerX11"))));
   omrtest::ProgramWriter w;
-  const int main = omrtest::BeginMainFunction(w);
+  const int start = w.AddFunction("start", halm3vm::VMT_INT);
+  const int main = w.AddFunction("main", halm3vm::VMT_INT);
+  w.SetMain(start);
+  w.BeginFunction(start);
+  w.Emit("CALLFUNC", {main});
+  w.Emit("POP");
+  omrtest::EndMainWithExit(w, start);
+  w.BeginFunction(main);
   std::vector<uint32_t> lines(5, omrtest::kDebugNoCode);
   for (int32_t line = 0; line < 3; ++line) {
     lines[size_t(line)] = uint32_t(w.CodeSize());
@@ -121,17 +129,22 @@ TEST(DebuggerWindowX11Test, PausesSetsABreakpointFromTheToolBarAndStopsOnIt) {
     w.Emit("POP");
   }
   lines[3] = uint32_t(w.CodeSize());
-  omrtest::EndMainWithExit(w, main);
+  w.Emit("PUSH", {0});
+  w.Emit("RETURN");
+  w.EndFunction(main);
   lines[4] = uint32_t(w.CodeSize());
   ASSERT_TRUE(w.Write(game.Path() / "code.zub"));
   omrtest::DebugFileWriter debug;
   debug.lineTables = {lines};
-  debug.sources = {{"main.qev", "a = 0;\nb = 1;\nc = 2;\nexit(0);\n"}};
-  omrtest::DebugFunction function;
-  function.name = "main";
-  function.returnType = {halm3vm::VMT_INT, 0, ""};
-  function.fileName = "root\\main.qev";
-  debug.functions = {function};
+  debug.sources = {{"main.qev", "a = 0;\nb = 1;\nc = 2;\nreturn 0;\n"}};
+  // One record per function of the program, in its order.
+  for (const char* name : {"start", "main"}) {
+    omrtest::DebugFunction function;
+    function.name = name;
+    function.returnType = {halm3vm::VMT_INT, 0, ""};
+    function.fileName = "root\\main.qev";
+    debug.functions.push_back(function);
+  }
   debug.varSourceGroups = {{}};
   ASSERT_TRUE(debug.Save((game.Path() / "code.DebugA").string()));
   ASSERT_TRUE(omrtest::WriteGameFile(game.Path(), "Break.Inf", {}));
@@ -208,6 +221,9 @@ TEST(DebuggerWindowX11Test, PausesSetsABreakpointFromTheToolBarAndStopsOnIt) {
     };
     trace = std::make_unique<ScriptedTrace>(app, started, stopped);
     app->VM().m_setTraceCallback->SetTraceCallback(trace.get());
+    // "Break.Inf" holds the VM at its start; the debugger lets it go.
+    app->OnCommand(&window, kCmdPause, 0);
+    app->OnCommand(&window, kCmdResume, 0);
     exitCode = system.Run();
   }
   win32only::SetFontFileOverride("", "");
