@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "support/engine3d/plugin_rig.h"
 #include "support/engine3d/pol_writer.h"
 #include "support/engine3d/scene_state_writer.h"
+#include "support/engine3d/worker_gate.h"
 #include "support/message_capture.h"
 #include "support/temp_home.h"
 
@@ -512,6 +515,34 @@ TEST_F(MurlInstanceCallTest, PlaybackFieldsTakeEffectAtTheNextUpdate) {
   EXPECT_EQ(
       std::make_tuple(next.m_frame, next.m_start, next.m_end, next.m_loopStart, next.m_loopEnd),
       std::make_tuple(3.0f, 1.0f, 9.0f, 2.0f, 8.0f));
+}
+
+// An effect's load writes its frame range into the current state on the worker: a range the
+// script sets meanwhile is written after it, and stays.
+TEST_F(MurlInstanceCallTest, PlaybackWaitsForAnEffectLoadThatWritesIt) {
+  WriteLoose(murlengine::CResourceManager::MakeEffectPath("fx"), {'x'});
+  m_setup.frameRange[0] = 5;
+  m_setup.frameRange[1] = 50;
+  const int32_t n = Make(8);
+  CInstance& i = Instance(n);
+  {
+    omrtest::WorkerGate gate(murlengine::GetApp()->Worker());
+    common::CStringWrapper fx("fx");
+    EXPECT_EQ(Call(10, {I(0), I(n), S(fx)}), 1);
+    ASSERT_TRUE(i.IsEffectLoading());
+    std::thread opener([&gate] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      gate.Open();
+    });
+    EXPECT_EQ(Call(64, {I(0), I(n), F(0), F(30)}), 1);
+    EXPECT_FALSE(i.IsEffectLoading());
+    opener.join();
+  }
+  murlengine::GetApp()->Worker().WaitIdle();
+  EXPECT_EQ(i.m_motionState.m_start, 0.0f);
+  EXPECT_EQ(i.m_motionState.m_end, 30.0f);
+  EXPECT_EQ(i.m_motionState.m_loopEnd, 50.0f);  // the effect's, untouched by the call
+  EXPECT_EQ(Settle(), "");
 }
 
 TEST_F(MurlInstanceCallTest, SwapTwiceGivesBackTheStatesAndData) {
