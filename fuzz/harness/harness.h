@@ -51,20 +51,14 @@ int RunPartsTree(const uint8_t* data, size_t size);
 // PartsSprites.
 int RunPartsState(const uint8_t* data, size_t size);
 // Calls of PartsEngine functions 0-192 through the library's table on a fresh engine over
-// PartsSprites (the input form is described in harness_parts_calls.cpp; PartsCallsInput builds it).
+// PartsSprites (the input form is described in library_calls.cpp; CallsInput builds it).
 int RunPartsCalls(const uint8_t* data, size_t size);
-class PartsCallsInput {
- public:
-  PartsCallsInput& Call(int32_t number);
-  PartsCallsInput& Int(int32_t value);
-  PartsCallsInput& Float(float value);
-  PartsCallsInput& Text(const std::string& text);
-  const std::vector<uint8_t>& Bytes() const { return m_bytes; }
-
- private:
-  void Word(uint32_t value);
-  std::vector<uint8_t> m_bytes;
-};
+// Calls of MurlEngine functions 0-335 through the library's table on a fresh library object over
+// fakes, in the same form; every present entry must answer true.
+int RunMurlCalls(const uint8_t* data, size_t size);
+class CallsInput;
+using PartsCallsInput = CallsInput;
+using MurlCallsInput = CallsInput;
 // A construction sprite's record (ConstructionImageWriter), loaded and dumped; a list within a
 // size budget is built twice through one executor, the second time from its cache.
 int RunPartsConstruction(const uint8_t* data, size_t size);

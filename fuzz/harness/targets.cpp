@@ -21,6 +21,7 @@ std::vector<Target> Targets() {
           {"parts_tree", RunPartsTree},
           {"parts_state", RunPartsState},
           {"parts_calls", RunPartsCalls},
+          {"murl_calls", RunMurlCalls},
           {"parts_construction", RunPartsConstruction},
           {"parts_markup", RunPartsMarkup},
           {"flat", RunFlat},

@@ -416,6 +416,7 @@ int main(int argc, char** argv) {
   ok = WritePartsTreeSeeds(root) && ok;
   ok = WritePartsStateSeeds(root) && ok;
   ok = WritePartsCallsSeeds(root) && ok;
+  ok = WriteMurlCallsSeeds(root) && ok;
   ok = WritePartsConstructionSeeds(root) && ok;
   ok = WritePartsMarkupSeeds(root) && ok;
   ok = WriteFlatSeeds(root) && ok;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "harness/harness.h"
+#include "harness/library_calls.h"
 #include "seeds/seed_folder.h"
 
 namespace omrfuzz {

@@ -49,6 +49,7 @@ bool WritePartsTreeSeeds(const std::filesystem::path& root);
 bool WritePartsStateSeeds(const std::filesystem::path& root);
 // parts_calls
 bool WritePartsCallsSeeds(const std::filesystem::path& root);
+bool WriteMurlCallsSeeds(const std::filesystem::path& root);
 // parts_construction
 bool WritePartsConstructionSeeds(const std::filesystem::path& root);
 // parts_markup

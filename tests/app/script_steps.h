@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,11 +19,20 @@ inline void EmitShowInt(omrtest::ProgramWriter& w) {
   w.Emit("S_POP");
 }
 
-// Declares every function of the table in its order (calls go by position); the library's
-// index.
-inline int DeclareLibrary(omrtest::ProgramWriter& w, const hll::LibraryTable& table) {
+// Declares the first `count` functions of the table in their order (calls go by position), all
+// of them when count is negative; a row without name (a position not built yet) is declared as
+// "Unbuilt<n>", void without parameters. The library's index.
+inline int DeclareLibrary(omrtest::ProgramWriter& w, const hll::LibraryTable& table,
+                          int32_t count = -1) {
   const int lib = w.AddLibrary(table.name);
-  for (const hll::Function& f : table.functions) {
+  const size_t n = count < 0 ? table.functions.size() : size_t(count);
+  for (size_t position = 0; position < n && position < table.functions.size(); ++position) {
+    const hll::Function& f = table.functions[position];
+    if (!f.name) {
+      w.AddLibraryFunction(lib, "Unbuilt" + std::to_string(position), int32_t(hll::Type::kVoid),
+                           {});
+      continue;
+    }
     std::vector<int32_t> parameters;
     for (size_t i = 0; i < f.parameters.Count(); ++i)
       parameters.push_back(int32_t(f.parameters[i]));

@@ -9,14 +9,23 @@
 #include <map>
 #include <vector>
 
+#include "engine3d/core/instance.h"
 #include "engine3d/core/murl_app.h"
+#include "engine3d/core/resource_manager.h"
 #include "engine3d/library/murl_table.h"
 #include "iface/library_slots.h"
+#include "platform/file_path.h"
+#include "platform/path_resolver.h"
 #include "platform/string_wrapper.h"
 #include "support/engine3d/error_queue_drain.h"
 #include "support/engine3d/fake_quarl_view.h"
+#include "support/engine3d/instance_fakes.h"
 #include "support/engine3d/plugin_rig.h"
+#include "support/engine3d/resource_fakes.h"
+#include "support/engine3d/vqr_writer.h"
+#include "support/engine3d/worker_gate.h"
 #include "support/message_capture.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -256,6 +265,75 @@ TEST_F(MurlCallTest, StringToFloatReadsTheLeadingNumber) {
   intptr_t cell = 0;
   EXPECT_TRUE(murlengine::MurlEngineDispatch(304, &none, &cell));  // no string object
   EXPECT_EQ(cell, hll::FromFloat(0.0f));
+}
+
+// The library's resource manager reads a game folder whose 3-D archive holds a model and an
+// effect; models and effects load as fakes that count their loads.
+class MurlResourceCallTest : public MurlCallTest {
+ protected:
+  void SetUp() override {
+    m_oldBase = filesystem::GetProcessBaseFolder();
+    omrtest::VqrArchive archive;
+    archive.version = 2;
+    archive.entries = {omrtest::VqrEntry::Stored("a\\a.pol", {'p', 'o', 'l'}),
+                       omrtest::VqrEntry::Stored("fx\\fx.3de", {'f', 'x'})};
+    std::filesystem::create_directories(m_dir.Path() / "Data");
+    ASSERT_TRUE(omrtest::SaveVqr(m_dir.Path() / "Data" / "3DData.qzr", omrtest::MakeVqr(archive)));
+    filesystem::SetProcessBaseFolder(platform::HostToGamePath(m_dir.Path().string()));
+    MurlCallTest::SetUp();
+  }
+  void TearDown() override {
+    MurlCallTest::TearDown();
+    filesystem::SetProcessBaseFolder(m_oldBase);
+  }
+  // One model load through the shared manager, its reference dropped again.
+  void LoadModel() {
+    murlengine::CPolyData* model =
+        murlengine::GetApp()->GetResourceManager()->GetPolyData("a", false);
+    ASSERT_NE(model, nullptr);
+    model->Release();
+  }
+
+  omrtest::TempDir m_dir;
+  std::string m_oldBase;
+  omrtest::ScopedFakeMakers m_fakes;
+  omrtest::ScopedInstanceMakers m_instanceMakers;
+};
+
+TEST_F(MurlResourceCallTest, SuspendIsRefusedWhileALoadWaitsForTheWorker) {
+  ASSERT_EQ(Call(0), 0);
+  murlengine::CQuarlModel& model = Engine(0).Model();
+  {
+    omrtest::WorkerGate gate(murlengine::GetApp()->Worker());
+    murlengine::CInstance* effect =
+        model.m_instances.GetInstance(model.m_instances.CreateInstance(model.GetDetection()));
+    effect->m_type = 8;
+    ASSERT_TRUE(effect->Load("fx"));
+    EXPECT_EQ(Call(299, {I(0)}), 1);
+    EXPECT_EQ(Call(311, {I(0)}), 0);
+    EXPECT_EQ(Call(312, {I(0)}), 0);
+    // The engine's refusal goes through the error queue, shown at once on the main thread.
+    EXPECT_EQ(m_boxes.LastText(), "スレッドローディング中はサスペンドできません");
+  }
+  murlengine::GetApp()->Worker().WaitIdle();
+  EXPECT_EQ(Call(299, {I(0)}), 0);
+  EXPECT_EQ(Call(311, {I(0)}), 1);
+  EXPECT_EQ(Call(312, {I(0)}), 1);
+}
+
+TEST_F(MurlResourceCallTest, ClearingTheCacheMakesTheNextModelLoadReadAgain) {
+  ASSERT_EQ(Call(0), 0);
+  ASSERT_EQ(Call(0), 1);
+  ASSERT_NO_FATAL_FAILURE(LoadModel());
+  ASSERT_NO_FATAL_FAILURE(LoadModel());
+  EXPECT_EQ(m_fakes.models.loads, 1);  // the second came from the cache
+  // Any plug-in clears the one shared manager.
+  EXPECT_EQ(Call(310, {I(1)}), 1);
+  ASSERT_NO_FATAL_FAILURE(LoadModel());
+  EXPECT_EQ(m_fakes.models.loads, 2);
+  EXPECT_EQ(Call(310, {I(2)}), 0);
+  ASSERT_NO_FATAL_FAILURE(LoadModel());
+  EXPECT_EQ(m_fakes.models.loads, 2);
 }
 
 }  // namespace
