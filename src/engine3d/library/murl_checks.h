@@ -55,11 +55,12 @@ bool InstanceInt(intptr_t* a, intptr_t* r) {
   return true;
 }
 
-// Body(CInstance&) -> float; Failure for a bad plug-in or instance.
-template <auto Body, float Failure>
+// Body(CInstance&) -> float; Failure (a whole number, as every failure answer is) for a bad
+// plug-in or instance.
+template <auto Body, int32_t Failure>
 bool InstanceFloat(intptr_t* a, intptr_t* r) {
   CInstance* instance = InstanceArg(a);
-  hll::SetFloat(r, instance ? Body(*instance) : Failure);
+  hll::SetFloat(r, instance ? Body(*instance) : float(Failure));
   return true;
 }
 

@@ -27,9 +27,9 @@ bool SetVector(CInstance& i, Args a) {
 }
 
 // Stores r, g, b (arguments 2-4) and the fixed fourth component into a colour of the instance.
-template <std::array<float, 4> CInstance::*Field, float Fourth>
+template <std::array<float, 4> CInstance::*Field, int32_t Fourth>
 bool SetColour(CInstance& i, Args a) {
-  i.*Field = {Float(a, 2), Float(a, 3), Float(a, 4), Fourth};
+  i.*Field = {Float(a, 2), Float(a, 3), Float(a, 4), float(Fourth)};
   return true;
 }
 
@@ -217,9 +217,9 @@ constexpr hll::Function kRows[] = {
     {"GetInstanceRotY", kB, {kI, kI, kRF}, InstanceBool<GetRotation<0>>},
     {"GetInstanceRotX", kB, {kI, kI, kRF}, InstanceBool<GetRotation<1>>},
     {"GetInstanceRotZ", kB, {kI, kI, kRF}, InstanceBool<GetRotation<2>>},
-    {"GetInstanceScaleX", kF, {kI, kI}, InstanceFloat<GetScale<0>, 1.0f>},
-    {"GetInstanceScaleY", kF, {kI, kI}, InstanceFloat<GetScale<1>, 1.0f>},
-    {"GetInstanceScaleZ", kF, {kI, kI}, InstanceFloat<GetScale<2>, 1.0f>},
+    {"GetInstanceScaleX", kF, {kI, kI}, InstanceFloat<GetScale<0>, 1>},
+    {"GetInstanceScaleY", kF, {kI, kI}, InstanceFloat<GetScale<1>, 1>},
+    {"GetInstanceScaleZ", kF, {kI, kI}, InstanceFloat<GetScale<2>, 1>},
     {"SetInstanceScaleX", kB, {kI, kI, kF}, InstanceBool<SetScale<0>>},
     {"SetInstanceScaleY", kB, {kI, kI, kF}, InstanceBool<SetScale<1>>},
     {"SetInstanceScaleZ", kB, {kI, kI, kF}, InstanceBool<SetScale<2>>},
@@ -230,7 +230,7 @@ constexpr hll::Function kRows[] = {
     {"SetInstanceMulColor",
      kB,
      {kI, kI, kF, kF, kF},
-     InstanceBool<SetColour<&CInstance::m_colourMul, 1.0f>>},
+     InstanceBool<SetColour<&CInstance::m_colourMul, 1>>},
     {"GetInstanceMulColor",
      kB,
      {kI, kI, kRF, kRF, kRF},
@@ -238,7 +238,7 @@ constexpr hll::Function kRows[] = {
     {"SetInstanceAddColor",
      kB,
      {kI, kI, kF, kF, kF},
-     InstanceBool<SetColour<&CInstance::m_colourAdd, 0.0f>>},
+     InstanceBool<SetColour<&CInstance::m_colourAdd, 0>>},
     {"GetInstanceAddColor",
      kB,
      {kI, kI, kRF, kRF, kRF},
@@ -246,7 +246,7 @@ constexpr hll::Function kRows[] = {
     {"SetInstanceThirdColor",
      kB,
      {kI, kI, kF, kF, kF},
-     InstanceBool<SetColour<&CInstance::m_colourThird, 1.0f>>},
+     InstanceBool<SetColour<&CInstance::m_colourThird, 1>>},
     {"SetInstanceAuxValue", kB, {kI, kI, kF}, InstanceBool<SetFloatField<&CInstance::m_auxValue>>},
     {"SetInstanceAlpha", kB, {kI, kI, kF}, InstanceBool<SetFloatField<&CInstance::m_alpha>>},
     {"GetInstanceAlpha", kB, {kI, kI, kRF}, InstanceBool<GetFloatField<&CInstance::m_alpha>>},

@@ -133,7 +133,7 @@ constexpr hll::Function kRows[] = {
     {"GetMotionFrame",
      kF,
      {kI, kI},
-     InstanceFloat<[](CInstance& i) { return Current(i).m_frame; }, 0.0f>},
+     InstanceFloat<[](CInstance& i) { return Current(i).m_frame; }, 0>},
     {"SetMotionMode", kB, {kI, kI, kI}, InstanceBool<SetMode<Current>>},
     {"SetMotionFrame", kB, {kI, kI, kF}, InstanceBool<SetFrame<Current>>},
     {"SetMotionRange", kB, {kI, kI, kF, kF}, InstanceBool<SetRange<Current>>},
@@ -185,7 +185,7 @@ constexpr hll::Function kRows[] = {
     {"GetMotionFPS",
      kF,
      {kI, kI},
-     InstanceFloat<[](CInstance& i) { return i.m_framesPerSecond; }, 0.0f>},
+     InstanceFloat<[](CInstance& i) { return i.m_framesPerSecond; }, 0>},
     {"SetMotionFPS", kB, {kI, kI, kF}, InstanceBool<SetFloatField<&CInstance::m_framesPerSecond>>},
     {"GetModelBoneCount", kI, {kI, kI}, InstanceInt<BoneCount, 0>},
 };
