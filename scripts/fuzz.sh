@@ -58,9 +58,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DOMR_FUZZ=ON -DOMR_SANITIZE=ON -DOMR_TESTS=ON -DOMR_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target omr_fuzz_seeds "${targets[@]/#/fuzz_}"
 
-"$build/fuzz/omr_fuzz_seeds" "$build/seeds"
-for t in "${targets[@]}"; do mkdir -p "$build/seeds/$t"; done
-
+# The seed maker runs the engines too: it needs the same headless setting as the targets.
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OMRELRUN_HEADLESS=1 XDG_RUNTIME_DIR=$runtime
@@ -69,6 +67,9 @@ export HOME=$runtime
 # in memory keeps the disk out of the loop.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+
+"$build/fuzz/omr_fuzz_seeds" "$build/seeds"
+for t in "${targets[@]}"; do mkdir -p "$build/seeds/$t"; done
 
 # Runs one target; its log and artifacts go under build-fuzz/logs and build-fuzz/artifacts.
 run_target() {
