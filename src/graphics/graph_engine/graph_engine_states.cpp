@@ -1,6 +1,8 @@
 // The device, its fixed states, constant buffers, input layouts and the bind records.
 #include "graphics/graph_engine/graph_engine_states.h"
 
+#include <cstring>
+
 namespace graphengined3d11 {
 
 using platform::GpuBlendDesc;
@@ -108,12 +110,14 @@ bool CConstantBuffer::Create(int32_t bytes, GpuDevice& gpu) {
   Release(&gpu);
   m_buffer = gpu.CreateBuffer(platform::GpuBufferKind::kConstant, platform::GpuUsage::kDefault,
                               bytes, nullptr);
+  if (m_buffer) m_last.assign(size_t(bytes), 0);
   return m_buffer != 0;
 }
 
 void CConstantBuffer::Release(GpuDevice* gpu) {
   if (m_buffer && gpu) gpu->Destroy(m_buffer);
   m_buffer = 0;
+  m_written = false;
 }
 
 bool CConstantBuffer::BindVertexStage(RenderStateRecord& record, GpuDevice& gpu) {
@@ -133,7 +137,11 @@ bool CConstantBuffer::BindPixelStage(RenderStateRecord& record, GpuDevice& gpu) 
 }
 
 bool CConstantBuffer::Update(const void* data, GpuDevice& gpu) {
-  return m_buffer && gpu.UpdateBuffer(m_buffer, data);
+  if (!m_buffer || !data) return false;
+  if (m_written && std::memcmp(m_last.data(), data, m_last.size()) == 0) return true;
+  m_written = gpu.UpdateBuffer(m_buffer, data);
+  if (m_written) std::memcpy(m_last.data(), data, m_last.size());
+  return m_written;
 }
 
 bool CInputLayout::BuildInputLayout(const int32_t* codes, int32_t count, GpuDevice& gpu) {

@@ -79,6 +79,7 @@ class CConstantBuffer {
   // Bind to slot 0 of the stage unless the record shows this buffer there.
   bool BindVertexStage(RenderStateRecord& record, GpuDevice& gpu);
   bool BindPixelStage(RenderStateRecord& record, GpuDevice& gpu);
+  // Writes the buffer's whole size from data, unless those bytes are what it holds already.
   bool Update(const void* data, GpuDevice& gpu);
   // The record no longer shows this buffer bound, so that it is bound again once made anew.
   void ForgetBinding(RenderStateRecord& record) const {
@@ -89,6 +90,12 @@ class CConstantBuffer {
 
  private:
   GpuId m_buffer = 0;
+  /* The bytes last written, sized once at Create. Rewriting a buffer the GPU still reads makes
+   * some drivers wait for the pending draws, so an unchanged write is skipped. m_written is
+   * false from Create (and after a failed write) until a write succeeds: a buffer made anew, as
+   * after a device reset, is always written once. */
+  std::vector<uint8_t> m_last;
+  bool m_written = false;
 };
 
 class CInputLayout {

@@ -111,6 +111,31 @@ TEST_F(StatesTest, AnInputLayoutWithCode12FailsToBuild) {
   EXPECT_EQ(layout.Id(), 0u);
 }
 
+// A constant buffer writes only bytes that differ from its last write, and always its first
+// write after being made (again); one that was never made or is given no bytes fails.
+TEST_F(StatesTest, ConstantBufferSkipsRepeatedBytesAndWritesOnceMadeAgain) {
+  graphengined3d11::CConstantBuffer buffer;
+  uint8_t bytes[32] = {};
+  EXPECT_FALSE(buffer.Update(bytes, gpu));
+  ASSERT_TRUE(buffer.Create(32, gpu));
+  gpu.ResetCounts();
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(buffer.Update(bytes, gpu));
+  EXPECT_EQ(gpu.Count("UpdateBuffer"), 1);  // zeros too: a new buffer's contents are undefined
+  bytes[31] = 1;                            // the last byte only
+  ASSERT_TRUE(buffer.Update(bytes, gpu));
+  ASSERT_TRUE(buffer.Update(bytes, gpu));
+  EXPECT_EQ(gpu.Count("UpdateBuffer"), 2);
+  EXPECT_EQ(gpu.Find(buffer.Id())->bytes[31], 1);
+  EXPECT_FALSE(buffer.Update(nullptr, gpu));
+
+  ASSERT_TRUE(buffer.Create(32, gpu));
+  ASSERT_TRUE(buffer.Update(bytes, gpu));
+  EXPECT_EQ(gpu.Count("UpdateBuffer"), 3);
+  EXPECT_EQ(gpu.Find(buffer.Id())->bytes[31], 1);
+  buffer.Release(&gpu);
+  EXPECT_FALSE(buffer.Update(bytes, gpu));
+}
+
 TEST_F(StatesTest, WithoutADeviceEveryStateCallFails) {
   engine->Uninitialize();
   EXPECT_FALSE(engine->IsInitialized());

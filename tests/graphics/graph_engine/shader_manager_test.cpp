@@ -227,3 +227,30 @@ TEST_F(ShaderManagerTest, ABrokenShaderSlkFailsThePassesUntilItIsMended) {
 }
 
 }  // namespace
+
+// Draws that repeat their constants write each buffer once; a changed byte writes that buffer
+// again, and buffers made anew after a device reset are written at their first draw.
+TEST_F(ShaderManagerTest, UnchangedConstantsAreWrittenOnceUntilTheyChangeOrTheDeviceResets) {
+  omrtest::FakeShaderParam model;
+  omrtest::FakeRenderParam render;
+  omrtest::FakeDrawParam draw;
+  model.v[15] = 1;  // texture
+  draw.f[15] = 0.5f;
+  gpu.ResetCounts();
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(engine->BeginModelShader(&render, &draw, &model));
+  EXPECT_EQ(gpu.Count("UpdateBuffer"), 2);  // the vertex and the pixel buffer
+
+  draw.f[15] = 0.25f;  // the draw's alpha: one vertex constant
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(engine->BeginModelShader(&render, &draw, &model));
+  EXPECT_EQ(gpu.Count("UpdateBuffer"), 3);
+  EXPECT_EQ(Constants("vertex")[16 * 4 + 3], 0.25f);
+
+  ASSERT_TRUE(engine->ReleaseDeviceObjects());
+  ASSERT_TRUE(engine->RestoreDeviceObjects());
+  gpu.ResetCounts();
+  ASSERT_TRUE(engine->BeginModelShader(&render, &draw, &model));
+  ASSERT_TRUE(engine->BeginModelShader(&render, &draw, &model));
+  EXPECT_EQ(gpu.Count("UpdateBuffer"), 2);
+  EXPECT_EQ(Constants("vertex")[16 * 4 + 3], 0.25f);
+  EXPECT_EQ(Constants("vertex")[8 * 4], 1);
+}

@@ -107,13 +107,14 @@ TEST_F(SpriteShaderTest, ConstantsAndTheUntouchedVertexBuffer) {
   ASSERT_TRUE(Sprite(false, 0, false, 0xFFFFFFFF, 0, false, true, 16, 128));
   EXPECT_EQ(Constants("vertex"), (std::vector<float>{64, -24, 64, 24}));
 
-  // The same state again: shaders come from the cache and stay bound; only the writes repeat.
+  // The same state again: shaders come from the cache and stay bound, and the unchanged
+  // constants are not written again.
   gpu.ResetCounts();
   ASSERT_TRUE(Sprite(false, 0, false, 0xFFFFFFFF, 0, false, true, 16, 128));
   EXPECT_EQ(gpu.Count("CreateShader"), 0);
   EXPECT_EQ(gpu.Count("BindShader"), 0);
   EXPECT_EQ(gpu.Count("BindConstantBuffer"), 0);
-  EXPECT_EQ(gpu.Count("UpdateBuffer"), 2);
+  EXPECT_EQ(gpu.Count("UpdateBuffer"), 0);
 }
 
 // Restore makes the two buffers anew (true without an engine); the next draw binds the new ones
