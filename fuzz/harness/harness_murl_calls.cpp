@@ -2,9 +2,11 @@
 // the library's table (form of library_calls.cpp) on a fresh library object over fakes (a view
 // that records instead of drawing, the base folder an empty scratch folder). A number whose
 // position is not built yet reads no arguments. Every present entry must answer true, and no
-// view may outlive the library.
+// view may outlive the library. The run's current folder is the scratch folder: function 11
+// saves light parameters where its path says, so a path that could leave it is not called.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine3d/core/error_queue.h"
 #include "engine3d/core/murl_app.h"
@@ -12,6 +14,7 @@
 #include "harness/harness.h"
 #include "harness/library_calls.h"
 #include "harness/scratch.h"
+#include "iface/library_slots.h"
 #include "platform/file_path.h"
 #include "platform/path_resolver.h"
 #include "support/engine3d/fake_quarl_view.h"
@@ -28,12 +31,18 @@ constexpr size_t kMaxCalls = 256;
   std::abort();
 }
 
+// A relative path without a ".." component or a drive.
+bool StaysInScratch(const char* path) {
+  return path[0] != '/' && path[0] != '\\' && !std::strstr(path, "..") && !std::strchr(path, ':');
+}
+
 void Call(CallReader& in, CallCells& cells) {
   const int32_t number = in.Number(murlengine::murllib::kFunctionCount);
   const hll::Function* entry = murlengine::MurlEngineLibrary().At(number);
   if (!entry) return;
   intptr_t slots[hll::Parameters::kMax + 1] = {};
   ReadArguments(in, *entry, cells, slots);
+  if (number == 11 && !StaysInScratch(hll::Text(slots, 2))) return;
   intptr_t result = 0;
   if (!murlengine::MurlEngineDispatch(number, slots, &result))
     Failed("a present entry failed", number);
@@ -57,6 +66,7 @@ class ScratchBaseFolder {
 
 int RunMurlCalls(const uint8_t* data, size_t size) {
   QuietBoxes boxes;
+  ScratchBase current;
   ScratchBaseFolder base;
   {
     omrtest::ScopedFakeView view;

@@ -1,6 +1,8 @@
 // Seeds of the murl_calls target: call runs over the plug-in numbers and their checks, drawing,
-// loading and suspending, the constants with numbers that name nothing, text to float, and one
-// run through every function 0-335.
+// loading and suspending, the constants with numbers that name nothing, text to float, an
+// instance of every type set, loaded, moved, coloured and played, and one run through every
+// function 0-335.
+#include <string>
 #include <vector>
 
 #include "harness/harness.h"
@@ -55,6 +57,47 @@ MurlCallsInput Texts() {
   return in;
 }
 
+// Instance 0 of plug-in 0 of the type: its name loaded (nothing there to find), every value set
+// and read, its lists indexed inside and outside, motions loaded, played, swapped and cleared.
+MurlCallsInput Instance(int32_t type) {
+  MurlCallsInput in;
+  in.Call(0);
+  constexpr int32_t k = 0;  // the instance
+  in.Call(8).Int(0).Call(14).Int(0).Int(k).Int(type);
+  in.Call(12).Int(0).Int(k).Text("obj").Call(10).Int(0).Int(k).Text("obj");
+  in.Call(13).Int(0).Int(k).Text("");
+  in.Call(15).Int(0).Int(k).Float(1.5f).Float(2).Float(-3).Call(16).Int(0).Int(k);
+  in.Call(17).Int(0).Int(k).Float(1).Float(0).Float(0);
+  for (int32_t n = 18; n <= 29; ++n) {
+    in.Call(n).Int(0).Int(k);
+    if (n <= 20 || n >= 27) in.Float(400.0f);
+  }
+  for (int32_t index : {0, 3, 4, -1}) {
+    in.Call(32).Int(0).Int(k).Int(index).Float(1).Float(2).Float(3);
+    in.Call(33).Int(0).Int(k).Int(index).Float(0.5f).Float(0.5f);
+    in.Call(56).Int(0).Int(k).Int(index).Int(7).Call(57).Int(0).Int(k).Int(index);
+    in.Call(79).Int(0).Int(k).Int(index).Text("");
+  }
+  for (int32_t n : {34, 36, 38}) in.Call(n).Int(0).Int(k).Float(2).Float(-1).Float(0.5f);
+  for (int32_t n : {35, 37, 41, 43, 51, 52, 54, 55, 60, 61, 73, 74, 78, 101, 103})
+    in.Call(n).Int(0).Int(k);
+  for (int32_t n : {39, 40, 42, 71, 102}) in.Call(n).Int(0).Int(k).Float(0.25f);
+  for (int32_t n : {46, 47, 49, 50, 72, 75}) in.Call(n).Int(0).Int(k).Int(1);
+  in.Call(58).Int(0).Int(k).Text("walk").Call(66).Int(0).Int(k).Text("run");
+  in.Call(59).Int(0).Int(k).Text("walk");
+  in.Call(62).Int(0).Int(k).Int(1).Call(63).Int(0).Int(k).Float(40);
+  in.Call(64).Int(0).Int(k).Float(0).Float(30).Call(65).Int(0).Int(k).Float(5).Float(25);
+  in.Call(67).Int(0).Int(k).Int(2).Call(68).Int(0).Int(k).Float(3);
+  in.Call(69).Int(0).Int(k).Float(1).Float(9).Call(70).Int(0).Int(k).Float(2).Float(8);
+  in.Call(76).Int(0).Int(k).Call(76).Int(0).Int(k).Call(77).Int(0).Int(k);
+  for (int32_t slot : {0, 15, 16, -1})
+    in.Call(99).Int(0).Int(k).Int(slot).Int(k).Call(100).Int(0).Int(k).Int(slot);
+  in.Call(11).Int(0).Int(k).Text("light.litp");
+  in.Call(8).Int(0).Call(9).Int(0).Int(-5).Call(9).Int(0).Int(99).Call(9).Int(0).Int(0);
+  in.Call(8).Int(0).Call(14).Int(0).Int(0).Int(type == 3 ? 4 : 3).Call(1).Int(0);
+  return in;
+}
+
 }  // namespace
 
 bool WriteMurlCallsSeeds(const std::filesystem::path& root) {
@@ -73,6 +116,8 @@ bool WriteMurlCallsSeeds(const std::filesystem::path& root) {
     all.insert(all.end(), run.input.Bytes().begin(), run.input.Bytes().end());
   }
   seeds.Add("all", all);
+  for (int32_t type : {0, 1, 2, 3, 4, 8, 9, 10, 11})
+    seeds.Add("instance-type-" + std::to_string(type), Instance(type).Bytes());
   MurlCallsInput every;
   every.Call(0);
   for (int32_t number = 0; number < 336; ++number) every.Call(number);

@@ -99,7 +99,7 @@ TEST(MurlTableTest, PresentRowsHaveTheTablesTypesAndConstantsBindAnyDeclaration)
     } else if (constants.count(n)) {
       ASSERT_NE(entry, nullptr);
       EXPECT_TRUE(entry->anyDeclaration);
-    } else {
+    } else if (n > 103) {
       EXPECT_EQ(entry, nullptr);  // a later group
     }
   }

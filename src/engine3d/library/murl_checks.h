@@ -31,4 +31,43 @@ inline CQuarlEngine* EngineArg(const intptr_t* arguments) {
   return FindEngine(hll::Int(arguments, 0));
 }
 
+// The instance of the first two arguments (plug-in, instance).
+inline CInstance* InstanceArg(const intptr_t* arguments) {
+  return FindInstance(hll::Int(arguments, 0), hll::Int(arguments, 1));
+}
+
+/* Handlers over the instance of the first two arguments. Each writes the body's answer, or the
+   failure answer for a bad plug-in or instance; the call itself always runs. */
+
+// Body(CInstance&, arguments) -> bool.
+template <auto Body>
+bool InstanceBool(intptr_t* a, intptr_t* r) {
+  CInstance* instance = InstanceArg(a);
+  hll::SetBool(r, instance && Body(*instance, a));
+  return true;
+}
+
+// Body(CInstance&) -> int32_t; Failure for a bad plug-in or instance.
+template <auto Body, int32_t Failure>
+bool InstanceInt(intptr_t* a, intptr_t* r) {
+  CInstance* instance = InstanceArg(a);
+  hll::SetInt(r, instance ? Body(*instance) : Failure);
+  return true;
+}
+
+// Body(CInstance&) -> float; Failure (a whole number, as every failure answer is) for a bad
+// plug-in or instance.
+template <auto Body, int32_t Failure>
+bool InstanceFloat(intptr_t* a, intptr_t* r) {
+  CInstance* instance = InstanceArg(a);
+  hll::SetFloat(r, instance ? Body(*instance) : float(Failure));
+  return true;
+}
+
+// Writes through a reference argument; a call without the cell writes nothing.
+template <class T>
+inline void SetRef(T* cell, T value) {
+  if (cell) *cell = value;
+}
+
 }  // namespace murlengine::murllib
