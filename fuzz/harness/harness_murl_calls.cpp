@@ -3,7 +3,8 @@
 // that records instead of drawing, the base folder an empty scratch folder). A number whose
 // position is not built yet reads no arguments. Every present entry must answer true, and no
 // view may outlive the library. The run's current folder is the scratch folder: function 11
-// saves light parameters where its path says, so a path that could leave it is not called.
+// saves light parameters and function 167 a particle effect where its path says, so a path that
+// could leave it is not called.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +43,7 @@ void Call(CallReader& in, CallCells& cells) {
   if (!entry) return;
   intptr_t slots[hll::Parameters::kMax + 1] = {};
   ReadArguments(in, *entry, cells, slots);
-  if (number == 11 && !StaysInScratch(hll::Text(slots, 2))) return;
+  if ((number == 11 || number == 167) && !StaysInScratch(hll::Text(slots, 2))) return;
   intptr_t result = 0;
   if (!murlengine::MurlEngineDispatch(number, slots, &result))
     Failed("a present entry failed", number);

@@ -98,6 +98,47 @@ MurlCallsInput Instance(int32_t type) {
   return in;
 }
 
+// Instance 0 of plug-in 0 of the type with a second one to draw into: its bones, skeleton values
+// and collision shapes at indices inside and outside, the drawings, model facts, boxes, heights,
+// lines, shadow values, light sets and flags, effect saves and frame ranges, and the scene's
+// light values.
+MurlCallsInput BonesAndModel(int32_t type) {
+  MurlCallsInput in;
+  in.Call(0);
+  constexpr int32_t k = 0;
+  in.Call(8).Int(0).Call(14).Int(0).Int(k).Int(type).Call(10).Int(0).Int(k).Text("obj");
+  in.Call(8).Int(0).Call(14).Int(0).Int(1).Int(9);
+  for (int32_t index : {0, 1, -1, 99}) {
+    in.Call(104).Int(0).Int(k).Int(index).Text("").Call(105).Int(0).Int(k).Int(index);
+    in.Call(107).Int(0).Int(k).Int(index).Float(1).Float(2).Float(3);
+    for (int32_t n :
+         {109, 111, 112, 113, 119, 120, 121, 123, 124, 125, 126, 127, 134, 140, 141, 142, 143})
+      in.Call(n).Int(0).Int(k).Int(index);
+    in.Call(110).Int(0).Int(k).Int(index).Int(1);
+    for (int32_t n : {114, 115, 129, 130})
+      in.Call(n).Int(0).Int(k).Int(index).Float(1).Float(-2).Float(3);
+    for (int32_t n : {116, 117, 118, 131}) in.Call(n).Int(0).Int(k).Int(index).Float(0.5f);
+    for (int32_t n : {128, 132}) in.Call(n).Int(0).Int(k).Int(index).Int(index);
+    in.Call(133).Int(0).Int(k).Call(139).Int(0).Int(k).Int(index).Text("");
+    in.Call(164).Int(0).Int(1).Int(k).Int(index).Int(0);
+    in.Call(165).Int(0).Int(1).Int(k).Int(index).Int(1);
+    in.Call(306).Int(0).Int(index * 20).Float(3).Call(307).Int(0).Int(index * 41);
+  }
+  for (int32_t n : {106}) in.Call(n).Int(0).Int(k).Text("b0");
+  for (int32_t n :
+       {108, 122, 135, 136, 137, 138, 144, 147, 149, 153, 156, 158, 159, 161, 162, 166, 168})
+    in.Call(n).Int(0).Int(k);
+  in.Call(145).Int(0).Int(k).Text("").Call(146).Int(0).Int(k).Text("");
+  in.Call(148).Int(0).Int(k).Float(0.5f).Float(0.5f);
+  in.Call(150).Int(0).Int(k).Float(1).Float(2).Float(3).Int(0xFF).Float(4).Float(5).Float(6).Int(
+      -1);
+  for (int32_t n : {154, 155}) in.Call(n).Int(0).Int(k).Float(0.3f);
+  for (int32_t n : {160, 163}) in.Call(n).Int(0).Int(k).Int(1);
+  in.Call(167).Int(0).Int(k).Text("fx.3de").Call(167).Int(0).Int(k).Text("");
+  in.Call(305).Int(0).Call(1).Int(0);
+  return in;
+}
+
 }  // namespace
 
 bool WriteMurlCallsSeeds(const std::filesystem::path& root) {
@@ -118,6 +159,8 @@ bool WriteMurlCallsSeeds(const std::filesystem::path& root) {
   seeds.Add("all", all);
   for (int32_t type : {0, 1, 2, 3, 4, 8, 9, 10, 11})
     seeds.Add("instance-type-" + std::to_string(type), Instance(type).Bytes());
+  for (int32_t type : {1, 2, 4, 8, 9})
+    seeds.Add("bones-model-type-" + std::to_string(type), BonesAndModel(type).Bytes());
   MurlCallsInput every;
   every.Call(0);
   for (int32_t number = 0; number < 336; ++number) every.Call(number);

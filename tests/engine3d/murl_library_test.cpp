@@ -99,8 +99,8 @@ TEST(MurlTableTest, PresentRowsHaveTheTablesTypesAndConstantsBindAnyDeclaration)
     } else if (constants.count(n)) {
       ASSERT_NE(entry, nullptr);
       EXPECT_TRUE(entry->anyDeclaration);
-    } else if (n > 103) {
-      EXPECT_EQ(entry, nullptr);  // a later group
+    } else if (n > 168 && (n < 305 || n > 307)) {
+      EXPECT_EQ(entry, nullptr);  // a later group (104-168 and 305-307 have their own test)
     }
   }
   EXPECT_EQ(table.At(336), nullptr);

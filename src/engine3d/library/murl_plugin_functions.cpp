@@ -2,6 +2,8 @@
 // (228) and the plug-in state (299-316).
 #include <cstdlib>
 
+#include "engine3d/core/light_params.h"
+#include "engine3d/core/quarl_model.h"
 #include "engine3d/core/quarl_view.h"
 #include "engine3d/core/resource_manager.h"
 #include "engine3d/library/murl_checks.h"
@@ -112,6 +114,22 @@ constexpr Placed kDrawModeEntries[] = {
       }}},
 };
 
+/* ===== the scene's light parameters ===== */
+
+bool ResetLight(CLightParamList& list, const intptr_t*) {
+  list.SetDefaults();
+  return true;
+}
+bool SetLight(CLightParamList& list, const intptr_t* a) {
+  return list.SetValue(Int(a, 1), hll::Float(a, 2));
+}
+template <auto Body>
+bool SceneLightRow(intptr_t* a, intptr_t* r) {
+  CQuarlEngine* engine = EngineArg(a);
+  SetBool(r, engine && Body(*engine->Model().GetLightParams(), a));
+  return true;
+}
+
 constexpr hll::Function kStateRows[] = {
     {"IsLoading", T::kBool, {T::kInt}, EngineQuery<[](CQuarlEngine& e) { return e.IsLoading(); }>},
     {},  // 300: a constant
@@ -125,9 +143,16 @@ constexpr hll::Function kStateRows[] = {
        SetFloat(r, ReadFloat(hll::Text(a, 0)));
        return true;
      }},
-    {},  // 305-307: the light-parameter list
-    {},
-    {},
+    {"ResetLightParams", T::kBool, {T::kInt}, SceneLightRow<ResetLight>},
+    {"SetLightParam", T::kBool, {T::kInt, T::kInt, T::kFloat}, SceneLightRow<SetLight>},
+    {"GetLightParam",
+     T::kFloat,
+     {T::kInt, T::kInt},
+     [](intptr_t* a, intptr_t* r) {
+       CQuarlEngine* engine = EngineArg(a);
+       SetFloat(r, engine ? engine->Model().GetLightParams()->GetValue(Int(a, 1)) : 0.0f);
+       return true;
+     }},
     {"SetAsyncLoad",
      T::kBool,
      {T::kInt, T::kBool},

@@ -39,6 +39,10 @@ std::span<const hll::Function> PickingRows();         // 291-298
 std::span<const hll::Function> PluginStateRows();     // 299-316
 std::span<const hll::Function> EmitterRows();         // 317-335
 
+// The bone drawings of the light and effect range (164, 165), defined with the bone rows.
+bool DrawSkeleton(intptr_t* arguments, intptr_t* result);
+bool DrawCollisionShapes(intptr_t* arguments, intptr_t* result);
+
 // Entries placed over absent rows of the ranges.
 std::span<const Placed> ConstantEntries();
 std::span<const Placed> DrawModeEntries();  // 228, 229

@@ -74,6 +74,7 @@ class CParticleEffect {
   void RaiseRevision(int32_t by = 1) { m_revision += by; }
   const std::string& GetName() const { return m_name; }
   const std::string& GetFilePath() const { return m_filePath; }
+  void SetFilePath(const std::string& path) { m_filePath = path; }
 
  protected:
   virtual ~CParticleEffect();
