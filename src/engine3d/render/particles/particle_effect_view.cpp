@@ -130,9 +130,9 @@ bool CParticleEffectView::BuildFrame(CInstance* instance, int32_t mode, float fr
   if (!effect) return false;
   const float t = frame;
   if (!EvaluatePlaces(*effect, t)) return false;
-  const math::Vector3 forward = Vector3Normalize({up.y * right.z - up.z * right.y,
-                                                   up.z * right.x - up.x * right.z,
-                                                   up.x * right.y - up.y * right.x});
+  const math::Vector3 forward =
+      Vector3Normalize({up.y * right.z - up.z * right.y, up.z * right.x - up.x * right.z,
+                        up.x * right.y - up.y * right.x});
   const size_t emitters = effect->GetEmitterCount();
   for (size_t i = 0; i < emitters; ++i) {
     const CEmitter& e = *effect->GetEmitter(int32_t(i));

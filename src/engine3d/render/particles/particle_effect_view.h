@@ -61,8 +61,7 @@ class CParticleEffectView : public CDrawInstance {
   virtual bool BuildFrame(CInstance* instance, int32_t mode, float frame,
                           const math::Vector3& camera, const math::Vector3& up,
                           const math::Vector3& right, const math::Matrix4& view,
-                          const math::Matrix4& projection, int32_t elapsedMs,
-                          IGraphEngine* engine);
+                          const math::Matrix4& projection, int32_t elapsedMs, IGraphEngine* engine);
   // The polygon particles draw a depth pre-pass first.
   virtual void Prepare();
   // Lets the active camera particle move the scene camera.
