@@ -17,6 +17,8 @@
 #include "engine3d/core/resource_manager.h"
 #include "engine3d/model/poly_object.h"
 #include "engine3d/model/sqt.h"
+#include "engine3d/render/line_list.h"
+#include "engine3d/render/particles/effect_gizmos.h"
 #include "engine3d/render/particles/particle_effect.h"
 #include "engine3d/render/renderer.h"
 #include "iface/sound_channel_sets.h"
@@ -383,6 +385,102 @@ TEST_F(ParticleEffectViewTest, PassesRouteToTheDrawerAndThePolygonsInDepthOrder)
     EXPECT_EQ(m_log, c.log) << "pass " << c.pass;
     EXPECT_EQ(!engine.m_draws.empty(), c.drawer) << "pass " << c.pass;
   }
+}
+
+/* ===== guide lines ===== */
+
+// Keys at 0, 10 and 20: a marker each (cube 12, camera 20), two joins, the current place while
+// inside the keys, three arrows of 41 at the key of the frame's whole part, birth circles of 20.
+TEST_F(ParticleEffectViewTest, PathLinesCountByFrameKindAndBirthShape) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float frame;
+    int32_t kind, spawn;
+    size_t lines;
+  } cases[] = {{10, kBillboard, 0, 173},    {10.7f, kBillboard, 0, 173}, {25, kBillboard, 0, 38},
+               {5, kBillboard, 0, 50},      {nan, kBillboard, 0, 38},    {1e20f, kBillboard, 0, 38},
+               {-1e20f, kBillboard, 0, 38}, {10, kCamera, 0, 205},       {25, kBillboard, 1, 98},
+               {25, kBillboard, 2, 58}};
+  CInstance& instance = Shown();
+  for (const auto& c : cases) {
+    CEmitter e;
+    e.m_showPath = true;
+    e.m_kind = c.kind;
+    e.m_spawnPosType = c.spawn;
+    e.m_spawnDistance = 2;
+    e.m_positionKeys = {
+        {0, kKeyLinear, {0, 0, 0}}, {10, kKeyLinear, {5, 0, 0}}, {20, kKeyLinear, {10, 0, 0}}};
+    std::vector<murlengine::CLine> lines;
+    murlengine::AddEmitterPathLines(e, &instance, *instance.GetParticleEffect(), lines, c.frame);
+    EXPECT_EQ(lines.size(), c.lines)
+        << "frame " << c.frame << " kind " << c.kind << " spawn " << c.spawn;
+  }
+  CEmitter hidden;
+  hidden.m_positionKeys = {{0, kKeyLinear, {}}};
+  std::vector<murlengine::CLine> none;
+  murlengine::AddEmitterPathLines(hidden, &instance, *instance.GetParticleEffect(), none, 0);
+  EXPECT_TRUE(none.empty());
+}
+
+// The shapes' geometry: the yellow marker's cube around the current place, the unturned Y
+// arrow's shaft straight up 0.75, the X arrow's lying along x.
+TEST_F(ParticleEffectViewTest, PathMarkersAndArrowsSitWhereTheKeysAre) {
+  CEmitter e;
+  e.m_showPath = true;
+  e.m_positionKeys = {{0, kKeyLinear, {0, 0, 0}}, {10, kKeyLinear, {5, 0, 0}}};
+  CInstance& instance = Shown();
+  std::vector<murlengine::CLine> lines;
+  murlengine::AddEmitterPathLines(e, &instance, *instance.GetParticleEffect(), lines, 10);
+  auto at = [](const murlengine::CPoint& p) { return math::Vector3{p.x, p.y, p.z}; };
+  size_t yellow = 0, green = 0, red = 0;
+  for (const auto& line : lines) {
+    const auto &a = line.m_points[0], &b = line.m_points[1];
+    EXPECT_EQ(a.color, b.color);
+    if (a.color == murlengine::ColorToARGB(1, 1, 0, 1)) {
+      ++yellow;
+      EXPECT_NEAR(std::fabs(a.x - 5), 0.05f, 1e-5f);
+      EXPECT_NEAR(std::fabs(a.y), 0.05f, 1e-5f);
+    }
+    const math::Vector3 from = at(a), to = at(b);
+    if (from.x == 5 && from.y == 0 && from.z == 0) {
+      if (a.color == murlengine::ColorToARGB(0, 0.8f, 0, 1)) {
+        ++green;
+        omrtest::ExpectNear(to, {5, 0.75f, 0}, 1e-5f);
+      } else if (a.color == murlengine::ColorToARGB(1, 0.25f, 0.25f, 1)) {
+        ++red;
+        EXPECT_NEAR(std::fabs(to.x - 5), 0.75f, 1e-5f);
+        EXPECT_NEAR(to.y, 0, 1e-5f);
+      }
+    }
+  }
+  EXPECT_EQ(yellow, 12u);
+  EXPECT_EQ(green, 1u);
+  EXPECT_EQ(red, 1u);
+}
+
+// Outlines of living billboards for showGizmo; no lines drops the list; the list draws in
+// pass 6 alone and after everything else in the other passes.
+TEST_F(ParticleEffectViewTest, GizmoOutlinesFeedTheLineListWhichIsDroppedWhenEmpty) {
+  Emitter(0).m_count = 3;
+  Emitter(0).m_childFrames = 5;
+  Emitter(0).m_positionKeys = {{0, kKeyLinear, {}}, {20, kKeyLinear, {}}};
+  CInstance& instance = Shown();
+  ViewPtr view = Make(instance);
+  ASSERT_TRUE(Frame(view, instance, 2));
+  EXPECT_EQ(view->GetLineList(), nullptr);
+
+  Emitter(0).m_showGizmo = true;
+  ASSERT_TRUE(Frame(view, instance, 2));  // only the particle born at 0 lives
+  ASSERT_NE(view->GetLineList(), nullptr);
+  EXPECT_EQ(view->GetLineList()->GetLineCount(), 4);
+  ASSERT_TRUE(Frame(view, instance, 12));  // the one born at 10
+  EXPECT_EQ(view->GetLineList()->GetLineCount(), 4);
+  engine.m_draws.clear();
+  EXPECT_TRUE(view->Draw(6, &renderer, &engine));
+
+  Emitter(0).m_showGizmo = false;
+  ASSERT_TRUE(Frame(view, instance, 2));
+  EXPECT_EQ(view->GetLineList(), nullptr);
 }
 
 }  // namespace

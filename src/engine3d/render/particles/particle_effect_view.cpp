@@ -1,5 +1,5 @@
 // The particle effect view: particles made once from seeded generators, keys evaluated once an
-// emitter and frame, quads batched into one buffer, the sound and the camera particle.
+// emitter and frame, quads batched into one buffer, and the camera particle.
 #include "engine3d/render/particles/particle_effect_view.h"
 
 #include <algorithm>
@@ -9,10 +9,10 @@
 #include "engine3d/core/math3d.h"
 #include "engine3d/core/object_makers.h"
 #include "engine3d/core/resource_manager.h"
+#include "engine3d/model/collision/primitives.h"
 #include "engine3d/model/poly_object.h"
 #include "engine3d/render/line_list.h"
 #include "engine3d/render/particles/particle_effect.h"
-#include "iface/sound_channel_sets.h"
 #include "platform/memory.h"
 
 namespace murlengine {
@@ -176,26 +176,7 @@ bool CParticleEffectView::BuildFrame(CInstance* instance, int32_t mode, float fr
     std::sort(m_polygons.begin(), m_polygons.end(),
               [](CPolyObject* a, CPolyObject* b) { return a->GetDepth() > b->GetDepth(); });
   PlaySound(t, mode);
-  return true;
-}
-
-int32_t CParticleEffectView::SoundStartMs(float frame) {
-  const float ms = frame * 1000.0f * 0.033333335f;
-  // A NaN, negative or huge frame would overflow the conversion.
-  if (!(ms > 0.0f)) return 0;
-  if (ms >= 2147483647.0f) return 2147483647;
-  return int32_t(ms);
-}
-
-void CParticleEffectView::PlaySound(float frame, int32_t mode) {
-  if (!m_sound || mode == 0) return;
-  const float previous = m_lastSoundFrame;
-  m_lastSoundFrame = frame;
-  if (frame > previous) return;
-  ISoundChannelSets* sets = m_resources ? m_resources->GetSoundChannelSets() : nullptr;
-  if (!sets) return;
-  sets->SetOptions(kSoundSet, 200, true);
-  sets->PlayMemory(kSoundSet, m_sound->GetPtr(), m_sound->GetSize(), SoundStartMs(frame));
+  return BuildDebugLines(t, instance, engine);
 }
 
 void CParticleEffectView::Prepare() {

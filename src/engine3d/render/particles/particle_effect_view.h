@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine3d/model/collision/primitives.h"
 #include "engine3d/model/sqt.h"
 #include "engine3d/render/draw_instance.h"
 #include "engine3d/render/particles/particle_object_view.h"
@@ -76,6 +77,8 @@ class CParticleEffectView : public CDrawInstance {
 
   // Starts the sound on the set when the frame did not move forward; clamps the start time.
   void PlaySound(float frame, int32_t mode);
+  // The path and outline guide lines into the line list; without any the list is dropped.
+  bool BuildDebugLines(float frame, CInstance* instance, IGraphEngine* engine);
   // The camera particle that acts at the frame, or null.
   CParticleObjectView* FindActiveCamera(float frame) const;
   // The start time of the sound at a frame: 0 … 2^31 - 1 ms, NaN as 0.
@@ -118,6 +121,7 @@ class CParticleEffectView : public CDrawInstance {
   IMemory* m_sound = nullptr;            // one reference
   float m_lastSoundFrame = 3.4028235e38f;
   CLineListView* m_lines = nullptr;  // owned
+  std::vector<CLine> m_lineScratch;  // reused every frame
 };
 
 }  // namespace murlengine
