@@ -250,14 +250,25 @@ TEST_F(ParticleEffectViewTest, BeforeDevicesNothingDrawsAndTheCameraStays) {
   omrtest::ExpectNear(camera.m_translation, {1, 2, 3}, 1e-5f);
 }
 
-TEST_F(ParticleEffectViewTest, FrameFailsWithoutTheInstancesEffect) {
+// Particles of an emitter the script removed after the build are skipped, not placed from
+// values that are no longer there.
+TEST_F(ParticleEffectViewTest, FrameNeedsTheEffectAndSkipsRemovedEmitters) {
   Emitter(0).m_count = 1;
+  Emitter(1).m_count = 2;
+  Emitter(2).m_kind = kCamera;
   CInstance& instance = Shown();
   ViewPtr view = Make(instance);
   CInstance& bare = *m_list.GetInstance(m_list.CreateInstance(nullptr));
   EXPECT_FALSE(Frame(view, bare, 0));
   murlengine::CSQT camera;
   EXPECT_FALSE(view->BuildCamera(&bare, camera));
+
+  m_makers.setup.emitters.resize(1);
+  ASSERT_TRUE(Frame(view, instance, 0));
+  EXPECT_EQ(view->GetDrawer().GetBillboards().size(), 1u);
+  camera.m_translation = {7, 7, 7};
+  EXPECT_TRUE(view->BuildCamera(&instance, camera));
+  omrtest::ExpectNear(camera.m_translation, {7, 7, 7}, 0);
 }
 
 // The flag is read from the effect every frame; hiding keeps the births.

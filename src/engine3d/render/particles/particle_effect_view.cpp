@@ -111,7 +111,8 @@ bool CParticleEffectView::UpdatePositions(CInstance* instance, float t) {
   const size_t emitters = instance->GetParticleEffect()->GetEmitterCount();
   for (const auto& view : m_views) {
     const int32_t i = view->GetEmitterIndex();
-    if (i < 0 || size_t(i) >= emitters) return false;
+    // An emitter the script removed since the build has no place; the frame skips it too.
+    if (i < 0 || size_t(i) >= emitters) continue;
     const EmitterFrame& f = m_frames[size_t(i)];
     if (!view->UpdatePosition(t, instance, f.position, f.rotation)) return false;
   }
@@ -216,7 +217,7 @@ bool CParticleEffectView::BuildCamera(CInstance* instance, CSQT& camera) {
   const float t = instance->m_motionState.m_frame;
   if (!EvaluatePlaces(*effect, t) || !UpdatePositions(instance, t)) return false;
   CParticleObjectView* active = FindActiveCamera(t);
-  if (!active) return true;
+  if (!active || size_t(active->GetEmitterIndex()) >= effect->GetEmitterCount()) return true;
   const EmitterFrame& f = m_frames[size_t(active->GetEmitterIndex())];
   return active->BuildCamera(t, instance, f.position, f.rotation, camera);
 }
