@@ -250,8 +250,9 @@ TEST_F(ParticleEffectViewTest, BeforeDevicesNothingDrawsAndTheCameraStays) {
   omrtest::ExpectNear(camera.m_translation, {1, 2, 3}, 1e-5f);
 }
 
-// Particles of an emitter the script removed after the build are skipped, not placed from
-// values that are no longer there.
+// Particles of an emitter the script removed after the build are not placed from values that
+// are no longer there: the frame draws the others and then fails (the view is rebuilt), the
+// camera stays.
 TEST_F(ParticleEffectViewTest, FrameNeedsTheEffectAndSkipsRemovedEmitters) {
   Emitter(0).m_count = 1;
   Emitter(1).m_count = 2;
@@ -264,7 +265,7 @@ TEST_F(ParticleEffectViewTest, FrameNeedsTheEffectAndSkipsRemovedEmitters) {
   EXPECT_FALSE(view->BuildCamera(&bare, camera));
 
   m_makers.setup.emitters.resize(1);
-  ASSERT_TRUE(Frame(view, instance, 0));
+  EXPECT_FALSE(Frame(view, instance, 0)) << "the guide lines find a particle without emitter";
   EXPECT_EQ(view->GetDrawer().GetBillboards().size(), 1u);
   camera.m_translation = {7, 7, 7};
   EXPECT_TRUE(view->BuildCamera(&instance, camera));
