@@ -316,7 +316,7 @@ bool CInstanceView::Build(CInstance& instance, const CViewCamera& camera,
   if (m_type == 3) return BuildBillboard(instance, camera);
   if (m_type == 8) {
     const CMotionState& state = instance.m_motionState;
-    if (!m_effectView.object->BuildFrame(state.m_mode, state.m_frame, camera.m_position,
+    if (!m_effectView.object->BuildFrame(&instance, state.m_mode, state.m_frame, camera.m_position,
                                          camera.m_up, camera.m_right, camera.m_view,
                                          camera.m_projection, deltaMs, engine))
       return ReportError("%s", platform::Sys("パーティクルエフェクトビューのビルドに失敗しました"));

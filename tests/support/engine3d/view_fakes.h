@@ -189,8 +189,9 @@ class FakeEffectView : public murlengine::CParticleEffectView {
     m_log.Note("effect CreateDeviceObjects");
     return true;
   }
-  bool BuildFrame(int32_t, float, const math::Vector3&, const math::Vector3&, const math::Vector3&,
-                  const math::Matrix4&, const math::Matrix4&, int32_t, IGraphEngine*) override {
+  bool BuildFrame(murlengine::CInstance*, int32_t, float, const math::Vector3&,
+                  const math::Vector3&, const math::Vector3&, const math::Matrix4&,
+                  const math::Matrix4&, int32_t, IGraphEngine*) override {
     m_log.Note("effect BuildFrame");
     return m_log.updateAnswer;
   }

@@ -289,8 +289,11 @@ bool CParticleBillboard::DrawBatch(CRenderer* renderer, IGraphEngine* engine, IV
 
 /* ===== the drawer ===== */
 
-CParticleBillboardDrawer::~CParticleBillboardDrawer() {
+CParticleBillboardDrawer::~CParticleBillboardDrawer() { ReleaseBuffer(); }
+
+void CParticleBillboardDrawer::ReleaseBuffer() {
   if (m_vertexBuffer) m_vertexBuffer->Release();
+  m_vertexBuffer = nullptr;
 }
 
 void CParticleBillboardDrawer::Add(CParticleBillboard* billboard) {

@@ -121,6 +121,8 @@ class CParticleBillboardDrawer {
   virtual ~CParticleBillboardDrawer();
 
   void Clear() { m_billboards.clear(); }
+  // Lets go of the vertex buffer; the next CreateBuffers makes a new one.
+  void ReleaseBuffer();
   void Add(CParticleBillboard* billboard);
   // Stable: billboards that draw alike keep their registration order.
   void Sort();

@@ -1,0 +1,145 @@
+// The effect view's frame: BuildFrame and the pass-4 Draw of 10 emitters x 1,000 billboard
+// particles (keys evaluated once an emitter, every particle placed and its quad written, the
+// drawer's sort and copy, on a recording engine's plain memory), next to a bare loop that writes
+// the same 10,000 quads' six vertices from the same birth values into a kept buffer. The frame's
+// allocations once the buffers have their size are reported as a counter. Figures in µs.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "allocation_counter.h"
+#include "engine3d/core/instance.h"
+#include "engine3d/core/instance_list.h"
+#include "engine3d/core/resource_manager.h"
+#include "engine3d/render/particles/particle_effect_view.h"
+#include "engine3d/render/renderer.h"
+#include "engine3d/render/write_vertex.h"
+#include "support/engine3d/draw_capture_engine.h"
+#include "support/engine3d/instance_fakes.h"
+#include "support/engine3d/loose_folder_manager.h"
+#include "support/engine3d/texture_fakes.h"
+
+namespace {
+
+using murlengine::CParticleObjectView;
+using murlengine::ModelVertex;
+
+constexpr int kEmitters = 10, kPerEmitter = 1000;
+constexpr float kFrame = 10.0f;
+
+// An instance showing a fake effect of ten billboard emitters, and its built view.
+struct Shown {
+  omrtest::ScopedInstanceMakers makers;
+  omrtest::LooseFolderManager folder;
+  murlengine::CInstanceList list;
+  omrtest::PictureTextureManager textures;
+  omrtest::DrawCaptureEngine engine;
+  murlengine::CRenderer renderer;
+  murlengine::CInstance* instance = nullptr;
+  murlengine::CParticleEffectView* view = nullptr;
+  math::Matrix4 identity;
+  bool ready = false;
+
+  Shown() {
+    math::MatrixIdentity(identity);
+    textures.Add("shown\\dot.tga", 2, 2, {255, 255, 255, 255});
+    for (int i = 0; i < kEmitters; ++i) {
+      murlengine::CEmitter e;
+      e.m_name = "e" + std::to_string(i);
+      e.m_textureFrames[0] = "dot";
+      e.m_count = kPerEmitter;
+      e.m_speed = {0.5f, 0.5f};
+      e.m_startSize = {0.02f, 0.01f};
+      e.m_endSize = {0.04f, 0.01f};
+      e.m_startRotateZ = {0, 90};
+      e.m_randomSeed = i + 1;
+      e.m_positionKeys = {{0, murlengine::kKeyLinear, {float(i), 0, 0}}};
+      makers.setup.emitters.push_back(e);
+    }
+    std::string path = murlengine::CResourceManager::MakeEffectPath("shown");
+    for (char& c : path)
+      if (c == '\\') c = '/';
+    folder.Write(path, {'x'});
+    list.m_asyncLoad = false;
+    list.m_resources = folder.Get();
+    instance = list.GetInstance(list.CreateInstance(nullptr));
+    instance->m_type = 8;
+    renderer.GetRenderConfig().m_renderLevel = 2;
+    view = new murlengine::CParticleEffectView(&textures, folder.Get());
+    ready = instance->Load("shown") && renderer.CreateShader(&engine) &&
+            view->Build(instance->GetParticleEffect(), "shown", nullptr) &&
+            view->CreateDeviceObjects(&engine) && Frame();
+  }
+  ~Shown() { view->Release(); }
+  bool Frame() {
+    return view->BuildFrame(instance, 1, kFrame, {0, 0, -10}, {0, 1, 0}, {1, 0, 0}, identity,
+                            identity, 16, &engine);
+  }
+};
+
+void BM_EffectViewFrame(benchmark::State& state) {
+  Shown shown;
+  if (!shown.ready) return state.SkipWithError("view not ready");
+  uint64_t allocations = 0;
+  for (auto _ : state) {
+    shown.engine.Clear();
+    const uint64_t before = benchrig::AllocationCount();
+    if (!shown.Frame()) return state.SkipWithError("frame failed");
+    allocations += benchrig::AllocationCount() - before;
+    if (!shown.view->Draw(4, &shown.renderer, &shown.engine))
+      return state.SkipWithError("draw failed");
+  }
+  state.counters["frame allocations"] = double(allocations);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kEmitters * kPerEmitter);
+}
+BENCHMARK(BM_EffectViewFrame)->Unit(benchmark::kMicrosecond);
+
+// The same quads from the same birth values, straight into a kept buffer: position by speed, a
+// turn about the view axis, four corners on the camera's axes, six vertices.
+void BM_BareQuads(benchmark::State& state) {
+  Shown shown;
+  if (!shown.ready) return state.SkipWithError("view not ready");
+  const size_t count = shown.view->GetParticleCount();
+  std::vector<uint8_t> buffer(count * 6 * sizeof(ModelVertex));
+  const int order[6] = {0, 1, 2, 1, 3, 2};
+  const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  for (auto _ : state) {
+    uint8_t* out = buffer.data();
+    for (size_t n = 0; n < count; ++n) {
+      const CParticleObjectView& p = shown.view->GetParticle(n);
+      const float t = (kFrame - p.m_birthFrame) * 0.03f;
+      const float d = p.m_speed * t;
+      const math::Vector3 at = {p.m_birthPosition.x + p.m_flightDirection.x * d,
+                                p.m_birthPosition.y + p.m_flightDirection.y * d,
+                                p.m_birthPosition.z + p.m_flightDirection.z * d};
+      const float size = p.m_startSize * p.m_startSizeX;
+      const float angle = math::DegreesToRadians(p.m_startRotateZ);
+      const float c = std::cos(angle) * size, s = std::sin(angle) * size;
+      const float corner[4][2] = {
+          {-c - s, -s + c}, {c - s, s + c}, {-c + s, -s - c}, {c + s, s - c}};
+      for (int i = 0; i < 6; ++i) {
+        const int k = order[i];
+        ModelVertex v{};
+        v.position[0] = at.x + corner[k][0];
+        v.position[1] = at.y + corner[k][1];
+        v.position[2] = at.z;
+        v.normal[2] = 1.0f;
+        v.colour0 = v.colour1 = 0xFFFFFFFFu;
+        v.uv1[0] = uv[k][0];
+        v.uv1[1] = uv[k][1];
+        std::memset(v.bones, 0xFF, sizeof v.bones);
+        std::memcpy(out, &v, sizeof v);
+        out += sizeof v;
+      }
+    }
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
+}
+BENCHMARK(BM_BareQuads)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
