@@ -68,6 +68,7 @@ class RecordingWindow : public platform::Window {
     return m_inner->SetWindowRect(l, t, w, h);
   }
   bool IsMinimized() override { return m_inner->IsMinimized(); }
+  bool IsMaximized() override { return m_inner->IsMaximized(); }
   bool Restore() override {
     Record("restore");
     return m_inner->Restore();

@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "iface/component_registry.h"
 #include "iface/services.h"
 #include "platform/file_dialog.h"
+#include "platform/host/host_services.h"
 #include "platform/ide_channel.h"
 #include "platform/path_resolver.h"
 #include "support/fake_main_system.h"
@@ -102,6 +104,10 @@ class DebuggerExportTest : public ::testing::Test {
   }
   std::string Folder() const { return platform::HostToGamePath(m_dir.Path().string()); }
 
+  // The debugger window is a tool window: null host windows, settings in a private home.
+  omrtest::TempHome m_home;
+  std::unique_ptr<platform::HostServices> m_host = platform::CreateNullHostServices();
+  platform::ScopedProcessHostServices m_scope{*m_host};
   SourceMainSystem m_main;
   omrtest::FakeVMDebug m_vm;
   omrtest::TempDir m_dir;

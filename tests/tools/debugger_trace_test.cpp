@@ -3,13 +3,16 @@
 // display names of functions.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "iface/component_registry.h"
 #include "platform/codepage.h"
+#include "platform/host/host_services.h"
 #include "support/fake_main_system.h"
 #include "support/fake_vm_debug.h"
+#include "support/temp_home.h"
 #include "tools/common/function_name.h"
 #include "tools/debugger/breakpoint.h"
 #include "tools/debugger/debugger_state.h"
@@ -131,6 +134,10 @@ class DebuggerTraceTest : public ::testing::Test {
   int Command(int command) { return m_app->OnCommand(&m_app->Window(), command, 0); }
   std::string Title() { return platform::ToUtf8(m_app->Window().m_title); }
 
+  // The debugger window is a tool window: null host windows, settings in a private home.
+  omrtest::TempHome m_home;
+  std::unique_ptr<platform::HostServices> m_host = platform::CreateNullHostServices();
+  platform::ScopedProcessHostServices m_scope{*m_host};
   LinedMainSystem m_main;
   FakeVMDebug m_vm;
   std::vector<int32_t> m_framePages;

@@ -64,7 +64,8 @@ class NullWindow : public Window {
       m_height = event.y;
     }
     if (event.kind == HostEventKind::kMinimized) m_minimized = true;
-    if (event.kind == HostEventKind::kRestored) m_minimized = false;
+    if (event.kind == HostEventKind::kRestored) m_minimized = m_maximized = false;
+    if (event.kind == HostEventKind::kMaximized) m_maximized = true;
     m_queue.Translate(event);
     return true;
   }
@@ -101,6 +102,7 @@ class NullWindow : public Window {
     return true;
   }
   bool IsMinimized() override { return m_minimized; }
+  bool IsMaximized() override { return m_maximized; }
   bool Restore() override {
     m_minimized = false;
     return true;
@@ -111,6 +113,7 @@ class NullWindow : public Window {
   WindowRole m_role;
   bool m_created = false;
   bool m_minimized = false;
+  bool m_maximized = false;
   DisplayMetrics m_metrics;
   int32_t m_width = 0;
   int32_t m_height = 0;

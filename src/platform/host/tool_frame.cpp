@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/host/host_services.h"
+
 namespace platform {
 
 namespace {
@@ -396,6 +398,11 @@ void ToolFrame::Route(WindowMessage message) {
         const uint64_t flag = message.wParam == uint64_t(VK_SHIFT) ? MK_SHIFT : MK_CONTROL;
         m_buttons = message.message == WM_KEYDOWN ? (m_buttons | flag) : (m_buttons & ~flag);
       }
+      // The process's key-state table follows the keys of tool windows too.
+      if (HostServices* host = ProcessHostServices())
+        host->input.SetKeyState(int(message.wParam), message.message == WM_KEYDOWN
+                                                         ? KeyTransition::kDown
+                                                         : KeyTransition::kUp);
       [[fallthrough]];
     case WM_CHAR:
     case WM_SYSKEYDOWN:

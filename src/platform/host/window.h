@@ -125,6 +125,8 @@ class Window {
   // change that follows arrives as WM_SIZE, never as a user's resize.
   virtual bool SetWindowRect(int32_t left, int32_t top, int32_t width, int32_t height);
   virtual bool IsMinimized() { return false; }
+  // Maximised by the user or the window manager.
+  virtual bool IsMaximized() { return false; }
   // Opens a minimised window (OpenIcon); false when it stays minimised.
   virtual bool Restore() { return true; }
   virtual void Minimize() {}

@@ -94,6 +94,9 @@ class SDLWindow : public Window, private SDLEventTarget {
   bool GetDisplayMetrics(DisplayMetrics* metrics) override;
   bool GetWindowRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) override;
   bool SetWindowRect(int32_t left, int32_t top, int32_t width, int32_t height) override;
+  bool IsMaximized() override {
+    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) != 0;
+  }
   bool IsMinimized() override {
     return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0;
   }

@@ -106,10 +106,10 @@ void CBPWnd::FlipSelectedEnabled() {
   if (win32only::IsWindow(m_hwnd)) win32only::InvalidateRect(m_hwnd);
 }
 
+// The selection index stays: the row below moves up into it.
 void CBPWnd::DeleteSelected() {
   if (!HasSelectedRow()) return;
   m_records.erase(m_records.begin() + m_selected);
-  m_selected = -1;
   if (win32only::IsWindow(m_hwnd)) win32only::InvalidateRect(m_hwnd);
 }
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "tools/debugger/bp_list.h"
 #include "tools/debugger/breakpoint.h"
-#include "tools/debugger/dpanalysis_app.h"
 #include "tools/kit/text_child_wnd.h"
 
 class IDebugFile;

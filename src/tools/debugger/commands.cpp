@@ -11,17 +11,6 @@
 
 namespace dpanalysis {
 
-namespace {
-
-void ToggleSourceShown() {
-  CDebuggerState& state = g_debuggerState;
-  const int file = state.m_workspaceFile;
-  if (file < 0 || size_t(file) >= state.m_shownFlags.size()) return;
-  state.m_shownFlags[size_t(file)] = state.m_shownFlags[size_t(file)] ? 0 : 1;
-}
-
-}  // namespace
-
 void CApp::OpenSourceInIDE() {
   const uint64_t ideWindow = m_ideWnd ? m_ideWnd->GetWindow() : 0;
   const CDebuggerState& state = g_debuggerState;
@@ -38,7 +27,7 @@ int CApp::OnCommand(CAppWindow* window, int command, intptr_t) {
       if (window) window->Destroy();
       break;
     case kCmdToggleSourceShown:
-      ToggleSourceShown();
+      if (window) window->ToggleSourceShown();
       break;
     case kCmdExportSources:
       if (ExportSources(m_funcStack.m_debugFile))
@@ -83,7 +72,7 @@ int CApp::OnCommand(CAppWindow* window, int command, intptr_t) {
       StartStepping(StepMode::kNextLineNoSystem);
       break;
     case kCmdToggleBreakPoint:
-      if (list && window) list->ToggleAt(window->m_cursorFile, window->m_cursorLine);
+      if (window) window->ToggleBreakpointAtCursor();
       break;
     case kCmdEditCondition:
       if (selected) list->EditSelectedCondition();
@@ -92,8 +81,10 @@ int CApp::OnCommand(CAppWindow* window, int command, intptr_t) {
       if (list) list->DeleteAll();
       break;
     case kCmdBreakPointAndRun:
-      if (list && window) list->EnsureAt(window->m_cursorFile, window->m_cursorLine);
-      OnCommand(window, kCmdResume, 0);
+      if (window)
+        window->InsertBreakpointAndRun();
+      else
+        OnCommand(window, kCmdResume, 0);
       break;
     case kCmdFontLarge:
     case kCmdFontMedium:
@@ -105,7 +96,7 @@ int CApp::OnCommand(CAppWindow* window, int command, intptr_t) {
       if (selected) list->FlipSelectedEnabled();
       break;
     case kCmdDeleteBreakPoint:
-      if (list) list->DeleteSelected();
+      if (window) window->DeleteSelectedBreakpoint();
       break;
     case kCmdOpenSourceInIDE:
       OpenSourceInIDE();

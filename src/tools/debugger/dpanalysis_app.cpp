@@ -14,7 +14,10 @@
 
 namespace dpanalysis {
 
-CApp::CApp() : m_window(&m_vm) { g_debuggerState.m_app = this; }
+CApp::CApp() : m_window(&m_vm) {
+  g_debuggerState.m_app = this;
+  m_breakPoints = &m_window.m_bpWnd;
+}
 
 CApp::~CApp() {
   if (g_debuggerState.m_app == this) g_debuggerState.m_app = nullptr;
@@ -33,6 +36,7 @@ bool CApp::Init() {
   auto* debugFile = static_cast<IDebugFile*>(main->GetInterface(kGuidDebugFile));
   if (!debugFile) return false;
   m_funcStack.m_debugFile = debugFile;
+  m_window.m_debugFile = debugFile;
   m_ideWnd = static_cast<IIDEWnd*>(main->GetInterface(kGuidIDEWnd));
   return m_funcStack.Init();
 }
@@ -46,7 +50,10 @@ bool CApp::Open() {
   m_vm.m_setTraceCallback->SetTraceCallback(this);
   ResetDebuggerState();
   m_window.SetApp(this);
-  return m_window.Create(m_funcStack.m_debugFile);
+  if (!m_window.Create(m_funcStack.m_debugFile)) return false;
+  m_window.GetHwnd()->Show(platform::WindowVisibility::kShown);
+  win32only::UpdateWindow(m_window.GetHwnd());
+  return true;
 }
 
 bool CApp::Close() {
@@ -90,10 +97,14 @@ void CApp::UpdateTitle(CAppWindow* window, bool follow) {
   }
   state.m_currentFile = file;
   state.m_currentLine = line;
-  if (window) window->ShowPosition(m_funcStack.m_displayNames, follow);
+  if (window) window->ShowPosition(m_funcStack, follow);
   m_lastFollowedFile = file;
 }
 
-IDorvyDebugPlugin* CreatePlugin(void*) { return new (std::nothrow) CApp; }
+IDorvyDebugPlugin* CreatePlugin(void* instance) {
+  CApp* app = new (std::nothrow) CApp;
+  if (app) app->Window().SetInstance(instance);
+  return app;
+}
 
 }  // namespace dpanalysis

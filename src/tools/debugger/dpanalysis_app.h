@@ -6,6 +6,7 @@
 
 #include "iface/debug.h"
 #include "tools/debugger/app_window.h"
+#include "tools/debugger/bp_list.h"
 #include "tools/debugger/debug_vm.h"
 #include "tools/debugger/func_stack_info.h"
 #include "vm/vm_interface.h"
@@ -21,22 +22,6 @@ enum class StepMode : int32_t {
   kFunctionEnd = 3,       // stop when the call depth falls below the saved one
   kNextLine = 4,          // stop below the saved depth, or on another line at it
   kNextLineNoSystem = 5,  // as kNextLine
-};
-
-// The breakpoint list as the trace and the commands see it (the list window answers it).
-class IBreakPointList {
- public:
-  // True when an enabled breakpoint at the address decides, with its condition, to stop.
-  virtual bool CheckHit(uint32_t address) = 0;
-  virtual bool HasSelectedRow() = 0;
-  virtual void EditSelectedCondition() = 0;
-  virtual void FlipSelectedEnabled() = 0;
-  virtual void DeleteSelected() = 0;
-  virtual void DeleteAll() = 0;
-  // At a source line: adds or removes its breakpoint; makes sure one exists.
-  virtual void ToggleAt(int file, int line) = 0;
-  virtual void EnsureAt(int file, int line) = 0;
-  virtual ~IBreakPointList() = default;
 };
 
 // Window commands.
@@ -95,7 +80,11 @@ class CApp : public IDorvyDebugPlugin, public IVMTraceCallback, public IApp {
   // or for a position outside the source table or a file without a name.
   void OpenSourceInIDE();
 
-  void SetBreakPointList(IBreakPointList* list) { m_breakPoints = list; }
+  // The list the trace and the commands use; the window's own list by default.
+  void SetBreakPointList(IBreakPointList* list) {
+    m_breakPoints = list;
+    m_window.m_breakPoints = list;
+  }
   CAppWindow& Window() { return m_window; }
   CDebugVM& VM() { return m_vm; }
   CFuncStackInfo& FuncStack() { return m_funcStack; }

@@ -7,14 +7,15 @@
 
 namespace dpanalysis {
 
-HWND DebuggerMainWindow(HWND pane) {
+HWND DebuggerMainWindow(HWND pane, int levels) {
   HWND owner = pane;
-  for (int i = 0; i < 3 && owner; ++i) owner = win32only::GetParent(owner);
+  for (int i = 0; i < levels && owner; ++i) owner = win32only::GetParent(owner);
   return owner;
 }
 
-bool TrackPaneMenu(HWND pane, int32_t x, int32_t y, const std::vector<PaneMenuItem>& items) {
-  HWND owner = DebuggerMainWindow(pane);
+bool TrackPaneMenu(HWND pane, int32_t x, int32_t y, const std::vector<PaneMenuItem>& items,
+                   int levels) {
+  HWND owner = DebuggerMainWindow(pane, levels);
   if (!owner || !pane) return false;
   win32only::CMenu menu;
   if (!menu.CreatePopup()) return false;

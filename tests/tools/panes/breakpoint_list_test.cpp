@@ -106,11 +106,11 @@ TEST_F(BreakpointListTest, ClicksSelectOnlyWhilePausedAndTheMenuFollowsTheRow) {
   EXPECT_EQ(m_menus[1][0].id, 40051u);
   EXPECT_EQ(m_bp.m_selected, 3) << "no range test";
 
-  // Deleting the only record leaves an empty list without a selection.
+  // Deleting the only record leaves an empty list without a selected row; the index stays.
   Click(platform::WM_RBUTTONUP, 0);
   m_bp.DeleteSelected();
   EXPECT_TRUE(m_bp.m_records.empty());
-  EXPECT_EQ(m_bp.m_selected, -1);
+  EXPECT_EQ(m_bp.m_selected, 0);
   EXPECT_FALSE(m_bp.HasSelectedRow());
 }
 
