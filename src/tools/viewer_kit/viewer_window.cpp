@@ -98,7 +98,7 @@ int64_t CWindow::Router::OnMessage(platform::Window* window, uint32_t message, u
 int64_t CWindow::WindowProc(ViewerCopy copy, HWND hwnd, uint32_t message, uint64_t wParam,
                             int64_t lParam, CWindow* creating) {
   std::map<HWND, CWindow*>& windows = Tables(copy).windows;
-  if (creating) windows.emplace(hwnd, creating);
+  if (creating) windows.insert_or_assign(hwnd, creating);
   auto it = windows.find(hwnd);
   if (it == windows.end()) return Def(hwnd, message, wParam, lParam);
   CWindow* object = it->second;

@@ -195,6 +195,38 @@ TEST_F(ViewerKitTest, BorderCatchesOnlyWithinFivePixels) {
   }
 }
 
+TEST_F(ViewerKitTest, SoundCopyUsesColumnZeroAndStopsOnABorderWithoutBackBuffer) {
+  m_split = std::make_unique<CSplitWindow>(ViewerCopy::kSound);
+  ASSERT_TRUE(m_split->Init("snd", m_top.GetHwnd(), 1, 2, 4, 0x808080));
+  m_split->m_readCursor = [this](int32_t* x, int32_t* y) {
+    *x = m_cursorX;
+    *y = m_cursorY;
+    return true;
+  };
+  Cell top("top", ViewerCopy::kSound), bottom("bottom", ViewerCopy::kSound);
+  ASSERT_TRUE(top.Make(m_top.GetHwnd(), 100, 80));
+  ASSERT_TRUE(bottom.Make(m_top.GetHwnd(), 100, 80));
+  EXPECT_TRUE(m_split->SetWindow(top.GetHwnd(), 3, 0));  // the column is ignored
+  EXPECT_TRUE(m_split->SetWindow(bottom.GetHwnd(), 7, 1));
+  m_split->Resize(640, 400);
+  EXPECT_EQ(Place(bottom.GetHwnd()).top, 84);
+  EXPECT_EQ(Place(bottom.GetHwnd()).right, 640);
+
+  dpparts::CSplitWindowBorderHeightTuning* border = m_split->HorizontalBorder(0);
+  win32only::SendMessage(border->GetHwnd(), platform::WM_SIZE, 0, MakeLParam(0, 4));
+  EXPECT_FALSE(border->m_failed);  // a zero size is ignored
+  win32only::SendMessage(border->GetHwnd(), platform::WM_SIZE, 0, MakeLParam(30000, 30000));
+  EXPECT_TRUE(border->m_failed);
+  win32only::SendMessage(border->GetHwnd(), platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, 0);
+  win32only::SendMessage(border->GetHwnd(), platform::WM_MOUSEMOVE, platform::MK_LBUTTON,
+                         MakeLParam(10, 2));
+  ASSERT_TRUE(m_split->IsDragging());
+  m_cursorY = 20;
+  EXPECT_FALSE(m_split->Update());
+  EXPECT_EQ(Place(bottom.GetHwnd()).top, 84);
+  m_split.reset();
+}
+
 TEST_F(ViewerKitTest, ClassRegistersOncePerObjectAndANameTakenFails) {
   omrtest::MessageCapture boxes;
   Cell first("Same"), second("Same"), other("Same", ViewerCopy::kSound);
