@@ -196,10 +196,11 @@ void CTreeControl::SetImageList(const std::vector<CImagePicture>* images) {
   Changed();
 }
 
+// The scroll bars follow at the next paint: a tree of thousands of items is built one insertion
+// at a time.
 void CTreeControl::Changed() {
-  if (!m_hwnd) return;
-  UpdateScroll();
-  win32only::InvalidateRect(m_hwnd);
+  m_scrollStale = true;
+  if (m_hwnd) win32only::InvalidateRect(m_hwnd);
 }
 
 void CTreeControl::UpdateScroll() {
@@ -370,6 +371,10 @@ void CTreeControl::DrawImage(CGdiCanvas& dc, int32_t x, int32_t y, int image, bo
 }
 
 void CTreeControl::Paint(HWND hwnd) {
+  if (m_scrollStale) {
+    m_scrollStale = false;
+    UpdateScroll();
+  }
   win32only::CWindowSurface surface(hwnd);
   CGdiCanvas dc(&surface);
   if (!dc.HasPixels()) return;

@@ -138,6 +138,7 @@ class CTreeControl : public CWindow {
   int32_t m_top = 0;   // the first row shown
   int32_t m_left = 0;  // pixels scrolled sideways
   bool m_focused = false;
+  bool m_scrollStale = true;
   // A second press soon after the first at about the same place is a double click.
   uint64_t m_lastPressMs = 0;
   int32_t m_lastPressX = -100;
