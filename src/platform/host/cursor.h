@@ -20,9 +20,9 @@ CursorDisplay& ProcessCursorDisplay();
 // Tests install their own; null puts the host's back.
 void SetCursorDisplay(CursorDisplay* display);
 
-// The pointer's shape: the arrow, the text I-beam and the two sizing arrows. Shown by the host
+// The pointer's shape: the arrow, the text I-beam and the three sizing arrows. Shown by the host
 // when it has a display; the last shape set is kept either way.
-enum class CursorShape { kArrow, kIBeam, kSizeWE, kSizeNS };
+enum class CursorShape { kArrow, kIBeam, kSizeWE, kSizeNS, kSizeNWSE };
 void SetCursorShape(CursorShape shape);
 CursorShape CurrentCursorShape();
 

@@ -37,9 +37,10 @@ void SetCursorShape(CursorShape shape) {
   g_shape = shape;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   // System cursors are made once and kept for the process.
-  static SDL_Cursor* s_cursors[4] = {};
-  static constexpr SDL_SystemCursor kIds[4] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_IBEAM,
-                                               SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENS};
+  static SDL_Cursor* s_cursors[5] = {};
+  static constexpr SDL_SystemCursor kIds[5] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_IBEAM,
+                                               SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENS,
+                                               SDL_SYSTEM_CURSOR_SIZENWSE};
   const int index = int(shape);
   if (!s_cursors[index]) s_cursors[index] = SDL_CreateSystemCursor(kIds[index]);
   if (s_cursors[index]) SDL_SetCursor(s_cursors[index]);

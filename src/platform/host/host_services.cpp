@@ -1,6 +1,7 @@
 // Building the host bundle.
 #include "platform/host/host_services.h"
 
+#include "platform/host/colour_picker.h"
 #include "platform/host/file_browser.h"
 #include "platform/host/message_box.h"
 
@@ -14,6 +15,7 @@ std::unique_ptr<HostServices> CreateSDLHostServices() {
   host->audio = host::CreateSDLAudioDevice();
   host->messageBoxes = CreateSDLMessageBoxService();
   host->fileDialogs = CreateSDLFileDialogService();
+  host->colourDialogs = CreateSDLColourDialogService();
   host->clipboard = CreateSDLClipboard();
   host->textInput = CreateSDLTextInput();
   host->clock = &ProcessClock();
@@ -28,6 +30,7 @@ std::unique_ptr<HostServices> CreateNullHostServices() {
   host->audio = host::CreateNullAudioDevice();
   host->messageBoxes = std::make_unique<HeadlessMessageBoxService>();
   host->fileDialogs = std::make_unique<HeadlessFileDialogService>();
+  host->colourDialogs = std::make_unique<HeadlessColourDialogService>();
   host->clipboard = CreateNullClipboard();
   host->textInput = CreateNullTextInput();
   host->clock = &ProcessClock();
@@ -50,11 +53,13 @@ ScopedProcessHostServices::~ScopedProcessHostServices() { g_processHost = m_prev
 ScopedHostMessageBoxes::ScopedHostMessageBoxes(HostServices& host) {
   SetHostMessageBoxService(host.messageBoxes.get());
   SetHostFileDialogService(host.fileDialogs.get());
+  SetHostColourDialogService(host.colourDialogs.get());
 }
 
 ScopedHostMessageBoxes::~ScopedHostMessageBoxes() {
   SetHostMessageBoxService(nullptr);
   SetHostFileDialogService(nullptr);
+  SetHostColourDialogService(nullptr);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/colour_dialog.h"
 #include "platform/file_dialog.h"
 #include "platform/host/audio_device.h"
 #include "platform/host/clipboard.h"
@@ -27,6 +28,8 @@ struct HostServices {
   std::unique_ptr<MessageBoxService> messageBoxes;
   // The file dialogs a person gets; installed with the message boxes.
   std::unique_ptr<FileDialogService> fileDialogs;
+  // The colour picker a person gets; installed with the message boxes.
+  std::unique_ptr<ColourDialogService> colourDialogs;
   std::unique_ptr<Clipboard> clipboard;
   std::unique_ptr<TextInput> textInput;
   InputService input;

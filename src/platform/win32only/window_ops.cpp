@@ -162,7 +162,7 @@ bool GetScrollInfo(platform::Window* window, int bar, SCROLLINFO* info) {
 void SetCursor(SystemCursor cursor) {
   static constexpr platform::CursorShape kShapes[] = {
       platform::CursorShape::kArrow, platform::CursorShape::kIBeam, platform::CursorShape::kSizeWE,
-      platform::CursorShape::kSizeNS};
+      platform::CursorShape::kSizeNS, platform::CursorShape::kSizeNWSE};
   platform::SetCursorShape(kShapes[int(cursor)]);
 }
 

@@ -70,7 +70,7 @@ int32_t SetScrollInfo(platform::Window* window, int bar, const SCROLLINFO& info)
 bool GetScrollInfo(platform::Window* window, int bar, SCROLLINFO* info);
 
 // Cursor shapes by their system names.
-enum class SystemCursor { kArrow, kIBeam, kSizeWE, kSizeNS };
+enum class SystemCursor { kArrow, kIBeam, kSizeWE, kSizeNS, kSizeNWSE };
 void SetCursor(SystemCursor cursor);
 
 // The window's client pixels as a 32-bit surface (blue, green, red, 255), for painting: a

@@ -1,0 +1,61 @@
+// Drawing the rows of a viewer list.
+#include "tools/viewer_kit/list_to_view.h"
+
+#include <algorithm>
+
+namespace dpparts {
+
+CListToView::CListToView() { MakeListFont(m_font, 16); }
+
+int32_t CListToView::RowKey(const std::string& row) {
+  const size_t end = std::min<size_t>(row.size(), 12);
+  size_t i = 0;
+  while (i < end && row[i] == ' ') ++i;
+  uint32_t key = 0;
+  for (; i < end && row[i] >= '0' && row[i] <= '9'; ++i) key = key * 10 + uint32_t(row[i] - '0');
+  return int32_t(key);
+}
+
+void CListToView::Resize(HWND, int32_t width, int32_t height) {
+  if (!m_back.Create(width, height, 32)) m_back.Destroy();
+}
+
+std::string CListToView::Draw(const std::vector<std::string>& rows, int32_t scrollX, int32_t mouseY,
+                              bool clicked) {
+  std::string result;
+  if (!m_back.IsCreated()) return result;
+  dpanalysis::CGdiCanvas canvas(&m_back);
+  canvas.FillRect(0, 0, m_back.GetWidth(), m_back.GetHeight(), RGB(255, 255, 255));
+  canvas.SelectFont(&m_font);
+  const int32_t h = std::max(m_font.Height(), 1);
+  const int32_t hoverRow = (mouseY - m_margin) / h;
+  const int32_t clickedRow = (m_clickY - m_margin) / h;
+  std::string& text = m_rowText;  // kept between draws: no allocation per frame
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string& row = rows[i];
+    const int32_t key = RowKey(row);
+    COLORREF back = RGB(255, 255, 255);
+    if (key == m_selectedKey) back = m_selectedColour;
+    if (clicked && int32_t(i) == clickedRow) {
+      back = m_selectedColour;
+      m_selectedKey = m_hoverKey = key;
+      result = row.substr(0, row.empty() ? 0 : row.size() - 1);
+    }
+    if (int32_t(i) == hoverRow) {
+      back = m_hoverColour;
+      m_hoverKey = key;
+    }
+    if (std::find(m_marked.begin(), m_marked.end(), key) != m_marked.end()) back = kMarked;
+    const bool grey = !row.empty() && row.back() == '0';
+    canvas.SetBkColor(back);
+    const COLORREF before = canvas.SetTextColor(grey ? kGrey : RGB(0, 0, 0));
+    text = row;
+    if (!text.empty()) text.back() = ' ';
+    canvas.TextOut(m_margin - scrollX, m_margin + int32_t(i) * h, text.data(), text.size());
+    canvas.SetBkColor(RGB(255, 255, 255));
+    canvas.SetTextColor(before);
+  }
+  return result;
+}
+
+}  // namespace dpparts
