@@ -14,6 +14,9 @@
 #include "support/message_capture.h"
 #include "support/temp_home.h"
 #include "tools/debugger/var_document.h"
+#include "tools/kit/edit_control.h"
+#include "tools/kit/tab_window.h"
+#include "tools/variables/inc_search.h"
 #include "tools/variables/input_dialog.h"
 #include "tools/variables/search_dialog.h"
 #include "tools/variables/status_bar.h"
@@ -90,31 +93,108 @@ TEST_F(VariableBarsPanes, ToolBarHasThreeEnabledButtonsWithTheirTooltips) {
 
 /* ===== search dialog ===== */
 
-// The shown globals list with a stand-in for the globals view.
-class VariableBarsSearch : public ::testing::Test, public dpvariable::IGlobalListSearch {
- protected:
-  VariableBarsSearch() { m_system.Answer(kGuidVM, static_cast<IVM*>(&m_vm)); }
-
-  // Globals named as given ("" for one without a name), all shown in that order.
+// A document over a stand-in VM whose shown list holds the globals named, in that order.
+struct ShownGlobals {
+  ShownGlobals() { system.Answer(kGuidVM, static_cast<IVM*>(&vm)); }
+  // "" makes a global without a name.
   void Show(const std::vector<std::string>& names) {
     std::vector<omrtest::DebugVEntry> entries;
     for (const std::string& name : names) {
       if (name.empty()) {
-        m_vm.AddGlobal(omrtest::FakeDebugVar{std::nullopt, 10});
+        vm.AddGlobal(omrtest::FakeDebugVar{std::nullopt, 10});
         continue;
       }
-      m_vm.AddGlobal(omrtest::DebugVar(name, 10));
+      vm.AddGlobal(omrtest::DebugVar(name, 10));
       entries.push_back({name, "main.qev"});
     }
-    std::vector<int32_t> cells(names.size(), 0);
-    m_vm.AddGlobalPage(cells);
+    vm.AddGlobalPage(std::vector<int32_t>(names.size(), 0));
     omrtest::DebugVFile file;
     file.entries = entries;
-    const std::string path = (m_dir.Path() / "code.DebugV").string();
+    const std::string path = (dir.Path() / "code.DebugV").string();
     ASSERT_TRUE(omrtest::SaveDebugV(path, file));
-    ASSERT_TRUE(m_doc.Attach());
-    ASSERT_TRUE(m_doc.Rebuild(path));
-    // Nameless globals are never in the file; list every global so the search meets them.
+    ASSERT_TRUE(doc.Attach());
+    ASSERT_TRUE(doc.Rebuild(path));
+  }
+
+  omrtest::TempDir dir;
+  omrtest::FakeVMDebug vm;
+  omrtest::FakeSystem system;
+  dpvariable::CVarDocument doc;
+};
+
+/* ===== search edit ===== */
+
+TEST(VariableBarsEdit, TypingDeletingAndCaretKeepCharactersWhole) {
+  dpanalysis::CEditText edit(6);
+  for (uint8_t b : {uint8_t('a'), uint8_t(0x82), uint8_t(0xA0), uint8_t('b')}) edit.TypeByte(b);
+  EXPECT_EQ(edit.Text(),
+            "a\x82\xA0"
+            "b");
+  edit.Left();
+  EXPECT_EQ(edit.Caret(), 3u);
+  edit.Left();  // over the two-byte character at once
+  EXPECT_EQ(edit.Caret(), 1u);
+  EXPECT_TRUE(edit.Delete());
+  EXPECT_EQ(edit.Text(), "ab");
+  EXPECT_FALSE(edit.TypeByte(0x0D));  // a control byte is no character
+  // GB18030 four-byte character, then the limit: no half character ever goes in.
+  edit.End();
+  for (uint8_t b : {uint8_t(0x81), uint8_t(0x30), uint8_t(0x81), uint8_t(0x30)}) edit.TypeByte(b);
+  EXPECT_EQ(edit.Text(), "ab\x81\x30\x81\x30");
+  EXPECT_FALSE(edit.TypeByte('x'));  // six bytes already
+  EXPECT_TRUE(edit.Backspace());
+  EXPECT_EQ(edit.Text(), "ab");
+  edit.Home();
+  EXPECT_FALSE(edit.Backspace());
+}
+
+class VariableBarsPaneSearch : public kittest::KitTest {
+ protected:
+  // What the tab window's parent saw of the edit.
+  void Type(const std::string& bytes) {
+    for (char c : bytes) {
+      m_top.GetHwnd()->PostMessage({platform::WM_CHAR, uint64_t(uint8_t(c)), 0});
+      m_frame->Pump();
+    }
+  }
+  ShownGlobals m_globals;
+};
+
+TEST_F(VariableBarsPaneSearch, EachChangeFiltersTheShownListAndSelectsTabOne) {
+  m_globals.Show({"apple", "banana", "cherry"});
+  dpvariable::CTabWindow tabs;
+  ASSERT_TRUE(tabs.Create(m_top.GetHwnd()));
+  tabs.AddTab(nullptr, "locals");
+  tabs.AddTab(nullptr, "globals");
+  dpvariable::CIncSearchWnd search;
+  ASSERT_TRUE(search.Create(tabs, nullptr, &m_globals.doc));
+  tabs.AddTab(nullptr, "more");  // a layout places the edit right of the tabs
+  const win32only::RECT place = Place(search.Edit().GetHwnd());
+  EXPECT_GT(place.left, 0);
+  EXPECT_GT(place.right - place.left, 1);
+  EXPECT_EQ(tabs.Selected(), 0);
+
+  win32only::SetFocus(search.Edit().GetHwnd());
+  Type("an");
+  EXPECT_EQ(m_globals.doc.m_shownList, std::vector<int32_t>{1});
+  EXPECT_EQ(tabs.Selected(), 1);
+  tabs.SelectTab(0);
+  m_top.GetHwnd()->PostMessage({platform::WM_KEYDOWN, uint64_t(platform::VK_BACK), 0});
+  m_frame->Pump();  // "a" is in all three
+  EXPECT_EQ(m_globals.doc.m_shownList, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(tabs.Selected(), 1);
+  tabs.DestroyAndUnregister();
+}
+
+/* ===== search dialog ===== */
+
+// The shown globals list with a stand-in for the globals view.
+class VariableBarsSearch : public ::testing::Test, public dpvariable::IGlobalListSearch {
+ protected:
+  // Globals named as given ("" for one without a name), every one of them shown in that order:
+  // a nameless global never comes from the file, so the list is set by hand.
+  void Show(const std::vector<std::string>& names) {
+    m_globals.Show(names);
     m_doc.m_shownList.clear();
     for (size_t i = 0; i < names.size(); ++i) m_doc.m_shownList.push_back(int32_t(i));
   }
@@ -136,10 +216,8 @@ class VariableBarsSearch : public ::testing::Test, public dpvariable::IGlobalLis
   }
 
   omrtest::TempHome m_home;
-  omrtest::TempDir m_dir;
-  omrtest::FakeVMDebug m_vm;
-  omrtest::FakeSystem m_system;
-  dpvariable::CVarDocument m_doc;
+  ShownGlobals m_globals;
+  dpvariable::CVarDocument& m_doc = m_globals.doc;
   omrtest::MessageCapture m_boxes;
   int32_t m_selected = -1;
   std::vector<int32_t> m_shownRows;
