@@ -155,17 +155,21 @@ class DialogRun {
     m_pendingChar.clear();
   }
 
+  // A dialog without a default button takes Enter as command 1 (OK).
   int PressDefault() {
     for (const DialogItem& item : m_dialog.items)
-      if (item.type == DialogItem::Type::kDefaultButton && item.enabled)
-        return m_logic.OnCommand(item.id, m_dialog.items);
-    return kDialogStaysOpen;
+      if (item.type == DialogItem::Type::kDefaultButton)
+        return item.enabled ? m_logic.OnCommand(item.id, m_dialog.items) : kDialogStaysOpen;
+    return m_logic.OnCommand(kDialogOk, m_dialog.items);
   }
 
   int DrawItem(DialogItem& item, const ImGuiWindowContext& units) {
-    ImVec2 size(float(units.X(item.width)), float(units.Y(item.height)));
-    ImGui::SetCursorPos(ImVec2(float(units.X(item.x)), float(units.Y(item.y))));
-    m_layout[item.id] = {units.X(item.x), units.Y(item.y), int(size.x), int(size.y)};
+    const DialogRect rect = item.pixels ? DialogRect{item.x, item.y, item.width, item.height}
+                                        : DialogRect{units.X(item.x), units.Y(item.y),
+                                                     units.X(item.width), units.Y(item.height)};
+    ImVec2 size(float(rect.width), float(rect.height));
+    ImGui::SetCursorPos(ImVec2(float(rect.x), float(rect.y)));
+    m_layout[item.id] = rect;
     std::string label = ToUtf8(item.text) + "##" + std::to_string(&item - m_dialog.items.data());
     int pressed = kDialogStaysOpen;
     ImGui::BeginDisabled(!item.enabled);
@@ -211,6 +215,9 @@ class DialogRun {
           m_logic.OnItemClicked(item.id, m_dialog.items);
         }
         break;
+      case DialogItem::Type::kComboBox:
+        DrawCombo(item, size.x);
+        break;
       case DialogItem::Type::kButton:
       case DialogItem::Type::kDefaultButton:
         if (ImGui::Button(label.c_str(), size))
@@ -229,9 +236,32 @@ class DialogRun {
     std::memcpy(buffer.data(), text.data(), std::min(text.size(), buffer.size() - 1));
     std::string id = "##edit" + std::to_string(item.id);
     ImGui::SetNextItemWidth(width);
-    if (ImGui::InputText(id.c_str(), buffer.data(), buffer.size())) {
+    ImGuiInputTextFlags flags = 0;
+    if (item.textSelected) {
+      // The first frame takes the focus with the whole text selected.
+      ImGui::SetKeyboardFocusHere();
+      flags |= ImGuiInputTextFlags_AutoSelectAll;
+      item.textSelected = false;
+    }
+    if (ImGui::InputText(id.c_str(), buffer.data(), buffer.size(), flags)) {
       std::string typed = FromUtf8(buffer.data());
       if (typed.size() <= size_t(std::max(item.textLimit, 0))) item.text = std::move(typed);
+    }
+  }
+
+  // The edit with an arrow beside it that drops the list down.
+  void DrawCombo(DialogItem& item, float width) {
+    const float arrow = ImGui::GetFrameHeight();
+    DrawTypedEdit(item, std::max(width - arrow, 1.0f));
+    ImGui::SameLine(0, 0);
+    std::string id = "##combo" + std::to_string(item.id);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0), ImVec2(width, 8 * arrow));
+    if (ImGui::BeginCombo(id.c_str(), nullptr, ImGuiComboFlags_NoPreview)) {
+      for (size_t i = 0; i < item.lines.size(); ++i) {
+        std::string line = ToUtf8(item.lines[i]) + "##" + std::to_string(i);
+        if (ImGui::Selectable(line.c_str())) item.text = item.lines[i];
+      }
+      ImGui::EndCombo();
     }
   }
 
@@ -251,6 +281,59 @@ class DialogRun {
 };
 
 }  // namespace
+
+namespace {
+
+char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+int CompareFolded(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t x = uint8_t(FoldAscii(a[i])), y = uint8_t(FoldAscii(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool BeginsFolded(const std::string& line, const std::string& prefix) {
+  if (line.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (FoldAscii(line[i]) != FoldAscii(prefix[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+int ComboAddString(DialogItem& combo, const std::string& line) {
+  auto at = combo.lines.end();
+  if (combo.sorted)
+    at = std::upper_bound(
+        combo.lines.begin(), combo.lines.end(), line,
+        [](const std::string& a, const std::string& b) { return CompareFolded(a, b) < 0; });
+  return int(combo.lines.insert(at, line) - combo.lines.begin());
+}
+
+int ComboInsertString(DialogItem& combo, int index, const std::string& line) {
+  if (index < 0 || size_t(index) > combo.lines.size()) index = int(combo.lines.size());
+  combo.lines.insert(combo.lines.begin() + index, line);
+  return index;
+}
+
+int ComboDeleteString(DialogItem& combo, int index) {
+  if (index < 0 || size_t(index) >= combo.lines.size()) return -1;
+  combo.lines.erase(combo.lines.begin() + index);
+  return int(combo.lines.size());
+}
+
+int ComboFindString(const DialogItem& combo, int after, const std::string& text) {
+  const size_t count = combo.lines.size();
+  const size_t start = after < 0 || size_t(after) >= count ? 0 : size_t(after) + 1;
+  for (size_t n = 0; n < count; ++n) {
+    const size_t i = (start + n) % count;
+    if (BeginsFolded(combo.lines[i], text)) return int(i);
+  }
+  return -1;
+}
 
 void SetDialogOwnerDispatch(Window* owner, OwnerDispatch dispatch) {
   if (dispatch)
@@ -274,12 +357,20 @@ int RunDialogWindow(DialogTemplate& dialog, DialogLogic& logic, Window* owner) {
   }
   if (context.AddTexts(texts)) context.RebuildFonts();
   DialogRun run(dialog, logic);
+  WindowParams shape;
+  shape.placed = dialog.placed;
+  shape.x = dialog.screenX;
+  shape.y = dialog.screenY;
+  shape.borderless = dialog.noCaption;
+  const bool pixelSize = dialog.placed && dialog.pixelWidth > 0 && dialog.pixelHeight > 0;
   return RunImGuiToolWindow(
-      dialog.caption, context.X(dialog.width), context.Y(dialog.height), context, owner,
+      dialog.caption, pixelSize ? dialog.pixelWidth : context.X(dialog.width),
+      pixelSize ? dialog.pixelHeight : context.Y(dialog.height), context, owner,
       [&](Window& window) { return run.Frame(window, context); },
       [&](Window& window) {
         if (FrameHook()) FrameHook()(window, run.Layout());
-      });
+      },
+      &shape);
 }
 
 }  // namespace platform

@@ -15,7 +15,17 @@ namespace platform {
 
 struct DialogItem {
   // A run of radio buttons next to each other is one group: choosing one clears the others.
-  enum class Type { kEdit, kLabel, kListBox, kCheckBox, kButton, kDefaultButton, kRadioButton };
+  // A combo box is an edit (text) over a drop-down list (lines): choosing a line sets the text.
+  enum class Type {
+    kEdit,
+    kLabel,
+    kListBox,
+    kCheckBox,
+    kButton,
+    kDefaultButton,
+    kRadioButton,
+    kComboBox
+  };
   Type type = Type::kLabel;
   int id = -1;
   std::string text;                         // system code page
@@ -28,7 +38,21 @@ struct DialogItem {
   // while the dialog runs, at most textLimit bytes in the system code page.
   bool autoHScroll = false;
   int textLimit = 16383;
+  bool sorted = false;        // combo boxes: ComboAddString keeps the lines in order
+  bool textSelected = false;  // the edit's whole text is selected when the dialog opens
+  bool pixels = false;        // x, y, width and height are client pixels, not dialog units
 };
+
+// The combo box's list, as its messages do it. Lines compare in bytes with ASCII letters folded.
+// Adds the line in order when the box is sorted, else at the end; answers its index.
+int ComboAddString(DialogItem& combo, const std::string& line);
+// Inserts at the index (-1 or past the end: at the end), never sorting; answers the index.
+int ComboInsertString(DialogItem& combo, int index, const std::string& line);
+// Answers the lines left, or -1 for an index outside the list.
+int ComboDeleteString(DialogItem& combo, int index);
+// The first line after index `after` (-1: from the top, wrapping round to it) that begins with
+// the text, ASCII case ignored; -1 when none does.
+int ComboFindString(const DialogItem& combo, int after, const std::string& text);
 
 struct DialogTemplate {
   std::string caption;   // system code page
@@ -36,15 +60,22 @@ struct DialogTemplate {
   int fontPoints = 9;
   int width = 0, height = 0;  // dialog units
   std::vector<DialogItem> items;
+  // A dialog without caption or frame; placed: its client area at the screen point (screenX,
+  // screenY) with the pixel size given, instead of centred in dialog units.
+  bool noCaption = false;
+  bool placed = false;
+  int32_t screenX = 0, screenY = 0, pixelWidth = 0, pixelHeight = 0;
 };
 
 inline constexpr int kDialogStaysOpen = -1;
+inline constexpr int kDialogOk = 1;
 inline constexpr int kDialogCancel = 2;
 
 class DialogLogic {
  public:
   virtual ~DialogLogic() = default;
-  // A button, Enter (the default button's id) or Esc (kDialogCancel): the end code, or
+  // A button, Enter (the default button's id; kDialogOk without one) or Esc (kDialogCancel):
+  // the end code, or
   // kDialogStaysOpen. The items hold the check boxes' states.
   virtual int OnCommand(int id, const std::vector<DialogItem>& items) = 0;
   // The window's close button.

@@ -127,7 +127,7 @@ int ImGuiWindowContext::Y(int units) const { return int(float(units) * m_unitY +
 
 int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
                        ImGuiWindowContext& context, Window* owner, const ImGuiFrame& frame,
-                       const std::function<void(Window&)>& afterFrame) {
+                       const std::function<void(Window&)>& afterFrame, const WindowParams* shape) {
   (void)context;  // current since its construction
   // The owner's GL context is current again when the window has gone.
   SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
@@ -141,6 +141,12 @@ int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
     params.clientWidth = width;
     params.clientHeight = height;
     params.resizing = WindowResizing::kFixed;
+    if (shape) {
+      params.placed = shape->placed;
+      params.x = shape->x;
+      params.y = shape->y;
+      params.borderless = shape->borderless;
+    }
     std::unique_ptr<GpuDevice> gpu = CreateOpenGLDevice();
     bool made = window->Create(params) && gpu->Attach(*window);
     if (!made || !ImGui_ImplOpenGL3_Init("#version 330 core")) {

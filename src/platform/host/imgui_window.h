@@ -62,10 +62,11 @@ void CallDialogFrameHook(Window& window, const std::map<int, struct DialogRect>&
 using ImGuiFrame = std::function<int(Window& window)>;
 // Opens a fixed-size tool window of the client size, runs frames until one answers an end code,
 // and answers it; -1 when no window could be made. afterFrame (may be empty) runs after each
-// drawn frame.
+// drawn frame. A shape, when given, places the window and may take its frame away.
 int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
                        ImGuiWindowContext& context, Window* owner, const ImGuiFrame& frame,
-                       const std::function<void(Window&)>& afterFrame);
+                       const std::function<void(Window&)>& afterFrame,
+                       const WindowParams* shape = nullptr);
 
 // Hands a mouse message of a tool window to its ImGui context: kButton for a left-button
 // transition (the caller ends its input there, so that a press and a release land in separate

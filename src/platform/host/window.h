@@ -32,6 +32,7 @@ struct WindowParams {
   bool placed = false;
   int32_t x = 0;
   int32_t y = 0;
+  bool borderless = false;  // no caption and no frame
 };
 
 // A host event in host-neutral terms. Every window translates these into its messages in one way

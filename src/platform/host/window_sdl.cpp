@@ -191,6 +191,7 @@ bool SDLWindow::Create(const WindowParams& params) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
   if (params.resizing == WindowResizing::kResizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (params.borderless) flags |= SDL_WINDOW_BORDERLESS;
   const int32_t strip = m_role == WindowRole::kMain ? kMenuStripHeight : 0;
   m_window = SDL_CreateWindow(ToUtf8(params.title).c_str(),
                               params.placed ? params.x : int(SDL_WINDOWPOS_CENTERED),

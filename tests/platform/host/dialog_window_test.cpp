@@ -271,4 +271,45 @@ TEST_F(DialogWindowTest, CheckBoxRadiosAndTypedEditReachTheLogic) {
   EXPECT_EQ(logic.m_atOk[1].text, "abc");
 }
 
+TEST_F(DialogWindowTest, PlacedBorderlessDialogWithComboTakesEnterAsOk) {
+  using Type = platform::DialogItem::Type;
+  platform::DialogTemplate dialog;
+  dialog.fontFace = "MS Shell Dlg";
+  dialog.fontPoints = 8;
+  dialog.noCaption = true;
+  dialog.placed = true;
+  dialog.screenX = 40;
+  dialog.screenY = 30;
+  dialog.pixelWidth = 160;
+  dialog.pixelHeight = 24;
+  platform::DialogItem combo;
+  combo.type = Type::kComboBox;
+  combo.id = 20;
+  combo.pixels = true;
+  combo.x = 2, combo.y = 2, combo.width = 136, combo.height = 20;
+  combo.sorted = true;
+  platform::ComboAddString(combo, "b");
+  platform::ComboAddString(combo, "a");
+  dialog.items = {combo};
+  ChoiceLogic logic;
+  Step typed{0, HostEventKind::kText, 0};
+  typed.text = "xy";
+  Play({Click(20), typed, Key(platform::VK_RETURN)});
+  platform::DialogLayout seen;
+  int32_t width = 0, height = 0;
+  platform::SetDialogFrameHook([&](platform::Window& window, const platform::DialogLayout& layout) {
+    seen = layout;
+    window.GetClientSize(&width, &height);
+    OnFrame(window, layout);
+  });
+  EXPECT_EQ(platform::RunDialogWindow(dialog, logic, nullptr), 1);
+  EXPECT_EQ(width, 160);
+  EXPECT_EQ(height, 24);
+  EXPECT_EQ(seen.at(20).x, 2);
+  EXPECT_EQ(seen.at(20).width, 136);
+  ASSERT_EQ(logic.m_atOk.size(), 1u);
+  EXPECT_EQ(logic.m_atOk[0].text, "xy");
+  EXPECT_EQ(logic.m_atOk[0].lines, (std::vector<std::string>{"a", "b"}));
+}
+
 }  // namespace
