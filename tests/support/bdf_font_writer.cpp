@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <utility>
 
 namespace omrtest {
 
@@ -62,6 +63,16 @@ bool BdfFontWriter::Save(const std::filesystem::path& path) const {
   const std::string text = Build();
   file.write(text.data(), std::streamsize(text.size()));
   return bool(file);
+}
+
+BdfFontWriter AsciiBlockFont(std::string family) {
+  BdfFontWriter font;
+  font.family = std::move(family);
+  font.pixelSize = 16;
+  font.ascent = 14;
+  for (uint32_t c = 0x21; c < 0x7F; ++c)
+    font.glyphs.push_back({c, 8, 1, 14, std::vector<std::string>(14, "######")});
+  return font;
 }
 
 }  // namespace omrtest

@@ -28,4 +28,8 @@ struct BdfFontWriter {
   bool Save(const std::filesystem::path& path) const;
 };
 
+// A 16-pixel face (ascent 14) whose every printable ASCII character is an 8-pixel cell inked
+// over its columns 1-6 and rows 0-13, so that where text was drawn shows as blocks.
+BdfFontWriter AsciiBlockFont(std::string family);
+
 }  // namespace omrtest

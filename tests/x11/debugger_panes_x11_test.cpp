@@ -30,12 +30,7 @@ TEST(DebuggerPanesX11Test, SourceViewWithTipBesideTheBreakpointList) {
   OMR_SKIP_UNLESS_X11();
   omrtest::TempHome home;
   omrtest::TempDir fonts;
-  omrtest::BdfFontWriter font;
-  font.family = "Panes Test";
-  font.pixelSize = 16;
-  font.ascent = 14;
-  for (uint32_t c = 0x21; c < 0x7F; ++c)
-    font.glyphs.push_back({c, 8, 1, 14, std::vector<std::string>(14, "######")});
+  const omrtest::BdfFontWriter font = omrtest::AsciiBlockFont("Panes Test");
   const std::string file = (fonts.Path() / "panes.bdf").string();
   ASSERT_TRUE(font.Save(file));
   win32only::SetFontFileOverride(file, font.family);

@@ -31,6 +31,7 @@
 #include "tools/debugger/dpanalysis_app.h"
 #include "vm/vm_data_type.h"
 #include "vm/vm_debug_interface.h"
+#include "x11/in_process_game.h"
 #include "x11/x11_display.h"
 
 namespace {
@@ -99,12 +100,7 @@ TEST(DebuggerWindowX11Test, PausesSetsABreakpointFromTheToolBarAndStopsOnIt) {
   OMR_SKIP_UNLESS_X11();
   omrtest::TempHome home;
   omrtest::TempDir fonts, game;
-  omrtest::BdfFontWriter font;
-  font.family = "Debugger Test";
-  font.pixelSize = 16;
-  font.ascent = 14;
-  for (uint32_t c = 0x21; c < 0x7F; ++c)
-    font.glyphs.push_back({c, 8, 1, 14, std::vector<std::string>(14, "######")});
+  const omrtest::BdfFontWriter font = omrtest::AsciiBlockFont("Debugger Test");
   const std::string fontFile = (fonts.Path() / "debugger.bdf").string();
   ASSERT_TRUE(font.Save(fontFile));
   win32only::SetFontFileOverride(fontFile, font.family);
@@ -149,11 +145,7 @@ TEST(DebuggerWindowX11Test, PausesSetsABreakpointFromTheToolBarAndStopsOnIt) {
   ASSERT_TRUE(debug.Save((game.Path() / "code.DebugA").string()));
   ASSERT_TRUE(omrtest::WriteGameFile(game.Path(), "Break.Inf", {}));
 
-  struct BaseFolder {
-    std::string m_old = filesystem::GetProcessBaseFolder();
-    ~BaseFolder() { filesystem::SetProcessBaseFolder(m_old); }
-  } base;
-  filesystem::SetProcessBaseFolder(platform::HostToGamePath(game.Path().string()));
+  omrtest::ScopedBaseFolder base(game.Path());
   omrtest::MessageCapture boxes;
   std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
   platform::ScopedProcessHostServices scope(*host);

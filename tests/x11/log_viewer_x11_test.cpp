@@ -33,6 +33,7 @@
 #include "support/window_shot.h"
 #include "tools/logviewer/output_log.h"
 #include "vm/vm_data_type.h"
+#include "x11/in_process_game.h"
 #include "x11/x11_display.h"
 
 namespace {
@@ -63,22 +64,6 @@ void Inject(platform::Window* window, platform::HostEventKind kind, int32_t key,
   event.y = y;
   ASSERT_TRUE(window->InjectEvent(event));
   Pump();
-}
-
-// Runs the game folder's program in this process on the SDL host services (the X11 driver).
-void RunInProcess(const std::filesystem::path& folder, const omrtest::MessageCapture& boxes,
-                  int& exitCode) {
-  struct BaseFolder {
-    std::string m_old = filesystem::GetProcessBaseFolder();
-    ~BaseFolder() { filesystem::SetProcessBaseFolder(m_old); }
-  } base;
-  filesystem::SetProcessBaseFolder(platform::HostToGamePath(folder.string()));
-  std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
-  platform::ScopedProcessHostServices scope(*host);
-  halm0::CMainSystem mainSystem;
-  mainSystem.MainWindow().UseHost(host.get());
-  ASSERT_TRUE(mainSystem.Init(nullptr, "")) << testing::PrintToString(boxes.Texts());
-  exitCode = mainSystem.Run();
 }
 
 TEST(LogViewerX11Test, DebugLinesShowInUlmeAndADragCopiesThem) {
@@ -178,7 +163,7 @@ TEST(LogViewerX11Test, DebugLinesShowInUlmeAndADragCopiesThem) {
     EXPECT_FALSE(omrtest::SaveWindowShot(*top, "log_viewer").empty());
   };
   int exitCode = -1;
-  ASSERT_NO_FATAL_FAILURE(RunInProcess(game.Path(), boxes, exitCode));
+  ASSERT_NO_FATAL_FAILURE(omrtest::RunGameInProcess(game.Path(), exitCode, &boxes));
   EXPECT_TRUE(looked);
   EXPECT_EQ(exitCode, 0) << boxes.LastText();
 }

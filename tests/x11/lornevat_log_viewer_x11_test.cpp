@@ -27,6 +27,7 @@
 #include "tools/logviewer/log_viewer_position.h"
 #include "tools/logviewer/lornevat_library.h"
 #include "tools/logviewer/lornevat_log_viewer.h"
+#include "x11/in_process_game.h"
 #include "x11/x11_display.h"
 
 namespace {
@@ -110,30 +111,11 @@ void WriteGame(const std::filesystem::path& folder) {
   ASSERT_TRUE(w.Write(folder / "code.zub"));
 }
 
-void RunGame(const std::filesystem::path& folder, int& exitCode) {
-  struct BaseFolder {
-    std::string m_old = filesystem::GetProcessBaseFolder();
-    ~BaseFolder() { filesystem::SetProcessBaseFolder(m_old); }
-  } base;
-  filesystem::SetProcessBaseFolder(platform::HostToGamePath(folder.string()));
-  std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
-  platform::ScopedProcessHostServices scope(*host);
-  halm0::CMainSystem mainSystem;
-  mainSystem.MainWindow().UseHost(host.get());
-  ASSERT_TRUE(mainSystem.Init(nullptr, ""));
-  exitCode = mainSystem.Run();
-}
-
 TEST(LornevatLogViewerX11Test, TheScriptsWindowShowsItsLinesAndComesBackWhereItWas) {
   OMR_SKIP_UNLESS_X11();
   omrtest::TempHome home;
   omrtest::TempDir fonts, game;
-  omrtest::BdfFontWriter font;
-  font.family = "Log X11 Test";
-  font.pixelSize = 16;
-  font.ascent = 14;
-  for (uint32_t c = 0x21; c < 0x7F; ++c)
-    font.glyphs.push_back({c, 8, 1, 14, std::vector<std::string>(14, "######")});
+  const omrtest::BdfFontWriter font = omrtest::AsciiBlockFont("Log X11 Test");
   const std::string file = (fonts.Path() / "log.bdf").string();
   ASSERT_TRUE(font.Save(file));
   win32only::SetFontFileOverride(file, font.family);
@@ -144,7 +126,7 @@ TEST(LornevatLogViewerX11Test, TheScriptsWindowShowsItsLinesAndComesBackWhereItW
     LookingBoxes boxes;
     boxes.m_shotName = "lornevat_log_viewer";
     int exitCode = -1;
-    ASSERT_NO_FATAL_FAILURE(RunGame(game.Path(), exitCode));
+    ASSERT_NO_FATAL_FAILURE(omrtest::RunGameInProcess(game.Path(), exitCode));
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(boxes.m_texts, (std::vector<std::string>{"1", "look"}));
     ASSERT_EQ(boxes.m_places.size(), 1u);
@@ -172,7 +154,7 @@ TEST(LornevatLogViewerX11Test, TheScriptsWindowShowsItsLinesAndComesBackWhereItW
   {
     LookingBoxes boxes;
     int exitCode = -1;
-    ASSERT_NO_FATAL_FAILURE(RunGame(game.Path(), exitCode));
+    ASSERT_NO_FATAL_FAILURE(omrtest::RunGameInProcess(game.Path(), exitCode));
     ASSERT_EQ(boxes.m_places.size(), 1u);
     EXPECT_EQ(boxes.m_places[0], moved);
   }

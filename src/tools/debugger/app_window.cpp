@@ -9,6 +9,7 @@
 #include "platform/win32only/registry.h"
 #include "tools/debugger/debugger_state.h"
 #include "tools/debugger/func_stack_info.h"
+#include "tools/kit/window_place.h"
 
 namespace dpanalysis {
 
@@ -17,10 +18,7 @@ namespace {
 constexpr uint32_t kRefreshMs = 500;
 constexpr int32_t kDefaultWidth = 800;
 constexpr int32_t kDefaultHeight = 600;
-// A stored placement never makes a window smaller than this, and a stored font size outside
-// the range is not taken.
-constexpr int32_t kMinWidth = 200;
-constexpr int32_t kMinHeight = 150;
+// A stored font size outside the range is not taken.
 constexpr int kMinFontSize = 8;
 constexpr int kMaxFontSize = 64;
 
@@ -163,8 +161,8 @@ bool CAppWindow::Create(IDebugFile* debugFile) {
   params.role = platform::WindowRole::kTool;
   params.x = x;
   params.y = y;
-  params.width = std::max(width, kMinWidth);
-  params.height = std::max(height, kMinHeight);
+  params.width = std::max(width, kLeastWindowWidth);
+  params.height = std::max(height, kLeastWindowHeight);
   if (!CreateFromParams()) {
     DestroyAndUnregister();
     return false;
@@ -175,13 +173,12 @@ bool CAppWindow::Create(IDebugFile* debugFile) {
   if (m_hwnd->GetDisplayMetrics(&metrics) && win32only::GetWindowRect(m_hwnd, &outer)) {
     const platform::DisplayRect& area =
         metrics.virtualScreen.width > 0 ? metrics.virtualScreen : metrics.screen;
-    const int32_t w = std::min(outer.right - outer.left, std::max(area.width, kMinWidth));
-    const int32_t h = std::min(outer.bottom - outer.top, std::max(area.height, kMinHeight));
-    const int32_t left = std::clamp(outer.left, area.x, std::max(area.x + area.width - w, area.x));
-    const int32_t top = std::clamp(outer.top, area.y, std::max(area.y + area.height - h, area.y));
-    if (left != outer.left || top != outer.top || w != outer.right - outer.left ||
-        h != outer.bottom - outer.top)
-      m_hwnd->SetWindowRect(left, top, w, h);
+    const platform::DisplayRect made{outer.left, outer.top, outer.right - outer.left,
+                                     outer.bottom - outer.top};
+    const platform::DisplayRect fitted = FitRectToArea(made, area);
+    if (fitted.x != made.x || fitted.y != made.y || fitted.width != made.width ||
+        fitted.height != made.height)
+      m_hwnd->SetWindowRect(fitted.x, fitted.y, fitted.width, fitted.height);
   }
   win32only::RECT client;
   if (win32only::GetClientRect(m_hwnd, &client))

@@ -1,6 +1,8 @@
 // The kit's window base: dispatch and creation.
 #include "tools/kit/kit_window.h"
 
+#include <algorithm>
+
 #include "platform/host/host_services.h"
 
 namespace dpanalysis {
@@ -17,6 +19,38 @@ const char* KitPrefix(KitCopy copy) {
       break;
   }
   return "DPAnalysis";
+}
+
+bool ScrollBarByCode(HWND hwnd, int bar, uint64_t wParam) {
+  win32only::SCROLLINFO info;
+  if (!win32only::GetScrollInfo(hwnd, bar, &info)) return false;
+  int32_t pos = info.pos;
+  switch (uint32_t(wParam & 0xFFFF)) {
+    case SB_LINEUP:
+      pos -= 1;
+      break;
+    case SB_LINEDOWN:
+      pos += 1;
+      break;
+    case SB_PAGEUP:
+      pos -= int32_t(info.page);
+      break;
+    case SB_PAGEDOWN:
+      pos += int32_t(info.page);
+      break;
+    case SB_THUMBTRACK:
+      pos = int32_t((wParam >> 16) & 0xFFFF);
+      break;
+    default:  // thumb position, top, bottom, end scroll
+      break;
+  }
+  pos = std::max(pos, info.min);
+  if (pos >= info.max) pos = info.max - 1;
+  win32only::SCROLLINFO set;
+  set.mask = win32only::SIF_POS;
+  set.pos = pos;
+  win32only::SetScrollInfo(hwnd, bar, set);
+  return true;
 }
 
 CWindow::CWindow(KitCopy copy) : m_copy(copy) {

@@ -22,6 +22,10 @@ const char* KitPrefix(KitCopy copy);
 
 using HWND = platform::Window*;
 
+// Moves the bar's position by a WM_VSCROLL/WM_HSCROLL code in wParam (a line, a page, or the
+// tracked thumb), kept within the bar's range. False when the bar has no scroll information.
+bool ScrollBarByCode(HWND hwnd, int bar, uint64_t wParam);
+
 class CWindow : public win32only::CWindowCallback {
  public:
   explicit CWindow(KitCopy copy = KitCopy::kDebugger);

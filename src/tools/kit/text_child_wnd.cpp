@@ -125,34 +125,7 @@ int64_t CTextChildWnd::OnSize(HWND hwnd, uint64_t, int64_t lParam) {
 }
 
 int64_t CTextChildWnd::Scroll(HWND hwnd, int bar, uint64_t wParam) {
-  win32only::SCROLLINFO info;
-  if (!win32only::GetScrollInfo(hwnd, bar, &info)) return 0;
-  int32_t pos = info.pos;
-  switch (uint32_t(wParam & 0xFFFF)) {
-    case platform::SB_LINEUP:
-      pos -= 1;
-      break;
-    case platform::SB_LINEDOWN:
-      pos += 1;
-      break;
-    case platform::SB_PAGEUP:
-      pos -= int32_t(info.page);
-      break;
-    case platform::SB_PAGEDOWN:
-      pos += int32_t(info.page);
-      break;
-    case platform::SB_THUMBTRACK:
-      pos = int32_t((wParam >> 16) & 0xFFFF);
-      break;
-    default:
-      break;
-  }
-  pos = std::max(pos, info.min);
-  if (pos >= info.max) pos = info.max - 1;
-  win32only::SCROLLINFO set;
-  set.mask = win32only::SIF_POS;
-  set.pos = pos;
-  win32only::SetScrollInfo(hwnd, bar, set);
+  if (!ScrollBarByCode(hwnd, bar, wParam)) return 0;
   win32only::InvalidateRect(hwnd);
   if (m_copy == KitCopy::kVariable) win32only::UpdateWindow(hwnd);
   return 0;

@@ -8,6 +8,7 @@
 #include "platform/file_image.h"
 #include "platform/file_util.h"
 #include "platform/text_util.h"
+#include "tools/kit/window_place.h"
 
 namespace lornevat {
 
@@ -15,8 +16,6 @@ namespace {
 
 constexpr char kTag[4] = {'L', 'F', 'L', '\0'};
 constexpr int32_t kVersion = 0;
-constexpr int32_t kLeastWidth = 200;
-constexpr int32_t kLeastHeight = 150;
 
 }  // namespace
 
@@ -73,17 +72,10 @@ bool SavePositionFile(std::string_view path, const WindowPlace& place) {
 
 WindowPlace ClampPlaceToDesktop(WindowPlace place, int32_t desktopX, int32_t desktopY,
                                 int32_t desktopWidth, int32_t desktopHeight) {
-  place.width = std::max(place.width, kLeastWidth);
-  place.height = std::max(place.height, kLeastHeight);
-  if (desktopWidth <= 0 || desktopHeight <= 0) return place;
-  place.width = std::min(place.width, std::max(desktopWidth, kLeastWidth));
-  place.height = std::min(place.height, std::max(desktopHeight, kLeastHeight));
-  // 64-bit sums: a stored x near INT32_MAX must not wrap.
-  const int64_t right = int64_t(desktopX) + desktopWidth - place.width;
-  const int64_t bottom = int64_t(desktopY) + desktopHeight - place.height;
-  place.x = int32_t(std::clamp<int64_t>(place.x, desktopX, std::max<int64_t>(right, desktopX)));
-  place.y = int32_t(std::clamp<int64_t>(place.y, desktopY, std::max<int64_t>(bottom, desktopY)));
-  return place;
+  const platform::DisplayRect fitted =
+      dpanalysis::FitRectToArea({place.x, place.y, place.width, place.height},
+                                {desktopX, desktopY, desktopWidth, desktopHeight});
+  return {fitted.x, fitted.y, fitted.width, fitted.height};
 }
 
 }  // namespace lornevat

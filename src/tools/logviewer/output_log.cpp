@@ -12,14 +12,13 @@
 #include "platform/message_box.h"
 #include "platform/win32only/registry.h"
 #include "platform/win32only/window_ops.h"
+#include "tools/kit/window_place.h"
 
 namespace dplogviewer {
 
 namespace {
 
 constexpr char kSettingsKey[] = "Software\\Zoduruzir\\Halm2IDE\\DPLogViewer";
-constexpr int32_t kMinWidth = 200;
-constexpr int32_t kMinHeight = 150;
 // The window is made no larger than this before its display is known, then fitted to it.
 constexpr int32_t kMaxMadeSide = 2048;
 
@@ -50,8 +49,8 @@ void KeepOnDesktop(HWND hwnd, int32_t x, int32_t y, int32_t width, int32_t heigh
     return;
   const platform::DisplayRect& all = metrics.virtualScreen;
   const platform::DisplayRect& usable = metrics.usable;
-  const int32_t w = std::min(width, std::max(usable.width, kMinWidth));
-  const int32_t h = std::min(height, std::max(usable.height, kMinHeight));
+  const int32_t w = std::min(width, std::max(usable.width, dpanalysis::kLeastWindowWidth));
+  const int32_t h = std::min(height, std::max(usable.height, dpanalysis::kLeastWindowHeight));
   const bool onScreen = int64_t(x) >= all.x && int64_t(x) < int64_t(all.x) + all.width &&
                         int64_t(y) >= all.y && int64_t(y) < int64_t(all.y) + all.height;
   const int32_t nx = onScreen ? x : usable.x, ny = onScreen ? y : usable.y;
@@ -156,8 +155,8 @@ bool COutputLog::Open() {
   params.style = platform::WS_OVERLAPPEDWINDOW | platform::WS_CLIPCHILDREN;
   params.x = placement[0];
   params.y = placement[1];
-  const int32_t width = std::max(placement[2], kMinWidth);
-  const int32_t height = std::max(placement[3], kMinHeight);
+  const int32_t width = std::max(placement[2], dpanalysis::kLeastWindowWidth);
+  const int32_t height = std::max(placement[3], dpanalysis::kLeastWindowHeight);
   params.width = std::min(width, kMaxMadeSide);
   params.height = std::min(height, kMaxMadeSide);
   if (!CreateFromParams()) return false;

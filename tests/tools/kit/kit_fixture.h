@@ -15,20 +15,11 @@
 #include "support/temp_home.h"
 #include "tools/kit/gdi_canvas.h"
 #include "tools/kit/kit_window.h"
+#include "tools/tool_top_window.h"
 
 namespace kittest {
 
-// The top-level window: a kit window of its own that ends no loop when it goes.
-class TopWindow : public dpanalysis::CWindow {
- public:
-  bool Make(int32_t width, int32_t height) {
-    Params().title = "kit";
-    Params().width = width;
-    Params().height = height;
-    return CreateFromParams();
-  }
-  int64_t OnDestroy(dpanalysis::HWND, uint64_t, int64_t) override { return 0; }
-};
+using tooltest::TopWindow;
 
 // Letters with ink: a block over columns 1-6 and rows 0-13 of the 8 × 16 cell, so that the
 // pixel 2 right and 2 down of a character's cell shows its colour.

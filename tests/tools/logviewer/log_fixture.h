@@ -22,6 +22,7 @@
 #include "support/temp_home.h"
 #include "tools/kit/gdi_canvas.h"
 #include "tools/kit/kit_window.h"
+#include "tools/tool_top_window.h"
 
 namespace logtest {
 
@@ -33,16 +34,7 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kPink = RGB(255, 200, 200);
 
-class TopWindow : public dpanalysis::CWindow {
- public:
-  bool Make(int32_t width, int32_t height) {
-    Params().title = "log";
-    Params().width = width;
-    Params().height = height;
-    return CreateFromParams();
-  }
-  int64_t OnDestroy(HWND, uint64_t, int64_t) override { return 0; }
-};
+using tooltest::TopWindow;
 
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -65,12 +65,7 @@ constexpr int kVmCommands[] = {40036, 40037, 40038, 40039, 40041,
 class DebuggerWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    omrtest::BdfFontWriter font;
-    font.family = "Window Test";
-    font.pixelSize = 16;
-    font.ascent = 14;
-    for (uint32_t c = 0x21; c < 0x7F; ++c)
-      font.glyphs.push_back({c, 8, 1, 14, std::vector<std::string>(14, "######")});
+    const omrtest::BdfFontWriter font = omrtest::AsciiBlockFont("Window Test");
     const std::string file = (m_fonts.Path() / "window.bdf").string();
     ASSERT_TRUE(font.Save(file));
     win32only::SetFontFileOverride(file, font.family);

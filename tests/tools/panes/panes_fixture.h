@@ -25,6 +25,7 @@
 #include "tools/debugger/pane_menu.h"
 #include "tools/kit/gdi_canvas.h"
 #include "tools/kit/kit_window.h"
+#include "tools/tool_top_window.h"
 
 namespace panestest {
 
@@ -57,16 +58,7 @@ class Holder : public dpanalysis::CWindow {
   std::map<int, std::string> m_parts;
 };
 
-class TopWindow : public dpanalysis::CWindow {
- public:
-  bool Make(int32_t width, int32_t height) {
-    Params().title = "panes";
-    Params().width = width;
-    Params().height = height;
-    return CreateFromParams();
-  }
-  int64_t OnDestroy(HWND, uint64_t, int64_t) override { return 0; }
-};
+using tooltest::TopWindow;
 
 // A variable's place in a source: scope (0 global, 1 local, 2 const, 3 member), first column,
 // line, end column.
@@ -148,12 +140,7 @@ inline IMemory* SourceText(const std::string& text) {
 class PanesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    omrtest::BdfFontWriter font;
-    font.family = "Panes Test";
-    font.pixelSize = 16;
-    font.ascent = 14;
-    for (uint32_t c = 0x21; c < 0x7F; ++c)
-      font.glyphs.push_back({c, 8, 1, 14, std::vector<std::string>(14, "######")});
+    const omrtest::BdfFontWriter font = omrtest::AsciiBlockFont("Panes Test");
     const std::string file = (m_fonts.Path() / "panes.bdf").string();
     ASSERT_TRUE(font.Save(file));
     win32only::SetFontFileOverride(file, font.family);

@@ -1,0 +1,46 @@
+// Running a game folder's program inside the test process on the SDL host services, as the X11
+// tests of the tool windows do.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/main_system.h"
+#include "platform/file_path.h"
+#include "platform/host/host_services.h"
+#include "platform/path_resolver.h"
+#include "support/message_capture.h"
+
+namespace omrtest {
+
+// The folder is the process's base folder for the scope; the previous one comes back after.
+class ScopedBaseFolder {
+ public:
+  explicit ScopedBaseFolder(const std::filesystem::path& folder) {
+    filesystem::SetProcessBaseFolder(platform::HostToGamePath(folder.string()));
+  }
+  ~ScopedBaseFolder() { filesystem::SetProcessBaseFolder(m_old); }
+  ScopedBaseFolder(const ScopedBaseFolder&) = delete;
+  ScopedBaseFolder& operator=(const ScopedBaseFolder&) = delete;
+
+ private:
+  std::string m_old = filesystem::GetProcessBaseFolder();
+};
+
+// Runs the folder's program to its end; a failed start lists the boxes' texts when given.
+inline void RunGameInProcess(const std::filesystem::path& folder, int& exitCode,
+                             const MessageCapture* boxes = nullptr) {
+  ScopedBaseFolder base(folder);
+  std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
+  platform::ScopedProcessHostServices scope(*host);
+  halm0::CMainSystem mainSystem;
+  mainSystem.MainWindow().UseHost(host.get());
+  ASSERT_TRUE(mainSystem.Init(nullptr, ""))
+      << (boxes ? testing::PrintToString(boxes->Texts()) : std::string());
+  exitCode = mainSystem.Run();
+}
+
+}  // namespace omrtest
