@@ -221,6 +221,24 @@ TEST(LayoutBox, ChildListsThatLoopBack) {
   }
 }
 
+// Each box of a nested chain asks its child's size and place, which ask the size again: the
+// chain is measured once a pass (else free boxes would take 4^depth steps), and a chain deeper
+// than any layout needs measures 0 there instead of running out of stack.
+TEST(LayoutBox, NestedChains) {
+  for (int32_t depth : {30, 200}) {
+    LayoutWorld world;
+    for (int32_t n = 1; n <= depth; ++n) {
+      world.Box(n)->GetModel().SetLayoutType(n % 2 == 0 ? CGUILayoutBoxModel::kFree
+                                                        : CGUILayoutBoxModel::kVertical);
+      if (n > 1) ASSERT_TRUE(world.Link(n - 1, n));
+    }
+    world.Child(depth, depth + 1, 10, 10);
+    world.Frame(1);
+    EXPECT_EQ(world.Box(1)->GetWidth(1), depth <= 64 ? 10 : 0) << depth;
+    EXPECT_EQ(world.Box(depth)->GetWidth(1), 10) << depth;
+  }
+}
+
 TEST(LayoutBox, ImageRoundTripOldVersionsAndShortImages) {
   LayoutWorld world;
   CGUILayoutBoxModel& model = world.Box(1)->GetModel();

@@ -42,6 +42,15 @@ ChildExtent ExtentOf(CGUIComponent& child) {
           float(model.m_margins[M::kTop]) + float(h) + float(model.m_margins[M::kBottom])};
 }
 
+/* Nested boxes measure each other: a box's size asks its children's sizes, and a free layout
+ * also their places, which ask the sizes again. Within one outermost measure nothing moves, so
+ * each box keeps its result for that pass and is measured once, not once per path to it. Nesting
+ * deeper than any layout needs measures 0 x 0, so a chain of boxes read from an image cannot
+ * exhaust the stack. */
+constexpr int32_t kMaxNesting = 64;
+int32_t s_measureDepth = 0;
+uint64_t s_measurePass = 0;
+
 template <typename T>
 void StoreMarking(CGUIModel& model, T& field, const T& value) {
   if (field == value) return;
@@ -193,7 +202,13 @@ void CGUILayoutBoxView::Update(int32_t /*elapsedMs*/, bool /*skipping*/, bool me
 
 void CGUILayoutBoxView::Measure(float& width, float& height) {
   width = height = 0.0f;
-  if (m_busy) return;
+  if (m_busy || s_measureDepth >= kMaxNesting) return;
+  if (s_measureDepth > 0 && m_measuredPass == s_measurePass) {
+    width = m_measuredWidth, height = m_measuredHeight;
+    return;
+  }
+  if (s_measureDepth == 0) ++s_measurePass;
+  ++s_measureDepth;
   m_busy = true;
   switch (m_model.m_type) {
     case M::kFree:
@@ -209,6 +224,9 @@ void CGUILayoutBoxView::Measure(float& width, float& height) {
       break;
   }
   m_busy = false;
+  --s_measureDepth;
+  m_measuredPass = s_measurePass;
+  m_measuredWidth = width, m_measuredHeight = height;
 }
 
 int32_t CGUILayoutBoxView::GetWidth(int32_t /*state*/) {
@@ -333,8 +351,7 @@ void CGUILayoutBoxView::LayoutFree() {
   CGUIComponent* owner = GetOwner();
   if (!owner || m_busy) return;
   float w = 0.0f, h = 0.0f;
-  m_busy = true;
-  MeasureFree(w, h);
+  Measure(w, h);
   const int32_t o = owner->GetModel().m_originMode;
   const float ox = float(OffsetX(o, int32_t(w))), oy = float(OffsetY(o, int32_t(h)));
   // A changed offset moves the child's picture, so the child is marked changed with it.
@@ -343,7 +360,6 @@ void CGUILayoutBoxView::LayoutFree() {
     child.SetLayoutOffset(ox, oy);
     child.GetModel().m_changed = true;
   });
-  m_busy = false;
 }
 
 /* ===== persistence ===== */

@@ -92,6 +92,7 @@ class CGUILayoutBoxView : public CGUIControlView {
   // One stacking pass; vertical stacks along y, horizontal along x.
   void LayoutStack(bool vertical);
   void MeasureStack(bool vertical, float& width, float& height);
+  // The content size of the layout type, once per measuring pass.
   void Measure(float& width, float& height);
   // Calls f(child) for every existing child in list order (never the owner itself).
   template <typename F>
@@ -103,6 +104,9 @@ class CGUILayoutBoxView : public CGUIControlView {
   /* Set while this box measures or arranges: child lists may form cycles (they come from
    * images), so a box reached again through its own children measures 0 x 0. */
   bool m_busy = false;
+  // The result of the last measuring pass this box took part in (see Measure).
+  uint64_t m_measuredPass = 0;
+  float m_measuredWidth = 0.0f, m_measuredHeight = 0.0f;
 };
 
 }  // namespace partsengine
