@@ -71,6 +71,8 @@ class CGUIButtonView : public CGUIControlView {
   void OnButton(IEventSender* sender, int32_t x, int32_t y, int32_t button) override;
 
  protected:
+  // Protected so that a test build can bound its looks.
+  ~CGUIButtonView() override = default;
   CGUIControlModel& GetControlModel() override { return m_model; }
   void Rebuild() override;
   bool WriteModelBinary(fileimage::CFileImageMaker& out) override;
@@ -81,7 +83,6 @@ class CGUIButtonView : public CGUIControlView {
                    const CGUIModel::NumberOfName&) override;
 
  private:
-  ~CGUIButtonView() override = default;
   // One enabled state (1..3) from its FLAT, CG or plain look.
   void BuildState(int32_t state, CGUIButtonModel::Look look, const ControlLabel& label);
 

@@ -91,6 +91,8 @@ class CGUICheckBoxView : public CGUIControlView, public ICheckBoxControl {
   void OnKeyUp(IEventSender* sender, int32_t key) override;
 
  protected:
+  // Protected so that a test build can bound its looks.
+  ~CGUICheckBoxView() override = default;
   CGUIControlModel& GetControlModel() override { return m_model; }
   void Rebuild() override;
   bool WriteModelBinary(fileimage::CFileImageMaker& out) override;
@@ -106,7 +108,6 @@ class CGUICheckBoxView : public CGUIControlView, public ICheckBoxControl {
  private:
   static constexpr size_t kBox = 0, kLabel = 1;
 
-  ~CGUICheckBoxView() override = default;
   bool HasLabel() const { return !m_model.m_text.empty() && !m_model.m_buttonMode; }
   void BuildBoxState(int32_t state);
   void BuildLabel();
