@@ -22,7 +22,7 @@ using omrtest::ProgramWriter;
 
 // The CG of the key: 64 x 48 of one colour, 0xBBGGRR.
 constexpr uint32_t kCgColour = 0x0A28C8;
-constexpr int32_t kUnbuilt = 193;  // SetButtonSize, a control function still to come
+constexpr int32_t kUnbuilt = 239;  // SetVScrollbarSize, a control function still to come
 
 bool WriteGame(const apptest::GameFolder& game, const std::string& bootName) {
   if (!game.WriteIni(omrtest::StartIniBody("PartsGame", bootName))) return false;
@@ -140,7 +140,8 @@ void ExpectAnswers(const std::vector<std::string>& answers) {
             (std::vector<std::string>{"7", "-1", "0", "255", "7", "-1", "0"}));
 }
 
-const char kFailedCall[] = "【 CALLHLL 】命令\nHLL関数【 SetButtonSize 】呼び出しに失敗しました";
+const char kFailedCall[] =
+    "【 CALLHLL 】命令\nHLL関数【 SetVScrollbarSize 】呼び出しに失敗しました";
 
 TEST(PartsLibraryRunTest, APartsGameInProcess) {
   apptest::GameFolder game;
