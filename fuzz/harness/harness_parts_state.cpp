@@ -1,8 +1,8 @@
 // The parts-state harness: the first byte picks the form (0: the bytes are the script int array
 // itself, four bytes an element; else: the bytes are the unpacked image, packed by the harness so
 // that the fuzzer reaches the records). The state is loaded into an engine (the GUI views
-// registered, with the test control for type 0), run for a frame, and
-// a state that loads must save to bytes that load, and saves of those must repeat.
+// registered, buttons and check boxes within a pixel budget), run for a frame, and a state that
+// loads must save to bytes that load, and saves of those must repeat.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,9 +13,9 @@
 #include "iface/vm_access.h"
 #include "parts/core/gui_engine.h"
 #include "parts/core/state_packing.h"
+#include "support/parts/bounded_controls.h"
 #include "support/parts/fake_parts.h"
 #include "support/parts/fake_sprite_engine.h"
-#include "support/parts/test_control.h"
 
 namespace omrfuzz {
 
@@ -68,8 +68,8 @@ std::vector<uint8_t> Unpacked(IntArray& array) {
   return image;
 }
 
-// Test controls build real surfaces: faces above this many pixels are left unbuilt, as the
-// construction harness keeps its lists small.
+// Buttons and check boxes build real surfaces: faces above this many pixels are left unbuilt, as
+// the construction harness keeps its lists small.
 constexpr int64_t kControlPixelBudget = int64_t(1) << 16;
 
 }  // namespace
@@ -106,7 +106,7 @@ int RunPartsState(const uint8_t* data, size_t size) {
     return 0;
   }
   partsengine::CGUIEngine engine;
-  omrtest::RegisterTestControl(engine.GetFactory(), kControlPixelBudget);
+  omrtest::RegisterBoundedGUIViews(engine.GetFactory(), kControlPixelBudget);
   const bool loaded = engine.LoadState(&array);
   engine.Frame(16, false, false);
   if (!loaded) return 0;
@@ -115,12 +115,12 @@ int RunPartsState(const uint8_t* data, size_t size) {
   IntArray once;
   if (!engine.SaveState(&once)) return 0;
   partsengine::CGUIEngine second;
-  omrtest::RegisterTestControl(second.GetFactory(), kControlPixelBudget);
+  omrtest::RegisterBoundedGUIViews(second.GetFactory(), kControlPixelBudget);
   if (!second.LoadState(&once)) RoundTripFailed();
   IntArray twice;
   if (!second.SaveState(&twice)) RoundTripFailed();
   partsengine::CGUIEngine third;
-  omrtest::RegisterTestControl(third.GetFactory(), kControlPixelBudget);
+  omrtest::RegisterBoundedGUIViews(third.GetFactory(), kControlPixelBudget);
   if (!third.LoadState(&twice)) RoundTripFailed();
   IntArray thrice;
   if (!third.SaveState(&thrice) || Unpacked(thrice) != Unpacked(twice)) RoundTripFailed();

@@ -1,10 +1,10 @@
-// The parts-tree harness (the GUI views registered, with the test control for type 0): the first
-// byte picks the image (bit 0: an activity, else one part's state; bit 1: keep links for a part)
-// and its parts version (the byte >> 2); the rest is the image. Parent and child numbers in these
-// images are outside input, so every read is followed by the walks over the tree (update, drawing
-// state, relink, release). A part that reads must write back to bytes that read again to the same
-// bytes. A ".pact" file goes through a scene's activity list over an activity engine that hands out
-// the input as the file.
+// The parts-tree harness (the GUI views registered; nothing is drawn, so looks cost nothing): the
+// first byte picks the image (bit 0: an activity, else one part's state; bit 1: keep links for a
+// part) and its parts version (the byte >> 2); the rest is the image. Parent and child numbers in
+// these images are outside input, so every read is followed by the walks over the tree (update,
+// drawing state, relink, release). A part that reads must write back to bytes that read again to
+// the same bytes. A ".pact" file goes through a scene's activity list over an activity engine that
+// hands out the input as the file.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,7 +17,7 @@
 #include "parts/core/gui_component_list.h"
 #include "parts/core/gui_scene.h"
 #include "parts/core/ll_parts.h"
-#include "support/parts/test_control.h"
+#include "parts/gui/gui_views.h"
 
 namespace omrfuzz {
 
@@ -59,7 +59,7 @@ void Walk(partsengine::CGUIComponentList& list) {
 
 void RunPart(const uint8_t* data, size_t size, int32_t version, bool keepLinks) {
   partsengine::CLLPartsFactory factory;
-  omrtest::RegisterTestControl(factory);
+  partsengine::RegisterGUIViews(factory);
   partsengine::CGUIComponentList list(nullptr, &factory);
   CFileImageAnalyser in(data, size);
   CGUIComponent* part = list.Get(1);
@@ -78,7 +78,7 @@ void RunPart(const uint8_t* data, size_t size, int32_t version, bool keepLinks) 
 
 void RunActivity(const uint8_t* data, size_t size, int32_t version) {
   partsengine::CLLPartsFactory factory;
-  omrtest::RegisterTestControl(factory);
+  partsengine::RegisterGUIViews(factory);
   partsengine::CGUIComponentList list(nullptr, &factory);
   CFileImageAnalyser in(data, size);
   partsengine::CActivityData activity;
@@ -107,7 +107,7 @@ class InputActivityEngine : public partsengine::CActivityEngine {
 
 void RunPactFile(const uint8_t* data, size_t size) {
   partsengine::CLLPartsFactory factory;
-  omrtest::RegisterTestControl(factory);
+  partsengine::RegisterGUIViews(factory);
   InputActivityEngine activities(data, size);
   partsengine::CGUIScene scene(&activities, nullptr, &factory);
   partsengine::CActivityDataList& list = scene.GetActivities();

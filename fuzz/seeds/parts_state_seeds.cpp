@@ -1,8 +1,8 @@
 // Seeds of the parts_state target: a fresh scene, a scene with pushed controllers, parts in a
 // tree, key frames, messages and an alpha clipper, and the same with a running scene motion, a
 // pushed motion state and activity names, text sprites, FLAT sprites with replacements, and
-// the loop CG, gauge, numeral and hit-area kinds, and a test control; each as the script array
-// and unpacked.
+// the loop CG, gauge, numeral and hit-area kinds, and the controls (buttons, check boxes in a
+// radio box, layout boxes of each kind); each as the script array and unpacked.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -13,6 +13,7 @@
 #include "parts/core/gui_engine.h"
 #include "parts/core/ll_parts.h"
 #include "parts/core/state_packing.h"
+#include "parts/gui/gui_views.h"
 #include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/flat/flat_sprite.h"
@@ -23,7 +24,6 @@
 #include "parts/sprites/text_sprite.h"
 #include "seeds/seed_folder.h"
 #include "support/parts/int_array.h"
-#include "support/parts/test_control.h"
 #include "support/parts/text_sprite_writer.h"
 
 namespace omrfuzz {
@@ -194,6 +194,58 @@ bool WriteSpriteKindSeeds(SeedFolder& seeds) {
   return true;
 }
 
+/* Buttons (one disabled, one with a label), check boxes listed in a radio box (one checked, one
+ * in button mode), a wrapping vertical layout box over two plain parts and a free one centred
+ * over a button, run for a frame. */
+bool WriteControlSeeds(SeedFolder& seeds) {
+  PartsSprites sprites;
+  partsengine::CGUIEngine engine;
+  auto& list = engine.GetMainScene().GetStack().GetList();
+  auto link = [&](int32_t parent, int32_t child) {
+    partsengine::CGUIComponent* p = list.Get(parent);
+    if (p->GetTreeUnit().AddChild(child)) p->GetModel().AppendChild(child);
+  };
+  auto* ok = dynamic_cast<partsengine::CGUIButtonView*>(list.Get(20)->GetButtonView());
+  auto* off = dynamic_cast<partsengine::CGUIButtonView*>(list.Get(21)->GetButtonView());
+  auto* a = dynamic_cast<partsengine::CGUICheckBoxView*>(list.Get(22)->GetCheckBoxView());
+  auto* b = dynamic_cast<partsengine::CGUICheckBoxView*>(list.Get(23)->GetCheckBoxView());
+  auto* radio =
+      dynamic_cast<partsengine::CGUIRadioButtonBoxView*>(list.Get(24)->GetRadioButtonBoxView());
+  auto* column = dynamic_cast<partsengine::CGUILayoutBoxView*>(list.Get(25)->GetLayoutBoxView());
+  auto* free = dynamic_cast<partsengine::CGUILayoutBoxView*>(list.Get(28)->GetLayoutBoxView());
+  if (!ok || !off || !a || !b || !radio || !column || !free) {
+    seeds.Fail("controls: a control view is missing");
+    return false;
+  }
+  ok->GetModel().SetText("OK");
+  ok->GetModel().SetSize(40, 16);
+  off->GetModel().SetEnabled(false);
+  off->GetModel().SetCGName("cg");
+  a->GetModel().SetText("A");
+  a->SetChecked(true);
+  b->GetModel().SetText("B");
+  b->GetModel().SetButtonMode(true);
+  radio->AddCheckBox(22);
+  radio->AddCheckBox(23);
+  column->GetModel().SetWrap(true, 20.0f);
+  column->GetModel().SetPadding(1, 2, 3, 4);
+  column->GetModel().SetAlignment(9);
+  for (int32_t child : {26, 27}) {
+    list.Get(child)->SetPartsType(11, 1);
+    if (auto* cg =
+            dynamic_cast<partsengine::CCGSprite*>(list.Get(child)->GetLLParts()->GetSprite(1)))
+      cg->LoadCG("cg", 0);
+    list.Get(child)->GetModel().m_margins = {1, 0, 2, 0};
+    link(25, child);
+  }
+  free->GetModel().SetLayoutType(partsengine::CGUILayoutBoxModel::kFree);
+  list.Get(28)->GetModel().m_originMode = 5;
+  link(28, 20);
+  engine.Frame(16, false, true);
+  AddBoth(seeds, "controls", engine);
+  return true;
+}
+
 }  // namespace
 
 bool WritePartsStateSeeds(const std::filesystem::path& root) {
@@ -233,19 +285,7 @@ bool WritePartsStateSeeds(const std::filesystem::path& root) {
   scene.GetActivities().Create("menu");
   scene.GetActivities().Create("sub");
   AddBoth(seeds, "motion-stack", engine);
-  // A test control beside a plain part, run for a frame.
-  {
-    PartsSprites sprites;
-    partsengine::CGUIEngine controls;
-    omrtest::RegisterTestControl(controls.GetFactory());
-    auto& parts = controls.GetMainScene().GetStack().GetList();
-    auto* control = dynamic_cast<omrtest::TestControlView*>(parts.Get(20)->GetButtonView());
-    if (!control) seeds.Fail("control: no test control");
-    if (control) control->GetModel().SetLabel("OK");
-    parts.Get(21)->SetPartsType(18, 1);
-    controls.Frame(16, false, true);
-    AddBoth(seeds, "control", controls);
-  }
+  if (!WriteControlSeeds(seeds)) return false;
   return WriteCGSpriteSeeds(seeds) && WriteTextSpriteSeeds(seeds) && WriteFlatSpriteSeeds(seeds) &&
          WriteSpriteKindSeeds(seeds) && !seeds.Failed();
 }

@@ -1,8 +1,9 @@
 // Seeds of the parts_tree target: one part's state (plain, with a parent/child cycle in its own
-// numbers, or a test control) and activity images written by the test-support writer: a small tree
-// with links, intents and end keys, and a version-1 image with the old link block; the same as
-// ".pact" files of both forms.
+// numbers, or a button, check box, layout box or radio box, also read as version 3) and activity
+// images written by the test-support writer: a small tree with links, intents and end keys, and a
+// version-1 image with the old link block; the same as ".pact" files of both forms.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness/harness.h"
@@ -10,10 +11,10 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_component_list.h"
 #include "parts/core/ll_parts.h"
+#include "parts/gui/gui_views.h"
 #include "platform/file_image.h"
 #include "seeds/seed_folder.h"
 #include "support/parts/activity_writer.h"
-#include "support/parts/test_control.h"
 
 namespace omrfuzz {
 
@@ -34,21 +35,44 @@ std::vector<uint8_t> PartState(int32_t parent, std::vector<int32_t> children, in
   return out.GetImage();
 }
 
-// The state of a test control with a label, a style and names.
-std::vector<uint8_t> ControlState() {
+// The states of a button with a label and a CG, a checked check box in button mode, a wrapping
+// layout box with paddings and a radio box listing two numbers, by parts type.
+std::vector<std::pair<int32_t, std::vector<uint8_t>>> ControlStates() {
   partsengine::CLLPartsFactory factory;
-  omrtest::RegisterTestControl(factory);
+  partsengine::RegisterGUIViews(factory);
   partsengine::CGUIComponentList list(nullptr, &factory);
-  partsengine::CGUIComponent* part = list.Get(1);
-  auto* control = dynamic_cast<omrtest::TestControlView*>(part->GetButtonView());
-  if (!control) return {};
-  control->GetModel().SetSize(40, 16);
-  control->GetModel().SetLabel("OK\n");
-  control->GetModel().SetCGName("cg");
-  control->GetModel().SetFlag(true);
-  fileimage::CFileImageMaker out;
-  part->WriteBinary(out);
-  return out.GetImage();
+  std::vector<std::pair<int32_t, std::vector<uint8_t>>> states;
+  auto save = [&](int32_t number) {
+    fileimage::CFileImageMaker out;
+    partsengine::CGUIComponent* part = list.Get(number);
+    if (part->WriteBinary(out)) states.emplace_back(part->GetView()->GetViewType(), out.GetImage());
+  };
+  if (auto* button = dynamic_cast<partsengine::CGUIButtonView*>(list.Get(1)->GetButtonView())) {
+    button->GetModel().SetSize(40, 16);
+    button->GetModel().SetText("OK\n");
+    button->GetModel().SetCGName("cg");
+    save(1);
+  }
+  if (auto* box = dynamic_cast<partsengine::CGUICheckBoxView*>(list.Get(2)->GetCheckBoxView())) {
+    box->GetModel().SetText("A");
+    box->GetModel().SetButtonMode(true);
+    box->SetChecked(true);
+    save(2);
+  }
+  if (auto* layout =
+          dynamic_cast<partsengine::CGUILayoutBoxView*>(list.Get(3)->GetLayoutBoxView())) {
+    layout->GetModel().SetWrap(true, 30.0f);
+    layout->GetModel().SetPadding(1, 2, 3, 4);
+    layout->GetModel().SetAlignment(9);
+    list.Get(3)->GetModel().m_children = {3, 1, 2};
+    save(3);
+  }
+  if (auto* radio = dynamic_cast<partsengine::CGUIRadioButtonBoxView*>(
+          list.Get(4)->GetRadioButtonBoxView())) {
+    radio->GetModel().m_list = {2, 5};
+    save(4);
+  }
+  return states;
 }
 
 omrtest::ActivityPartImage Part(std::string name, std::vector<std::string> children,
@@ -71,9 +95,12 @@ bool WritePartsTreeSeeds(const std::filesystem::path& root) {
     seeds.Add("part-plain" + k, PartsTreeInput(false, keep, 6, plain));
     seeds.Add("part-cyclic" + k, PartsTreeInput(false, keep, 6, cyclic));
   }
-  const std::vector<uint8_t> control = ControlState();
-  if (control.empty()) seeds.Fail("part-control: no test control");
-  seeds.Add("part-control", PartsTreeInput(false, false, 6, control));
+  const auto controls = ControlStates();
+  if (controls.size() != 4) seeds.Fail("part-control: a control does not save");
+  for (const auto& [type, state] : controls) {
+    seeds.Add("part-control-" + std::to_string(type), PartsTreeInput(false, false, 6, state));
+    seeds.Add("part-control-v3-" + std::to_string(type), PartsTreeInput(false, false, 3, state));
+  }
   omrtest::ActivityImage tree;
   tree.parts = {Part("menu", {"item", "ghost"}, PartState(1000010001, {1000010000}, 200)),
                 Part("item", {}, PartState(1000010000, {}, 100))};

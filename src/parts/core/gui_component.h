@@ -55,7 +55,10 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   void SetController(CGUIController* controller);
   CGUIController* GetController() const { return m_controller; }
   bool IsSystemLocked() const { return m_systemLock; }
+  // The extra offset a layout box gives its child, added to its absolute place.
   void SetLayoutOffset(float x, float y) { m_layoutX = x, m_layoutY = y; }
+  float GetLayoutOffsetX() const { return m_layoutX; }
+  float GetLayoutOffsetY() const { return m_layoutY; }
 
   /* ===== frame and motion ===== */
   void Update(int32_t elapsedMs, bool skipping, bool messageWindowShown);

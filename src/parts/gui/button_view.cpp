@@ -9,45 +9,14 @@ namespace partsengine {
 
 namespace {
 
-void DeriveStateNames(const std::string& name, std::array<std::string, 4>& states) {
-  static const char* const kSuffixes[4] = {"／通常", "／オン", "／ダウン", "／無効"};
-  for (size_t i = 0; i < states.size(); ++i) states[i] = name + platform::Sys(kSuffixes[i]);
-}
+constexpr CGUIButtonModel::Suffixes kSuffixes = {"／通常", "／オン", "／ダウン", "／無効"};
 
 }  // namespace
 
 /* ===== model ===== */
 
-CGUIButtonModel::CGUIButtonModel() {
+CGUIButtonModel::CGUIButtonModel() : CGUILabelControlModel(kSuffixes, 200, 30, 5) {
   m_style.m_colour.Set(0, 0, 0);
-  DeriveStateNames("", m_cgStates);
-  DeriveStateNames("", m_flatStates);
-}
-
-void CGUIButtonModel::SetSize(int32_t width, int32_t height) {
-  if (width == m_width && height == m_height) return;
-  m_width = width, m_height = height;
-  NotifyChanged();
-}
-
-void CGUIButtonModel::SetButtonColor(int32_t r, int32_t g, int32_t b) {
-  Store(m_color, std::array<int32_t, 3>{r, g, b});
-}
-
-void CGUIButtonModel::SetCharProperty(const CCharSpriteProperty& style) { Store(m_style, style); }
-
-void CGUIButtonModel::SetCGName(const std::string& name) {
-  if (name == m_cgName) return;
-  m_cgName = name;
-  DeriveStateNames(name, m_cgStates);
-  NotifyChanged();
-}
-
-void CGUIButtonModel::SetFlatName(const std::string& name) {
-  if (name == m_flatName) return;
-  m_flatName = name;
-  DeriveStateNames(name, m_flatStates);
-  NotifyChanged();
 }
 
 void CGUIButtonModel::SetLookObject(Look look, IAddConstructionPartsProcess* object) {
@@ -55,76 +24,23 @@ void CGUIButtonModel::SetLookObject(Look look, IAddConstructionPartsProcess* obj
 }
 
 void CGUIButtonModel::WriteBinary(fileimage::CFileImageMaker& out) const {
-  out.WriteInt(m_width);
-  out.WriteInt(m_height);
-  out.WriteBool(m_enabled);
-  WriteColor(out, m_color[0], m_color[1], m_color[2]);
-  WriteCharStyle(out, m_style);
-  out.WriteString(m_cgName);
-  out.WriteString(m_flatName);
-  out.WriteString(m_text);
-  out.WriteInt(m_textPosition);
-  out.WriteInt(m_charSpacing);
-  out.WriteInt(m_lineSpacing);
+  WriteHead(out, m_enabled);
+  WriteTail(out);
 }
 
 bool CGUIButtonModel::LoadBinary(int32_t version, fileimage::CFileImageAnalyser& in) {
-  int32_t a = 0, b = 0, c = 0;
-  if (!in.ReadInt(a) || !in.ReadInt(b)) return false;
-  SetSize(a, b);
-  bool enabled = false;
-  if (!in.ReadBool(enabled)) return false;
-  SetEnabled(enabled);
-  if (!in.ReadInt(a) || !in.ReadInt(b) || !in.ReadInt(c)) return false;
-  SetButtonColor(a, b, c);
-  CCharSpriteProperty style;
-  if (!ReadCharStyle(in, style)) return false;
-  SetCharProperty(style);
-  std::string text;
-  if (!in.ReadString(text)) return false;
-  SetCGName(text);
-  if (version >= 2) {
-    if (!in.ReadString(text)) return false;
-    SetFlatName(text);
-  }
-  if (!in.ReadString(text)) return false;
-  SetText(text);
-  if (!in.ReadInt(a)) return false;
-  SetTextPosition(a);
-  if (!in.ReadInt(a)) return false;
-  SetCharSpacing(a);
-  if (!in.ReadInt(a)) return false;
-  SetLineSpacing(a);
-  return true;
+  return ReadHead(version, in, [this](bool on) { SetEnabled(on); }) && ReadTail(in);
 }
 
 void CGUIButtonModel::WriteText(const std::string& prefix, std::string& text) const {
-  using platform::Sys;
-  AppendDumpLine(prefix, Sys("尺寸"), DumpPair(m_width, m_height), text);
-  AppendDumpLine(prefix, Sys("有効"), DumpInt(m_enabled ? 1 : 0), text);
-  AppendDumpLine(prefix, Sys("ボタンの色"), DumpTriple(m_color[0], m_color[1], m_color[2]), text);
-  AppendFontDumpLines(prefix, m_style, text);
-  AppendDumpLine(prefix, Sys("ＣＧ名"), DumpString(m_cgName), text);
-  AppendDumpLine(prefix, Sys("フラット名"), DumpString(m_flatName), text);
-  AppendDumpLine(prefix, Sys("テキスト"), DumpString(m_text), text);
-  AppendDumpLine(prefix, Sys("テキスト位置"), DumpInt(m_textPosition), text);
-  AppendDumpLine(prefix, Sys("文字間隔"), DumpInt(m_charSpacing), text);
-  AppendDumpLine(prefix, Sys("行間隔"), DumpInt(m_lineSpacing), text);
+  WriteHeadText(prefix, text, "有効", m_enabled);
+  WriteTailText(prefix, text);
 }
 
 void CGUIButtonModel::LoadEX(IEXReader* reader, const std::string& prefix) {
   const CControlDefinitions keys(reader, prefix);
-  SetSize(keys.ArrayInt("尺寸", 0), keys.ArrayInt("尺寸", 1));
-  SetEnabled(keys.Flag("有効"));
-  SetButtonColor(keys.ArrayInt("ボタンの色", 0), keys.ArrayInt("ボタンの色", 1),
-                 keys.ArrayInt("ボタンの色", 2));
-  SetCharProperty(keys.Font());
-  SetCGName(keys.String("ＣＧ名"));
-  SetFlatName(keys.String("フラット名"));
-  SetText(keys.String("テキスト"));
-  SetTextPosition(keys.Int("テキスト位置"));
-  SetCharSpacing(keys.Int("文字間隔"));
-  SetLineSpacing(keys.Int("行間隔"));
+  LoadHeadEX(keys, "有効", [this](bool on) { SetEnabled(on); });
+  LoadTailEX(keys);
 }
 
 /* ===== view ===== */

@@ -21,122 +21,40 @@ namespace {
 
 constexpr int32_t kLeftButton = 1;
 
-void DeriveStateNames(const std::string& name,
-                      std::array<std::string, CGUICheckBoxModel::kStateNames>& states) {
-  static const char* const kSuffixes[CGUICheckBoxModel::kStateNames] = {
-      "／通常", "／オン", "／ダウン", "／チェック／通常", "／チェック／オン", "／チェック／ダウン"};
-  for (size_t i = 0; i < states.size(); ++i) states[i] = name + platform::Sys(kSuffixes[i]);
-}
+constexpr CGUICheckBoxModel::Suffixes kSuffixes = {
+    "／通常", "／オン", "／ダウン", "／チェック／通常", "／チェック／オン", "／チェック／ダウン"};
 
 }  // namespace
 
 /* ===== model ===== */
 
-CGUICheckBoxModel::CGUICheckBoxModel() {
-  DeriveStateNames("", m_cgStates);
-  DeriveStateNames("", m_flatStates);
-}
-
-void CGUICheckBoxModel::SetSize(int32_t width, int32_t height) {
-  if (width == m_width && height == m_height) return;
-  m_width = width, m_height = height;
-  NotifyChanged();
-}
-
-void CGUICheckBoxModel::SetButtonColor(int32_t r, int32_t g, int32_t b) {
-  Store(m_color, std::array<int32_t, 3>{r, g, b});
-}
-
-void CGUICheckBoxModel::SetCGName(const std::string& name) {
-  if (name == m_cgName) return;
-  m_cgName = name;
-  DeriveStateNames(name, m_cgStates);
-  NotifyChanged();
-}
-
-void CGUICheckBoxModel::SetFlatName(const std::string& name) {
-  if (name == m_flatName) return;
-  m_flatName = name;
-  DeriveStateNames(name, m_flatStates);
-  NotifyChanged();
-}
+CGUICheckBoxModel::CGUICheckBoxModel() : CGUILabelControlModel(kSuffixes, 16, 16, 4) {}
 
 void CGUICheckBoxModel::WriteBinary(fileimage::CFileImageMaker& out) const {
-  out.WriteInt(m_width);
-  out.WriteInt(m_height);
-  out.WriteBool(m_checked);
-  WriteColor(out, m_color[0], m_color[1], m_color[2]);
-  WriteCharStyle(out, m_style);
-  out.WriteString(m_cgName);
-  out.WriteString(m_flatName);
-  out.WriteString(m_text);
-  out.WriteInt(m_textPosition);
+  WriteHead(out, m_checked);
   out.WriteBool(m_buttonMode);
-  out.WriteInt(m_charSpacing);
-  out.WriteInt(m_lineSpacing);
+  WriteTail(out);
 }
 
 bool CGUICheckBoxModel::LoadBinary(int32_t version, fileimage::CFileImageAnalyser& in) {
-  int32_t a = 0, b = 0, c = 0;
+  if (!ReadHead(version, in, [this](bool on) { SetChecked(on); })) return false;
   bool flag = false;
-  if (!in.ReadInt(a) || !in.ReadInt(b)) return false;
-  SetSize(a, b);
-  if (!in.ReadBool(flag)) return false;
-  SetChecked(flag);
-  if (!in.ReadInt(a) || !in.ReadInt(b) || !in.ReadInt(c)) return false;
-  SetButtonColor(a, b, c);
-  CCharSpriteProperty style;
-  if (!ReadCharStyle(in, style)) return false;
-  SetCharProperty(style);
-  std::string text;
-  if (!in.ReadString(text)) return false;
-  SetCGName(text);
-  if (version >= 2) {
-    if (!in.ReadString(text)) return false;
-    SetFlatName(text);
-  }
-  if (!in.ReadString(text)) return false;
-  SetText(text);
-  if (!in.ReadInt(a)) return false;
-  SetTextPosition(a);
   if (!in.ReadBool(flag)) return false;
   SetButtonMode(flag);
-  if (!in.ReadInt(a)) return false;
-  SetCharSpacing(a);
-  if (!in.ReadInt(a)) return false;
-  SetLineSpacing(a);
-  return true;
+  return ReadTail(in);
 }
 
 void CGUICheckBoxModel::WriteText(const std::string& prefix, std::string& text) const {
-  using platform::Sys;
-  AppendDumpLine(prefix, Sys("尺寸"), DumpPair(m_width, m_height), text);
-  AppendDumpLine(prefix, Sys("チェック状態"), DumpInt(m_checked ? 1 : 0), text);
-  AppendDumpLine(prefix, Sys("ボタンの色"), DumpTriple(m_color[0], m_color[1], m_color[2]), text);
-  AppendFontDumpLines(prefix, m_style, text);
-  AppendDumpLine(prefix, Sys("ＣＧ名"), DumpString(m_cgName), text);
-  AppendDumpLine(prefix, Sys("フラット名"), DumpString(m_flatName), text);
-  AppendDumpLine(prefix, Sys("テキスト"), DumpString(m_text), text);
-  AppendDumpLine(prefix, Sys("テキスト位置"), DumpInt(m_textPosition), text);
-  AppendDumpLine(prefix, Sys("ボタンモード"), DumpInt(m_buttonMode ? 1 : 0), text);
-  AppendDumpLine(prefix, Sys("文字間隔"), DumpInt(m_charSpacing), text);
-  AppendDumpLine(prefix, Sys("行間隔"), DumpInt(m_lineSpacing), text);
+  WriteHeadText(prefix, text, "チェック状態", m_checked);
+  AppendDumpLine(prefix, platform::Sys("ボタンモード"), DumpInt(m_buttonMode ? 1 : 0), text);
+  WriteTailText(prefix, text);
 }
 
 void CGUICheckBoxModel::LoadEX(IEXReader* reader, const std::string& prefix) {
   const CControlDefinitions keys(reader, prefix);
-  SetSize(keys.ArrayInt("尺寸", 0), keys.ArrayInt("尺寸", 1));
-  SetChecked(keys.Flag("チェック状態"));
-  SetButtonColor(keys.ArrayInt("ボタンの色", 0), keys.ArrayInt("ボタンの色", 1),
-                 keys.ArrayInt("ボタンの色", 2));
-  SetCharProperty(keys.Font());
-  SetCGName(keys.String("ＣＧ名"));
-  SetFlatName(keys.String("フラット名"));
-  SetText(keys.String("テキスト"));
-  SetTextPosition(keys.Int("テキスト位置"));
+  LoadHeadEX(keys, "チェック状態", [this](bool on) { SetChecked(on); });
   SetButtonMode(keys.Flag("ボタンモード"));
-  SetCharSpacing(keys.Int("文字間隔"));
-  SetLineSpacing(keys.Int("行間隔"));
+  LoadTailEX(keys);
 }
 
 /* ===== view ===== */

@@ -12,54 +12,35 @@
 #include "parts/core/control_view.h"
 #include "parts/core/event_subject.h"
 #include "parts/gui/control_frame.h"
+#include "parts/gui/label_control_model.h"
 
 class IEXReader;
 
 namespace partsengine {
 
-class CGUICheckBoxModel : public CGUIControlModel {
+class CGUICheckBoxModel : public CGUILabelControlModel<6> {
  public:
   // Indices of the state names: unchecked normal, on-cursor, key-down, then the checked ones.
   static constexpr size_t kStateNames = 6;
   static constexpr size_t kChecked = 3;
 
+  // 16 x 16, text position 4; the state names end in "／通常", "／オン", "／ダウン", then the
+  // same after "／チェック".
   CGUICheckBoxModel();
 
-  /* ===== setters: each stores and notifies only on a change ===== */
-  void SetSize(int32_t width, int32_t height);
   void SetChecked(bool checked) { Store(m_checked, checked); }
-  void SetButtonColor(int32_t r, int32_t g, int32_t b);
-  void SetCharProperty(const CCharSpriteProperty& style) { Store(m_style, style); }
-  // The name and its six state names ("／通常", "／オン", "／ダウン", then the same after
-  // "／チェック").
-  void SetCGName(const std::string& name);
-  void SetFlatName(const std::string& name);
-  void SetText(const std::string& text) { Store(m_text, text); }
-  void SetTextPosition(int32_t position) { Store(m_textPosition, position); }
   void SetButtonMode(bool on) { Store(m_buttonMode, on); }
-  void SetCharSpacing(int32_t spacing) { Store(m_charSpacing, spacing); }
-  void SetLineSpacing(int32_t spacing) { Store(m_lineSpacing, spacing); }
 
-  /* ===== persistence ===== */
+  /* ===== persistence: the shared fields with the check state ("チェック状態"), and the button
+   * mode ("ボタンモード") between the text position and the spacings ===== */
   // The FLAT name is always written and read from version 2 on.
   void WriteBinary(fileimage::CFileImageMaker& out) const;
   bool LoadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
   void WriteText(const std::string& prefix, std::string& text) const;
   void LoadEX(IEXReader* reader, const std::string& prefix);
 
-  int32_t m_width = 16, m_height = 16;
   bool m_checked = false;
-  std::array<int32_t, 3> m_color = {200, 200, 200};
-  CCharSpriteProperty m_style;
-  std::string m_cgName;
-  std::array<std::string, kStateNames> m_cgStates;
-  std::string m_flatName;
-  std::array<std::string, kStateNames> m_flatStates;
-  std::string m_text;
-  int32_t m_textPosition = 4;
   bool m_buttonMode = false;
-  int32_t m_charSpacing = 0;
-  int32_t m_lineSpacing = 0;
 };
 
 class CGUICheckBoxView : public CGUIControlView, public ICheckBoxControl {
@@ -91,6 +72,8 @@ class CGUICheckBoxView : public CGUIControlView, public ICheckBoxControl {
   void OnKeyUp(IEventSender* sender, int32_t key) override;
 
  protected:
+  // Protected so that a test build can bound its looks.
+  ~CGUICheckBoxView() override = default;
   CGUIControlModel& GetControlModel() override { return m_model; }
   void Rebuild() override;
   bool WriteModelBinary(fileimage::CFileImageMaker& out) override;
@@ -106,7 +89,6 @@ class CGUICheckBoxView : public CGUIControlView, public ICheckBoxControl {
  private:
   static constexpr size_t kBox = 0, kLabel = 1;
 
-  ~CGUICheckBoxView() override = default;
   bool HasLabel() const { return !m_model.m_text.empty() && !m_model.m_buttonMode; }
   void BuildBoxState(int32_t state);
   void BuildLabel();

@@ -14,6 +14,7 @@
 #include "parts/core/parts_controller.h"
 #include "parts/gui/button_view.h"
 #include "parts/gui/check_box_view.h"
+#include "parts/gui/layout_box_view.h"
 #include "parts/gui/radio_box_view.h"
 #include "parts/sprites/construction_process.h"
 #include "parts/sprites/sprite.h"
@@ -74,14 +75,6 @@ class CGUIComboBoxView : public CEventObserverBase, public CGUIView, public IUpd
 class CGUIMultiTextBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
  public:
   CGUIMultiTextBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
-  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-              const CGUIModel::NumberOfName& numberOf);
-};
-
-class CGUILayoutBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
- public:
-  CGUILayoutBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
   bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
   bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
               const CGUIModel::NumberOfName& numberOf);

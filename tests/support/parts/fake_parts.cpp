@@ -35,7 +35,7 @@ FakePartsHost::FakePartsHost() {
 FakePartsHost::~FakePartsHost() { mainsystem::DestroyGUIDRegistry(); }
 
 void* FakePartsHost::GetInterface(const GUID& guid) {
-  if (guid == kGuidMainWindow2) return static_cast<IMainWindow2*>(this);
+  if (guid == kGuidMainWindow2) return m_hasWindow ? static_cast<IMainWindow2*>(this) : nullptr;
   if (guid == kGuidVM) return static_cast<IVM*>(this);
   if (guid == kGuidErrorMsgBox) return static_cast<IErrorMsgBox*>(this);
   if (guid == kGuidSoundChannelSets) return m_soundSets;

@@ -204,6 +204,7 @@ class FakePartsHost : public IMainSystem, public IMainWindow2, public IVM, publi
   }
 
   int32_t m_width = 1024, m_height = 768;
+  bool m_hasWindow = true;  // false: the main window cannot be reached
   std::vector<std::string> m_vmErrors;
   ISoundChannelSets* m_soundSets = nullptr;  // answered when set (not owned)
   // The archive services, answered when set (not owned).
