@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,30 @@ TEST(LayoutBox, WrapLimitAsARateOfTheView) {
   EXPECT_EQ(box->GetWrapLimit(), 640);
   world.m_host.m_hasWindow = false;
   EXPECT_EQ(box->GetWrapLimit(), 0);
+
+  // Sizes from images may be anything: the limit keeps to the int range.
+  box->GetModel().SetWrapSizeIsRate(false);
+  box->GetModel().SetWrap(true, std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(box->GetWrapLimit(), 0);
+  box->GetModel().SetWrap(true, 1e30f);
+  EXPECT_EQ(box->GetWrapLimit(), INT32_MAX);
+}
+
+// Paddings and margins at the ends of the int range arrange without overflow.
+TEST(LayoutBox, ExtremeValues) {
+  LayoutWorld world;
+  CGUILayoutBoxView* box = world.Box(1);
+  box->GetModel().SetAlignment(9);
+  box->GetModel().SetPadding(INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN);
+  world.Child(1, 2, 10, 10);
+  world.Get(2)->GetModel().m_margins = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+  world.Get(2)->GetModel().m_x = std::numeric_limits<float>::infinity();
+  for (int32_t type : {0, 1, 2}) {
+    box->GetModel().SetLayoutType(type);
+    world.Frame(1);
+    box->GetWidth(1);
+    box->GetHeight(1);
+  }
 }
 
 // Free layout keeps the children's places and shifts them together by the box's origin mode

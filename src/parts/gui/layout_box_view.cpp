@@ -160,10 +160,10 @@ int32_t CGUILayoutBoxView::GetEffectiveAlignment() const {
 }
 
 int32_t CGUILayoutBoxView::GetWrapLimit() const {
-  if (!m_model.m_wrapSizeIsRate) return int32_t(std::trunc(m_model.m_wrapSize));
+  if (!m_model.m_wrapSizeIsRate) return TruncateToInt(m_model.m_wrapSize);
   const int32_t screen =
       m_model.m_type == M::kHorizontal ? GetMainViewWidth() : GetMainViewHeight();
-  return int32_t(std::trunc(m_model.m_wrapSize * float(screen)));
+  return TruncateToInt(m_model.m_wrapSize * float(screen));
 }
 
 template <typename F>
@@ -232,13 +232,13 @@ void CGUILayoutBoxView::Measure(float& width, float& height) {
 int32_t CGUILayoutBoxView::GetWidth(int32_t /*state*/) {
   float width = 0.0f, height = 0.0f;
   Measure(width, height);
-  return int32_t(std::ceil(width));
+  return TruncateToInt(std::ceil(width));
 }
 
 int32_t CGUILayoutBoxView::GetHeight(int32_t /*state*/) {
   float width = 0.0f, height = 0.0f;
   Measure(width, height);
-  return int32_t(std::ceil(height));
+  return TruncateToInt(std::ceil(height));
 }
 
 void CGUILayoutBoxView::MeasureFree(float& width, float& height) {
@@ -308,12 +308,14 @@ void CGUILayoutBoxView::LayoutStack(bool vertical) {
   const int32_t w = GetWidth(1), h = GetHeight(1);
   const int32_t a = GetEffectiveAlignment(), o = owner->GetModel().m_originMode;
   const std::array<int32_t, 4>& p = m_model.m_padding;
-  const float x0 = float(OffsetX(o, w) - OffsetX(a, w)) + float(IsLeft(a)    ? p[M::kLeft]
-                                                                : IsRight(a) ? -p[M::kRight]
-                                                                             : 0);
-  const float y0 = float(OffsetY(o, h) - OffsetY(a, h)) + float(IsTop(a)      ? p[M::kTop]
-                                                                : IsBottom(a) ? -p[M::kBottom]
-                                                                              : 0);
+  // Negated as floats: a padding or margin read from an image may be INT32_MIN.
+  const auto side = [](bool near, int32_t nearValue, bool far, int32_t farValue) {
+    return near ? float(nearValue) : far ? -float(farValue) : 0.0f;
+  };
+  const float x0 = float(int64_t(OffsetX(o, w)) - OffsetX(a, w)) +
+                   side(IsLeft(a), p[M::kLeft], IsRight(a), p[M::kRight]);
+  const float y0 = float(int64_t(OffsetY(o, h)) - OffsetY(a, h)) +
+                   side(IsTop(a), p[M::kTop], IsBottom(a), p[M::kBottom]);
   const float xSign = IsRight(a) ? -1.0f : 1.0f, ySign = IsBottom(a) ? -1.0f : 1.0f;
   const float limit = float(GetWrapLimit());
   float x = x0, y = y0, across = 0.0f;
@@ -330,12 +332,9 @@ void CGUILayoutBoxView::LayoutStack(bool vertical) {
     } else if (visible && m_model.m_wrap && std::fabs(e.width * xSign + x - x0) > limit) {
       y += across * ySign, x = x0, across = 0.0f;
     }
-    const float cx = x + float(IsLeft(a)    ? model.m_margins[M::kLeft]
-                               : IsRight(a) ? -model.m_margins[M::kRight]
-                                            : 0);
-    const float cy = y + float(IsTop(a)      ? model.m_margins[M::kTop]
-                               : IsBottom(a) ? -model.m_margins[M::kBottom]
-                                             : 0);
+    const std::array<int32_t, 4>& m = model.m_margins;
+    const float cx = x + side(IsLeft(a), m[M::kLeft], IsRight(a), m[M::kRight]);
+    const float cy = y + side(IsTop(a), m[M::kTop], IsBottom(a), m[M::kBottom]);
     StoreMarking(model, model.m_x, cx);
     StoreMarking(model, model.m_y, cy);
     if (!visible) return;
@@ -353,7 +352,7 @@ void CGUILayoutBoxView::LayoutFree() {
   float w = 0.0f, h = 0.0f;
   Measure(w, h);
   const int32_t o = owner->GetModel().m_originMode;
-  const float ox = float(OffsetX(o, int32_t(w))), oy = float(OffsetY(o, int32_t(h)));
+  const float ox = float(OffsetX(o, TruncateToInt(w))), oy = float(OffsetY(o, TruncateToInt(h)));
   // A changed offset moves the child's picture, so the child is marked changed with it.
   ForEachChild([&](CGUIComponent& child) {
     if (child.GetLayoutOffsetX() == ox && child.GetLayoutOffsetY() == oy) return;
