@@ -15,6 +15,7 @@
 #include "parts/gui/button_view.h"
 #include "parts/gui/check_box_view.h"
 #include "parts/gui/layout_box_view.h"
+#include "parts/gui/list_box_view.h"
 #include "parts/gui/radio_box_view.h"
 #include "parts/gui/scroll_bar_view.h"
 #include "parts/sprites/construction_process.h"
@@ -40,14 +41,6 @@ void RegisterGUIViews(CLLPartsFactory& factory);
 class CGUITextBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
  public:
   CGUITextBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
-  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-              const CGUIModel::NumberOfName& numberOf);
-};
-
-class CGUIListBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
- public:
-  CGUIListBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
   bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
   bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
               const CGUIModel::NumberOfName& numberOf);
