@@ -87,6 +87,12 @@ TEST(CheckBox, LabelBesideTheBoxAndButtonMode) {
   EXPECT_EQ(label.m_x, 116.0f);
   EXPECT_EQ(label.m_y, 57.0f);
   EXPECT_FALSE(HasText(world.Steps(box, 0, 1)));
+  // Settled: another frame writes no drawing state (the label is not moved to the corner and
+  // back).
+  world.Frame(1);
+  const int32_t writes = world.m_engine.m_placeWrites;
+  world.Frame(1);
+  EXPECT_EQ(world.m_engine.m_placeWrites, writes);
 
   const auto uncheckedPressed = world.Steps(box, 0, 3);
   box->GetModel().SetButtonMode(true);

@@ -89,22 +89,16 @@ int32_t CGUICheckBoxView::GetHeight(int32_t /*state*/) {
   return std::max(height, label->GetHeight(1));
 }
 
-void CGUICheckBoxView::PlaceInternals() {
-  CGUIComponent* owner = GetOwner();
-  if (!owner || !owner->GetModel().m_show) return;
-  const float x = GetScreenX(1), y = GetScreenY(1);
+void CGUICheckBoxView::PlaceInternal(size_t index, float& x, float& y) {
   const int32_t middle = GetHeight(1) / 2;
   CGUIPartsView* boxView = GetInternalView(kBox);
-  const int32_t boxWidth = boxView ? boxView->GetWidth(1) : 0;
-  const int32_t boxHeight = boxView ? boxView->GetHeight(1) : 0;
-  const auto place = [](CGUIModel& model, float px, float py) {
-    if (model.m_x != px || model.m_y != py) model.m_x = px, model.m_y = py, model.m_changed = true;
-  };
-  place(GetInternal(kBox)->GetModel(), x, y + float(middle - boxHeight / 2));
-  if (!HasLabel()) return;
+  if (index == kBox) {
+    y += float(middle - (boxView ? boxView->GetHeight(1) : 0) / 2);
+    return;
+  }
   CGUIPartsView* labelView = GetInternalView(kLabel);
-  const int32_t labelHeight = labelView ? labelView->GetHeight(1) : 0;
-  place(GetInternal(kLabel)->GetModel(), x + float(boxWidth), y + float(middle - labelHeight / 2));
+  x += float(boxView ? boxView->GetWidth(1) : 0);
+  y += float(middle - (labelView ? labelView->GetHeight(1) : 0) / 2);
 }
 
 /* ===== look ===== */

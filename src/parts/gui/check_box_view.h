@@ -83,7 +83,7 @@ class CGUICheckBoxView : public CGUIControlView, public ICheckBoxControl {
   bool LoadModelEX(int32_t, IEXReader* reader, const std::string& prefix,
                    const CGUIModel::NumberOfName&) override;
   // Box and label centred on one middle line, the label starting where the box ends.
-  void PlaceInternals() override;
+  void PlaceInternal(size_t index, float& x, float& y) override;
   bool ShowsInternal(size_t index) override { return index == 0 || HasLabel(); }
 
  private:

@@ -157,7 +157,6 @@ void CGUIControlView::Update(int32_t elapsedMs, bool skipping, bool messageWindo
   if (!m_internals.empty()) {
     m_set.UpdateHover();
     SyncChildren(messageWindowShown);
-    PlaceInternals();
     // Internal parts are in no parts tree, so no controller clears their changed flags: the
     // frame does, once they have pushed their drawing state.
     for (CGUIComponent* internal : m_internals) {
@@ -194,8 +193,10 @@ void CGUIControlView::SyncChildren(bool messageWindowShown) {
     const bool partShown = shown && ShowsInternal(i);
     Copy(model, model.m_show, partShown);
     if (!partShown) continue;
-    Copy(model, model.m_x, x);
-    Copy(model, model.m_y, y);
+    float px = x, py = y;
+    PlaceInternal(i, px, py);
+    Copy(model, model.m_x, px);
+    Copy(model, model.m_y, py);
     Copy(model, model.m_originMode, 1);
     Copy(model, model.m_messageWindowLink, owner.m_messageWindowLink);
     // Written past the setter: the use is the owner's, already counted (and saved) for it.

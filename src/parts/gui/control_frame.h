@@ -169,8 +169,10 @@ class CGUIControlView : public CEventObserverBase,
                               const CGUIModel::NameOfNumber& nameOf) = 0;
   virtual bool LoadModelEX(int32_t version, IEXReader* reader, const std::string& prefix,
                            const CGUIModel::NumberOfName& numberOf) = 0;
-  // Called after the owner's state is copied: a control with several internal parts places them.
-  virtual void PlaceInternals() {}
+  /* Where an internal part goes, given the control's top-left corner (x, y). The copy of the
+   * owner's state writes this place, so a part placed apart from the corner is not moved there
+   * and back (and marked changed) every frame. */
+  virtual void PlaceInternal(size_t /*index*/, float& /*x*/, float& /*y*/) {}
   // Whether an internal part is shown while the owner is (a check box hides an empty label).
   virtual bool ShowsInternal(size_t /*index*/) { return true; }
 

@@ -174,12 +174,8 @@ bool TestControlView::LoadModelEX(int32_t, IEXReader* reader, const std::string&
   return true;
 }
 
-void TestControlView::PlaceInternals() {
-  partsengine::CGUIComponent* second = GetInternal(1);
-  if (!second || !second->GetModel().m_show) return;
-  partsengine::CGUIModel& model = second->GetModel();
-  const float x = GetScreenX(1) + float(m_model.m_width);
-  if (model.m_x != x) model.m_x = x, model.m_changed = true;
+void TestControlView::PlaceInternal(size_t index, float& x, float& /*y*/) {
+  if (index == 1) x += float(m_model.m_width);
 }
 
 partsengine::CGUIView* MakeTestControl(int32_t type, partsengine::CLLPartsFactory* factory,

@@ -63,7 +63,7 @@ class TestControlView : public partsengine::CGUIControlView {
   bool LoadModelEX(int32_t, IEXReader* reader, const std::string& prefix,
                    const partsengine::CGUIModel::NumberOfName&) override;
   // The second face sits right of the first.
-  void PlaceInternals() override;
+  void PlaceInternal(size_t index, float& x, float& y) override;
 
  private:
   ~TestControlView() override = default;
