@@ -61,11 +61,38 @@ TEST(ListBoxModel, ItemEditsAndSelection) {
     list.RemoveItem(c.removed);
     EXPECT_EQ(list.m_selectedIndex, c.want) << c.removed;
   }
-  // Clearing the items (the script's way) keeps the selection.
+  // Clearing the items keeps the selection.
   CGUIListBoxModel cleared = WithItems(6);
   cleared.SetSelectedIndex(5);
-  cleared.m_items.clear();
+  cleared.ClearItems();
   EXPECT_EQ(cleared.m_selectedIndex, 5);
+  EXPECT_EQ(cleared.GetItemCount(), 0);
+}
+
+TEST(ListBoxModel, ScriptSetters) {
+  CGUIListBoxModel model;
+  Counter counter;
+  model.AttachChangeListener(&counter);
+  counter.count = 0;
+  model.SetSize(-1, 40);  // refused: a negative extent
+  model.SetSize(200, 150);
+  EXPECT_EQ(counter.count, 0);
+  model.SetSize(100, 40);
+  EXPECT_EQ(model.m_width, 100);
+  EXPECT_EQ(model.m_height, 40);
+  struct Case {
+    int32_t given, stored;
+  } heights[] = {{1, 1}, {0, 1}, {-8, 1}, {2, 2}, {30, 30}};
+  for (const Case& c : heights) {
+    model.SetLineHeight(c.given);
+    EXPECT_EQ(model.m_lineHeight, c.stored) << c.given;
+  }
+  model.SetMargin(8, 2);
+  EXPECT_EQ(counter.count, 1 + 3);  // the size, then the line heights 1, 2 and 30
+  model.AddItem("a");
+  model.AddItem("b");
+  EXPECT_EQ(model.m_items, (std::vector<std::string>{"a", "b"}));
+  model.DetachChangeListener();
 }
 
 TEST(ListBoxModel, VisibleRowsSurviveLineHeightZero) {

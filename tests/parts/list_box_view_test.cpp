@@ -88,6 +88,15 @@ TEST(ListBox, ItemsWheelAndScriptSelection) {
   box->OnWheel(nullptr, 9, 0);
   EXPECT_EQ(box->GetTop(), 0);
 
+  // A script position past the end: clamped by the scroll bar, kept as given by the model
+  // until the next layout writes the clamped one back.
+  box->SetScrollPosition(50);
+  EXPECT_EQ(box->GetTop(), 11);
+  EXPECT_EQ(box->GetModel().m_scrollPosition, 50);
+  world.Frame(1);
+  EXPECT_EQ(box->GetModel().m_scrollPosition, 11);
+  box->SetScrollPosition(0);
+
   // Selected by script below the shown rows: scrolled in from the next frame.
   box->SelectFromScript(15);
   world.Frame(1);

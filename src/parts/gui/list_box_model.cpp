@@ -23,6 +23,23 @@ CGUIListBoxModel::CGUIListBoxModel() {
   m_style.m_edgeColour.Set(0, 0, 0);
 }
 
+void CGUIListBoxModel::SetSize(int32_t width, int32_t height) {
+  if ((width == m_width && height == m_height) || width < 0 || height < 0) return;
+  m_width = width, m_height = height;
+  NotifyChanged();
+}
+
+void CGUIListBoxModel::SetMargin(int32_t x, int32_t y) {
+  if (x == m_marginX && y == m_marginY) return;
+  m_marginX = x, m_marginY = y;
+  NotifyChanged();
+}
+
+void CGUIListBoxModel::ClearItems() {
+  m_items.clear();
+  NotifyChanged();
+}
+
 void CGUIListBoxModel::InsertItem(int32_t index, const std::string& text) {
   const int32_t at = std::clamp(index, 0, GetItemCount());
   m_items.insert(m_items.begin() + at, text);

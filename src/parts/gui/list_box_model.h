@@ -19,7 +19,17 @@ class CGUIListBoxModel : public CGUIControlModel {
   CGUIListBoxModel();
 
   /* ===== operations: each notifies after a change ===== */
+  // Both stored when either differs and neither is negative.
+  void SetSize(int32_t width, int32_t height);
+  // Values below 2 become 1.
+  void SetLineHeight(int32_t height) { Store(m_lineHeight, height < 2 ? 1 : height); }
+  void SetMargin(int32_t x, int32_t y);
+  void SetCharSpacing(int32_t spacing) { Store(m_charSpacing, spacing); }
   void SetCGName(const std::string& name) { Store(m_cgName, name); }
+  // Appended at the end; always notifies.
+  void AddItem(const std::string& text) { InsertItem(GetItemCount(), text); }
+  // Every item removed, the selection left as it is; always notifies.
+  void ClearItems();
   // The index clamped to 0..count; always notifies.
   void InsertItem(int32_t index, const std::string& text);
   // Nothing outside 0..count - 1; else replaced and notified, the same text too.

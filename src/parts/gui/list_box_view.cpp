@@ -288,6 +288,13 @@ void CGUIListBoxView::SyncPart(CGUIComponent& part) {
 
 /* ===== input ===== */
 
+void CGUIListBoxView::SetScrollPosition(int32_t position) {
+  if (CGUIScrollbarView* bar = GetScrollbar()) bar->GetModel().SetScrollPosition(position);
+  if (m_model.m_scrollPosition == position) return;
+  m_model.m_scrollPosition = position;
+  if (IUpdateEvent* listener = m_model.GetChangeListener()) listener->OnUpdate();
+}
+
 void CGUIListBoxView::SelectFromScript(int32_t index) {
   m_followSelection = true;
   m_model.SetSelectedIndex(index);

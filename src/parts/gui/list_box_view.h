@@ -34,6 +34,9 @@ class CGUIListBoxView : public CGUIControlView {
   CGUIComponent* GetRow(size_t index) const {
     return index < m_rows.size() ? m_rows[index] : nullptr;
   }
+  // The scroll bar clamps the position; the model keeps the value as given until the next
+  // layout writes the clamped one back.
+  void SetScrollPosition(int32_t position);
   // The selection by script: the next layout scrolls the selected row into view, and the
   // selection changed event is raised even when nothing changed.
   void SelectFromScript(int32_t index);
