@@ -1,7 +1,7 @@
 // Seeds of the parts_tree target: one part's state (plain, with a parent/child cycle in its own
-// numbers, or a button, check box, layout box or radio box, also read as version 3) and activity
-// images written by the test-support writer: a small tree with links, intents and end keys, and a
-// version-1 image with the old link block; the same as ".pact" files of both forms.
+// numbers, or a button, check box, scroll bar, layout box or radio box, also read as version 3) and
+// activity images written by the test-support writer: a small tree with links, intents and end
+// keys, and a version-1 image with the old link block; the same as ".pact" files of both forms.
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +72,19 @@ std::vector<std::pair<int32_t, std::vector<uint8_t>>> ControlStates() {
     radio->GetModel().m_list = {2, 5};
     save(4);
   }
+  // Scroll bars of both orientations, the horizontal one with nothing to scroll.
+  if (auto* bar = dynamic_cast<partsengine::CGUIScrollbarView*>(list.Get(5)->GetVScrollbarView())) {
+    bar->GetModel().SetTotal(20);
+    bar->GetModel().SetShown(5);
+    bar->GetModel().SetScrollPosition(7);
+    bar->GetModel().SetCGName("bar");
+    save(5);
+  }
+  if (auto* bar = dynamic_cast<partsengine::CGUIScrollbarView*>(list.Get(6)->GetHScrollbarView())) {
+    bar->GetModel().SetShown(200);
+    bar->GetModel().SetFlatName("f");
+    save(6);
+  }
   return states;
 }
 
@@ -96,7 +109,7 @@ bool WritePartsTreeSeeds(const std::filesystem::path& root) {
     seeds.Add("part-cyclic" + k, PartsTreeInput(false, keep, 6, cyclic));
   }
   const auto controls = ControlStates();
-  if (controls.size() != 4) seeds.Fail("part-control: a control does not save");
+  if (controls.size() != 6) seeds.Fail("part-control: a control does not save");
   for (const auto& [type, state] : controls) {
     seeds.Add("part-control-" + std::to_string(type), PartsTreeInput(false, false, 6, state));
     seeds.Add("part-control-v3-" + std::to_string(type), PartsTreeInput(false, false, 3, state));

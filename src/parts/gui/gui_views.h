@@ -15,7 +15,9 @@
 #include "parts/gui/button_view.h"
 #include "parts/gui/check_box_view.h"
 #include "parts/gui/layout_box_view.h"
+#include "parts/gui/list_box_view.h"
 #include "parts/gui/radio_box_view.h"
+#include "parts/gui/scroll_bar_view.h"
 #include "parts/sprites/construction_process.h"
 #include "parts/sprites/sprite.h"
 #include "platform/file_image.h"
@@ -35,30 +37,10 @@ CGUIView* MakeGUIView(int32_t type, CLLPartsFactory* factory, CGUIComponentList*
 // Registers MakeGUIView as the factory's view maker.
 void RegisterGUIViews(CLLPartsFactory& factory);
 
-// The ten control views: each also rebuilds its look when its model changes.
-class CGUIScrollbarView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
- public:
-  CGUIScrollbarView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
-  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-              const CGUIModel::NumberOfName& numberOf);
-  // A new scroll bar is vertical; this turns it horizontal (left and right button looks).
-  void SetHorizontal();
-  int32_t GetScrollValue() const;
-  float GetAlphaRatio() const;
-};
-
+// The other control views: each also rebuilds its look when its model changes.
 class CGUITextBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
  public:
   CGUITextBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
-  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-              const CGUIModel::NumberOfName& numberOf);
-};
-
-class CGUIListBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
- public:
-  CGUIListBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
   bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
   bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
               const CGUIModel::NumberOfName& numberOf);

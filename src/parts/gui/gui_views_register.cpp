@@ -11,6 +11,10 @@ CGUIView* MakeGUIView(int32_t type, CLLPartsFactory* factory, CGUIComponentList*
       return new CGUIButtonView(factory, list, component);
     case 1:
       return new CGUICheckBoxView(factory, list, component);
+    case 2:
+      return new CGUIScrollbarView(factory, list, component);
+    case 5:
+      return new CGUIListBoxView(factory, list, component);
     case 8:
       return new CGUILayoutBoxView(factory, list, component);
     case 9:
