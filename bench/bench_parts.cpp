@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_engine.h"
 #include "parts/core/ll_parts.h"
@@ -62,14 +63,18 @@ void BM_PartsFrame(benchmark::State& state) {
   const int changing = int(state.range(0)) * kParts / 100;
   engine.Frame(16, false, false);  // the first push of every part
   const int64_t before = CountPushes(list);
+  const uint64_t allocationsBefore = benchrig::AllocationCount();
   int step = 0;
   for (auto _ : state) {
     Change(list, changing, step++);
     engine.Frame(16, false, false);
   }
+  const uint64_t allocations = benchrig::AllocationCount() - allocationsBefore;
   state.counters["reapplies_per_frame"] =
       double(CountPushes(list) - before) / double(std::max<int64_t>(state.iterations(), 1));
+  state.counters["allocations"] = double(allocations);
   state.SetLabel(std::to_string(state.range(0)) + " % changing");
+  if (allocations != 0) state.SkipWithError("a frame allocated");
 }
 BENCHMARK(BM_PartsFrame)->Arg(0)->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond);
 

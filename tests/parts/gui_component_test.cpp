@@ -111,6 +111,16 @@ TEST(ComponentDrawing, PositionAddsParentsScrollAndLayout) {
   f.Part(1).GetModel().m_y = 0.5f;
   f.Part(1).GetModel().m_positionAsRate = true;
   EXPECT_FLOAT_EQ(f.Part(3).GetAbsoluteY(), 0.5f * 768);
+  // The z-sort reads all three from one walk: each from its own axis and links.
+  f.Part(2).GetModel().m_z = 4;
+  f.Part(3).SetLayoutOffset(0.25f, 3.0f);
+  int32_t z = 0;
+  float x = 0.0f, y = 0.0f;
+  f.Part(3).GetAbsolutePlace(z, x, y);
+  EXPECT_EQ(z, 4);
+  EXPECT_FLOAT_EQ(y, 0.5f * 768 + 3);
+  EXPECT_EQ(x, f.Part(3).GetAbsoluteX());
+  EXPECT_EQ(y, f.Part(3).GetAbsoluteY());
 }
 
 TEST(ComponentDrawing, VisibilityNeedsTheWholeChain) {

@@ -80,6 +80,8 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   float GetAbsoluteX();
   float GetAbsoluteY();
   int32_t GetAbsoluteZ();
+  // The three above from one walk of the chain: the z-sort asks them of every part each frame.
+  void GetAbsolutePlace(int32_t& z, float& x, float& y);
   int32_t GetMaxAbsoluteZInTree();
   // 0..255; the ratio it applied to the own alpha goes to ratio when given.
   int32_t GetDrawAlpha(float* ratio = nullptr);
@@ -173,6 +175,8 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   ~CGUIComponent() override;
 
  private:
+  // One ancestor's step of the absolute x or y, given the place so far.
+  static float AddOwnPosition(CGUIComponent& at, float place, bool horizontal);
   int32_t GetDrawAdd(int channel);
   int32_t GetDrawMultiply(int channel);
   float GetTotalRotation(int axis);

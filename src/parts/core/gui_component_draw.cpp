@@ -32,28 +32,45 @@ float LocalPosition(CGUIComponent& at, bool horizontal) {
 
 }  // namespace
 
+float CGUIComponent::AddOwnPosition(CGUIComponent& at, float place, bool horizontal) {
+  const int32_t link = horizontal ? at.m_model.m_scrollXLink : at.m_model.m_scrollYLink;
+  return LocalPosition(at, horizontal) + place - float(at.GetLinkedScrollValue(link)) +
+         (horizontal ? at.m_layoutX : at.m_layoutY);
+}
+
 float CGUIComponent::GetAbsoluteX() {
   float result = 0.0f;
-  ForEachTopDown(*this, [&](CGUIComponent& at) {
-    result = LocalPosition(at, true) + result -
-             float(at.GetLinkedScrollValue(at.m_model.m_scrollXLink)) + at.m_layoutX;
-  });
+  ForEachTopDown(*this, [&](CGUIComponent& at) { result = AddOwnPosition(at, result, true); });
   return result;
 }
 
 float CGUIComponent::GetAbsoluteY() {
   float result = 0.0f;
-  ForEachTopDown(*this, [&](CGUIComponent& at) {
-    result = LocalPosition(at, false) + result -
-             float(at.GetLinkedScrollValue(at.m_model.m_scrollYLink)) + at.m_layoutY;
-  });
+  ForEachTopDown(*this, [&](CGUIComponent& at) { result = AddOwnPosition(at, result, false); });
   return result;
 }
+
+namespace {
+
+int32_t ClampSum(int64_t z) { return int32_t(std::clamp<int64_t>(z, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
 
 int32_t CGUIComponent::GetAbsoluteZ() {
   int64_t z = 0;
   ForEachTopDown(*this, [&](CGUIComponent& at) { z += at.m_model.m_z; });
-  return int32_t(std::clamp<int64_t>(z, INT32_MIN, INT32_MAX));
+  return ClampSum(z);
+}
+
+void CGUIComponent::GetAbsolutePlace(int32_t& z, float& x, float& y) {
+  int64_t sum = 0;
+  x = 0.0f, y = 0.0f;
+  ForEachTopDown(*this, [&](CGUIComponent& at) {
+    sum += at.m_model.m_z;
+    x = AddOwnPosition(at, x, true);
+    y = AddOwnPosition(at, y, false);
+  });
+  z = ClampSum(sum);
 }
 
 int32_t CGUIComponent::GetMaxAbsoluteZInTree() {

@@ -135,9 +135,10 @@ void CGUIComponentTreeUnit::RelinkTree() {
 
 void CZSortData::Refresh() {
   if (!m_component) return;
-  m_z = m_component->GetAbsoluteZ();
-  m_y = TruncateToInt(m_component->GetAbsoluteY());
-  m_x = TruncateToInt(m_component->GetAbsoluteX());
+  float x = 0.0f, y = 0.0f;
+  m_component->GetAbsolutePlace(m_z, x, y);
+  m_y = TruncateToInt(y);
+  m_x = TruncateToInt(x);
 }
 
 }  // namespace partsengine
