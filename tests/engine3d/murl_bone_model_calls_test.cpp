@@ -31,9 +31,9 @@
 #include "platform/path_resolver.h"
 #include "platform/string_wrapper.h"
 #include "support/engine3d/effect_text.h"
-#include "support/engine3d/error_queue_drain.h"
 #include "support/engine3d/fake_quarl_view.h"
 #include "support/engine3d/instance_fakes.h"
+#include "support/engine3d/murl_call_fixture.h"
 #include "support/engine3d/plugin_rig.h"
 #include "support/engine3d/pol_writer.h"
 #include "support/engine3d/worker_gate.h"
@@ -43,7 +43,6 @@
 namespace {
 
 using murlengine::CInstance;
-using T = hll::Type;
 
 // One letter a type: i int, f float, b bool, s string, F float reference, I int reference,
 // v none. The result, a colon, then the parameters.
@@ -70,25 +69,6 @@ const std::map<int32_t, std::string>& Signatures() {
   return s;
 }
 
-T TypeOf(char c) {
-  switch (c) {
-    case 'i':
-      return T::kInt;
-    case 'f':
-      return T::kFloat;
-    case 'b':
-      return T::kBool;
-    case 's':
-      return T::kString;
-    case 'F':
-      return T::kRefFloat;
-    case 'I':
-      return T::kRefInt;
-    default:
-      return T::kVoid;
-  }
-}
-
 TEST(MurlBoneModelTableTest, RowsHaveTheTablesTypes) {
   const hll::LibraryTable& table = murlengine::MurlEngineLibrary();
   for (int32_t n : {151, 152, 157}) EXPECT_TRUE(table.At(n)->anyDeclaration) << n;
@@ -96,10 +76,7 @@ TEST(MurlBoneModelTableTest, RowsHaveTheTablesTypes) {
     SCOPED_TRACE(n);
     const hll::Function* entry = table.At(n);
     ASSERT_NE(entry, nullptr);
-    EXPECT_FALSE(entry->anyDeclaration);
-    EXPECT_EQ(entry->result, TypeOf(s[0]));
-    ASSERT_EQ(entry->parameters.Count(), s.size() - 2);
-    for (size_t i = 2; i < s.size(); ++i) EXPECT_EQ(entry->parameters[i - 2], TypeOf(s[i]));
+    omrtest::ExpectMurlRowTypes(*entry, s);
   }
 }
 
@@ -137,59 +114,26 @@ Bytes ModelBytes(const std::vector<int32_t>& parents) {
 
 Bytes TextBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-// Plug-in 0 of a library over a temporary game folder in debug mode (loose 3-D files are read),
-// on a real worker. "girl" has three root bones and a height grid; "tree" bones 1 and 2 are both
-// children of bone 0.
-class MurlBoneModelCallTest : public omrtest::ErrorQueueTest {
+// "girl" has three root bones and a height grid; "tree" bones 1 and 2 are both children of
+// bone 0.
+class MurlBoneModelCallTest : public omrtest::MurlCallTest {
  protected:
-  void SetUp() override {
-    ErrorQueueTest::SetUp();
-    m_oldBase = filesystem::GetProcessBaseFolder();
-    m_base = platform::HostToGamePath(m_dir.Path().string());
-    filesystem::SetProcessBaseFolder(m_base);
-    m_rig.m_system.m_debugMode = true;
+  void WriteFiles() override {
     WriteLoose(murlengine::CResourceManager::MakePolyPath("girl"), ModelBytes({-1, -1, -1}));
     WriteLoose(murlengine::CResourceManager::MakeOprPath("girl"),
                TextBytes("Mesh = \"body\"\nHeightDetection = true\n"));
     WriteLoose(murlengine::CResourceManager::MakePolyPath("tree"), ModelBytes({-1, 0, 0}));
     WriteLoose(murlengine::CResourceManager::MakeEffectPath("fx"), {'x'});
-    murlengine::InitLibrary(&m_rig.m_supplier);
-    ASSERT_EQ(Call(0), 0);
+  }
+  void SetUp() override {
+    MurlCallTest::SetUp();
     m_setup.motions["walk"] = {true, true, 2};
   }
-  void TearDown() override {
-    murlengine::DeleteLibrary();
-    filesystem::SetProcessBaseFolder(m_oldBase);
-    ErrorQueueTest::TearDown();
-  }
 
-  intptr_t Call(int32_t number, std::vector<intptr_t> arguments = {}) {
-    arguments.resize(10);
-    intptr_t cell = kSentinel;
-    EXPECT_TRUE(murlengine::MurlEngineDispatch(number, arguments.data(), &cell)) << number;
-    return cell;
-  }
-  float CallFloat(int32_t number, std::vector<intptr_t> arguments) {
-    return std::bit_cast<float>(uint32_t(Call(number, std::move(arguments))));
-  }
-  static intptr_t I(int32_t v) { return hll::FromInt(v); }
-  static intptr_t F(float v) { return hll::FromFloat(v); }
-  template <class P>
-  static intptr_t Ptr(P* p) {
-    return hll::FromPointer(p);
-  }
-  static intptr_t S(common::CStringWrapper& s) { return hll::FromPointer<IString>(&s); }
-
-  murlengine::CQuarlEngine& Engine() { return murlengine::GetApp()->GetPlugin(0)->Engine(); }
   murlengine::CLightParamList& SceneLight() { return *Engine().Model().GetLightParams(); }
-  CInstance& Instance(int32_t n) { return *Engine().Model().m_instances.m_slots[size_t(n)]; }
+  // A new instance, after its load.
   int32_t Make(int32_t type, const char* name = nullptr) {
-    const int32_t n = int32_t(Call(8, {I(0)}));
-    EXPECT_EQ(Call(14, {I(0), I(n), I(type)}), 1);
-    if (name) {
-      common::CStringWrapper s(name);
-      EXPECT_EQ(Call(10, {I(0), I(n), S(s)}), 1);
-    }
+    const int32_t n = MurlCallTest::Make(type, name);
     murlengine::GetApp()->Worker().WaitIdle();
     return n;
   }
@@ -205,17 +149,6 @@ class MurlBoneModelCallTest : public omrtest::ErrorQueueTest {
       i.m_boneMatrices.push_back(murlengine::MatrixTranslation(o));
     return n;
   }
-  std::filesystem::path LoosePath(std::string name) const {
-    for (char& c : name)
-      if (c == '\\') c = '/';
-    return m_dir.Path() / "DebugData/01_First/3D" / name;
-  }
-  void WriteLoose(const std::string& name, const Bytes& bytes) {
-    const std::filesystem::path path = LoosePath(name);
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
   static std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -227,15 +160,6 @@ class MurlBoneModelCallTest : public omrtest::ErrorQueueTest {
     murlengine::FlushErrors();
     return m_boxes.Count() ? m_boxes.LastText() : "";
   }
-
-  static constexpr intptr_t kSentinel = 0x5a5a5a5a;
-  omrtest::TempDir m_dir;
-  std::string m_base, m_oldBase;
-  omrtest::ScopedInstanceMakers m_makers;
-  omrtest::InstanceFakeSetup& m_setup = m_makers.setup;
-  omrtest::MessageCapture m_boxes;
-  omrtest::ScopedFakeView m_view;
-  omrtest::PluginRig m_rig;
 };
 
 // Every row on a bad plug-in, a negative instance, an instance past the slots and a released

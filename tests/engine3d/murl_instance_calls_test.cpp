@@ -24,9 +24,9 @@
 #include "platform/file_path.h"
 #include "platform/path_resolver.h"
 #include "platform/string_wrapper.h"
-#include "support/engine3d/error_queue_drain.h"
 #include "support/engine3d/fake_quarl_view.h"
 #include "support/engine3d/instance_fakes.h"
+#include "support/engine3d/murl_call_fixture.h"
 #include "support/engine3d/plugin_rig.h"
 #include "support/engine3d/pol_writer.h"
 #include "support/engine3d/scene_state_writer.h"
@@ -37,7 +37,6 @@
 namespace {
 
 using murlengine::CInstance;
-using T = hll::Type;
 
 /* ===== the rows' types ===== */
 
@@ -64,25 +63,6 @@ const std::map<int32_t, std::string>& Signatures() {
   return s;
 }
 
-T TypeOf(char c) {
-  switch (c) {
-    case 'i':
-      return T::kInt;
-    case 'f':
-      return T::kFloat;
-    case 'b':
-      return T::kBool;
-    case 's':
-      return T::kString;
-    case 'F':
-      return T::kRefFloat;
-    case 'I':
-      return T::kRefInt;
-    default:
-      return T::kVoid;
-  }
-}
-
 TEST(MurlInstanceTableTest, RowsHaveTheTablesTypes) {
   const hll::LibraryTable& table = murlengine::MurlEngineLibrary();
   for (int32_t n = 8; n <= 103; ++n) {
@@ -95,10 +75,7 @@ TEST(MurlInstanceTableTest, RowsHaveTheTablesTypes) {
       continue;
     }
     const std::string& s = row->second;
-    EXPECT_FALSE(entry->anyDeclaration);
-    EXPECT_EQ(entry->result, TypeOf(s[0]));
-    ASSERT_EQ(entry->parameters.Count(), s.size() - 2);
-    for (size_t i = 2; i < s.size(); ++i) EXPECT_EQ(entry->parameters[i - 2], TypeOf(s[i]));
+    omrtest::ExpectMurlRowTypes(*entry, s);
   }
 }
 
@@ -130,59 +107,17 @@ Bytes ModelBytes() {
   return omrtest::MakePol(spec);
 }
 
-// Plug-in 0 of a library over a temporary game folder in debug mode (loose 3-D files are read),
-// on a real worker; motions and skeletons are fakes.
-class MurlInstanceCallTest : public omrtest::ErrorQueueTest {
+// Plug-in 0 with model "girl"; motions "walk" and "run" are fakes.
+class MurlInstanceCallTest : public omrtest::MurlCallTest {
  protected:
-  void SetUp() override {
-    ErrorQueueTest::SetUp();
-    m_oldBase = filesystem::GetProcessBaseFolder();
-    m_base = platform::HostToGamePath(m_dir.Path().string());
-    filesystem::SetProcessBaseFolder(m_base);
-    m_rig.m_system.m_debugMode = true;
+  void WriteFiles() override {
     WriteLoose(murlengine::CResourceManager::MakePolyPath("girl"), ModelBytes());
-    murlengine::InitLibrary(&m_rig.m_supplier);
-    ASSERT_EQ(Call(0), 0);
+  }
+  void SetUp() override {
+    MurlCallTest::SetUp();
     ASSERT_NE(murlengine::GetApp()->GetResourceManager(), nullptr);
     m_setup.motions["walk"] = {true, true, 2};
     m_setup.motions["run"] = {true, true, 2};
-  }
-  void TearDown() override {
-    murlengine::DeleteLibrary();
-    filesystem::SetProcessBaseFolder(m_oldBase);
-    ErrorQueueTest::TearDown();
-  }
-
-  // Runs a call that must run; the cell starts as a sentinel.
-  intptr_t Call(int32_t number, std::vector<intptr_t> arguments = {}) {
-    arguments.resize(8);
-    intptr_t cell = kSentinel;
-    EXPECT_TRUE(murlengine::MurlEngineDispatch(number, arguments.data(), &cell)) << number;
-    return cell;
-  }
-  float CallFloat(int32_t number, std::vector<intptr_t> arguments) {
-    return std::bit_cast<float>(uint32_t(Call(number, std::move(arguments))));
-  }
-  static intptr_t I(int32_t v) { return hll::FromInt(v); }
-  static intptr_t F(float v) { return hll::FromFloat(v); }
-  template <class P>
-  static intptr_t Ptr(P* p) {
-    return hll::FromPointer(p);
-  }
-  static intptr_t S(common::CStringWrapper& s) { return hll::FromPointer<IString>(&s); }
-
-  murlengine::CQuarlEngine& Engine() { return murlengine::GetApp()->GetPlugin(0)->Engine(); }
-  std::vector<CInstance*>& Slots() { return Engine().Model().m_instances.m_slots; }
-  CInstance& Instance(int32_t n) { return *Slots()[size_t(n)]; }
-  // A new instance of the type, loaded with the name when one is given.
-  int32_t Make(int32_t type, const char* name = nullptr) {
-    const int32_t n = int32_t(Call(8, {I(0)}));
-    EXPECT_EQ(Call(14, {I(0), I(n), I(type)}), 1);
-    if (name) {
-      common::CStringWrapper s(name);
-      EXPECT_EQ(Call(10, {I(0), I(n), S(s)}), 1);
-    }
-    return n;
   }
   // Waits for the worker; then the text (UTF-8) of the last box shown since the last call,
   // without its last line end; "" when none was.
@@ -195,24 +130,8 @@ class MurlInstanceCallTest : public omrtest::ErrorQueueTest {
     if (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
   }
-  void WriteLoose(std::string name, const Bytes& bytes) {
-    for (char& c : name)
-      if (c == '\\') c = '/';
-    const std::filesystem::path path = m_dir.Path() / "DebugData/01_First/3D" / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
 
-  static constexpr intptr_t kSentinel = 0x5a5a5a5a;
-  omrtest::TempDir m_dir;
-  std::string m_base, m_oldBase;
-  omrtest::ScopedInstanceMakers m_makers;
-  omrtest::InstanceFakeSetup& m_setup = m_makers.setup;
-  omrtest::MessageCapture m_boxes;
   size_t m_seen = 0;
-  omrtest::ScopedFakeView m_view;
-  omrtest::PluginRig m_rig;
 };
 
 // Every row on a bad plug-in, a negative instance, an instance past the slots and a released
