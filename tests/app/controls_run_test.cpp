@@ -20,6 +20,7 @@
 #include "parts/core/ll_parts.h"
 #include "parts/gui/gui_views.h"
 #include "parts/library/parts_engine_library.h"
+#include "parts_program.h"
 #include "platform/codepage.h"
 #include "support/parts/activity_writer.h"
 #include "support/parts/scripted_input.h"
@@ -112,27 +113,7 @@ class SteppingBoxes : public omrtest::MessageCapture {
   omrtest::ScriptedPartsInput* m_input = nullptr;
 };
 
-struct Program {
-  ProgramWriter w;
-  int parts = 0;
-  int text = 0;
-
-  void Str(const std::string& s) { w.Emit("S_PUSH", {w.AddString(s)}); }
-  void Call(const char* name) {
-    w.Emit("CALLHLL", {parts, apptest::FunctionIndex(partsengine::PartsEngineLibrary(), name)});
-  }
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) {
-      for (int32_t v : {16, 0, 0}) w.Emit("PUSH", {v});
-      Call("Update");
-    }
-  }
-  void Step(const char* name) { omrtest::EmitMsgBox(w, name); }
-  void PartNumber(const char* name) {
-    Str("act");
-    Str(name);
-    Call("GetActivityPartsNumber");
-  }
+struct Program : apptest::PartsProgram {
   void Click(const char* step) {
     Step(step);
     Frames(2);
@@ -149,13 +130,7 @@ struct Program {
   }
 
   ProgramWriter Make(const std::string& activity) {
-    text = w.AddGlobal(omrtest::Var("g_text", VMT_STRING));
-    parts = apptest::DeclareLibrary(w, partsengine::PartsEngineLibrary());
-    const int main = omrtest::BeginMainFunction(w);
-    Str("act");
-    Str(activity);
-    Call("CreateActivityFromText");
-    EmitShowInt(w);
+    const int main = BeginWithActivity(activity);
     for (const char* name : {"ok", "off", "a", "b"}) {
       PartNumber(name);
       EmitShowInt(w);
@@ -189,17 +164,7 @@ struct Program {
       ShowPosition(child, "GetPartsX");
       ShowPosition(child, "GetPartsY");
     }
-    w.Emit("PUSH_GLOBALS");
-    w.Emit("PUSH", {text});
-    w.Emit("REF");
-    Str("act");
-    Call("GetActivityText");
-    EmitShowInt(w);
-    w.Emit("PUSH_GLOBALS");
-    w.Emit("PUSH", {text});
-    w.Emit("S_REF");
-    w.Emit("CALLSYS", {7});  // system.MsgBox
-    w.Emit("S_POP");
+    ShowActivityText();
     omrtest::EndMainWithExit(w, main);
     return std::move(w);
   }

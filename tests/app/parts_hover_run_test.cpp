@@ -17,6 +17,7 @@
 #include "parts/core/gui_model.h"
 #include "parts/core/ll_parts.h"
 #include "parts/library/parts_engine_library.h"
+#include "parts_program.h"
 #include "platform/codepage.h"
 #include "support/parts/activity_writer.h"
 #include "support/parts/plain_part_writer.h"
@@ -96,47 +97,10 @@ class SteppingBoxes : public omrtest::MessageCapture {
   omrtest::ScriptedPartsInput* m_input = nullptr;
 };
 
-struct Program {
-  ProgramWriter w;
-  int parts = 0;
-  int text = 0;
-
-  void Str(const std::string& s) { w.Emit("S_PUSH", {w.AddString(s)}); }
-  void Call(const char* name) {
-    w.Emit("CALLHLL", {parts, apptest::FunctionIndex(partsengine::PartsEngineLibrary(), name)});
-  }
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) {
-      for (int32_t v : {16, 0, 0}) w.Emit("PUSH", {v});
-      Call("Update");
-    }
-  }
-  void Step(const char* name) { omrtest::EmitMsgBox(w, name); }
-  void PartNumber(const char* name) {
-    Str("act");
-    Str(name);
-    Call("GetActivityPartsNumber");
-  }
-
+struct Program : apptest::PartsProgram {
   ProgramWriter Make(const std::string& activity) {
-    text = w.AddGlobal(omrtest::Var("g_text", VMT_STRING));
-    parts = apptest::DeclareLibrary(w, partsengine::PartsEngineLibrary());
-    const int main = omrtest::BeginMainFunction(w);
-    Str("act");
-    Str(activity);
-    Call("CreateActivityFromText");
-    EmitShowInt(w);
-    w.Emit("PUSH_GLOBALS");
-    w.Emit("PUSH", {text});
-    w.Emit("REF");
-    Str("act");
-    Call("GetActivityText");
-    EmitShowInt(w);
-    w.Emit("PUSH_GLOBALS");
-    w.Emit("PUSH", {text});
-    w.Emit("S_REF");
-    w.Emit("CALLSYS", {7});  // system.MsgBox
-    w.Emit("S_POP");
+    const int main = BeginWithActivity(activity);
+    ShowActivityText();
     PartNumber("p");
     EmitShowInt(w);
     Call("EnableInput");
