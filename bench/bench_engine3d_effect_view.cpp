@@ -16,6 +16,7 @@
 #include "engine3d/render/particles/particle_effect_view.h"
 #include "engine3d/render/renderer.h"
 #include "engine3d/render/write_vertex.h"
+#include "support/bare_particle_quads.h"
 #include "support/engine3d/draw_capture_engine.h"
 #include "support/engine3d/instance_fakes.h"
 #include "support/engine3d/loose_folder_manager.h"
@@ -103,37 +104,10 @@ void BM_BareQuads(benchmark::State& state) {
   if (!shown.ready) return state.SkipWithError("view not ready");
   const size_t count = shown.view->GetParticleCount();
   std::vector<uint8_t> buffer(count * 6 * sizeof(ModelVertex));
-  const int order[6] = {0, 1, 2, 1, 3, 2};
-  const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
   for (auto _ : state) {
     uint8_t* out = buffer.data();
-    for (size_t n = 0; n < count; ++n) {
-      const CParticleObjectView& p = shown.view->GetParticle(n);
-      const float t = (kFrame - p.m_birthFrame) * 0.03f;
-      const float d = p.m_speed * t;
-      const math::Vector3 at = {p.m_birthPosition.x + p.m_flightDirection.x * d,
-                                p.m_birthPosition.y + p.m_flightDirection.y * d,
-                                p.m_birthPosition.z + p.m_flightDirection.z * d};
-      const float size = p.m_startSize * p.m_startSizeX;
-      const float angle = math::DegreesToRadians(p.m_startRotateZ);
-      const float c = std::cos(angle) * size, s = std::sin(angle) * size;
-      const float corner[4][2] = {
-          {-c - s, -s + c}, {c - s, s + c}, {-c + s, -s - c}, {c + s, s - c}};
-      for (int i = 0; i < 6; ++i) {
-        const int k = order[i];
-        ModelVertex v{};
-        v.position[0] = at.x + corner[k][0];
-        v.position[1] = at.y + corner[k][1];
-        v.position[2] = at.z;
-        v.normal[2] = 1.0f;
-        v.colour0 = v.colour1 = 0xFFFFFFFFu;
-        v.uv1[0] = uv[k][0];
-        v.uv1[1] = uv[k][1];
-        std::memset(v.bones, 0xFF, sizeof v.bones);
-        std::memcpy(out, &v, sizeof v);
-        out += sizeof v;
-      }
-    }
+    for (size_t n = 0; n < count; ++n)
+      out = omrbench::WriteBareQuad(shown.view->GetParticle(n), kFrame, out);
     benchmark::DoNotOptimize(buffer.data());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
