@@ -66,6 +66,8 @@ int32_t CFreeVarWnd::ItemOf(int32_t row) const {
   return entry;
 }
 
+bool CFreeVarWnd::HasItem(int32_t row) const { return row >= 2 && row - 2 < ItemCount(); }
+
 bool CFreeVarWnd::ItemType(int32_t item, int32_t& type) const {
   switch (Kind()) {
     case kLocal:
@@ -199,7 +201,7 @@ bool CFreeVarWnd::SelectRow(int32_t row) {
   if (m_path.empty()) return false;
   const int32_t kind = Kind(), page = Page(), item = ItemOf(row);
   if (!IsShownKind(kind)) return true;
-  if (item < 0 || item >= ItemCount()) return false;
+  if (!HasItem(row)) return false;
   if (kind == kDelegate) {
     int32_t object = -1;
     std::string text;
@@ -238,7 +240,7 @@ bool CFreeVarWnd::ActivateRow(HWND window, int32_t row) {
   if (kind != kLocal && kind != kArray && kind != kStruct) return true;
   const int32_t item = ItemOf(row);
   int32_t type = 0;
-  if (item < 0 || item >= ItemCount() || !ItemType(item, type)) return false;
+  if (!HasItem(row) || !ItemType(item, type)) return false;
   if (!IsPageHolding(type)) EditValue(window, row);
   return true;
 }
@@ -253,7 +255,7 @@ bool CFreeVarWnd::GetRowValue(int32_t row, int32_t& type, int32_t& cell) {
   IVMDebugPage* pages = Pages();
   IVMDebugZubFile* names = Names();
   const int32_t kind = Kind(), page = Page(), item = ItemOf(row);
-  if (!pages || !names || item < 0 || item >= ItemCount()) return false;
+  if (!pages || !names || !HasItem(row)) return false;
   switch (kind) {
     case kLocal:
       type = names->GetLocalType(pages->GetPageOwner(page), item);

@@ -59,6 +59,8 @@ class CFreeVarWnd : public CVarWnd {
   int32_t ItemCount() const;
   // The item of a window row: a struct's two-cell references hide their second cell.
   int32_t ItemOf(int32_t row) const;
+  // Whether the window row shows an item.
+  bool HasItem(int32_t row) const;
   // The item's type; false when it cannot be read.
   bool ItemType(int32_t item, int32_t& type) const;
   // Steps to the previous (-1) or next (+1) element of the array the shown page sits in.
