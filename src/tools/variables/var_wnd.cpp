@@ -204,7 +204,9 @@ void CVarWnd::EditValue(HWND owner, int32_t item) {
       text = FormatString("%f", double(std::bit_cast<float>(cell)));
       break;
     case 12:
-      stringPage = Pages() ? Pages()->GetPageMemory(cell) : nullptr;
+      // Only a string page is resized: a cell that names any other page leaves it alone.
+      if (!Pages() || Pages()->GetPageKind(cell) != 2) return;
+      stringPage = Pages()->GetPageMemory(cell);
       if (!dpanalysis::ReadPageString(stringPage, text) || text.size() >= kEditableStringBytes)
         return;
       break;

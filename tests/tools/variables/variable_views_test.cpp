@@ -154,6 +154,13 @@ TEST_F(VariableViews, EditsWriteOnlyWhatParses) {
   EXPECT_TRUE(globals.ActivateRow(globals.GetHwnd(), Row(3)));
   EXPECT_EQ(StringPage(long1023), std::string("xyz", 4));
 
+  // A string cell that names another kind of page is not offered: that page keeps its size.
+  m_world.vm.SetCell(m_world.globalPage, 3, m_world.s);
+  globals.asked.clear();
+  EXPECT_TRUE(globals.ActivateRow(globals.GetHwnd(), Row(3)));
+  EXPECT_TRUE(globals.asked.empty());
+  EXPECT_EQ(m_world.doc.GetCellCount(m_world.s), 2);
+
   // Page-holding globals are neither offered nor written.
   globals.asked.clear();
   EXPECT_FALSE(globals.ActivateRow(globals.GetHwnd(), Row(4)));
