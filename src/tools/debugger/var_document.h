@@ -125,6 +125,11 @@ class CVarDocument {
   int GetGlobalTypeWidth() const { return m_globalTypeWidth; }
   int GetGlobalNameWidth() const { return m_globalNameWidth; }
 
+  // The VM's page and program-name views the document reads (null before Attach); the views
+  // read them too for page kinds, counts, names and types.
+  IVMDebugPage* PageView() const { return m_page; }
+  IVMDebugZubFile* NameView() const { return m_zubFile; }
+
   // The globals the globals view lists, in display order; read by that view and its search.
   std::vector<int32_t> m_shownList;
 

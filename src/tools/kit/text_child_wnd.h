@@ -87,8 +87,6 @@ struct CStatusWnd {
 
 namespace dpvariable {
 
-using dpanalysis::CStatusWnd;
-
 class CTextChildWnd : public dpanalysis::CTextChildWnd {
  public:
   CTextChildWnd() : dpanalysis::CTextChildWnd(dpanalysis::KitCopy::kVariable) {}
