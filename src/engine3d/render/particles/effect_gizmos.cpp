@@ -201,7 +201,7 @@ bool CParticleEffectView::BuildDebugLines(float t, CInstance* instance, IGraphEn
     const int32_t i = view->GetEmitterIndex();
     const CEmitter* e = i < 0 || size_t(i) >= emitters ? nullptr : effect->GetEmitter(i);
     if (!e) return false;
-    if (e->m_showGizmo && view->IsAlive() && view->GetEmitter().m_kind == 0 &&
+    if (e->m_showGizmo && view->IsAlive() && view->GetSettings().kind == 0 &&
         !view->GetBillboard().DrawOutline(m_lineScratch))
       return false;
   }
