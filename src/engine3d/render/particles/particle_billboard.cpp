@@ -27,6 +27,8 @@ constexpr int32_t kLockable = 1;
 constexpr int32_t kNoCulling = 0;
 constexpr int32_t kCullBackFaces = 2;
 constexpr uint32_t kWhite = 0xFFFFFFu;
+// How many billboards ahead the passes over the list ask for: each lives in its own particle.
+constexpr size_t kPrefetchAhead = 8;
 
 // Texture coordinates of corners 0 to 3, and the corner of each of the six vertices.
 constexpr float kCornerUV[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
@@ -40,8 +42,10 @@ float OrderAdd(float add) { return std::isnan(add) ? INFINITY : add; }
 struct SinCos {
   float c, s;
 };
-// The cosine and sine as the axis rotation matrices take them.
+// The cosine and sine as the axis rotation matrices take them; no turn, the common case for two
+// of the three axes, without calling them.
 SinCos Turn(float degrees) {
+  if (degrees == 0.0f && !std::signbit(degrees)) return {1.0f, 0.0f};
   const float radians = math::DegreesToRadians(degrees);
   return {std::cos(radians), std::sin(radians)};
 }
@@ -353,6 +357,7 @@ void CParticleBillboardDrawer::Sort() {
     m_scratch.resize(count);
   }
   for (size_t i = 0; i < count; ++i) {
+    if (i + kPrefetchAhead < count) __builtin_prefetch(m_billboards[i + kPrefetchAhead]);
     CParticleBillboard& b = *m_billboards[i];
     SortKey& key = m_keys[i];
     key.depth = OrderDepth(b.m_depth);
@@ -422,8 +427,10 @@ bool CParticleBillboardDrawer::Fill() {
   auto* out = static_cast<uint8_t*>(m_vertexBuffer->Lock());
   if (!out) return false;
   constexpr size_t kQuadBytes = sizeof(ModelVertex) * CParticleBillboard::kVertexCount;
-  for (const CParticleBillboard* billboard : m_billboards) {
-    billboard->WriteVertices(out);
+  const size_t count = m_billboards.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kPrefetchAhead < count) __builtin_prefetch(m_billboards[i + kPrefetchAhead]);
+    m_billboards[i]->WriteVertices(out);
     out += kQuadBytes;
   }
   return m_vertexBuffer->Unlock();
