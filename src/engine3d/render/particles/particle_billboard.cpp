@@ -229,8 +229,9 @@ void CParticleBillboard::WriteVertices(uint8_t* out) const {
 
 const std::array<ModelVertex, CParticleBillboard::kVertexCount>& CParticleBillboard::GetVertices()
     const {
-  if (m_quadKept) WriteVertices(reinterpret_cast<uint8_t*>(m_vertices.data()));
-  return m_vertices;
+  if (!m_vertices) m_vertices = std::make_unique<std::array<ModelVertex, kVertexCount>>();
+  if (m_quadKept) WriteVertices(reinterpret_cast<uint8_t*>(m_vertices->data()));
+  return *m_vertices;
 }
 
 bool CParticleBillboard::DrawOutline(std::vector<CLine>& lines) const {
@@ -344,10 +345,10 @@ bool CParticleBillboardDrawer::Less(const SortKey& a, const SortKey& b) {
 }
 
 /* The order is CompareForDraw with the registration order breaking ties: a strict total order,
-   so every correct sort gives the same list, and no temporary buffer is needed to keep it
-   stable. The billboards arrive as runs already in order (the particles of one emitter share
-   depth and look), so the runs are found in one pass and merged, which costs nothing for a list
-   in order and little for a few emitters at different depths. */
+   so every correct sort gives the same list, the stable one, with no allocation beyond the
+   working lists kept from frame to frame. The billboards arrive as runs already in order (the
+   particles of one emitter share depth and look), so the runs are found in one pass and merged,
+   which costs nothing for a list in order and little for a few emitters at different depths. */
 void CParticleBillboardDrawer::Sort() {
   const size_t count = m_billboards.size();
   if (count < 2) return;

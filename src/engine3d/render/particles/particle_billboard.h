@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,8 @@ class CParticleBillboard {
   std::array<CGameTexture*, kEmitterTextureFrames> m_gameTextures{};
   std::vector<ITexture*> m_deviceTextures;  // one reference each
   CGameTextureManager* m_textureManager = nullptr;
-  alignas(4) mutable std::array<ModelVertex, kVertexCount> m_vertices{};  // GetVertices' copy
+  // GetVertices' copy, made on first use: the frame never needs it.
+  mutable std::unique_ptr<std::array<ModelVertex, kVertexCount>> m_vertices;
 };
 
 /* The billboards registered for the current frame (not owned) and the one vertex buffer they

@@ -330,7 +330,10 @@ bool CParticleObjectView::ChoosePosture(float t, const ParticleFrame& in, Postur
   int32_t type = m_settings.postureType;
   const bool follows = type == 2 || type == 3 || type == 5;
   if (follows && IsZero(m_flightDirection)) type = 1;
-  out = {in.cameraUp, in.cameraRight, in.cameraPosition, true};
+  out.r = in.cameraUp;
+  out.s = in.cameraRight;
+  out.look = in.cameraPosition;
+  out.cameraFacing = true;
   // The flight as the instance turns it; only the postures that follow the flight need it.
   V3 W;
   if (follows) W = Transform(Vector3Normalize(m_flightDirection), in.rotation);
