@@ -1,8 +1,9 @@
 // The effect view's frame: BuildFrame and the pass-4 Draw of 10 emitters x 1,000 billboard
-// particles (keys evaluated once an emitter, every particle placed and its quad written, the
-// drawer's sort and copy, on a recording engine's plain memory), next to a bare loop that writes
-// the same 10,000 quads' six vertices from the same birth values into a kept buffer. The frame's
-// allocations once the buffers have their size are reported as a counter. Figures in µs.
+// particles (keys evaluated once an emitter, every particle placed and its quad kept, the drawer's
+// sort and its vertices written into the buffer, on a silent engine's plain memory), next to a
+// bare loop that writes the same 10,000 quads' six vertices from the same birth values into a kept
+// buffer. Frames once the buffers have their size must not allocate: the count is reported and
+// a frame that allocates fails the bench. Figures in µs.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,10 +18,10 @@
 #include "engine3d/render/renderer.h"
 #include "engine3d/render/write_vertex.h"
 #include "support/bare_particle_quads.h"
-#include "support/engine3d/draw_capture_engine.h"
 #include "support/engine3d/instance_fakes.h"
 #include "support/engine3d/loose_folder_manager.h"
 #include "support/engine3d/texture_fakes.h"
+#include "support/quiet_draw_engine.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct Shown {
   omrtest::LooseFolderManager folder;
   murlengine::CInstanceList list;
   omrtest::PictureTextureManager textures;
-  omrtest::DrawCaptureEngine engine;
+  benchrig::QuietDrawEngine engine;
   murlengine::CRenderer renderer;
   murlengine::CInstance* instance = nullptr;
   murlengine::CParticleEffectView* view = nullptr;
@@ -82,18 +83,18 @@ struct Shown {
 
 void BM_EffectViewFrame(benchmark::State& state) {
   Shown shown;
-  if (!shown.ready) return state.SkipWithError("view not ready");
-  uint64_t allocations = 0;
+  if (!shown.ready || !shown.view->Draw(4, &shown.renderer, &shown.engine))
+    return state.SkipWithError("view not ready");
+  const uint64_t before = benchrig::AllocationCount();
   for (auto _ : state) {
-    shown.engine.Clear();
-    const uint64_t before = benchrig::AllocationCount();
     if (!shown.Frame()) return state.SkipWithError("frame failed");
-    allocations += benchrig::AllocationCount() - before;
     if (!shown.view->Draw(4, &shown.renderer, &shown.engine))
       return state.SkipWithError("draw failed");
   }
-  state.counters["frame allocations"] = double(allocations);
+  const uint64_t allocations = benchrig::AllocationCount() - before;
+  state.counters["allocations"] = double(allocations);
   state.SetItemsProcessed(int64_t(state.iterations()) * kEmitters * kPerEmitter);
+  if (allocations != 0) state.SkipWithError("a frame allocated");
 }
 BENCHMARK(BM_EffectViewFrame)->Unit(benchmark::kMicrosecond);
 

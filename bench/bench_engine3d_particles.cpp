@@ -1,9 +1,9 @@
 // Billboard particles. The frame build of 1,000, 10,000 and 50,000 particles of one emitter
-// (position, life, posture and quad of each, then the drawer's sort and the copy into its buffer,
-// a recording engine's plain memory) next to a bare loop that writes the same six vertices a quad
-// from the same birth values; and one batch of 10,000 quads drawn by the drawer on the headless
-// engine (Mesa's software rasteriser) next to one draw of the same buffer with the same program
-// begun by hand. Figures in µs.
+// (position, life, posture and quad of each, then the drawer's sort and the vertices written into
+// its buffer, a silent engine's plain memory) next to a bare loop that writes the same six vertices
+// a quad from the same birth values; and one batch of 10,000 quads drawn by the drawer on the
+// headless engine (Mesa's software rasteriser) next to one draw of the same buffer with the same
+// program begun by hand. Figures in µs.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -21,9 +21,9 @@
 #include "graphics/draw_param_block.h"
 #include "graphics/graph_engine/graph_engine.h"
 #include "support/bare_particle_quads.h"
-#include "support/engine3d/draw_capture_engine.h"
 #include "support/engine3d/texture_fakes.h"
 #include "support/gl_bench_rig.h"
+#include "support/quiet_draw_engine.h"
 
 namespace {
 
@@ -85,14 +85,13 @@ struct Particles {
 
 void BM_ParticleFrameBuild(benchmark::State& state) {
   Particles particles(int(state.range(0)), 0.5f);
-  omrtest::DrawCaptureEngine engine;
+  benchrig::QuietDrawEngine engine;
   murlengine::CParticleBillboardDrawer drawer;
   if (!particles.ready || !particles.Build(drawer, &engine))
     return state.SkipWithError("particles not ready");
   for (auto _ : state) {
-    engine.Clear();
     if (!particles.Build(drawer, &engine)) return state.SkipWithError("build failed");
-    benchmark::DoNotOptimize(engine.LastBuffer()->m_bytes.data());
+    benchmark::DoNotOptimize(drawer.GetVertexBuffer());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }

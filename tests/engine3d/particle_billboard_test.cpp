@@ -283,6 +283,67 @@ TEST_F(ParticleBillboardTest, UndefinedDepthDrawsLast) {
   EXPECT_TRUE(std::equal(want.begin(), want.end(), drawer.GetBillboards().begin()));
 }
 
+// An undefined colour addition sorts after every defined one, so that the order stays strict
+// (compared as unordered it made a cycle: 0.5 before NaN by registration, NaN before 0.2, 0.2
+// before 0.5).
+TEST_F(ParticleBillboardTest, UndefinedColourAdditionSortsLast) {
+  std::vector<std::unique_ptr<CParticleBillboard>> billboards;
+  for (float add : {0.5f, kNaN, 0.2f}) {
+    billboards.push_back(Make({"a"}));
+    ParticleQuad q = FacingQuad({0, 0, 0}, 1.0f);
+    q.addColour = {add, 0, 0, 0};
+    billboards.back()->AddQuads(q, drawer);
+  }
+  drawer.Sort();
+  const std::vector<const CParticleBillboard*> want = {billboards[2].get(), billboards[0].get(),
+                                                       billboards[1].get()};
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), drawer.GetBillboards().begin()));
+  EXPECT_TRUE(billboards[0]->DrawsBefore(*billboards[1]));
+  EXPECT_FALSE(billboards[1]->DrawsBefore(*billboards[0]));
+}
+
+// Emitter-like runs (one depth and look each) in every arrangement, and runs broken up by other
+// textures and additions, sort as a stable sort by the draw order does.
+TEST_F(ParticleBillboardTest, SortOfManyRunsEqualsAStableSort) {
+  const struct {
+    const char* what;
+    int runs, perRun;
+    bool mixed;  // the looks change inside a run
+  } cases[] = {{"runs farthest last", 10, 20, false},
+               {"runs in shuffled depths", 7, 13, false},
+               {"runs with mixed looks", 5, 40, true},
+               {"one billboard a run", 150, 1, true}};
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  std::vector<std::unique_ptr<CParticleBillboard>> pool;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    drawer.Clear();
+    std::vector<CParticleBillboard*> registered;
+    for (int r = 0; r < c.runs; ++r) {
+      const float depth = c.runs == 10 ? float(r) : float(next(5));
+      for (int k = 0; k < c.perRun; ++k) {
+        const bool mixed = c.mixed && next(3) == 0;
+        pool.push_back(Make({mixed ? "b" : "a"}));
+        ParticleQuad q = FacingQuad({0, 0, 0}, depth);
+        q.addColour = {mixed ? float(next(2)) : 0.0f, 0, 0, 0};
+        pool.back()->AddQuads(q, drawer);
+        registered.push_back(pool.back().get());
+      }
+    }
+    std::vector<CParticleBillboard*> want = registered;
+    std::stable_sort(want.begin(), want.end(),
+                     [](const CParticleBillboard* a, const CParticleBillboard* b) {
+                       return a->DrawsBefore(*b);
+                     });
+    drawer.Sort();
+    EXPECT_EQ(drawer.GetBillboards(), want);
+  }
+}
+
 TEST_F(ParticleBillboardTest, BlendTypeChoosesTheBlendMode) {
   const struct {
     std::string texture;

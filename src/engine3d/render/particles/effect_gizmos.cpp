@@ -197,11 +197,17 @@ bool CParticleEffectView::BuildDebugLines(float t, CInstance* instance, IGraphEn
   for (size_t i = 0; i < emitters; ++i)
     if (const CEmitter* e = effect->GetEmitter(int32_t(i)))
       AddEmitterPathLines(*e, instance, *effect, m_lineScratch, t);
+  // The particles of an emitter lie together: its lookup serves the run.
+  int32_t looked = -1;
+  const CEmitter* e = nullptr;
   for (const auto& view : m_views) {
     const int32_t i = view->GetEmitterIndex();
-    const CEmitter* e = i < 0 || size_t(i) >= emitters ? nullptr : effect->GetEmitter(i);
+    if (i != looked) {
+      e = i < 0 || size_t(i) >= emitters ? nullptr : effect->GetEmitter(i);
+      looked = i;
+    }
     if (!e) return false;
-    if (e->m_showGizmo && view->IsAlive() && view->GetEmitter().m_kind == 0 &&
+    if (e->m_showGizmo && view->IsAlive() && view->GetSettings().kind == 0 &&
         !view->GetBillboard().DrawOutline(m_lineScratch))
       return false;
   }

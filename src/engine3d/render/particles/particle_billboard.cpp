@@ -27,6 +27,8 @@ constexpr int32_t kLockable = 1;
 constexpr int32_t kNoCulling = 0;
 constexpr int32_t kCullBackFaces = 2;
 constexpr uint32_t kWhite = 0xFFFFFFu;
+// How many billboards ahead the passes over the list ask for: each lives in its own particle.
+constexpr size_t kPrefetchAhead = 8;
 
 // Texture coordinates of corners 0 to 3, and the corner of each of the six vertices.
 constexpr float kCornerUV[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
@@ -34,12 +36,16 @@ constexpr int kVertexCorner[CParticleBillboard::kVertexCount] = {0, 1, 2, 1, 3, 
 
 // Depths in order, a NaN as the lowest so that the sort stays a strict order.
 float OrderDepth(float depth) { return std::isnan(depth) ? -INFINITY : depth; }
+// Colour additions in order, a NaN as the highest for the same reason.
+float OrderAdd(float add) { return std::isnan(add) ? INFINITY : add; }
 
 struct SinCos {
   float c, s;
 };
-// The cosine and sine as the axis rotation matrices take them.
+// The cosine and sine as the axis rotation matrices take them; no turn, the common case for two
+// of the three axes, without calling them.
 SinCos Turn(float degrees) {
+  if (degrees == 0.0f && !std::signbit(degrees)) return {1.0f, 0.0f};
   const float radians = math::DegreesToRadians(degrees);
   return {std::cos(radians), std::sin(radians)};
 }
@@ -75,9 +81,10 @@ void CParticleBillboard::Clear() {
   for (ITexture* texture : m_deviceTextures)
     if (texture) texture->Release();
   m_deviceTextures.clear();
-  for (CGameTexture* texture : m_gameTextures)
-    if (texture) texture->Release();
-  m_gameTextures.clear();
+  for (size_t i = 0; i < m_textureCount; ++i)
+    if (m_gameTextures[i]) m_gameTextures[i]->Release();
+  m_gameTextures.fill(nullptr);
+  m_textureCount = 0;
   m_currentFrame = -1;
 }
 
@@ -106,19 +113,20 @@ bool CParticleBillboard::Setup(CParticleEffect& effect, int32_t emitterIndex) {
 }
 
 bool CParticleBillboard::LoadTexture(const std::string& path) {
-  if (!m_textureManager) return false;
+  if (!m_textureManager || m_textureCount == m_gameTextures.size()) return false;
   CGameTexture* texture = m_textureManager->GetTexture(path, "", SizeWarning::kOn);
   if (!texture) return false;
-  m_gameTextures.push_back(texture);
+  m_gameTextures[m_textureCount++] = texture;
   return true;
 }
 
 bool CParticleBillboard::CreateDeviceObjects(IGraphEngine* engine) {
-  if (m_deviceTextures.size() == m_gameTextures.size()) return true;
+  if (m_deviceTextures.size() == m_textureCount) return true;
   for (ITexture* texture : m_deviceTextures)
     if (texture) texture->Release();
   m_deviceTextures.clear();
-  for (CGameTexture* frame : m_gameTextures) {
+  for (size_t i = 0; i < m_textureCount; ++i) {
+    CGameTexture* frame = m_gameTextures[i];
     ISurface* surface = frame ? frame->GetSurface() : nullptr;
     if (!surface || !engine) return false;
     ITexture* texture = engine->GetCachedTexture(surface, true);
@@ -136,19 +144,14 @@ bool CParticleBillboard::CreateDeviceObjects(IGraphEngine* engine) {
 /* ===== the quad of a frame ===== */
 
 int32_t CParticleBillboard::FrameForAge(float age) const {
-  const size_t count = m_gameTextures.size();
+  const size_t count = m_textureCount;
   if (count == 0 || m_textureAnimeFrames == 0.0f) return -1;
   // In double and checked before it becomes an index: a negative rate or a huge or undefined
   // quotient must not reach the conversion.
   const double quotient = double(std::max(age, 0.0f)) / double(m_textureAnimeFrames);
   if (!std::isfinite(quotient) || quotient < 0.0) return -1;
+  if (count == 1) return 0;  // what the remainder below gives for one frame
   return int32_t(std::fmod(std::floor(quotient), double(count)));
-}
-
-bool CParticleBillboard::CurrentHasAlpha() const {
-  CGameTexture* texture = m_gameTextures[size_t(m_currentFrame)];
-  ISurface* surface = texture ? texture->GetSurface() : nullptr;
-  return surface && surface->HasAlpha();
 }
 
 void CParticleBillboard::AddQuads(const ParticleQuad& quad, CParticleBillboardDrawer& drawer) {
@@ -159,17 +162,17 @@ void CParticleBillboard::AddQuads(const ParticleQuad& quad, CParticleBillboardDr
   m_softEdge = quad.softEdge;
   m_depth = quad.depth;
   m_currentFrame = FrameForAge(quad.frame);
-  if (m_currentFrame < 0 || size_t(m_currentFrame) >= m_gameTextures.size()) {
+  if (m_currentFrame < 0 || size_t(m_currentFrame) >= m_textureCount) {
     m_textureCRC = 0;
     return;
   }
-  const CGameTexture* texture = m_gameTextures[size_t(m_currentFrame)];
-  m_textureCRC = texture ? texture->GetNameCRC() : 0;
+  bool alpha = false;
+  drawer.TextureInfo(m_gameTextures[size_t(m_currentFrame)], m_textureCRC, alpha);
   drawer.Add(this);
-  WriteQuad(quad, QuadColour(quad.colour, quad.alpha, CurrentHasAlpha()));
+  KeepQuad(quad, QuadColour(quad.colour, quad.alpha, alpha));
 }
 
-void CParticleBillboard::WriteQuad(const ParticleQuad& q, uint32_t colour) {
+void CParticleBillboard::KeepQuad(const ParticleQuad& q, uint32_t colour) {
   const float w = q.halfWidth, h = q.halfHeight;
   const float left = -w * q.pivotX - w, right = -w * q.pivotX + w;
   const float top = -h * q.pivotY + h, bottom = -h * q.pivotY - h;
@@ -181,7 +184,6 @@ void CParticleBillboard::WriteQuad(const ParticleQuad& q, uint32_t colour) {
   math::Vector3 row[2];
   for (int r = 0; r < 2; ++r)
     row[r] = {zx[r][0] * y.c + zx[r][2] * y.s, zx[r][1], -zx[r][0] * y.s + zx[r][2] * y.c};
-  math::Vector3 corners[4];
   for (int k = 0; k < 4; ++k) {
     const float lx = local[k][0], ly = local[k][1];
     const math::Vector3 c = {lx * row[0].x + ly * row[1].x, lx * row[0].y + ly * row[1].y,
@@ -194,20 +196,26 @@ void CParticleBillboard::WriteQuad(const ParticleQuad& q, uint32_t colour) {
     } else {
       math::Vector3TransformCoord(offset, c, q.world);
     }
-    corners[k] = {q.position.x + offset.x, q.position.y + offset.y, q.position.z + offset.z};
+    m_corners[k] = {q.position.x + offset.x, q.position.y + offset.y, q.position.z + offset.z};
   }
+  m_normal = q.normal;
+  m_colour = colour;
+  m_quadKept = true;
+}
+
+void CParticleBillboard::WriteVertices(uint8_t* out) const {
   // Every field is written (a cleared record first would cost more than the quad itself).
   ModelVertex corner[4];
   for (int k = 0; k < 4; ++k) {
     ModelVertex& v = corner[k];
-    v.position[0] = corners[k].x;
-    v.position[1] = corners[k].y;
-    v.position[2] = corners[k].z;
-    v.normal[0] = q.normal.x;
-    v.normal[1] = q.normal.y;
-    v.normal[2] = q.normal.z;
+    v.position[0] = m_corners[k].x;
+    v.position[1] = m_corners[k].y;
+    v.position[2] = m_corners[k].z;
+    v.normal[0] = m_normal.x;
+    v.normal[1] = m_normal.y;
+    v.normal[2] = m_normal.z;
     v.tangent[0] = v.tangent[1] = v.tangent[2] = 0.0f;
-    v.colour0 = colour;
+    v.colour0 = m_colour;
     v.colour1 = 0xFFFFFFFFu;
     v.uv1[0] = kCornerUV[k][0];
     v.uv1[1] = kCornerUV[k][1];
@@ -215,17 +223,22 @@ void CParticleBillboard::WriteQuad(const ParticleQuad& q, uint32_t colour) {
     std::memset(v.bones, 0xFF, sizeof v.bones);
     v.weights[0] = v.weights[1] = v.weights[2] = v.weights[3] = 0.0f;
   }
-  for (int i = 0; i < kVertexCount; ++i)
-    std::memcpy(&m_vertices[size_t(i)], &corner[kVertexCorner[i]], sizeof(ModelVertex));
+  for (int i = 0; i < kVertexCount; ++i, out += sizeof(ModelVertex))
+    std::memcpy(out, &corner[kVertexCorner[i]], sizeof(ModelVertex));
+}
+
+const std::array<ModelVertex, CParticleBillboard::kVertexCount>& CParticleBillboard::GetVertices()
+    const {
+  if (!m_vertices) m_vertices = std::make_unique<std::array<ModelVertex, kVertexCount>>();
+  if (m_quadKept) WriteVertices(reinterpret_cast<uint8_t*>(m_vertices->data()));
+  return *m_vertices;
 }
 
 bool CParticleBillboard::DrawOutline(std::vector<CLine>& lines) const {
-  // Corners 0, 1, 2 are vertices 0, 1, 2; corner 3 is vertex 4.
-  auto corner = [this](int vertex) {
-    const ModelVertex& v = m_vertices[size_t(vertex)];
-    return CPoint{v.position[0], v.position[1], v.position[2], 0xFFFFFFFFu};
+  auto corner = [this](int k) {
+    return CPoint{m_corners[k].x, m_corners[k].y, m_corners[k].z, 0xFFFFFFFFu};
   };
-  const CPoint c0 = corner(0), c1 = corner(1), c2 = corner(2), c3 = corner(4);
+  const CPoint c0 = corner(0), c1 = corner(1), c2 = corner(2), c3 = corner(3);
   lines.emplace_back(c0, c1);
   lines.emplace_back(c0, c2);
   lines.emplace_back(c1, c3);
@@ -240,7 +253,7 @@ int CParticleBillboard::CompareForDraw(const CParticleBillboard& other) const {
   if (int o = Order(m_textureCRC, other.m_textureCRC)) return o;
   if (int o = Order(m_blendType, other.m_blendType)) return o;
   for (int i = 0; i < 4; ++i)
-    if (int o = Order(m_addColor[i], other.m_addColor[i])) return o;
+    if (int o = Order(OrderAdd(m_addColor[i]), OrderAdd(other.m_addColor[i]))) return o;
   return 0;
 }
 
@@ -296,21 +309,101 @@ void CParticleBillboardDrawer::ReleaseBuffer() {
   m_vertexBuffer = nullptr;
 }
 
+void CParticleBillboardDrawer::Clear() {
+  m_billboards.clear();
+  m_lastTexture = nullptr;
+}
+
 void CParticleBillboardDrawer::Add(CParticleBillboard* billboard) {
   billboard->m_order = uint32_t(m_billboards.size());
   m_billboards.push_back(billboard);
 }
 
+void CParticleBillboardDrawer::TextureInfo(CGameTexture* texture, uint32_t& crc, bool& alpha) {
+  if (!texture) {
+    crc = 0;
+    alpha = false;
+    return;
+  }
+  if (texture != m_lastTexture) {
+    ISurface* surface = texture->GetSurface();
+    m_lastTexture = texture;
+    m_lastCRC = texture->GetNameCRC();
+    m_lastAlpha = surface && surface->HasAlpha();
+  }
+  crc = m_lastCRC;
+  alpha = m_lastAlpha;
+}
+
+bool CParticleBillboardDrawer::Less(const SortKey& a, const SortKey& b) {
+  if (a.depth != b.depth) return a.depth > b.depth;
+  if (a.crc != b.crc) return a.crc < b.crc;
+  if (a.blend != b.blend) return a.blend < b.blend;
+  for (int i = 0; i < 4; ++i)
+    if (a.add[i] != b.add[i]) return a.add[i] < b.add[i];
+  return a.order < b.order;
+}
+
+/* The order is CompareForDraw with the registration order breaking ties: a strict total order,
+   so every correct sort gives the same list, the stable one, with no allocation beyond the
+   working lists kept from frame to frame. The billboards arrive as runs already in order (the
+   particles of one emitter share depth and look), so the runs are found in one pass and merged,
+   which costs nothing for a list in order and little for a few emitters at different depths. */
 void CParticleBillboardDrawer::Sort() {
-  // The registration order breaks ties, which makes the unstable sort stable without the
-  // temporary buffer std::stable_sort would allocate every frame. Particles of one emitter share
-  // their depth and look, so a list already in order is common and costs one pass.
-  auto less = [](const CParticleBillboard* a, const CParticleBillboard* b) {
-    const int o = a->CompareForDraw(*b);
-    return o != 0 ? o < 0 : a->m_order < b->m_order;
-  };
-  if (!std::is_sorted(m_billboards.begin(), m_billboards.end(), less))
-    std::sort(m_billboards.begin(), m_billboards.end(), less);
+  const size_t count = m_billboards.size();
+  if (count < 2) return;
+  if (m_keys.size() < count) {
+    m_keys.resize(count);
+    m_permutation.resize(count);
+    m_scratch.resize(count);
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kPrefetchAhead < count) __builtin_prefetch(m_billboards[i + kPrefetchAhead]);
+    CParticleBillboard& b = *m_billboards[i];
+    SortKey& key = m_keys[i];
+    key.depth = OrderDepth(b.m_depth);
+    key.crc = b.m_textureCRC;
+    key.blend = b.m_blendType;
+    for (int c = 0; c < 4; ++c) key.add[c] = OrderAdd(b.m_addColor[c]);
+    key.order = b.m_order;
+    key.billboard = &b;
+  }
+  m_runs.clear();
+  m_runs.push_back(0);
+  for (size_t i = 1; i < count; ++i)
+    if (Less(m_keys[i], m_keys[i - 1])) m_runs.push_back(uint32_t(i));
+  if (m_runs.size() == 1) return;
+  for (size_t i = 0; i < count; ++i) m_permutation[i] = uint32_t(i);
+  MergeRuns();
+  for (size_t i = 0; i < count; ++i) m_billboards[i] = m_keys[m_permutation[i]].billboard;
+}
+
+void CParticleBillboardDrawer::MergeRuns() {
+  const uint32_t count = uint32_t(m_billboards.size());
+  auto less = [this](uint32_t a, uint32_t b) { return Less(m_keys[a], m_keys[b]); };
+  while (m_runs.size() > 1) {
+    const uint32_t* in = m_permutation.data();
+    uint32_t* out = m_scratch.data();
+    size_t kept = 0;
+    for (size_t r = 0; r < m_runs.size(); r += 2) {
+      const uint32_t begin = m_runs[r];
+      const uint32_t middle = r + 1 < m_runs.size() ? m_runs[r + 1] : count;
+      const uint32_t end = r + 2 < m_runs.size() ? m_runs[r + 2] : count;
+      m_runs[kept++] = begin;
+      if (middle == end || !less(in[middle], in[middle - 1])) {
+        std::copy(in + begin, in + end, out + begin);  // already in order
+      } else if (less(in[end - 1], in[begin])) {
+        // The right run wholly before the left one, as for a nearer emitter listed first.
+        std::copy(in + middle, in + end, out + begin);
+        std::copy(in + begin, in + middle, out + begin + (end - middle));
+      } else {
+        // Ties take the left run first, which keeps the merge stable.
+        std::merge(in + begin, in + middle, in + middle, in + end, out + begin, less);
+      }
+    }
+    m_runs.resize(kept);
+    m_permutation.swap(m_scratch);
+  }
 }
 
 bool CParticleBillboardDrawer::BufferHoldsAll() const {
@@ -335,8 +428,10 @@ bool CParticleBillboardDrawer::Fill() {
   auto* out = static_cast<uint8_t*>(m_vertexBuffer->Lock());
   if (!out) return false;
   constexpr size_t kQuadBytes = sizeof(ModelVertex) * CParticleBillboard::kVertexCount;
-  for (const CParticleBillboard* billboard : m_billboards) {
-    std::memcpy(out, billboard->m_vertices.data(), kQuadBytes);
+  const size_t count = m_billboards.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kPrefetchAhead < count) __builtin_prefetch(m_billboards[i + kPrefetchAhead]);
+    m_billboards[i]->WriteVertices(out);
     out += kQuadBytes;
   }
   return m_vertexBuffer->Unlock();

@@ -1,13 +1,15 @@
-// Billboard particles: one textured quad a particle, written in world space once a frame, and the
-// drawer that orders the quads of one effect, copies them into one vertex buffer and draws them
+// Billboard particles: one textured quad a particle, placed in world space once a frame, and the
+// drawer that orders the quads of one effect, writes them into one vertex buffer and draws them
 // in batches that share texture, blend mode and colour addition.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine3d/render/particles/emitter.h"
 #include "engine3d/render/particles/frame_keys.h"
 #include "engine3d/render/write_vertex.h"
 #include "platform/matrix.h"
@@ -45,7 +47,9 @@ struct ParticleQuad {
 };
 
 /* The texture frames loaded for one emitter, their device textures, and the quad of the frame
-   last built. The frame loops through the textures every textureAnimeFrames frames of age. */
+   last built. The frame loops through the textures every textureAnimeFrames frames of age. The
+   quad is kept as its four corners, normal and colour; its six vertices are written once, by the
+   drawer's Fill, straight into the shared buffer. */
 class CParticleBillboard {
  public:
   static constexpr int32_t kVertexCount = 6;
@@ -62,11 +66,13 @@ class CParticleBillboard {
      ".png"; an entry found under none is reported and left out. False only for an index outside
      the effect's emitters. */
   bool Setup(CParticleEffect& effect, int32_t emitterIndex);
+  // False when nothing is found under the path or the billboard already holds one texture for
+  // each of an emitter's texture frames.
   bool LoadTexture(const std::string& path);
   // The device texture of each frame; true at once when every frame has one.
   bool CreateDeviceObjects(IGraphEngine* engine);
 
-  /* Picks the texture frame for the age; when there is one, registers with the drawer and writes
+  /* Picks the texture frame for the age; when there is one, registers with the drawer and keeps
      the quad. A particle without a frame is neither registered nor rebuilt. */
   void AddQuads(const ParticleQuad& quad, CParticleBillboardDrawer& drawer);
   // Draws triangles of the drawer's buffer that share this billboard's texture, blend mode and
@@ -82,8 +88,10 @@ class CParticleBillboard {
   bool DrawOutline(std::vector<CLine>& lines) const;
 
   int32_t GetCurrentFrame() const { return m_currentFrame; }
-  size_t GetTextureCount() const { return m_gameTextures.size(); }
-  const std::array<ModelVertex, kVertexCount>& GetVertices() const { return m_vertices; }
+  size_t GetTextureCount() const { return m_textureCount; }
+  // The six vertices of the kept quad as the drawer writes them, all zero before the first quad;
+  // valid until the next call.
+  const std::array<ModelVertex, kVertexCount>& GetVertices() const;
   float GetDepth() const { return m_depth; }
 
  private:
@@ -92,27 +100,36 @@ class CParticleBillboard {
   // The frame for the age: -1 without textures, for 0 frames per texture, or for an age and
   // rate whose quotient is negative or not finite.
   int32_t FrameForAge(float age) const;
-  bool CurrentHasAlpha() const;
-  void WriteQuad(const ParticleQuad& quad, uint32_t colour);
+  void KeepQuad(const ParticleQuad& quad, uint32_t colour);
+  // The six vertices at out (packed records, any alignment).
+  void WriteVertices(uint8_t* out) const;
 
-  float m_textureAnimeFrames = 0.0f;
-  int32_t m_blendType = 0;
-  float m_addColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  bool m_softEdge = true;
-  alignas(4) std::array<ModelVertex, kVertexCount> m_vertices{};  // floats on their boundary
-  std::vector<CGameTexture*> m_gameTextures;                      // one reference each
-  std::vector<ITexture*> m_deviceTextures;                        // one reference each
-  int32_t m_currentFrame = -1;
-  CGameTextureManager* m_textureManager = nullptr;
+  // What the frame build writes and the drawer's sort and fill read, together.
   float m_depth = 0.0f;
   uint32_t m_textureCRC = 0;  // of the current frame's texture name, 0 for none
-  uint32_t m_order = 0;       // registration order of the current frame, for a stable sort
+  int32_t m_blendType = 0;
+  float m_addColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  uint32_t m_order = 0;  // registration order of the current frame, for a stable sort
+  int32_t m_currentFrame = -1;
+  bool m_softEdge = true;
+  bool m_quadKept = false;
+  uint32_t m_colour = 0;
+  math::Vector3 m_corners[4];  // left-top, right-top, left-bottom, right-bottom
+  math::Vector3 m_normal;
+
+  float m_textureAnimeFrames = 0.0f;
+  size_t m_textureCount = 0;
+  // One reference each; held in place so that the frame build finds its texture beside the rest.
+  std::array<CGameTexture*, kEmitterTextureFrames> m_gameTextures{};
+  std::vector<ITexture*> m_deviceTextures;  // one reference each
+  CGameTextureManager* m_textureManager = nullptr;
+  // GetVertices' copy, made on first use: the frame never needs it.
+  mutable std::unique_ptr<std::array<ModelVertex, kVertexCount>> m_vertices;
 };
-static_assert(sizeof(std::array<ModelVertex, 6>) == 132 * 4);
 
 /* The billboards registered for the current frame (not owned) and the one vertex buffer they
    share, which grows and never shrinks. Per frame: Clear, each particle's AddQuads, Sort,
-   CreateBuffers, Fill; later Draw. Nothing here allocates once the list and buffer have grown. */
+   CreateBuffers, Fill; later Draw. Nothing here allocates once the lists and buffer have grown. */
 class CParticleBillboardDrawer {
  public:
   CParticleBillboardDrawer() = default;
@@ -120,14 +137,14 @@ class CParticleBillboardDrawer {
   CParticleBillboardDrawer& operator=(const CParticleBillboardDrawer&) = delete;
   virtual ~CParticleBillboardDrawer();
 
-  void Clear() { m_billboards.clear(); }
+  void Clear();
   // Lets go of the vertex buffer; the next CreateBuffers makes a new one.
   void ReleaseBuffer();
   void Add(CParticleBillboard* billboard);
   // Stable: billboards that draw alike keep their registration order.
   void Sort();
   bool CreateBuffers(IGraphEngine* engine);
-  // Copies each billboard's six vertices in list order; billboard k starts at vertex 6k.
+  // Writes each billboard's six vertices in list order; billboard k starts at vertex 6k.
   bool Fill();
   bool Draw(CRenderer* renderer, IGraphEngine* engine);
 
@@ -135,10 +152,33 @@ class CParticleBillboardDrawer {
   IVertexBuffer* GetVertexBuffer() const { return m_vertexBuffer; }
 
  private:
+  friend class CParticleBillboard;
+
+  // A billboard's place in the draw order, copied out so that the sort reads one array.
+  struct SortKey {
+    float depth;  // a NaN as the lowest
+    uint32_t crc;
+    int32_t blend;
+    float add[4];  // a NaN as the highest
+    uint32_t order;
+    CParticleBillboard* billboard;
+  };
+  static bool Less(const SortKey& a, const SortKey& b);
+  // Merges neighbouring sorted runs of m_permutation until one is left.
+  void MergeRuns();
+  // The name CRC and alpha of a frame's texture; the last texture asked is remembered for the
+  // frame, since the particles of an emitter share theirs.
+  void TextureInfo(CGameTexture* texture, uint32_t& crc, bool& alpha);
   // The vertices the registered billboards need, when the buffer holds them all.
   bool BufferHoldsAll() const;
 
   std::vector<CParticleBillboard*> m_billboards;
+  // The sort's working lists, reused every frame.
+  std::vector<SortKey> m_keys;
+  std::vector<uint32_t> m_permutation, m_scratch, m_runs;
+  CGameTexture* m_lastTexture = nullptr;
+  uint32_t m_lastCRC = 0;
+  bool m_lastAlpha = false;
   IVertexBuffer* m_vertexBuffer = nullptr;  // one reference
 };
 

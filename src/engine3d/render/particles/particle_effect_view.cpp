@@ -82,7 +82,7 @@ bool CParticleEffectView::Build(CParticleEffect* effect, const std::string& name
 
 bool CParticleEffectView::CreateDeviceObjects(IGraphEngine* engine) {
   for (const auto& view : m_views) {
-    const int32_t kind = view->GetEmitter().m_kind;
+    const int32_t kind = view->GetSettings().kind;
     if (kind == 0 && !view->GetBillboard().CreateDeviceObjects(engine)) return false;
     if (kind == 1 && view->GetPolyObject() && !view->GetPolyObject()->CreateBuffers(engine))
       return false;
@@ -109,12 +109,16 @@ bool CParticleEffectView::EvaluatePlaces(CParticleEffect& effect, float t) {
 
 bool CParticleEffectView::UpdatePositions(CInstance* instance, float t) {
   const size_t emitters = instance->GetParticleEffect()->GetEmitterCount();
+  // The instance's matrices once for every particle.
+  ParticleFrame in;
+  in.frame = t;
+  in.SetInstance(instance);
   for (const auto& view : m_views) {
     const int32_t i = view->GetEmitterIndex();
     // An emitter the script removed since the build has no place; the frame skips it too.
     if (i < 0 || size_t(i) >= emitters) continue;
     const EmitterFrame& f = m_frames[size_t(i)];
-    if (!view->UpdatePosition(t, instance, f.position, f.rotation)) return false;
+    if (!view->UpdatePosition(in, f.position, f.rotation)) return false;
   }
   return true;
 }
@@ -182,7 +186,7 @@ bool CParticleEffectView::BuildFrame(CInstance* instance, int32_t mode, float fr
 
 void CParticleEffectView::Prepare() {
   for (const auto& view : m_views)
-    if (view->GetEmitter().m_kind == 1 && view->GetPolyObject())
+    if (view->GetSettings().kind == 1 && view->GetPolyObject())
       view->GetPolyObject()->PrepareDraw(true);
 }
 
@@ -190,11 +194,9 @@ CParticleObjectView* CParticleEffectView::FindActiveCamera(float t) const {
   CParticleObjectView* kept = nullptr;
   float keptFirst = -kNoFrame, keptLast = -kNoFrame;
   for (const auto& view : m_views) {
-    const CEmitter& e = view->GetEmitter();
-    if (e.m_kind != 2) continue;
-    const auto& keys = e.m_positionKeys;
-    const float first = keys.empty() ? 0.0f : float(keys.front().frame);
-    const float last = keys.empty() ? 0.0f : float(keys.back().frame);
+    const ParticleSettings& e = view->GetSettings();
+    if (e.kind != 2) continue;
+    const float first = e.firstKeyFrame, last = e.lastKeyFrame;
     if (t < first) continue;
     if (t < last) return view.get();
     if (last > keptLast || (last == keptLast && first > keptFirst)) {
@@ -211,7 +213,7 @@ bool CParticleEffectView::BuildCamera(CInstance* instance, CSQT& camera) {
   CParticleEffect* effect = instance ? instance->GetParticleEffect() : nullptr;
   if (!effect) return false;
   const bool hasCamera = std::any_of(m_views.begin(), m_views.end(), [](const auto& view) {
-    return view->GetEmitter().m_kind == 2;
+    return view->GetSettings().kind == 2;
   });
   if (!hasCamera) return true;
   const float t = instance->m_motionState.m_frame;

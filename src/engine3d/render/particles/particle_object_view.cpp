@@ -90,10 +90,10 @@ bool CParticleObjectView::Setup(CParticleEffect* effect, int32_t emitterIndex, i
   const CEmitter* source = effect ? effect->GetEmitter(emitterIndex) : nullptr;
   if (!source) return false;
   m_emitterIndex = emitterIndex;
-  m_emitter.Assign(*source);
-  Spawn(j, n, rand);
-  if (m_emitter.m_postureType == 4) m_targetIndex = effect->FindEmitter(m_emitter.m_targetName);
-  switch (m_emitter.m_kind) {
+  m_settings.Assign(*source);
+  Spawn(*source, j, n, rand);
+  if (source->m_postureType == 4) m_targetIndex = effect->FindEmitter(source->m_targetName);
+  switch (source->m_kind) {
     case 0:
       m_billboard.SetTextureManager(m_textureManager);
       return m_billboard.Setup(*effect, emitterIndex);
@@ -107,8 +107,22 @@ bool CParticleObjectView::Setup(CParticleEffect* effect, int32_t emitterIndex, i
   }
 }
 
-void CParticleObjectView::Spawn(int32_t j, int32_t n, math::CMRand& rand) {
-  const CEmitter& e = m_emitter;
+void ParticleSettings::Assign(const CEmitter& e) {
+  kind = e.m_kind;
+  childFrames = e.m_childFrames;
+  postureType = e.m_postureType;
+  emitterLinkType = e.m_emitterLinkType;
+  frameRefType = e.m_frameRefType;
+  frameRefSlot = e.m_frameRefTarget.empty() ? -1 : e.m_frameRefTarget[0];
+  freeFall = e.m_freeFall;
+  mass = e.m_mass;
+  airResistance = e.m_airResistance;
+  direction = Vector3Normalize(e.m_direction);
+  firstKeyFrame = e.m_positionKeys.empty() ? 0.0f : float(e.m_positionKeys.front().frame);
+  lastKeyFrame = e.m_positionKeys.empty() ? 0.0f : float(e.m_positionKeys.back().frame);
+}
+
+void CParticleObjectView::Spawn(const CEmitter& e, int32_t j, int32_t n, math::CMRand& rand) {
   const float spread = n > 1 ? float(j) / float(n - 1) : 0.0f;
   // Frames stay floats: keys far apart must not overflow an integer difference.
   const float first = e.m_positionKeys.empty() ? 0.0f : float(e.m_positionKeys.front().frame);
@@ -140,7 +154,7 @@ void CParticleObjectView::Spawn(int32_t j, int32_t n, math::CMRand& rand) {
   const CEmitterPos before = e.GetPosition(m_birthFrame - 0.1f);
   const CEmitterPos after = e.GetPosition(m_birthFrame + 0.1f);
   m_emitterDirection = Vector3Normalize(Sub(XYZ(after), XYZ(before)));
-  m_flightDirection = FlightDirection(rand);
+  m_flightDirection = FlightDirection(e, rand);
   rand.Next();  // one number is left unused here; later draws depend on the skip
 
   for (auto [out, param] : {std::pair{&m_speed, &e.m_speed},
@@ -160,8 +174,7 @@ void CParticleObjectView::Spawn(int32_t j, int32_t n, math::CMRand& rand) {
   if (!(m_alphaFadeOutFrames > 0.0f)) m_alphaFadeOutFrames = 0.0f;
 }
 
-V3 CParticleObjectView::FlightDirection(math::CMRand& rand) const {
-  const CEmitter& e = m_emitter;
+V3 CParticleObjectView::FlightDirection(const CEmitter& e, math::CMRand& rand) const {
   const V3 direction = Vector3Normalize(e.m_direction);
   switch (e.m_directionType) {
     case 1:
@@ -208,16 +221,15 @@ bool CParticleObjectView::CreatePolygonObject(int32_t emitterIndex, CParticleEff
 /* ===== frame, life and motion ===== */
 
 float CParticleObjectView::ReferenceFrame(float frame, CInstance* instance) const {
-  if (m_emitter.m_frameRefType != 1 || !instance || instance->m_motionState.m_mode == 0)
+  if (m_settings.frameRefType != 1 || !instance || instance->m_motionState.m_mode == 0)
     return frame;
-  const int32_t slot = m_emitter.m_frameRefTarget.empty() ? -1 : m_emitter.m_frameRefTarget[0];
-  const CInstance* linked = instance->GetLinkedInstance(slot);
+  const CInstance* linked = instance->GetLinkedInstance(m_settings.frameRefSlot);
   return linked && !linked->m_blend ? linked->m_motionState.m_frame : 0.0f;
 }
 
 float CParticleObjectView::LifeFraction(float t) const {
-  if (m_emitter.m_childFrames <= 0) return 0.0f;
-  const float f = (t - m_birthFrame) / float(m_emitter.m_childFrames);
+  if (m_settings.childFrames <= 0) return 0.0f;
+  const float f = (t - m_birthFrame) / float(m_settings.childFrames);
   return f < 0.0f ? 0.0f : f > 1.0f ? 1.0f : f;
 }
 
@@ -239,8 +251,8 @@ V3 CParticleObjectView::GetMoveOffset(float t, float f) const {
       d += m_moveDistance * f;
   }
   V3 offset = Scale(m_flightDirection, d);
-  if (m_emitter.m_freeFall) {
-    const float m = m_emitter.m_mass, k = m_emitter.m_airResistance;
+  if (m_settings.freeFall) {
+    const float m = m_settings.mass, k = m_settings.airResistance;
     const float fall = m != 0.0f && k != 0.0f
                            ? (T - (1.0f - std::exp(-(k / m) * T)) * (m / k)) * (m * kGravity / k)
                            : T * T * kGravity * 0.5f;
@@ -276,7 +288,7 @@ bool CParticleObjectView::Place(float frame, CInstance* instance, const math::Ma
   const float t = ReferenceFrame(frame, instance);
   const V3 move = GetMoveOffset(t, LifeFraction(t));
   V3 position;
-  switch (m_emitter.m_emitterLinkType) {
+  switch (m_settings.emitterLinkType) {
     case 0:
       position = Add(m_birthPosition, move);
       break;
@@ -288,8 +300,8 @@ bool CParticleObjectView::Place(float frame, CInstance* instance, const math::Ma
       math::Matrix4 turn;
       math::MatrixFromQuaternion(emitterRotation, turn);
       const V3 turned = Transform(Add(m_spawnOffset, move), turn);
-      const V3 centre = m_emitter.m_emitterLinkType == 2 ? Sub(m_birthPosition, m_spawnOffset)
-                                                         : XYZ(emitterPosition);
+      const V3 centre = m_settings.emitterLinkType == 2 ? Sub(m_birthPosition, m_spawnOffset)
+                                                        : XYZ(emitterPosition);
       position = Add(turned, centre);
       break;
     }
@@ -315,10 +327,13 @@ bool CParticleObjectView::TargetPosition(float t, CInstance* instance, bool& fou
 
 bool CParticleObjectView::ChoosePosture(float t, const ParticleFrame& in, Posture& out) const {
   const V3& F = in.cameraForward;
-  int32_t type = m_emitter.m_postureType;
+  int32_t type = m_settings.postureType;
   const bool follows = type == 2 || type == 3 || type == 5;
   if (follows && IsZero(m_flightDirection)) type = 1;
-  out = {in.cameraUp, in.cameraRight, in.cameraPosition, true};
+  out.r = in.cameraUp;
+  out.s = in.cameraRight;
+  out.look = in.cameraPosition;
+  out.cameraFacing = true;
   // The flight as the instance turns it; only the postures that follow the flight need it.
   V3 W;
   if (follows) W = Transform(Vector3Normalize(m_flightDirection), in.rotation);
@@ -334,7 +349,7 @@ bool CParticleObjectView::ChoosePosture(float t, const ParticleFrame& in, Postur
       return true;
     case 3:
       out.r = W;
-      out.s = Vector3Normalize(Cross(Vector3Normalize(m_emitter.m_direction), W));
+      out.s = Vector3Normalize(Cross(m_settings.direction, W));
       return true;
     case 4: {
       out.r = {0, 1, 0};
@@ -353,7 +368,7 @@ bool CParticleObjectView::ChoosePosture(float t, const ParticleFrame& in, Postur
 }
 
 float CParticleObjectView::ParticleAlpha(float age, float keyAlpha) const {
-  const float life = float(m_emitter.m_childFrames);
+  const float life = float(m_settings.childFrames);
   float a = 1.0f;
   // A particle without a life span never reaches an end to fade out towards.
   if (m_alphaFadeInFrames != 0.0f && age < m_alphaFadeInFrames)
@@ -367,8 +382,8 @@ float CParticleObjectView::ParticleAlpha(float age, float keyAlpha) const {
 bool CParticleObjectView::BuildFrame(const ParticleFrame& in) {
   if (!in.instance) return false;
   const float t = ReferenceFrame(in.frame, in.instance);
-  const CEmitter& e = m_emitter;
-  bool alive = e.m_kind <= 3 && (e.m_childFrames == 0 || (m_birthFrame <= t && t < m_deathFrame));
+  const ParticleSettings& e = m_settings;
+  bool alive = e.kind <= 3 && (e.childFrames == 0 || (m_birthFrame <= t && t < m_deathFrame));
   m_alive = alive && in.visible;
   if (!m_alive) return true;
   const float f = LifeFraction(t);
@@ -381,9 +396,9 @@ bool CParticleObjectView::BuildFrame(const ParticleFrame& in) {
   const float sizeX = Blend(m_startSizeX, m_endSizeX, f) * in.sizeX;
   const float sizeY = Blend(m_startSizeY, m_endSizeY, f) * in.sizeY;
   const float alpha = ParticleAlpha(age, in.alpha);
-  if (e.m_kind == 1)
+  if (e.kind == 1)
     return UpdatePolygonObject(in, posture, size, sizeX * size, sizeY * size, turn, alpha);
-  if (e.m_kind != 0 || !in.drawer) return true;
+  if (e.kind != 0 || !in.drawer) return true;
   ParticleQuad quad;
   quad.frame = age;
   quad.position = m_worldPosition;
@@ -415,7 +430,7 @@ bool CParticleObjectView::UpdatePolygonObject(const ParticleFrame& in, const Pos
   CInstance& instance = *in.instance;
   const V3& world = m_worldPosition;
   math::Matrix4 orientation;
-  const int32_t type = m_emitter.m_postureType;
+  const int32_t type = m_settings.postureType;
   if (type == 0) {
     MatrixMultiply(orientation, RotationYXZ(turn.y, turn.x, turn.z), in.rotation);
   } else if (type == 5) {
@@ -446,7 +461,7 @@ bool CParticleObjectView::UpdatePolygonObject(const ParticleFrame& in, const Pos
 bool CParticleObjectView::BuildCamera(float frame, CInstance* instance,
                                       const CEmitterPos& emitterPosition,
                                       const math::Quaternion& emitterRotation, CSQT& camera) {
-  if (m_emitter.m_kind != 2) return true;
+  if (m_settings.kind != 2) return true;
   if (!instance) return false;
   const float t = ReferenceFrame(frame, instance);
   // The instance keeps its angles as (about Y, about X, about Z).
@@ -459,7 +474,7 @@ bool CParticleObjectView::BuildCamera(float frame, CInstance* instance,
   math::Matrix4 O;
   bool found = false;
   V3 target;
-  if (m_emitter.m_postureType == 4 && m_targetIndex != -1 &&
+  if (m_settings.postureType == 4 && m_targetIndex != -1 &&
       !TargetPosition(t, instance, found, target))
     return false;
   if (found) {

@@ -43,6 +43,24 @@ struct ParticleFrame {
   int32_t elapsedMs = 0;
 };
 
+// The emitter's values the frame operations read, copied at setup: the particle keeps them when
+// the emitter is edited or removed later.
+struct ParticleSettings {
+  // Takes the values from the emitter.
+  void Assign(const CEmitter& e);
+
+  int32_t kind = 0;
+  int32_t childFrames = 0;
+  int32_t postureType = 1;
+  int32_t emitterLinkType = 0;
+  int32_t frameRefType = 0;
+  int32_t frameRefSlot = -1;  // the first frame reference target, -1 without
+  bool freeFall = false;
+  float mass = 0.0f, airResistance = 0.0f;
+  math::Vector3 direction;                    // normalised
+  float firstKeyFrame = 0, lastKeyFrame = 0;  // of the position keys, 0 without
+};
+
 /* Made, set up once and deleted by the effect view. Setup may run on the 3-D worker; the frame
    operations run on the main thread. Nothing is simulated step by step, so showing a frame again
    gives the same particle, backwards too. */
@@ -56,14 +74,14 @@ class CParticleObjectView {
   void SetTextureManager(CGameTextureManager* manager) { m_textureManager = manager; }
   void SetResourceManager(CResourceManager* manager) { m_resourceManager = manager; }
 
-  /* Copies the emitter, draws particle j of n from the generator, finds a target and loads the
-     billboard's textures (kind 0) or the polygon object (kind 1). False for an index outside the
-     effect, an unknown kind, or textures or a polygon object that cannot be had. */
+  /* Copies the emitter's settings, draws particle j of n from the generator, finds a target and
+     loads the billboard's textures (kind 0) or the polygon object (kind 1). False for an index
+     outside the effect, an unknown kind, or textures or a polygon object that cannot be had. */
   bool Setup(CParticleEffect* effect, int32_t emitterIndex, int32_t j, int32_t n,
              math::CMRand& rand, CSurfaceTextureManager* surfaces);
   void Clear();
-  // Draws the birth values of particle j of n in their fixed order.
-  void Spawn(int32_t j, int32_t n, math::CMRand& rand);
+  // Draws the birth values of particle j of n of the emitter in their fixed order.
+  void Spawn(const CEmitter& emitter, int32_t j, int32_t n, math::CMRand& rand);
   // The model "<effect>\<polygon name>"; an empty name succeeds with none.
   bool CreatePolygonObject(int32_t emitterIndex, CParticleEffect* effect,
                            CSurfaceTextureManager* surfaces);
@@ -90,7 +108,7 @@ class CParticleObjectView {
 
   bool IsAlive() const { return m_alive; }
   int32_t GetEmitterIndex() const { return m_emitterIndex; }
-  const CEmitter& GetEmitter() const { return m_emitter; }
+  const ParticleSettings& GetSettings() const { return m_settings; }
   const math::Vector3& GetWorldPosition() const { return m_worldPosition; }
   CParticleBillboard& GetBillboard() { return m_billboard; }
   CPolyObject* GetPolyObject() const { return m_polyObject; }
@@ -122,10 +140,10 @@ class CParticleObjectView {
   float ParticleAlpha(float age, float keyAlpha) const;
   bool UpdatePolygonObject(const ParticleFrame& in, const Posture& posture, float size, float sizeX,
                            float sizeY, const math::Vector3& turn, float alpha);
-  math::Vector3 FlightDirection(math::CMRand& rand) const;
+  math::Vector3 FlightDirection(const CEmitter& e, math::CMRand& rand) const;
 
   int32_t m_emitterIndex = 0;
-  CEmitter m_emitter;
+  ParticleSettings m_settings;
   bool m_alive = false;
   int32_t m_targetIndex = -1;
   math::Vector3 m_worldPosition;
