@@ -166,11 +166,39 @@ TEST_F(VariableViewerTest, ResumeAndPauseTakeTurnsOnTheToolBar) {
   EXPECT_TRUE(m_world.vm.m_running);
   EXPECT_FALSE(bar.IsButtonEnabled(40074));
   EXPECT_TRUE(bar.IsButtonEnabled(40075));
-  // The type column's switch brings the globals forward.
+  // The type column's switch and the search (cancelled without a person) bring the globals
+  // forward.
   const bool shown = m_app->m_global.m_showTypeNames;
   Command(40076);
   EXPECT_EQ(m_app->m_global.m_showTypeNames, !shown);
   EXPECT_EQ(m_app->m_tab.Selected(), 1);
+  m_app->m_tab.SelectTab(0);
+  Command(40073);
+  EXPECT_EQ(m_app->m_tab.Selected(), 1);
+}
+
+TEST_F(VariableViewerTest, TheTimerPutsHeapFunctionAndPathIntoTheStatusLine) {
+  WriteGroups();
+  ASSERT_TRUE(Open());
+  m_app->m_free.OpenPage(m_world.s, "s", true);
+  win32only::SendMessage(Hwnd(), platform::WM_TIMER, 1, 0);
+  const std::string line = platform::ToUtf8(m_app->m_statusWnd.Text(0));
+  const int64_t kb = m_app->m_document.GetHeapBytes() / 1024;
+  EXPECT_EQ(line, "ﾒﾓﾘ使用量 " + std::to_string(kb) + " KB, ｶﾚﾝﾄ関数 = A@Move, ｵﾌﾞｼﾞｪｸﾄ = s");
+}
+
+TEST_F(VariableViewerTest, WithoutTheIniOrTheVMTheToolStaysWithoutAWindow) {
+  WriteGroups();
+  for (bool withIni : {false, true}) {
+    SCOPED_TRACE(withIni);
+    omrtest::FakeSystem system;  // a registry of its own: no VM, and the ini only when asked
+    if (withIni) system.Answer(kGuidHalm0Ini2, static_cast<IHalm0Ini2*>(&m_ini));
+    CApp* app = static_cast<CApp*>(dpvariable::CreatePlugin(nullptr));
+    EXPECT_FALSE(app->Init());
+    EXPECT_FALSE(app->Open());
+    EXPECT_FALSE(app->IsOpen());
+    app->Release();
+  }
 }
 
 TEST_F(VariableViewerTest, GroupBoxesFollowTheSettingsAndAClickFiltersAtOnce) {
