@@ -24,6 +24,7 @@
 #include "tools/debugger/dpanalysis_app.h"
 #include "tools/logviewer/lornevat_library.h"
 #include "tools/logviewer/output_log.h"
+#include "tools/variables/dpvariable_app.h"
 #include "vm/halm3vm_library.h"
 
 namespace halm0 {
@@ -64,12 +65,28 @@ ComponentDescriptor ClipboardComponent() {
   return descriptor;
 }
 
+// The variable viewer opened on the page and cell; false when it is missing or cannot open.
+bool ShowVariable(int32_t page, int32_t cell) {
+  auto* viewer = dynamic_cast<dpvariable::CApp*>(neighbour::GetTool(DebugTool::kVariable));
+  if (!viewer || !viewer->Open()) return false;
+  viewer->ShowVariable(page, cell);
+  return true;
+}
+
 template <DebugTool T>
 bool CreateTool(const ComponentContext& context) {
   if constexpr (T == DebugTool::kAnalysis) {
     // The old object goes first; the slot stays empty without memory and the step succeeds.
     neighbour::DestroyTool(T);
-    neighbour::ReplaceTool(T, dpanalysis::CreatePlugin(context.instance));
+    IDorvyDebugPlugin* plugin = dpanalysis::CreatePlugin(context.instance);
+    // A variable picked in the source view goes to whichever variable viewer holds the slot then.
+    if (plugin)
+      static_cast<dpanalysis::CApp*>(plugin)->Window().m_source.m_showVariable = ShowVariable;
+    neighbour::ReplaceTool(T, plugin);
+    return true;
+  } else if constexpr (T == DebugTool::kVariable) {
+    neighbour::DestroyTool(T);
+    neighbour::ReplaceTool(T, dpvariable::CreatePlugin(context.instance));
     return true;
   } else if constexpr (T == DebugTool::kLogViewer) {
     // In every mode: the debug output and the OutputLog library write into its tabs.

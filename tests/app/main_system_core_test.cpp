@@ -270,8 +270,10 @@ TEST(MainSystemCoreTest, EndRunReleasesFinalizersAndDebugPlugins) {
   } finalizer;
   halm0::CMainSystemCore core;
   ASSERT_TRUE(core.CreateComponents());
-  // The debugger binds only to a VM in debug mode: a placeholder takes its slot here.
+  // The debugger and the variable viewer bind only to a VM in debug mode: placeholders take
+  // their slots here.
   neighbour::CreateTool(neighbour::DebugTool::kAnalysis);
+  neighbour::CreateTool(neighbour::DebugTool::kVariable);
   ASSERT_TRUE(core.DebugPlugin().CreateAll());
   static_cast<ISetCallback*>(core.GetInterface(kGuidSetCallback))->AddFinalizer(&finalizer);
   core.EndRun();
