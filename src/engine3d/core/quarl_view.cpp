@@ -9,4 +9,6 @@ bool CQuarlView::Build(int32_t) { return true; }
 
 bool CQuarlView::Draw() { return true; }
 
+bool CQuarlView::GetColourHistogram(std::array<int32_t, 256>&) { return false; }
+
 }  // namespace murlengine

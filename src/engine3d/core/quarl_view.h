@@ -2,6 +2,7 @@
 // targets), made while the scene is to be drawn and deleted with every GPU object it holds.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "iface/graph_engine.h"
@@ -34,6 +35,9 @@ class CQuarlView {
   // Brings the instance views in line with the scene for this frame.
   virtual bool Build(int32_t deltaMs);
   virtual bool Draw();
+  // Renders the scene off screen at the viewport's size and adds one count to the table for
+  // each colour channel value of every pixel; the table is not cleared first.
+  virtual bool GetColourHistogram(std::array<int32_t, 256>& table);
   // A view load pending, a surface texture without its device texture, or instance views that
   // do not match the scene's instances yet.
   virtual bool IsLoading() const { return false; }
