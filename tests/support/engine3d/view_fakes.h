@@ -56,7 +56,8 @@ struct ViewFakeLog {
   std::mutex mutex;
   std::vector<std::string> calls;
   std::map<std::string, std::thread::id> threads;
-  std::set<std::string> failing;  // data names whose loads fail
+  std::set<std::string> failing;   // data names whose loads fail
+  std::vector<std::string> draws;  // "mesh <pass>" for each pass a poly object's mesh drew in
   std::map<std::string, std::atomic<int>> alive;
   std::atomic<bool> updateAnswer{true};
   // What the last calls were given.
@@ -82,7 +83,7 @@ class FakeLife {
 
 class FakePolyObject : public murlengine::CPolyObject {
  public:
-  explicit FakePolyObject(ViewFakeLog& log) : m_log(log) {}
+  explicit FakePolyObject(ViewFakeLog& log) : m_log(log) { m_mesh.m_log = &m_log.draws; }
   bool Create(murlengine::CPolyData* data, bool, murlengine::CSurfaceTextureManager*) override {
     m_log.Note("poly Create");
     return !m_log.Fails(data->GetName());
