@@ -289,9 +289,10 @@ TEST_F(QuarlViewTest, DepthOfFieldTakesThePassesAndAFailureEndsItsTarget) {
   EXPECT_LT(at("Viewport.End"), end);
 
   // A failure inside the passes still ends the target; nothing is left drawing into it.
-  m_graph3d.m_failing.insert("SetTransformedSpriteShader");
+  m_drawables.log.failingPass = murlengine::kPassOpaque;
   m_graph3d.Clear();
   EXPECT_FALSE(View().Draw());
+  EXPECT_EQ(m_boxes.LastText(), "非アルファインスタンス描画に失敗しました");
   EXPECT_EQ(Count("RT1.Begin"), 1);
   EXPECT_EQ(Count("RT1.End"), 1);
   EXPECT_EQ(Count("Viewport.Begin"), 0);

@@ -120,6 +120,7 @@ class CQuarlView {
   bool DrawPasses();
   bool DrawScene();
   bool DrawTranslucent();
+  bool HasBackPictures() const;
   bool BeginViewport();
   bool DrawDepthOfField();
   bool WantsDepthOfField() const;

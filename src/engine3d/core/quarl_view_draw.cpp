@@ -176,8 +176,9 @@ bool CQuarlView::DrawPasses() {
 bool CQuarlView::DrawScene() {
   const CQuarlModel& scene = *m_model;
   // The pictures are screen quads: they draw with the transformed sprite program.
-  if (!m_graph->SetTransformedSpriteShader(1, false, false, false, 0, kOpaqueWhite) ||
-      !m_backCG.Draw(m_graph))
+  if (HasBackPictures() &&
+      (!m_graph->SetTransformedSpriteShader(1, false, false, false, 0, kOpaqueWhite) ||
+       !m_backCG.Draw(m_graph)))
     return false;
   if (m_shadowsOn) {
     math::Matrix4 lightMatrix;
@@ -219,6 +220,12 @@ bool CQuarlView::DrawScene() {
     return false;
   m_renderer.EndShader();
   return true;
+}
+
+bool CQuarlView::HasBackPictures() const {
+  for (size_t i = 0; i < m_model->m_backCG.GetCount(); ++i)
+    if (m_backCG.GetDeviceTexture(i)) return true;
+  return false;
 }
 
 bool CQuarlView::DrawTranslucent() {
