@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,12 +80,21 @@ void BM_ViewBuildAndDraw(benchmark::State& state) {
   if (!rig.engine) return state.SkipWithError("no GL device");
   Scene scene(rig.engine, 64, 48);
   if (!scene.ready) return state.SkipWithError("scene not ready");
+  // The build and the draw (with the present that waits for the rasteriser) timed apart.
+  std::chrono::steady_clock::duration build{}, draw{};
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     rig.engine->SetBackBufferTarget();
-    if (!scene.engine->BuildView() || !scene.engine->DrawView())
-      return state.SkipWithError("frame failed");
+    if (!scene.engine->BuildView()) return state.SkipWithError("build failed");
+    const auto built = std::chrono::steady_clock::now();
+    if (!scene.engine->DrawView()) return state.SkipWithError("draw failed");
     rig.engine->Gpu()->Present(false);
+    build += built - start;
+    draw += std::chrono::steady_clock::now() - built;
   }
+  const double frames = double(state.iterations());
+  state.counters["build_us"] = std::chrono::duration<double, std::micro>(build).count() / frames;
+  state.counters["draw_us"] = std::chrono::duration<double, std::micro>(draw).count() / frames;
 }
 BENCHMARK(BM_ViewBuildAndDraw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
