@@ -1,11 +1,13 @@
-// A generated game places the 3-D camera, maps the origin to its screen pixel, turns the camera,
-// picks outside the viewport and reads the floor height of an empty scene, headless.
+// Generated games place the 3-D camera, map the origin to its screen pixel, turn the camera,
+// pick outside the viewport and read the floor height of an empty scene, and count the colours
+// of a drawn viewport, headless.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine3d/library/murl_table.h"
+#include "in_process_game.h"
 #include "run_game_util.h"
 #include "script_steps.h"
 #include "vm/vm_data_type.h"
@@ -95,6 +97,56 @@ TEST(MurlSceneRunTest, CameraScreenPointsPicksAndFloorHeights) {
   EXPECT_EQ(answers, (std::vector<std::string>{"0", "1", "1", "400", "300", "1", "1", "330.0", "0",
                                                "1", "0.0"}))
       << run.errorText;
+}
+
+// With drawing on, the colour histogram of a 2 x 2 viewport counts its four pixels' three
+// channels: 12 counts, again 12 on the second call, as the array is made afresh each time.
+TEST(MurlSceneRunTest, EachHistogramCountsTheDrawnViewportAfresh) {
+  apptest::GameFolder game;
+  ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("MurlGame", "RunGameMurl")));
+
+  omrtest::ProgramWriter w;
+  const int histogram = w.AddGlobal(omrtest::Var("g_histogram", VMT_ARRAY_INT, -1, 1));
+  const int lib = apptest::DeclareLibrary(w, murlengine::MurlEngineLibrary(), kDeclared);
+  const int main = omrtest::BeginMainFunction(w);
+  auto call = [&](int32_t number, std::initializer_list<int32_t> args) {
+    for (int32_t value : args) w.Emit("PUSH", {value});
+    w.Emit("CALLHLL", {lib, number});
+    apptest::EmitShowInt(w);
+  };
+  call(0, {});                 // CreatePlugin
+  call(228, {0, 1});           // SetDrawMode
+  call(224, {0, 0, 0, 2, 2});  // SetViewport
+  for (int round = 0; round < 2; ++round) {
+    w.Emit("PUSH", {0});
+    apptest::EmitPushGlobalArray(w, histogram);
+    w.Emit("CALLHLL", {lib, 314});  // GetColourHistogram
+    apptest::EmitShowInt(w);
+  }
+  for (int32_t i = 0; i < 256; ++i) {
+    w.Emit("PUSH_GLOBALS");
+    w.Emit("PUSH", {histogram});
+    w.Emit("REF");
+    w.Emit("PUSH", {i});
+    w.Emit("REF");
+    apptest::EmitShowInt(w);
+  }
+  omrtest::EndMainWithExit(w, main);
+  ASSERT_TRUE(game.WriteProgram(w));
+
+  const apptest::RunResult run = apptest::RunGame(game.Path());
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.exitCode, 0) << run.errorText;
+  std::vector<std::string> answers;
+  for (const std::string& line : run.BoxLines())
+    answers.push_back(line.substr(line.rfind(' ') + 1));
+  ASSERT_EQ(answers.size(), 5u + 256u) << run.errorText;
+  EXPECT_EQ(std::vector<std::string>(answers.begin(), answers.begin() + 5),
+            (std::vector<std::string>{"0", "1", "1", "1", "1"}))
+      << run.errorText;
+  int64_t total = 0;
+  for (size_t i = 5; i < answers.size(); ++i) total += std::stoll(answers[i]);
+  EXPECT_EQ(total, 12);
 }
 
 }  // namespace
