@@ -16,7 +16,7 @@ namespace {
 const char* const kSwitchNames[kListItemCount] = {"ShowsMaster", "ShowsBGM",       "ShowsSE",
                                                   "ShowsVoice",  "ShowsBackVoice", "ShowsEtc"};
 
-// The placement values; the width's name has always been spelt with two w's.
+// The placement values; the width's name is spelt with two w's, as stored settings have it.
 const char* const kPlacementNames[4] = {"CSoundListWindowWindowPosX", "CSoundListWindowWindowPosY",
                                         "CSoundListWindowwWindowWidth",
                                         "CSoundListWindowWindowHeight"};
