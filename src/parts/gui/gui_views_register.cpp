@@ -13,6 +13,8 @@ CGUIView* MakeGUIView(int32_t type, CLLPartsFactory* factory, CGUIComponentList*
       return new CGUICheckBoxView(factory, list, component);
     case 2:
       return new CGUIScrollbarView(factory, list, component);
+    case 4:
+      return new CGUITextBoxView(factory, list, component);
     case 5:
       return new CGUIListBoxView(factory, list, component);
     case 8:
