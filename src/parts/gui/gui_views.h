@@ -16,6 +16,7 @@
 #include "parts/gui/check_box_view.h"
 #include "parts/gui/layout_box_view.h"
 #include "parts/gui/list_box_view.h"
+#include "parts/gui/multi_text_box_view.h"
 #include "parts/gui/radio_box_view.h"
 #include "parts/gui/scroll_bar_view.h"
 #include "parts/gui/text_box_view.h"
