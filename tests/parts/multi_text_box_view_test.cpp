@@ -310,3 +310,32 @@ TEST(MultiTextBox, AnEmptyCGNameGoesBackToTheDefaultLook) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the script's multi-line functions reach: each setter shows in the look or the model.
+TEST(MultiTextBox, ScriptOperations) {
+  MultiWorld world;
+  CGUIMultiTextBoxView* box = world.m_box;
+  partsengine::CGUIMultiTextBoxModel& model = box->GetModel();
+  model.SetSize(100, 80);
+  EXPECT_EQ(world.Bar(Part::kVerticalBar).m_length, 64);
+  EXPECT_EQ(world.Bar(Part::kHorizontalBar).m_shown, 100 - 6 - 16);
+  box->SetCharProperty(partsengine::CCharSpriteProperty(0, 20, 1, 2, 3, 0.0f, 0.0f, 0, 0, 0));
+  EXPECT_EQ(world.Steps(box, Part::kCaret, 1)[0].m_destHeight, 20);
+  EXPECT_EQ(world.Text()->GetCharProperty().m_size, 20);
+  model.SetText("a\nbb\nccc");
+  EXPECT_EQ(world.Bar(Part::kVerticalBar).m_total, 60);
+  EXPECT_EQ(world.Bar(Part::kHorizontalBar).m_total, 30);
+  model.SetBackColor({4, 5, 6});
+  EXPECT_EQ(world.Steps(box, Part::kBackground, 1)[1].m_color1[0], 4);
+  model.SetReadOnly(true);
+  EXPECT_EQ(world.Steps(box, Part::kBackground, 1)[1].m_color1[0], 150);
+  model.SetLineSpacing(3);
+  model.SetCharSpacing(2);
+  EXPECT_EQ(model.m_lineSpacing, 3);
+  model.SetMaxChars(3);
+  EXPECT_EQ(model.m_text, "a\nb");
+}
+
+}  // namespace

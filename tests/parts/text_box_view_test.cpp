@@ -281,3 +281,37 @@ TEST(TextBox, ImageVersionsAndDump) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the script's text box functions reach: each setter shows in the look or the model, and a
+// colour is taken as given.
+TEST(TextBox, ScriptOperations) {
+  TextBoxWorld world;
+  CGUITextBoxView* box = world.m_box;
+  partsengine::CGUITextBoxModel& model = box->GetModel();
+  model.SetSize(120, 40);
+  EXPECT_EQ(box->GetWidth(1), 120);
+  EXPECT_EQ(box->GetFontProperty().GetCellSize(), 34);
+  box->SetCharProperty(partsengine::CCharSpriteProperty(1, 30, 300, 0, 0, 0.0f, 0.0f, 0, 0, 0));
+  EXPECT_EQ(model.m_font.m_type, 1);
+  EXPECT_EQ(model.m_font.m_colour.m_r, 255);
+  EXPECT_EQ(box->GetFontProperty().m_size, 34);  // the stored size is only kept
+  model.SetBackColor({1, 2, 300});
+  EXPECT_EQ(world.Steps(box, Part::kBackground, 1)[1].m_color1[2], 300);
+  EXPECT_EQ(model.m_backColor[2], 300);
+  model.SetFrameColor({7, 8, 9});
+  EXPECT_EQ(world.Steps(box, Part::kBackground, 1)[3].m_color1[0], 7);
+  model.SetReadOnlyBackColor({5, 5, 5});
+  model.SetReadOnly(true);
+  EXPECT_EQ(world.Steps(box, Part::kBackground, 1)[1].m_color1[0], 5);
+  model.SetSelectionColor({9, 9, 9});
+  model.SetCharSpacing(4);
+  EXPECT_EQ(model.m_charSpacing, 4);
+  model.SetText("abcdef");
+  model.SetMaxChars(0);
+  EXPECT_EQ(model.m_text, "");
+  EXPECT_EQ(model.m_maxChars, 0);
+}
+
+}  // namespace

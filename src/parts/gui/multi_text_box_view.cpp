@@ -454,9 +454,10 @@ void CGUIMultiTextBoxView::AssignZ(int32_t& counter) {
 void CGUIMultiTextBoxView::OnWheel(IEventSender* /*sender*/, int32_t up, int32_t down) {
   if (CGUIScrollbarView* bar = GetScrollbar(kVerticalBar)) {
     CGUIScrollbarModel& scroll = bar->GetModel();
-    const int64_t step = int64_t(kWheelLines) * GetCellHeight();
-    scroll.SetScrollPosition(
-        Clamp(int64_t(scroll.m_position) + step * (int64_t(down) - int64_t(up))));
+    // In doubles: a huge cell times a huge count passes any integer.
+    const double step = double(kWheelLines) * GetCellHeight() * (double(down) - double(up));
+    scroll.SetScrollPosition(int32_t(
+        std::clamp(double(scroll.m_position) + step, double(INT32_MIN), double(INT32_MAX))));
   }
   GetSubject().NotifyWheel(up, down, this);
 }
