@@ -272,6 +272,7 @@ TEST(MultiTextBox, LoadingRestoresTheScrollPositions) {
   world.Frame(1);
   EXPECT_EQ(box->GetModel().m_scroll, (std::array<int32_t, 2>{100, 30}));
   box->GetModel().m_scroll[0] = 100000;  // beyond the range: clamped on loading
+  box->GetModel().m_maxChars = 3;        // a text past its maximum loads uncut
   fileimage::CFileImageMaker out;
   box->WriteBinary(out);
   const std::vector<uint8_t>& image = out.GetImage();
@@ -281,6 +282,7 @@ TEST(MultiTextBox, LoadingRestoresTheScrollPositions) {
   ASSERT_TRUE(other.m_box->ReadBinary(0, in, false));
   EXPECT_EQ(other.m_box->GetVerticalPosition(), 640 - 234);
   EXPECT_EQ(other.m_box->GetHorizontalPosition(), 30);
+  EXPECT_EQ(other.m_box->GetModel().m_text, box->GetModel().m_text);
 
   MultiWorld cut;
   fileimage::CFileImageAnalyser part(image.data(), image.size() - 4);
@@ -290,6 +292,7 @@ TEST(MultiTextBox, LoadingRestoresTheScrollPositions) {
   std::string dump;
   box->WriteText("", dump, nullptr);
   EXPECT_NE(dump.find(platform::Sys("スクロール位置 = [100000, 30]")), std::string::npos);
+  EXPECT_NE(dump.find(platform::Sys("テキスト = \"0\\n1\\n")), std::string::npos);
   EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 18);
 }
 

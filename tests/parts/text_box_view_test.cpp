@@ -273,6 +273,16 @@ TEST(TextBox, ImageVersionsAndDump) {
   cut.m_box->GetModel().SetSize(50, 20);
   EXPECT_EQ(cut.m_box->GetWidth(1), 50);
 
+  // A definition without keys gives maximum 0, which empties the text; without a size the box
+  // keeps its last look.
+  TextBoxWorld bare;
+  bare.m_box->GetModel().SetText("abc");
+  ASSERT_TRUE(bare.m_box->ReadEX(0, nullptr, "x", {}));
+  EXPECT_EQ(bare.m_box->GetModel().m_text, "");
+  EXPECT_EQ(bare.m_box->GetModel().m_maxChars, 0);
+  EXPECT_FALSE(bare.m_box->GetModel().m_inputState);
+  EXPECT_EQ(bare.m_box->GetWidth(1), 200);
+
   std::string dump;
   box->WriteText("P", dump, nullptr);
   EXPECT_NE(dump.find(platform::Sys("テキスト = \"a\\nb\"\r\n")), std::string::npos);

@@ -72,7 +72,8 @@ void CGUITextBoxView::Rebuild() {
       }
     }
   }
-  PrepareBuild(kText);
+  // The first notice marks every part changed once, also without a size to build.
+  for (size_t part : {kBackground, kCaret, kText}) PrepareBuild(part);
   CGUIComponent* background = GetInternal(kBackground);
   Copy(background->GetModel(), background->GetModel().m_clickAllowed, true);
 }
