@@ -1,7 +1,8 @@
 // Seeds of the parts_tree target: one part's state (plain, with a parent/child cycle in its own
-// numbers, or a button, check box, scroll bar, layout box or radio box, also read as version 3) and
-// activity images written by the test-support writer: a small tree with links, intents and end
-// keys, and a version-1 image with the old link block; the same as ".pact" files of both forms.
+// numbers, or a button, check box, scroll bar, layout box, radio box, text box or multi-line text
+// box, also read as version 3) and activity images written by the test-support writer: a small
+// tree with links, intents and end keys, and a version-1 image with the old link block; the same
+// as ".pact" files of both forms.
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +86,21 @@ std::vector<std::pair<int32_t, std::vector<uint8_t>>> ControlStates() {
     bar->GetModel().SetFlatName("f");
     save(6);
   }
+  // A read-only text box with its input state off, and a multi-line box with a CG name, lines
+  // and a four-byte character.
+  if (auto* box = dynamic_cast<partsengine::CGUITextBoxView*>(list.Get(7)->GetTextBoxView())) {
+    box->GetModel().SetText("abc");
+    box->GetModel().SetReadOnly(true);
+    box->SetInputState(false);
+    save(7);
+  }
+  if (auto* box =
+          dynamic_cast<partsengine::CGUIMultiTextBoxView*>(list.Get(8)->GetMultiTextBoxView())) {
+    box->GetModel().SetText("a\nb\x95\x32\x82\x36\n");
+    box->GetModel().SetCGName("m");
+    box->GetModel().SetMaxChars(9);
+    save(8);
+  }
   return states;
 }
 
@@ -109,7 +125,7 @@ bool WritePartsTreeSeeds(const std::filesystem::path& root) {
     seeds.Add("part-cyclic" + k, PartsTreeInput(false, keep, 6, cyclic));
   }
   const auto controls = ControlStates();
-  if (controls.size() != 6) seeds.Fail("part-control: a control does not save");
+  if (controls.size() != 8) seeds.Fail("part-control: a control does not save");
   for (const auto& [type, state] : controls) {
     seeds.Add("part-control-" + std::to_string(type), PartsTreeInput(false, false, 6, state));
     seeds.Add("part-control-v3-" + std::to_string(type), PartsTreeInput(false, false, 3, state));
