@@ -14,6 +14,7 @@
 #include "parts/core/parts_controller.h"
 #include "parts/gui/button_view.h"
 #include "parts/gui/check_box_view.h"
+#include "parts/gui/combo_box_view.h"
 #include "parts/gui/layout_box_view.h"
 #include "parts/gui/list_box_view.h"
 #include "parts/gui/multi_text_box_view.h"
@@ -38,15 +39,6 @@ CGUIView* MakeGUIView(int32_t type, CLLPartsFactory* factory, CGUIComponentList*
                       CGUIComponent* component);
 // Registers MakeGUIView as the factory's view maker.
 void RegisterGUIViews(CLLPartsFactory& factory);
-
-// The other control views: each also rebuilds its look when its model changes.
-class CGUIComboBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
- public:
-  CGUIComboBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
-  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-              const CGUIModel::NumberOfName& numberOf);
-};
 
 // The plain parts view (type 10): its looks are the sprites of its low-level parts object, and
 // its input object takes hover, clicks and drags. A state's look is hit through its sprite, and

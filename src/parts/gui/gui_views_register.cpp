@@ -17,6 +17,8 @@ CGUIView* MakeGUIView(int32_t type, CLLPartsFactory* factory, CGUIComponentList*
       return new CGUITextBoxView(factory, list, component);
     case 5:
       return new CGUIListBoxView(factory, list, component);
+    case 6:
+      return new CGUIComboBoxView(factory, list, component);
     case 7:
       return new CGUIMultiTextBoxView(factory, list, component);
     case 8:
