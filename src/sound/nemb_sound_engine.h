@@ -55,6 +55,8 @@ class CNembSoundEngine {
   CTeskSound* Sound() const { return m_sound.get(); }
   CVolumeChanger* Changer() const { return m_changer.get(); }
   CSoundVolumeManager& Volumes() { return m_volumes; }
+  // The volume groups' tree, read by the sound viewer.
+  IGroupTree& Tree() { return m_tree; }
   bool IsStarted() const { return m_started; }
 
   // The output the next start opens; null: the SDL device. Tests hand in a recording one.

@@ -1,5 +1,6 @@
-// The 21 switches of the parts list's columns, each with the control id and label of its
-// check box in the column chooser.
+// Switch records of the viewers' lists: the 21 switches of the parts list's columns, each with the
+// control id and label of its check box in the column chooser, and the sound list's six
+// category switches.
 #pragma once
 
 #include <array>
@@ -38,18 +39,24 @@ inline constexpr std::array<ListItemSwitch, kListItemCount> kListItemSwitches = 
     {40204, "スキップ倍率"},
 }};
 
-class CListItem {
+// Every switch on at construction; copies copy them all.
+template <size_t N>
+class CSwitchRecord {
  public:
-  virtual ~CListItem() = default;
-  CListItem() { m_items.fill(true); }
-  CListItem(const CListItem&) = default;
-  CListItem& operator=(const CListItem&) = default;
+  virtual ~CSwitchRecord() = default;
+  CSwitchRecord() { m_items.fill(true); }
+  CSwitchRecord(const CSwitchRecord&) = default;
+  CSwitchRecord& operator=(const CSwitchRecord&) = default;
 
-  std::array<bool, kListItemCount> m_items;
+  std::array<bool, N> m_items;
 };
+
+using CListItem = CSwitchRecord<kListItemCount>;
 
 }  // namespace dpparts
 
 namespace dpsound {
-using dpparts::CListItem;
+// Master, BGM, SE, voice, back voice, etc.
+inline constexpr size_t kListItemCount = 6;
+using CListItem = dpparts::CSwitchRecord<kListItemCount>;
 }  // namespace dpsound

@@ -5,7 +5,7 @@
 
 namespace dpparts {
 
-CListToView::CListToView() { MakeListFont(m_font, 16); }
+CListToView::CListToView(ViewerCopy copy) : m_copy(copy) { MakeListFont(m_font, 16); }
 
 int32_t CListToView::RowKey(const std::string& row) {
   const size_t end = std::min<size_t>(row.size(), 12);
@@ -24,6 +24,10 @@ std::string CListToView::Draw(const std::vector<std::string>& rows, int32_t scro
                               bool clicked) {
   std::string result;
   if (!m_back.IsCreated()) return result;
+  if (m_copy == ViewerCopy::kSound) {
+    DrawLines(rows, scrollX, mouseY, clicked);
+    return result;
+  }
   dpanalysis::CGdiCanvas canvas(&m_back);
   canvas.FillRect(0, 0, m_back.GetWidth(), m_back.GetHeight(), RGB(255, 255, 255));
   canvas.SelectFont(&m_font);
@@ -56,6 +60,30 @@ std::string CListToView::Draw(const std::vector<std::string>& rows, int32_t scro
     canvas.SetTextColor(before);
   }
   return result;
+}
+
+void CListToView::DrawLines(const std::vector<std::string>& lines, int32_t scrollX, int32_t mouseY,
+                            bool clicked) {
+  dpanalysis::CGdiCanvas canvas(&m_back);
+  canvas.FillRect(0, 0, m_back.GetWidth(), m_back.GetHeight(), RGB(255, 255, 255));
+  canvas.SelectFont(&m_font);
+  canvas.SetTextColor(RGB(0, 0, 0));
+  const int32_t h = std::max(m_font.Height(), 1);
+  m_hoverKey = (mouseY - m_margin) / h;
+  const int32_t clickedLine = (m_clickY - m_margin) / h;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int32_t line = int32_t(i);
+    COLORREF back = RGB(255, 255, 255);
+    if (line == m_selectedKey) back = m_selectedColour;
+    if (clicked && line == clickedLine) {
+      m_selectedKey = line;
+      back = m_selectedColour;
+    }
+    if (line == m_hoverKey) back = m_hoverColour;
+    canvas.SetBkColor(back);
+    canvas.TextOut(m_margin - scrollX, m_margin + line * h, lines[i].data(), lines[i].size());
+    canvas.SetBkColor(RGB(255, 255, 255));
+  }
 }
 
 }  // namespace dpparts

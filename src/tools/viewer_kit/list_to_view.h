@@ -3,6 +3,10 @@
 // draws the row grey, anything else black; the flag shows as a blank. Backgrounds, later rules
 // winning: white, the selected key's colour, the clicked row (which becomes the selected one),
 // the row under the pointer, a marked key.
+//
+// The sound viewer's copy draws every line whole and returns nothing: there m_selectedKey and
+// m_hoverKey hold the selected and the hot line's index on the screen, so a selection stays on
+// its screen line while the list scrolls or its rows change.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +24,7 @@ class CListToView {
   static constexpr COLORREF kMarked = RGB(255, 100, 100);
   static constexpr COLORREF kGrey = RGB(200, 200, 200);
 
-  CListToView();
+  explicit CListToView(ViewerCopy copy = ViewerCopy::kParts);
   virtual ~CListToView() = default;
 
   // The key of a row: the unsigned decimal in its first 12 characters after leading blanks,
@@ -28,9 +32,11 @@ class CListToView {
   static int32_t RowKey(const std::string& row);
 
   void Resize(HWND window, int32_t width, int32_t height);
-  // Draws the rows; answers the clicked row's text without its flag, or an empty text.
+  // Draws the rows; answers the clicked row's text without its flag, or an empty text (always
+  // in the sound copy).
   std::string Draw(const std::vector<std::string>& rows, int32_t scrollX, int32_t mouseY,
                    bool clicked);
+  ViewerCopy Copy() const { return m_copy; }
 
   win32only::CDIBSurface m_back;
   win32only::CFont m_font;
@@ -43,6 +49,10 @@ class CListToView {
   COLORREF m_hoverColour = RGB(255, 230, 230);
 
  private:
+  void DrawLines(const std::vector<std::string>& lines, int32_t scrollX, int32_t mouseY,
+                 bool clicked);
+
+  ViewerCopy m_copy;
   std::string m_rowText;
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "platform/host/dialog_window.h"
@@ -18,6 +19,17 @@ class CGuiCheckBox {
   HWND m_dialog = nullptr;
   int m_id = 0;
 };
+
+// The switch dialogs' shared work. The layout: the caption "リスト表示項目選択", an optional
+// prompt line, the switches' check boxes in columns of perColumn, then OK and cancel.
+platform::DialogTemplate SwitchDialogTemplate(std::span<const ListItemSwitch> switches,
+                                              int perColumn, const char* promptUtf8);
+// Binds the records to the dialog and the switches' controls and sets each box from its switch.
+void SetSwitchBoxes(HWND dialog, std::span<CGuiCheckBox> checks, std::span<const bool> switches,
+                    std::vector<platform::DialogItem>& items);
+// Each switch becomes true exactly when its box is checked.
+void TakeSwitchBoxes(std::span<const CGuiCheckBox> checks, std::span<bool> switches,
+                     const std::vector<platform::DialogItem>& items);
 
 class CDialogSelectViewItem : public platform::DialogLogic {
  public:
