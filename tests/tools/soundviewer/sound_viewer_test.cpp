@@ -200,6 +200,22 @@ TEST_F(SoundViewerTest, APaneWithoutBackBufferClosesTheWindowWithoutAMessage) {
   EXPECT_TRUE(m_plugin->Close());
 }
 
+TEST_F(SoundViewerTest, AChildThatCannotBeMadeLeavesNoWindowButTheObject) {
+  omrtest::MessageCapture boxes;
+  // The volume pane's class name already taken in the viewer's copy: its step fails.
+  dpsound::COptionWindow taken("DPOptionWindow");
+  ASSERT_TRUE(taken.addWindowClass());
+  EXPECT_TRUE(m_plugin->Open());
+  ASSERT_NE(Main(), nullptr);
+  EXPECT_EQ(Hwnd(), nullptr);
+  EXPECT_EQ(Main()->ListWindow(), nullptr);  // the children made before it are gone too
+  EXPECT_GE(boxes.Count(), 1u);              // the kit's own boxes, none of the viewer's
+  EXPECT_TRUE(m_plugin->Close());
+  taken.DestroyWindowAndClass();
+  EXPECT_TRUE(m_plugin->Open());  // the name free again
+  EXPECT_NE(Hwnd(), nullptr);
+}
+
 TEST_F(SoundViewerTest, AStoredPlacementOffTheDisplayIsBroughtBack) {
   {
     win32only::CRegistry key;
