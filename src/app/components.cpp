@@ -24,6 +24,7 @@
 #include "tools/debugger/dpanalysis_app.h"
 #include "tools/logviewer/lornevat_library.h"
 #include "tools/logviewer/output_log.h"
+#include "tools/soundviewer/dpsound_plugin.h"
 #include "tools/variables/dpvariable_app.h"
 #include "vm/halm3vm_library.h"
 
@@ -92,6 +93,10 @@ bool CreateTool(const ComponentContext& context) {
     // In every mode: the debug output and the OutputLog library write into its tabs.
     neighbour::DestroyTool(T);
     neighbour::ReplaceTool(T, dplogviewer::CreatePlugin(context.instance));
+    return true;
+  } else if constexpr (T == DebugTool::kSound) {
+    neighbour::DestroyTool(T);
+    neighbour::ReplaceTool(T, dpsound::CreatePlugin(context.instance));
     return true;
   } else {
     return neighbour::CreateTool(T);
