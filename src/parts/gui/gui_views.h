@@ -17,8 +17,10 @@
 #include "parts/gui/combo_box_view.h"
 #include "parts/gui/layout_box_view.h"
 #include "parts/gui/list_box_view.h"
+#include "parts/gui/multi_text_box_view.h"
 #include "parts/gui/radio_box_view.h"
 #include "parts/gui/scroll_bar_view.h"
+#include "parts/gui/text_box_view.h"
 #include "parts/sprites/construction_process.h"
 #include "parts/sprites/sprite.h"
 #include "platform/file_image.h"
@@ -37,23 +39,6 @@ CGUIView* MakeGUIView(int32_t type, CLLPartsFactory* factory, CGUIComponentList*
                       CGUIComponent* component);
 // Registers MakeGUIView as the factory's view maker.
 void RegisterGUIViews(CLLPartsFactory& factory);
-
-// The other control views: each also rebuilds its look when its model changes.
-class CGUITextBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
- public:
-  CGUITextBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
-  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-              const CGUIModel::NumberOfName& numberOf);
-};
-
-class CGUIMultiTextBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
- public:
-  CGUIMultiTextBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
-  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-              const CGUIModel::NumberOfName& numberOf);
-};
 
 // The plain parts view (type 10): its looks are the sprites of its low-level parts object, and
 // its input object takes hover, clicks and drags. A state's look is hit through its sprite, and
