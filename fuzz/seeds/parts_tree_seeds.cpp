@@ -143,7 +143,7 @@ bool WritePartsTreeSeeds(const std::filesystem::path& root) {
     seeds.Add("part-cyclic" + k, PartsTreeInput(false, keep, 6, cyclic));
   }
   const auto controls = ControlStates();
-  if (controls.size() != 8) seeds.Fail("part-control: a control does not save");
+  if (controls.size() != 10) seeds.Fail("part-control: a control does not save");
   for (const auto& [type, state] : controls) {
     seeds.Add("part-control-" + std::to_string(type), PartsTreeInput(false, false, 6, state));
     seeds.Add("part-control-v3-" + std::to_string(type), PartsTreeInput(false, false, 3, state));
