@@ -1,8 +1,8 @@
 // Seeds of the parts_tree target: one part's state (plain, with a parent/child cycle in its own
-// numbers, or a button, check box, scroll bar, layout box, radio box, text box, multi-line text
-// box, list box or combo box, also read as version 3) and activity images written by the
-// test-support writer: a small tree with links, intents and end keys, and a version-1 image with
-// the old link block; the same as ".pact" files of both forms.
+// numbers, or a button, check box, scroll bar, layout box, radio box, list box, combo box, text box
+// or multi-line text box, also read as version 3) and activity images written by the test-support
+// writer: a small tree with links, intents and end keys, and a version-1 image with the old link
+// block; the same as ".pact" files of both forms.
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,37 +86,37 @@ std::vector<std::pair<int32_t, std::vector<uint8_t>>> ControlStates() {
     bar->GetModel().SetFlatName("f");
     save(6);
   }
-  // A read-only text box with its input state off, and a multi-line box with a CG name, lines
-  // and a four-byte character.
-  if (auto* box = dynamic_cast<partsengine::CGUITextBoxView*>(list.Get(7)->GetTextBoxView())) {
-    box->GetModel().SetText("abc");
-    box->GetModel().SetReadOnly(true);
-    box->SetInputState(false);
-    save(7);
-  }
-  if (auto* box =
-          dynamic_cast<partsengine::CGUIMultiTextBoxView*>(list.Get(8)->GetMultiTextBoxView())) {
-    box->GetModel().SetText("a\nb\x95\x32\x82\x36\n");
-    box->GetModel().SetCGName("m");
-    box->GetModel().SetMaxChars(9);
-    save(8);
-  }
   // A scrolled list box with a selection and items that need escaping, and a combo box with a
   // CG name and a two-line text.
-  if (auto* box = dynamic_cast<partsengine::CGUIListBoxView*>(list.Get(9)->GetListBoxView())) {
+  if (auto* box = dynamic_cast<partsengine::CGUIListBoxView*>(list.Get(7)->GetListBoxView())) {
     for (const char* item : {"a", "b\\c", "d\ne", "", "f", "g", "h", "i", "j", "k", "l"})
       box->GetModel().AddItem(item);
     box->GetModel().SetLineHeight(12);
     box->GetModel().SetSelectedIndex(9);
     box->SetScrollPosition(2);
     box->GetModel().SetCGName("lb");
-    save(9);
+    save(7);
   }
-  if (auto* combo = dynamic_cast<partsengine::CGUIComboBoxView*>(list.Get(10)->GetComboBoxView())) {
+  if (auto* combo = dynamic_cast<partsengine::CGUIComboBoxView*>(list.Get(8)->GetComboBoxView())) {
     combo->GetModel().SetSize(120, 20);
     combo->GetModel().SetMargin(4, 3);
     combo->GetModel().SetCGName("cb");
     combo->GetModel().SetText("one\ntwo");
+    save(8);
+  }
+  // A read-only text box with its input state off, and a multi-line box with a CG name, lines
+  // and a four-byte character.
+  if (auto* box = dynamic_cast<partsengine::CGUITextBoxView*>(list.Get(9)->GetTextBoxView())) {
+    box->GetModel().SetText("abc");
+    box->GetModel().SetReadOnly(true);
+    box->SetInputState(false);
+    save(9);
+  }
+  if (auto* box =
+          dynamic_cast<partsengine::CGUIMultiTextBoxView*>(list.Get(10)->GetMultiTextBoxView())) {
+    box->GetModel().SetText("a\nb\x95\x32\x82\x36\n");
+    box->GetModel().SetCGName("m");
+    box->GetModel().SetMaxChars(9);
     save(10);
   }
   return states;
@@ -143,7 +143,7 @@ bool WritePartsTreeSeeds(const std::filesystem::path& root) {
     seeds.Add("part-cyclic" + k, PartsTreeInput(false, keep, 6, cyclic));
   }
   const auto controls = ControlStates();
-  if (controls.size() != 8) seeds.Fail("part-control: a control does not save");
+  if (controls.size() != 10) seeds.Fail("part-control: a control does not save");
   for (const auto& [type, state] : controls) {
     seeds.Add("part-control-" + std::to_string(type), PartsTreeInput(false, false, 6, state));
     seeds.Add("part-control-v3-" + std::to_string(type), PartsTreeInput(false, false, 3, state));

@@ -1,8 +1,7 @@
 // The PartsEngine library seen running end to end: a generated game declares the whole table,
 // makes a part, gives it a CG key, plays the scene's motion frame by frame through the sprite
-// engine, and shows the answers and the captured screen; a function not built yet stops the
-// script with the failed-call report. Run in this process on the headless GL window and through
-// omrelrun.
+// engine, and shows the answers and the captured screen. Run in this process on the headless GL
+// window and through omrelrun.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,7 +21,6 @@ using omrtest::ProgramWriter;
 
 // The CG of the key: 64 x 48 of one colour, 0xBBGGRR.
 constexpr uint32_t kCgColour = 0x0A28C8;
-constexpr int32_t kUnbuilt = 239;  // SetVScrollbarSize, a control function still to come
 
 bool WriteGame(const apptest::GameFolder& game, const std::string& bootName) {
   if (!game.WriteIni(omrtest::StartIniBody("PartsGame", bootName))) return false;
@@ -117,7 +115,10 @@ ProgramWriter Program() {
   w.Emit("CALLHLL", {parts, 66});  // GetMessageKind
   EmitShowInt(w);
   for (int32_t value : {10, 200, 30}) w.Emit("PUSH", {value});
-  w.Emit("CALLHLL", {parts, kUnbuilt});
+  w.Emit("CALLHLL", {parts, 239});  // SetVScrollbarSize: part 10 a scroll bar 200 wide
+  w.Emit("PUSH", {10});
+  w.Emit("CALLHLL", {parts, 242});  // GetVScrollbarPrevButtonSize
+  EmitShowInt(w);
   omrtest::EndMainWithExit(w, main);
   return w;
 }
@@ -125,7 +126,7 @@ ProgramWriter Program() {
 // The answers in order, then the pixels, then the rest.
 void ExpectAnswers(const std::vector<std::string>& answers) {
   const size_t n = std::size(kPoints);
-  ASSERT_EQ(answers.size(), 2 + 2 + 2 + n + 7) << testing::PrintToString(answers);
+  ASSERT_EQ(answers.size(), 2 + 2 + 2 + n + 8) << testing::PrintToString(answers);
   EXPECT_EQ(answers[0], "1000010002");
   EXPECT_EQ(answers[1], "1");  // every CG of the key exists
   EXPECT_EQ(std::vector<std::string>(answers.begin() + 2, answers.begin() + 4),
@@ -137,11 +138,8 @@ void ExpectAnswers(const std::vector<std::string>& answers) {
     EXPECT_EQ(pixel == kCgColour, inside) << kPoints[i].x << ", " << kPoints[i].y;
   }
   EXPECT_EQ(std::vector<std::string>(answers.begin() + long(6 + n), answers.end()),
-            (std::vector<std::string>{"7", "-1", "0", "255", "7", "-1", "0"}));
+            (std::vector<std::string>{"7", "-1", "0", "255", "7", "-1", "0", "24"}));
 }
-
-const char kFailedCall[] =
-    "【 CALLHLL 】命令\nHLL関数【 SetVScrollbarSize 】呼び出しに失敗しました";
 
 TEST(PartsLibraryRunTest, APartsGameInProcess) {
   apptest::GameFolder game;
@@ -152,9 +150,6 @@ TEST(PartsLibraryRunTest, APartsGameInProcess) {
   ASSERT_NO_FATAL_FAILURE(apptest::RunInProcess(
       game, boxes, [] {}, exitCode));
   std::vector<std::string> answers = boxes.Texts();
-  ASSERT_FALSE(answers.empty());
-  EXPECT_NE(answers.back().find(kFailedCall), std::string::npos) << answers.back();
-  answers.pop_back();
   ExpectAnswers(answers);
 }
 
@@ -165,7 +160,6 @@ TEST(PartsLibraryRunTest, APartsGameThroughOmrelrun) {
   const apptest::RunResult run = apptest::RunGame(game.Path());
   ASSERT_FALSE(run.timedOut) << run.errorText;
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
-  EXPECT_TRUE(run.HasBox("vmerror", apptest::BoxText(kFailedCall))) << run.errorText;
   std::vector<std::string> answers;
   for (const std::string& line : run.BoxLines())
     if (line.find("MessageBox[vmerror]") == std::string::npos)

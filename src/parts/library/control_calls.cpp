@@ -2,10 +2,10 @@
 #include "parts/library/control_calls.h"
 
 #include <string>
-#include <type_traits>
 
 #include "parts/core/gui_controller.h"
 #include "parts/gui/gui_views.h"
+#include "parts/library/control_shapes.h"
 #include "parts/library/parts_engine_library.h"
 #include "parts/library/property_access.h"
 #include "parts/library/state_slots.h"
@@ -14,6 +14,8 @@
 namespace partsengine::partslib::calls {
 
 namespace {
+
+using namespace shapes;
 
 /* ===== the part as a control ===== */
 
@@ -28,79 +30,6 @@ CGUILayoutBoxView* Layout(const intptr_t* a) {
 }
 CGUIRadioButtonBoxView* Radio(const intptr_t* a) {
   return dynamic_cast<CGUIRadioButtonBoxView*>(Stack().GetRadioButtonBoxView(hll::Int(a, 0)));
-}
-
-/* ===== one shape of row each: Of gets the control, the model setter or field follows ===== */
-
-template <auto Of, auto Setter>
-bool SetInt(intptr_t* a, intptr_t*) {
-  if (auto* view = Of(a)) (view->GetModel().*Setter)(hll::Int(a, 1));
-  return true;
-}
-
-// Any value but 0 is on.
-template <auto Of, auto Setter>
-bool SetFlag(intptr_t* a, intptr_t*) {
-  if (auto* view = Of(a)) (view->GetModel().*Setter)(hll::Bool(a, 1));
-  return true;
-}
-
-template <auto Of, auto Setter>
-bool SetText(intptr_t* a, intptr_t*) {
-  if (auto* view = Of(a)) (view->GetModel().*Setter)(std::string(hll::Text(a, 1)));
-  return true;
-}
-
-template <auto Of, auto Setter>
-bool SetTwo(intptr_t* a, intptr_t*) {
-  if (auto* view = Of(a)) (view->GetModel().*Setter)(hll::Int(a, 1), hll::Int(a, 2));
-  return true;
-}
-
-template <auto Of, auto Setter>
-bool SetThree(intptr_t* a, intptr_t*) {
-  if (auto* view = Of(a))
-    (view->GetModel().*Setter)(hll::Int(a, 1), hll::Int(a, 2), hll::Int(a, 3));
-  return true;
-}
-
-// An int, float or bool field (bools answer 1 or 0).
-template <auto Of, auto Field>
-bool Get(intptr_t* a, intptr_t* r) {
-  auto* view = Of(a);
-  using V = std::remove_cvref_t<decltype(view->GetModel().*Field)>;
-  WriteResult(r, view ? V(view->GetModel().*Field) : V{});
-  return true;
-}
-
-template <auto Of, auto Field, size_t I>
-bool GetElement(intptr_t* a, intptr_t* r) {
-  auto* view = Of(a);
-  WriteResult(r, view ? int32_t((view->GetModel().*Field)[I]) : 0);
-  return true;
-}
-
-// The string goes to the reference in slot 1; nothing is written for no control.
-template <auto Of, auto Field>
-bool GetString(intptr_t* a, intptr_t*) {
-  if (auto* view = Of(a)) PutString(a, 1, view->GetModel().*Field);
-  return true;
-}
-
-// The ten label-font values of slots 1-10; the view copies the style when it differs.
-template <auto Of>
-bool SetFont(intptr_t* a, intptr_t*) {
-  if (auto* view = Of(a)) view->SetCharProperty(StyleArguments(a));
-  return true;
-}
-
-// Written only when all ten references are there.
-template <auto Of>
-bool GetFont(intptr_t* a, intptr_t*) {
-  for (int i = 1; i <= 10; ++i)
-    if (!a[i]) return true;
-  if (auto* view = Of(a)) PutStyle(a, view->GetModel().m_style);
-  return true;
 }
 
 // The unchecked normal CG's size when the CG is known, else the model's.
