@@ -1,7 +1,8 @@
 // Seeds of the parts_tree target: one part's state (plain, with a parent/child cycle in its own
-// numbers, or a button, check box, scroll bar, layout box or radio box, also read as version 3) and
-// activity images written by the test-support writer: a small tree with links, intents and end
-// keys, and a version-1 image with the old link block; the same as ".pact" files of both forms.
+// numbers, or a button, check box, scroll bar, layout box, radio box, list box or combo box, also
+// read as version 3) and activity images written by the test-support writer: a small tree with
+// links, intents and end keys, and a version-1 image with the old link block; the same as ".pact"
+// files of both forms.
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +86,24 @@ std::vector<std::pair<int32_t, std::vector<uint8_t>>> ControlStates() {
     bar->GetModel().SetFlatName("f");
     save(6);
   }
+  // A scrolled list box with a selection and items that need escaping, and a combo box with a
+  // CG name and a two-line text.
+  if (auto* box = dynamic_cast<partsengine::CGUIListBoxView*>(list.Get(7)->GetListBoxView())) {
+    for (const char* item : {"a", "b\\c", "d\ne", "", "f", "g", "h", "i", "j", "k", "l"})
+      box->GetModel().AddItem(item);
+    box->GetModel().SetLineHeight(12);
+    box->GetModel().SetSelectedIndex(9);
+    box->SetScrollPosition(2);
+    box->GetModel().SetCGName("lb");
+    save(7);
+  }
+  if (auto* combo = dynamic_cast<partsengine::CGUIComboBoxView*>(list.Get(8)->GetComboBoxView())) {
+    combo->GetModel().SetSize(120, 20);
+    combo->GetModel().SetMargin(4, 3);
+    combo->GetModel().SetCGName("cb");
+    combo->GetModel().SetText("one\ntwo");
+    save(8);
+  }
   return states;
 }
 
@@ -109,7 +128,7 @@ bool WritePartsTreeSeeds(const std::filesystem::path& root) {
     seeds.Add("part-cyclic" + k, PartsTreeInput(false, keep, 6, cyclic));
   }
   const auto controls = ControlStates();
-  if (controls.size() != 6) seeds.Fail("part-control: a control does not save");
+  if (controls.size() != 8) seeds.Fail("part-control: a control does not save");
   for (const auto& [type, state] : controls) {
     seeds.Add("part-control-" + std::to_string(type), PartsTreeInput(false, false, 6, state));
     seeds.Add("part-control-v3-" + std::to_string(type), PartsTreeInput(false, false, 3, state));

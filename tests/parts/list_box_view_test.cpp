@@ -207,4 +207,32 @@ TEST(ListBox, ShortImagesAndLineHeightZero) {
   EXPECT_EQ(cut->GetRowCount(), 2u);
 }
 
+// Bars, rows and their flags end each frame as they started it: an idle frame marks no part
+// changed, so no sprite is applied again (the selection shown, the hover bar hidden, then shown).
+TEST(ListBox, IdleFramesMarkNothingChanged) {
+  ListWorld world;
+  CGUIListBoxView* box = world.Box(1);
+  ListWorld::Fill(box, 20);
+  box->SelectFromScript(3);
+  auto expectIdle = [&](const char* when) {
+    world.Frame(1);
+    box->Layout(true);
+    for (size_t i = 0; i < box->GetInternalCount(); ++i)
+      EXPECT_FALSE(box->GetInternal(i)->GetModel().m_changed) << when << " part " << i;
+    for (size_t i = 0; i < box->GetRowCount(); ++i)
+      EXPECT_FALSE(box->GetRow(i)->GetModel().m_changed) << when << " row " << i;
+  };
+  world.Frame(1);
+  expectIdle("no hover");
+  EXPECT_FALSE(box->GetInternal(Part::kHoverBar)->GetModel().m_show);
+  EXPECT_TRUE(box->GetInternal(Part::kSelectionBar)->GetModel().m_show);
+  EXPECT_TRUE(box->GetInternal(Part::kSelectionBar)->GetModel().m_onCursorTransparent);
+  EXPECT_TRUE(box->GetRow(0)->GetModel().m_onCursorTransparent);
+  box->GetInternal(Part::kBackground)->OnCursorOver(nullptr, 0, 0, 1);
+  world.m_input.MoveTo(5, 16 + 3);
+  world.Frame(1);
+  expectIdle("hover");
+  EXPECT_TRUE(box->GetInternal(Part::kHoverBar)->GetModel().m_show);
+}
+
 }  // namespace

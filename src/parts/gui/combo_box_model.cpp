@@ -15,6 +15,18 @@ CGUIComboBoxModel::CGUIComboBoxModel() {
   m_style.m_edgeColour.Set(0, 0, 0);
 }
 
+void CGUIComboBoxModel::SetSize(int32_t width, int32_t height) {
+  if (width == m_width && height == m_height) return;
+  m_width = width, m_height = height;
+  NotifyChanged();
+}
+
+void CGUIComboBoxModel::SetMargin(int32_t x, int32_t y) {
+  if (x == m_marginX && y == m_marginY) return;
+  m_marginX = x, m_marginY = y;
+  NotifyChanged();
+}
+
 void CGUIComboBoxModel::WriteBinary(fileimage::CFileImageMaker& out) const {
   for (int32_t value : {m_width, m_height, m_marginX, m_marginY}) out.WriteInt(value);
   out.WriteString(m_cgName);

@@ -18,6 +18,10 @@ class CGUIComboBoxModel : public CGUIControlModel {
   CGUIComboBoxModel();
 
   /* ===== setters: each stores and notifies only on a change ===== */
+  // Both stored, and one notice, when either differs; no range check.
+  void SetSize(int32_t width, int32_t height);
+  void SetMargin(int32_t x, int32_t y);
+  void SetCharSpacing(int32_t spacing) { Store(m_charSpacing, spacing); }
   void SetCGName(const std::string& name) { Store(m_cgName, name); }
   void SetText(const std::string& text) { Store(m_text, text); }
   void SetCharProperty(const CCharSpriteProperty& style) { Store(m_style, style); }

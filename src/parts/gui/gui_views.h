@@ -14,6 +14,7 @@
 #include "parts/core/parts_controller.h"
 #include "parts/gui/button_view.h"
 #include "parts/gui/check_box_view.h"
+#include "parts/gui/combo_box_view.h"
 #include "parts/gui/layout_box_view.h"
 #include "parts/gui/list_box_view.h"
 #include "parts/gui/radio_box_view.h"
@@ -41,14 +42,6 @@ void RegisterGUIViews(CLLPartsFactory& factory);
 class CGUITextBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
  public:
   CGUITextBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
-  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-              const CGUIModel::NumberOfName& numberOf);
-};
-
-class CGUIComboBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
- public:
-  CGUIComboBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
   bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
   bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
               const CGUIModel::NumberOfName& numberOf);

@@ -15,6 +15,8 @@ CGUIView* MakeGUIView(int32_t type, CLLPartsFactory* factory, CGUIComponentList*
       return new CGUIScrollbarView(factory, list, component);
     case 5:
       return new CGUIListBoxView(factory, list, component);
+    case 6:
+      return new CGUIComboBoxView(factory, list, component);
     case 8:
       return new CGUILayoutBoxView(factory, list, component);
     case 9:

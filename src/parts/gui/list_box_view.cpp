@@ -171,11 +171,14 @@ void CGUIListBoxView::Update(int32_t elapsedMs, bool skipping, bool messageWindo
 void CGUIListBoxView::Layout(bool messageWindowShown) {
   CGUIComponent* owner = GetOwner();
   if (!owner) return;
-  // 1. Shown with the owner.
+  // 1. Shown with the owner (the bars' own flags are final below, once it is known whether they
+  // show: a flag written twice a frame would mark them changed every frame).
   const bool visible = owner->IsVisible(messageWindowShown);
-  GetSet().ForEach(
-      [&](CGUIComponent& part) { Copy(part.GetModel(), part.GetModel().m_show, visible); });
-  if (!visible) return;
+  if (!visible) {
+    GetSet().ForEach(
+        [&](CGUIComponent& part) { Copy(part.GetModel(), part.GetModel().m_show, false); });
+    return;
+  }
   // 2. The quantities of this frame.
   const int32_t top = GetTop(), count = m_model.GetItemCount();
   const int32_t shownRows = std::min(m_model.GetVisibleRows(), count);
@@ -202,26 +205,28 @@ void CGUIListBoxView::Layout(bool messageWindowShown) {
   const bool selectionShown = top <= selected && int64_t(selected) < int64_t(top) + shownRows;
   const bool hoverShown =
       IsCursorOn() && top <= m_hoverIndex && int64_t(m_hoverIndex) < int64_t(top) + shownRows;
+  const bool ownerTransparent = owner->GetModel().m_onCursorTransparent;
   for (size_t i = 0; i < GetInternalCount(); ++i) {
-    if ((i == kSelectionBar && !selectionShown) || (i == kHoverBar && !hoverShown)) continue;
-    SyncPart(*GetInternal(i));
+    CGUIModel& model = GetInternal(i)->GetModel();
+    const bool shown = i == kSelectionBar ? selectionShown : i == kHoverBar ? hoverShown : true;
+    Copy(model, model.m_show, shown);
+    if (shown) SyncPart(*GetInternal(i), i == kSelectionBar || ownerTransparent);
   }
-  for (CGUIComponent* row : m_rows) SyncPart(*row);
+  // Rows let the cursor through (step 11).
+  for (CGUIComponent* row : m_rows) {
+    Copy(row->GetModel(), row->GetModel().m_show, true);
+    SyncPart(*row, true);
+  }
   // 6. The bars at their rows.
   CGUIModel& selection = GetInternal(kSelectionBar)->GetModel();
   if (selectionShown) {
     Copy(selection, selection.m_x, left);
     Copy(selection, selection.m_y, edge + float(int64_t(selected - top) * lineHeight));
-    Copy(selection, selection.m_onCursorTransparent, true);
-  } else {
-    Copy(selection, selection.m_show, false);
   }
   CGUIModel& hover = GetInternal(kHoverBar)->GetModel();
   if (hoverShown) {
     Copy(hover, hover.m_x, left);
     Copy(hover, hover.m_y, edge + float(int64_t(m_hoverIndex - top) * lineHeight));
-  } else {
-    Copy(hover, hover.m_show, false);
   }
   // 7. The scroll bar at the right edge, with the owner's sounds.
   CGUIModel& scroll = GetInternal(kScrollbar)->GetModel();
@@ -254,7 +259,6 @@ void CGUIListBoxView::Layout(bool messageWindowShown) {
     CGUIModel& model = row->GetModel();
     Copy(model, model.m_x, left + float(m_model.m_marginY));
     Copy(model, model.m_y, edge + float(int64_t(i) * lineHeight + int64_t(m_model.m_marginY)));
-    Copy(model, model.m_onCursorTransparent, true);
   }
   // 12. The scroll position written back.
   if (m_model.m_scrollPosition != top) {
@@ -263,7 +267,7 @@ void CGUIListBoxView::Layout(bool messageWindowShown) {
   }
 }
 
-void CGUIListBoxView::SyncPart(CGUIComponent& part) {
+void CGUIListBoxView::SyncPart(CGUIComponent& part, bool onCursorTransparent) {
   CGUIComponent* owner = GetOwner();
   CGUIModel& model = part.GetModel();
   const CGUIModel& from = owner->GetModel();
@@ -283,7 +287,7 @@ void CGUIListBoxView::SyncPart(CGUIComponent& part) {
   }
   Copy(model, model.m_drawFilter, from.m_drawFilter);
   Copy(model, model.m_skipRate, from.m_skipRate);
-  Copy(model, model.m_onCursorTransparent, from.m_onCursorTransparent);
+  Copy(model, model.m_onCursorTransparent, onCursorTransparent);
 }
 
 /* ===== input ===== */

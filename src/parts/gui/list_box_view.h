@@ -77,7 +77,8 @@ class CGUIListBoxView : public CGUIControlView {
                    const CGUIModel::NumberOfName&) override;
 
  private:
-  void SyncPart(CGUIComponent& part);
+  // The owner's drawing state, with the on-cursor transparency the part ends the frame with.
+  void SyncPart(CGUIComponent& part, bool onCursorTransparent);
   void AfterLoad(bool ok);
 
   CGUIListBoxModel m_model;
