@@ -6,7 +6,7 @@
 # where the replay tests of the normal build run it; the script then exits 1.
 #   scripts/fuzz.sh SECONDS [target...]   targets: zpk ex_binary ex_text program start_ini stores
 #                                         qnt bmp png tga slk wav ogg parts parts_tree parts_state
-#                                         parts_calls murl_calls parts_construction parts_markup flat flat_play resume
+#                                         parts_calls murl_calls parts_construction parts_markup text_edit flat flat_play resume
 #                                         group_file ivex movie_picture dcf font_pack vm_run litp
 #                                         adv_log adv_scenes adv_source vqr prp pol debug_a
 #                                         bone mot motion_state back_cg scene_state condition
@@ -33,7 +33,7 @@ area_of() {
     wav | ogg) echo sound ;;
     parts) echo parts ;;
     ivex | movie_picture) echo movie ;;
-    parts | parts_tree | parts_state | flat | parts_calls | parts_markup | parts_construction | flat_play) echo parts ;;
+    parts | parts_tree | parts_state | flat | parts_calls | parts_markup | parts_construction | flat_play | text_edit) echo parts ;;
     litp | vqr | prp | pol | bone | mot | motion_state | back_cg | effect_3de | scene_state | murl_calls) echo engine3d ;;
     adv_log | adv_scenes | adv_source) echo adv ;;
     condition | debug_v | log_viewer_position) echo tools ;;
@@ -43,7 +43,7 @@ area_of() {
 }
 
 all=(zpk ex_binary ex_text program start_ini stores qnt bmp png tga slk wav ogg parts parts_tree parts_state
-  parts_calls murl_calls parts_construction parts_markup flat flat_play resume
+  parts_calls murl_calls parts_construction parts_markup text_edit flat flat_play resume
   group_file ivex movie_picture dcf font_pack vm_run litp adv_log adv_scenes adv_source vqr prp pol
   debug_a bone mot motion_state back_cg scene_state condition debug_v registry_store ide_open_source effect_3de log_viewer_position)
 targets=("$@")

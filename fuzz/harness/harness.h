@@ -65,6 +65,11 @@ int RunPartsConstruction(const uint8_t* data, size_t size);
 // Text markup (PartsMarkupInput): a text sprite's text laid out, placed, revealed and measured;
 // its record must load back to the same text and runs.
 int RunPartsMarkup(const uint8_t* data, size_t size);
+// One text box or multi-line text box: model text, clipboard text, typed text and a run of keys,
+// frames, focus changes, clicks and script changes (the form is described in
+// harness_text_edit.cpp); after every frame the model keeps within its maximum and holds the
+// edit text.
+int RunTextEdit(const uint8_t* data, size_t size);
 // The text ends at the first NUL. Options: bit 0 tags, bit 1 line-break display, bits 2-3 the
 // reveal time (x 30 ms), bits 4-7 the text position. Placing: the origin mode (placing % 10) and,
 // with bit 7, a surface area at (bits 0-3, bits 4-6) of 40 x 24.

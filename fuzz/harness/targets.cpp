@@ -24,6 +24,7 @@ std::vector<Target> Targets() {
           {"murl_calls", RunMurlCalls},
           {"parts_construction", RunPartsConstruction},
           {"parts_markup", RunPartsMarkup},
+          {"text_edit", RunTextEdit},
           {"flat", RunFlat},
           {"flat_play", RunFlatPlay},
           {"resume", RunResume},

@@ -419,6 +419,7 @@ int main(int argc, char** argv) {
   ok = WriteMurlCallsSeeds(root) && ok;
   ok = WritePartsConstructionSeeds(root) && ok;
   ok = WritePartsMarkupSeeds(root) && ok;
+  ok = WriteTextEditSeeds(root) && ok;
   ok = WriteFlatSeeds(root) && ok;
   ok = WriteFlatPlaySeeds(root) && ok;
   ok = WriteVmRunSeeds(root) && ok;

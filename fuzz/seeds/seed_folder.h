@@ -54,6 +54,8 @@ bool WriteMurlCallsSeeds(const std::filesystem::path& root);
 bool WritePartsConstructionSeeds(const std::filesystem::path& root);
 // parts_markup
 bool WritePartsMarkupSeeds(const std::filesystem::path& root);
+// text_edit
+bool WriteTextEditSeeds(const std::filesystem::path& root);
 // flat
 bool WriteFlatSeeds(const std::filesystem::path& root);
 bool WriteFlatPlaySeeds(const std::filesystem::path& root);

@@ -42,6 +42,14 @@ void CInputString::Reapply() {
   if (m_posSet) ApplyPos();
 }
 
+void CInputString::OpenIme() {
+  if (m_textInput && m_window) m_textInput->Start(*m_window);
+}
+
+void CInputString::CloseIme() {
+  if (m_textInput) m_textInput->Stop();
+}
+
 // The host's input methods offer no candidate list.
 bool CInputString::GetCandidates() {
   m_candidates.clear();

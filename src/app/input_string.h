@@ -10,7 +10,8 @@
 
 namespace platform {
 class TextInput;
-}
+class Window;
+}  // namespace platform
 
 namespace halm0 {
 
@@ -18,6 +19,20 @@ class CInputString {
  public:
   // The host's text input the composition goes to (not owned); null leaves only the values.
   void SetTextInput(platform::TextInput* textInput) { m_textInput = textInput; }
+  // The window the host's text input is switched on for (not owned); null: nothing opens.
+  void SetWindow(platform::Window* window) { m_window = window; }
+
+  // Accepting from now on, the text typed so far dropped.
+  void Begin() {
+    m_accepting = true;
+    m_result.clear();
+  }
+  void End() { m_accepting = false; }
+  void ClearResult() { m_result.clear(); }
+  // The host's text input (and its input method) on for the window; off, which also drops a
+  // composition under way.
+  void OpenIme();
+  void CloseIme();
 
   void SetCompositionFont(int32_t size, std::string_view face, int32_t weight);
   void SetCompositionPos(int32_t x, int32_t y);
@@ -32,7 +47,12 @@ class CInputString {
   bool IsAccepting() const { return m_accepting; }
   void SetAccepting(bool accepting) { m_accepting = accepting; }
   bool IsComposing() const { return m_composing; }
-  void SetComposing(bool composing) { m_composing = composing; }
+  // A composition that ends is counted, so a reader can tell that one ended between two looks.
+  void SetComposing(bool composing) {
+    if (m_composing && !composing) ++m_endedCompositions;
+    m_composing = composing;
+  }
+  uint32_t GetEndedCompositions() const { return m_endedCompositions; }
   // The characters typed while accepting, system code page.
   std::string& ResultText() { return m_result; }
 
@@ -41,6 +61,8 @@ class CInputString {
   void ApplyPos();
 
   platform::TextInput* m_textInput = nullptr;
+  platform::Window* m_window = nullptr;
+  uint32_t m_endedCompositions = 0;
   std::string m_result;
   std::vector<std::string> m_candidates;
   bool m_accepting = false;

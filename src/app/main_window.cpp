@@ -245,6 +245,7 @@ bool CMainWindow::Create(void* instance, int32_t viewWidth, int32_t viewHeight,
   SetDialogOwnerDispatch(m_window.get(),
                          [this](const WindowMessage& message) { Dispatch(message); });
   m_inputString.SetTextInput(m_host->textInput.get());
+  m_inputString.SetWindow(m_window.get());
   m_timer.Start(m_window.get(), kTimerIntervalMs);
   m_acceleratorsLoaded = true;
   FitWindow(true);

@@ -215,6 +215,9 @@ TEST(TextCharacters, SplitAndCount) {
   EXPECT_EQ(partsengine::SplitTextCharacters("a\x82"), (Chars{"a", "\x82"}));
   EXPECT_EQ(partsengine::CountTextCharacters("\n\n"), 0);
   EXPECT_EQ(partsengine::CountTextCharacters("@ab\x81\x5C"), 4);
+  // A GB18030 four-byte character is one glyph, as the text boxes count it.
+  EXPECT_EQ(partsengine::SplitTextCharacters("\x95\x32\x82\x36z"),
+            (Chars{"\x95\x32\x82\x36", "z"}));
 }
 
 }  // namespace

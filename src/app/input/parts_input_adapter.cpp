@@ -1,6 +1,8 @@
 // The parts engine's input adapter over the input engine and the main window's input objects.
 #include "app/input/parts_input_adapter.h"
 
+#include <type_traits>
+
 #include "app/input/tuvo_input_engine.h"
 #include "app/input_string.h"
 #include "iface/component_registry.h"
@@ -66,20 +68,55 @@ bool CTuvoInputWrapper::ReadWheel(int32_t& first, int32_t& second) {
   return true;
 }
 
+namespace {
+
+// Runs the call on the main window's object; the fallback without one.
+template <typename Call>
+auto OnInputString(Call call) {
+  using Result = std::invoke_result_t<Call, halm0::CInputString&>;
+  halm0::CInputString* input = MainWindowInputString();
+  if constexpr (std::is_void_v<Result>) {
+    if (input) call(*input);
+  } else {
+    return input ? call(*input) : Result();
+  }
+}
+
+}  // namespace
+
 void CMainWindowTextInput::SetCompositionFont(int32_t size, const std::string& face,
                                               int32_t weight) {
-  if (halm0::CInputString* input = MainWindowInputString())
-    input->SetCompositionFont(size, face, weight);
+  OnInputString([&](halm0::CInputString& in) { in.SetCompositionFont(size, face, weight); });
 }
-
+void CMainWindowTextInput::SetCompositionPos(int32_t x, int32_t y) {
+  OnInputString([&](halm0::CInputString& in) { in.SetCompositionPos(x, y); });
+}
 std::string CMainWindowTextInput::GetResultText() {
-  halm0::CInputString* input = MainWindowInputString();
-  return input ? input->ResultText() : std::string();
+  return OnInputString([](halm0::CInputString& in) { return in.ResultText(); });
 }
-
+void CMainWindowTextInput::ClearResult() {
+  OnInputString([](halm0::CInputString& in) { in.ClearResult(); });
+}
 bool CMainWindowTextInput::IsComposing() {
-  halm0::CInputString* input = MainWindowInputString();
-  return input && input->IsComposing();
+  return OnInputString([](halm0::CInputString& in) { return in.IsComposing(); });
+}
+bool CMainWindowTextInput::GetCandidates() {
+  return OnInputString([](halm0::CInputString& in) { return in.GetCandidates(); });
+}
+uint32_t CMainWindowTextInput::GetEndedCompositions() {
+  return OnInputString([](halm0::CInputString& in) { return in.GetEndedCompositions(); });
+}
+void CMainWindowTextInput::Begin() {
+  OnInputString([](halm0::CInputString& in) { in.Begin(); });
+}
+void CMainWindowTextInput::End() {
+  OnInputString([](halm0::CInputString& in) { in.End(); });
+}
+void CMainWindowTextInput::OpenIme() {
+  OnInputString([](halm0::CInputString& in) { in.OpenIme(); });
+}
+void CMainWindowTextInput::CloseIme() {
+  OnInputString([](halm0::CInputString& in) { in.CloseIme(); });
 }
 
 const ComponentDescriptor& PartsEngineWithInputComponent() {

@@ -24,8 +24,16 @@ class CTuvoInputWrapper : public IPartsInput {
 class CMainWindowTextInput : public IPartsTextInput {
  public:
   void SetCompositionFont(int32_t size, const std::string& face, int32_t weight) override;
+  void SetCompositionPos(int32_t x, int32_t y) override;
   std::string GetResultText() override;
+  void ClearResult() override;
   bool IsComposing() override;
+  bool GetCandidates() override;
+  uint32_t GetEndedCompositions() override;
+  void Begin() override;
+  void End() override;
+  void OpenIme() override;
+  void CloseIme() override;
 };
 
 // PartsEngineComponent with the wrapper and the text input bound at creation and the null input

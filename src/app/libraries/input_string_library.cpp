@@ -7,9 +7,6 @@
 #include "app/libraries/system_components.h"
 #include "iface/component_registry.h"
 #include "iface/library_slots.h"
-#include "iface/main_window.h"
-#include "platform/host/host_services.h"
-#include "platform/host/text_input.h"
 
 namespace inputstring {
 
@@ -37,16 +34,6 @@ std::unique_ptr<CApp>& AppSlot() {
 }
 
 halm0::CInputString* Input() { return AppSlot() ? AppSlot()->Bind() : nullptr; }
-
-// The host's text input and the main window it goes to; false when either is missing.
-template <class Body>
-void WithHostInput(Body body) {
-  platform::HostServices* host = platform::ProcessHostServices();
-  IMainSystem* system = GetMainSystem();
-  auto* window = system ? static_cast<IWindow*>(system->GetInterface(kGuidWindow)) : nullptr;
-  auto* platformWindow = window ? static_cast<platform::Window*>(window->GetHandle()) : nullptr;
-  if (host && host->textInput && platformWindow) body(*host->textInput, *platformWindow);
-}
 
 // Runs the body on the bound object; the result stays 0 without one.
 template <class Body>
@@ -79,34 +66,26 @@ constexpr hll::Function kFunctions[] = {
      T::kVoid,
      {},
      [](intptr_t*, intptr_t* r) {
-       return OnInput(r, [](halm0::CInputString& input) {
-         input.SetAccepting(true);
-         input.ResultText().clear();
-       });
+       return OnInput(r, [](halm0::CInputString& input) { input.Begin(); });
      }},
     {"End",
      T::kVoid,
      {},
      [](intptr_t*, intptr_t* r) {
-       return OnInput(r, [](halm0::CInputString& input) { input.SetAccepting(false); });
+       return OnInput(r, [](halm0::CInputString& input) { input.End(); });
      }},
     {"OpenIME",
      T::kVoid,
      {},
      [](intptr_t*, intptr_t* r) {
-       return OnInput(r, [](halm0::CInputString&) {
-         WithHostInput(
-             [](platform::TextInput& text, platform::Window& window) { text.Start(window); });
-       });
+       return OnInput(r, [](halm0::CInputString& input) { input.OpenIme(); });
      }},
     // Stopping the host's text input also drops a composition under way.
     {"CloseIME",
      T::kVoid,
      {},
      [](intptr_t*, intptr_t* r) {
-       return OnInput(r, [](halm0::CInputString&) {
-         WithHostInput([](platform::TextInput& text, platform::Window&) { text.Stop(); });
-       });
+       return OnInput(r, [](halm0::CInputString& input) { input.CloseIme(); });
      }},
     {"GetResult",
      T::kString,
@@ -122,7 +101,7 @@ constexpr hll::Function kFunctions[] = {
      T::kVoid,
      {},
      [](intptr_t*, intptr_t* r) {
-       return OnInput(r, [](halm0::CInputString& input) { input.ResultText().clear(); });
+       return OnInput(r, [](halm0::CInputString& input) { input.ClearResult(); });
      }},
     {"IsComposing",
      T::kBool,

@@ -1,6 +1,8 @@
 // The input the parts engine reads (the null input until one is bound) and the text-input port.
 #include "parts/core/parts_input.h"
 
+#include <type_traits>
+
 namespace partsengine {
 
 namespace {
@@ -34,18 +36,54 @@ void SetPartsTextInput(IPartsTextInput* input) { s_textInput = input; }
 
 IPartsTextInput* GetPartsTextInput() { return s_textInput; }
 
+namespace {
+
+// Runs the call on the bound service; the fallback without one.
+template <typename Call>
+auto OnTextInput(Call call) {
+  using Result = std::invoke_result_t<Call, IPartsTextInput&>;
+  IPartsTextInput* input = GetPartsTextInput();
+  if constexpr (std::is_void_v<Result>) {
+    if (input) call(*input);
+  } else {
+    return input ? call(*input) : Result();
+  }
+}
+
+}  // namespace
+
 void CInputStringWrapper::SetFont(int32_t size, const std::string& face) {
-  if (IPartsTextInput* input = GetPartsTextInput()) input->SetCompositionFont(size, face, 0);
+  OnTextInput([&](IPartsTextInput& in) { in.SetCompositionFont(size, face, 0); });
 }
-
+void CInputStringWrapper::SetCompositionPos(int32_t x, int32_t y) {
+  OnTextInput([&](IPartsTextInput& in) { in.SetCompositionPos(x, y); });
+}
 std::string CInputStringWrapper::GetText() {
-  IPartsTextInput* input = GetPartsTextInput();
-  return input ? input->GetResultText() : std::string();
+  return OnTextInput([](IPartsTextInput& in) { return in.GetResultText(); });
 }
-
+void CInputStringWrapper::ClearResult() {
+  OnTextInput([](IPartsTextInput& in) { in.ClearResult(); });
+}
 bool CInputStringWrapper::IsComposing() {
-  IPartsTextInput* input = GetPartsTextInput();
-  return input && input->IsComposing();
+  return OnTextInput([](IPartsTextInput& in) { return in.IsComposing(); });
+}
+bool CInputStringWrapper::GetCandidates() {
+  return OnTextInput([](IPartsTextInput& in) { return in.GetCandidates(); });
+}
+uint32_t CInputStringWrapper::GetEndedCompositions() {
+  return OnTextInput([](IPartsTextInput& in) { return in.GetEndedCompositions(); });
+}
+void CInputStringWrapper::Begin() {
+  OnTextInput([](IPartsTextInput& in) { in.Begin(); });
+}
+void CInputStringWrapper::End() {
+  OnTextInput([](IPartsTextInput& in) { in.End(); });
+}
+void CInputStringWrapper::OpenIme() {
+  OnTextInput([](IPartsTextInput& in) { in.OpenIme(); });
+}
+void CInputStringWrapper::CloseIme() {
+  OnTextInput([](IPartsTextInput& in) { in.CloseIme(); });
 }
 
 }  // namespace partsengine

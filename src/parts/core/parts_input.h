@@ -24,29 +24,49 @@ class IPartsInput {
 void SetPartsInput(IPartsInput* input);
 IPartsInput& GetPartsInput();
 
-// The narrow view of the main window's text-input (IME) service that text boxes read.
+// The narrow view of the main window's text-input (IME) object that the text boxes drive.
 class IPartsTextInput {
  public:
   virtual void SetCompositionFont(int32_t size, const std::string& face, int32_t weight) = 0;
+  // The composition's place in view pixels.
+  virtual void SetCompositionPos(int32_t x, int32_t y) = 0;
   // The characters typed so far, system code page.
   virtual std::string GetResultText() = 0;
+  virtual void ClearResult() = 0;
   virtual bool IsComposing() = 0;
+  // Refreshes the candidate list; true when it holds one or more.
+  virtual bool GetCandidates() = 0;
+  // How many compositions have ended so far.
+  virtual uint32_t GetEndedCompositions() = 0;
+  // Accepting typed text from now on (what was collected is dropped); not accepting.
+  virtual void Begin() = 0;
+  virtual void End() = 0;
+  // The input method on; off, dropping a composition under way.
+  virtual void OpenIme() = 0;
+  virtual void CloseIme() = 0;
   virtual ~IPartsTextInput() = default;
 };
 
-// Null unbinds; no service means no text and no composition.
+// Null unbinds; no service means no text, no composition and nothing opened.
 void SetPartsTextInput(IPartsTextInput* input);
 IPartsTextInput* GetPartsTextInput();
 
-// Text boxes' adapter over the bound text-input service.
+// The text boxes' adapter over the bound text-input service: each call does nothing (or answers
+// empty, false, 0) without one.
 class CInputStringWrapper {
  public:
   // The composition font with weight 0.
   void SetFont(int32_t size, const std::string& face);
-  // Empty without the service.
+  void SetCompositionPos(int32_t x, int32_t y);
   std::string GetText();
-  // False without the service.
+  void ClearResult();
   bool IsComposing();
+  bool GetCandidates();
+  uint32_t GetEndedCompositions();
+  void Begin();
+  void End();
+  void OpenIme();
+  void CloseIme();
 };
 
 }  // namespace partsengine

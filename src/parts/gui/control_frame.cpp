@@ -5,6 +5,7 @@
 
 #include "parts/core/geometry.h"
 #include "parts/core/gui_component.h"
+#include "parts/core/ll_parts.h"
 #include "parts/core/parts_input.h"
 #include "parts/gui/gui_views.h"
 
@@ -216,6 +217,41 @@ void CGUIControlView::SyncChildren(bool messageWindowShown) {
     Copy(model, model.m_pixelHit, owner.m_pixelHit);
     Copy(model, model.m_onCursorTransparent, owner.m_onCursorTransparent);
   }
+}
+
+void CGUIControlView::SyncDrawingState(CGUIComponent& part, bool onCursorTransparent) {
+  if (!m_owner) return;
+  CGUIModel& model = part.GetModel();
+  const CGUIModel& owner = m_owner->GetModel();
+  Copy(model, model.m_messageWindowLink, owner.m_messageWindowLink);
+  // Written past the setter: the use is the owner's, already counted for it.
+  Copy(model, model.m_alphaClipper, m_owner->GetEffectiveAlphaClipper());
+  Copy(model, model.m_alpha, std::clamp(m_owner->GetDrawAlpha(), 0, 255));
+  Copy(model, model.m_textureFiltering, owner.m_textureFiltering);
+  Copy(model, model.m_mipmap, owner.m_mipmap);
+  const int32_t add[3] = {m_owner->GetDrawAddR(), m_owner->GetDrawAddG(), m_owner->GetDrawAddB()};
+  const int32_t multiply[3] = {m_owner->GetDrawMultiplyR(), m_owner->GetDrawMultiplyG(),
+                               m_owner->GetDrawMultiplyB()};
+  for (size_t c = 0; c < 3; ++c) {
+    Copy(model, model.m_addColor[c],
+         int32_t(std::min<int64_t>(int64_t(owner.m_addColor[c]) + add[c], 255)));
+    Copy(model, model.m_multiplyColor[c], multiply[c]);
+  }
+  Copy(model, model.m_drawFilter, owner.m_drawFilter);
+  Copy(model, model.m_skipRate, owner.m_skipRate);
+  Copy(model, model.m_soundNames[2], owner.m_soundNames[2]);
+  Copy(model, model.m_soundNames[3], owner.m_soundNames[3]);
+  Copy(model, model.m_onCursorTransparent, onCursorTransparent);
+}
+
+CTextSprite* CGUIControlView::GetInternalText(size_t internal) {
+  CGUIPartsView* view = GetInternalView(internal);
+  if (!view) return nullptr;
+  CLLParts& parts = view->GetLLParts();
+  const bool replace = parts.GetSpriteType(1) != CLLParts::kTextSprite;
+  CTextSprite* text = parts.GetTextSprite(1);
+  if (replace) parts.SetChanged();
+  return text;
 }
 
 /* ===== view operations ===== */

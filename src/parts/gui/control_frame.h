@@ -22,6 +22,7 @@ class CGUIComponent;
 class CGUIComponentList;
 class CGUIPartsView;
 class CLLPartsFactory;
+class CTextSprite;
 class IAddConstructionPartsProcess;
 
 /* A control model's setters compare first and, only on a change, store and tell the listener
@@ -201,6 +202,13 @@ class CGUIControlView : public CEventObserverBase,
   CGUIComponentList* GetList() const { return m_list; }
   // The first build of an internal part marks its low-level parts changed once.
   CGUIPartsView* PrepareBuild(size_t internal);
+  /* The owner's drawing state without place, click permission or pixel hit test (the controls
+   * that place their parts themselves): message-window link, alpha clipper, alpha, filtering,
+   * add and multiply colours, draw filter, skip rate and the two sounds; the on-cursor
+   * transparency is the one given. A part is marked changed only where a value differs. */
+  void SyncDrawingState(CGUIComponent& part, bool onCursorTransparent);
+  // The internal part's state-1 text sprite, made one first (marking its parts changed).
+  CTextSprite* GetInternalText(size_t internal);
 
  private:
   int m_refCount = 1;

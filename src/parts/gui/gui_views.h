@@ -17,8 +17,10 @@
 #include "parts/gui/combo_box_view.h"
 #include "parts/gui/layout_box_view.h"
 #include "parts/gui/list_box_view.h"
+#include "parts/gui/multi_text_box_view.h"
 #include "parts/gui/radio_box_view.h"
 #include "parts/gui/scroll_bar_view.h"
+#include "parts/gui/text_box_view.h"
 #include "parts/sprites/construction_process.h"
 #include "parts/sprites/sprite.h"
 #include "platform/file_image.h"
@@ -39,6 +41,7 @@ CGUIView* MakeGUIView(int32_t type, CLLPartsFactory* factory, CGUIComponentList*
 void RegisterGUIViews(CLLPartsFactory& factory);
 
 // The other control views: each also rebuilds its look when its model changes.
+<<<<<<< HEAD
 class CGUITextBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
  public:
   CGUITextBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
@@ -50,6 +53,11 @@ class CGUITextBoxView : public CEventObserverBase, public CGUIView, public IUpda
 class CGUIMultiTextBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
  public:
   CGUIMultiTextBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
+=======
+class CGUIComboBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
+ public:
+  CGUIComboBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
+>>>>>>> wip-gui4
   bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
   bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
               const CGUIModel::NumberOfName& numberOf);

@@ -13,10 +13,14 @@ CGUIView* MakeGUIView(int32_t type, CLLPartsFactory* factory, CGUIComponentList*
       return new CGUICheckBoxView(factory, list, component);
     case 2:
       return new CGUIScrollbarView(factory, list, component);
+    case 4:
+      return new CGUITextBoxView(factory, list, component);
     case 5:
       return new CGUIListBoxView(factory, list, component);
     case 6:
       return new CGUIComboBoxView(factory, list, component);
+    case 7:
+      return new CGUIMultiTextBoxView(factory, list, component);
     case 8:
       return new CGUILayoutBoxView(factory, list, component);
     case 9:

@@ -14,10 +14,8 @@ namespace {
 // The joined dash: the two-byte horizontal bar 81 5C, whatever the code page.
 constexpr std::string_view kDash = "\x81\x5C";
 
-// Bytes of the character at `at`: two for a lead byte that has a second, else one.
-size_t CharacterBytes(std::string_view text, size_t at) {
-  return IsLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1;
-}
+// Bytes of the character at `at`, as every text walk takes them (four-byte characters whole).
+size_t CharacterBytes(std::string_view text, size_t at) { return CharLength(text, at); }
 
 // Each character of the text (line feeds dropped) in order.
 template <typename Each>

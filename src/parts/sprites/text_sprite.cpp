@@ -277,6 +277,12 @@ void CTextSprite::SetShowLineBreaks(bool show) {
   Rebuild();
 }
 
+void CTextSprite::SetDashJoining(bool on) {
+  if (on == m_dashJoining) return;
+  m_dashJoining = on;
+  Rebuild();
+}
+
 void CTextSprite::SetTagProcessing(bool on) {
   if (on == m_tagProcessing) return;
   m_tagProcessing = on;

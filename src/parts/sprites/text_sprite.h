@@ -99,6 +99,8 @@ class CTextSprite : public CSprite {
   void SetRubyCharSpacing(int32_t spacing);
   void SetShowLineBreaks(bool show);
   void SetTagProcessing(bool on);
+  // Runs of the two-byte dash drawn as one line; laid out again on a change.
+  void SetDashJoining(bool on);
   void SetTextPosition(int32_t position);
   void SetCharDisplayTime(int32_t ms);
   // The text decoration and the whole stored text, built again on every call.

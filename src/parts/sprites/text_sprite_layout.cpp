@@ -10,15 +10,16 @@ namespace partsengine {
 
 namespace {
 
-/* Bytes of the next token at the front of the text. Outside tags a lead byte takes its second
- * byte with it, so a second byte is never a line feed or "@"; inside a tag the scan goes byte by
- * byte and a double quote shields "@" until the next quote. */
+/* Bytes of the next token at the front of the text. Outside tags a lead byte takes the rest of
+ * its character with it (a four-byte character whole), so a later byte is never a line feed or
+ * "@"; inside a tag the scan goes byte by byte and a double quote shields "@" until the next
+ * quote. */
 size_t TokenLength(std::string_view text, bool tags) {
   const size_t n = text.size();
   for (size_t p = 0; p < n;) {
     const char c = text[p];
     if (IsLeadByte(c)) {
-      p = std::min(p + 2, n);
+      p += CharLength(text, p);
     } else if (c == '\n') {
       return p == 0 ? 1 : p;
     } else if (c == '@' && tags) {

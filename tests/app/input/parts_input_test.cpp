@@ -89,6 +89,23 @@ TEST_F(PartsInputTest, TheTextInputAdapterReachesTheMainWindowsTextInput) {
   m_host.ClearLog();
   text.SetFont(20, "IPAGothic");
   EXPECT_EQ(m_host.Log(), std::vector<std::string>{"text input: font -20,0,IPAGothic"});
+  // The text boxes drive the same object: accepting, the place, the input method, the count of
+  // ended compositions.
+  text.Begin();
+  EXPECT_TRUE(service.IsAccepting());
+  EXPECT_EQ(text.GetText(), "");
+  service.SetComposing(false);
+  EXPECT_EQ(text.GetEndedCompositions(), 1u);
+  service.SetComposing(false);
+  EXPECT_EQ(text.GetEndedCompositions(), 1u);
+  m_host.ClearLog();
+  text.SetCompositionPos(7, 9);
+  text.OpenIme();
+  text.CloseIme();
+  EXPECT_EQ(m_host.Log(), (std::vector<std::string>{"text input: rect 7,9,0,0",
+                                                    "text input: start main", "text input: stop"}));
+  text.End();
+  EXPECT_FALSE(service.IsAccepting());
 
   m_core.DestroyComponents();
   EXPECT_EQ(text.GetText(), "");

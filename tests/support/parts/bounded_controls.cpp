@@ -59,17 +59,42 @@ class BoundedCheckBox : public partsengine::CGUICheckBoxView {
   int64_t m_budget;
 };
 
+// The text boxes' looks: a box surface and a caret as high as its text.
+template <typename View>
+class BoundedTextControl : public View {
+ public:
+  BoundedTextControl(partsengine::CLLPartsFactory* f, partsengine::CGUIComponentList* list,
+                     partsengine::CGUIComponent* owner, int64_t budget)
+      : View(f, list, owner), m_budget(budget) {}
+
+ protected:
+  void Rebuild() override {
+    auto& m = this->GetModel();
+    if (int64_t(m.m_width) * m.m_height > m_budget || m.m_font.m_size > 256 ||
+        m.m_font.m_weight > 256.0f || m.m_font.m_edge > 256.0f)
+      return;
+    View::Rebuild();
+  }
+
+ private:
+  int64_t m_budget;
+};
+
 }  // namespace
 
 void RegisterBoundedGUIViews(partsengine::CLLPartsFactory& factory, int64_t pixelBudget) {
-  factory.RegisterViewMaker(
-      [pixelBudget](int32_t type, partsengine::CLLPartsFactory* f,
-                    partsengine::CGUIComponentList* list,
-                    partsengine::CGUIComponent* owner) -> partsengine::CGUIView* {
-        if (type == 0) return new BoundedButton(f, list, owner, pixelBudget);
-        if (type == 1) return new BoundedCheckBox(f, list, owner, pixelBudget);
-        return partsengine::MakeGUIView(type, f, list, owner);
-      });
+  factory.RegisterViewMaker([pixelBudget](
+                                int32_t type, partsengine::CLLPartsFactory* f,
+                                partsengine::CGUIComponentList* list,
+                                partsengine::CGUIComponent* owner) -> partsengine::CGUIView* {
+    if (type == 0) return new BoundedButton(f, list, owner, pixelBudget);
+    if (type == 1) return new BoundedCheckBox(f, list, owner, pixelBudget);
+    if (type == 4)
+      return new BoundedTextControl<partsengine::CGUITextBoxView>(f, list, owner, pixelBudget);
+    if (type == 7)
+      return new BoundedTextControl<partsengine::CGUIMultiTextBoxView>(f, list, owner, pixelBudget);
+    return partsengine::MakeGUIView(type, f, list, owner);
+  });
 }
 
 }  // namespace omrtest
