@@ -160,6 +160,7 @@ class CachedTextEngine : public partsengine::IPartsSpriteEngine {
   void SetDrawFilter(EngineSprite*, int32_t) override {}
   void SetClipSprite(EngineSprite*, int32_t) override {}
   void SetTextureFilter(EngineSprite*, int32_t, bool) override {}
+  void SetMovie(EngineSprite*, bool) override {}
   void SetScreenOffset(int32_t, int32_t) override {}
 
  private:

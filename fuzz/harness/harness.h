@@ -75,7 +75,11 @@ int RunTextEdit(const uint8_t* data, size_t size);
 // with bit 7, a surface area at (bits 0-3, bits 4-6) of 40 x 24.
 std::vector<uint8_t> PartsMarkupInput(uint8_t options, uint8_t placing, const std::string& text);
 // A sprite engine stand-in with the CGs "cg" (6 x 4), "v3" and "v4" (2 x 2), the main-system
-// services of the low-level sprites and a 1024 x 768 view, bound while the object lives.
+// services of the low-level sprites, a game clock that stands still, a fake 3-D layer contract
+// and a 1024 x 768 view, bound while the object lives.
+// The game path of a generated movie (16 x 16, white then black, no sound) written once into the
+// temporary folder; the movie states of the parts_state seeds name it.
+std::string PartsStateMovie();
 class PartsSprites {
  public:
   PartsSprites();

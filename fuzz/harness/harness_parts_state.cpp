@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "harness/harness.h"
@@ -16,6 +18,7 @@
 #include "support/parts/bounded_controls.h"
 #include "support/parts/fake_parts.h"
 #include "support/parts/fake_sprite_engine.h"
+#include "support/parts/movie_files.h"
 
 namespace omrfuzz {
 
@@ -74,14 +77,30 @@ constexpr int64_t kControlPixelBudget = int64_t(1) << 16;
 
 }  // namespace
 
+std::string PartsStateMovie() {
+  static const std::string s_path = [] {
+    std::error_code error;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path(error) / "omrfuzz-parts-state";
+    std::filesystem::create_directories(folder, error);
+    return omrtest::WriteMovieFile(
+        folder, "movie.ivex", omrtest::MakeIvex(omrtest::WhiteThenBlackMovie(16, 16, 500, 1000)));
+  }();
+  return s_path;
+}
+
 struct PartsSprites::Parts {
   omrtest::FakePartsHost host;
   omrtest::FakeSpriteEngine sprites;
+  omrtest::FakeTimer clock;  // stands still, so a movie's saved time repeats
+  omrtest::FakeLayerPlugins plugins;
 };
 
 PartsSprites::PartsSprites() : m_parts(new Parts) {
   m_parts->host.m_surfaceFactory = m_parts->sprites.m_factory;
   m_parts->host.m_graph = &m_parts->sprites.m_graph;
+  m_parts->host.m_timer = &m_parts->clock;
+  m_parts->host.m_layerPlugins = &m_parts->plugins;
   m_parts->sprites.m_cgs = {{"cg", {6, 4}}, {"v3", {2, 2}}, {"v4", {2, 2}}};
 }
 

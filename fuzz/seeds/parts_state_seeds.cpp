@@ -1,14 +1,16 @@
 // Seeds of the parts_state target: a fresh scene, a scene with pushed controllers, parts in a
 // tree, key frames, messages and an alpha clipper, and the same with a running scene motion, a
 // pushed motion state and activity names, text sprites, FLAT sprites with replacements, and
-// the loop CG, gauge, numeral and hit-area kinds, and the controls (buttons, check boxes in a
-// radio box, layout boxes of each kind); each as the script array and unpacked.
+// the loop CG, gauge, numeral and hit-area kinds, the controls (buttons, check boxes in a
+// radio box, layout boxes of each kind), and movie and 3-D layer states; each as the script
+// array and unpacked.
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "harness/harness.h"
+#include "movie/ivex_player.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_engine.h"
 #include "parts/core/ll_parts.h"
@@ -18,7 +20,9 @@
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/flat/flat_sprite.h"
 #include "parts/sprites/gauge_sprite.h"
+#include "parts/sprites/layer3d_sprite.h"
 #include "parts/sprites/loop_cg_sprite.h"
+#include "parts/sprites/movie_sprite.h"
 #include "parts/sprites/numeral_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/text_sprite.h"
@@ -246,6 +250,27 @@ bool WriteControlSeeds(SeedFolder& seeds) {
   return true;
 }
 
+/* Movie and 3-D layer states: a playing movie seeked past its first picture, one created and not
+ * played, an empty movie slot, a layer with a plug-in and its scene state, and one without. */
+bool WriteMediaSeeds(SeedFolder& seeds) {
+  PartsSprites sprites;
+  partsengine::CGUIEngine engine;
+  auto& list = engine.GetMainScene().GetStack().GetList();
+  const std::string movie = PartsStateMovie();
+  partsengine::CMovieSprite* playing = list.Get(50)->GetLLParts()->GetMovieSprite(1);
+  partsengine::CMovieSprite* still = list.Get(51)->GetLLParts()->GetMovieSprite(2);
+  if (!playing || !still || !list.Get(52)->GetLLParts()->GetMovieSprite(1) ||
+      !playing->Create(movie, 3, 0, 0, 0, 0) || !playing->GetPlayer()->Play() ||
+      !playing->GetPlayer()->Seek(600) || !still->Create(movie, 4, 1, 255, 0, 0))
+    return seeds.Fail("media: no movie"), false;
+  partsengine::C3DLayerSprite* layer = list.Get(53)->GetLLParts()->Get3DLayerSprite(1);
+  if (!layer || !layer->Create() || !list.Get(54)->GetLLParts()->Get3DLayerSprite(3))
+    return seeds.Fail("media: no 3-D layer"), false;
+  engine.Frame(16, false, false);
+  AddBoth(seeds, "media", engine);
+  return true;
+}
+
 }  // namespace
 
 bool WritePartsStateSeeds(const std::filesystem::path& root) {
@@ -287,7 +312,7 @@ bool WritePartsStateSeeds(const std::filesystem::path& root) {
   AddBoth(seeds, "motion-stack", engine);
   if (!WriteControlSeeds(seeds)) return false;
   return WriteCGSpriteSeeds(seeds) && WriteTextSpriteSeeds(seeds) && WriteFlatSpriteSeeds(seeds) &&
-         WriteSpriteKindSeeds(seeds) && !seeds.Failed();
+         WriteSpriteKindSeeds(seeds) && WriteMediaSeeds(seeds) && !seeds.Failed();
 }
 
 }  // namespace omrfuzz

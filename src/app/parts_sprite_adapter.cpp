@@ -262,6 +262,11 @@ void CTarvolinSpriteWrapper::SetTextureFilter(EngineSprite* sprite, int32_t filt
   Real(sprite)->m_mipmap = mipmap ? 1 : 0;
 }
 
+// The shader flag byte selects the Y'CbCr-converting sprite shader.
+void CTarvolinSpriteWrapper::SetMovie(EngineSprite* sprite, bool movie) {
+  Real(sprite)->m_shaderVariant = movie ? 1 : 0;
+}
+
 const ComponentDescriptor& PartsEngineWithSpritesComponent() {
   static const ComponentDescriptor s_descriptor = [] {
     ComponentDescriptor descriptor = PartsEngineWithInputComponent();

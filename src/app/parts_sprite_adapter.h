@@ -55,6 +55,7 @@ class CTarvolinSpriteWrapper : public IPartsSpriteEngine {
   void SetDrawFilter(EngineSprite* sprite, int32_t filter) override;
   void SetClipSprite(EngineSprite* sprite, int32_t number) override;
   void SetTextureFilter(EngineSprite* sprite, int32_t filter, bool mipmap) override;
+  void SetMovie(EngineSprite* sprite, bool movie) override;
   void SetScreenOffset(int32_t x, int32_t y) override;
 };
 

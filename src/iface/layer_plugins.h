@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/file_image.h"
+#include "platform/interface.h"
 
 inline constexpr GUID kGuidLayerPlugins = MakeGUID("{37039C99-4453-4091-BD00-54F4AB0DDFA6}");
 

@@ -10,7 +10,9 @@
 #include "parts/sprites/construction_sprite.h"
 #include "parts/sprites/flat/flat_sprite.h"
 #include "parts/sprites/gauge_sprite.h"
+#include "parts/sprites/layer3d_sprite.h"
 #include "parts/sprites/loop_cg_sprite.h"
+#include "parts/sprites/movie_sprite.h"
 #include "parts/sprites/numeral_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
@@ -20,8 +22,9 @@ namespace partsengine {
 
 namespace {
 
-// Picture and text kinds draw through the bound sprite engine (without one they load no CG but
-// keep their record, so saved states read the same either way); hit areas draw nothing.
+// Picture, text, 3-D layer and movie kinds draw through the bound sprite engine (without one
+// they load no CG but keep their record, so saved states read the same either way); hit areas
+// draw nothing.
 CSprite* MakePictureSprite(int32_t type) {
   IPartsSpriteEngine* engine = GetPartsSpriteEngine();
   switch (type) {
@@ -35,6 +38,10 @@ CSprite* MakePictureSprite(int32_t type) {
       return new CNumeralSprite(engine);
     case CLLParts::kCGHitAreaSprite:
       return new CCGDetectionSprite(engine);
+    case CLLParts::k3DLayerSprite:
+      return new C3DLayerSprite(engine);
+    case CLLParts::kMovieSprite:
+      return new CMovieSprite(engine);
     default:
       return nullptr;
   }

@@ -13,7 +13,9 @@
 #include "parts/sprites/engine_objects.h"
 #include "parts/sprites/flat/flat_sprite.h"
 #include "parts/sprites/gauge_sprite.h"
+#include "parts/sprites/layer3d_sprite.h"
 #include "parts/sprites/loop_cg_sprite.h"
+#include "parts/sprites/movie_sprite.h"
 #include "parts/sprites/numeral_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sprite.h"
@@ -144,6 +146,14 @@ CTextSprite* CLLParts::GetTextSprite(int32_t state) {
 
 CFlatSprite* CLLParts::GetFlatSprite(int32_t state) {
   return dynamic_cast<CFlatSprite*>(GetSpriteOfType(kFlatSprite, state));
+}
+
+C3DLayerSprite* CLLParts::Get3DLayerSprite(int32_t state) {
+  return dynamic_cast<C3DLayerSprite*>(GetSpriteOfType(k3DLayerSprite, state));
+}
+
+CMovieSprite* CLLParts::GetMovieSprite(int32_t state) {
+  return dynamic_cast<CMovieSprite*>(GetSpriteOfType(kMovieSprite, state));
 }
 
 int32_t CLLParts::GetShownState(int32_t state) const {

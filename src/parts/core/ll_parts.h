@@ -25,6 +25,8 @@ class CGUIComponentList;
 class CGUIView;
 class CRectangleDetectionSprite;
 class CLoopCGSprite;
+class CMovieSprite;
+class C3DLayerSprite;
 class CGaugeSprite;
 class CNumeralSprite;
 class CCGDetectionSprite;
@@ -87,6 +89,8 @@ class CLLParts {
   static constexpr int32_t kFlatSprite = 20;
   static constexpr int32_t kLoopCGSprite = 12;
   static constexpr int32_t kCGHitAreaSprite = 19;
+  static constexpr int32_t k3DLayerSprite = 21;
+  static constexpr int32_t kMovieSprite = 22;
 
   // Every state starts as a CG sprite; state 1, clip flag and changed flag set.
   explicit CLLParts(CLLPartsFactory* factory);
@@ -124,6 +128,8 @@ class CLLParts {
   CGaugeSprite* GetVGaugeSprite(int32_t state);
   CNumeralSprite* GetNumeralSprite(int32_t state);
   CCGDetectionSprite* GetCGDetectionSprite(int32_t state);
+  C3DLayerSprite* Get3DLayerSprite(int32_t state);
+  CMovieSprite* GetMovieSprite(int32_t state);
 
   /* ===== shown state and flags ===== */
   // With the clip flag: the state when its sprite has a surface, else 2 for a state 3 whose

@@ -1,6 +1,7 @@
 // PartsEngine rows of the GUI controls and of the 3-D layer, movie, state-sound and hit-test
 // functions.
 #include "parts/library/control_calls.h"
+#include "parts/library/layer_calls.h"
 #include "parts/library/parts_engine_library.h"
 
 namespace partsengine::partslib {
@@ -269,18 +270,18 @@ constexpr hll::Function kControlRows[] = {
 
 // Numbers 543-551: 3-D layers, movies, plain-part state sounds and hit tests.
 constexpr hll::Function kLayerRows[] = {
-    {"Create3DLayer", T::kBool, {T::kInt, T::kInt}, Unbuilt},
-    {"Get3DLayerPluginIndex", T::kInt, {T::kInt, T::kInt}, Unbuilt},
-    {"Release3DLayer", T::kBool, {T::kInt, T::kInt}, Unbuilt},
+    {"Create3DLayer", T::kBool, {T::kInt, T::kInt}, calls::Create3DLayer},
+    {"Get3DLayerPluginIndex", T::kInt, {T::kInt, T::kInt}, calls::Get3DLayerPluginIndex},
+    {"Release3DLayer", T::kBool, {T::kInt, T::kInt}, calls::Release3DLayer},
     {"CreateMovie",
      T::kBool,
      {T::kInt, T::kString, T::kInt, T::kInt, T::kInt, T::kInt, T::kInt, T::kInt},
-     Unbuilt},
-    {"ReleaseMovie", T::kBool, {T::kInt, T::kInt}, Unbuilt},
-    {"PlayMovie", T::kBool, {T::kInt, T::kInt}, Unbuilt},
-    {"IsMovieEnd", T::kBool, {T::kInt, T::kInt}, Unbuilt},
-    {"PlayPartsSound", T::kVoid, {T::kInt, T::kInt}, Unbuilt},
-    {"HitTestParts", T::kBool, {T::kInt, T::kInt, T::kInt, T::kInt}, Unbuilt},
+     calls::CreateMovie},
+    {"ReleaseMovie", T::kBool, {T::kInt, T::kInt}, calls::ReleaseMovie},
+    {"PlayMovie", T::kBool, {T::kInt, T::kInt}, calls::PlayMovie},
+    {"IsMovieEnd", T::kBool, {T::kInt, T::kInt}, calls::IsMovieEnd},
+    {"PlayPartsSound", T::kVoid, {T::kInt, T::kInt}, calls::PlayPartsSound},
+    {"HitTestParts", T::kBool, {T::kInt, T::kInt, T::kInt, T::kInt}, calls::HitTestParts},
 };
 
 }  // namespace

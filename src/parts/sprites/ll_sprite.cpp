@@ -126,6 +126,12 @@ bool CLLSprite::SetSurface(ISurface* surface) {
               OnFailure::kRelease);
 }
 
+bool CLLSprite::ShowSurface(ISurface* surface) {
+  if (!m_sprite || !surface) return false;
+  m_engine->SetSurface(m_sprite, surface);
+  return true;
+}
+
 bool CLLSprite::CreateText(const std::string& text) {
   return Take([&](int32_t n) { return m_engine->SetSpriteText(n, text); }, OnFailure::kRelease);
 }
@@ -257,6 +263,10 @@ void CLLSprite::SetAlphaClipper(int32_t number) {
 
 void CLLSprite::SetTextureFilter(int32_t filter, bool mipmap) {
   if (m_sprite) m_engine->SetTextureFilter(m_sprite, filter, mipmap);
+}
+
+void CLLSprite::SetMovie(bool movie) {
+  if (m_sprite) m_engine->SetMovie(m_sprite, movie);
 }
 
 void CLLSprite::SetQuad(float x, float y, const math::Matrix4& matrix, const float corners[8],

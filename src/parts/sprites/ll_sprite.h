@@ -48,6 +48,9 @@ class CLLSprite {
   bool CreatePixelSurface(int32_t width, int32_t height);
   // The surface becomes the sprite's (the engine adds its reference).
   bool SetSurface(ISurface* surface);
+  // The held sprite shows the surface instead of its own, under the same number (the engine adds
+  // its reference); false without a sprite or a surface. Cheap enough for every frame.
+  bool ShowSurface(ISurface* surface);
   // The text in the sprite engine's current text property.
   bool CreateText(const std::string& text);
   /* The pieces of a joined dash line, each a new width x height surface (sizes above 0 only)
@@ -100,6 +103,8 @@ class CLLSprite {
   void SetDrawFilter(int32_t filter);
   void SetAlphaClipper(int32_t number);
   void SetTextureFilter(int32_t filter, bool mipmap);
+  // The sprite engine's movie flag (Y'CbCr samples converted when drawn).
+  void SetMovie(bool movie);
   // Projected-quad geometry: the corners (pixels relative to (x, y); top-left, top-right,
   // bottom-left, bottom-right) through the matrix and the projection, with their texture
   // coordinates in surface pixels.

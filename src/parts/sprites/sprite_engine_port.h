@@ -119,6 +119,8 @@ class IPartsSpriteEngine {
   // The number of the sprite whose alpha clips this one; -1 for none.
   virtual void SetClipSprite(EngineSprite* sprite, int32_t number) = 0;
   virtual void SetTextureFilter(EngineSprite* sprite, int32_t filter, bool mipmap) = 0;
+  // The movie flag: the surface holds Y'CbCr samples that the draw converts to colour.
+  virtual void SetMovie(EngineSprite* sprite, bool movie) = 0;
 
   // The offset added to every sprite's place when the screen is drawn (the scenes' shake).
   virtual void SetScreenOffset(int32_t x, int32_t y) = 0;

@@ -52,7 +52,71 @@ void* FakePartsHost::GetInterface(const GUID& guid) {
   }
   if (guid == kGuidGraph) return m_graph;
   if (guid == kGuidHalmxPath) return m_paths;
+  if (guid == kGuidTimer) return m_timer;
+  if (guid == kGuidLayerPlugins) return m_layerPlugins;
   return nullptr;
+}
+
+/* ===== FakeLayerPlugins ===== */
+
+int32_t FakeLayerPlugins::CreatePlugin() {
+  if (!m_createWorks) return -1;
+  size_t slot = 0;
+  while (slot < m_plugins.size() && m_plugins[slot].used) ++slot;
+  if (slot == m_plugins.size()) m_plugins.emplace_back();
+  m_plugins[slot] = Plugin{true, -1, 0};
+  return int32_t(slot);
+}
+
+FakeLayerPlugins::Plugin* FakeLayerPlugins::Find(int32_t plugin) {
+  if (plugin < 0 || size_t(plugin) >= m_plugins.size() || !m_plugins[size_t(plugin)].used)
+    return nullptr;
+  return &m_plugins[size_t(plugin)];
+}
+
+bool FakeLayerPlugins::AttachPluginToSprite(int32_t plugin, int32_t sprite) {
+  Plugin* entry = Find(plugin);
+  if (!entry || !m_attachWorks) return false;
+  entry->sprite = sprite;
+  return true;
+}
+
+bool FakeLayerPlugins::GetPluginSprite(int32_t plugin, int32_t& sprite) {
+  Plugin* entry = Find(plugin);
+  if (!entry) return false;
+  sprite = entry->sprite;
+  return true;
+}
+
+bool FakeLayerPlugins::ReleasePlugin(int32_t plugin) {
+  if (plugin < 0 || size_t(plugin) >= m_plugins.size()) return false;
+  Plugin& entry = m_plugins[size_t(plugin)];
+  if (!entry.used) return true;
+  entry = Plugin{};
+  m_released.push_back(plugin);
+  return true;
+}
+
+bool FakeLayerPlugins::SavePluginState(int32_t plugin, fileimage::CFileImageMaker& out) {
+  Plugin* entry = Find(plugin);
+  if (!entry) return false;
+  out.WriteInt(0);
+  out.WriteInt(entry->scene);
+  return true;
+}
+
+bool FakeLayerPlugins::LoadPluginState(int32_t plugin, fileimage::CFileImageAnalyser& in) {
+  Plugin* entry = Find(plugin);
+  int32_t tag = 0, scene = 0;
+  if (!entry || !in.ReadInt(tag) || tag != 0 || !in.ReadInt(scene)) return false;
+  entry->scene = scene;
+  return true;
+}
+
+int32_t FakeLayerPlugins::Live() const {
+  int32_t live = 0;
+  for (const Plugin& entry : m_plugins) live += entry.used ? 1 : 0;
+  return live;
 }
 
 PartsWorld::PartsWorld() {

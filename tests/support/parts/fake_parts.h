@@ -14,9 +14,11 @@
 #include "iface/decode_cg.h"
 #include "iface/graph.h"
 #include "iface/ini.h"
+#include "iface/layer_plugins.h"
 #include "iface/main_system.h"
 #include "iface/main_window.h"
 #include "iface/paths.h"
+#include "iface/services.h"
 #include "iface/sound_channel_sets.h"
 #include "iface/surface.h"
 #include "parts/core/control_view.h"
@@ -215,7 +217,42 @@ class FakePartsHost : public IMainSystem, public IMainWindow2, public IVM, publi
   ISurfaceFactory* m_surfaceFactory = nullptr;
   IGraph* m_graph = nullptr;
   IHalmxPath* m_paths = nullptr;
-  IDecodeCG* m_decoder = nullptr;  // the FLAT reader's pictures
+  IDecodeCG* m_decoder = nullptr;           // the FLAT reader's pictures
+  ITimer* m_timer = nullptr;                // the game clock of movies without sound
+  ILayerPlugins* m_layerPlugins = nullptr;  // the 3-D layer contract
+};
+
+// A game clock the test sets.
+class FakeTimer : public ITimer {
+ public:
+  uint32_t GetTime() override { return m_time; }
+  uint32_t m_time = 1000;
+};
+
+/* The 3-D library's numbered plug-ins as the 3-D layer sprite sees them: slots that are free or
+ * hold a plug-in with its bound sprite number and a scene value, which the state carries (int32
+ * 0, then the value). Switches make creation or binding fail. */
+class FakeLayerPlugins : public ILayerPlugins {
+ public:
+  struct Plugin {
+    bool used = false;
+    int32_t sprite = -1;
+    int32_t scene = 0;
+  };
+  int32_t CreatePlugin() override;
+  bool AttachPluginToSprite(int32_t plugin, int32_t sprite) override;
+  bool GetPluginSprite(int32_t plugin, int32_t& sprite) override;
+  bool ReleasePlugin(int32_t plugin) override;
+  bool SavePluginState(int32_t plugin, fileimage::CFileImageMaker& out) override;
+  bool LoadPluginState(int32_t plugin, fileimage::CFileImageAnalyser& in) override;
+
+  // Plug-ins not released.
+  int32_t Live() const;
+  Plugin* Find(int32_t plugin);
+
+  std::vector<Plugin> m_plugins;
+  std::vector<int32_t> m_released;  // every plug-in released, in order
+  bool m_createWorks = true, m_attachWorks = true;
 };
 
 // An archive factory that only counts its references and holds no archives.

@@ -28,6 +28,7 @@ struct EngineSprite {
   int32_t z = 0, alpha = 255, drawFilter = 0, clipSprite = -1, textureFilter = 1;
   float x = 0, y = 0;
   bool mipmap = false;
+  bool movie = false;
   bool quad = false;
   SpriteQuad geometry;
   int32_t area[4] = {};
@@ -252,6 +253,7 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
   void SetTextureFilter(Sprite* sprite, int32_t filter, bool mipmap) override {
     sprite->textureFilter = filter, sprite->mipmap = mipmap;
   }
+  void SetMovie(Sprite* sprite, bool movie) override { sprite->movie = movie; }
   void SetScreenOffset(int32_t x, int32_t y) override { m_offsets.push_back({x, y}); }
 
   // What a script does to a number: its own new sprite replaces the entry.
