@@ -40,29 +40,6 @@ CGUIView* MakeGUIView(int32_t type, CLLPartsFactory* factory, CGUIComponentList*
 // Registers MakeGUIView as the factory's view maker.
 void RegisterGUIViews(CLLPartsFactory& factory);
 
-// The other control views: each also rebuilds its look when its model changes.
-<<<<<<< HEAD
-class CGUITextBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
- public:
-  CGUITextBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
-  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-              const CGUIModel::NumberOfName& numberOf);
-};
-
-class CGUIMultiTextBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
- public:
-  CGUIMultiTextBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
-=======
-class CGUIComboBoxView : public CEventObserverBase, public CGUIView, public IUpdateEvent {
- public:
-  CGUIComboBoxView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
->>>>>>> wip-gui4
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences);
-  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-              const CGUIModel::NumberOfName& numberOf);
-};
-
 // The plain parts view (type 10): its looks are the sprites of its low-level parts object, and
 // its input object takes hover, clicks and drags. A state's look is hit through its sprite, and
 // through the alpha clipper's normal look first when the part has one.
