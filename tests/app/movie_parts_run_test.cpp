@@ -2,9 +2,8 @@
 // descriptor and driven through the PartsEngine library: a generated movie (white, then black
 // after 300 ms, 2 s long) shows white, then black, and ends; in this process on the headless GL
 // window with its sound track rendered frame by frame as its time base. Through omrelrun a
-// generated script makes, plays and shows the movie (its first picture; under SDL's dummy audio
-// driver the track's play time stands still there) and takes a 3-D layer's plug-in from the 3-D
-// library and gives it back.
+// generated script makes and plays the movie over frames and takes a 3-D layer's plug-in from the
+// 3-D library and gives it back.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -144,7 +143,7 @@ TEST_F(MoviePartsRunTest, ALayerTakesAPluginFromThe3DLibrary) {
 
 struct ScriptGame {
   omrtest::ProgramWriter w;
-  int parts = 0, sprites = 0, system = 0, screen = 0;
+  int parts = 0, sprites = 0;
 
   void Parts(int32_t function, std::vector<int32_t> ints) {
     for (int32_t value : ints) w.Emit("PUSH", {value});
@@ -154,50 +153,10 @@ struct ScriptGame {
     Parts(function, std::move(ints));
     apptest::EmitShowInt(w);
   }
-  void SystemCall(const char* name) {
-    w.Emit("CALLHLL",
-           {system, apptest::FunctionIndex(systemservice::SystemServiceLibrary(), name)});
-  }
-  // A frame drawn and captured; the pixel inside the movie stays on the stack.
-  void FramePixel() {
-    Parts(12, {16, 0, 0});            // Update
-    w.Emit("CALLHLL", {sprites, 0});  // the sprite engine's Update
-    w.Emit("POP");
-    SystemCall("Present");
-    w.Emit("POP");
-    apptest::EmitPushGlobalArray(w, screen);
-    SystemCall("CaptureScreen");
-    w.Emit("POP");
-    w.Emit("PUSH_GLOBALS");
-    w.Emit("PUSH", {screen});
-    w.Emit("REF");
-    w.Emit("PUSH", {kInside.y * apptest::kViewWidth + kInside.x});
-    w.Emit("REF");
-  }
-
-  // Loops over frames until the pixel (its colour bytes) compares true with the bound, then
-  // shows it.
-  void WaitForPixel(const std::string& label, int32_t bound, const char* compare) {
-    w.PlaceLabel(label);
-    FramePixel();
-    w.Emit("PUSH", {0xFFFFFF});
-    w.Emit("AND");
-    w.Emit("DUP");
-    w.Emit("PUSH", {bound});
-    w.Emit(compare);
-    w.Emit("JUMPNZ", {omrtest::Label(label + "-seen")});
-    w.Emit("POP");
-    w.Emit("JUMP", {omrtest::Label(label)});
-    w.PlaceLabel(label + "-seen");
-    apptest::EmitShowInt(w);
-  }
 
   omrtest::ProgramWriter Program() {
-    using namespace halm3vm;
-    screen = w.AddGlobal(omrtest::Var("g_screen", VMT_ARRAY_INT, -1, 1));
     parts = apptest::DeclareLibrary(w, partsengine::PartsEngineLibrary());
     sprites = apptest::DeclareLibrary(w, tarvolin::TarvolinSpriteEngineLibrary());
-    system = apptest::DeclareLibrary(w, systemservice::SystemServiceLibrary());
     const int main = omrtest::BeginMainFunction(w);
     w.Emit("PUSH", {1});
     w.Emit("CALLHLL", {sprites, 12});  // SetRenderMode
@@ -209,8 +168,11 @@ struct ScriptGame {
     apptest::EmitShowInt(w);
     ShowParts(548, {kPart, kState});  // PlayMovie
     ShowParts(549, {kPart, kState});  // IsMovieEnd
-    // Frames until the first picture shows (white), then its pixel.
-    WaitForPixel("white", 0xF0F0F0, "GT");
+    // Two frames with the movie playing. Under SDL's dummy audio driver the track's play time
+    // does not follow the clock, so what a capture shows here depends on the machine's speed:
+    // the pictures are checked in the process above, where the test renders the track.
+    Parts(12, {16, 0, 0});
+    Parts(12, {16, 0, 0});
     // A 3-D layer's plug-in from the 3-D library, and back.
     ShowParts(543, {kLayerPart, kState});  // Create3DLayer
     ShowParts(544, {kLayerPart, kState});  // Get3DLayerPluginIndex
@@ -231,14 +193,13 @@ TEST(MoviePartsScriptRunTest, AMovieAndALayerThroughOmrelrun) {
   std::vector<std::string> answers;
   for (const std::string& line : run.BoxLines())
     answers.push_back(line.substr(line.find(": ") + 2));
-  ASSERT_EQ(answers.size(), 8u) << testing::PrintToString(answers);
+  ASSERT_EQ(answers.size(), 7u) << testing::PrintToString(answers);
   // Created, playing, not ended.
   EXPECT_EQ(std::vector<std::string>(answers.begin(), answers.begin() + 3),
             (std::vector<std::string>{"1", "1", "0"}));
-  EXPECT_GT(std::stoll(answers[3]), 0xF0F0F0) << "white";
-  EXPECT_EQ(answers[4], "1") << "the layer's plug-in is made";
-  EXPECT_GE(std::stoi(answers[5]), 0);
-  EXPECT_EQ(std::vector<std::string>(answers.begin() + 6, answers.end()),
+  EXPECT_EQ(answers[3], "1") << "the layer's plug-in is made";
+  EXPECT_GE(std::stoi(answers[4]), 0);
+  EXPECT_EQ(std::vector<std::string>(answers.begin() + 5, answers.end()),
             (std::vector<std::string>{"1", "-1"}));
 }
 

@@ -191,18 +191,22 @@ class UnwritableSprites : public omrtest::FakeSpriteEngine {
   ISurface* GetWritableSurface(Sprite*) override { return nullptr; }
 };
 
-// Each failing step writes its own line and leaves the sprite released and empty (the missing
-// file also after another movie was shown).
+// Each failing step writes its own line and leaves the sprite released and empty (the bad
+// names also after another movie was shown). A name with a NUL inside is refused: opened, it
+// would name the file before the NUL, which exists.
 TEST_F(MovieSpriteTest, EachFailingCreateStepReportsAndEmpties) {
   NoSurfaces noSurfaces;
   const struct {
     const char* name;
-    bool missingFile, noFactory, unwritable;
+    std::string suffix;
+    bool noFactory, unwritable;
     const char* line;
   } cases[] = {
-      {"missing file", true, false, false, "【ムービーパーツ】プレイヤーの作成に失敗しました。"},
-      {"no surfaces", false, true, false, "【ムービーパーツ】スプライトの作成に失敗しました。"},
-      {"no fill", false, false, true, "【ムービーパーツ】スプライトの塗りつぶしに失敗しました。"},
+      {"missing file", "x", false, false, "【ムービーパーツ】プレイヤーの作成に失敗しました。"},
+      {"NUL inside", std::string("\0x", 2), false, false,
+       "【ムービーパーツ】プレイヤーの作成に失敗しました。"},
+      {"no surfaces", "", true, false, "【ムービーパーツ】スプライトの作成に失敗しました。"},
+      {"no fill", "", false, true, "【ムービーパーツ】スプライトの塗りつぶしに失敗しました。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,9 +216,9 @@ TEST_F(MovieSpriteTest, EachFailingCreateStepReportsAndEmpties) {
     CMovieSprite sprite(c.unwritable
                             ? static_cast<partsengine::IPartsSpriteEngine*>(unwritable.get())
                             : &m_sprites);
-    if (c.missingFile) ASSERT_TRUE(sprite.Create(m_other, 3, 0, 0, 0, 0));
+    if (!c.suffix.empty()) ASSERT_TRUE(sprite.Create(m_other, 3, 0, 0, 0, 0));
     omrtest::DebugCapture debug;
-    EXPECT_FALSE(sprite.Create(c.missingFile ? m_movie + "x" : m_movie, 3, 0, 0, 0, 0));
+    EXPECT_FALSE(sprite.Create(m_movie + c.suffix, 3, 0, 0, 0, 0));
     EXPECT_EQ(debug.Text(), c.line);
     EXPECT_EQ(sprite.GetPlayer(), nullptr);
     EXPECT_FALSE(sprite.HasSurface());
