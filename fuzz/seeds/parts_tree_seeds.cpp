@@ -1,15 +1,8 @@
 // Seeds of the parts_tree target: one part's state (plain, with a parent/child cycle in its own
-<<<<<<< HEAD
-// numbers, or a button, check box, scroll bar, layout box, radio box, list box or combo box, also
-// read as version 3) and activity images written by the test-support writer: a small tree with
-// links, intents and end keys, and a version-1 image with the old link block; the same as ".pact"
-// files of both forms.
-=======
-// numbers, or a button, check box, scroll bar, layout box, radio box, text box or multi-line text
-// box, also read as version 3) and activity images written by the test-support writer: a small
-// tree with links, intents and end keys, and a version-1 image with the old link block; the same
-// as ".pact" files of both forms.
->>>>>>> wip-gui4
+// numbers, or a button, check box, scroll bar, layout box, radio box, list box, combo box, text
+// box or multi-line text box, also read as version 3) and activity images written by the
+// test-support writer: a small tree with links, intents and end keys, and a version-1 image with
+// the old link block; the same as ".pact" files of both forms.
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,7 +86,6 @@ std::vector<std::pair<int32_t, std::vector<uint8_t>>> ControlStates() {
     bar->GetModel().SetFlatName("f");
     save(6);
   }
-<<<<<<< HEAD
   // A scrolled list box with a selection and items that need escaping, and a combo box with a
   // CG name and a two-line text.
   if (auto* box = dynamic_cast<partsengine::CGUIListBoxView*>(list.Get(7)->GetListBoxView())) {
@@ -110,22 +102,22 @@ std::vector<std::pair<int32_t, std::vector<uint8_t>>> ControlStates() {
     combo->GetModel().SetMargin(4, 3);
     combo->GetModel().SetCGName("cb");
     combo->GetModel().SetText("one\ntwo");
-=======
+    save(8);
+  }
   // A read-only text box with its input state off, and a multi-line box with a CG name, lines
   // and a four-byte character.
-  if (auto* box = dynamic_cast<partsengine::CGUITextBoxView*>(list.Get(7)->GetTextBoxView())) {
+  if (auto* box = dynamic_cast<partsengine::CGUITextBoxView*>(list.Get(9)->GetTextBoxView())) {
     box->GetModel().SetText("abc");
     box->GetModel().SetReadOnly(true);
     box->SetInputState(false);
-    save(7);
+    save(9);
   }
   if (auto* box =
-          dynamic_cast<partsengine::CGUIMultiTextBoxView*>(list.Get(8)->GetMultiTextBoxView())) {
+          dynamic_cast<partsengine::CGUIMultiTextBoxView*>(list.Get(10)->GetMultiTextBoxView())) {
     box->GetModel().SetText("a\nb\x95\x32\x82\x36\n");
     box->GetModel().SetCGName("m");
     box->GetModel().SetMaxChars(9);
->>>>>>> wip-gui4
-    save(8);
+    save(10);
   }
   return states;
 }
