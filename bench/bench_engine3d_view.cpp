@@ -1,8 +1,11 @@
 // The scene view on the headless engine (Mesa's software rasteriser): one frame's build and draw
 // of 200 instances of a 1,000-triangle model, next to the same 200 indexed draws issued straight
-// through the GPU device with one program bound; and the colour histogram of a 1280 x 720 view.
-// Figures in µs (frames) and ms (histogram).
+// through the GPU device with one program bound: squeezed to a few pixels by a trivial program,
+// placed where the view put them (same pixels, trivial program), and with the view's own program,
+// states, buffers and textures (the engine's work alone left out); and the colour histogram of a
+// 1280 x 720 view. Figures in µs (frames) and ms (histogram); device calls per frame as counters.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <array>
 #include <chrono>
@@ -28,6 +31,21 @@ namespace {
 
 constexpr int kInstances = 200;
 constexpr int kTriangles = 1000;
+// Every frame starts from cleared colour and depth, as a game's does: what the depth test lets
+// through must not depend on the bench that ran before.
+constexpr uint32_t kFrameClear = 0xFF000000u;
+
+// Mesa's software rasteriser allocates and frees its vertex outputs on every draw; with the
+// model program's outputs they pass glibc's mmap and trim thresholds, and the memory goes back
+// to the kernel and faults in again, draw after draw, or not, depending on what ran before (a
+// frame measured 450 ms on its own and 40 ms with the thresholds fixed). Fixed thresholds keep
+// the figures about the engine and the same whatever the order.
+benchrig::GlRig& Rig() {
+  static const bool s_fixed =
+      mallopt(M_MMAP_THRESHOLD, 32 << 20) != 0 && mallopt(M_TRIM_THRESHOLD, 256 << 20) != 0;
+  (void)s_fixed;
+  return benchrig::TheGlRig();
+}
 
 // The device calls of each kind per measured frame, as counters.
 void CountCalls(benchmark::State& state, const benchrig::CountingGpuDevice::Calls& before,
@@ -90,7 +108,7 @@ struct Scene {
 };
 
 void BM_ViewBuildAndDraw(benchmark::State& state) {
-  benchrig::GlRig& rig = benchrig::TheGlRig();
+  benchrig::GlRig& rig = Rig();
   if (!rig.engine) return state.SkipWithError("no GL device");
   Scene scene(rig.engine, 64, 48);
   if (!scene.ready) return state.SkipWithError("scene not ready");
@@ -100,6 +118,7 @@ void BM_ViewBuildAndDraw(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     rig.engine->SetBackBufferTarget();
+    rig.engine->ClearAll(kFrameClear, 1.0f);
     if (!scene.engine->BuildView()) return state.SkipWithError("build failed");
     const auto built = std::chrono::steady_clock::now();
     if (!scene.engine->DrawView()) return state.SkipWithError("draw failed");
@@ -150,7 +169,10 @@ constexpr int32_t kPixelConstantBytes = 12 * 16;
 struct Replay {
   std::vector<std::vector<uint8_t>> vertexBlocks;
   std::vector<uint8_t> pixelBlock;
-  platform::GpuId vs = 0, ps = 0;
+  benchrig::CountingGpuDevice::Bound bound;  // the view's program and states
+  bool states = false;                       // binds the view's states and sampler as well
+  bool eachDraw = false;  // the view's layout, and each draw's own vertices, indices, texture
+  std::vector<benchrig::CountingGpuDevice::Bound> each;
 };
 
 // The model's own vertices and indices, drawn kInstances times straight through the device: one
@@ -160,8 +182,8 @@ struct Replay {
 // covers the same pixels, with a trivial program or with the view's.
 void BareIndexedDraws(benchmark::State& state, const Replay* replay) {
   const std::vector<std::vector<uint8_t>>* blocks = replay ? &replay->vertexBlocks : nullptr;
-  const bool viewProgram = replay && replay->vs && replay->ps;
-  benchrig::GlRig& rig = benchrig::TheGlRig();
+  const bool viewProgram = replay && replay->bound.shaders[0] && replay->bound.shaders[1];
+  benchrig::GlRig& rig = Rig();
   if (!rig.engine) return state.SkipWithError("no GL device");
   omrtest::PictureTextureManager pictures;
   pictures.Add("big\\tex.png", 2, 2, {200, 200, 200, 255});
@@ -220,6 +242,7 @@ void BareIndexedDraws(benchmark::State& state, const Replay* replay) {
   const benchrig::CountingGpuDevice::Calls before = rig.gpu->m_calls;
   for (auto _ : state) {
     rig.engine->SetBackBufferTarget();
+    rig.engine->ClearAll(kFrameClear, 1.0f);
     gpu->BindShader(platform::GpuStage::kVertex, vs);
     gpu->BindShader(platform::GpuStage::kPixel, ps);
     gpu->BindInputLayout(layout);
@@ -229,8 +252,22 @@ void BareIndexedDraws(benchmark::State& state, const Replay* replay) {
     if (pixelBlock) gpu->BindConstantBuffer(platform::GpuStage::kPixel, pixelBlock);
     gpu->BindTexture(0, texture);
     gpu->BindSampler(0, sampler);
+    if (replay && replay->states) {
+      gpu->BindDepthState(replay->bound.depth);
+      gpu->BindBlendState(replay->bound.blend);
+      gpu->BindRasterState(replay->bound.raster);
+      gpu->BindSampler(0, replay->bound.sampler0);
+      gpu->BindTexture(0, replay->bound.texture0);
+    }
+    if (replay && replay->eachDraw) gpu->BindInputLayout(replay->bound.layout);
     for (int i = 0; i < kInstances; ++i) {
       constants[4] = float(i % 20) * 0.1f - 1.0f;
+      if (replay && replay->eachDraw) {
+        const auto& b = replay->each[replay->each.size() - kInstances + size_t(i)];
+        gpu->BindVertexBuffer(b.vertices, b.stride);
+        gpu->BindIndexBuffer(b.indices, b.indices32);
+        gpu->BindTexture(0, b.texture0);
+      }
       gpu->UpdateBuffer(block,
                         blocks ? (*blocks)[size_t(i)].data() : (const void*)constants.data());
       if (!gpu->DrawIndexed(platform::GpuTopology::kTriangleList, 0, kTriangles * 3))
@@ -259,6 +296,7 @@ bool RecordView(benchrig::GlRig& rig, std::unique_ptr<Scene>& scene, Replay& rep
   murlengine::CCamera& camera = scene->engine->Model().m_camera;
   const auto frame = [&rig, &scene] {
     rig.engine->SetBackBufferTarget();
+    rig.engine->ClearAll(kFrameClear, 1.0f);
     return scene->engine->BuildView() && scene->engine->DrawView();
   };
   camera.SetPosition({0, 0, -31});
@@ -275,20 +313,21 @@ bool RecordView(benchrig::GlRig& rig, std::unique_ptr<Scene>& scene, Replay& rep
     return false;
   replay.vertexBlocks = std::move(kept[kVertexConstantBytes]);
   replay.pixelBlock = kept[kPixelConstantBytes][0];
-  replay.vs = rig.gpu->m_drawnShaders[0];
-  replay.ps = rig.gpu->m_drawnShaders[1];
+  replay.bound = rig.gpu->m_drawn;
+  replay.each = rig.gpu->m_drawnEach;
+  rig.gpu->m_drawnEach.clear();
   return true;
 }
 
 // The bare loop fed the view's vertex constants: the same pixels with a trivial program.
 void BM_BareIndexedDrawsViewPlaced(benchmark::State& state) {
-  benchrig::GlRig& rig = benchrig::TheGlRig();
+  benchrig::GlRig& rig = Rig();
   if (!rig.engine) return state.SkipWithError("no GL device");
   std::unique_ptr<Scene> scene;
   Replay replay;
   if (!RecordView(rig, scene, replay)) return state.SkipWithError("view not recorded");
   scene.reset();
-  replay.vs = replay.ps = 0;
+  replay.bound = {};
   BareIndexedDraws(state, &replay);
 }
 BENCHMARK(BM_BareIndexedDrawsViewPlaced)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
@@ -296,18 +335,26 @@ BENCHMARK(BM_BareIndexedDrawsViewPlaced)->Unit(benchmark::kMicrosecond)->MinTime
 // The bare loop with the view's own program and constants: the same pixels and shading, only
 // the engine's per-draw work left out.
 void BM_BareIndexedDrawsViewProgram(benchmark::State& state) {
-  benchrig::GlRig& rig = benchrig::TheGlRig();
+  benchrig::GlRig& rig = Rig();
   if (!rig.engine) return state.SkipWithError("no GL device");
   std::unique_ptr<Scene> scene;
   Replay replay;
   if (!RecordView(rig, scene, replay)) return state.SkipWithError("view not recorded");
-  if (!replay.vs || !replay.ps) return state.SkipWithError("no program bound at the draws");
+  if (!replay.bound.shaders[0] || !replay.bound.shaders[1])
+    return state.SkipWithError("no program bound at the draws");
+  replay.states = replay.eachDraw = state.range(0) != 0;
   BareIndexedDraws(state, &replay);
 }
-BENCHMARK(BM_BareIndexedDrawsViewProgram)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// 0: the loop's own states (no depth test, no culling) and one texture; 1: the view's depth,
+// blend, raster and sampler states, and each draw's own vertices, indices and texture.
+BENCHMARK(BM_BareIndexedDrawsViewProgram)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 void BM_ColourHistogram1280x720(benchmark::State& state) {
-  benchrig::GlRig& rig = benchrig::TheGlRig();
+  benchrig::GlRig& rig = Rig();
   if (!rig.engine) return state.SkipWithError("no GL device");
   Scene scene(rig.engine, 1280, 720);
   if (!scene.ready) return state.SkipWithError("scene not ready");

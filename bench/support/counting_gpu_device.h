@@ -33,7 +33,16 @@ class CountingGpuDevice : public platform::GpuDevice {
   // When set, every update of a buffer as long as one of its keys is copied under that key, and
   // the shaders bound at each draw are kept (a bench's replay of what the engine drew with).
   std::unordered_map<int32_t, std::vector<std::vector<uint8_t>>>* m_capture = nullptr;
-  platform::GpuId m_drawnShaders[2] = {0, 0};  // vertex, pixel at the last captured draw
+  // What was bound at the last captured draw.
+  struct Bound {
+    platform::GpuId shaders[2] = {0, 0};  // vertex, pixel
+    platform::GpuId depth = 0, blend = 0, raster = 0, sampler0 = 0, texture0 = 0;
+    platform::GpuId layout = 0, vertices = 0, indices = 0;
+    int32_t stride = 0;
+    bool indices32 = false;
+    platform::GpuViewport viewport;
+  } m_drawn;
+  std::vector<Bound> m_drawnEach;  // at every captured draw
 
   bool Attach(platform::Window& window) override { return m_real->Attach(window); }
   void Detach() override { m_real->Detach(); }
@@ -118,6 +127,7 @@ class CountingGpuDevice : public platform::GpuDevice {
     return m_real->SetTarget(target);
   }
   void SetViewport(const platform::GpuViewport& viewport) override {
+    m_bound.viewport = viewport;
     m_real->SetViewport(viewport);
   }
   platform::GpuViewport GetViewport() override { return m_real->GetViewport(); }
@@ -130,39 +140,49 @@ class CountingGpuDevice : public platform::GpuDevice {
     return m_real->ClearDepth();
   }
   bool BindBlendState(platform::GpuId state) override {
+    m_bound.blend = state;
     ++m_calls.binds;
     return m_real->BindBlendState(state);
   }
   bool BindDepthState(platform::GpuId state) override {
+    m_bound.depth = state;
     ++m_calls.binds;
     return m_real->BindDepthState(state);
   }
   bool BindRasterState(platform::GpuId state) override {
+    m_bound.raster = state;
     ++m_calls.binds;
     return m_real->BindRasterState(state);
   }
   bool BindSampler(int32_t stage, platform::GpuId sampler) override {
+    if (stage == 0) m_bound.sampler0 = sampler;
     ++m_calls.binds;
     return m_real->BindSampler(stage, sampler);
   }
   bool BindTexture(int32_t stage, platform::GpuId texture) override {
+    if (stage == 0) m_bound.texture0 = texture;
     ++m_calls.binds;
     return m_real->BindTexture(stage, texture);
   }
   bool BindShader(platform::GpuStage stage, platform::GpuId shader) override {
     ++m_calls.binds;
-    m_boundShaders[stage == platform::GpuStage::kVertex ? 0 : 1] = shader;
+    m_bound.shaders[stage == platform::GpuStage::kVertex ? 0 : 1] = shader;
     return m_real->BindShader(stage, shader);
   }
   bool BindInputLayout(platform::GpuId layout) override {
+    m_bound.layout = layout;
     ++m_calls.binds;
     return m_real->BindInputLayout(layout);
   }
   bool BindVertexBuffer(platform::GpuId buffer, int32_t stride) override {
+    m_bound.vertices = buffer;
+    m_bound.stride = stride;
     ++m_calls.binds;
     return m_real->BindVertexBuffer(buffer, stride);
   }
   bool BindIndexBuffer(platform::GpuId buffer, bool bits32) override {
+    m_bound.indices = buffer;
+    m_bound.indices32 = bits32;
     ++m_calls.binds;
     return m_real->BindIndexBuffer(buffer, bits32);
   }
@@ -177,8 +197,8 @@ class CountingGpuDevice : public platform::GpuDevice {
   bool DrawIndexed(platform::GpuTopology topology, int32_t startIndex, int32_t count) override {
     ++m_calls.draws;
     if (m_capture) {
-      m_drawnShaders[0] = m_boundShaders[0];
-      m_drawnShaders[1] = m_boundShaders[1];
+      m_drawn = m_bound;
+      m_drawnEach.push_back(m_bound);
     }
     return m_real->DrawIndexed(topology, startIndex, count);
   }
@@ -199,7 +219,7 @@ class CountingGpuDevice : public platform::GpuDevice {
  private:
   platform::GpuDevice* m_real;
   std::unordered_map<platform::GpuId, int32_t> m_bufferBytes;
-  platform::GpuId m_boundShaders[2] = {0, 0};
+  Bound m_bound;
 };
 
 }  // namespace benchrig
