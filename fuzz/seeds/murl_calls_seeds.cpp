@@ -1,7 +1,9 @@
 // Seeds of the murl_calls target: call runs over the plug-in numbers and their checks, drawing,
 // loading and suspending, the constants with numbers that name nothing, text to float, an
-// instance of every type set, loaded, moved, coloured and played, and one run through every
-// function 0-335.
+// instance of every type set, loaded, moved, coloured and played, the camera and scene settings,
+// background pictures, picks and paths, and one run through every function 0-335.
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,75 @@ MurlCallsInput BonesAndModel(int32_t type) {
   return in;
 }
 
+// The camera and scene settings of plug-in 0: every setter with plain, wrapping and non-finite
+// values, indices inside and outside the split lists and switches, the projection with sizes
+// beyond the int range, then every getter; the histogram without and with a view.
+MurlCallsInput SceneSettings() {
+  MurlCallsInput in;
+  in.Call(0);
+  const float inf = std::numeric_limits<float>::infinity();
+  in.Call(169).Int(0).Float(0).Float(0).Float(-20);
+  for (float angle : {-30.0f, 720.0f, 359.5f, std::nanf(""), inf, -1e30f})
+    in.Call(170).Int(0).Float(angle).Call(171).Int(0).Float(angle);
+  for (int32_t n :
+       {180, 196, 204, 206, 232, 233, 234, 235, 236, 237, 238, 239, 241, 256, 257, 263, 265})
+    in.Call(n).Int(0).Int(3);
+  for (int32_t n : {181, 182, 183, 190, 201, 202, 207, 208, 214, 216, 218})
+    in.Call(n).Int(0).Float(0.5f);
+  for (int32_t n : {188, 197, 198, 209, 220}) in.Call(n).Int(0).Float(1).Float(-2).Float(3);
+  in.Call(199).Int(0).Float(1).Float(2).Float(3).Float(4).Float(5).Float(6);
+  for (int32_t index : {-1, 0, 3, 4, 9}) {
+    for (int32_t n : {200, 203, 205}) in.Call(n).Int(0).Int(index).Float(0.25f);
+    for (int32_t n : {192, 193, 195, 231, 253}) in.Call(n).Int(0).Int(index);
+    in.Call(230).Int(0).Int(index).Int(1).Call(252).Int(0).Int(index).Int(2);
+  }
+  in.Call(224).Int(0).Int(0).Int(0).Int(64).Int(48);
+  in.Call(225).Int(0).Float(800.9f).Float(600.2f).Float(10).Float(70).Float(45);
+  in.Call(225).Int(0).Float(std::nanf("")).Float(1e20f).Float(10).Float(70).Float(-1);
+  in.Call(225).Int(0).Float(0).Float(0).Float(10).Float(10).Float(0);
+  in.Call(224).Int(0).Int(-5).Int(7).Int(0).Int(-600);
+  for (int32_t n = 169; n <= 271; ++n) in.Call(n).Int(0);
+  in.Call(314).Int(0).Call(228).Int(0).Int(1).Call(314).Int(0).Call(314).Int(3);
+  return in;
+}
+
+// The background pictures of plug-in 0 inside and outside the entries, and the scene vectors.
+MurlCallsInput BackPictures() {
+  MurlCallsInput in;
+  in.Call(0);
+  for (int32_t n : {0, 15, 16, -1}) {
+    in.Call(280).Int(0).Int(n).Text("sky").Call(272).Int(0).Int(n).Call(273).Int(0).Int(n);
+    in.Call(281).Int(0).Int(n).Int(7).Call(272).Int(0).Int(n);
+    for (int32_t set : {282, 284, 285}) in.Call(set).Int(0).Int(n).Float(0.5f);
+    in.Call(283).Int(0).Int(n).Float(3).Float(4).Call(286).Int(0).Int(n).Int(0);
+    for (int32_t get = 274; get <= 279; ++get) in.Call(get).Int(0).Int(n);
+  }
+  for (int32_t index : {-1, 0, 3, 4, 8, 9}) {
+    in.Call(288).Int(0).Int(index).Float(1).Call(287).Int(0).Int(index);
+    in.Call(290).Int(0).Int(index).Float(1).Call(289).Int(0).Int(index);
+  }
+  return in;
+}
+
+// Picks, floor heights, moves and paths of plug-in 0 over an empty floor and an instance
+// without a model, with pixels inside and outside the viewport.
+MurlCallsInput Picking() {
+  MurlCallsInput in;
+  in.Call(0).Call(8).Int(0).Call(14).Int(0).Int(0).Int(1);
+  for (int32_t x : {-1, 0, 400, 799, 800}) {
+    in.Call(291).Int(0).Int(0).Int(x).Int(300).Call(291).Int(0).Int(5).Int(x).Int(300);
+    in.Call(294).Int(0).Int(x).Int(300);
+  }
+  in.Call(292).Int(0).Float(1).Float(1);
+  in.Call(293).Int(0).Float(1).Float(2).Float(3).Float(5).Float(5).Float(5).Float(0.5f);
+  in.Call(295).Int(0).Float(0).Float(0).Float(0).Float(1).Float(0).Float(1);
+  in.Call(296).Int(0).Call(297).Int(0);
+  for (float z : {0.0f, -40.0f, std::nanf("")}) in.Call(298).Int(0).Float(0).Float(0).Float(z);
+  in.Call(171).Int(0).Float(90).Call(169).Int(0).Float(0).Float(10).Float(0);
+  in.Call(294).Int(0).Int(400).Int(300).Call(298).Int(0).Float(0).Float(0).Float(0);
+  return in;
+}
+
 }  // namespace
 
 bool WriteMurlCallsSeeds(const std::filesystem::path& root) {
@@ -150,7 +221,10 @@ bool WriteMurlCallsSeeds(const std::filesystem::path& root) {
               {"drawing", Drawing()},
               {"states", States()},
               {"constants", Constants()},
-              {"texts", Texts()}};
+              {"texts", Texts()},
+              {"scene-settings", SceneSettings()},
+              {"back-pictures", BackPictures()},
+              {"picking", Picking()}};
   std::vector<uint8_t> all;
   for (const auto& run : runs) {
     seeds.Add(run.name, run.input.Bytes());

@@ -99,8 +99,8 @@ TEST(MurlTableTest, PresentRowsHaveTheTablesTypesAndConstantsBindAnyDeclaration)
     } else if (constants.count(n)) {
       ASSERT_NE(entry, nullptr);
       EXPECT_TRUE(entry->anyDeclaration);
-    } else if (n > 168 && (n < 305 || n > 307)) {
-      EXPECT_EQ(entry, nullptr);  // a later group (104-168 and 305-307 have their own test)
+    } else if (n > 316) {
+      EXPECT_EQ(entry, nullptr);  // a later group (104-298, 305-307 and 314 have their own tests)
     }
   }
   EXPECT_EQ(table.At(336), nullptr);

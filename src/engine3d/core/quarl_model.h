@@ -25,6 +25,9 @@ class CGameTextureManager;
 class CLightParamList;
 class CResourceManager;
 
+// A camera angle in degrees into 0 <= angle < 360; one that is not finite becomes 0.
+float WrapDegrees(float angle);
+
 /* Scene level of the state image, little-endian (int32, float32; a bool one byte, true only for
    1; a vector an int32 count and that many 32-bit values):
 

@@ -53,8 +53,10 @@ bool ReadInts(CFileImageAnalyser& in, std::initializer_list<int32_t*> fields) {
   return true;
 }
 
-// Into 0 <= angle < 360 by the remainder, which gives every finite angle the value that adding
-// or taking 360 repeatedly would, and ends for any angle; one that is not finite becomes 0.
+}  // namespace
+
+// By the remainder, which gives every finite angle the value that adding or taking 360
+// repeatedly would, and ends for any angle.
 float WrapDegrees(float angle) {
   if (!std::isfinite(angle)) return 0.0f;
   float a = std::fmod(angle, 360.0f);
@@ -62,8 +64,6 @@ float WrapDegrees(float angle) {
   // A tiny negative remainder rounds up to 360 itself, which the repeated steps take to 0.
   return a >= 360.0f ? 0.0f : a;
 }
-
-}  // namespace
 
 bool CQuarlModel::SaveState(CFileImageMaker& out) const {
   if (!m_instances.SaveState(out)) return false;

@@ -6,6 +6,7 @@
 
 #include "engine3d/core/instance.h"
 #include "engine3d/core/murl_app.h"
+#include "engine3d/core/quarl_model.h"
 #include "iface/library_slots.h"
 
 namespace murlengine::murllib {
@@ -61,6 +62,32 @@ template <auto Body, int32_t Failure>
 bool InstanceFloat(intptr_t* a, intptr_t* r) {
   CInstance* instance = InstanceArg(a);
   hll::SetFloat(r, instance ? Body(*instance) : float(Failure));
+  return true;
+}
+
+/* Handlers over the scene of the plug-in in the first argument, in the same way. */
+
+// Body(CQuarlModel&, arguments) -> bool.
+template <auto Body>
+bool SceneBool(intptr_t* a, intptr_t* r) {
+  CQuarlEngine* engine = EngineArg(a);
+  hll::SetBool(r, engine && Body(engine->Model(), a));
+  return true;
+}
+
+// Body(CQuarlModel&, arguments) -> int32_t; Failure for a bad plug-in.
+template <auto Body, int32_t Failure>
+bool SceneInt(intptr_t* a, intptr_t* r) {
+  CQuarlEngine* engine = EngineArg(a);
+  hll::SetInt(r, engine ? Body(engine->Model(), a) : Failure);
+  return true;
+}
+
+// Body(CQuarlModel&, arguments) -> float; Failure (a whole number) for a bad plug-in.
+template <auto Body, int32_t Failure>
+bool SceneFloat(intptr_t* a, intptr_t* r) {
+  CQuarlEngine* engine = EngineArg(a);
+  hll::SetFloat(r, engine ? Body(engine->Model(), a) : float(Failure));
   return true;
 }
 

@@ -1,5 +1,6 @@
 // The MurlEngine functions that act on the library or on a whole plug-in: 0-7, the draw mode
 // (228) and the plug-in state (299-316).
+#include <array>
 #include <cstdlib>
 
 #include "engine3d/core/light_params.h"
@@ -130,6 +131,24 @@ bool SceneLightRow(intptr_t* a, intptr_t* r) {
   return true;
 }
 
+/* ===== the colour histogram ===== */
+
+// The array becomes 256 fresh ints before anything else; without a view, or when the array
+// cannot hold ints, the answer is false.
+bool ColourHistogram(intptr_t* a, intptr_t* r) {
+  CQuarlEngine* engine = EngineArg(a);
+  IVMArray* array = hll::Array(a, 1);
+  constexpr int kSize = 256;
+  bool ok = engine && array && array->Alloc(&kSize, 1) && array->GetNumof() == kSize &&
+            array->GetIntPointer(0) != nullptr;
+  CQuarlView* view = ok ? engine->View() : nullptr;
+  std::array<int32_t, kSize> table{};
+  ok = view && view->GetColourHistogram(table);
+  for (int i = 0; ok && i < kSize; ++i) ok = array->SetInt(i, table[size_t(i)]);
+  SetBool(r, ok);
+  return true;
+}
+
 constexpr hll::Function kStateRows[] = {
     {"IsLoading", T::kBool, {T::kInt}, EngineQuery<[](CQuarlEngine& e) { return e.IsLoading(); }>},
     {},  // 300: a constant
@@ -182,7 +201,7 @@ constexpr hll::Function kStateRows[] = {
      {T::kInt},
      EngineQuery<[](CQuarlEngine& e) { return e.m_suspended; }>},
     {"Resume", T::kBool, {T::kInt}, EngineQuery<[](CQuarlEngine& e) { return e.Resume(); }>},
-    {},  // 314: a scene setting
+    {"GetColourHistogram", T::kBool, {T::kInt, T::kArrayInt}, ColourHistogram},
     {},  // 315: a constant
     {"GetInstanceSlotCount",
      T::kInt,

@@ -1,18 +1,10 @@
-// Float-to-int conversion, origin offsets and rectangles.
+// Origin offsets and rectangles.
 #include "parts/core/geometry.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace partsengine {
-
-int32_t TruncateToInt(float value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-  if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  return int32_t(value);
-}
 
 bool IsPlainTransform(float scaleX, float scaleY, float rotationX, float rotationY,
                       float rotationZ) {

@@ -1,13 +1,15 @@
-// Small value types every sprite kind and view shares: the float-to-int conversion, the origin
-// position modes and the integer rectangle with its visible-rectangle rule.
+// Small value types every sprite kind and view shares: the float-to-int conversion (the
+// platform's), the origin position modes and the integer rectangle with its visible-rectangle
+// rule.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/float_convert.h"
+
 namespace partsengine {
 
-// Truncation toward zero that keeps to the int32 range (NaN gives 0).
-int32_t TruncateToInt(float value);
+using platform::TruncateToInt;
 // A 64-bit sum kept to the int32 range.
 inline int32_t ClampToInt(int64_t value) {
   return int32_t(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);

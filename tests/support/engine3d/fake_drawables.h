@@ -20,7 +20,7 @@ class FakeDrawable : public murlengine::CDrawInstance {
 
   bool Draw(int32_t pass, murlengine::CRenderer*, IGraphEngine*) override {
     if (m_log) m_log->push_back(m_name + " " + std::to_string(pass));
-    return m_drawAnswer;
+    return m_drawAnswer && pass != m_failingPass;
   }
   bool IsTranslucent() override {
     ++m_questions;
@@ -40,6 +40,7 @@ class FakeDrawable : public murlengine::CDrawInstance {
   float m_depth;
   const void* m_textures[2];
   bool m_drawAnswer = true;
+  int32_t m_failingPass = -1;  // the one pass that fails, -1 none
   std::vector<std::string>* m_log = nullptr;
   int m_questions = 0;
 };

@@ -2,6 +2,8 @@
 // installed in the creation table for the lifetime of a ScopedFakeView.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ struct FakeViewLog {
   // The asynchronous-load flag of the last view at its Init.
   bool asyncAtInit = true;
   bool loadedFromState = false;
+  // What GetColourHistogram adds to the table from index 0 on, and its answer.
+  std::vector<int32_t> histogram;
+  bool histogramResult = true;
 
   int Count(const std::string& call) const {
     int n = 0;
@@ -58,6 +63,12 @@ class FakeQuarlView : public murlengine::CQuarlView {
     return m_log.drawResult;
   }
   bool IsLoading() const override { return m_log.loading; }
+  bool GetColourHistogram(std::array<int32_t, 256>& table) override {
+    m_log.calls.push_back("histogram");
+    for (size_t i = 0; i < m_log.histogram.size() && i < table.size(); ++i)
+      table[i] += m_log.histogram[i];
+    return m_log.histogramResult;
+  }
   void ReleaseDeviceObjects() override { m_log.calls.push_back("release"); }
   void SetLoadedFromState() override { m_log.loadedFromState = true; }
 

@@ -27,7 +27,8 @@
 namespace omrtest {
 
 // One letter a type, as the row tables in the tests write them: i int, f float, b bool,
-// s string, F float reference, I int reference, anything else none.
+// s string, F float reference, I int reference, B bool reference, N int array, A float array,
+// anything else none.
 inline hll::Type MurlTypeOf(char c) {
   switch (c) {
     case 'i':
@@ -42,6 +43,12 @@ inline hll::Type MurlTypeOf(char c) {
       return hll::Type::kRefFloat;
     case 'I':
       return hll::Type::kRefInt;
+    case 'B':
+      return hll::Type::kRefBool;
+    case 'N':
+      return hll::Type::kArrayInt;
+    case 'A':
+      return hll::Type::kArrayFloat;
     default:
       return hll::Type::kVoid;
   }
@@ -80,7 +87,7 @@ class MurlCallTest : public ErrorQueueTest {
 
   // Runs a call that must run; the cell starts as a sentinel.
   intptr_t Call(int32_t number, std::vector<intptr_t> arguments = {}) {
-    arguments.resize(10);
+    if (arguments.size() < 10) arguments.resize(10);
     intptr_t cell = kSentinel;
     EXPECT_TRUE(murlengine::MurlEngineDispatch(number, arguments.data(), &cell)) << number;
     return cell;

@@ -56,9 +56,11 @@ struct ViewFakeLog {
   std::mutex mutex;
   std::vector<std::string> calls;
   std::map<std::string, std::thread::id> threads;
-  std::set<std::string> failing;  // data names whose loads fail
+  std::set<std::string> failing;   // data names whose loads fail
+  std::vector<std::string> draws;  // "mesh <pass>" for each pass a poly object's mesh drew in
   std::map<std::string, std::atomic<int>> alive;
   std::atomic<bool> updateAnswer{true};
+  int32_t failingPass = -1;  // the pass a poly object's mesh fails, -1 none
   // What the last calls were given.
   std::string billboardName;
   int32_t billboardCount = 0, billboardFrame = 0;
@@ -82,7 +84,7 @@ class FakeLife {
 
 class FakePolyObject : public murlengine::CPolyObject {
  public:
-  explicit FakePolyObject(ViewFakeLog& log) : m_log(log) {}
+  explicit FakePolyObject(ViewFakeLog& log) : m_log(log) { m_mesh.m_log = &m_log.draws; }
   bool Create(murlengine::CPolyData* data, bool, murlengine::CSurfaceTextureManager*) override {
     m_log.Note("poly Create");
     return !m_log.Fails(data->GetName());
@@ -95,7 +97,10 @@ class FakePolyObject : public murlengine::CPolyObject {
     m_log.Note("poly Update");
     return m_log.updateAnswer;
   }
-  void CollectDrawInstances(murlengine::CDrawInstanceList& list) override { list.Add(&m_mesh); }
+  void CollectDrawInstances(murlengine::CDrawInstanceList& list) override {
+    m_mesh.m_failingPass = m_log.failingPass;
+    list.Add(&m_mesh);
+  }
 
  private:
   ViewFakeLog& m_log;
