@@ -4,13 +4,18 @@
 // position is not built yet reads no arguments. Every present entry must answer true, and no
 // view may outlive the library. The run's current folder is the scratch folder: function 11
 // saves light parameters and function 167 a particle effect where its path says, so a path that
-// could leave it is not called.
+// could leave it is not called. The game runs in debug mode over loose 3-D files made afresh for
+// each input: the effect "fx" of two emitters and the model "box" of one object.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine3d/core/error_queue.h"
 #include "engine3d/core/murl_app.h"
+#include "engine3d/core/resource_manager.h"
 #include "engine3d/library/murl_table.h"
 #include "harness/harness.h"
 #include "harness/library_calls.h"
@@ -18,8 +23,10 @@
 #include "iface/library_slots.h"
 #include "platform/file_path.h"
 #include "platform/path_resolver.h"
+#include "support/engine3d/effect_text.h"
 #include "support/engine3d/fake_quarl_view.h"
 #include "support/engine3d/plugin_rig.h"
+#include "support/engine3d/pol_writer.h"
 
 namespace omrfuzz {
 
@@ -63,6 +70,50 @@ class ScratchBaseFolder {
   std::string m_previous;
 };
 
+// The loose 3-D folder of the rig's game in debug mode.
+constexpr const char* kLooseFolder = "DebugData/01_First/3D";
+
+void WriteLoose(std::string name, const std::vector<uint8_t>& bytes) {
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  const std::string path = std::string(kLooseFolder) + "/" + name;
+  std::filesystem::create_directories(std::filesystem::path(ScratchPath(path)).parent_path());
+  if (!WriteScratchFile(path, bytes.data(), bytes.size())) Failed("a loose file", -1);
+}
+
+std::vector<uint8_t> ModelBytes() {
+  omrtest::PolSpec spec;
+  omrtest::PolMaterial material;
+  material.name = "mat";
+  spec.materials = {material};
+  omrtest::PolObject o;
+  o.name = "body";
+  o.vertices = {omrtest::PolVertex{{0, 0, 0}, {}, {}}, omrtest::PolVertex{{1, 0, 0}, {}, {}},
+                omrtest::PolVertex{{0, 0, 1}, {}, {}}};
+  o.coords1 = {{0, 0}};
+  o.colours = {0xFFFFFFFFu};
+  o.alphas = {0xFF};
+  o.cornerBytes = {0};
+  o.faces = {omrtest::PolFace{}};
+  spec.objects = {o};
+  return omrtest::MakePol(spec);
+}
+
+// Each input starts from the same loose files: whatever an earlier one saved there is gone.
+void WriteLooseFiles() {
+  static const std::vector<uint8_t> effect =
+      omrtest::EffectText()
+          .LoopStart(2)
+          .Object("Object001", omrtest::FullObjectEntries())
+          .Object("Object002", {"個数 = 3", "位置 = " + omrtest::PositionItem(0, 0, 0, 0)})
+          .Vector();
+  static const std::vector<uint8_t> model = ModelBytes();
+  std::error_code error;
+  std::filesystem::remove_all(ScratchPath(kLooseFolder), error);
+  WriteLoose(murlengine::CResourceManager::MakeEffectPath("fx"), effect);
+  WriteLoose(murlengine::CResourceManager::MakePolyPath("box"), model);
+}
+
 }  // namespace
 
 int RunMurlCalls(const uint8_t* data, size_t size) {
@@ -72,6 +123,8 @@ int RunMurlCalls(const uint8_t* data, size_t size) {
   {
     omrtest::ScopedFakeView view;
     omrtest::PluginRig rig;
+    rig.m_system.m_debugMode = true;
+    WriteLooseFiles();
     murlengine::InitLibrary(&rig.m_supplier);
     {
       CallCells cells;

@@ -1,7 +1,8 @@
 // Seeds of the murl_calls target: call runs over the plug-in numbers and their checks, drawing,
 // loading and suspending, the constants with numbers that name nothing, text to float, an
 // instance of every type set, loaded, moved, coloured and played, the camera and scene settings,
-// background pictures, picks and paths, and one run through every function 0-335.
+// background pictures, picks and paths, effect emitters, model objects, and one run through
+// every function 0-335.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -210,6 +211,74 @@ MurlCallsInput Picking() {
   return in;
 }
 
+// Instance 0 of plug-in 0 loads the effect "fx" (two emitters): every key through every key
+// function at emitters and key indices inside and outside, key-list moves and marks, loop
+// frames, the frame count of a motion, emitters inserted, copied and erased, and the picks.
+MurlCallsInput Emitters() {
+  MurlCallsInput in;
+  in.Call(0);
+  constexpr int32_t k = 0;
+  in.Call(8).Int(0).Call(14).Int(0).Int(k).Int(8).Call(10).Int(0).Int(k).Text("fx");
+  for (int32_t what : {0, 1, 2, 3, 4}) in.Call(317).Int(what).Int(0).Int(k);
+  in.Call(318).Int(2).Int(0).Int(k).Int(5).Call(318).Int(3).Int(0).Int(k).Int(25);
+  in.Call(318).Int(1).Int(0).Int(k).Int(5).Call(317).Int(3).Int(0).Int(k);
+  for (int32_t index : {-1, 0, 3, 99}) {
+    in.Call(320).Int(49).Int(0).Int(k).Int(0).Int(index).Int(30);
+    in.Call(320).Int(58).Int(0).Int(k).Int(0).Int(index).Int(1);
+    in.Call(321).Int(51).Int(0).Int(k).Int(0).Int(index);
+  }
+  in.Call(320).Int(11).Int(0).Int(k).Int(0).Int(0).Int(2147483647);
+  in.Call(320).Int(12).Int(0).Int(k).Int(0).Int(0).Int(-2147483647 - 1);
+  in.Call(320).Int(111).Int(0).Int(k).Int(1).Int(0).Int(1);
+  in.Call(331).Int(0).Int(k).Int(400).Int(300).Call(331).Int(0).Int(k).Int(-1).Int(300);
+  in.Call(330).Int(0).Int(400).Int(300).Float(0).Float(0).Float(5).Float(0).Float(0).Float(1);
+  in.Call(330).Int(0).Int(400).Int(300).Float(0).Float(0).Float(5).Float(0).Float(0).Float(0);
+  for (int32_t index : {-1, 0, 2, 3}) {
+    in.Call(327).Int(0).Int(k).Int(index).Call(328).Int(0).Int(k).Int(index).Int(0);
+    in.Call(328).Int(0).Int(k).Int(0).Int(index).Call(329).Int(0).Int(k).Int(index);
+  }
+  in.Call(58).Int(0).Int(k).Text("walk").Call(317).Int(0).Int(0).Int(k);
+  in.Call(228).Int(0).Int(1).Call(1).Int(0).Call(299).Int(0);
+  in.Call(329).Int(0).Int(k).Int(0).Call(329).Int(0).Int(k).Int(0).Call(317).Int(1).Int(0).Int(k);
+  return in;
+}
+
+// Instance 0 of plug-in 0 loads the effect "fx"; every key 3-112 is read by the getter and set
+// by the setter after it (keys 48-106 at key index 1, adds at frame 15).
+MurlCallsInput EmitterKeys(int32_t getter) {
+  MurlCallsInput in;
+  in.Call(0);
+  constexpr int32_t k = 0;
+  in.Call(8).Int(0).Call(14).Int(0).Int(k).Int(8).Call(10).Int(0).Int(k).Text("fx");
+  for (int32_t key = 3; key <= 112; ++key) {
+    in.Call(getter).Int(key).Int(0).Int(k).Int(0).Int(1);
+    in.Call(getter + 1).Int(key).Int(0).Int(k).Int(0).Int(1);
+    if (getter == 319) in.Int(15);
+    if (getter == 321 || getter == 325) in.Float(0.5f);
+    if (getter == 323) in.Text("spark");
+  }
+  in.Call(1).Int(0);
+  return in;
+}
+
+// Instance 0 of plug-in 0 of the type loads the model "box" (one object): every object key
+// through the four functions at objects inside and outside.
+MurlCallsInput ModelObjects(int32_t type) {
+  MurlCallsInput in;
+  in.Call(0);
+  constexpr int32_t k = 0;
+  in.Call(8).Int(0).Call(14).Int(0).Int(k).Int(type).Call(10).Int(0).Int(k).Text("box");
+  for (int32_t object : {-1, 0, 1}) {
+    for (int32_t key = 111; key <= 126; ++key) {
+      in.Call(333).Int(key).Int(0).Int(k).Int(object).Int(3);
+      in.Call(335).Int(key).Int(0).Int(k).Int(object).Float(0.5f);
+      in.Call(332).Int(key).Int(0).Int(k).Int(object).Call(334).Int(key).Int(0).Int(k).Int(object);
+    }
+  }
+  in.Call(1).Int(0);
+  return in;
+}
+
 }  // namespace
 
 bool WriteMurlCallsSeeds(const std::filesystem::path& root) {
@@ -235,6 +304,11 @@ bool WriteMurlCallsSeeds(const std::filesystem::path& root) {
     seeds.Add("instance-type-" + std::to_string(type), Instance(type).Bytes());
   for (int32_t type : {1, 2, 4, 8, 9})
     seeds.Add("bones-model-type-" + std::to_string(type), BonesAndModel(type).Bytes());
+  seeds.Add("emitters", Emitters().Bytes());
+  for (int32_t getter : {319, 321, 323, 325})
+    seeds.Add("emitter-keys-" + std::to_string(getter), EmitterKeys(getter).Bytes());
+  for (int32_t type : {1, 10, 11})
+    seeds.Add("model-objects-type-" + std::to_string(type), ModelObjects(type).Bytes());
   MurlCallsInput every;
   every.Call(0);
   for (int32_t number = 0; number < 336; ++number) every.Call(number);

@@ -100,7 +100,7 @@ TEST(MurlTableTest, PresentRowsHaveTheTablesTypesAndConstantsBindAnyDeclaration)
       ASSERT_NE(entry, nullptr);
       EXPECT_TRUE(entry->anyDeclaration);
     } else if (n > 316) {
-      EXPECT_EQ(entry, nullptr);  // a later group (104-298, 305-307 and 314 have their own tests)
+      EXPECT_NE(entry, nullptr);  // the emitter and object rows have their own tests
     }
   }
   EXPECT_EQ(table.At(336), nullptr);

@@ -43,6 +43,12 @@ std::span<const hll::Function> EmitterRows();         // 317-335
 bool DrawSkeleton(intptr_t* arguments, intptr_t* result);
 bool DrawCollisionShapes(intptr_t* arguments, intptr_t* result);
 
+// The model-object property rows of the emitter range (332-335), defined in their own file.
+bool GetObjectFlag(intptr_t* arguments, intptr_t* result);
+bool SetObjectFlag(intptr_t* arguments, intptr_t* result);
+bool GetObjectFloat(intptr_t* arguments, intptr_t* result);
+bool SetObjectFloat(intptr_t* arguments, intptr_t* result);
+
 // Entries placed over absent rows of the ranges.
 std::span<const Placed> ConstantEntries();
 std::span<const Placed> DrawModeEntries();  // 228, 229

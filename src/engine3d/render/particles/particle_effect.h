@@ -58,6 +58,9 @@ class CParticleEffect {
   virtual void GetFrameRange(int& start, int& end);
   // The loop frames; -1 and -1 and false when either is unset.
   virtual bool GetLoopFrames(int& start, int& end);
+  // -1 unsets a loop frame.
+  void SetLoopStartFrame(int32_t frame) { m_loopStartFrame = frame; }
+  void SetLoopEndFrame(int32_t frame) { m_loopEndFrame = frame; }
 
   virtual size_t GetEmitterCount() { return m_emitters.size(); }
   // Null outside 0 to count - 1.
