@@ -38,6 +38,7 @@ using platform::HostEventKind;
 
 constexpr int32_t kPartsVersion = 7;
 // Where the boxes sit in the view.
+constexpr int32_t kViewWidth = 1024, kViewHeight = 768, kCaptureSprite = 900;
 constexpr int32_t kBoxX = 20, kBoxY = 20, kMultiX = 20, kMultiY = 100;
 
 // The activity's define-data text as the engine writes it: a text box "box" and a multi-line
@@ -198,9 +199,20 @@ class SteppingBoxes : public omrtest::MessageCapture {
       SDL_free(clip);
     }
     if (text == "step look") {
-      int32_t w = 0, h = 0;
-      m_looked = m_window->ReadPresentedPixels(&m_pixels, &w, &h);
-      m_width = w;
+      // The screen as the sprite engine draws it, into a hidden sprite of the test's own.
+      m_looked =
+          tarvolin::CreateSpriteFilled(kCaptureSprite, kViewWidth, kViewHeight, 0, 0, 0, 255);
+      tarvolin::GetTeskEngine()->Model().Current().Find(kCaptureSprite)->m_show = false;
+      m_looked = m_looked && tarvolin::CaptureScreenToSprite(kCaptureSprite);
+      ISurface* screen =
+          tarvolin::GetTeskEngine()->Model().Current().Find(kCaptureSprite)->GetSurface();
+      m_pixels.clear();
+      for (int32_t y = 0; m_looked && screen && y < kViewHeight; ++y)
+        for (int32_t x = 0; x < kViewWidth; ++x) {
+          const uint8_t* p = screen->GetPixelAddress(x, y);
+          m_pixels.insert(m_pixels.end(), {p[0], p[1], p[2], 255});
+        }
+      m_width = kViewWidth;
       if (m_textInput) m_imeAtLook = m_textInput->m_rect;
     }
     return answer;
@@ -310,7 +322,7 @@ std::vector<std::string> MessagesAfter(const std::vector<std::string>& texts, co
   return lines;
 }
 
-void RunTextControls(bool onX11) {
+void RunTextControls() {
   omrtest::TempDir game;
   ASSERT_TRUE(omrtest::WriteStartIni(
       game.Path(), platform::FromUtf8(omrtest::StartIniBody("TextGame", "RunGameText"))));
@@ -373,7 +385,6 @@ void RunTextControls(bool onX11) {
   EXPECT_LT(form.find("テキスト = \"ab\""), multiAt) << form;
   EXPECT_NE(form.find("テキスト = \"x\\ny\"", multiAt), std::string::npos) << form;
 
-  if (!onX11) return;
   // The selection is drawn over a 200-grey highlight inside the text box, and the caret stands
   // at its left edge, where the composition is placed.
   ASSERT_TRUE(boxes.m_looked);
@@ -389,15 +400,20 @@ void RunTextControls(bool onX11) {
     }
   }
   EXPECT_GT(grey, 0);
-  EXPECT_EQ(boxes.m_imeAtLook.x, left);
+  // The one-pixel caret, when shown in this blink, covers the highlight's first column.
+  const int32_t ime = boxes.m_imeAtLook.x;
+  const size_t at = (size_t(kBoxY + 10) * size_t(boxes.m_width) + size_t(std::max(ime, 0))) * 4;
+  const bool caretShown = at + 2 < boxes.m_pixels.size() && boxes.m_pixels[at] == 0 &&
+                          boxes.m_pixels[at + 1] == 0 && boxes.m_pixels[at + 2] == 0;
+  EXPECT_EQ(ime, caretShown ? left - 1 : left);
   EXPECT_EQ(boxes.m_imeAtLook.y, kBoxY + 3);
 }
 
-TEST(TextControlsX11Test, TypingComposingSelectingAndCopyingHeadless) { RunTextControls(false); }
+TEST(TextControlsX11Test, TypingComposingSelectingAndCopyingHeadless) { RunTextControls(); }
 
 TEST(TextControlsX11Test, TypingComposingSelectingAndCopyingOnX11) {
   OMR_SKIP_UNLESS_X11();
-  RunTextControls(true);
+  RunTextControls();
 }
 
 }  // namespace
