@@ -94,7 +94,7 @@ HostEvent Mouse(HostEventKind kind, int32_t x, int32_t y) {
 }
 
 // The steps of the input: each "step <name>" box injects its events into the host window; the
-// script then runs frames. "step clip" records the clipboard, "step look" the presented pixels.
+// script then runs frames. "step clip" records the clipboard, "step look" captures the screen.
 const std::map<std::string, std::vector<HostEvent>>& Steps() {
   using K = HostEventKind;
   static const std::map<std::string, std::vector<HostEvent>> steps = {
