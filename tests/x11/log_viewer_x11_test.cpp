@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/libraries/libraries.h"
@@ -26,13 +24,10 @@
 #include "platform/win32only/clipboard.h"
 #include "platform/win32only/font.h"
 #include "support/bdf_font_writer.h"
-#include "support/debug_file_writer.h"
-#include "support/message_capture.h"
 #include "support/sample_game.h"
 #include "support/temp_home.h"
 #include "support/window_shot.h"
 #include "tools/logviewer/output_log.h"
-#include "vm/vm_data_type.h"
 #include "x11/debug_game.h"
 #include "x11/in_process_game.h"
 #include "x11/x11_display.h"

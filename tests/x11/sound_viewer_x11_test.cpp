@@ -5,9 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/main_menu.h"
@@ -21,15 +19,12 @@
 #include "platform/win32only/timers.h"
 #include "sound/sound_components.h"
 #include "support/bdf_font_writer.h"
-#include "support/debug_file_writer.h"
-#include "support/message_capture.h"
 #include "support/sample_game.h"
 #include "support/sound_writer.h"
 #include "support/temp_home.h"
 #include "support/window_shot.h"
 #include "support/zpk_writer.h"
 #include "tools/soundviewer/dpsound_plugin.h"
-#include "vm/vm_data_type.h"
 #include "x11/debug_game.h"
 #include "x11/in_process_game.h"
 #include "x11/x11_display.h"
