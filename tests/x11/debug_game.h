@@ -1,6 +1,10 @@
 // What the debug-mode game runs of the tool windows share: a hook run at the script's "look" box
-// while the script waits on it, and the debug file of a script whose only function is main.
+// while the script waits on it, the debug file of a script whose only function is main, and
+// clicks on the tool windows' panes.
 #pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -8,6 +12,9 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/host/tool_frame.h"
+#include "platform/host/window.h"
+#include "platform/win32only/window_ops.h"
 #include "support/debug_file_writer.h"
 #include "support/message_capture.h"
 #include "vm/vm_data_type.h"
@@ -38,6 +45,45 @@ inline bool WriteMainOnlyDebugFile(const std::filesystem::path& game, uint32_t e
   debug.functions = {function};
   debug.varSourceGroups = {{}};
   return debug.Save((game / "code.DebugA").string());
+}
+
+// The tool windows' frames pumped for a while, the display given time to answer.
+inline void PumpToolWindows() {
+  for (int i = 0; i < 10; ++i) {
+    platform::PumpToolFrames();
+    SDL_Delay(10);
+  }
+}
+
+// A pane's client point in its top window's client coordinates.
+inline void PaneClientOrigin(platform::Window* pane, int32_t* x, int32_t* y) {
+  *x = *y = 0;
+  for (platform::Window* w = pane; w; w = win32only::GetParent(w)) {
+    auto* p = dynamic_cast<platform::ToolPane*>(w);
+    if (!p) break;
+    int32_t px = 0, py = 0, pw = 0, ph = 0;
+    p->GetPlace(&px, &py, &pw, &ph);
+    *x += px + p->ClientLeft();
+    *y += py + p->ClientTop();
+  }
+}
+
+// A left click at the top window's client point: motion, press, release, each followed by one
+// pump of the tool frames, or by a while of them when `settle`.
+inline void ClickToolWindow(platform::Window& top, int32_t x, int32_t y, bool settle) {
+  for (auto kind : {platform::HostEventKind::kMouseMove, platform::HostEventKind::kButtonDown,
+                    platform::HostEventKind::kButtonUp}) {
+    platform::HostEvent event;
+    event.kind = kind;
+    event.virtualKey = platform::VK_LBUTTON;
+    event.x = x;
+    event.y = y;
+    ASSERT_TRUE(top.InjectEvent(event));
+    if (settle)
+      PumpToolWindows();
+    else
+      platform::PumpToolFrames();
+  }
 }
 
 }  // namespace omrtest
