@@ -40,8 +40,6 @@
 
 namespace {
 
-using dpanalysis::HWND;
-
 // Calls the step once, inside the debugger's trace of the script's first instruction.
 class FirstTrace : public IVMTraceCallback {
  public:
