@@ -30,6 +30,7 @@
 #include "platform/host/window.h"
 #include "platform/host/window_messages.h"
 #include "support/parts/activity_writer.h"
+#include "support/parts/placed_cursor_input.h"
 
 namespace {
 
@@ -81,33 +82,6 @@ std::string ActivityText() {
   return text;
 }
 
-/* The parts input of the run with one change: the cursor. The offscreen host has no pointer, so
- * the host's cursor sample fails whatever motion is injected; the cursor is where the last
- * injected motion put it. Keys, buttons, wheel notches and the window's activity are the
- * runtime's own, fed by the host events. */
-class InjectedCursorInput : public partsengine::IPartsInput {
- public:
-  explicit InjectedCursorInput(partsengine::IPartsInput& host) : m_host(host) {
-    partsengine::SetPartsInput(this);
-  }
-  // The runtime unbinds its own input when it stops; nothing is bound after the run.
-  ~InjectedCursorInput() override { partsengine::SetPartsInput(nullptr); }
-  bool IsReady() override { return m_host.IsReady(); }
-  bool IsWindowActive() override { return m_host.IsWindowActive(); }
-  bool IsKeyDown(int32_t key) override { return m_host.IsKeyDown(key); }
-  bool GetCursor(int32_t& x, int32_t& y) override {
-    x = m_x, y = m_y;
-    return true;
-  }
-  bool ReadWheel(int32_t& first, int32_t& second) override {
-    return m_host.ReadWheel(first, second);
-  }
-  int32_t m_x = 900, m_y = 700;
-
- private:
-  partsengine::IPartsInput& m_host;
-};
-
 // Turns the script's "step ..." boxes into host events of the main window.
 class InjectingBoxes : public omrtest::MessageCapture {
  public:
@@ -130,12 +104,11 @@ class InjectingBoxes : public omrtest::MessageCapture {
     return answer;
   }
   platform::Window* m_window = nullptr;
-  InjectedCursorInput* m_cursor = nullptr;
+  omrtest::PlacedCursorInput* m_cursor = nullptr;
 
  private:
   void Move(int32_t x, int32_t y) {
     m_x = x, m_y = y;
-    if (m_cursor) m_cursor->m_x = x, m_cursor->m_y = y;
     Inject(platform::HostEventKind::kMouseMove, 0, 0);
   }
   void Inject(platform::HostEventKind kind, int32_t key, int32_t delta) {
@@ -144,7 +117,7 @@ class InjectingBoxes : public omrtest::MessageCapture {
     event.virtualKey = key;
     event.x = m_x, event.y = m_y;
     event.delta = delta;
-    EXPECT_TRUE(m_window->InjectEvent(event));
+    EXPECT_TRUE(m_cursor ? m_cursor->Inject(*m_window, event) : m_window->InjectEvent(event));
   }
   int32_t m_x = 900, m_y = 700;
 };
@@ -247,7 +220,7 @@ TEST(ListComboRunTest, WheelClicksAndHeldArrowThroughTheHostWindow) {
   ASSERT_TRUE(game.WriteProgram(Program().Make(activity)));
 
   InjectingBoxes boxes;
-  std::unique_ptr<InjectedCursorInput> cursor;
+  std::unique_ptr<omrtest::PlacedCursorInput> cursor;
   int exitCode = -1;
   ASSERT_NO_FATAL_FAILURE(apptest::RunInProcess(
       game, boxes,
@@ -258,7 +231,9 @@ TEST(ListComboRunTest, WheelClicksAndHeldArrowThroughTheHostWindow) {
         ASSERT_NE(window, nullptr);
         boxes.m_window = static_cast<platform::Window*>(window->GetHandle());
         ASSERT_NE(boxes.m_window, nullptr);
-        cursor = std::make_unique<InjectedCursorInput>(partsengine::GetPartsInput());
+        // The runtime unbinds its own input when it stops: nothing is bound after the run.
+        cursor =
+            std::make_unique<omrtest::PlacedCursorInput>(partsengine::GetPartsInput(), nullptr);
         boxes.m_cursor = cursor.get();
       },
       exitCode));

@@ -31,45 +31,13 @@
 #include "tools/debugger/dpanalysis_app.h"
 #include "vm/vm_data_type.h"
 #include "vm/vm_debug_interface.h"
+#include "x11/debug_game.h"
 #include "x11/in_process_game.h"
 #include "x11/x11_display.h"
 
 namespace {
 
 using namespace dpanalysis;
-
-void Pump() {
-  for (int i = 0; i < 10; ++i) {
-    platform::PumpToolFrames();
-    SDL_Delay(10);
-  }
-}
-
-// A pane's client point in its top window's client coordinates.
-void ClientOrigin(HWND pane, int32_t* x, int32_t* y) {
-  *x = *y = 0;
-  for (HWND w = pane; w; w = win32only::GetParent(w)) {
-    auto* p = dynamic_cast<platform::ToolPane*>(w);
-    if (!p) break;
-    int32_t px = 0, py = 0, pw = 0, ph = 0;
-    p->GetPlace(&px, &py, &pw, &ph);
-    *x += px + p->ClientLeft();
-    *y += py + p->ClientTop();
-  }
-}
-
-void Click(platform::Window& top, int32_t x, int32_t y) {
-  for (auto kind : {platform::HostEventKind::kMouseMove, platform::HostEventKind::kButtonDown,
-                    platform::HostEventKind::kButtonUp}) {
-    platform::HostEvent event;
-    event.kind = kind;
-    event.virtualKey = platform::VK_LBUTTON;
-    event.x = x;
-    event.y = y;
-    ASSERT_TRUE(top.InjectEvent(event));
-    Pump();
-  }
-}
 
 // Runs the scripted steps inside the debugger's trace: the first once the script has begun, the
 // second once the debugger has stopped it again.
@@ -173,19 +141,19 @@ TEST(DebuggerWindowX11Test, PausesSetsABreakpointFromTheToolBarAndStopsOnIt) {
       for (size_t i = 0; i < bar.Buttons().size(); ++i) {
         win32only::RECT r;
         if (bar.Buttons()[i].command != command || !bar.GetItemRect(int(i), &r)) continue;
-        Click(top, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        omrtest::ClickToolWindow(top, (r.left + r.right) / 2, (r.top + r.bottom) / 2, true);
       }
     };
     auto started = [&] {
-      Pump();
+      omrtest::PumpToolWindows();
       app->UpdateTitle(&window, true);  // the refresh timer's work, without waiting for it
       startTitle = platform::ToUtf8(window.m_title);
       toolButton(40036);
       // Line 3 (row 2) of the source view.
       int32_t x = 0, y = 0;
-      ClientOrigin(window.m_source.GetHwnd(), &x, &y);
+      omrtest::PaneClientOrigin(window.m_source.GetHwnd(), &x, &y);
       const int32_t lineHeight = window.m_source.RowHeight() + window.m_source.LineSpacing();
-      Click(top, x + 40, y + 2 * lineHeight + lineHeight / 2);
+      omrtest::ClickToolWindow(top, x + 40, y + 2 * lineHeight + lineHeight / 2, true);
       toolButton(40049);
       toolButton(40037);
     };
@@ -193,10 +161,10 @@ TEST(DebuggerWindowX11Test, PausesSetsABreakpointFromTheToolBarAndStopsOnIt) {
       stoppedLine = g_debuggerState.m_currentLine;
       stopTitle = platform::ToUtf8(window.m_title);
       window.m_tab.SelectTab(3);  // "関数ｽﾀｯｸ"
-      Pump();
+      omrtest::PumpToolWindows();
       for (const auto& row : window.m_funcStack.m_rows) stackRows.push_back(row.second);
       int32_t x = 0, y = 0, w = 0, h = 0;
-      ClientOrigin(window.m_source.GetHwnd(), &x, &y);
+      omrtest::PaneClientOrigin(window.m_source.GetHwnd(), &x, &y);
       window.m_source.GetHwnd()->GetClientSize(&w, &h);
       const int32_t lineHeight = window.m_source.RowHeight() + window.m_source.LineSpacing();
       std::vector<uint8_t> rgba;

@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/libraries/libraries.h"
@@ -26,27 +24,15 @@
 #include "platform/win32only/clipboard.h"
 #include "platform/win32only/font.h"
 #include "support/bdf_font_writer.h"
-#include "support/debug_file_writer.h"
-#include "support/message_capture.h"
 #include "support/sample_game.h"
 #include "support/temp_home.h"
 #include "support/window_shot.h"
 #include "tools/logviewer/output_log.h"
-#include "vm/vm_data_type.h"
+#include "x11/debug_game.h"
 #include "x11/in_process_game.h"
 #include "x11/x11_display.h"
 
 namespace {
-
-// Runs the hook when the next box shows, while the script waits on it.
-class BoxHook : public omrtest::MessageCapture {
- public:
-  int Show(const platform::MessageBoxRequest& request) override {
-    if (m_hook && platform::ToUtf8(request.text) == "look") std::exchange(m_hook, nullptr)();
-    return MessageCapture::Show(request);
-  }
-  std::function<void()> m_hook;
-};
 
 void Pump() {
   for (int i = 0; i < 20; ++i) {
@@ -106,19 +92,9 @@ TEST(LogViewerX11Test, DebugLinesShowInUlmeAndADragCopiesThem) {
   omrtest::EmitMsgBox(w, "look");
   omrtest::EndMainWithExit(w, main);
   ASSERT_TRUE(w.Write(game.Path() / "code.zub"));
-  omrtest::DebugFileWriter debug;
-  debug.lineTables = {{entry, uint32_t(w.CodeSize())}};
-  debug.sources = {{"main.src", "int main() {\n}\n"}};
-  omrtest::DebugFunction function;
-  function.name = "main";
-  function.returnType = {halm3vm::VMT_INT, 0, ""};
-  function.fileName = "main.src";
-  function.line = 0;
-  debug.functions = {function};
-  debug.varSourceGroups = {{}};
-  ASSERT_TRUE(debug.Save((game.Path() / "code.DebugA").string()));
+  ASSERT_TRUE(omrtest::WriteMainOnlyDebugFile(game.Path(), entry, uint32_t(w.CodeSize())));
 
-  BoxHook boxes;
+  omrtest::LookHook boxes;
   bool looked = false;
   boxes.m_hook = [&] {
     looked = true;

@@ -26,6 +26,7 @@
 #include "platform/host/window_messages.h"
 #include "sprite/tesk_engine.h"
 #include "support/parts/activity_writer.h"
+#include "support/parts/placed_cursor_input.h"
 #include "support/sample_game.h"
 #include "support/temp_home.h"
 #include "x11/in_process_game.h"
@@ -152,33 +153,6 @@ class PlacedTextInput : public platform::TextInput {
   std::unique_ptr<platform::TextInput> m_real;
 };
 
-// The parts input of the run with the pointer where the last injected motion put it: the headless
-// host has no pointer to move. Keys and buttons still come from the host window's events.
-class PlacedPointer : public partsengine::IPartsInput {
- public:
-  explicit PlacedPointer(partsengine::IPartsInput& real) : m_real(real) {
-    partsengine::SetPartsInput(this);
-  }
-  ~PlacedPointer() override { partsengine::SetPartsInput(&m_real); }
-  PlacedPointer(const PlacedPointer&) = delete;
-  PlacedPointer& operator=(const PlacedPointer&) = delete;
-
-  bool IsReady() override { return m_real.IsReady(); }
-  bool IsWindowActive() override { return m_real.IsWindowActive(); }
-  bool IsKeyDown(int32_t key) override { return m_real.IsKeyDown(key); }
-  bool GetCursor(int32_t& x, int32_t& y) override {
-    x = m_x, y = m_y;
-    return true;
-  }
-  bool ReadWheel(int32_t& first, int32_t& second) override {
-    return m_real.ReadWheel(first, second);
-  }
-  int32_t m_x = 900, m_y = 700;
-
- private:
-  partsengine::IPartsInput& m_real;
-};
-
 class SteppingBoxes : public omrtest::MessageCapture {
  public:
   int Show(const platform::MessageBoxRequest& request) override {
@@ -186,11 +160,8 @@ class SteppingBoxes : public omrtest::MessageCapture {
     const std::string text(request.text);
     if (!m_window) return answer;
     if (auto it = Steps().find(text); it != Steps().end()) {
-      for (const HostEvent& e : it->second) {
-        if (e.kind == HostEventKind::kMouseMove && m_pointer)
-          m_pointer->m_x = e.x, m_pointer->m_y = e.y;
-        EXPECT_TRUE(m_window->InjectEvent(e)) << text;
-      }
+      for (const HostEvent& e : it->second)
+        EXPECT_TRUE(m_pointer ? m_pointer->Inject(*m_window, e) : m_window->InjectEvent(e)) << text;
     }
     if (text == "step clip") {
       // What other programs read: the display's clipboard in UTF-8.
@@ -219,7 +190,7 @@ class SteppingBoxes : public omrtest::MessageCapture {
   }
   platform::Window* m_window = nullptr;
   PlacedTextInput* m_textInput = nullptr;
-  PlacedPointer* m_pointer = nullptr;
+  omrtest::PlacedCursorInput* m_pointer = nullptr;
   platform::TextInputRect m_imeAtLook;
   std::vector<std::string> m_clips;
   bool m_looked = false;
@@ -346,7 +317,7 @@ void RunTextControls() {
     ASSERT_TRUE(boxes.m_window);
     // The sprites the boxes draw into need the drawing mode a game sets first.
     ASSERT_TRUE(tarvolin::GetTeskEngine()->SetRenderMode(1));
-    PlacedPointer pointer(partsengine::GetPartsInput());
+    omrtest::PlacedCursorInput pointer(partsengine::GetPartsInput(), &partsengine::GetPartsInput());
     boxes.m_pointer = &pointer;
     exitCode = mainSystem.Run();
     boxes.m_pointer = nullptr;

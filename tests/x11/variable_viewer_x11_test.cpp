@@ -34,45 +34,11 @@
 #include "tools/variables/input_dialog.h"
 #include "vm/vm_data_type.h"
 #include "vm/vm_debug_interface.h"
+#include "x11/debug_game.h"
 #include "x11/in_process_game.h"
 #include "x11/x11_display.h"
 
 namespace {
-
-using dpanalysis::HWND;
-
-void Pump() {
-  for (int i = 0; i < 10; ++i) {
-    platform::PumpToolFrames();
-    SDL_Delay(10);
-  }
-}
-
-// A pane's client point in its top window's client coordinates.
-void ClientOrigin(HWND pane, int32_t* x, int32_t* y) {
-  *x = *y = 0;
-  for (HWND w = pane; w; w = win32only::GetParent(w)) {
-    auto* p = dynamic_cast<platform::ToolPane*>(w);
-    if (!p) break;
-    int32_t px = 0, py = 0, pw = 0, ph = 0;
-    p->GetPlace(&px, &py, &pw, &ph);
-    *x += px + p->ClientLeft();
-    *y += py + p->ClientTop();
-  }
-}
-
-void Press(platform::Window& top, int32_t x, int32_t y) {
-  for (auto kind : {platform::HostEventKind::kMouseMove, platform::HostEventKind::kButtonDown,
-                    platform::HostEventKind::kButtonUp}) {
-    platform::HostEvent event;
-    event.kind = kind;
-    event.virtualKey = platform::VK_LBUTTON;
-    event.x = x;
-    event.y = y;
-    ASSERT_TRUE(top.InjectEvent(event));
-    platform::PumpToolFrames();
-  }
-}
 
 // Calls the step once, inside the debugger's trace of the script's first instruction.
 class FirstTrace : public IVMTraceCallback {
@@ -204,42 +170,42 @@ TEST(VariableViewerX11Test, ShowsAStructEditsAnIntAndFollowsTheDebuggersPick) {
     });
 
     auto step = [&] {
-      Pump();
+      omrtest::PumpToolWindows();
       boxCount = viewer->m_checkBox.Buttons().size();
       dpvariable::CVarDocument& doc = viewer->m_document;
       doc.GetGlobalValue(1, sPage);
       // A click on s in the globals tab opens it in the free-watch view.
       viewer->m_tab.SelectTab(1);
-      Pump();
+      omrtest::PumpToolWindows();
       int32_t x = 0, y = 0;
-      ClientOrigin(viewer->m_global.GetHwnd(), &x, &y);
+      omrtest::PaneClientOrigin(viewer->m_global.GetHwnd(), &x, &y);
       const int32_t row = viewer->m_global.RowHeight();
-      Press(top, x + 30, y + row + row / 2);
-      Pump();
+      omrtest::ClickToolWindow(top, x + 30, y + row + row / 2, false);
+      omrtest::PumpToolWindows();
       if (!viewer->m_free.Path().empty()) freePage = viewer->m_free.Path().back().page;
       freeKind = doc.PageView()->GetPageKind(freePage);
       freeRows = viewer->m_free.GetLineCount();
       // A double click on n: the value dialog takes 42.
-      Press(top, x + 30, y + row / 2);
-      Press(top, x + 30, y + row / 2);
-      Pump();
+      omrtest::ClickToolWindow(top, x + 30, y + row / 2, false);
+      omrtest::ClickToolWindow(top, x + 30, y + row / 2, false);
+      omrtest::PumpToolWindows();
       doc.GetGlobalValue(0, edited);
       // The debugger, paused, shows n where its source names it.
       debugger->OnCommand(&window, dpanalysis::kCmdPause, 0);
       debugger->UpdateTitle(&window, true);
       viewer->m_tab.SelectTab(0);
-      Pump();
+      omrtest::PumpToolWindows();
       dpanalysis::CSourceWnd& source = window.m_source;
       const int32_t column = source.RowHeight() / 2;
       const int32_t lx = 4 * column + column / 2 - source.LeftMargin();
       win32only::SendMessage(source.GetHwnd(), platform::WM_LBUTTONDBLCLK, 0,
                              platform::MakeLParam(lx, source.RowHeight() / 2));
-      Pump();
+      omrtest::PumpToolWindows();
       pickedTab = viewer->m_tab.Selected();
       pickedRow = viewer->m_global.Selected();
       viewer->m_tab.SelectTab(1);
       viewer->m_free.OpenPage(sPage, "s", true);
-      Pump();
+      omrtest::PumpToolWindows();
       shotSaved = !omrtest::SaveWindowShot(top, "variable_viewer").empty();
       debugger->OnCommand(&window, dpanalysis::kCmdResume, 0);  // lets the script end
     };

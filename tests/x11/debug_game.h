@@ -1,0 +1,89 @@
+// What the debug-mode game runs of the tool windows share: a hook run at the script's "look" box
+// while the script waits on it, the debug file of a script whose only function is main, and
+// clicks on the tool windows' panes.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <utility>
+
+#include "platform/codepage.h"
+#include "platform/host/tool_frame.h"
+#include "platform/host/window.h"
+#include "platform/win32only/window_ops.h"
+#include "support/debug_file_writer.h"
+#include "support/message_capture.h"
+#include "vm/vm_data_type.h"
+
+namespace omrtest {
+
+// Runs the hook when the next "look" box shows, while the script waits on it.
+class LookHook : public MessageCapture {
+ public:
+  int Show(const platform::MessageBoxRequest& request) override {
+    if (m_hook && platform::ToUtf8(request.text) == "look") std::exchange(m_hook, nullptr)();
+    return MessageCapture::Show(request);
+  }
+  std::function<void()> m_hook;
+};
+
+// "code.DebugA" in the game folder: main's code from `entry` to `end`, one source file.
+inline bool WriteMainOnlyDebugFile(const std::filesystem::path& game, uint32_t entry,
+                                   uint32_t end) {
+  DebugFileWriter debug;
+  debug.lineTables = {{entry, end}};
+  debug.sources = {{"main.src", "int main() {\n}\n"}};
+  DebugFunction function;
+  function.name = "main";
+  function.returnType = {halm3vm::VMT_INT, 0, ""};
+  function.fileName = "main.src";
+  function.line = 0;
+  debug.functions = {function};
+  debug.varSourceGroups = {{}};
+  return debug.Save((game / "code.DebugA").string());
+}
+
+// The tool windows' frames pumped for a while, the display given time to answer.
+inline void PumpToolWindows() {
+  for (int i = 0; i < 10; ++i) {
+    platform::PumpToolFrames();
+    SDL_Delay(10);
+  }
+}
+
+// A pane's client point in its top window's client coordinates.
+inline void PaneClientOrigin(platform::Window* pane, int32_t* x, int32_t* y) {
+  *x = *y = 0;
+  for (platform::Window* w = pane; w; w = win32only::GetParent(w)) {
+    auto* p = dynamic_cast<platform::ToolPane*>(w);
+    if (!p) break;
+    int32_t px = 0, py = 0, pw = 0, ph = 0;
+    p->GetPlace(&px, &py, &pw, &ph);
+    *x += px + p->ClientLeft();
+    *y += py + p->ClientTop();
+  }
+}
+
+// A left click at the top window's client point: motion, press, release, each followed by one
+// pump of the tool frames, or by a while of them when `settle`.
+inline void ClickToolWindow(platform::Window& top, int32_t x, int32_t y, bool settle) {
+  for (auto kind : {platform::HostEventKind::kMouseMove, platform::HostEventKind::kButtonDown,
+                    platform::HostEventKind::kButtonUp}) {
+    platform::HostEvent event;
+    event.kind = kind;
+    event.virtualKey = platform::VK_LBUTTON;
+    event.x = x;
+    event.y = y;
+    ASSERT_TRUE(top.InjectEvent(event));
+    if (settle)
+      PumpToolWindows();
+    else
+      platform::PumpToolFrames();
+  }
+}
+
+}  // namespace omrtest
