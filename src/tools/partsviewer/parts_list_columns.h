@@ -39,7 +39,13 @@ int32_t ShownHeaderBytes(const CListItem& flags);
 
 class CPartsListRow {
  public:
+  CPartsListRow() = default;
   virtual ~CPartsListRow() = default;
+  // Moved, not copied, when the rows are sorted.
+  CPartsListRow(const CPartsListRow&) = default;
+  CPartsListRow(CPartsListRow&&) = default;
+  CPartsListRow& operator=(const CPartsListRow&) = default;
+  CPartsListRow& operator=(CPartsListRow&&) = default;
 
   // Every field of an existing part, read without creating or converting anything; a number
   // that names no part reads kind 0, not shown and zero everywhere.
