@@ -296,7 +296,7 @@ int64_t CDPSpriteListWindow::OnPaint(HWND hwnd) {
 }
 
 int64_t CDPSpriteListWindow::OnLButtonDown() {
-  if (m_lastClicked) *m_lastClicked = this;
+  if (m_lastClickedPane) *m_lastClickedPane = this;
   m_prevButtonDown = m_buttonDown;
   m_buttonDown = true;
   const int column = m_header.HitTest(m_hScroll.Position(), m_mouseX, m_mouseY);

@@ -55,8 +55,6 @@ class CDPSpriteListWindow : public CWindow {
 
   // The page's engine access, whose changed flag says when to read the rows again.
   void SetEngine(CSpriteEngine* engine) { m_engine = engine; }
-  // The main window's slot naming the pane pressed last; written on a left press.
-  void SetLastClickedSlot(CWindow** slot) { m_lastClicked = slot; }
 
   void Refresh();
   // Marks the rows of the sprites that the part's states 1 to 3 show.
@@ -85,6 +83,9 @@ class CDPSpriteListWindow : public CWindow {
   const std::vector<std::string>& VisibleTexts() const { return m_texts; }
   uint32_t SortKey() const { return m_sortKey; }
 
+  // The main window's slot naming the pane pressed last, written on a left press; set by the
+  // sprite page before the window is made.
+  CWindow** m_lastClickedPane = nullptr;
   bool m_hideHidden = false;
   CListToView m_view;
   CListHeader m_header;
@@ -99,7 +100,6 @@ class CDPSpriteListWindow : public CWindow {
 
   std::vector<std::string> m_titles;
   int32_t m_totalTitleLength = 0;
-  CWindow** m_lastClicked = nullptr;
   CSpriteEngine* m_engine = nullptr;
   CMouse m_mouse;
   bool m_buttonDown = false, m_prevButtonDown = false;

@@ -61,7 +61,7 @@ class SpriteListTest : public kittest::KitTest {
   void MakeList(int32_t width = 400, int32_t height = 292) {
     m_list = std::make_unique<CDPSpriteListWindow>();
     m_list->SetEngine(&m_engine);
-    m_list->SetLastClickedSlot(&m_lastClicked);
+    m_list->m_lastClickedPane = &m_lastClicked;
     m_list->LoadSettings();
     m_engine.changed = true;
     ASSERT_TRUE(m_list->cleateWindow(
