@@ -11,7 +11,6 @@
 #include "platform/win32only/registry.h"
 #include "platform/win32only/window_ops.h"
 #include "sprite/tesk_sprite.h"
-#include "tools/kit/gdi_canvas.h"
 #include "tools/partsviewer/parts_engine_wrapper.h"
 
 namespace dpparts {
@@ -66,7 +65,6 @@ int32_t SortValue(const CSpriteRow& row, uint32_t column) {
   }
 }
 
-constexpr int32_t kWheelNotch = 120;
 constexpr int32_t kWheelRows = 3;
 
 }  // namespace
@@ -189,11 +187,7 @@ std::string CDPSpriteListWindow::GetStatusText() {
 }
 
 void CDPSpriteListWindow::OnMouseWheel(uint64_t wParam) {
-  const int32_t delta = int16_t(uint16_t((wParam >> 16) & 0xFFFF));
-  win32only::SCROLLINFO info;
-  info.mask = win32only::SIF_POS;
-  info.pos = m_vScroll.Position() - delta / kWheelNotch * kWheelRows;
-  win32only::SetScrollInfo(GetHwnd(), platform::SB_VERT, info);
+  m_vScroll.ScrollByWheel(wParam, kWheelRows);
   Refresh();
 }
 
@@ -287,11 +281,7 @@ int64_t CDPSpriteListWindow::OnSize(HWND hwnd, int64_t lParam) {
 }
 
 int64_t CDPSpriteListWindow::OnPaint(HWND hwnd) {
-  win32only::CWindowSurface surface(hwnd);
-  dpanalysis::CGdiCanvas screen(&surface);
-  const dpanalysis::CGdiCanvas header(&m_header.m_back), rows(&m_view.m_back);
-  screen.BitBlt(0, 0, m_header.m_back.GetWidth(), m_header.m_back.GetHeight(), header, 0, 0);
-  screen.BitBlt(0, kHeaderHeight, m_view.m_back.GetWidth(), m_view.m_back.GetHeight(), rows, 0, 0);
+  PaintListPane(hwnd, m_header, m_view, kHeaderHeight);
   return 0;
 }
 
