@@ -7,7 +7,6 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/win32only/registry.h"
-#include "tools/kit/gdi_canvas.h"
 
 namespace dpsound {
 

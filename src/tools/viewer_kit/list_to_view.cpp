@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/win32only/window_ops.h"
+
 namespace dpparts {
 
 CListToView::CListToView(ViewerCopy copy) : m_copy(copy) { MakeListFont(m_font, 16); }
