@@ -16,10 +16,12 @@
 #include "parts/sprites/text_sprite.h"
 #include "platform/codepage.h"
 #include "support/parts/library_calls.h"
+#include "tools/partsviewer/parts_info_window.h"
 #include "tools/partsviewer/parts_window.h"
 
 namespace {
 
+using dpanalysis::RGB;
 using dpparts::CPartsEngineWrapper;
 using dpparts::CPartsWindow;
 using partsengine::CLLParts;
@@ -234,6 +236,62 @@ TEST_F(PartsDetail, WheelScrollsThreeRowsPerNotchAndRefreshes) {
     const std::string& line = Lines()[size_t(c.top)];
     EXPECT_EQ(m_pane->m_clickedLine, line.substr(0, line.size() - 1)) << c.delta;
   }
+}
+
+// The frame: the detail pane above the tree pane, a border of 8 between them.
+TEST_F(PartsDetail, TheFrameSplitsItsAreaBetweenTheDetailAndTheTreePane) {
+  m_pane.reset();  // the frame makes its own, of the same class
+  auto frame = std::make_unique<dpparts::CPartsInfoWindow>();
+  frame->m_lastClickedPane = &m_lastClicked;
+  frame->m_snapshot = &m_snapshot;
+  ASSERT_TRUE(frame->cleateWindow(
+      "DPPartsInfoWindow", platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_CLIPCHILDREN, 0,
+      0, 400, 292, m_top.GetHwnd()));
+  CPartsWindow* detail = frame->GetPartsWindow();
+  dpparts::CChildWindow* tree = frame->GetChildWindow();
+  ASSERT_TRUE(detail && tree && frame->GetSplitWindow());
+  EXPECT_EQ(detail->ClassName(), "DPPartsPartsWindow");
+  EXPECT_EQ(tree->ClassName(), "DPPartsChildWindow");
+  const win32only::RECT upper = Place(detail->GetHwnd()), lower = Place(tree->GetHwnd());
+  EXPECT_EQ(upper.left, 0);
+  EXPECT_EQ(upper.top, 0);
+  EXPECT_EQ(upper.bottom, 142);
+  EXPECT_EQ(lower.top, 142 + 8);
+  EXPECT_EQ(lower.bottom, 292) << "the last row takes the rest";
+  EXPECT_EQ(lower.right, 400);
+  m_frame->Present();
+  EXPECT_EQ(Shown(200, 146), RGB(210, 210, 210)) << "the border between them";
+
+  // Each pane names itself in the viewer's slot when pressed; both read the one snapshot.
+  for (dpparts::CWindow* pane :
+       {static_cast<dpparts::CWindow*>(tree), static_cast<dpparts::CWindow*>(detail)}) {
+    const win32only::RECT place = Place(pane->GetHwnd());
+    Input(platform::WM_LBUTTONDOWN, 100, place.top + 40);
+    Input(platform::WM_LBUTTONUP, 100, place.top + 40);
+    EXPECT_EQ(m_lastClicked, pane);
+  }
+  tree->Refresh();
+  EXPECT_FALSE(tree->m_rows.empty());
+  detail->RefreshDetail(kLoop);
+  EXPECT_NE(detail->GetCurrentSurfaceNumber(), 0);
+
+  // Resized by its owner, the last row follows, not below its minimum.
+  ASSERT_TRUE(win32only::MoveWindow(frame->GetHwnd(), 0, 0, 300, 200));
+  EXPECT_EQ(Place(tree->GetHwnd()).bottom, 200);
+  EXPECT_EQ(Place(tree->GetHwnd()).right, 300);
+  ASSERT_TRUE(win32only::MoveWindow(frame->GetHwnd(), 0, 0, 300, 100));
+  EXPECT_GE(Place(tree->GetHwnd()).bottom - Place(tree->GetHwnd()).top, 20);
+
+  // Taken down with the window: the panes and their classes go, so a new frame can be made.
+  win32only::DestroyWindow(frame->GetHwnd());
+  EXPECT_EQ(frame->GetPartsWindow(), nullptr);
+  EXPECT_EQ(frame->GetChildWindow(), nullptr);
+  EXPECT_EQ(frame->GetSplitWindow(), nullptr);
+  frame.reset();
+  auto again = std::make_unique<dpparts::CPartsInfoWindow>();
+  EXPECT_TRUE(again->cleateWindow("DPPartsInfoWindow", platform::WS_CHILD | platform::WS_VISIBLE, 0,
+                                  0, 400, 292, m_top.GetHwnd()));
+  EXPECT_NE(again->GetPartsWindow(), nullptr);
 }
 
 }  // namespace
