@@ -86,4 +86,12 @@ void CListToView::DrawLines(const std::vector<std::string>& lines, int32_t scrol
   }
 }
 
+void PaintListWindow(HWND hwnd, CListHeader& header, CListToView& view, int32_t headerHeight) {
+  win32only::CWindowSurface surface(hwnd);
+  dpanalysis::CGdiCanvas screen(&surface);
+  const dpanalysis::CGdiCanvas top(&header.m_back), rows(&view.m_back);
+  screen.BitBlt(0, 0, header.m_back.GetWidth(), header.m_back.GetHeight(), top, 0, 0);
+  screen.BitBlt(0, headerHeight, view.m_back.GetWidth(), view.m_back.GetHeight(), rows, 0, 0);
+}
+
 }  // namespace dpparts

@@ -56,6 +56,10 @@ class CListToView {
   std::string m_rowText;
 };
 
+// Paints a list window: the header's buffer over its top `headerHeight` pixels, the rows' buffer
+// below them.
+void PaintListWindow(HWND hwnd, CListHeader& header, CListToView& view, int32_t headerHeight);
+
 }  // namespace dpparts
 
 namespace dpsound {
