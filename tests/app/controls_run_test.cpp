@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "in_process_game.h"
-#include "parts/core/activity.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_component_list.h"
 #include "parts/core/gui_engine.h"
@@ -22,6 +21,7 @@
 #include "parts/library/parts_engine_library.h"
 #include "parts_program.h"
 #include "platform/codepage.h"
+#include "support/parts/activity_text.h"
 #include "support/parts/activity_writer.h"
 #include "support/parts/scripted_input.h"
 #include "vm/vm_data_type.h"
@@ -59,13 +59,7 @@ std::string ActivityText() {
   place(6, 600, 20)->GetLayoutBoxView();
   for (int32_t n : {7, 8, 9}) place(n, 0, 0)->SetPartsType(11, 1);
 
-  // The states carry no links: the activity gives its parts their tree.
-  auto state = [&](int32_t number) {
-    list.Find(number)->GetModel().m_parent = 0;
-    fileimage::CFileImageMaker out;
-    EXPECT_TRUE(list.Find(number)->WriteBinary(out));
-    return out.GetImage();
-  };
+  auto state = [&](int32_t number) { return omrtest::UnlinkedPartState(list, number); };
   omrtest::ActivityImage image;
   image.parts = {{"ok", {}, {}, state(1), {}},
                  {"off", {}, {}, state(2), {}},
@@ -76,15 +70,8 @@ std::string ActivityText() {
                  {"c1", {}, {}, state(7), {}},
                  {"c2", {}, {}, state(8), {}},
                  {"c3", {}, {}, state(9), {}}};
-  const std::vector<uint8_t> bytes = omrtest::WriteActivityImage(image);
   list.DeleteAll();
-  fileimage::CFileImageAnalyser in(bytes.data(), bytes.size());
-  partsengine::CActivityData activity;
-  std::string text;
-  EXPECT_TRUE(activity.ReadBinary(kPartsVersion, in, &list));
-  EXPECT_TRUE(activity.WriteText(text, &list));
-  std::vector<int32_t> tags;
-  activity.ReleaseParts(&list, tags);
+  std::string text = omrtest::ActivityTextOf(image, list, kPartsVersion);
   // The three children's normal states name the CG.
   const std::string empty = platform::Sys("ＣＧ名 = \"\"");
   const std::string named = std::string(platform::Sys("ＣＧ名 = \"")) + "cell\"";
