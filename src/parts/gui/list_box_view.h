@@ -77,8 +77,6 @@ class CGUIListBoxView : public CGUIControlView {
                    const CGUIModel::NumberOfName&) override;
 
  private:
-  // The owner's drawing state, with the on-cursor transparency the part ends the frame with.
-  void SyncPart(CGUIComponent& part, bool onCursorTransparent);
   void AfterLoad(bool ok);
 
   CGUIListBoxModel m_model;

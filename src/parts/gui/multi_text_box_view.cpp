@@ -21,13 +21,6 @@ namespace {
 
 int32_t Clamp(int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
-template <typename T>
-void Copy(CGUIModel& model, T& field, const T& value) {
-  if (field == value) return;
-  field = value;
-  model.m_changed = true;
-}
-
 // The width of the character at `at` in the engine's current text settings.
 int32_t CharWidth(IPartsSpriteEngine* engine, const std::string& text, size_t at, size_t length) {
   return engine ? engine->GetTextWidth(text.substr(at, length)) : 0;
