@@ -124,12 +124,16 @@ bool CGUIControlView::RunLoader(const std::function<bool()>& loader) {
 
 bool CGUIControlView::ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in,
                                  bool dropReferences) {
-  return RunLoader([&] { return LoadModelBinary(version, in, dropReferences); });
+  const bool ok = RunLoader([&] { return LoadModelBinary(version, in, dropReferences); });
+  if (ok) AfterLoad();
+  return ok;
 }
 
 bool CGUIControlView::ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
                              const CGUIModel::NumberOfName& numberOf) {
-  return RunLoader([&] { return LoadModelEX(version, reader, prefix, numberOf); });
+  const bool ok = RunLoader([&] { return LoadModelEX(version, reader, prefix, numberOf); });
+  if (ok) AfterLoad();
+  return ok;
 }
 
 bool CGUIControlView::WriteBinary(fileimage::CFileImageMaker& out) {

@@ -176,6 +176,8 @@ class CGUIControlView : public CEventObserverBase,
   virtual void PlaceInternal(size_t /*index*/, float& /*x*/, float& /*y*/) {}
   // Whether an internal part is shown while the owner is (a check box hides an empty label).
   virtual bool ShowsInternal(size_t /*index*/) { return true; }
+  // After a successful binary or EX load: what the view keeps apart from its model follows it.
+  virtual void AfterLoad() {}
 
   // Detaches the model's listener, runs the loader, attaches it again (one rebuild) and answers
   // the loader's result.

@@ -305,25 +305,10 @@ void CGUIListBoxView::OnButton(IEventSender* /*sender*/, int32_t x, int32_t y, i
 
 /* ===== persistence ===== */
 
-void CGUIListBoxView::AfterLoad(bool ok) {
-  if (!ok) return;
+void CGUIListBoxView::AfterLoad() {
   m_lastSelection = m_model.m_selectedIndex;
   if (CGUIScrollbarView* bar = GetScrollbar())
     bar->GetModel().SetScrollPosition(m_model.m_scrollPosition);
-}
-
-bool CGUIListBoxView::ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in,
-                                 bool dropReferences) {
-  const bool ok = CGUIControlView::ReadBinary(version, in, dropReferences);
-  AfterLoad(ok);
-  return ok;
-}
-
-bool CGUIListBoxView::ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-                             const CGUIModel::NumberOfName& numberOf) {
-  const bool ok = CGUIControlView::ReadEX(version, reader, prefix, numberOf);
-  AfterLoad(ok);
-  return ok;
 }
 
 bool CGUIListBoxView::WriteModelBinary(fileimage::CFileImageMaker& out) {

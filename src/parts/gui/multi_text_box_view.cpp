@@ -488,26 +488,11 @@ void CGUIMultiTextBoxView::OnKeyUp(IEventSender* sender, int32_t key) {
 
 /* ===== persistence ===== */
 
-void CGUIMultiTextBoxView::AfterLoad(bool ok) {
-  if (!ok) return;
+void CGUIMultiTextBoxView::AfterLoad() {
   if (CGUIScrollbarView* bar = GetScrollbar(kVerticalBar))
     bar->GetModel().SetScrollPosition(m_model.m_scroll[0]);
   if (CGUIScrollbarView* bar = GetScrollbar(kHorizontalBar))
     bar->GetModel().SetScrollPosition(m_model.m_scroll[1]);
-}
-
-bool CGUIMultiTextBoxView::ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in,
-                                      bool dropReferences) {
-  const bool ok = CGUIControlView::ReadBinary(version, in, dropReferences);
-  AfterLoad(ok);
-  return ok;
-}
-
-bool CGUIMultiTextBoxView::ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-                                  const CGUIModel::NumberOfName& numberOf) {
-  const bool ok = CGUIControlView::ReadEX(version, reader, prefix, numberOf);
-  AfterLoad(ok);
-  return ok;
 }
 
 bool CGUIMultiTextBoxView::WriteModelBinary(fileimage::CFileImageMaker& out) {
