@@ -6,7 +6,6 @@
 // test's box sink moves the scripted parts input there.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,17 +137,8 @@ TEST(PartsHoverRunTest, AnActivityPartIsHoveredAndClicked) {
   ASSERT_TRUE(game.WriteProgram(Program().Make(activity)));
 
   SteppingBoxes boxes;
-  std::unique_ptr<omrtest::ScriptedPartsInput> input;
   int exitCode = -1;
-  ASSERT_NO_FATAL_FAILURE(apptest::RunInProcess(
-      game, boxes,
-      [&] {
-        input = std::make_unique<omrtest::ScriptedPartsInput>();
-        input->MoveTo(900, 700);
-        boxes.m_input = input.get();
-      },
-      exitCode));
-  boxes.m_input = nullptr;
+  ASSERT_NO_FATAL_FAILURE(apptest::RunWithScriptedInput(game, boxes, boxes.m_input, exitCode));
   ASSERT_EQ(exitCode, 0) << boxes.LastText();
   const std::vector<std::string> texts = boxes.Texts();
   ASSERT_GE(texts.size(), 8u) << testing::PrintToString(texts);
