@@ -11,7 +11,6 @@
 #include "harness/harness.h"
 #include "parts/gui/gui_views.h"
 #include "parts/gui/text_edit.h"
-#include "parts/sprites/text_sprite.h"
 #include "support/parts/control_world.h"
 #include "support/parts/fake_text_input.h"
 #include "support/parts/scripted_input.h"
@@ -43,18 +42,7 @@ struct Input {
   }
 };
 
-struct TextWorld : omrtest::GUIViewWorld {
-  TextWorld() {
-    m_factory.RegisterSpriteMaker(
-        [](int32_t type, partsengine::CLLPartsFactory* f) -> partsengine::CSprite* {
-          if (type == partsengine::CLLParts::kTextSprite)
-            return new partsengine::CTextSprite(partsengine::GetPartsSpriteEngine());
-          if (type == partsengine::CLLParts::kConstructionSprite)
-            return new partsengine::CConstructionSprite(partsengine::GetPartsSpriteEngine(),
-                                                        f->m_surfaceMaker);
-          return new omrtest::FakeSprite(type);
-        });
-  }
+struct TextWorld : omrtest::TextViewWorld {
   omrtest::ScriptedPartsInput m_input;
   omrtest::FakeTextInput m_ime;
   omrtest::MemoryClipboard m_clipboard;

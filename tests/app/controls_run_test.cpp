@@ -8,12 +8,10 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "in_process_game.h"
-#include "parts/core/activity.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_component_list.h"
 #include "parts/core/gui_engine.h"
@@ -22,6 +20,7 @@
 #include "parts/library/parts_engine_library.h"
 #include "parts_program.h"
 #include "platform/codepage.h"
+#include "support/parts/activity_text.h"
 #include "support/parts/activity_writer.h"
 #include "support/parts/scripted_input.h"
 #include "vm/vm_data_type.h"
@@ -59,13 +58,7 @@ std::string ActivityText() {
   place(6, 600, 20)->GetLayoutBoxView();
   for (int32_t n : {7, 8, 9}) place(n, 0, 0)->SetPartsType(11, 1);
 
-  // The states carry no links: the activity gives its parts their tree.
-  auto state = [&](int32_t number) {
-    list.Find(number)->GetModel().m_parent = 0;
-    fileimage::CFileImageMaker out;
-    EXPECT_TRUE(list.Find(number)->WriteBinary(out));
-    return out.GetImage();
-  };
+  auto state = [&](int32_t number) { return omrtest::UnlinkedPartState(list, number); };
   omrtest::ActivityImage image;
   image.parts = {{"ok", {}, {}, state(1), {}},
                  {"off", {}, {}, state(2), {}},
@@ -76,15 +69,8 @@ std::string ActivityText() {
                  {"c1", {}, {}, state(7), {}},
                  {"c2", {}, {}, state(8), {}},
                  {"c3", {}, {}, state(9), {}}};
-  const std::vector<uint8_t> bytes = omrtest::WriteActivityImage(image);
   list.DeleteAll();
-  fileimage::CFileImageAnalyser in(bytes.data(), bytes.size());
-  partsengine::CActivityData activity;
-  std::string text;
-  EXPECT_TRUE(activity.ReadBinary(kPartsVersion, in, &list));
-  EXPECT_TRUE(activity.WriteText(text, &list));
-  std::vector<int32_t> tags;
-  activity.ReleaseParts(&list, tags);
+  std::string text = omrtest::ActivityTextOf(image, list, kPartsVersion);
   // The three children's normal states name the CG.
   const std::string empty = platform::Sys("ＣＧ名 = \"\"");
   const std::string named = std::string(platform::Sys("ＣＧ名 = \"")) + "cell\"";
@@ -181,17 +167,8 @@ TEST(ControlsRunTest, ButtonsCheckBoxesRadioAndLayout) {
   ASSERT_TRUE(game.WriteProgram(Program().Make(activity)));
 
   SteppingBoxes boxes;
-  std::unique_ptr<omrtest::ScriptedPartsInput> input;
   int exitCode = -1;
-  ASSERT_NO_FATAL_FAILURE(apptest::RunInProcess(
-      game, boxes,
-      [&] {
-        input = std::make_unique<omrtest::ScriptedPartsInput>();
-        input->MoveTo(900, 700);
-        boxes.m_input = input.get();
-      },
-      exitCode));
-  boxes.m_input = nullptr;
+  ASSERT_NO_FATAL_FAILURE(apptest::RunWithScriptedInput(game, boxes, boxes.m_input, exitCode));
   ASSERT_EQ(exitCode, 0) << boxes.LastText();
   const std::vector<std::string> texts = boxes.Texts();
   ASSERT_GE(texts.size(), 6u) << testing::PrintToString(texts);

@@ -22,6 +22,7 @@
 #include "sprite/tesk_engine.h"
 #include "support/cg_fixtures.h"
 #include "support/message_capture.h"
+#include "support/parts/scripted_input.h"
 #include "support/zpk_writer.h"
 
 namespace apptest {
@@ -176,6 +177,24 @@ inline void RunWithCgSprite(const GameFolder& game, const omrtest::ProgramWriter
       game, boxes, [] { ASSERT_TRUE(tarvolin::SetSpriteCG(1, "bg01")); }, exitCode));
   ASSERT_EQ(exitCode, 0) << boxes.LastText();
   *texts = boxes.Texts();
+}
+
+// RunInProcess with a scripted parts input, made once the main system has started and its cursor
+// parked at (900, 700) away from every part; `stepper` (the boxes' own pointer, through which a
+// script's "step ..." box moves it) holds it while the run lasts. Call through
+// ASSERT_NO_FATAL_FAILURE.
+inline void RunWithScriptedInput(const GameFolder& game, const omrtest::MessageCapture& boxes,
+                                 omrtest::ScriptedPartsInput*& stepper, int& exitCode) {
+  std::unique_ptr<omrtest::ScriptedPartsInput> input;
+  RunInProcess(
+      game, boxes,
+      [&] {
+        input = std::make_unique<omrtest::ScriptedPartsInput>();
+        input->MoveTo(900, 700);
+        stepper = input.get();
+      },
+      exitCode);
+  stepper = nullptr;
 }
 
 // The `count` shown results from `first` on are each "1": every step succeeded.

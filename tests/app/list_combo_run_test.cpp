@@ -19,7 +19,6 @@
 #include "iface/main_system.h"
 #include "iface/main_window.h"
 #include "in_process_game.h"
-#include "parts/core/activity.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_component_list.h"
 #include "parts/core/gui_engine.h"
@@ -29,6 +28,7 @@
 #include "platform/codepage.h"
 #include "platform/host/window.h"
 #include "platform/host/window_messages.h"
+#include "support/parts/activity_text.h"
 #include "support/parts/activity_writer.h"
 #include "support/parts/placed_cursor_input.h"
 
@@ -59,27 +59,13 @@ std::string ActivityText() {
       dynamic_cast<partsengine::CGUIComboBoxView*>(place(2, kComboX, kComboY)->GetComboBoxView());
   combo->GetModel().SetText("pick");
   place(3, kBarX, kBarY)->GetHScrollbarView();
-  // The states carry no links: the activity gives its parts their tree.
-  auto state = [&](int32_t number) {
-    list.Find(number)->GetModel().m_parent = 0;
-    fileimage::CFileImageMaker out;
-    EXPECT_TRUE(list.Find(number)->WriteBinary(out));
-    return out.GetImage();
-  };
+  auto state = [&](int32_t number) { return omrtest::UnlinkedPartState(list, number); };
   omrtest::ActivityImage image;
   image.parts = {{"list", {}, {}, state(1), {}},
                  {"combo", {}, {}, state(2), {}},
                  {"bar", {}, {}, state(3), {}}};
-  const std::vector<uint8_t> bytes = omrtest::WriteActivityImage(image);
   list.DeleteAll();
-  fileimage::CFileImageAnalyser in(bytes.data(), bytes.size());
-  partsengine::CActivityData activity;
-  std::string text;
-  EXPECT_TRUE(activity.ReadBinary(kPartsVersion, in, &list));
-  EXPECT_TRUE(activity.WriteText(text, &list));
-  std::vector<int32_t> tags;
-  activity.ReleaseParts(&list, tags);
-  return text;
+  return omrtest::ActivityTextOf(image, list, kPartsVersion);
 }
 
 // Turns the script's "step ..." boxes into host events of the main window.

@@ -6,12 +6,10 @@
 // test's box sink moves the scripted parts input there.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "in_process_game.h"
-#include "parts/core/activity.h"
 #include "parts/core/gui_component_list.h"
 #include "parts/core/gui_engine.h"
 #include "parts/core/gui_model.h"
@@ -19,6 +17,7 @@
 #include "parts/library/parts_engine_library.h"
 #include "parts_program.h"
 #include "platform/codepage.h"
+#include "support/parts/activity_text.h"
 #include "support/parts/activity_writer.h"
 #include "support/parts/plain_part_writer.h"
 #include "support/parts/scripted_input.h"
@@ -58,16 +57,9 @@ std::string ActivityText() {
   omrtest::ActivityImage image;
   image.parts = {{"p", {"c"}, {}, PartState(100, 100, true), {}},
                  {"c", {}, {}, PartState(0, 60, false), {}}};
-  const std::vector<uint8_t> bytes = omrtest::WriteActivityImage(image);
   partsengine::CGUIEngine engine;  // an engine of its own, as the harnesses make one
-  partsengine::CGUIComponentList& list = engine.GetMainScene().GetStack().GetList();
-  fileimage::CFileImageAnalyser in(bytes.data(), bytes.size());
-  partsengine::CActivityData activity;
-  std::string text;
-  EXPECT_TRUE(activity.ReadBinary(kPartsVersion, in, &list));
-  EXPECT_TRUE(activity.WriteText(text, &list));
-  std::vector<int32_t> tags;
-  activity.ReleaseParts(&list, tags);
+  std::string text =
+      omrtest::ActivityTextOf(image, engine.GetMainScene().GetStack().GetList(), kPartsVersion);
   // The parent's states, then the child's, each 1 to 3, name their CGs in this order.
   const std::string empty = platform::Sys("ＣＧ名 = \"\"");
   size_t at = 0;
@@ -145,17 +137,8 @@ TEST(PartsHoverRunTest, AnActivityPartIsHoveredAndClicked) {
   ASSERT_TRUE(game.WriteProgram(Program().Make(activity)));
 
   SteppingBoxes boxes;
-  std::unique_ptr<omrtest::ScriptedPartsInput> input;
   int exitCode = -1;
-  ASSERT_NO_FATAL_FAILURE(apptest::RunInProcess(
-      game, boxes,
-      [&] {
-        input = std::make_unique<omrtest::ScriptedPartsInput>();
-        input->MoveTo(900, 700);
-        boxes.m_input = input.get();
-      },
-      exitCode));
-  boxes.m_input = nullptr;
+  ASSERT_NO_FATAL_FAILURE(apptest::RunWithScriptedInput(game, boxes, boxes.m_input, exitCode));
   ASSERT_EQ(exitCode, 0) << boxes.LastText();
   const std::vector<std::string> texts = boxes.Texts();
   ASSERT_GE(texts.size(), 8u) << testing::PrintToString(texts);

@@ -29,6 +29,7 @@
 #include "support/cg_fixtures.h"
 #include "support/debug_file_writer.h"
 #include "support/message_capture.h"
+#include "support/parts/activity_text.h"
 #include "support/parts/activity_writer.h"
 #include "support/parts/int_array.h"
 #include "support/zpk_writer.h"
@@ -50,20 +51,9 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
 // state is written and read back as an activity of the scene, whose text is then taken.
 std::string OnePartActivityText(partsengine::CGUIScene& scene) {
   partsengine::CGUIComponentList& list = scene.GetStack().GetList();
-  fileimage::CFileImageMaker state;
-  EXPECT_TRUE(list.Get(50)->WriteBinary(state));
-  list.Delete(50);
   omrtest::ActivityImage image;
-  image.parts.push_back({"title", {}, {}, state.GetImage(), {}});
-  const std::vector<uint8_t> bytes = omrtest::WriteActivityImage(image);
-  fileimage::CFileImageAnalyser in(bytes.data(), bytes.size());
-  partsengine::CActivityData activity;
-  std::string text;
-  EXPECT_TRUE(activity.ReadBinary(7, in, &list));
-  EXPECT_TRUE(activity.WriteText(text, &list));
-  std::vector<int32_t> tags;
-  activity.ReleaseParts(&list, tags);
-  return text;
+  image.parts.push_back({"title", {}, {}, omrtest::TakePartState(list, 50), {}});
+  return omrtest::ActivityTextOf(image, list);
 }
 
 class PartsSceneRunTest : public ::testing::Test {

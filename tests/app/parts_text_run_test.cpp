@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "in_process_game.h"
-#include "parts/core/activity.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_component_list.h"
 #include "parts/core/gui_engine.h"
@@ -18,6 +17,7 @@
 #include "parts/sprites/text_sprite.h"
 #include "run_game_util.h"
 #include "script_steps.h"
+#include "support/parts/activity_text.h"
 #include "support/parts/activity_writer.h"
 #include "support/parts/fake_parts.h"
 #include "support/parts/fake_sprite_engine.h"
@@ -42,20 +42,9 @@ std::string TextActivity() {
   if (!text) return {};
   text->SetLineSpacing(4);
   text->SetText("AB\n\nC");
-  fileimage::CFileImageMaker state;
-  EXPECT_TRUE(part->WriteBinary(state));
-  list.Delete(50);
   omrtest::ActivityImage image;
-  image.parts.push_back({"title", {}, {}, state.GetImage(), {}});
-  const std::vector<uint8_t> bytes = omrtest::WriteActivityImage(image);
-  fileimage::CFileImageAnalyser in(bytes.data(), bytes.size());
-  partsengine::CActivityData activity;
-  std::string out;
-  EXPECT_TRUE(activity.ReadBinary(7, in, &list));
-  EXPECT_TRUE(activity.WriteText(out, &list));
-  std::vector<int32_t> tags;
-  activity.ReleaseParts(&list, tags);
-  return out;
+  image.parts.push_back({"title", {}, {}, omrtest::TakePartState(list, 50), {}});
+  return omrtest::ActivityTextOf(image, list);
 }
 
 class PartsTextRunTest : public ::testing::Test {

@@ -23,19 +23,8 @@ using partsengine::CTextSprite;
 using platform::Sys;
 using Part = CGUIComboBoxView::Internal;
 
-struct ComboWorld : omrtest::GUIViewWorld {
-  // The text part draws through a real text sprite.
-  ComboWorld() {
-    m_factory.RegisterSpriteMaker(
-        [](int32_t type, partsengine::CLLPartsFactory* f) -> partsengine::CSprite* {
-          if (type == partsengine::CLLParts::kTextSprite)
-            return new CTextSprite(partsengine::GetPartsSpriteEngine());
-          if (type == partsengine::CLLParts::kConstructionSprite)
-            return new partsengine::CConstructionSprite(partsengine::GetPartsSpriteEngine(),
-                                                        f->m_surfaceMaker);
-          return new omrtest::FakeSprite(type);
-        });
-  }
+// The text part draws through a real text sprite.
+struct ComboWorld : omrtest::TextViewWorld {
   CGUIComboBoxView* Combo(int32_t number) {
     return dynamic_cast<CGUIComboBoxView*>(Get(number)->GetComboBoxView());
   }

@@ -20,19 +20,8 @@ using partsengine::CGUIListBoxView;
 using partsengine::CTextSprite;
 using Part = CGUIListBoxView::Internal;
 
-struct ListWorld : omrtest::GUIViewWorld {
-  // Rows draw through real text sprites.
-  ListWorld() {
-    m_factory.RegisterSpriteMaker(
-        [](int32_t type, partsengine::CLLPartsFactory* f) -> partsengine::CSprite* {
-          if (type == partsengine::CLLParts::kTextSprite)
-            return new CTextSprite(partsengine::GetPartsSpriteEngine());
-          if (type == partsengine::CLLParts::kConstructionSprite)
-            return new partsengine::CConstructionSprite(partsengine::GetPartsSpriteEngine(),
-                                                        f->m_surfaceMaker);
-          return new omrtest::FakeSprite(type);
-        });
-  }
+// Rows draw through real text sprites.
+struct ListWorld : omrtest::TextViewWorld {
   CGUIListBoxView* Box(int32_t number) {
     return dynamic_cast<CGUIListBoxView*>(Get(number)->GetListBoxView());
   }

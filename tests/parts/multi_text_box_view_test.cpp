@@ -30,45 +30,21 @@ std::string Lines(int32_t count) {
   return text;
 }
 
-struct MultiWorld : omrtest::GUIViewWorld {
-  // The stand-in engine measures a byte as half the font size: 8 pixels in the default font.
-  MultiWorld() {
-    m_factory.RegisterSpriteMaker(
-        [](int32_t type, partsengine::CLLPartsFactory* f) -> partsengine::CSprite* {
-          if (type == partsengine::CLLParts::kTextSprite)
-            return new CTextSprite(partsengine::GetPartsSpriteEngine());
-          if (type == partsengine::CLLParts::kConstructionSprite)
-            return new partsengine::CConstructionSprite(partsengine::GetPartsSpriteEngine(),
-                                                        f->m_surfaceMaker);
-          return new omrtest::FakeSprite(type);
-        });
-    m_box = dynamic_cast<CGUIMultiTextBoxView*>(Get(1)->GetMultiTextBoxView());
-    m_box->GetEditor().SetClipboardHost(&m_clipboard);
-  }
-  void Focus() {
-    m_box->SetFocused(true);
-    m_box->OnFocusIn();
-  }
+// A one-byte character of the default font is 8 pixels wide.
+struct MultiWorld : omrtest::EditBoxWorld<CGUIMultiTextBoxView> {
+  MultiWorld() : EditBoxWorld(&partsengine::CGUIComponent::GetMultiTextBoxView) {}
   // The text with the caret after `before`.
   void Set(const std::string& before, const std::string& after) {
     m_box->GetModel().SetText(before + after);
     m_box->GetEditor().m_before = before;
     m_box->GetEditor().m_after = after;
   }
-  void Repeat(int32_t key) { m_box->OnKeyRepeat(nullptr, key); }
   void Ctrl(int32_t key) {
     m_box->OnKeyHeld(nullptr, CTextEditor::kControl);
     Repeat(key);
     m_box->OnKeyUp(nullptr, CTextEditor::kControl);
   }
-  CTextSprite* Text() { return m_box->GetInternalView(Part::kText)->GetLLParts().GetTextSprite(1); }
   partsengine::CGUIScrollbarModel& Bar(Part bar) { return m_box->GetScrollbar(bar)->GetModel(); }
-  partsengine::CGUIModel& PartModel(size_t part) { return m_box->GetInternal(part)->GetModel(); }
-
-  omrtest::ScriptedPartsInput m_input;
-  omrtest::FakeTextInput m_ime;
-  omrtest::MemoryClipboard m_clipboard;
-  CGUIMultiTextBoxView* m_box = nullptr;
 };
 
 TEST(MultiTextBox, DefaultLookAndScrollbars) {

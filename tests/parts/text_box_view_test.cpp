@@ -21,34 +21,15 @@ using partsengine::CTextEditor;
 using partsengine::CTextSprite;
 using Part = CGUITextBoxView::Internal;
 
-struct TextBoxWorld : omrtest::GUIViewWorld {
-  // The text part draws through a real text sprite; the stand-in engine measures a byte as half
-  // the font size, so a one-byte character of the 24-pixel drawing font is 12 pixels wide.
-  TextBoxWorld() {
-    m_factory.RegisterSpriteMaker(
-        [](int32_t type, partsengine::CLLPartsFactory* f) -> partsengine::CSprite* {
-          if (type == partsengine::CLLParts::kTextSprite)
-            return new CTextSprite(partsengine::GetPartsSpriteEngine());
-          if (type == partsengine::CLLParts::kConstructionSprite)
-            return new partsengine::CConstructionSprite(partsengine::GetPartsSpriteEngine(),
-                                                        f->m_surfaceMaker);
-          return new omrtest::FakeSprite(type);
-        });
-    m_box = dynamic_cast<CGUITextBoxView*>(Get(1)->GetTextBoxView());
-    m_box->GetEditor().SetClipboardHost(&m_clipboard);
+// A one-byte character of the 24-pixel drawing font is 12 pixels wide.
+struct TextBoxWorld : omrtest::EditBoxWorld<CGUITextBoxView> {
+  TextBoxWorld() : EditBoxWorld(&partsengine::CGUIComponent::GetTextBoxView) {
     Get(1)->AddObserver(&m_events);
-  }
-  void Focus() {
-    m_box->SetFocused(true);
-    m_box->OnFocusIn();
   }
   void Type(const std::string& text) {
     m_ime.Type(text);
     Frame(1);
   }
-  void Repeat(int32_t key) { m_box->OnKeyRepeat(nullptr, key); }
-  CTextSprite* Text() { return m_box->GetInternalView(Part::kText)->GetLLParts().GetTextSprite(1); }
-  partsengine::CGUIModel& PartModel(size_t part) { return m_box->GetInternal(part)->GetModel(); }
   // The events the owner got, without the per-frame ones.
   std::vector<std::string> Events() {
     std::vector<std::string> kept;
@@ -58,11 +39,7 @@ struct TextBoxWorld : omrtest::GUIViewWorld {
     return kept;
   }
 
-  omrtest::ScriptedPartsInput m_input;
-  omrtest::FakeTextInput m_ime;
-  omrtest::MemoryClipboard m_clipboard;
   omrtest::RecordingObserver m_events;
-  CGUITextBoxView* m_box = nullptr;
 };
 
 TEST(TextBox, DefaultLookAndLayout) {

@@ -17,13 +17,6 @@ namespace {
 // The field's red and green multiply, out of 256, while the combo box has the focus and not.
 constexpr int64_t kActiveTint = 200, kIdleTint = 255;
 
-template <typename T>
-void Copy(CGUIModel& model, T& field, const T& value) {
-  if (field == value) return;
-  field = value;
-  model.m_changed = true;
-}
-
 int32_t Clamp(int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // Rounded down, also below zero.
@@ -132,9 +125,9 @@ void CGUIComboBoxView::Layout(bool messageWindowShown) {
   CGUIComponent* background = GetInternal(kBackground);
   CGUIComponent* text = GetInternal(kText);
   CGUIComponent* arrow = GetInternal(kArrow);
-  SyncPart(*background, tinted, from.m_onCursorTransparent);
-  SyncPart(*text, multiply, true);
-  SyncPart(*arrow, multiply, from.m_onCursorTransparent);
+  SyncOwnerDrawing(*background, tinted, from.m_onCursorTransparent);
+  SyncOwnerDrawing(*text, multiply, true);
+  SyncOwnerDrawing(*arrow, multiply, from.m_onCursorTransparent);
 
   CGUIModel& field = background->GetModel();
   Copy(field, field.m_x, left);
@@ -150,28 +143,6 @@ void CGUIComboBoxView::Layout(bool messageWindowShown) {
     Copy(*model, model->m_soundNames[2], from.m_soundNames[2]);
     Copy(*model, model->m_soundNames[3], from.m_soundNames[3]);
   }
-}
-
-void CGUIComboBoxView::SyncPart(CGUIComponent& part, const int32_t (&multiply)[3],
-                                bool onCursorTransparent) {
-  CGUIComponent* owner = GetOwner();
-  CGUIModel& model = part.GetModel();
-  const CGUIModel& from = owner->GetModel();
-  Copy(model, model.m_messageWindowLink, from.m_messageWindowLink);
-  // Written past the setter: the use is the owner's, already counted for it.
-  Copy(model, model.m_alphaClipper, owner->GetEffectiveAlphaClipper());
-  Copy(model, model.m_alpha, std::clamp(owner->GetDrawAlpha(), 0, 255));
-  Copy(model, model.m_textureFiltering, from.m_textureFiltering);
-  Copy(model, model.m_mipmap, from.m_mipmap);
-  const int32_t ancestors[3] = {owner->GetDrawAddR(), owner->GetDrawAddG(), owner->GetDrawAddB()};
-  for (size_t c = 0; c < 3; ++c) {
-    Copy(model, model.m_addColor[c],
-         int32_t(std::min<int64_t>(int64_t(from.m_addColor[c]) + ancestors[c], 255)));
-    Copy(model, model.m_multiplyColor[c], multiply[c]);
-  }
-  Copy(model, model.m_drawFilter, from.m_drawFilter);
-  Copy(model, model.m_skipRate, from.m_skipRate);
-  Copy(model, model.m_onCursorTransparent, onCursorTransparent);
 }
 
 /* ===== persistence ===== */

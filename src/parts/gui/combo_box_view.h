@@ -53,11 +53,6 @@ class CGUIComboBoxView : public CGUIControlView {
                    const CGUIModel::NumberOfName&) override;
 
  private:
-  // The owner's drawing state into one internal part, with the multiply colour and on-cursor
-  // transparency that part ends the frame with (each value written once, so an idle frame marks
-  // nothing changed).
-  void SyncPart(CGUIComponent& part, const int32_t (&multiply)[3], bool onCursorTransparent);
-
   CGUIComboBoxModel m_model;
   // The arrow's normal, on-cursor and key-down looks.
   std::array<CGUIPlainCG, 3> m_arrowLooks;

@@ -17,14 +17,6 @@ constexpr uint32_t Bit(EventSlot slot) { return uint32_t(1) << slot; }
 
 constexpr uint32_t kAllEvents = (uint32_t(1) << kEventSlotCount) - 1;
 
-// Stores a value of an internal part's model, marking the model changed only on a difference.
-template <typename T>
-void Copy(CGUIModel& model, T& field, const T& value) {
-  if (field == value) return;
-  field = value;
-  model.m_changed = true;
-}
-
 }  // namespace
 
 uint32_t MutedEventsOf(int32_t controlType) {
@@ -132,12 +124,16 @@ bool CGUIControlView::RunLoader(const std::function<bool()>& loader) {
 
 bool CGUIControlView::ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in,
                                  bool dropReferences) {
-  return RunLoader([&] { return LoadModelBinary(version, in, dropReferences); });
+  const bool ok = RunLoader([&] { return LoadModelBinary(version, in, dropReferences); });
+  if (ok) AfterLoad();
+  return ok;
 }
 
 bool CGUIControlView::ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
                              const CGUIModel::NumberOfName& numberOf) {
-  return RunLoader([&] { return LoadModelEX(version, reader, prefix, numberOf); });
+  const bool ok = RunLoader([&] { return LoadModelEX(version, reader, prefix, numberOf); });
+  if (ok) AfterLoad();
+  return ok;
 }
 
 bool CGUIControlView::WriteBinary(fileimage::CFileImageMaker& out) {
@@ -219,7 +215,8 @@ void CGUIControlView::SyncChildren(bool messageWindowShown) {
   }
 }
 
-void CGUIControlView::SyncDrawingState(CGUIComponent& part, bool onCursorTransparent) {
+void CGUIControlView::SyncOwnerDrawing(CGUIComponent& part, const int32_t (&multiply)[3],
+                                       bool onCursorTransparent) {
   if (!m_owner) return;
   CGUIModel& model = part.GetModel();
   const CGUIModel& owner = m_owner->GetModel();
@@ -230,8 +227,6 @@ void CGUIControlView::SyncDrawingState(CGUIComponent& part, bool onCursorTranspa
   Copy(model, model.m_textureFiltering, owner.m_textureFiltering);
   Copy(model, model.m_mipmap, owner.m_mipmap);
   const int32_t add[3] = {m_owner->GetDrawAddR(), m_owner->GetDrawAddG(), m_owner->GetDrawAddB()};
-  const int32_t multiply[3] = {m_owner->GetDrawMultiplyR(), m_owner->GetDrawMultiplyG(),
-                               m_owner->GetDrawMultiplyB()};
   for (size_t c = 0; c < 3; ++c) {
     Copy(model, model.m_addColor[c],
          int32_t(std::min<int64_t>(int64_t(owner.m_addColor[c]) + add[c], 255)));
@@ -239,9 +234,23 @@ void CGUIControlView::SyncDrawingState(CGUIComponent& part, bool onCursorTranspa
   }
   Copy(model, model.m_drawFilter, owner.m_drawFilter);
   Copy(model, model.m_skipRate, owner.m_skipRate);
+  Copy(model, model.m_onCursorTransparent, onCursorTransparent);
+}
+
+void CGUIControlView::SyncOwnerDrawing(CGUIComponent& part, bool onCursorTransparent) {
+  if (!m_owner) return;
+  const int32_t multiply[3] = {m_owner->GetDrawMultiplyR(), m_owner->GetDrawMultiplyG(),
+                               m_owner->GetDrawMultiplyB()};
+  SyncOwnerDrawing(part, multiply, onCursorTransparent);
+}
+
+void CGUIControlView::SyncDrawingState(CGUIComponent& part, bool onCursorTransparent) {
+  if (!m_owner) return;
+  SyncOwnerDrawing(part, onCursorTransparent);
+  CGUIModel& model = part.GetModel();
+  const CGUIModel& owner = m_owner->GetModel();
   Copy(model, model.m_soundNames[2], owner.m_soundNames[2]);
   Copy(model, model.m_soundNames[3], owner.m_soundNames[3]);
-  Copy(model, model.m_onCursorTransparent, onCursorTransparent);
 }
 
 CTextSprite* CGUIControlView::GetInternalText(size_t internal) {

@@ -176,6 +176,8 @@ class CGUIControlView : public CEventObserverBase,
   virtual void PlaceInternal(size_t /*index*/, float& /*x*/, float& /*y*/) {}
   // Whether an internal part is shown while the owner is (a check box hides an empty label).
   virtual bool ShowsInternal(size_t /*index*/) { return true; }
+  // After a successful binary or EX load: what the view keeps apart from its model follows it.
+  virtual void AfterLoad() {}
 
   // Detaches the model's listener, runs the loader, attaches it again (one rebuild) and answers
   // the loader's result.
@@ -202,10 +204,22 @@ class CGUIControlView : public CEventObserverBase,
   CGUIComponentList* GetList() const { return m_list; }
   // The first build of an internal part marks its low-level parts changed once.
   CGUIPartsView* PrepareBuild(size_t internal);
-  /* The owner's drawing state without place, click permission or pixel hit test (the controls
-   * that place their parts themselves): message-window link, alpha clipper, alpha, filtering,
-   * add and multiply colours, draw filter, skip rate and the two sounds; the on-cursor
-   * transparency is the one given. A part is marked changed only where a value differs. */
+  // Stores a value of an internal part's model, marking the model changed only on a difference.
+  template <typename T>
+  static void Copy(CGUIModel& model, T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    model.m_changed = true;
+  }
+  /* The owner's drawing state without place, click permission, pixel hit test or sounds (the
+   * controls that place their parts themselves): message-window link, alpha clipper, alpha,
+   * filtering, add colours, the multiply colours given (by default the owner's), draw filter
+   * and skip rate; the on-cursor transparency is the one given. A part is marked changed only
+   * where a value differs. */
+  void SyncOwnerDrawing(CGUIComponent& part, const int32_t (&multiply)[3],
+                        bool onCursorTransparent);
+  void SyncOwnerDrawing(CGUIComponent& part, bool onCursorTransparent);
+  // SyncOwnerDrawing with the owner's multiply colours, and the owner's two sounds.
   void SyncDrawingState(CGUIComponent& part, bool onCursorTransparent);
   // The internal part's state-1 text sprite, made one first (marking its parts changed).
   CTextSprite* GetInternalText(size_t internal);

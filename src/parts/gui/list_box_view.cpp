@@ -17,13 +17,6 @@ namespace partsengine {
 
 namespace {
 
-template <typename T>
-void Copy(CGUIModel& model, T& field, const T& value) {
-  if (field == value) return;
-  field = value;
-  model.m_changed = true;
-}
-
 int32_t Clamp(int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // The row's state-1 text sprite, made one first (marking the parts changed) when it is not.
@@ -210,12 +203,12 @@ void CGUIListBoxView::Layout(bool messageWindowShown) {
     CGUIModel& model = GetInternal(i)->GetModel();
     const bool shown = i == kSelectionBar ? selectionShown : i == kHoverBar ? hoverShown : true;
     Copy(model, model.m_show, shown);
-    if (shown) SyncPart(*GetInternal(i), i == kSelectionBar || ownerTransparent);
+    if (shown) SyncOwnerDrawing(*GetInternal(i), i == kSelectionBar || ownerTransparent);
   }
   // Rows let the cursor through (step 11).
   for (CGUIComponent* row : m_rows) {
     Copy(row->GetModel(), row->GetModel().m_show, true);
-    SyncPart(*row, true);
+    SyncOwnerDrawing(*row, true);
   }
   // 6. The bars at their rows.
   CGUIModel& selection = GetInternal(kSelectionBar)->GetModel();
@@ -267,29 +260,6 @@ void CGUIListBoxView::Layout(bool messageWindowShown) {
   }
 }
 
-void CGUIListBoxView::SyncPart(CGUIComponent& part, bool onCursorTransparent) {
-  CGUIComponent* owner = GetOwner();
-  CGUIModel& model = part.GetModel();
-  const CGUIModel& from = owner->GetModel();
-  Copy(model, model.m_messageWindowLink, from.m_messageWindowLink);
-  // Written past the setter: the use is the owner's, already counted for it.
-  Copy(model, model.m_alphaClipper, owner->GetEffectiveAlphaClipper());
-  Copy(model, model.m_alpha, std::clamp(owner->GetDrawAlpha(), 0, 255));
-  Copy(model, model.m_textureFiltering, from.m_textureFiltering);
-  Copy(model, model.m_mipmap, from.m_mipmap);
-  const int32_t ancestors[3] = {owner->GetDrawAddR(), owner->GetDrawAddG(), owner->GetDrawAddB()};
-  const int32_t multiply[3] = {owner->GetDrawMultiplyR(), owner->GetDrawMultiplyG(),
-                               owner->GetDrawMultiplyB()};
-  for (size_t c = 0; c < 3; ++c) {
-    Copy(model, model.m_addColor[c],
-         int32_t(std::min<int64_t>(int64_t(from.m_addColor[c]) + ancestors[c], 255)));
-    Copy(model, model.m_multiplyColor[c], multiply[c]);
-  }
-  Copy(model, model.m_drawFilter, from.m_drawFilter);
-  Copy(model, model.m_skipRate, from.m_skipRate);
-  Copy(model, model.m_onCursorTransparent, onCursorTransparent);
-}
-
 /* ===== input ===== */
 
 void CGUIListBoxView::SetScrollPosition(int32_t position) {
@@ -335,25 +305,10 @@ void CGUIListBoxView::OnButton(IEventSender* /*sender*/, int32_t x, int32_t y, i
 
 /* ===== persistence ===== */
 
-void CGUIListBoxView::AfterLoad(bool ok) {
-  if (!ok) return;
+void CGUIListBoxView::AfterLoad() {
   m_lastSelection = m_model.m_selectedIndex;
   if (CGUIScrollbarView* bar = GetScrollbar())
     bar->GetModel().SetScrollPosition(m_model.m_scrollPosition);
-}
-
-bool CGUIListBoxView::ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in,
-                                 bool dropReferences) {
-  const bool ok = CGUIControlView::ReadBinary(version, in, dropReferences);
-  AfterLoad(ok);
-  return ok;
-}
-
-bool CGUIListBoxView::ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-                             const CGUIModel::NumberOfName& numberOf) {
-  const bool ok = CGUIControlView::ReadEX(version, reader, prefix, numberOf);
-  AfterLoad(ok);
-  return ok;
 }
 
 bool CGUIListBoxView::WriteModelBinary(fileimage::CFileImageMaker& out) {

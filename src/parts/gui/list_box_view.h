@@ -50,11 +50,6 @@ class CGUIListBoxView : public CGUIControlView {
   int32_t GetHeight(int32_t) override { return m_model.m_height; }
   // Every model change rebuilds at once, whatever the update lock.
   void OnUpdate() override { Rebuild(); }
-  // After a successful load the selection counts as seen and the scroll position goes to the
-  // scroll bar.
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences) override;
-  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-              const CGUIModel::NumberOfName& numberOf) override;
 
   /* ===== input ===== */
   // Three positions per notch, then passed on.
@@ -77,9 +72,9 @@ class CGUIListBoxView : public CGUIControlView {
                    const CGUIModel::NumberOfName&) override;
 
  private:
-  // The owner's drawing state, with the on-cursor transparency the part ends the frame with.
-  void SyncPart(CGUIComponent& part, bool onCursorTransparent);
-  void AfterLoad(bool ok);
+  // After a successful load the selection counts as seen and the scroll position goes to the
+  // scroll bar.
+  void AfterLoad() override;
 
   CGUIListBoxModel m_model;
   std::vector<CGUIComponent*> m_rows;

@@ -21,13 +21,6 @@ namespace {
 
 int32_t Clamp(int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
-template <typename T>
-void Copy(CGUIModel& model, T& field, const T& value) {
-  if (field == value) return;
-  field = value;
-  model.m_changed = true;
-}
-
 // The width of the character at `at` in the engine's current text settings.
 int32_t CharWidth(IPartsSpriteEngine* engine, const std::string& text, size_t at, size_t length) {
   return engine ? engine->GetTextWidth(text.substr(at, length)) : 0;
@@ -495,26 +488,11 @@ void CGUIMultiTextBoxView::OnKeyUp(IEventSender* sender, int32_t key) {
 
 /* ===== persistence ===== */
 
-void CGUIMultiTextBoxView::AfterLoad(bool ok) {
-  if (!ok) return;
+void CGUIMultiTextBoxView::AfterLoad() {
   if (CGUIScrollbarView* bar = GetScrollbar(kVerticalBar))
     bar->GetModel().SetScrollPosition(m_model.m_scroll[0]);
   if (CGUIScrollbarView* bar = GetScrollbar(kHorizontalBar))
     bar->GetModel().SetScrollPosition(m_model.m_scroll[1]);
-}
-
-bool CGUIMultiTextBoxView::ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in,
-                                      bool dropReferences) {
-  const bool ok = CGUIControlView::ReadBinary(version, in, dropReferences);
-  AfterLoad(ok);
-  return ok;
-}
-
-bool CGUIMultiTextBoxView::ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-                                  const CGUIModel::NumberOfName& numberOf) {
-  const bool ok = CGUIControlView::ReadEX(version, reader, prefix, numberOf);
-  AfterLoad(ok);
-  return ok;
 }
 
 bool CGUIMultiTextBoxView::WriteModelBinary(fileimage::CFileImageMaker& out) {

@@ -77,10 +77,6 @@ class CGUIMultiTextBoxView : public CGUIControlView, private ITextEditView {
   void OnFocusOut() override { m_editor.FocusOut(); }
   // The scroll bars draw a second time, above the text and the caret.
   void AssignZ(int32_t& counter) override;
-  // After a successful load the scroll bars take the model's positions.
-  bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool dropReferences) override;
-  bool ReadEX(int32_t version, IEXReader* reader, const std::string& prefix,
-              const CGUIModel::NumberOfName& numberOf) override;
 
   /* ===== input: each event is passed on first; a scroll bar's mouse button edits nothing ===== */
   void OnWheel(IEventSender* sender, int32_t up, int32_t down) override;
@@ -113,7 +109,8 @@ class CGUIMultiTextBoxView : public CGUIControlView, private ITextEditView {
 
   bool FromScrollbar(IEventSender* sender, int32_t key) const;
   void BuildScrollbars(int32_t textWidth, int32_t textHeight);
-  void AfterLoad(bool ok);
+  // After a successful load the scroll bars take the model's positions.
+  void AfterLoad() override;
   // The caret's byte offset moved to `offset` in the edit text.
   void MoveCaretTo(size_t offset);
   // The view's width and height of a scroll bar part; 0 without one.

@@ -30,13 +30,6 @@ float ClampRate(float rate) {
   return std::clamp(rate, 0.0f, 1.0f);
 }
 
-template <typename T>
-void Copy(CGUIModel& model, T& field, const T& value) {
-  if (field == value) return;
-  field = value;
-  model.m_changed = true;
-}
-
 int32_t ToInt(double value) {
   if (std::isnan(value)) return 0;
   return int32_t(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));

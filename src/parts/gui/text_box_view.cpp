@@ -21,13 +21,6 @@ constexpr int32_t kHalfMargin = CGUITextBoxModel::kMargin / 2;
 
 int32_t Clamp(int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
-template <typename T>
-void Copy(CGUIModel& model, T& field, const T& value) {
-  if (field == value) return;
-  field = value;
-  model.m_changed = true;
-}
-
 }  // namespace
 
 CGUITextBoxView::CGUITextBoxView(CLLPartsFactory* factory, CGUIComponentList* list,

@@ -1,8 +1,10 @@
 // A parts world whose control types get the engine's own GUI views, with construction sprites
-// that build through the sprite engine stand-in and fake sprites of every other kind.
+// that build through the sprite engine stand-in and fake sprites of every other kind; variants
+// with real text sprites and around an edit box.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "parts/core/gui_component.h"
@@ -10,8 +12,11 @@
 #include "parts/gui/gui_views.h"
 #include "parts/sprites/construction_sprite.h"
 #include "parts/sprites/construction_surface_maker.h"
+#include "parts/sprites/text_sprite.h"
 #include "support/parts/fake_parts.h"
 #include "support/parts/fake_sprite_engine.h"
+#include "support/parts/fake_text_input.h"
+#include "support/parts/scripted_input.h"
 
 namespace omrtest {
 
@@ -51,6 +56,46 @@ struct GUIViewWorld : PartsWorld {
 
   FakeSpriteEngine m_engine;
   partsengine::CConstructionSurfaceMaker m_maker;
+};
+
+// The same world where text parts draw through real text sprites; the stand-in engine measures a
+// byte as half the font size.
+struct TextViewWorld : GUIViewWorld {
+  TextViewWorld() {
+    m_factory.RegisterSpriteMaker(
+        [](int32_t type, partsengine::CLLPartsFactory* f) -> partsengine::CSprite* {
+          if (type == partsengine::CLLParts::kTextSprite)
+            return new partsengine::CTextSprite(partsengine::GetPartsSpriteEngine());
+          if (type == partsengine::CLLParts::kConstructionSprite)
+            return new partsengine::CConstructionSprite(partsengine::GetPartsSpriteEngine(),
+                                                        f->m_surfaceMaker);
+          return new FakeSprite(type);
+        });
+  }
+};
+
+// A text world around the edit box that part 1 becomes (`view` picks the one-line or the
+// multi-line box), with scripted input, a stand-in IME and a clipboard of its own.
+template <class Box>
+struct EditBoxWorld : TextViewWorld {
+  explicit EditBoxWorld(partsengine::CGUIView* (partsengine::CGUIComponent::*view)()) {
+    m_box = dynamic_cast<Box*>((Get(1)->*view)());
+    m_box->GetEditor().SetClipboardHost(&m_clipboard);
+  }
+  void Focus() {
+    m_box->SetFocused(true);
+    m_box->OnFocusIn();
+  }
+  void Repeat(int32_t key) { m_box->OnKeyRepeat(nullptr, key); }
+  partsengine::CTextSprite* Text() {
+    return m_box->GetInternalView(Box::kText)->GetLLParts().GetTextSprite(1);
+  }
+  partsengine::CGUIModel& PartModel(size_t part) { return m_box->GetInternal(part)->GetModel(); }
+
+  ScriptedPartsInput m_input;
+  FakeTextInput m_ime;
+  MemoryClipboard m_clipboard;
+  Box* m_box = nullptr;
 };
 
 }  // namespace omrtest
