@@ -25,6 +25,7 @@
 #include "platform/host/text_input.h"
 #include "platform/host/window_messages.h"
 #include "sprite/tesk_engine.h"
+#include "support/parts/activity_text.h"
 #include "support/parts/activity_writer.h"
 #include "support/parts/placed_cursor_input.h"
 #include "support/sample_game.h"
@@ -55,23 +56,10 @@ std::string ActivityText() {
   };
   place(1, kBoxX, kBoxY)->GetTextBoxView();
   place(2, kMultiX, kMultiY)->GetMultiTextBoxView();
-  auto state = [&](int32_t number) {
-    fileimage::CFileImageMaker out;
-    EXPECT_TRUE(list.Find(number)->WriteBinary(out));
-    return out.GetImage();
-  };
   omrtest::ActivityImage image;
-  image.parts = {{"box", {}, {}, state(1), {}}, {"multi", {}, {}, state(2), {}}};
-  const std::vector<uint8_t> bytes = omrtest::WriteActivityImage(image);
-  list.DeleteAll();
-  fileimage::CFileImageAnalyser in(bytes.data(), bytes.size());
-  partsengine::CActivityData activity;
-  std::string text;
-  EXPECT_TRUE(activity.ReadBinary(kPartsVersion, in, &list));
-  EXPECT_TRUE(activity.WriteText(text, &list));
-  std::vector<int32_t> tags;
-  activity.ReleaseParts(&list, tags);
-  return text;
+  image.parts = {{"box", {}, {}, omrtest::TakePartState(list, 1), {}},
+                 {"multi", {}, {}, omrtest::TakePartState(list, 2), {}}};
+  return omrtest::ActivityTextOf(image, list, kPartsVersion);
 }
 
 HostEvent Key(HostEventKind kind, int32_t key) {
