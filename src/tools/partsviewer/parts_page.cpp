@@ -1,0 +1,77 @@
+// The parts page and its part-count texts.
+#include "tools/partsviewer/parts_page.h"
+
+#include <array>
+
+#include "platform/codepage.h"
+#include "platform/format_string.h"
+
+namespace dpparts {
+
+namespace {
+
+struct KindCountText {
+  int32_t kind;
+  const char* summary;  // UTF-8 printf formats
+  const char* detail;
+};
+
+// Kind codes 10 (a plain view without sprite) and 22 (movie) appear in neither text.
+constexpr std::array<KindCountText, 21> kKindCountTexts = {{
+    {0, "ﾎﾞﾀﾝ:%d, ", "　　　　　　　　　　　ボタン　%7d　%10d　%5d\n"},
+    {1, "ﾁｪｯｸB:%d, ", "　　　　　　チェックボックス　%7d　%10d　%5d\n"},
+    {2, "縦ｽｸ:%d, ", "　　　　　　縦スクロールバー　%7d　%10d　%5d\n"},
+    {3, "横ｽｸ:%d, ", "　　　　　　横スクロールバー　%7d　%10d　%5d\n"},
+    {4, "ﾃｷｽﾄB:%d, ", "　　　　　　テキストボックス　%7d　%10d　%5d\n"},
+    {5, "ﾘｽﾄB:%d, ", "　　　　　　　リストボックス　%7d　%10d　%5d\n"},
+    {6, "ｺﾝﾎﾞB:%d, ", "　　　　　　　コンボボックス　%7d　%10d　%5d\n"},
+    {7, "MﾃｷｽﾄB:%d, ", "マルチラインテキストボックス　%7d　%10d　%5d\n"},
+    {8, "ﾚｲｱｳﾄB:%d, ", "　　　　　レイアウトボックス　%7d　%10d　%5d\n"},
+    {9, "ﾗｼﾞｵB:%d, ", "　　　　ラジオボタンボックス　%7d　%10d　%5d\n"},
+    {11, "CG:%d, ", "　　　　　　　　　　　　ＣＧ　%7d　%10d　%5d\n"},
+    {12, "ﾙｰﾌﾟ:%d, ", "　　　　　　　　　ループＣＧ　%7d　%10d　%5d\n"},
+    {13, "ﾃｷｽﾄ:%d, ", "　　　　　　　　　　テキスト　%7d　%10d　%5d\n"},
+    {14, "横G:%d, ", "　　　　　　　　　　横ゲージ　%7d　%10d　%5d\n"},
+    {15, "縦G:%d, ", "　　　　　　　　　　縦ゲージ　%7d　%10d　%5d\n"},
+    {16, "数字:%d, ", "　　　　　　　　　　　　数字　%7d　%10d　%5d\n"},
+    {17, "判定:%d, ", "　　　　　　　　　　矩形判定　%7d　%10d　%5d\n"},
+    {18, "構築:%d, ", "　　　　　　　　　　　　構築　%7d　%10d　%5d\n"},
+    {19, "CG判定:%d, ", "　　　　　　　　　　ＣＧ判定　%7d　%10d　%5d\n"},
+    {20, "ﾌﾗｯﾄ:%d, ", "　　　　　　　　　　フラット　%7d　%10d　%5d\n"},
+    {21, "3Dﾚｲﾔ:%d, ", "　　　　　　　　　３Ｄレイヤ　%7d　%10d　%5d\n"},
+}};
+
+int32_t CountOf(const PartsCountMap& counts, int32_t kind) {
+  const auto found = counts.find(kind);
+  return found == counts.end() ? 0 : found->second;
+}
+
+}  // namespace
+
+std::string FormatPartsCountSummary(const PartsCountMap& shown, const PartsCountMap& hidden) {
+  std::string text;
+  int32_t sum = 0;
+  for (const KindCountText& row : kKindCountTexts) {
+    const int32_t count = CountOf(shown, row.kind) + CountOf(hidden, row.kind);
+    sum += count;
+    if (count != 0) text += FormatString(platform::Sys(row.summary), count);
+  }
+  if (sum != 0) text += FormatString(platform::Sys("計:%d"), sum);
+  return text;
+}
+
+std::string FormatPartsCountDetail(const PartsCountMap& shown, const PartsCountMap& hidden) {
+  std::string text = platform::Sys("　　　　　　　　　　パーツ名　表示数　非表示数　合計\n");
+  int32_t shownSum = 0, hiddenSum = 0;
+  for (const KindCountText& row : kKindCountTexts) {
+    const int32_t s = CountOf(shown, row.kind), h = CountOf(hidden, row.kind);
+    shownSum += s;
+    hiddenSum += h;
+    text += FormatString(platform::Sys(row.detail), s, h, s + h);
+  }
+  text += FormatString(platform::Sys("　　　　　　　　　　　　　計　%7d　%10d　%5d\n"), shownSum,
+                       hiddenSum, shownSum + hiddenSum);
+  return text;
+}
+
+}  // namespace dpparts
