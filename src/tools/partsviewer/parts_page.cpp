@@ -5,6 +5,7 @@
 
 #include "platform/codepage.h"
 #include "platform/format_string.h"
+#include "tools/kit/gdi_canvas.h"
 
 namespace dpparts {
 
@@ -73,5 +74,63 @@ std::string FormatPartsCountDetail(const PartsCountMap& shown, const PartsCountM
                        hiddenSum, shownSum + hiddenSum);
   return text;
 }
+
+/* ===== the page ===== */
+
+CDPPartsWindow::CDPPartsWindow(std::string className)
+    : CWindow(ViewerCopy::kParts, std::move(className)) {}
+
+CDPPartsWindow::~CDPPartsWindow() {
+  // While this object is whole, so that WM_DESTROY takes the panes down.
+  DestroyWindowAndClass();
+  OnDestroy();
+}
+
+int64_t CDPPartsWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam) {
+  switch (message) {
+    case platform::WM_CREATE:
+      return OnCreate(hwnd);
+    case platform::WM_SIZE:
+      if (m_split) m_split->Resize(platform::LowWord(lParam), platform::HighWord(lParam));
+      return 0;
+    case platform::WM_DESTROY:
+      OnDestroy();
+      return 0;
+    default:
+      return Def(hwnd, message, wParam, lParam);
+  }
+}
+
+int64_t CDPPartsWindow::OnCreate(HWND hwnd) {
+  m_split = std::make_unique<CSplitWindow>(ViewerCopy::kParts);
+  m_split->Init("DPPartsSplitWindow", hwnd, 1, 2, kBorderThickness, dpanalysis::RGB(210, 210, 210));
+  m_split->m_minColumnWidth = kMinColumnWidth;
+  m_split->m_minRowHeight = kMinRowHeight;
+  int32_t width = 0, height = 0;
+  hwnd->GetClientSize(&width, &height);
+  m_split->Resize(width, height);
+  return 0;
+}
+
+// The panes' own WM_DESTROY runs before they go (the list saves its switches there).
+void CDPPartsWindow::OnDestroy() { m_split.reset(); }
+
+void CDPPartsWindow::TakeSnapshot() { m_snapshot.Refresh(); }
+
+void CDPPartsWindow::Refresh() {
+  if (++m_refreshCount > kSnapshotPeriod) {
+    m_snapshot.Refresh();
+    m_refreshCount = 0;
+  } else {
+    m_snapshot.ClearChanged();
+  }
+  if (m_split) m_split->Update();
+}
+
+std::string CDPPartsWindow::GetPartsCountSummary() const { return {}; }
+
+std::string CDPPartsWindow::GetPartsCountDetail() const { return {}; }
+
+CListItem CDPPartsWindow::GetListItems() const { return {}; }
 
 }  // namespace dpparts
