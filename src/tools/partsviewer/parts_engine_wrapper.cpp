@@ -107,6 +107,12 @@ void CPartsEngineWrapper::Refresh() {
   changed = true;
 }
 
+bool CPartsEngineWrapper::Exists(int32_t number) { return Find(number) != nullptr; }
+
+int32_t CPartsEngineWrapper::GetPartsSpriteType(int32_t number, int32_t state) {
+  return KindOf(Find(number), state);
+}
+
 bool CPartsEngineWrapper::IsPlainParts(int32_t number) { return KindOf(Find(number), 1) > 10; }
 
 std::string CPartsEngineWrapper::GetOnCursorSoundName(int32_t number) {

@@ -44,6 +44,10 @@ class CPartsEngineWrapper {
   bool changed = false;
 
   /* ===== any existing part ===== */
+  // A positive number whose part exists; nothing is created.
+  static bool Exists(int32_t number);
+  // The kind the part's view reports for the state; -1 without the part or its view.
+  static int32_t GetPartsSpriteType(int32_t number, int32_t state);
   // State 1's kind is above 10, whatever state is shown.
   static bool IsPlainParts(int32_t number);
   static std::string GetOnCursorSoundName(int32_t number);
