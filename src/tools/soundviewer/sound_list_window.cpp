@@ -7,7 +7,6 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/win32only/registry.h"
-#include "tools/kit/gdi_canvas.h"
 
 namespace dpsound {
 
@@ -25,7 +24,6 @@ const char* const kColumnTexts[7] = {
     " ＩＤ ",     "　　　　音楽名　　　　", "　サウンドグループ　", "　状態　",
     "　Volume　", "　再生位置　",           "　　長さ　　"};
 
-constexpr int32_t kWheelStep = 120;
 constexpr int32_t kWheelLines = 3;
 
 }  // namespace
@@ -124,11 +122,7 @@ int64_t CSoundListWindow::OnSize(HWND hwnd, int64_t lParam) {
 }
 
 int64_t CSoundListWindow::OnPaint(HWND hwnd) {
-  win32only::CWindowSurface surface(hwnd);
-  dpanalysis::CGdiCanvas screen(&surface);
-  const dpanalysis::CGdiCanvas header(&m_header.m_back), lines(&m_view.m_back);
-  screen.BitBlt(0, 0, m_header.m_back.GetWidth(), m_header.m_back.GetHeight(), header, 0, 0);
-  screen.BitBlt(0, kHeaderHeight, m_view.m_back.GetWidth(), m_view.m_back.GetHeight(), lines, 0, 0);
+  dpparts::PaintListPane(hwnd, m_header, m_view, kHeaderHeight);
   return 0;
 }
 
@@ -146,13 +140,9 @@ int64_t CSoundListWindow::OnLButtonDown() {
   return 0;
 }
 
-int64_t CSoundListWindow::OnMouseWheel(HWND hwnd, uint64_t wParam) {
+int64_t CSoundListWindow::OnMouseWheel(HWND, uint64_t wParam) {
   if (!m_mouseInside) return 0;
-  const int32_t delta = int16_t(uint16_t((wParam >> 16) & 0xFFFF));
-  win32only::SCROLLINFO info;
-  info.mask = win32only::SIF_POS;
-  info.pos = m_vScroll.Position() - delta / kWheelStep * kWheelLines;
-  win32only::SetScrollInfo(hwnd, platform::SB_VERT, info);
+  m_vScroll.ScrollByWheel(wParam, kWheelLines);
   return 0;
 }
 

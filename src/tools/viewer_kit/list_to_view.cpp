@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/win32only/window_ops.h"
+
 namespace dpparts {
 
 CListToView::CListToView(ViewerCopy copy) : m_copy(copy) { MakeListFont(m_font, 16); }
@@ -84,6 +86,14 @@ void CListToView::DrawLines(const std::vector<std::string>& lines, int32_t scrol
     canvas.TextOut(m_margin - scrollX, m_margin + line * h, lines[i].data(), lines[i].size());
     canvas.SetBkColor(RGB(255, 255, 255));
   }
+}
+
+void PaintListPane(HWND hwnd, CListHeader& header, CListToView& view, int32_t headerHeight) {
+  win32only::CWindowSurface surface(hwnd);
+  dpanalysis::CGdiCanvas screen(&surface);
+  const dpanalysis::CGdiCanvas top(&header.m_back), rows(&view.m_back);
+  screen.BitBlt(0, 0, header.m_back.GetWidth(), header.m_back.GetHeight(), top, 0, 0);
+  screen.BitBlt(0, headerHeight, view.m_back.GetWidth(), view.m_back.GetHeight(), rows, 0, 0);
 }
 
 }  // namespace dpparts

@@ -56,6 +56,10 @@ class CListToView {
   std::string m_rowText;
 };
 
+// Paints a list pane: the header's buffer over the top rows of the window, the rows' buffer
+// below them.
+void PaintListPane(HWND hwnd, CListHeader& header, CListToView& view, int32_t headerHeight);
+
 }  // namespace dpparts
 
 namespace dpsound {

@@ -24,6 +24,10 @@ class CGuiScrollBar {
   // becomes maximum - 1.
   int32_t OnScroll(uint32_t code);
   int32_t Position() const;
+  // Moves the position by the wheel's turn in wParam's high word (a signed delta): the whole
+  // notches of 120, truncated toward zero, times the given units, toward the start for a
+  // positive delta.
+  void ScrollByWheel(uint64_t wParam, int32_t unitsPerNotch);
 
   HWND m_hwnd = nullptr;  // set by the owner when its window is made
   int32_t m_reserved = 0;
