@@ -127,8 +127,12 @@ void CMainWindow::OnTimer() {
 
 void CMainWindow::UpdateStatusText() {
   std::string text;
-  if (m_tab && m_tab->PartsPage() && m_tab->CurrentPage() == CTabWindow::kPartsPage)
-    text = m_tab->PartsPage()->GetPartsCountSummary();
+  if (m_tab && m_tab->PartsPage() && m_tab->SpritePage()) {
+    if (m_tab->CurrentPage() == CTabWindow::kPartsPage)
+      text = m_tab->PartsPage()->GetPartsCountSummary();
+    else if (CDPSpriteListWindow* sprites = m_tab->SpritePage()->List())
+      text = sprites->GetStatusText();
+  }
   if (m_status.m_hwnd) m_statusWindow.SetText(0, text, false);
 }
 

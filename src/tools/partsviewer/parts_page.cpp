@@ -5,7 +5,6 @@
 
 #include "platform/codepage.h"
 #include "platform/format_string.h"
-#include "tools/kit/gdi_canvas.h"
 
 namespace dpparts {
 
@@ -77,6 +76,11 @@ std::string FormatPartsCountDetail(const PartsCountMap& shown, const PartsCountM
 
 /* ===== the page ===== */
 
+constexpr uint32_t kListStyle =
+    platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_VSCROLL | platform::WS_HSCROLL;
+constexpr uint32_t kDetailStyle =
+    platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_CLIPCHILDREN;
+
 CDPPartsWindow::CDPPartsWindow(std::string className)
     : CWindow(ViewerCopy::kParts, std::move(className)) {}
 
@@ -101,9 +105,23 @@ int64_t CDPPartsWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, 
   }
 }
 
+// A pane that cannot be made has shown the kit's box; the page goes on without it.
 int64_t CDPPartsWindow::OnCreate(HWND hwnd) {
+  m_list = std::make_unique<CDPPartsListWindow>();
+  m_list->m_snapshot = &m_snapshot;
+  m_list->m_lastClickedPane = m_lastClickedPane;
+  m_list->LoadColumnFlags();
+  m_list->cleateWindow("DPPartsListWindow", kListStyle, 0, 0, kPaneWidth, kPaneHeight, hwnd);
+  m_detail = std::make_unique<CPartsInfoWindow>();
+  m_detail->m_snapshot = &m_snapshot;
+  m_detail->m_lastClickedPane = m_lastClickedPane;
+  m_detail->cleateWindow("DPPartsInfoWindow", kDetailStyle, 0, 0, kPaneWidth, kPaneHeight, hwnd);
   m_split = std::make_unique<CSplitWindow>(ViewerCopy::kParts);
-  m_split->Init("DPPartsSplitWindow", hwnd, 1, 2, kBorderThickness, dpanalysis::RGB(210, 210, 210));
+  m_split->Init("DPPartsSplitWindow", hwnd, 1, 2, kBorderThickness, RGB(210, 210, 210));
+  if (m_list->GetHwnd()) {
+    m_split->SetWindow(m_list->GetHwnd(), 0, 0);
+    if (m_detail->GetHwnd()) m_split->SetWindow(m_detail->GetHwnd(), 0, 1);
+  }
   m_split->m_minColumnWidth = kMinColumnWidth;
   m_split->m_minRowHeight = kMinRowHeight;
   int32_t width = 0, height = 0;
@@ -112,8 +130,15 @@ int64_t CDPPartsWindow::OnCreate(HWND hwnd) {
   return 0;
 }
 
-// The panes' own WM_DESTROY runs before they go (the list saves its switches there).
-void CDPPartsWindow::OnDestroy() { m_split.reset(); }
+// Detail pane, list, then the split window; each pane's own WM_DESTROY runs as it goes (the
+// list saves its column switches there).
+void CDPPartsWindow::OnDestroy() {
+  if (m_detail) m_detail->DestroyWindowAndClass();
+  m_detail.reset();
+  if (m_list) m_list->DestroyWindowAndClass();
+  m_list.reset();
+  m_split.reset();
+}
 
 void CDPPartsWindow::TakeSnapshot() { m_snapshot.Refresh(); }
 
@@ -125,12 +150,29 @@ void CDPPartsWindow::Refresh() {
     m_snapshot.ClearChanged();
   }
   if (m_split) m_split->Update();
+  if (m_list) m_list->Refresh();
+  if (m_detail) {
+    if (CSplitWindow* split = m_detail->GetSplitWindow()) split->Update();
+    if (CChildWindow* tree = m_detail->GetChildWindow()) tree->Refresh();
+    if (CPartsWindow* parts = m_detail->GetPartsWindow())
+      parts->RefreshDetail(m_list ? m_list->GetSelectedNumber() : 0);
+  }
 }
 
-std::string CDPPartsWindow::GetPartsCountSummary() const { return {}; }
+std::string CDPPartsWindow::GetPartsCountSummary() const {
+  return m_list ? FormatPartsCountSummary(m_list->m_shownCounts, m_list->m_hiddenCounts)
+                : std::string();
+}
 
-std::string CDPPartsWindow::GetPartsCountDetail() const { return {}; }
+std::string CDPPartsWindow::GetPartsCountDetail() const {
+  return m_list ? FormatPartsCountDetail(m_list->m_shownCounts, m_list->m_hiddenCounts)
+                : std::string();
+}
 
-CListItem CDPPartsWindow::GetListItems() const { return {}; }
+CListItem CDPPartsWindow::GetListItems() const {
+  CListItem items;
+  if (m_list) m_list->GetColumnFlags(items);
+  return items;
+}
 
 }  // namespace dpparts

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "tools/partsviewer/parts_engine_wrapper.h"
+#include "tools/partsviewer/parts_info_window.h"
+#include "tools/partsviewer/parts_list_window.h"
 #include "tools/viewer_kit/list_item.h"
 #include "tools/viewer_kit/split_window.h"
 #include "tools/viewer_kit/viewer_window.h"
@@ -54,6 +56,8 @@ class CDPPartsWindow : public CWindow {
   int32_t m_refreshCount = 10000;
   CPartsEngineWrapper m_snapshot;
   std::unique_ptr<CSplitWindow> m_split;
+  std::unique_ptr<CDPPartsListWindow> m_list;
+  std::unique_ptr<CPartsInfoWindow> m_detail;
 
  private:
   int64_t OnCreate(HWND hwnd);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/partsviewer/parts_page.h"
+#include "tools/partsviewer/sprite_page.h"
 #include "tools/viewer_kit/list_header.h"
 #include "tools/viewer_kit/list_item.h"
 #include "tools/viewer_kit/mouse.h"
@@ -38,6 +39,7 @@ class CTabWindow : public CWindow {
   CListItem GetListItems() const;
 
   CDPPartsWindow* PartsPage() { return m_partsPage.get(); }
+  CDPSpriteWindow* SpritePage() { return m_spritePage.get(); }
   int32_t CurrentPage() const { return m_currentPage; }
 
   // Set by the main window before the window is made.
@@ -55,12 +57,13 @@ class CTabWindow : public CWindow {
   int64_t OnSize(HWND hwnd, int64_t lParam);
   int64_t OnPaint(HWND hwnd);
   int64_t OnLButtonDown(HWND hwnd);
-  void CreatePartsPage(HWND hwnd, int32_t width, int32_t height);
+  void CreatePages(HWND hwnd, int32_t width, int32_t height);
   void DestroyPages();
   // Shows the chosen page, hides the other and marks the chosen one changed at once.
   void ShowPage(int32_t page);
 
   std::unique_ptr<CDPPartsWindow> m_partsPage;
+  std::unique_ptr<CDPSpriteWindow> m_spritePage;
 };
 
 }  // namespace dpparts

@@ -1,0 +1,275 @@
+// The parts viewer plug-in and its main window over a parts engine and a sprite engine: opening
+// and the placement kept between openings, the status text and the part-count box, the tabs, the
+// wheel, the menu commands and the pixel view's sprite.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../kit/kit_fixture.h"
+#include "parts/core/gui_component.h"
+#include "parts/core/ll_parts.h"
+#include "parts/gui/gui_views.h"
+#include "platform/codepage.h"
+#include "platform/win32only/registry.h"
+#include "support/message_capture.h"
+#include "support/parts/library_calls.h"
+#include "tools/partsviewer/dpparts_plugin.h"
+#include "tools/partsviewer/sprite_engine_sprites.h"
+
+namespace {
+
+using dpparts::CMainWindow;
+using dpparts::CTabWindow;
+using dpparts::DPParts;
+using platform::MakeLParam;
+
+constexpr char kKey[] = "Software\\ZodurUzir\\DPParts";
+
+uint64_t Wheel(int delta) { return uint64_t(uint16_t(int16_t(delta))) << 16; }
+
+class PartsViewerTest : public kittest::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    m_font = std::make_unique<spritetest::ListFont>();
+    m_sprites = std::make_unique<spritetest::SpriteEngineSprites>();
+    m_parts = std::make_unique<omrtest::PartsLibraryWorld>();
+    m_plugin.reset(static_cast<DPParts*>(dpparts::CreatePlugin(nullptr)));
+    ASSERT_NE(m_plugin, nullptr);
+  }
+  void TearDown() override {
+    m_plugin.reset();
+    m_parts.reset();
+    m_sprites.reset();
+    m_font.reset();
+    KitTest::TearDown();
+  }
+
+  // A part of the sprite kind (a button without one), shown or hidden.
+  void AddPart(int32_t number, int32_t kind = -1, bool shown = true) {
+    if (kind < 0) {
+      m_parts->List().Get(number)->GetButtonView();
+    } else {
+      auto* view = static_cast<partsengine::CGUIPartsView*>(m_parts->Stack().GetPartsView(number));
+      view->GetLLParts().GetSpriteOfType(kind, 1);
+    }
+    m_parts->List().Get(number)->GetModel().m_show = shown;
+  }
+  void Open() {
+    ASSERT_TRUE(m_plugin->Open());
+    ASSERT_NE(Hwnd(), nullptr);
+  }
+  CMainWindow* Main() { return m_plugin->MainWindow(); }
+  dpanalysis::HWND Hwnd() { return Main() ? Main()->GetHwnd() : nullptr; }
+  CTabWindow& Tab() { return *Main()->TabWindow(); }
+  dpparts::CDPPartsWindow& PartsPage() { return *Tab().PartsPage(); }
+  dpparts::CDPSpriteWindow& SpritePage() { return *Tab().SpritePage(); }
+  void Command(uint32_t command) {
+    win32only::SendMessage(Hwnd(), platform::WM_COMMAND, command, 0);
+  }
+  // A press on the tab strip at the client x of the tab window.
+  void PressStrip(int32_t x) {
+    win32only::SendMessage(Tab().GetHwnd(), platform::WM_MOUSEMOVE, 0, MakeLParam(x, 10));
+    win32only::SendMessage(Tab().GetHwnd(), platform::WM_LBUTTONDOWN, platform::MK_LBUTTON,
+                           MakeLParam(x, 10));
+    win32only::SendMessage(Tab().GetHwnd(), platform::WM_LBUTTONUP, 0, MakeLParam(x, 10));
+  }
+  void ClientPlace(int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
+    win32only::RECT outer;
+    ASSERT_TRUE(win32only::GetWindowRect(Hwnd(), &outer));
+    *x = outer.left;
+    *y = outer.top;
+    ASSERT_TRUE(Hwnd()->GetClientSize(w, h));
+  }
+
+  std::unique_ptr<spritetest::ListFont> m_font;
+  std::unique_ptr<spritetest::SpriteEngineSprites> m_sprites;
+  std::unique_ptr<omrtest::PartsLibraryWorld> m_parts;
+  std::unique_ptr<DPParts> m_plugin;
+};
+
+// The tab strip's tabs: " ﾊﾟｰﾂ " from x 8 for 6 bytes (6 × 6 pixels), " ｽﾌﾟﾗｲﾄ " after it.
+constexpr int32_t kPartsTabX = 8 + 18;
+constexpr int32_t kSpriteTabX = 8 + 36 + 24;
+constexpr int32_t kBesideTabsX = 300;
+
+TEST_F(PartsViewerTest, FirstOpeningShowsThePartsPageAndTheMovedPlacementComesBack) {
+  EXPECT_STREQ(m_plugin->MenuName(), platform::Sys("ﾊﾟｰﾂ(&P)"));
+  EXPECT_TRUE(m_plugin->Init());
+  EXPECT_TRUE(m_plugin->Close());  // nothing open
+  AddPart(1);
+  AddPart(2, partsengine::CLLParts::kCGSprite);
+  Open();
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  ClientPlace(&x, &y, &w, &h);
+  EXPECT_EQ((std::vector<int32_t>{x, y, w, h}), (std::vector<int32_t>{100, 100, 800, 600}));
+  EXPECT_EQ(Main()->ClassName(), platform::Sys("ﾊﾟｰﾂﾃﾞﾊﾞｯｶﾞ"));
+  EXPECT_NE(Main()->Timer().Id(), 0u);
+  EXPECT_EQ(Tab().CurrentPage(), CTabWindow::kPartsPage);
+  EXPECT_TRUE(win32only::IsWindowVisible(PartsPage().GetHwnd()));
+  EXPECT_FALSE(win32only::IsWindowVisible(SpritePage().GetHwnd()));
+  // The tab window at the left, 392 wide as made; the pages under the 24-pixel strip.
+  const win32only::RECT tab = Place(Tab().GetHwnd());
+  EXPECT_EQ((std::vector<int32_t>{tab.left, tab.top, tab.right}),
+            (std::vector<int32_t>{0, 0, 392}));
+  EXPECT_EQ(Place(PartsPage().GetHwnd()).top, 24);
+  EXPECT_EQ(Main()->StatusText(), "***** StatusBar *****");
+  Main()->OnTimer();
+  EXPECT_EQ(Main()->StatusText(), platform::Sys("ﾎﾞﾀﾝ:1, CG:1, 計:2"));
+
+  // Moved and closed, then opened again.
+  ASSERT_TRUE(win32only::MoveWindow(Hwnd(), 150, 120, 700, 500));
+  ASSERT_TRUE(m_plugin->Close());
+  EXPECT_EQ(Main(), nullptr);
+  Open();
+  ClientPlace(&x, &y, &w, &h);
+  EXPECT_EQ((std::vector<int32_t>{x, y, w, h}), (std::vector<int32_t>{150, 120, 700, 500}));
+
+  // Exit closes the window, keeps the object; Open makes a fresh one at the same place.
+  Command(40094);
+  EXPECT_EQ(Hwnd(), nullptr);
+  ASSERT_NE(Main(), nullptr);
+  EXPECT_TRUE(m_plugin->Close());
+  EXPECT_NE(Main(), nullptr);  // a window closed by the user leaves its object to Open
+  Open();
+  ClientPlace(&x, &y, &w, &h);
+  EXPECT_EQ((std::vector<int32_t>{x, y, w, h}), (std::vector<int32_t>{150, 120, 700, 500}));
+}
+
+TEST_F(PartsViewerTest, CountsInTheStatusBarAndTheDetailBox) {
+  omrtest::MessageCapture boxes;
+  Open();
+  Main()->OnTimer();
+  EXPECT_EQ(Main()->StatusText(), "");
+  Command(40211);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().caption, "パーツ数の詳細");
+  const std::string none = boxes.LastText();
+  EXPECT_EQ(none.rfind("　　　　　　　　　　パーツ名　表示数　非表示数　合計\n", 0), 0u);
+  size_t lines = 0, zeroLines = 0;
+  for (size_t start = none.find('\n') + 1; start < none.size();) {
+    const size_t end = none.find('\n', start);
+    ++lines;
+    zeroLines += none.compare(end - 26, 26, "      0　         0　    0") == 0;
+    start = end + 1;
+  }
+  EXPECT_EQ(lines, 22u);
+  EXPECT_EQ(zeroLines, 22u);
+
+  // Three shown and two hidden buttons: counted at the next snapshot.
+  for (int32_t n = 1; n <= 5; ++n) AddPart(n, -1, n <= 3);
+  for (int i = 0; i < 31; ++i) Main()->OnTimer();
+  EXPECT_EQ(Main()->StatusText(), platform::Sys("ﾎﾞﾀﾝ:5, 計:5"));
+  Command(40211);
+  EXPECT_TRUE(boxes.Contains("　　　　　　　　　　　ボタン　      3　         2　    5\n"));
+
+  // On the sprite page the box is empty, and the status shows the sprites.
+  m_sprites->Add(7, {.width = 4, .height = 4});
+  PressStrip(kSpriteTabX);
+  ASSERT_EQ(Tab().CurrentPage(), CTabWindow::kSpritePage);
+  Main()->OnTimer();
+  EXPECT_EQ(Main()->StatusText(), SpritePage().List()->GetStatusText());
+  EXPECT_NE(Main()->StatusText(), "");
+  Command(40211);
+  EXPECT_EQ(boxes.Count(), 3u);
+  EXPECT_EQ(boxes.LastText(), "");
+}
+
+TEST_F(PartsViewerTest, APressBesideTheTabsKeepsThePage) {
+  AddPart(1);
+  m_sprites->Add(3, {.width = 4, .height = 4});
+  Open();
+  Main()->OnTimer();
+  for (int32_t page : {CTabWindow::kSpritePage, CTabWindow::kPartsPage}) {
+    PressStrip(page == CTabWindow::kSpritePage ? kSpriteTabX : kPartsTabX);
+    ASSERT_EQ(Tab().CurrentPage(), page);
+    PressStrip(kBesideTabsX);
+    EXPECT_EQ(Tab().CurrentPage(), page);
+    EXPECT_EQ(win32only::IsWindowVisible(PartsPage().GetHwnd()), page == CTabWindow::kPartsPage);
+    EXPECT_EQ(win32only::IsWindowVisible(SpritePage().GetHwnd()), page == CTabWindow::kSpritePage);
+    EXPECT_EQ(Main()->LastClickedPane(), &Tab());
+    Main()->OnTimer();
+    EXPECT_NE(Main()->StatusText(), "") << page;
+  }
+}
+
+TEST_F(PartsViewerTest, ChoosingATabReadsThatPageAtOnce) {
+  Open();
+  Main()->OnTimer();
+  ASSERT_TRUE(PartsPage().m_snapshot.numbers.empty() ||
+              PartsPage().m_snapshot.numbers.front() > 100);
+  AddPart(5, partsengine::CLLParts::kCGSprite);
+  m_sprites->Add(9, {.width = 2, .height = 2});
+  PressStrip(kSpriteTabX);
+  Main()->OnTimer();
+  ASSERT_EQ(SpritePage().List()->Rows().size(), 1u);
+  EXPECT_EQ(SpritePage().List()->Rows()[0].number, 9);
+  // Back on the parts page the new part is listed without waiting for the period.
+  PressStrip(kPartsTabX);
+  EXPECT_TRUE(PartsPage().m_snapshot.changed);
+  EXPECT_EQ(PartsPage().m_snapshot.numbers.front(), 5);
+}
+
+TEST_F(PartsViewerTest, ASelectedPartKeyOfZeroKeepsTheSpriteListsMarks) {
+  AddPart(1, partsengine::CLLParts::kCGSprite);
+  Open();
+  Main()->OnTimer();
+  dpparts::CDPSpriteListWindow& sprites = *SpritePage().List();
+  sprites.m_view.m_marked = {42, 43};
+  ASSERT_EQ(PartsPage().m_list->GetSelectedNumber(), 0);
+  Main()->OnTimer();
+  EXPECT_EQ(sprites.m_view.m_marked, (std::vector<int32_t>{42, 43}));
+  // A selected part replaces them with its own surfaces (none here).
+  PartsPage().m_list->m_view.m_selectedKey = 1;
+  Main()->OnTimer();
+  EXPECT_TRUE(sprites.m_view.m_marked.empty());
+}
+
+TEST_F(PartsViewerTest, TheWheelReachesOnlyTheCurrentPagesPaneClickedLast) {
+  for (int32_t n = 1; n <= 60; ++n) AddPart(n, partsengine::CLLParts::kCGSprite);
+  for (int32_t n = 1; n <= 80; ++n) m_sprites->Add(n, {.width = 2, .height = 2});
+  Open();
+  Main()->OnTimer();
+  dpparts::CDPPartsListWindow& list = *PartsPage().m_list;
+  auto listTop = [&] {
+    return static_cast<platform::ToolPane*>(list.GetHwnd())->GetScrollInfo(platform::SB_VERT).pos;
+  };
+  win32only::SendMessage(list.GetHwnd(), platform::WM_LBUTTONDOWN, platform::MK_LBUTTON,
+                         MakeLParam(20, 30));
+  ASSERT_EQ(Main()->LastClickedPane(), &list);
+  win32only::SendMessage(Hwnd(), platform::WM_MOUSEWHEEL, Wheel(-120), 0);
+  EXPECT_EQ(listTop(), 3);
+  // On the sprite page the parts list, clicked last, moves nothing, nor does the sprite list.
+  PressStrip(kSpriteTabX);
+  Main()->OnTimer();
+  win32only::SendMessage(list.GetHwnd(), platform::WM_LBUTTONDOWN, platform::MK_LBUTTON,
+                         MakeLParam(20, 30));
+  win32only::SendMessage(Hwnd(), platform::WM_MOUSEWHEEL, Wheel(-120), 0);
+  EXPECT_EQ(listTop(), 3);
+  EXPECT_EQ(SpritePage().List()->VerticalPosition(), 0);
+}
+
+TEST_F(PartsViewerTest, AStoredPlacementOffTheDisplayIsBroughtBack) {
+  {
+    win32only::CRegistry key;
+    ASSERT_TRUE(key.Create(win32only::RegistryRoot::kCurrentUser, kKey));
+    key.WriteDword("CMainWindowWindowPosX", uint32_t(-90000));
+    key.WriteDword("CMainWindowWindowPosY", 90000);
+    key.WriteDword("CMainWindowWindowHeight", 3);
+  }
+  Open();
+  platform::DisplayMetrics metrics;
+  ASSERT_TRUE(Hwnd()->GetDisplayMetrics(&metrics));
+  const platform::DisplayRect& area =
+      metrics.virtualScreen.width > 0 ? metrics.virtualScreen : metrics.screen;
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  ClientPlace(&x, &y, &w, &h);
+  EXPECT_EQ(h, 150);
+  EXPECT_GE(x, area.x);
+  EXPECT_GE(y, area.y);
+  EXPECT_LE(y + h, area.y + area.height);
+}
+
+}  // namespace
