@@ -1,44 +1,15 @@
 // The main window's menus and accelerators.
 #include "app/main_menu.h"
 
-#include "platform/codepage.h"
-
 namespace halm0 {
 
 using platform::MenuBar;
+using platform::MenuCommand;
 using platform::MenuItem;
+using platform::MenuPopup;
+using platform::MenuSeparator;
 
 namespace {
-
-MenuItem Command(uint32_t id, const char* utf8Text) {
-  MenuItem item;
-  item.id = id;
-  item.text = platform::Sys(utf8Text);
-  return item;
-}
-
-MenuItem Separator() {
-  MenuItem item;
-  item.kind = MenuItem::Kind::kSeparator;
-  return item;
-}
-
-MenuItem Popup(const char* utf8Text, std::vector<MenuItem> items) {
-  MenuItem item;
-  item.kind = MenuItem::Kind::kPopup;
-  item.text = platform::Sys(utf8Text);
-  item.items = std::move(items);
-  return item;
-}
-
-MenuItem* FindItem(std::vector<MenuItem>& items, uint32_t id) {
-  for (MenuItem& item : items) {
-    if (item.kind == MenuItem::Kind::kCommand && item.id == id) return &item;
-    if (item.kind == MenuItem::Kind::kPopup)
-      if (MenuItem* found = FindItem(item.items, id)) return found;
-  }
-  return nullptr;
-}
 
 constexpr uint32_t kAltBit = 1u << 29;
 
@@ -46,27 +17,28 @@ constexpr uint32_t kAltBit = 1u << 29;
 
 MenuBar LoadMainMenu() {
   return {
-      Popup("ｼｽﾃﾑ(S)", {Command(kCmdSaveImage, "画像保存(S)...                 Alt+S"), Separator(),
-                        Command(kCmdReturnToTitle, "タイトル画面に戻る(R)     Alt+R"), Separator(),
-                        Command(kCmdQuit, "ゲームを終了する(X)        Alt+F4")}),
-      Popup("ﾍﾙﾌﾟ(H)", {Command(kCmdManual, "ﾌﾟﾚｲﾝｸﾞﾏﾆｭｱﾙ(M)"), Separator(),
-                        Command(kCmdVersion, "ﾊﾞｰｼﾞｮﾝ情報(A)")}),
+      MenuPopup("ｼｽﾃﾑ(S)",
+                {MenuCommand(kCmdSaveImage, "画像保存(S)...                 Alt+S"),
+                 MenuSeparator(), MenuCommand(kCmdReturnToTitle, "タイトル画面に戻る(R)     Alt+R"),
+                 MenuSeparator(), MenuCommand(kCmdQuit, "ゲームを終了する(X)        Alt+F4")}),
+      MenuPopup("ﾍﾙﾌﾟ(H)", {MenuCommand(kCmdManual, "ﾌﾟﾚｲﾝｸﾞﾏﾆｭｱﾙ(M)"), MenuSeparator(),
+                            MenuCommand(kCmdVersion, "ﾊﾞｰｼﾞｮﾝ情報(A)")}),
   };
 }
 
 MenuBar LoadSystemMenu() {
-  return {Command(kCmdRestoreWindow, "ｳｨﾝﾄﾞｳの位置とｻｲｽﾞを初期化(I)"), Separator()};
+  return {MenuCommand(kCmdRestoreWindow, "ｳｨﾝﾄﾞｳの位置とｻｲｽﾞを初期化(I)"), MenuSeparator()};
 }
 
 bool GreyManualItem(MenuBar& menu, bool manualExists) {
-  MenuItem* item = FindItem(menu, kCmdManual);
+  MenuItem* item = platform::FindMenuCommand(menu, kCmdManual);
   if (!item) return false;
   if (!manualExists) item->greyed = true;
   return true;
 }
 
 MenuItem MakeDebugPluginMenu(const std::vector<std::string>& names) {
-  MenuItem popup = Popup("ﾃﾞﾊﾞｯｸﾞﾌﾟﾗｸﾞｲﾝ(P)", {});
+  MenuItem popup = MenuPopup("ﾃﾞﾊﾞｯｸﾞﾌﾟﾗｸﾞｲﾝ(P)", {});
   for (size_t i = 0; i < names.size() && i <= kCmdDebugPluginLast - kCmdDebugPluginFirst; ++i) {
     MenuItem item;
     item.id = kCmdDebugPluginFirst + uint32_t(i);

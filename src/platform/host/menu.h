@@ -21,4 +21,14 @@ struct MenuItem {
 
 using MenuBar = std::vector<MenuItem>;
 
+// Builders for menus written as literals; texts are UTF-8 source literals, converted once to the
+// system code page.
+MenuItem MenuCommand(uint32_t id, const char* utf8Text);
+MenuItem MenuSeparator();
+MenuItem MenuPopup(const char* utf8Text, std::vector<MenuItem> items);
+
+// The command item with this id, searched through every pop-up; null when there is none.
+MenuItem* FindMenuCommand(std::vector<MenuItem>& items, uint32_t id);
+const MenuItem* FindMenuCommand(const std::vector<MenuItem>& items, uint32_t id);
+
 }  // namespace platform

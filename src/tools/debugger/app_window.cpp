@@ -6,6 +6,7 @@
 #include "iface/debug.h"
 #include "platform/codepage.h"
 #include "platform/host/display.h"
+#include "platform/host/menu.h"
 #include "platform/win32only/registry.h"
 #include "tools/debugger/debugger_state.h"
 #include "tools/debugger/func_stack_info.h"
@@ -14,6 +15,10 @@
 namespace dpanalysis {
 
 namespace {
+
+using platform::MenuCommand;
+using platform::MenuPopup;
+using platform::MenuSeparator;
 
 constexpr uint32_t kRefreshMs = 500;
 constexpr int32_t kDefaultWidth = 800;
@@ -24,38 +29,6 @@ constexpr int kMaxFontSize = 64;
 
 // The VM and breakpoint commands that are on only while paused.
 constexpr int kPausedCommands[] = {40037, 40038, 40039, 40041, 40043, 40045, 40047, 40049, 40051};
-
-platform::MenuItem Command(int id, const char* text) {
-  platform::MenuItem item;
-  item.id = uint32_t(id);
-  item.text = platform::Sys(text);
-  return item;
-}
-
-platform::MenuItem Separator() {
-  platform::MenuItem item;
-  item.kind = platform::MenuItem::Kind::kSeparator;
-  return item;
-}
-
-platform::MenuItem Popup(const char* text, std::vector<platform::MenuItem> items) {
-  platform::MenuItem item;
-  item.kind = platform::MenuItem::Kind::kPopup;
-  item.text = platform::Sys(text);
-  item.items = std::move(items);
-  return item;
-}
-
-platform::MenuItem* Find(std::vector<platform::MenuItem>& items, int command) {
-  for (platform::MenuItem& item : items) {
-    if (item.kind == platform::MenuItem::Kind::kPopup) {
-      if (platform::MenuItem* found = Find(item.items, command)) return found;
-    } else if (item.kind == platform::MenuItem::Kind::kCommand && item.id == uint32_t(command)) {
-      return &item;
-    }
-  }
-  return nullptr;
-}
 
 bool ReadSetting(const char* name, int32_t* value) {
   win32only::CRegistry key;
@@ -92,35 +65,41 @@ CAppWindow::~CAppWindow() {
 
 void CAppWindow::BuildMenu() {
   m_menu = {
-      Popup("ﾌｧｲﾙ(&F)",
-            {Command(40035, "ｿｰｽｺｰﾄﾞを出力(&S)"), Separator(), Command(40003, "閉じる(&C)")}),
-      Popup("VM(&V)",
-            {Command(40036, "一時停止(&P)"), Command(40037, "再開(&R)"),
-             Command(40038, "ｽﾃｯﾌﾟ実行(&S)"), Command(40039, "一行ｽﾃｯﾌﾟ実行(&O)"),
-             Command(40041, "一行ｽﾃｯﾌﾟ実行(System無視)"), Command(40043, "関数終了まで実行(&F)"),
-             Command(40045, "次の行まで実行(&N)"), Command(40047, "次の行まで実行(System無視)")}),
-      Popup("ﾌﾞﾚｲｸﾎﾟｲﾝﾄ(&B)", {Command(40049, "ﾌﾞﾚｲｸﾎﾟｲﾝﾄの挿入/削除(&I)"),
-                               Command(40051, "全てのﾌﾞﾚｲｸﾎﾟｲﾝﾄの削除(&A)"),
-                               Command(40052, "ﾌﾞﾚｲｸﾎﾟｲﾝﾄを挿入して実行(&R)")}),
-      Popup("表示(&V)", {Popup("ﾌｫﾝﾄｻｲｽﾞ(&F)", {Command(40055, "大(&B)"), Command(40056, "中(&N)"),
-                                                Command(40057, "小(&S)")})}),
+      MenuPopup("ﾌｧｲﾙ(&F)", {MenuCommand(40035, "ｿｰｽｺｰﾄﾞを出力(&S)"), MenuSeparator(),
+                             MenuCommand(40003, "閉じる(&C)")}),
+      MenuPopup(
+          "VM(&V)",
+          {MenuCommand(40036, "一時停止(&P)"), MenuCommand(40037, "再開(&R)"),
+           MenuCommand(40038, "ｽﾃｯﾌﾟ実行(&S)"), MenuCommand(40039, "一行ｽﾃｯﾌﾟ実行(&O)"),
+           MenuCommand(40041, "一行ｽﾃｯﾌﾟ実行(System無視)"),
+           MenuCommand(40043, "関数終了まで実行(&F)"), MenuCommand(40045, "次の行まで実行(&N)"),
+           MenuCommand(40047, "次の行まで実行(System無視)")}),
+      MenuPopup("ﾌﾞﾚｲｸﾎﾟｲﾝﾄ(&B)", {MenuCommand(40049, "ﾌﾞﾚｲｸﾎﾟｲﾝﾄの挿入/削除(&I)"),
+                                   MenuCommand(40051, "全てのﾌﾞﾚｲｸﾎﾟｲﾝﾄの削除(&A)"),
+                                   MenuCommand(40052, "ﾌﾞﾚｲｸﾎﾟｲﾝﾄを挿入して実行(&R)")}),
+      MenuPopup("表示(&V)", {MenuPopup("ﾌｫﾝﾄｻｲｽﾞ(&F)",
+                                       {MenuCommand(40055, "大(&B)"), MenuCommand(40056, "中(&N)"),
+                                        MenuCommand(40057, "小(&S)")})}),
   };
-  for (int id : {40055, 40056, 40057}) Find(m_menu, id)->radio = true;
+  for (int id : {40055, 40056, 40057})
+    platform::FindMenuCommand(m_menu, uint32_t(id))->radio = true;
 }
 
 void CAppWindow::ApplyMenu() {
   if (platform::ToolFrame* frame = platform::ToolFrame::Of(m_hwnd)) frame->SetMenuBar(m_menu);
 }
 
-platform::MenuItem* CAppWindow::FindMenuItem(int command) { return Find(m_menu, command); }
+platform::MenuItem* CAppWindow::FindMenuItem(int command) {
+  return platform::FindMenuCommand(m_menu, uint32_t(command));
+}
 
 bool CAppWindow::IsMenuItemEnabled(int command) const {
-  const platform::MenuItem* item = Find(const_cast<platform::MenuBar&>(m_menu), command);
+  const platform::MenuItem* item = platform::FindMenuCommand(m_menu, uint32_t(command));
   return item && !item->greyed;
 }
 
 bool CAppWindow::IsMenuItemChecked(int command) const {
-  const platform::MenuItem* item = Find(const_cast<platform::MenuBar&>(m_menu), command);
+  const platform::MenuItem* item = platform::FindMenuCommand(m_menu, uint32_t(command));
   return item && item->checked;
 }
 

@@ -2,7 +2,7 @@
 // placement it keeps.
 #include "tools/soundviewer/main_window.h"
 
-#include "platform/codepage.h"
+#include "platform/host/menu.h"
 #include "platform/host/tool_frame.h"
 #include "platform/win32only/window_ops.h"
 #include "tools/kit/gdi_canvas.h"
@@ -12,23 +12,11 @@ namespace dpsound {
 
 namespace {
 
+using platform::MenuCommand;
+using platform::MenuPopup;
+
 constexpr uint32_t kChildStyle =
     platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_VSCROLL | platform::WS_HSCROLL;
-
-platform::MenuItem Command(uint32_t id, const char* text) {
-  platform::MenuItem item;
-  item.id = id;
-  item.text = platform::Sys(text);
-  return item;
-}
-
-platform::MenuItem Popup(const char* text, std::vector<platform::MenuItem> items) {
-  platform::MenuItem popup;
-  popup.kind = platform::MenuItem::Kind::kPopup;
-  popup.text = platform::Sys(text);
-  popup.items = std::move(items);
-  return popup;
-}
 
 }  // namespace
 
@@ -42,8 +30,8 @@ CMainWindow::~CMainWindow() {
 
 // The menu strip shows no "&" marks: its texts go without them.
 platform::MenuBar CMainWindow::Menu() {
-  return {Popup("ﾌｧｲﾙ(F)", {Command(kCmdExit, "終了(X)")}),
-          Popup("設定(C)", {Command(kCmdListItems, "表示リスト項目(L)...")})};
+  return {MenuPopup("ﾌｧｲﾙ(F)", {MenuCommand(kCmdExit, "終了(X)")}),
+          MenuPopup("設定(C)", {MenuCommand(kCmdListItems, "表示リスト項目(L)...")})};
 }
 
 void CMainWindow::LoadPlacement(WindowPlacement* placement) {

@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/file_path.h"
 #include "platform/host/display.h"
+#include "platform/host/menu.h"
 #include "platform/message_box.h"
 #include "platform/text_util.h"
 #include "platform/win32only/registry.h"
@@ -24,42 +25,14 @@ namespace dpvariable {
 
 namespace {
 
+using platform::MenuCommand;
+using platform::MenuPopup;
+using platform::MenuSeparator;
+
 // A stored font size outside the range is not taken.
 constexpr int kMinFontSize = 8;
 constexpr int kMaxFontSize = 64;
 constexpr uint32_t kStyle = 0x02CF0000;  // overlapped window with clip-children
-
-platform::MenuItem Command(int id, const char* text) {
-  platform::MenuItem item;
-  item.id = uint32_t(id);
-  item.text = platform::Sys(text);
-  return item;
-}
-
-platform::MenuItem Separator() {
-  platform::MenuItem item;
-  item.kind = platform::MenuItem::Kind::kSeparator;
-  return item;
-}
-
-platform::MenuItem Popup(const char* text, std::vector<platform::MenuItem> items) {
-  platform::MenuItem item;
-  item.kind = platform::MenuItem::Kind::kPopup;
-  item.text = platform::Sys(text);
-  item.items = std::move(items);
-  return item;
-}
-
-platform::MenuItem* Find(std::vector<platform::MenuItem>& items, int command) {
-  for (platform::MenuItem& item : items) {
-    if (item.kind == platform::MenuItem::Kind::kPopup) {
-      if (platform::MenuItem* found = Find(item.items, command)) return found;
-    } else if (item.kind == platform::MenuItem::Kind::kCommand && item.id == uint32_t(command)) {
-      return &item;
-    }
-  }
-  return nullptr;
-}
 
 bool ReadSetting(const char* key, const char* name, int32_t* value) {
   win32only::CRegistry registry;
@@ -229,17 +202,18 @@ int64_t CApp::OnCreate(HWND hwnd, uint64_t, int64_t) {
 
 void CApp::BuildMenu() {
   m_menu = {
-      Popup("ﾌｧｲﾙ(&F)", {Command(kCmdClose, "閉じる(&C)")}),
-      Popup("編集(&E)", {Command(kCmdSearch, "検索(&F)...")}),
-      Popup("表示(&V)", {Popup("ﾌｫﾝﾄｻｲｽﾞ(&F)",
-                               {Command(kCmdFontLarge, "大(&B)"), Command(kCmdFontMedium, "中(&N)"),
-                                Command(kCmdFontSmall, "小(&S)")})}),
-      Popup("その他(&T)",
-            {Command(kCmdResume, "VMの再開(&R)"), Command(kCmdPause, "VMの一時停止(&P)"),
-             Command(kCmdTypeNames, "型名の表示on/off(&T)"), Separator(),
-             Command(kCmdPageLeaks, "ページリークの調査(&L)")}),
+      MenuPopup("ﾌｧｲﾙ(&F)", {MenuCommand(kCmdClose, "閉じる(&C)")}),
+      MenuPopup("編集(&E)", {MenuCommand(kCmdSearch, "検索(&F)...")}),
+      MenuPopup("表示(&V)", {MenuPopup("ﾌｫﾝﾄｻｲｽﾞ(&F)", {MenuCommand(kCmdFontLarge, "大(&B)"),
+                                                        MenuCommand(kCmdFontMedium, "中(&N)"),
+                                                        MenuCommand(kCmdFontSmall, "小(&S)")})}),
+      MenuPopup("その他(&T)", {MenuCommand(kCmdResume, "VMの再開(&R)"),
+                               MenuCommand(kCmdPause, "VMの一時停止(&P)"),
+                               MenuCommand(kCmdTypeNames, "型名の表示on/off(&T)"), MenuSeparator(),
+                               MenuCommand(kCmdPageLeaks, "ページリークの調査(&L)")}),
   };
-  for (int id : {kCmdFontLarge, kCmdFontMedium, kCmdFontSmall}) Find(m_menu, id)->radio = true;
+  for (int id : {kCmdFontLarge, kCmdFontMedium, kCmdFontSmall})
+    platform::FindMenuCommand(m_menu, uint32_t(id))->radio = true;
 }
 
 void CApp::ApplyMenu() {
@@ -247,13 +221,14 @@ void CApp::ApplyMenu() {
 }
 
 bool CApp::IsMenuItemChecked(int command) const {
-  const platform::MenuItem* item = Find(const_cast<platform::MenuBar&>(m_menu), command);
+  const platform::MenuItem* item = platform::FindMenuCommand(m_menu, uint32_t(command));
   return item && item->checked;
 }
 
 void CApp::CheckFontItem(int command) {
   for (int id : {kCmdFontLarge, kCmdFontMedium, kCmdFontSmall})
-    if (platform::MenuItem* item = Find(m_menu, id)) item->checked = id == command;
+    if (platform::MenuItem* item = platform::FindMenuCommand(m_menu, uint32_t(id)))
+      item->checked = id == command;
   ApplyMenu();
 }
 
