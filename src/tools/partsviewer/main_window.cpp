@@ -4,17 +4,49 @@
 
 #include "platform/codepage.h"
 #include "platform/host/tool_frame.h"
+#include "platform/message_box.h"
 #include "platform/win32only/window_ops.h"
 #include "tools/kit/gdi_canvas.h"
+#include "tools/viewer_kit/color_dialog.h"
+#include "tools/viewer_kit/select_view_item_dialog.h"
 
 namespace dpparts {
 
 namespace {
 
+using platform::MenuCommand;
+using platform::MenuPopup;
+
 constexpr uint32_t kPaneStyle =
     platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_CLIPCHILDREN;
 
 }  // namespace
+
+// The menu strip shows no "&" marks: its texts go without them.
+platform::MenuBar CMainWindow::Menu() {
+  return {
+      MenuPopup("ファイル(F)", {MenuCommand(kCmdExit, "終了(X)        Alt+F4")}),
+      MenuPopup("スプライト(S)", {MenuCommand(kCmdThumbnailBackground, "サムネイル背景色(C)..."),
+                                  MenuCommand(kCmdHideHiddenSprites, "非表示をリストから消す(D)")}),
+      MenuPopup("パーツ(P)", {MenuCommand(kCmdListItems, "表示リスト項目(L)..."),
+                              MenuCommand(kCmdHideHiddenParts, "非表示をリストから消す(D)"),
+                              MenuCommand(kCmdPartsCountDetail, "パーツ数の詳細(S)")}),
+      MenuPopup("ビュー画面(V)", {MenuCommand(kCmdViewBackground, "背景色(C)...")}),
+  };
+}
+
+bool CMainWindow::IsMenuItemChecked(uint32_t command) const {
+  const platform::MenuItem* item = platform::FindMenuCommand(m_menu, command);
+  return item && item->checked;
+}
+
+bool CMainWindow::FlipCheck(uint32_t command) {
+  platform::MenuItem* item = platform::FindMenuCommand(m_menu, command);
+  if (!item) return false;
+  item->checked = !item->checked;
+  if (platform::ToolFrame* frame = platform::ToolFrame::Of(GetHwnd())) frame->SetMenuBar(m_menu);
+  return item->checked;
+}
 
 CMainWindow::CMainWindow(void* instance, std::string className)
     : CWindow(ViewerCopy::kParts, std::move(className)), m_instance(instance) {}
@@ -59,7 +91,13 @@ int64_t CMainWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, int
 }
 
 int64_t CMainWindow::OnCreate(HWND hwnd) {
+  m_menu = Menu();
   CreateTabWindow(hwnd);
+  // The mark shows the sprite list's flag as it was loaded.
+  if (m_tab && m_tab->SpritePage() && m_tab->SpritePage()->List())
+    platform::FindMenuCommand(m_menu, kCmdHideHiddenSprites)->checked =
+        m_tab->SpritePage()->List()->m_hideHidden;
+  if (platform::ToolFrame* frame = platform::ToolFrame::Of(hwnd)) frame->SetMenuBar(m_menu);
   CreateSplitWindow(hwnd);
   m_timer.Start(hwnd, kRefreshMs);
   CreateStatusWindow(hwnd);
@@ -141,6 +179,76 @@ int64_t CMainWindow::OnMouseWheel(uint64_t wParam) {
   return 0;
 }
 
-int64_t CMainWindow::OnCommand(HWND, uint64_t) { return 0; }
+int64_t CMainWindow::OnCommand(HWND hwnd, uint64_t wParam) {
+  const uint32_t command = uint32_t(wParam & 0xFFFF);
+  if (command == kCmdExit) {
+    // The game keeps running; the object stays until the next Open or Close.
+    DestroyWindowAndClass();
+    return 0;
+  }
+  if (!m_tab) return 0;
+  switch (command) {
+    case kCmdThumbnailBackground:
+      SelectThumbnailColor(hwnd);
+      break;
+    case kCmdHideHiddenSprites:
+      ToggleHideHiddenSprites();
+      break;
+    case kCmdListItems:
+      SelectViewItems(hwnd);
+      break;
+    case kCmdHideHiddenParts:
+      ToggleHideHiddenParts();
+      break;
+    case kCmdPartsCountDetail:
+      ShowPartsCountDetail();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+uint32_t CMainWindow::ChooseColor(HWND hwnd, uint32_t initial) {
+  CColorDialog dialog;
+  return dialog.Choose(hwnd, initial);
+}
+
+void CMainWindow::SelectThumbnailColor(HWND hwnd) {
+  CDPSpriteWindow* page = m_tab->SpritePage();
+  CThumbnailWindow* thumbnail = page ? page->Thumbnail() : nullptr;
+  const uint32_t colour = ChooseColor(hwnd, thumbnail ? thumbnail->m_background : 0);
+  if (!thumbnail) return;
+  thumbnail->m_background = colour;
+  thumbnail->SetSprite(thumbnail->m_currentSprite);
+}
+
+void CMainWindow::ToggleHideHiddenSprites() {
+  const bool on = FlipCheck(kCmdHideHiddenSprites);
+  CDPSpriteWindow* page = m_tab->SpritePage();
+  if (page && page->List()) page->List()->m_hideHidden = on;
+}
+
+void CMainWindow::SelectViewItems(HWND hwnd) {
+  CDialogSelectViewItem dialog;
+  dialog.m_item = m_tab->GetListItems();
+  dialog.DoModal(hwnd);
+  // After cancel the dialog's switches are the list's own.
+  CDPPartsWindow* page = m_tab->PartsPage();
+  if (page && page->m_list) page->m_list->SetColumnFlags(dialog.m_item);
+}
+
+void CMainWindow::ToggleHideHiddenParts() {
+  const bool on = FlipCheck(kCmdHideHiddenParts);
+  CDPPartsWindow* page = m_tab->PartsPage();
+  if (page && page->m_list) page->m_list->m_hideHiddenParts = on;
+}
+
+void CMainWindow::ShowPartsCountDetail() {
+  std::string text;
+  if (m_tab->PartsPage() && m_tab->SpritePage() && m_tab->CurrentPage() == CTabWindow::kPartsPage)
+    text = m_tab->PartsPage()->GetPartsCountDetail();
+  platform::ShowMessageBox(platform::MessageBoxKind::kInfo, platform::Sys("パーツ数の詳細"), text);
+}
 
 }  // namespace dpparts

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/menu.h"
 #include "platform/win32only/timers.h"
 #include "tools/kit/status_bar.h"
 #include "tools/partsviewer/tab_window.h"
@@ -18,6 +19,17 @@
 #include "tools/viewer_kit/viewer_window.h"
 
 namespace dpparts {
+
+// Menu commands.
+enum : uint32_t {
+  kCmdExit = 40094,
+  kCmdListItems = 40095,
+  kCmdViewBackground = 40098,
+  kCmdThumbnailBackground = 40099,
+  kCmdHideHiddenSprites = 40100,
+  kCmdHideHiddenParts = 40101,
+  kCmdPartsCountDetail = 40211,
+};
 
 class CMainWindow : public CWindow {
  public:
@@ -44,6 +56,10 @@ class CMainWindow : public CWindow {
   // status text.
   void OnTimer();
 
+  // Menu 130, both check marks cleared.
+  static platform::MenuBar Menu();
+  bool IsMenuItemChecked(uint32_t command) const;
+
   CTabWindow* TabWindow() { return m_tab.get(); }
   CSplitWindow* SplitWindow() { return m_split.get(); }
   std::string StatusText() const { return m_statusWindow.Text(0); }
@@ -60,6 +76,14 @@ class CMainWindow : public CWindow {
   void CreateSplitWindow(HWND hwnd);
   void CreateStatusWindow(HWND hwnd);
   void UpdateStatusText();
+  // Flips the item's check mark and shows the menu again; the new mark.
+  bool FlipCheck(uint32_t command);
+  void SelectThumbnailColor(HWND hwnd);
+  void ToggleHideHiddenSprites();
+  void SelectViewItems(HWND hwnd);
+  void ToggleHideHiddenParts();
+  void ShowPartsCountDetail();
+  uint32_t ChooseColor(HWND hwnd, uint32_t initial);
 
   void* m_instance;
   // The pane the left button was pressed in last; the panes write themselves here.
@@ -71,6 +95,7 @@ class CMainWindow : public CWindow {
   CMouse m_mouse;
   win32only::CTimer m_timer;
   CMainPlacement m_placement{kRegistryKey};
+  platform::MenuBar m_menu = Menu();
 };
 
 }  // namespace dpparts
