@@ -57,6 +57,15 @@ bool CGuiToolbar::IsPressed(int command) const {
   return button && (button->state & TBSTATE_PRESSED) != 0;
 }
 
+bool CGuiToolbar::CheckButton(int command, bool on) {
+  ToolbarEntry* button = Find(command);
+  if (!button) return false;
+  button->state =
+      on ? uint8_t(button->state | TBSTATE_CHECKED) : uint8_t(button->state & ~TBSTATE_CHECKED);
+  if (HWND hwnd = GetHwnd()) win32only::InvalidateRect(hwnd);
+  return true;
+}
+
 bool CGuiToolbar::GetItemRect(int index, int32_t* left, int32_t* top, int32_t* right,
                               int32_t* bottom) const {
   if (index < 0 || size_t(index) >= m_buttons.size()) return false;
@@ -139,6 +148,8 @@ int64_t CGuiToolbar::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, int
                                reinterpret_cast<int64_t>(hwnd));
       return 0;
     }
+    case TB_CHECKBUTTON:
+      return CheckButton(int(wParam), lParam != 0) ? 1 : 0;
     case TB_ISBUTTONCHECKED:
       return IsChecked(int(wParam)) ? 1 : 0;
     case TB_ISBUTTONPRESSED:

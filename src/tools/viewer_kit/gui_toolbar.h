@@ -19,6 +19,7 @@ inline constexpr uint8_t TBSTATE_ENABLED = 0x04;
 inline constexpr uint8_t TBSTYLE_BUTTON = 0x00;
 inline constexpr uint8_t TBSTYLE_SEP = 0x01;
 inline constexpr uint8_t TBSTYLE_CHECK = 0x02;
+inline constexpr uint32_t TB_CHECKBUTTON = platform::WM_USER + 2;
 inline constexpr uint32_t TB_ISBUTTONCHECKED = platform::WM_USER + 10;
 inline constexpr uint32_t TB_ISBUTTONPRESSED = platform::WM_USER + 12;
 
@@ -48,6 +49,9 @@ class CGuiToolbar : public CWindow {
   bool Create(HWND parent);
   bool IsChecked(int command) const;
   bool IsPressed(int command) const;
+  // Sets or clears a button's check, as TB_CHECKBUTTON (wParam the command, lParam non-zero to
+  // check) does; false for no such button.
+  bool CheckButton(int command, bool on);
   // The button's rectangle in the toolbar's client area; false for no such button.
   bool GetItemRect(int index, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) const;
 
@@ -59,6 +63,9 @@ class CGuiToolbar : public CWindow {
 
  private:
   const ToolbarEntry* Find(int command) const;
+  ToolbarEntry* Find(int command) {
+    return const_cast<ToolbarEntry*>(static_cast<const CGuiToolbar*>(this)->Find(command));
+  }
   int ButtonAt(int32_t x, int32_t y) const;
   void Paint(HWND hwnd);
 
