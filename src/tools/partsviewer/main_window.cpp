@@ -92,6 +92,7 @@ int64_t CMainWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, int
 
 int64_t CMainWindow::OnCreate(HWND hwnd) {
   m_menu = Menu();
+  CreateViewWindow(hwnd);
   CreateTabWindow(hwnd);
   // The mark shows the sprite list's flag as it was loaded.
   if (m_tab && m_tab->SpritePage() && m_tab->SpritePage()->List())
@@ -104,6 +105,17 @@ int64_t CMainWindow::OnCreate(HWND hwnd) {
   return 0;
 }
 
+// A pane that cannot be made has shown the kit's box; the viewer goes on without it.
+void CMainWindow::CreateViewWindow(HWND hwnd) {
+  m_view = std::make_unique<CViewWindow>();
+  m_view->m_lastClickedPane = &m_lastClickedPane;
+  m_view->LoadSettings();
+  m_view->cleateWindow(
+      "DPPartsViewWindow",
+      platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_VSCROLL | platform::WS_HSCROLL, 0, 0,
+      kPaneWidth, kPaneHeight, hwnd);
+}
+
 void CMainWindow::CreateTabWindow(HWND hwnd) {
   m_tab = std::make_unique<CTabWindow>();
   m_tab->m_lastClickedPane = &m_lastClickedPane;
@@ -114,7 +126,10 @@ void CMainWindow::CreateSplitWindow(HWND hwnd) {
   m_split = std::make_unique<CSplitWindow>(ViewerCopy::kParts);
   m_split->Init("DPGraphicEngineMainSplitWindow", hwnd, 2, 1, kBorderThickness,
                 dpanalysis::RGB(210, 210, 210));
-  if (m_tab && m_tab->GetHwnd()) m_split->SetWindow(m_tab->GetHwnd(), 0, 0);
+  if (m_tab && m_tab->GetHwnd() && m_view && m_view->GetHwnd()) {
+    m_split->SetWindow(m_tab->GetHwnd(), 0, 0);
+    m_split->SetWindow(m_view->GetHwnd(), 1, 0);
+  }
   m_split->m_minColumnWidth = kMinColumnWidth;
   m_split->m_minRowHeight = kMinRowHeight;
   int32_t width = 0, height = 0;
@@ -148,6 +163,8 @@ int64_t CMainWindow::OnDestroy(HWND hwnd) {
   m_placement.Save();
   m_timer.Kill();
   // Each child's own WM_DESTROY runs (the lists and the view save their settings there).
+  if (m_view) m_view->DestroyWindowAndClass();
+  m_view.reset();
   if (m_tab) m_tab->DestroyWindowAndClass();
   m_tab.reset();
   m_split.reset();
@@ -158,8 +175,29 @@ int64_t CMainWindow::OnDestroy(HWND hwnd) {
 }
 
 void CMainWindow::OnTimer() {
+  // A pane that could not make its font or back buffer closes the viewer, without a message.
+  CDPPartsWindow* partsPage = m_tab ? m_tab->PartsPage() : nullptr;
+  CPartsInfoWindow* detail = partsPage ? partsPage->m_detail.get() : nullptr;
+  CPartsWindow* partsPane = detail ? detail->GetPartsWindow() : nullptr;
+  if ((m_view && m_view->IsFailed()) || (partsPane && partsPane->IsFailed())) {
+    DestroyWindowAndClass();
+    return;
+  }
   if (m_split) m_split->Update();
   if (m_tab) m_tab->Refresh();
+  if (m_tab && m_view) {
+    const int32_t number = m_tab->GetCurrentSpriteNumber();
+    if (number != m_view->m_currentSprite) {
+      if (m_view->SetSprite(number)) {
+        m_view->m_currentSprite = number;
+        m_view->RebuildImage();
+      } else {
+        // Nothing is shown now: a later return to the sprite shown before loads it again.
+        m_view->m_currentSprite = -1;
+      }
+    }
+  }
+  if (m_view) m_view->Refresh();
   UpdateStatusText();
 }
 
@@ -175,6 +213,12 @@ void CMainWindow::UpdateStatusText() {
 }
 
 int64_t CMainWindow::OnMouseWheel(uint64_t wParam) {
+  if (m_view && m_lastClickedPane == m_view.get()) {
+    const int32_t notches = int32_t(int16_t(uint16_t(wParam >> 16))) / 120;
+    // The view redraws at the next refresh.
+    m_view->m_zoom = CViewWindow::ClampZoom(
+        m_view->m_zoom + (notches < 0 ? -CViewWindow::kZoomStep : CViewWindow::kZoomStep));
+  }
   if (m_tab) m_tab->RouteMouseWheel(wParam);
   return 0;
 }
@@ -184,6 +228,10 @@ int64_t CMainWindow::OnCommand(HWND hwnd, uint64_t wParam) {
   if (command == kCmdExit) {
     // The game keeps running; the object stays until the next Open or Close.
     DestroyWindowAndClass();
+    return 0;
+  }
+  if (command == kCmdViewBackground) {
+    if (m_view) SelectViewBackground(hwnd);
     return 0;
   }
   if (!m_tab) return 0;
@@ -221,6 +269,11 @@ void CMainWindow::SelectThumbnailColor(HWND hwnd) {
   if (!thumbnail) return;
   thumbnail->m_background = colour;
   thumbnail->SetSprite(thumbnail->m_currentSprite);
+}
+
+void CMainWindow::SelectViewBackground(HWND hwnd) {
+  m_view->m_background = ChooseColor(hwnd, m_view->m_background);
+  m_view->RebuildImage();
 }
 
 void CMainWindow::ToggleHideHiddenSprites() {

@@ -12,6 +12,7 @@
 #include "platform/win32only/timers.h"
 #include "tools/kit/status_bar.h"
 #include "tools/partsviewer/tab_window.h"
+#include "tools/partsviewer/view_window.h"
 #include "tools/viewer_kit/gui_status_bar.h"
 #include "tools/viewer_kit/main_placement.h"
 #include "tools/viewer_kit/mouse.h"
@@ -61,6 +62,7 @@ class CMainWindow : public CWindow {
   bool IsMenuItemChecked(uint32_t command) const;
 
   CTabWindow* TabWindow() { return m_tab.get(); }
+  CViewWindow* ViewWindow() { return m_view.get(); }
   CSplitWindow* SplitWindow() { return m_split.get(); }
   std::string StatusText() const { return m_statusWindow.Text(0); }
   const win32only::CTimer& Timer() const { return m_timer; }
@@ -72,6 +74,7 @@ class CMainWindow : public CWindow {
   int64_t OnDestroy(HWND hwnd);
   int64_t OnCommand(HWND hwnd, uint64_t wParam);
   int64_t OnMouseWheel(uint64_t wParam);
+  void CreateViewWindow(HWND hwnd);
   void CreateTabWindow(HWND hwnd);
   void CreateSplitWindow(HWND hwnd);
   void CreateStatusWindow(HWND hwnd);
@@ -79,6 +82,7 @@ class CMainWindow : public CWindow {
   // Flips the item's check mark and shows the menu again; the new mark.
   bool FlipCheck(uint32_t command);
   void SelectThumbnailColor(HWND hwnd);
+  void SelectViewBackground(HWND hwnd);
   void ToggleHideHiddenSprites();
   void SelectViewItems(HWND hwnd);
   void ToggleHideHiddenParts();
@@ -89,6 +93,7 @@ class CMainWindow : public CWindow {
   // The pane the left button was pressed in last; the panes write themselves here.
   CWindow* m_lastClickedPane = nullptr;
   std::unique_ptr<CSplitWindow> m_split;
+  std::unique_ptr<CViewWindow> m_view;
   std::unique_ptr<CTabWindow> m_tab;
   CGuiStatusBar m_status;
   dpanalysis::CStatusBar m_statusWindow;
