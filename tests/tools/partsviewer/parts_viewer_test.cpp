@@ -12,6 +12,7 @@
 #include "parts/core/ll_parts.h"
 #include "parts/gui/gui_views.h"
 #include "platform/codepage.h"
+#include "platform/colour_dialog.h"
 #include "platform/win32only/registry.h"
 #include "support/message_capture.h"
 #include "support/parts/library_calls.h"
@@ -28,6 +29,24 @@ using platform::MakeLParam;
 constexpr char kKey[] = "Software\\ZodurUzir\\DPParts";
 
 uint64_t Wheel(int delta) { return uint64_t(uint16_t(int16_t(delta))) << 16; }
+
+// Answers every colour choice with OK and its colour, or with cancel; installed while it lives.
+class ScriptedColours : public platform::ColourDialogService {
+ public:
+  ScriptedColours() : m_previous(platform::SetColourDialogService(this)) {}
+  ~ScriptedColours() override { platform::SetColourDialogService(m_previous); }
+  bool Show(platform::ColourDialogRequest* request) override {
+    ++m_shown;
+    if (m_ok) request->colour = m_answer;
+    return m_ok;
+  }
+  bool m_ok = false;
+  uint32_t m_answer = 0;
+  int m_shown = 0;
+
+ private:
+  platform::ColourDialogService* m_previous;
+};
 
 class PartsViewerTest : public kittest::KitTest {
  protected:
@@ -260,6 +279,128 @@ TEST_F(PartsViewerTest, TheWheelReachesOnlyTheCurrentPagesPaneClickedLast) {
   win32only::SendMessage(Hwnd(), platform::WM_MOUSEWHEEL, Wheel(-120), 0);
   EXPECT_EQ(listTop(), 3);
   EXPECT_EQ(SpritePage().List()->VerticalPosition(), 0);
+}
+
+TEST_F(PartsViewerTest, TheWheelZoomsTheViewWhenItWasClickedLast) {
+  Open();
+  dpparts::CViewWindow& view = *Main()->ViewWindow();
+  // The view at the right of the tab window and the border.
+  EXPECT_EQ(Place(view.GetHwnd()).left, Place(Tab().GetHwnd()).right + 8);
+  struct Case {
+    float zoom;
+    int delta;
+    float expected;
+  };
+  const Case cases[] = {{1.0f, -120, 0.75f},
+                        {0.25f, -120, 0.25f},
+                        {16.0f, 120, 16.0f},
+                        {2.0f, 240, 2.25f},
+                        {0.5f, -360, 0.25f}};
+  for (const Case& c : cases) {
+    win32only::SendMessage(view.GetHwnd(), platform::WM_LBUTTONDOWN, platform::MK_LBUTTON,
+                           MakeLParam(100, 100));
+    win32only::SendMessage(view.GetHwnd(), platform::WM_LBUTTONUP, 0, MakeLParam(100, 100));
+    ASSERT_EQ(Main()->LastClickedPane(), &view);
+    view.m_zoom = c.zoom;
+    win32only::SendMessage(Hwnd(), platform::WM_MOUSEWHEEL, Wheel(c.delta), 0);
+    EXPECT_EQ(view.m_zoom, c.expected) << c.zoom << " " << c.delta;
+  }
+  // Another pane clicked last: the zoom stays.
+  PressTab(CTabWindow::kPartsPage);
+  view.m_zoom = 1.0f;
+  win32only::SendMessage(Hwnd(), platform::WM_MOUSEWHEEL, Wheel(-120), 0);
+  EXPECT_EQ(view.m_zoom, 1.0f);
+}
+
+TEST_F(PartsViewerTest, TheHideHiddenItemsToggleOnTheirOwnAndTheSpriteFlagIsLoadedChecked) {
+  Open();
+  EXPECT_FALSE(Main()->IsMenuItemChecked(dpparts::kCmdHideHiddenSprites));
+  EXPECT_FALSE(Main()->IsMenuItemChecked(dpparts::kCmdHideHiddenParts));
+  dpparts::CDPSpriteListWindow& sprites = *SpritePage().List();
+  dpparts::CDPPartsListWindow& parts = *PartsPage().m_list;
+  Command(dpparts::kCmdHideHiddenSprites);
+  EXPECT_TRUE(Main()->IsMenuItemChecked(dpparts::kCmdHideHiddenSprites));
+  EXPECT_FALSE(Main()->IsMenuItemChecked(dpparts::kCmdHideHiddenParts));
+  EXPECT_TRUE(sprites.m_hideHidden);
+  EXPECT_FALSE(parts.m_hideHiddenParts);
+  Command(dpparts::kCmdHideHiddenParts);
+  Command(dpparts::kCmdHideHiddenSprites);
+  EXPECT_FALSE(Main()->IsMenuItemChecked(dpparts::kCmdHideHiddenSprites));
+  EXPECT_TRUE(Main()->IsMenuItemChecked(dpparts::kCmdHideHiddenParts));
+  EXPECT_FALSE(sprites.m_hideHidden);
+  EXPECT_TRUE(parts.m_hideHiddenParts);
+
+  // The sprite list keeps its flag; the next opening checks the item from the start.
+  Command(dpparts::kCmdHideHiddenSprites);
+  ASSERT_TRUE(m_plugin->Close());
+  Open();
+  EXPECT_TRUE(SpritePage().List()->m_hideHidden);
+  EXPECT_TRUE(Main()->IsMenuItemChecked(dpparts::kCmdHideHiddenSprites));
+  EXPECT_FALSE(Main()->IsMenuItemChecked(dpparts::kCmdHideHiddenParts));
+}
+
+TEST_F(PartsViewerTest, TheColumnChooserHandsBackTheListsSwitchesOnCancel) {
+  Open();
+  dpparts::CDPPartsListWindow& list = *PartsPage().m_list;
+  dpparts::CListItem flags;
+  flags.m_items.fill(false);
+  flags.m_items[20] = true;
+  list.SetColumnFlags(flags);
+  Command(dpparts::kCmdListItems);  // headless: cancelled
+  dpparts::CListItem after;
+  list.GetColumnFlags(after);
+  EXPECT_EQ(after.m_items, flags.m_items);
+}
+
+TEST_F(PartsViewerTest, ACancelledColourKeepsTheColourAndTheImageIsRebuilt) {
+  m_sprites->Add(4, {.width = 8, .height = 8, .r = 10, .g = 20, .b = 30});
+  Open();
+  ScriptedColours colours;
+  dpparts::CViewWindow& view = *Main()->ViewWindow();
+  dpparts::CThumbnailWindow& thumbnail = *SpritePage().Thumbnail();
+  ASSERT_TRUE(view.SetSprite(4));
+  thumbnail.m_currentSprite = 4;
+  view.m_background = 0x112233;
+  thumbnail.m_background = 0x445566;
+  for (bool ok : {false, true}) {
+    colours.m_ok = ok;
+    colours.m_answer = 0x00FF00;
+    view.m_image.Destroy();
+    thumbnail.m_image.Destroy();
+    Command(dpparts::kCmdViewBackground);
+    Command(dpparts::kCmdThumbnailBackground);
+    EXPECT_EQ(view.m_background, ok ? 0x00FF00u : 0x112233u);
+    EXPECT_EQ(thumbnail.m_background, ok ? 0x00FF00u : 0x445566u);
+    EXPECT_EQ(view.m_image.GetWidth(), 8) << ok;
+    EXPECT_EQ(thumbnail.m_image.GetWidth(), 8) << ok;
+  }
+  EXPECT_EQ(colours.m_shown, 4);
+}
+
+TEST_F(PartsViewerTest, AFailedLoadThenTheEarlierSpriteAgainShowsIt) {
+  m_sprites->Add(5, {.width = 6, .height = 3});
+  Open();
+  PressTab(CTabWindow::kSpritePage);
+  dpparts::CDPSpriteListWindow& list = *SpritePage().List();
+  dpparts::CViewWindow& view = *Main()->ViewWindow();
+  for (int32_t chosen : {5, 99, 5}) {
+    list.SetSelectedKey(chosen);
+    Main()->OnTimer();
+    EXPECT_EQ(view.m_currentSprite, chosen == 5 ? 5 : -1) << chosen;
+    EXPECT_EQ(view.m_pixels.Width(), chosen == 5 ? 6u : 0u) << chosen;
+  }
+}
+
+TEST_F(PartsViewerTest, APaneWithoutBackBufferClosesTheViewerWithoutAMessage) {
+  omrtest::MessageCapture boxes;
+  Open();
+  win32only::SendMessage(Main()->ViewWindow()->GetHwnd(), platform::WM_SIZE, 0,
+                         MakeLParam(30000, 30000));
+  ASSERT_TRUE(Main()->ViewWindow()->IsFailed());
+  Main()->OnTimer();
+  EXPECT_EQ(Hwnd(), nullptr);
+  EXPECT_NE(Main(), nullptr);
+  EXPECT_EQ(boxes.Count(), 0u);
 }
 
 TEST_F(PartsViewerTest, AStoredPlacementOffTheDisplayIsBroughtBack) {
