@@ -51,8 +51,23 @@ const char* const kFilterNames[4] = {"通常", "加算", "乗算", "ｽｸﾘｰ
 const char* const kOriginNames[9] = {"左上", "中上", "右上", "左中", "中中",
                                      "右中", "左下", "中下", "右下"};
 
-const char* Unknown() { return platform::Sys("???"); }
-const char* Mark(bool on) { return platform::Sys(on ? "○" : "×"); }
+// The names in the code page, converted once: rows are formatted at every refresh.
+template <size_t N>
+std::array<std::string, N> ToSystem(const char* const (&texts)[N]) {
+  std::array<std::string, N> converted;
+  for (size_t i = 0; i < N; ++i) converted[i] = platform::Sys(texts[i]);
+  return converted;
+}
+
+const char* Unknown() {
+  static const std::string s_unknown = platform::Sys("???");
+  return s_unknown.c_str();
+}
+
+const char* Mark(bool on) {
+  static const std::string s_on = platform::Sys("○"), s_off = platform::Sys("×");
+  return (on ? s_on : s_off).c_str();
+}
 
 // Bytes of each column's header items together, in the code page.
 const std::array<int32_t, kPartsListColumnCount>& ColumnBytes() {
@@ -157,17 +172,21 @@ const std::vector<std::string>& PartsListHeaderItems() {
 }
 
 const char* PartsKindName(int32_t kind) {
-  if (kind >= 0 && kind <= 9) return platform::Sys(kControlNames[kind]);
-  if (kind >= 11 && kind <= 22) return platform::Sys(kPlainNames[kind - 11]);
+  static const auto s_controls = ToSystem(kControlNames);
+  static const auto s_plain = ToSystem(kPlainNames);
+  if (kind >= 0 && kind <= 9) return s_controls[size_t(kind)].c_str();
+  if (kind >= 11 && kind <= 22) return s_plain[size_t(kind - 11)].c_str();
   return Unknown();
 }
 
 const char* PartsFilterName(int32_t filter) {
-  return filter >= 0 && filter <= 3 ? platform::Sys(kFilterNames[filter]) : Unknown();
+  static const auto s_names = ToSystem(kFilterNames);
+  return filter >= 0 && filter <= 3 ? s_names[size_t(filter)].c_str() : Unknown();
 }
 
 const char* PartsOriginName(int32_t origin) {
-  return origin >= 1 && origin <= 9 ? platform::Sys(kOriginNames[origin - 1]) : Unknown();
+  static const auto s_names = ToSystem(kOriginNames);
+  return origin >= 1 && origin <= 9 ? s_names[size_t(origin - 1)].c_str() : Unknown();
 }
 
 int32_t ShownHeaderBytes(const CListItem& flags) {

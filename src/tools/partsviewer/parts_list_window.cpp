@@ -5,14 +5,12 @@
 
 #include "platform/codepage.h"
 #include "platform/win32only/registry.h"
-#include "tools/kit/gdi_canvas.h"
 #include "tools/partsviewer/parts_engine_wrapper.h"
 
 namespace dpparts {
 
 namespace {
 
-constexpr int32_t kWheelStep = 120;
 constexpr int32_t kWheelRows = 3;
 constexpr size_t kDefaultShownColumns = 6;
 
@@ -95,11 +93,7 @@ int64_t CDPPartsListWindow::OnSize(HWND hwnd, int64_t lParam) {
 }
 
 int64_t CDPPartsListWindow::OnPaint(HWND hwnd) {
-  win32only::CWindowSurface surface(hwnd);
-  dpanalysis::CGdiCanvas screen(&surface);
-  const dpanalysis::CGdiCanvas header(&m_header.m_back), rows(&m_view.m_back);
-  screen.BitBlt(0, 0, m_header.m_back.GetWidth(), m_header.m_back.GetHeight(), header, 0, 0);
-  screen.BitBlt(0, kHeaderHeight, m_view.m_back.GetWidth(), m_view.m_back.GetHeight(), rows, 0, 0);
+  PaintListWindow(hwnd, m_header, m_view, kHeaderHeight);
   return 0;
 }
 
@@ -159,11 +153,7 @@ void CDPPartsListWindow::Refresh() {
 }
 
 void CDPPartsListWindow::OnMouseWheel(uint64_t wParam) {
-  const int32_t delta = int16_t(uint16_t((wParam >> 16) & 0xFFFF));
-  win32only::SCROLLINFO info;
-  info.mask = win32only::SIF_POS;
-  info.pos = m_vScroll.Position() - delta / kWheelStep * kWheelRows;
-  if (HWND hwnd = GetHwnd()) win32only::SetScrollInfo(hwnd, platform::SB_VERT, info);
+  if (GetHwnd()) m_vScroll.ScrollByWheel(wParam, kWheelRows);
   Refresh();
 }
 

@@ -17,7 +17,6 @@ namespace dpparts {
 
 namespace {
 
-constexpr int32_t kWheelStep = 120;
 constexpr int32_t kWheelRows = 3;
 
 struct PendingRow {
@@ -172,11 +171,7 @@ void CChildWindow::Refresh() {
 }
 
 void CChildWindow::OnWheel(uint64_t wParam) {
-  const int32_t delta = int16_t(uint16_t((wParam >> 16) & 0xFFFF));
-  win32only::SCROLLINFO info;
-  info.mask = win32only::SIF_POS;
-  info.pos = m_vScroll.Position() - delta / kWheelStep * kWheelRows;
-  if (HWND hwnd = GetHwnd()) win32only::SetScrollInfo(hwnd, platform::SB_VERT, info);
+  if (GetHwnd()) m_vScroll.ScrollByWheel(wParam, kWheelRows);
   Refresh();
 }
 

@@ -281,7 +281,7 @@ int64_t CDPSpriteListWindow::OnSize(HWND hwnd, int64_t lParam) {
 }
 
 int64_t CDPSpriteListWindow::OnPaint(HWND hwnd) {
-  PaintListPane(hwnd, m_header, m_view, kHeaderHeight);
+  PaintListWindow(hwnd, m_header, m_view, kHeaderHeight);
   return 0;
 }
 

@@ -58,13 +58,7 @@ int64_t COptionWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, i
       m_mouseInside = true;
       return 0;
     case platform::WM_MOUSEWHEEL:
-      if (m_mouseInside) {
-        const int32_t delta = int16_t(uint16_t((wParam >> 16) & 0xFFFF));
-        win32only::SCROLLINFO info;
-        info.mask = win32only::SIF_POS;
-        info.pos = m_vScroll.Position() - delta / kWheelStep * kWheelLines;
-        win32only::SetScrollInfo(hwnd, platform::SB_VERT, info);
-      }
+      if (m_mouseInside) m_vScroll.ScrollByWheel(wParam, kWheelLines);
       return 0;
     case platform::WM_MOUSELEAVE:
       m_mouseInside = false;

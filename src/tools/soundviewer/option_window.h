@@ -35,7 +35,6 @@ class COptionWindow : public CWindow {
  public:
   static constexpr int32_t kMargin = 15;
   static constexpr int32_t kFontHeight = 16;  // the line height; characters are half as wide
-  static constexpr int32_t kWheelStep = 120;
   static constexpr int32_t kWheelLines = 3;
 
   explicit COptionWindow(std::string className);

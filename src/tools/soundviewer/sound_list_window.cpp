@@ -72,7 +72,7 @@ int64_t CSoundListWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam
       m_buttonDown = false;
       return 0;
     case platform::WM_MOUSEWHEEL:
-      return OnMouseWheel(hwnd, wParam);
+      return OnMouseWheel(wParam);
     case platform::WM_MOUSELEAVE:
       m_mouseInside = false;
       return 0;
@@ -122,7 +122,7 @@ int64_t CSoundListWindow::OnSize(HWND hwnd, int64_t lParam) {
 }
 
 int64_t CSoundListWindow::OnPaint(HWND hwnd) {
-  dpparts::PaintListPane(hwnd, m_header, m_view, kHeaderHeight);
+  dpparts::PaintListWindow(hwnd, m_header, m_view, kHeaderHeight);
   return 0;
 }
 
@@ -140,9 +140,8 @@ int64_t CSoundListWindow::OnLButtonDown() {
   return 0;
 }
 
-int64_t CSoundListWindow::OnMouseWheel(HWND, uint64_t wParam) {
-  if (!m_mouseInside) return 0;
-  m_vScroll.ScrollByWheel(wParam, kWheelLines);
+int64_t CSoundListWindow::OnMouseWheel(uint64_t wParam) {
+  if (m_mouseInside) m_vScroll.ScrollByWheel(wParam, kWheelLines);
   return 0;
 }
 

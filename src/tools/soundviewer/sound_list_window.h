@@ -80,7 +80,7 @@ class CSoundListWindow : public CWindow {
   int64_t OnSize(HWND hwnd, int64_t lParam);
   int64_t OnPaint(HWND hwnd);
   int64_t OnLButtonDown();
-  int64_t OnMouseWheel(HWND hwnd, uint64_t wParam);
+  int64_t OnMouseWheel(uint64_t wParam);
   void Reload();
   void BuildLines(HWND hwnd);
 };

@@ -88,7 +88,7 @@ void CListToView::DrawLines(const std::vector<std::string>& lines, int32_t scrol
   }
 }
 
-void PaintListPane(HWND hwnd, CListHeader& header, CListToView& view, int32_t headerHeight) {
+void PaintListWindow(HWND hwnd, CListHeader& header, CListToView& view, int32_t headerHeight) {
   win32only::CWindowSurface surface(hwnd);
   dpanalysis::CGdiCanvas screen(&surface);
   const dpanalysis::CGdiCanvas top(&header.m_back), rows(&view.m_back);

@@ -56,9 +56,9 @@ class CListToView {
   std::string m_rowText;
 };
 
-// Paints a list pane: the header's buffer over the top rows of the window, the rows' buffer
+// Paints a list window: the header's buffer over its top `headerHeight` pixels, the rows' buffer
 // below them.
-void PaintListPane(HWND hwnd, CListHeader& header, CListToView& view, int32_t headerHeight);
+void PaintListWindow(HWND hwnd, CListHeader& header, CListToView& view, int32_t headerHeight);
 
 }  // namespace dpparts
 

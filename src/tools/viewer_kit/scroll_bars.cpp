@@ -19,12 +19,12 @@ int32_t CGuiScrollBar::Position() const {
   return win32only::GetScrollInfo(m_hwnd, m_bar, &info) ? info.pos : 0;
 }
 
-void CGuiScrollBar::ScrollByWheel(uint64_t wParam, int32_t unitsPerNotch) {
+void CGuiScrollBar::ScrollByWheel(uint64_t wParam, int32_t steps) {
   constexpr int32_t kNotch = 120;
   const int32_t delta = int16_t(uint16_t((wParam >> 16) & 0xFFFF));
   win32only::SCROLLINFO info;
   info.mask = win32only::SIF_POS;
-  info.pos = Position() - delta / kNotch * unitsPerNotch;
+  info.pos = Position() - delta / kNotch * steps;
   win32only::SetScrollInfo(m_hwnd, m_bar, info);
 }
 

@@ -24,10 +24,10 @@ class CGuiScrollBar {
   // becomes maximum - 1.
   int32_t OnScroll(uint32_t code);
   int32_t Position() const;
-  // Moves the position by the wheel's turn in wParam's high word (a signed delta): the whole
-  // notches of 120, truncated toward zero, times the given units, toward the start for a
-  // positive delta.
-  void ScrollByWheel(uint64_t wParam, int32_t unitsPerNotch);
+  // A mouse wheel turn (WM_MOUSEWHEEL's wParam, the signed delta in its high word): the position
+  // moves against the delta by `steps` for every whole notch of 120; less than a notch moves
+  // nothing.
+  void ScrollByWheel(uint64_t wParam, int32_t steps);
 
   HWND m_hwnd = nullptr;  // set by the owner when its window is made
   int32_t m_reserved = 0;
