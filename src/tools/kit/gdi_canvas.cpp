@@ -150,10 +150,16 @@ void CGdiCanvas::BitBlt(int x, int y, int width, int height, const CGdiCanvas& s
 
 void CGdiCanvas::StretchBlt(int x, int y, int width, int height, const CGdiCanvas& source, int sx,
                             int sy, int sourceWidth, int sourceHeight) {
-  if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return;
-  for (int row = 0; row < height; ++row) {
+  if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0 || !HasPixels()) return;
+  // Only the part of the destination on this surface is walked: a picture zoomed far past the
+  // surface costs no more than the surface.
+  const int firstRow = std::max(0, -y),
+            endRow = int(std::min<int64_t>(height, int64_t(m_surface->GetHeight()) - y));
+  const int firstColumn = std::max(0, -x),
+            endColumn = int(std::min<int64_t>(width, int64_t(m_surface->GetWidth()) - x));
+  for (int row = firstRow; row < endRow; ++row) {
     const int fromY = sy + int((int64_t(row) * 2 + 1) * sourceHeight / (int64_t(height) * 2));
-    for (int column = 0; column < width; ++column) {
+    for (int column = firstColumn; column < endColumn; ++column) {
       uint8_t* to = At(x + column, y + row);
       if (!to) continue;
       const int fromX = sx + int((int64_t(column) * 2 + 1) * sourceWidth / (int64_t(width) * 2));
