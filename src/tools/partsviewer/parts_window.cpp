@@ -9,7 +9,6 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/win32only/window_ops.h"
-#include "tools/kit/gdi_canvas.h"
 
 namespace dpparts {
 
@@ -45,7 +44,8 @@ int64_t CPartsWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, in
     case platform::WM_SIZE:
       return OnSize(lParam);
     case platform::WM_PAINT:
-      return OnPaint(hwnd);
+      PaintListWindow(hwnd, m_header, m_view, kHeaderHeight);
+      return 0;
     case platform::WM_HSCROLL:
     case platform::WM_VSCROLL: {
       CGuiScrollBar& bar =
@@ -119,15 +119,6 @@ int64_t CPartsWindow::OnSize(int64_t lParam) {
   return 0;
 }
 
-int64_t CPartsWindow::OnPaint(HWND hwnd) {
-  win32only::CWindowSurface surface(hwnd);
-  dpanalysis::CGdiCanvas screen(&surface);
-  const dpanalysis::CGdiCanvas header(&m_header.m_back), lines(&m_view.m_back);
-  screen.BitBlt(0, 0, m_header.m_back.GetWidth(), m_header.m_back.GetHeight(), header, 0, 0);
-  screen.BitBlt(0, kHeaderHeight, m_view.m_back.GetWidth(), m_view.m_back.GetHeight(), lines, 0, 0);
-  return 0;
-}
-
 int64_t CPartsWindow::OnLButtonDown(int64_t lParam) {
   if (m_lastClickedPane) *m_lastClickedPane = this;
   m_mouseX = platform::LowWord(lParam);
@@ -142,13 +133,7 @@ int64_t CPartsWindow::OnLButtonDown(int64_t lParam) {
 }
 
 void CPartsWindow::OnMouseWheel(uint64_t wParam) {
-  const int32_t delta = int16_t(uint16_t((wParam >> 16) & 0xFFFF));
-  if (HWND hwnd = GetHwnd()) {
-    win32only::SCROLLINFO info;
-    info.mask = win32only::SIF_POS;
-    info.pos = m_vScroll.Position() - delta / kWheelStep * kWheelRows;
-    win32only::SetScrollInfo(hwnd, platform::SB_VERT, info);
-  }
+  if (GetHwnd()) m_vScroll.ScrollByWheel(wParam, kWheelRows);
   RefreshDetail(m_currentNumber);
 }
 

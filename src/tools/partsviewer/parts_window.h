@@ -22,7 +22,6 @@ class CPartsWindow : public CWindow {
   static constexpr int32_t kMargin = 8;
   static constexpr int32_t kRowHeight = 12;  // also the font height; characters are half as wide
   static constexpr int32_t kHeaderHeight = 24;
-  static constexpr int32_t kWheelStep = 120;
   static constexpr int32_t kWheelRows = 3;
 
   explicit CPartsWindow(std::string className = "DPPartsPartsWindow");
@@ -67,7 +66,6 @@ class CPartsWindow : public CWindow {
  private:
   int64_t OnCreate(HWND hwnd);
   int64_t OnSize(int64_t lParam);
-  int64_t OnPaint(HWND hwnd);
   int64_t OnLButtonDown(int64_t lParam);
   void DrawLines();
 
