@@ -173,6 +173,33 @@ TEST_F(SpriteListTest, RowTextsHoldEveryColumnAndAMissingSpriteGivesZeros) {
             int32_t(titles + 2) * 6 - 1);
 }
 
+TEST_F(SpriteListTest, EngineLookupsTruncateTowardZeroAndCreateNothing) {
+  SpriteSpec hidden, negative;
+  hidden.x = -3.7f, hidden.y = 12.9f, hidden.shown = false;
+  negative.x = 1.5f, negative.y = -0.5f;
+  m_sprites->Add(4, hidden);
+  m_sprites->Add(-2, negative);
+  const struct {
+    int32_t number, x, y;
+    bool shown;
+  } cases[] = {{4, -3, 12, false}, {-2, 1, 0, true}, {9, 0, 0, false}, {0, 0, 0, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(dpparts::CSpriteEngine::GetSpriteX(c.number), c.x) << c.number;
+    EXPECT_EQ(dpparts::CSpriteEngine::GetSpriteY(c.number), c.y) << c.number;
+    EXPECT_EQ(dpparts::CSpriteEngine::IsSpriteShown(c.number), c.shown) << c.number;
+  }
+  std::vector<CSpriteRow> rows;
+  CDPSpriteListWindow::BuildRows({9, 0, 4}, rows);
+  EXPECT_EQ(m_sprites->List().Entries().size(), 2u);  // looking made no sprite
+  std::vector<int32_t> numbers;
+  ASSERT_TRUE(dpparts::CSpriteEngine::GetNumbers(numbers));
+  EXPECT_EQ(numbers, (std::vector<int32_t>{-2, 4}));
+  m_sprites.reset();  // no engine at all
+  EXPECT_FALSE(dpparts::CSpriteEngine::GetNumbers(numbers));
+  EXPECT_EQ(dpparts::CSpriteEngine::GetSpriteX(4), 0);
+  EXPECT_FALSE(dpparts::CSpriteEngine::IsSpriteShown(4));
+}
+
 TEST_F(SpriteListTest, StatusTextCountsAllSpritesAndTheirSurfaceMemory) {
   const std::string example =
       " 表示数/総数 = 2 / 3 SurfaceMem : 55.453125 KB DXPartsMem + DXCombineMem = DXMem : "
