@@ -225,7 +225,7 @@ TEST_F(PartsViewerTest, APressBesideTheTabsKeepsThePage) {
   }
 }
 
-TEST_F(PartsViewerTest, ChoosingATabReadsThatPageAtOnce) {
+TEST_F(PartsViewerTest, ChoosingATabMarksThatPageForReading) {
   Open();
   Main()->OnTimer();
   ASSERT_TRUE(PartsPage().m_snapshot.numbers.empty() ||
@@ -233,10 +233,11 @@ TEST_F(PartsViewerTest, ChoosingATabReadsThatPageAtOnce) {
   AddPart(5, partsengine::CLLParts::kCGSprite);
   m_sprites->Add(9, {.width = 2, .height = 2});
   PressTab(CTabWindow::kSpritePage);
+  EXPECT_TRUE(SpritePage().m_engine.changed);
   Main()->OnTimer();
   ASSERT_EQ(SpritePage().List()->Rows().size(), 1u);
   EXPECT_EQ(SpritePage().List()->Rows()[0].number, 9);
-  // Back on the parts page the new part is listed without waiting for the period.
+  // Back on the parts page the snapshot holds the new part at once, marked changed.
   PressTab(CTabWindow::kPartsPage);
   EXPECT_TRUE(PartsPage().m_snapshot.changed);
   EXPECT_EQ(PartsPage().m_snapshot.numbers.front(), 5);
