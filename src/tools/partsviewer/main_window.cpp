@@ -192,7 +192,7 @@ void CMainWindow::OnTimer() {
         m_view->m_currentSprite = number;
         m_view->RebuildImage();
       } else {
-        // Nothing is shown now: a later return to the sprite shown before loads it again.
+        // The copy is emptied; a later return to the sprite shown before loads it again.
         m_view->m_currentSprite = -1;
       }
     }
