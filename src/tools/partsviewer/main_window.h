@@ -35,7 +35,7 @@ enum : uint32_t {
 class CMainWindow : public CWindow {
  public:
   static constexpr uint32_t kRefreshMs = 33;
-  static constexpr char kRegistryKey[] = "Software\\ZodurUzir\\DPParts";
+  static constexpr const char* kRegistryKey = kPartsSettingsKey;
   static constexpr int32_t kBorderThickness = 8;
   static constexpr int32_t kPaneWidth = 392;
   static constexpr int32_t kPaneHeight = 600;
