@@ -24,6 +24,7 @@
 #include "tools/debugger/dpanalysis_app.h"
 #include "tools/logviewer/lornevat_library.h"
 #include "tools/logviewer/output_log.h"
+#include "tools/partsviewer/dpparts_plugin.h"
 #include "tools/soundviewer/dpsound_plugin.h"
 #include "tools/variables/dpvariable_app.h"
 #include "vm/halm3vm_library.h"
@@ -94,12 +95,15 @@ bool CreateTool(const ComponentContext& context) {
     neighbour::DestroyTool(T);
     neighbour::ReplaceTool(T, dplogviewer::CreatePlugin(context.instance));
     return true;
-  } else if constexpr (T == DebugTool::kSound) {
+  } else if constexpr (T == DebugTool::kParts) {
+    neighbour::DestroyTool(T);
+    neighbour::ReplaceTool(T, dpparts::CreatePlugin(context.instance));
+    return true;
+  } else {
+    static_assert(T == DebugTool::kSound);
     neighbour::DestroyTool(T);
     neighbour::ReplaceTool(T, dpsound::CreatePlugin(context.instance));
     return true;
-  } else {
-    return neighbour::CreateTool(T);
   }
 }
 template <DebugTool T>

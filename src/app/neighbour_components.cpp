@@ -1,9 +1,7 @@
-// Placeholder components and development-tool plug-ins for engines built later.
+// Placeholder components for engines built later, and the development tools' plug-in slots.
 #include "app/neighbour_components.h"
 
 #include <new>
-
-#include "platform/codepage.h"
 
 namespace neighbour {
 
@@ -21,26 +19,6 @@ class CPlaceholder : public IInterface {
 
  private:
   int m_count = 1;
-};
-
-// A development tool with nothing to show yet: Init binds nothing and succeeds.
-class CPlaceholderTool : public IDorvyDebugPlugin {
- public:
-  explicit CPlaceholderTool(const char* menuName) : m_menuName(menuName) {}
-  int AddRef() override { return ++m_count; }
-  int Release() override {
-    int n = --m_count;
-    if (n <= 0) delete this;
-    return n;
-  }
-  bool Init() override { return true; }
-  bool Open() override { return true; }
-  bool Close() override { return true; }
-  const char* MenuName() override { return m_menuName; }
-
- private:
-  int m_count = 1;
-  const char* m_menuName;
 };
 
 CPlaceholder* g_components[size_t(Component::kCount)] = {};
@@ -61,13 +39,6 @@ void Destroy(Component component) {
   CPlaceholder*& slot = g_components[size_t(component)];
   if (slot) slot->Release();
   slot = nullptr;
-}
-
-bool CreateTool(DebugTool tool) {
-  DestroyTool(tool);
-  g_tools[size_t(tool)] = new (std::nothrow)
-      CPlaceholderTool(platform::Sys(halm0::DevelopmentTools()[size_t(tool)].menuName));
-  return true;
 }
 
 void ReplaceTool(DebugTool tool, IDorvyDebugPlugin* plugin) {

@@ -31,8 +31,6 @@ bool Exists(Component component);
 // Releases the placeholder when it exists.
 void Destroy(Component component);
 
-// Replaces the tool's plug-in object (count 1) with a new one; true.
-bool CreateTool(DebugTool tool);
 // Makes the given object (whose reference the global takes over) the tool's plug-in object.
 void ReplaceTool(DebugTool tool, IDorvyDebugPlugin* plugin);
 // The tool's plug-in object, no reference added; null when not created.

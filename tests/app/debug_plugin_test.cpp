@@ -5,6 +5,7 @@
 
 #include "app/neighbour_components.h"
 #include "support/message_capture.h"
+#include "support/stand_in_tool.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ class DebugPluginTest : public ::testing::Test {
   void SetUp() override {
     for (auto tool : {DebugTool::kAnalysis, DebugTool::kVariable, DebugTool::kLogViewer,
                       DebugTool::kParts, DebugTool::kSound})
-      neighbour::CreateTool(tool);
+      neighbour::ReplaceTool(tool, new omrtest::StandInTool);
   }
   void TearDown() override {
     for (auto tool : {DebugTool::kAnalysis, DebugTool::kVariable, DebugTool::kLogViewer,

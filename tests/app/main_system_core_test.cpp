@@ -16,6 +16,7 @@
 #include "iface/ini.h"
 #include "platform/codepage.h"
 #include "support/message_capture.h"
+#include "support/stand_in_tool.h"
 
 namespace {
 
@@ -270,10 +271,10 @@ TEST(MainSystemCoreTest, EndRunReleasesFinalizersAndDebugPlugins) {
   } finalizer;
   halm0::CMainSystemCore core;
   ASSERT_TRUE(core.CreateComponents());
-  // The debugger and the variable viewer bind only to a VM in debug mode: placeholders take
-  // their slots here.
-  neighbour::CreateTool(neighbour::DebugTool::kAnalysis);
-  neighbour::CreateTool(neighbour::DebugTool::kVariable);
+  // The debugger and the variable viewer bind only to a VM in debug mode: stand-ins that bind
+  // to nothing take their slots here.
+  neighbour::ReplaceTool(neighbour::DebugTool::kAnalysis, new omrtest::StandInTool);
+  neighbour::ReplaceTool(neighbour::DebugTool::kVariable, new omrtest::StandInTool);
   ASSERT_TRUE(core.DebugPlugin().CreateAll());
   static_cast<ISetCallback*>(core.GetInterface(kGuidSetCallback))->AddFinalizer(&finalizer);
   core.EndRun();

@@ -2,14 +2,10 @@
 // placement it keeps.
 #include "tools/soundviewer/main_window.h"
 
-#include <algorithm>
-
 #include "platform/host/menu.h"
 #include "platform/host/tool_frame.h"
-#include "platform/win32only/registry.h"
 #include "platform/win32only/window_ops.h"
 #include "tools/kit/gdi_canvas.h"
-#include "tools/kit/window_place.h"
 #include "tools/soundviewer/select_sound_items_dialog.h"
 
 namespace dpsound {
@@ -18,9 +14,6 @@ namespace {
 
 using platform::MenuCommand;
 using platform::MenuPopup;
-
-const char* const kPlacementNames[4] = {"CMainWindowWindowPosX", "CMainWindowWindowPosY",
-                                        "CMainWindowWindowWidth", "CMainWindowWindowHeight"};
 
 constexpr uint32_t kChildStyle =
     platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_VSCROLL | platform::WS_HSCROLL;
@@ -42,44 +35,13 @@ platform::MenuBar CMainWindow::Menu() {
 }
 
 void CMainWindow::LoadPlacement(WindowPlacement* placement) {
-  win32only::CRegistry key;
-  if (!key.Open(win32only::RegistryRoot::kCurrentUser, kRegistryKey)) return;
-  int32_t* const values[4] = {&placement->x, &placement->y, &placement->width, &placement->height};
-  for (size_t i = 0; i < 4; ++i) {
-    uint32_t value = 0;
-    if (key.ReadDword(kPlacementNames[i], &value)) *values[i] = int32_t(value);
-  }
+  CMainPlacement(kRegistryKey).Load(placement);
 }
 
 bool CMainWindow::Open(const std::string& title, WindowPlacement placement) {
-  m_hasNormal = false;
-  // A stored placement may be damaged or come from another screen: the least size here, the
-  // display once the window exists.
-  const int32_t width = std::max(placement.width, dpanalysis::kLeastWindowWidth);
-  const int32_t height = std::max(placement.height, dpanalysis::kLeastWindowHeight);
-  if (!cleateWindow(
-          title, platform::WS_OVERLAPPEDWINDOW | platform::WS_CLIPCHILDREN | platform::WS_VISIBLE,
-          placement.x, placement.y, width, height, nullptr))
-    return false;
-  HWND hwnd = GetHwnd();
-  if (!hwnd) return false;
-  KeepOnDisplay(hwnd);
-  NoteNormalPlacement(hwnd);
-  return GetHwnd() != nullptr;
-}
-
-void CMainWindow::KeepOnDisplay(HWND hwnd) {
-  platform::DisplayMetrics metrics;
-  win32only::RECT outer;
-  if (!hwnd->GetDisplayMetrics(&metrics) || !win32only::GetWindowRect(hwnd, &outer)) return;
-  const platform::DisplayRect& area =
-      metrics.virtualScreen.width > 0 ? metrics.virtualScreen : metrics.screen;
-  const platform::DisplayRect made{outer.left, outer.top, outer.right - outer.left,
-                                   outer.bottom - outer.top};
-  const platform::DisplayRect fitted = dpanalysis::FitRectToArea(made, area);
-  if (fitted.x != made.x || fitted.y != made.y || fitted.width != made.width ||
-      fitted.height != made.height)
-    hwnd->SetWindowRect(fitted.x, fitted.y, fitted.width, fitted.height);
+  return m_placement.Open(
+      *this, title,
+      platform::WS_OVERLAPPEDWINDOW | platform::WS_CLIPCHILDREN | platform::WS_VISIBLE, placement);
 }
 
 int64_t CMainWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam) {
@@ -89,12 +51,12 @@ int64_t CMainWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, int
     case platform::WM_DESTROY:
       return OnDestroy(hwnd);
     case platform::WM_SIZE:
-      NoteNormalPlacement(hwnd);
+      m_placement.Note(hwnd);
       if (m_split) m_split->Resize(platform::LowWord(lParam), platform::HighWord(lParam));
       Refresh();
       return 0;
     case platform::WM_MOVE:
-      NoteNormalPlacement(hwnd);
+      m_placement.Note(hwnd);
       return 0;
     case platform::WM_TIMER:
       Refresh();
@@ -164,8 +126,8 @@ bool CMainWindow::MakeSplitWindow(HWND hwnd) {
 }
 
 int64_t CMainWindow::OnDestroy(HWND hwnd) {
-  NoteNormalPlacement(hwnd);
-  SavePlacement();
+  m_placement.Note(hwnd);
+  m_placement.Save();
   // Each child's own WM_DESTROY runs (the list saves its height and switches there).
   if (m_list) m_list->DestroyWindowAndClass();
   m_list.reset();
@@ -214,25 +176,6 @@ void CMainWindow::ChooseListItems(HWND hwnd) {
   dialog.DoModal(hwnd);
   // Cancel leaves the dialog's copy as it was given.
   if (m_list) m_list->m_switches = dialog.m_item;
-}
-
-// The outer top-left corner and the client size, as the window is made from them; kept only
-// while the window is neither minimised nor maximised.
-void CMainWindow::NoteNormalPlacement(HWND hwnd) {
-  if (!hwnd || hwnd->IsMaximized() || hwnd->IsMinimized()) return;
-  win32only::RECT outer;
-  int32_t w = 0, h = 0;
-  if (!win32only::GetWindowRect(hwnd, &outer) || !hwnd->GetClientSize(&w, &h)) return;
-  m_normal = {outer.left, outer.top, w, h};
-  m_hasNormal = true;
-}
-
-void CMainWindow::SavePlacement() {
-  if (!m_hasNormal) return;
-  win32only::CRegistry key;
-  if (!key.Create(win32only::RegistryRoot::kCurrentUser, kRegistryKey)) return;
-  const int32_t values[4] = {m_normal.x, m_normal.y, m_normal.width, m_normal.height};
-  for (size_t i = 0; i < 4; ++i) key.WriteDword(kPlacementNames[i], uint32_t(values[i]));
 }
 
 }  // namespace dpsound

@@ -12,6 +12,7 @@
 #include "platform/win32only/timers.h"
 #include "tools/soundviewer/option_window.h"
 #include "tools/soundviewer/sound_list_window.h"
+#include "tools/viewer_kit/main_placement.h"
 #include "tools/viewer_kit/split_window.h"
 #include "tools/viewer_kit/viewer_window.h"
 
@@ -21,10 +22,6 @@ namespace dpsound {
 enum : uint32_t {
   kCmdExit = 40208,
   kCmdListItems = 40209,
-};
-
-struct WindowPlacement {
-  int32_t x = 100, y = 100, width = 800, height = 600;
 };
 
 class CMainWindow : public CWindow {
@@ -68,17 +65,13 @@ class CMainWindow : public CWindow {
   bool MakeOptionWindow(HWND hwnd);
   bool MakeSplitWindow(HWND hwnd);
   void ChooseListItems(HWND hwnd);
-  void NoteNormalPlacement(HWND hwnd);
-  void SavePlacement();
-  void KeepOnDisplay(HWND hwnd);
 
   void* m_instance;
   std::unique_ptr<CSoundListWindow> m_list;
   std::unique_ptr<COptionWindow> m_option;
   std::unique_ptr<CSplitWindow> m_split;
   win32only::CTimer m_timer;
-  WindowPlacement m_normal;
-  bool m_hasNormal = false;
+  CMainPlacement m_placement{kRegistryKey};
 };
 
 }  // namespace dpsound

@@ -1,0 +1,177 @@
+// The parts viewer in a generated game run on real X11 windows: the game, in debug mode, holds a
+// button, two CG parts and a text part and runs frames in process; the viewer chosen from the
+// plug-in menu opens at its default placement with the part counts in the status bar, a click on
+// a CG part's row shows its detail and its sprite in the pixel view, the sprite tab lists the
+// sprites with the memory text, and the shot is kept under x11-shots/.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/main_menu.h"
+#include "app/main_system.h"
+#include "iface/component_registry.h"
+#include "parts/core/gui_component.h"
+#include "parts/core/gui_engine.h"
+#include "parts/core/ll_parts.h"
+#include "parts/core/parts_component.h"
+#include "parts/gui/gui_views.h"
+#include "parts/sprites/sprite.h"
+#include "parts/sprites/text_sprite.h"
+#include "platform/codepage.h"
+#include "platform/host/tool_frame.h"
+#include "platform/win32only/timers.h"
+#include "support/cg_fixtures.h"
+#include "support/sample_game.h"
+#include "support/temp_home.h"
+#include "support/window_shot.h"
+#include "support/zpk_writer.h"
+#include "tools/partsviewer/dpparts_plugin.h"
+#include "tools/partsviewer/sprite_engine_sprites.h"
+#include "x11/debug_game.h"
+#include "x11/in_process_game.h"
+#include "x11/x11_display.h"
+
+namespace {
+
+using partsengine::CLLParts;
+
+// The viewer's 33 ms timer drives its refresh, as the game's message loop would.
+void Pump() {
+  for (int i = 0; i < 20; ++i) {
+    win32only::PostDueTimers(win32only::TimerClockMs());
+    platform::PumpToolFrames();
+    SDL_Delay(10);
+  }
+}
+
+// A left click at the top window's client point; the viewer's refreshes run while the button is
+// down, as the lists take a press at their next refresh.
+void Click(platform::Window& top, int32_t x, int32_t y) {
+  for (auto kind : {platform::HostEventKind::kMouseMove, platform::HostEventKind::kButtonDown,
+                    platform::HostEventKind::kButtonUp}) {
+    platform::HostEvent event;
+    event.kind = kind;
+    event.virtualKey = platform::VK_LBUTTON;
+    event.x = x;
+    event.y = y;
+    ASSERT_TRUE(top.InjectEvent(event));
+    Pump();
+  }
+}
+
+// Two pictures for the CG parts; a button (1), two CG parts (2, 3) and
+// a text part (4), drawn by a few frames.
+void MakeParts() {
+  partsengine::CGUIEngine* engine = partsengine::GetPartsEngine();
+  ASSERT_NE(engine, nullptr);
+  partsengine::CGUIComponentList& list = engine->GetMainScene().GetStack().GetList();
+  list.Get(1)->GetButtonView();
+  for (const auto& [number, cg, x] : {std::tuple{2, "red", 40.0f}, std::tuple{3, "blue", 200.0f}}) {
+    partsengine::CGUIComponent* part = list.Get(number);
+    part->GetModel().m_x = x;
+    part->GetModel().m_y = 60;
+    CLLParts* parts = part->GetLLParts();
+    ASSERT_NE(parts, nullptr);
+    parts->GetSpriteOfType(CLLParts::kCGSprite, 1);
+    auto* sprite = dynamic_cast<partsengine::ISpriteCG*>(parts->GetSprite(1));
+    ASSERT_TRUE(sprite && sprite->LoadCG(cg, 0)) << cg;
+  }
+  list.Get(4)->GetLLParts()->GetTextSprite(1)->SetText("abc");
+  for (int i = 0; i < 10; ++i) engine->Frame(16, false, false);
+}
+
+TEST(PartsViewerX11Test, CountsThePartsShowsACGPartsSpriteAndListsTheSprites) {
+  OMR_SKIP_UNLESS_X11();
+  omrtest::TempHome home;
+  spritetest::ListFont font;  // drawn text never depends on the fonts installed
+
+  omrtest::TempDir game;
+  ASSERT_TRUE(omrtest::WriteStartIni(
+      game.Path(), platform::FromUtf8(omrtest::StartIniBody("PartsGame", "RunGamePartsViewer"))));
+  omrtest::ZpkWriter archive;
+  archive.Add("red.qnt", omrtest::Qnt(64, 48, omrtest::SolidRgba(64, 48, 220, 40, 40)));
+  archive.Add("blue.qnt", omrtest::Qnt(32, 32, omrtest::SolidRgba(32, 32, 40, 40, 220)));
+  ASSERT_TRUE(archive.Save(game.Path() / "codeCG.zpk"));
+  omrtest::ProgramWriter w;
+  const int main = omrtest::BeginMainFunction(w);
+  const uint32_t entry = uint32_t(w.CodeSize());
+  omrtest::EmitMsgBox(w, "look");
+  omrtest::EndMainWithExit(w, main);
+  ASSERT_TRUE(w.Write(game.Path() / "code.zub"));
+  ASSERT_TRUE(omrtest::WriteMainOnlyDebugFile(game.Path(), entry, uint32_t(w.CodeSize())));
+
+  omrtest::LookHook boxes;
+  bool looked = false;
+  boxes.m_hook = [&] {
+    looked = true;
+    ASSERT_NO_FATAL_FAILURE(MakeParts());
+    auto* system = dynamic_cast<halm0::CMainSystem*>(GetMainSystem());
+    ASSERT_NE(system, nullptr);
+    ASSERT_EQ(system->DebugPlugin().GetUsedCount(), 5) << boxes.LastText();
+    auto* viewer = dynamic_cast<dpparts::DPParts*>(system->DebugPlugin().GetPlugin(3));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(system->DebugPlugin().GetMenuName(3), platform::Sys("ﾊﾟｰﾂ(&P)"));
+    system->MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + 3);  // chosen from the menu
+    dpparts::CMainWindow* main = viewer->MainWindow();
+    ASSERT_NE(main, nullptr);
+    platform::Window* top = main->GetHwnd();
+    ASSERT_NE(top, nullptr);
+    top->Show(platform::WindowVisibility::kShown);
+    Pump();
+    win32only::RECT outer;
+    ASSERT_TRUE(win32only::GetWindowRect(top, &outer));
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(top->GetClientSize(&width, &height));
+    EXPECT_EQ((std::vector<int32_t>{outer.left, outer.top, width, height}),
+              (std::vector<int32_t>{100, 100, 800, 600}));
+
+    // The engine's own parts (the controller's roots, the button's inner parts) count too.
+    const std::string status = main->StatusText();
+    EXPECT_EQ(status.rfind(platform::Sys("ﾎﾞﾀﾝ:1, CG:"), 0), 0u) << platform::ToUtf8(status);
+    EXPECT_NE(status.find(platform::Sys("ﾃｷｽﾄ:1, ")), std::string::npos);
+    EXPECT_EQ(status, main->TabWindow()->PartsPage()->GetPartsCountSummary());
+
+    // A click on part 2's row of the list.
+    dpparts::CDPPartsListWindow& list = *main->TabWindow()->PartsPage()->m_list;
+    int row = -1;
+    for (size_t i = 0; i < list.m_visibleTexts.size(); ++i)
+      if (dpparts::CListToView::RowKey(list.m_visibleTexts[i]) == 2) row = int(i);
+    ASSERT_GE(row, 0);
+    int32_t x = 0, y = 0;
+    omrtest::PaneClientOrigin(list.GetHwnd(), &x, &y);
+    Click(*top, x + 40, y + 24 + 8 + 12 * row + 6);
+    Pump();
+    EXPECT_EQ(list.GetSelectedNumber(), 2);
+    dpparts::CPartsWindow& detail = *main->TabWindow()->PartsPage()->m_detail->GetPartsWindow();
+    EXPECT_EQ(detail.m_currentNumber, 2);
+    EXPECT_FALSE(detail.m_detail.lines.empty());
+    dpparts::CViewWindow& view = *main->ViewWindow();
+    EXPECT_NE(view.m_currentSprite, 0);
+    EXPECT_EQ(view.m_currentSprite, detail.GetCurrentSurfaceNumber());
+    EXPECT_EQ(view.m_pixels.Width(), 64u);
+    EXPECT_EQ(view.m_pixels.Height(), 48u);
+    Pump();
+    EXPECT_FALSE(omrtest::SaveWindowShot(*top, "parts_viewer").empty());
+
+    // The sprite tab: the sprites listed, the memory text in the status bar.
+    dpparts::CTabWindow& tab = *main->TabWindow();
+    omrtest::PaneClientOrigin(tab.GetHwnd(), &x, &y);
+    Click(*top, x + 8 + tab.m_strip.ColumnWidth(0) + tab.m_strip.ColumnWidth(1) / 2, y + 12);
+    Pump();
+    ASSERT_EQ(tab.CurrentPage(), dpparts::CTabWindow::kSpritePage);
+    dpparts::CDPSpriteListWindow& sprites = *tab.SpritePage()->List();
+    EXPECT_GE(sprites.Rows().size(), 2u);
+    EXPECT_EQ(main->StatusText().rfind(platform::Sys(" 表示数/総数 = "), 0), 0u)
+        << platform::ToUtf8(main->StatusText());
+    EXPECT_FALSE(omrtest::SaveWindowShot(*top, "parts_viewer_sprites").empty());
+  };
+  int exitCode = -1;
+  ASSERT_NO_FATAL_FAILURE(omrtest::RunGameInProcess(game.Path(), exitCode, &boxes));
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(exitCode, 0) << boxes.LastText();
+}
+
+}  // namespace
