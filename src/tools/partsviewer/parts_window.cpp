@@ -47,13 +47,10 @@ int64_t CPartsWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, in
       PaintListWindow(hwnd, m_header, m_view, kHeaderHeight);
       return 0;
     case platform::WM_HSCROLL:
-    case platform::WM_VSCROLL: {
-      CGuiScrollBar& bar =
-          message == platform::WM_HSCROLL ? static_cast<CGuiScrollBar&>(m_hScroll) : m_vScroll;
-      bar.OnScroll(uint32_t(wParam & 0xFFFF));
+    case platform::WM_VSCROLL:
+      ScrollFromMessage(message, wParam, m_hScroll, m_vScroll);
       RefreshDetail(m_currentNumber);
       return 0;
-    }
     case platform::WM_MOUSEMOVE:
       // The host sends WM_MOUSELEAVE to a pane the pointer leaves: nothing to ask for.
       m_prevMouseX = m_mouseX;
