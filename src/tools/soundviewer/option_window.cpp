@@ -48,10 +48,7 @@ int64_t COptionWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, i
       return 0;
     case platform::WM_MOUSEMOVE:
       // The host sends WM_MOUSELEAVE to a pane the pointer leaves: nothing to ask for.
-      m_prevMouseX = m_mouseX;
-      m_prevMouseY = m_mouseY;
-      m_mouseX = platform::LowWord(lParam);
-      m_mouseY = platform::HighWord(lParam);
+      m_pointer.Move(lParam);
       m_mouseInside = true;
       return 0;
     case platform::WM_MOUSEWHEEL:
