@@ -31,26 +31,19 @@ int64_t CDPPartsListWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wPar
     case platform::WM_PAINT:
       return OnPaint(hwnd);
     case platform::WM_HSCROLL:
-    case platform::WM_VSCROLL: {
-      CGuiScrollBar& bar =
-          message == platform::WM_HSCROLL ? static_cast<CGuiScrollBar&>(m_hScroll) : m_vScroll;
-      bar.OnScroll(uint32_t(wParam & 0xFFFF));
+    case platform::WM_VSCROLL:
+      ScrollFromMessage(message, wParam, m_hScroll, m_vScroll);
       Refresh();
       return 0;
-    }
     case platform::WM_MOUSEMOVE:
       // The host sends WM_MOUSELEAVE to a pane the pointer leaves: nothing to ask for.
       m_leaveTracking = true;
-      m_prevMouseX = m_mouseX;
-      m_prevMouseY = m_mouseY;
-      m_mouseX = platform::LowWord(lParam);
-      m_mouseY = platform::HighWord(lParam);
+      m_pointer.Move(lParam);
       return 0;
     case platform::WM_LBUTTONDOWN:
       return OnLButtonDown();
     case platform::WM_LBUTTONUP:
-      m_prevButtonDown = m_buttonDown;
-      m_buttonDown = false;
+      m_pointer.SetButton(false);
       return 0;
     case platform::WM_MOUSELEAVE:
       m_leaveTracking = false;
@@ -99,11 +92,10 @@ int64_t CDPPartsListWindow::OnPaint(HWND hwnd) {
 
 int64_t CDPPartsListWindow::OnLButtonDown() {
   if (m_lastClickedPane) *m_lastClickedPane = this;
-  m_prevButtonDown = m_buttonDown;
-  m_buttonDown = true;
-  m_sortKey =
-      SortKeyAfterClick(m_sortKey, m_header.HitTest(m_hScroll.Position(), m_mouseX, m_mouseY));
-  m_view.m_clickY = m_mouseY - kHeaderHeight;
+  m_pointer.SetButton(true);
+  m_sortKey = SortKeyAfterClick(
+      m_sortKey, m_header.HitTest(m_hScroll.Position(), m_pointer.m_x, m_pointer.m_y));
+  m_view.m_clickY = m_pointer.m_y - kHeaderHeight;
   return 0;
 }
 
@@ -146,8 +138,8 @@ void CDPPartsListWindow::Refresh() {
   if (!hwnd) return;
   FormatVisibleRows();
   const int32_t scrollX = m_hScroll.Position();
-  m_view.Draw(m_visibleTexts, scrollX, m_mouseY - kHeaderHeight, m_buttonDown);
-  m_header.Draw(scrollX, m_leaveTracking, m_mouseX, m_mouseY);
+  m_view.Draw(m_visibleTexts, scrollX, m_pointer.m_y - kHeaderHeight, m_pointer.m_buttonDown);
+  m_header.Draw(scrollX, m_leaveTracking, m_pointer.m_x, m_pointer.m_y);
   win32only::InvalidateRect(hwnd);
   win32only::UpdateWindow(hwnd);
 }

@@ -58,8 +58,7 @@ class CDPPartsListWindow : public CWindow {
   CPartsEngineWrapper* m_snapshot = nullptr;
 
   CMouse m_mouse;
-  bool m_buttonDown = false, m_prevButtonDown = false;
-  int32_t m_mouseX = 0, m_mouseY = 0, m_prevMouseX = 0, m_prevMouseY = 0;
+  CPointer m_pointer;
   bool m_leaveTracking = false;
   CGuiVScrollBar m_vScroll;
   CGuiHScrollBar m_hScroll;

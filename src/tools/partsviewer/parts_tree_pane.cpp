@@ -78,20 +78,14 @@ int64_t CChildWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, in
     case platform::WM_PAINT:
       return OnPaint(hwnd);
     case platform::WM_HSCROLL:
-    case platform::WM_VSCROLL: {
-      CGuiScrollBar& bar =
-          message == platform::WM_HSCROLL ? static_cast<CGuiScrollBar&>(m_hScroll) : m_vScroll;
-      bar.OnScroll(uint32_t(wParam & 0xFFFF));
+    case platform::WM_VSCROLL:
+      ScrollFromMessage(message, wParam, m_hScroll, m_vScroll);
       Refresh();
       return 0;
-    }
     case platform::WM_MOUSEMOVE:
       // The host sends WM_MOUSELEAVE to a pane the pointer leaves: nothing to ask for.
       m_leaveTracking = true;
-      m_prevMouseX = m_mouseX;
-      m_prevMouseY = m_mouseY;
-      m_mouseX = platform::LowWord(lParam);
-      m_mouseY = platform::HighWord(lParam);
+      m_pointer.Move(lParam);
       return 0;
     case platform::WM_MOUSELEAVE:
       m_leaveTracking = false;
@@ -100,7 +94,7 @@ int64_t CChildWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, in
       if (m_lastClickedPane) *m_lastClickedPane = this;
       m_prevPressed = m_pressed;
       m_pressed = true;
-      m_view.m_clickY = m_mouseY;
+      m_view.m_clickY = m_pointer.m_y;
       return 0;
     case platform::WM_LBUTTONUP:
       m_prevPressed = m_pressed;
@@ -165,7 +159,7 @@ void CChildWindow::Refresh() {
   const int32_t count = std::clamp((client.bottom - client.top - kMargin) / kRowHeight, 0, left);
   m_visible.resize(size_t(count));
   for (int32_t i = 0; i < count; ++i) m_visible[size_t(i)].assign(m_rows[size_t(first + i)]);
-  m_view.Draw(m_visible, m_hScroll.Position(), m_mouseY, false);
+  m_view.Draw(m_visible, m_hScroll.Position(), m_pointer.m_y, false);
   win32only::InvalidateRect(hwnd);
   win32only::UpdateWindow(hwnd);
 }

@@ -45,7 +45,7 @@ class CChildWindow : public CWindow {
   CListToView m_view;
   CMouse m_mouse;
   bool m_pressed = false, m_prevPressed = false;
-  int32_t m_mouseX = 0, m_mouseY = 0, m_prevMouseX = 0, m_prevMouseY = 0;
+  CPointer m_pointer;
   bool m_leaveTracking = false;
   CGuiVScrollBar m_vScroll;
   CGuiHScrollBar m_hScroll;

@@ -47,26 +47,19 @@ int64_t CPartsWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, in
       PaintListWindow(hwnd, m_header, m_view, kHeaderHeight);
       return 0;
     case platform::WM_HSCROLL:
-    case platform::WM_VSCROLL: {
-      CGuiScrollBar& bar =
-          message == platform::WM_HSCROLL ? static_cast<CGuiScrollBar&>(m_hScroll) : m_vScroll;
-      bar.OnScroll(uint32_t(wParam & 0xFFFF));
+    case platform::WM_VSCROLL:
+      ScrollFromMessage(message, wParam, m_hScroll, m_vScroll);
       RefreshDetail(m_currentNumber);
       return 0;
-    }
     case platform::WM_MOUSEMOVE:
       // The host sends WM_MOUSELEAVE to a pane the pointer leaves: nothing to ask for.
-      m_prevMouseX = m_mouseX;
-      m_prevMouseY = m_mouseY;
-      m_mouseX = platform::LowWord(lParam);
-      m_mouseY = platform::HighWord(lParam);
+      m_pointer.Move(lParam);
       m_mouseInside = true;
       return 0;
     case platform::WM_LBUTTONDOWN:
       return OnLButtonDown(lParam);
     case platform::WM_LBUTTONUP:
-      m_prevButtonDown = m_buttonDown;
-      m_buttonDown = false;
+      m_pointer.SetButton(false);
       return 0;
     case platform::WM_MOUSELEAVE:
       m_mouseInside = false;
@@ -121,14 +114,13 @@ int64_t CPartsWindow::OnSize(int64_t lParam) {
 
 int64_t CPartsWindow::OnLButtonDown(int64_t lParam) {
   if (m_lastClickedPane) *m_lastClickedPane = this;
-  m_mouseX = platform::LowWord(lParam);
-  m_mouseY = platform::HighWord(lParam);
-  m_prevButtonDown = m_buttonDown;
-  m_buttonDown = true;
+  m_pointer.m_x = platform::LowWord(lParam);
+  m_pointer.m_y = platform::HighWord(lParam);
+  m_pointer.SetButton(true);
   // The header never scrolls.
-  const int item = m_header.HitTest(0, m_mouseX, m_mouseY);
+  const int item = m_header.HitTest(0, m_pointer.m_x, m_pointer.m_y);
   if (item >= 0) m_stateIndex = item;
-  m_view.m_clickY = m_mouseY - kHeaderHeight;
+  m_view.m_clickY = m_pointer.m_y - kHeaderHeight;
   return 0;
 }
 
@@ -160,7 +152,7 @@ void CPartsWindow::RefreshDetail(int32_t number) {
   m_vScroll.Update();
   m_hScroll.Update();
   DrawLines();
-  m_header.Draw(0, m_mouseInside, m_mouseX, m_mouseY);
+  m_header.Draw(0, m_mouseInside, m_pointer.m_x, m_pointer.m_y);
   m_currentNumber = number;
   if (HWND hwnd = GetHwnd()) {
     win32only::InvalidateRect(hwnd);
@@ -176,8 +168,8 @@ void CPartsWindow::DrawLines() {
   const int32_t top = std::clamp(m_vScroll.Position(), 0, total);
   const int32_t count = std::clamp((client.bottom - client.top - 8) / kRowHeight, 0, total - top);
   m_shownLines.assign(m_detail.lines.begin() + top, m_detail.lines.begin() + top + count);
-  m_clickedLine =
-      m_view.Draw(m_shownLines, m_hScroll.Position(), m_mouseY - kHeaderHeight, m_buttonDown);
+  m_clickedLine = m_view.Draw(m_shownLines, m_hScroll.Position(), m_pointer.m_y - kHeaderHeight,
+                              m_pointer.m_buttonDown);
 }
 
 int32_t CPartsWindow::GetCurrentSurfaceNumber() {

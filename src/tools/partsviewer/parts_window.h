@@ -57,8 +57,7 @@ class CPartsWindow : public CWindow {
   CListHeader m_header;
   CListToView m_view;
   CMouse m_mouse;
-  bool m_buttonDown = false, m_prevButtonDown = false;
-  int32_t m_mouseX = 0, m_mouseY = 0, m_prevMouseX = 0, m_prevMouseY = 0;
+  CPointer m_pointer;
   bool m_mouseInside = false;  // leave tracking armed
   CGuiVScrollBar m_vScroll;
   CGuiHScrollBar m_hScroll;

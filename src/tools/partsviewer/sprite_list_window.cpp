@@ -150,8 +150,8 @@ void CDPSpriteListWindow::Refresh() {
   win32only::RECT client;
   win32only::GetClientRect(hwnd, &client);
   FormatVisibleRows(m_rows, m_vScroll.Position(), kRowHeight, client.bottom, m_texts);
-  m_view.Draw(m_texts, m_hScroll.Position(), m_mouseY - kHeaderHeight, m_buttonDown);
-  m_header.Draw(m_hScroll.Position(), m_armed, m_mouseX, m_mouseY);
+  m_view.Draw(m_texts, m_hScroll.Position(), m_pointer.m_y - kHeaderHeight, m_pointer.m_buttonDown);
+  m_header.Draw(m_hScroll.Position(), m_armed, m_pointer.m_x, m_pointer.m_y);
   win32only::InvalidateRect(hwnd);
   win32only::UpdateWindow(hwnd);
 }
@@ -218,26 +218,19 @@ int64_t CDPSpriteListWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wPa
     case platform::WM_PAINT:
       return OnPaint(hwnd);
     case platform::WM_HSCROLL:
-    case platform::WM_VSCROLL: {
-      CGuiScrollBar& bar =
-          message == platform::WM_HSCROLL ? static_cast<CGuiScrollBar&>(m_hScroll) : m_vScroll;
-      bar.OnScroll(uint32_t(wParam & 0xFFFF));
+    case platform::WM_VSCROLL:
+      ScrollFromMessage(message, wParam, m_hScroll, m_vScroll);
       Refresh();
       return 0;
-    }
     case platform::WM_MOUSEMOVE:
       // The host sends WM_MOUSELEAVE to a pane the pointer leaves: nothing to ask for.
-      m_prevMouseX = m_mouseX;
-      m_prevMouseY = m_mouseY;
-      m_mouseX = platform::LowWord(lParam);
-      m_mouseY = platform::HighWord(lParam);
+      m_pointer.Move(lParam);
       m_armed = true;
       return 0;
     case platform::WM_LBUTTONDOWN:
       return OnLButtonDown();
     case platform::WM_LBUTTONUP:
-      m_prevButtonDown = m_buttonDown;
-      m_buttonDown = false;
+      m_pointer.SetButton(false);
       return 0;
     case platform::WM_MOUSELEAVE:
       m_armed = false;
@@ -287,15 +280,14 @@ int64_t CDPSpriteListWindow::OnPaint(HWND hwnd) {
 
 int64_t CDPSpriteListWindow::OnLButtonDown() {
   if (m_lastClickedPane) *m_lastClickedPane = this;
-  m_prevButtonDown = m_buttonDown;
-  m_buttonDown = true;
-  const int column = m_header.HitTest(m_hScroll.Position(), m_mouseX, m_mouseY);
+  m_pointer.SetButton(true);
+  const int column = m_header.HitTest(m_hScroll.Position(), m_pointer.m_x, m_pointer.m_y);
   if (column != -1) {
     // The same column again turns the direction round; another starts ascending.
     const uint32_t key = 1u << column;
     m_sortKey = key == (m_sortKey & ~kDescending) ? m_sortKey ^ kDescending : key;
   }
-  m_view.m_clickY = m_mouseY - kHeaderHeight;
+  m_view.m_clickY = m_pointer.m_y - kHeaderHeight;
   return 0;
 }
 

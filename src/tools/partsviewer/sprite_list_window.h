@@ -102,8 +102,7 @@ class CDPSpriteListWindow : public CWindow {
   int32_t m_totalTitleLength = 0;
   CSpriteEngine* m_engine = nullptr;
   CMouse m_mouse;
-  bool m_buttonDown = false, m_prevButtonDown = false;
-  int32_t m_mouseX = 0, m_mouseY = 0, m_prevMouseX = 0, m_prevMouseY = 0;
+  CPointer m_pointer;
   bool m_armed = false;
   CGuiVScrollBar m_vScroll;
   CGuiHScrollBar m_hScroll;

@@ -39,17 +39,13 @@ int64_t CTabWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, int6
       return OnPaint(hwnd);
     case platform::WM_MOUSEMOVE:
       // The host sends WM_MOUSELEAVE to a pane the pointer leaves: nothing to ask for.
-      m_prevMouseX = m_mouseX;
-      m_prevMouseY = m_mouseY;
-      m_mouseX = platform::LowWord(lParam);
-      m_mouseY = platform::HighWord(lParam);
+      m_pointer.Move(lParam);
       m_leaveTracking = true;
       return 0;
     case platform::WM_LBUTTONDOWN:
       return OnLButtonDown(hwnd);
     case platform::WM_LBUTTONUP:
-      m_prevButtonDown = m_buttonDown;
-      m_buttonDown = false;
+      m_pointer.SetButton(false);
       return 0;
     case platform::WM_MOUSELEAVE:
       m_leaveTracking = false;
@@ -112,9 +108,8 @@ int64_t CTabWindow::OnPaint(HWND hwnd) {
 
 int64_t CTabWindow::OnLButtonDown(HWND) {
   if (m_lastClickedPane) *m_lastClickedPane = this;
-  m_prevButtonDown = m_buttonDown;
-  m_buttonDown = true;
-  const int page = m_strip.HitTest(0, m_mouseX, m_mouseY);
+  m_pointer.SetButton(true);
+  const int page = m_strip.HitTest(0, m_pointer.m_x, m_pointer.m_y);
   // A press beside both tabs keeps the page (and the strip its lit tab).
   if (page == kPartsPage || page == kSpritePage) ShowPage(page);
   return 0;
@@ -134,7 +129,7 @@ void CTabWindow::ShowPage(int32_t page) {
 
 void CTabWindow::Refresh() {
   if (!m_partsPage || !m_spritePage) return;
-  m_strip.Draw(0, m_leaveTracking, m_mouseX, m_mouseY);
+  m_strip.Draw(0, m_leaveTracking, m_pointer.m_x, m_pointer.m_y);
   if (m_currentPage == kPartsPage)
     m_partsPage->Refresh();
   else

@@ -46,8 +46,7 @@ class CTabWindow : public CWindow {
   CWindow** m_lastClickedPane = nullptr;
 
   CMouse m_mouse;
-  bool m_buttonDown = false, m_prevButtonDown = false;
-  int32_t m_mouseX = 0, m_mouseY = 0, m_prevMouseX = 0, m_prevMouseY = 0;
+  CPointer m_pointer;
   bool m_leaveTracking = false;
   int32_t m_currentPage = kPartsPage;
   CListHeader m_strip;

@@ -300,13 +300,10 @@ int64_t CViewWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, int
     case platform::WM_PAINT:
       return OnPaint(hwnd);
     case platform::WM_HSCROLL:
-    case platform::WM_VSCROLL: {
-      CGuiScrollBar& bar =
-          message == platform::WM_HSCROLL ? static_cast<CGuiScrollBar&>(m_hScroll) : m_vScroll;
-      bar.OnScroll(uint32_t(wParam & 0xFFFF));
+    case platform::WM_VSCROLL:
+      ScrollFromMessage(message, wParam, m_hScroll, m_vScroll);
       Refresh();
       return 0;
-    }
     case platform::WM_MOUSEMOVE:
       OnMouseMove(hwnd, x, y);
       return 0;

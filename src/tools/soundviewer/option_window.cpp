@@ -42,19 +42,13 @@ int64_t COptionWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, i
     case platform::WM_PAINT:
       return OnPaint(hwnd);
     case platform::WM_HSCROLL:
-    case platform::WM_VSCROLL: {
-      CGuiScrollBar& bar =
-          message == platform::WM_HSCROLL ? static_cast<CGuiScrollBar&>(m_hScroll) : m_vScroll;
-      bar.OnScroll(uint32_t(wParam & 0xFFFF));
+    case platform::WM_VSCROLL:
+      ScrollFromMessage(message, wParam, m_hScroll, m_vScroll);
       Redraw();
       return 0;
-    }
     case platform::WM_MOUSEMOVE:
       // The host sends WM_MOUSELEAVE to a pane the pointer leaves: nothing to ask for.
-      m_prevMouseX = m_mouseX;
-      m_prevMouseY = m_mouseY;
-      m_mouseX = platform::LowWord(lParam);
-      m_mouseY = platform::HighWord(lParam);
+      m_pointer.Move(lParam);
       m_mouseInside = true;
       return 0;
     case platform::WM_MOUSEWHEEL:

@@ -49,7 +49,7 @@ class COptionWindow : public CWindow {
   bool IsFailed() const { return m_failed; }
 
   CMouse m_mouse;
-  int32_t m_mouseX = 0, m_mouseY = 0, m_prevMouseX = 0, m_prevMouseY = 0;
+  CPointer m_pointer;
   bool m_mouseInside = false;
   CGuiHScrollBar m_hScroll;
   CGuiVScrollBar m_vScroll;

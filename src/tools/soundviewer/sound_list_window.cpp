@@ -50,26 +50,19 @@ int64_t CSoundListWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam
     case platform::WM_PAINT:
       return OnPaint(hwnd);
     case platform::WM_HSCROLL:
-    case platform::WM_VSCROLL: {
-      CGuiScrollBar& bar =
-          message == platform::WM_HSCROLL ? static_cast<CGuiScrollBar&>(m_hScroll) : m_vScroll;
-      bar.OnScroll(uint32_t(wParam & 0xFFFF));
+    case platform::WM_VSCROLL:
+      ScrollFromMessage(message, wParam, m_hScroll, m_vScroll);
       Refresh();
       return 0;
-    }
     case platform::WM_MOUSEMOVE:
       // The host sends WM_MOUSELEAVE to a pane the pointer leaves: nothing to ask for.
-      m_prevMouseX = m_mouseX;
-      m_prevMouseY = m_mouseY;
-      m_mouseX = platform::LowWord(lParam);
-      m_mouseY = platform::HighWord(lParam);
+      m_pointer.Move(lParam);
       m_mouseInside = true;
       return 0;
     case platform::WM_LBUTTONDOWN:
       return OnLButtonDown();
     case platform::WM_LBUTTONUP:
-      m_prevButtonDown = m_buttonDown;
-      m_buttonDown = false;
+      m_pointer.SetButton(false);
       return 0;
     case platform::WM_MOUSEWHEEL:
       return OnMouseWheel(wParam);
@@ -127,16 +120,15 @@ int64_t CSoundListWindow::OnPaint(HWND hwnd) {
 }
 
 int64_t CSoundListWindow::OnLButtonDown() {
-  m_prevButtonDown = m_buttonDown;
-  m_buttonDown = true;
-  const int column = m_header.HitTest(m_hScroll.Position(), m_mouseX, m_mouseY);
+  m_pointer.SetButton(true);
+  const int column = m_header.HitTest(m_hScroll.Position(), m_pointer.m_x, m_pointer.m_y);
   if (column >= 0) {
     // The same column again turns ascending into descending and back.
     m_sortKey = m_sortKey == column ? column + 7 : column;
     SortSoundData(m_lowLevelRows, m_sortKey);
     SortSoundData(m_setRows, m_sortKey);
   }
-  m_view.m_clickY = m_mouseY - kHeaderHeight;
+  m_view.m_clickY = m_pointer.m_y - kHeaderHeight;
   return 0;
 }
 
@@ -191,8 +183,8 @@ bool CSoundListWindow::Refresh() {
   if (++m_reloadCounter > kReloadDivider) Reload();
   HWND hwnd = GetHwnd();
   BuildLines(hwnd);
-  m_view.Draw(m_lines, m_hScroll.Position(), m_mouseY - kHeaderHeight, m_buttonDown);
-  m_header.Draw(m_hScroll.Position(), m_mouseInside, m_mouseX, m_mouseY);
+  m_view.Draw(m_lines, m_hScroll.Position(), m_pointer.m_y - kHeaderHeight, m_pointer.m_buttonDown);
+  m_header.Draw(m_hScroll.Position(), m_mouseInside, m_pointer.m_x, m_pointer.m_y);
   win32only::InvalidateRect(hwnd);
   win32only::UpdateWindow(hwnd);
   return true;

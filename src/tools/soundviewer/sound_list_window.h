@@ -62,8 +62,7 @@ class CSoundListWindow : public CWindow {
   std::vector<CSoundData> m_visibleRows;
   std::vector<std::string> m_lines;
   CMouse m_mouse;
-  bool m_buttonDown = false, m_prevButtonDown = false;
-  int32_t m_mouseX = 0, m_mouseY = 0, m_prevMouseX = 0, m_prevMouseY = 0;
+  CPointer m_pointer;
   bool m_mouseInside = false;
   CListItem m_switches;
   CVScrollBar m_vScroll;

@@ -1,16 +1,37 @@
-// The mouse marker the viewers' windows embed (their mouse state lives in their own fields), and
-// the double-click rule for windows whose class asks for double clicks: the host delivers
+// The mouse marker the viewers' windows embed, the pointer state their panes keep, and the
+// double-click rule for windows whose class asks for double clicks: the host delivers
 // presses only.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/host/window_messages.h"
+
 namespace dpparts {
 
 class CMouse {
  public:
   virtual ~CMouse() = default;
+};
+
+// Where a pane last saw the pointer and the one before, and the left button's state and the one
+// before. A pane keeps its own inside/leave flag beside this.
+struct CPointer {
+  // WM_MOUSEMOVE: the position in lParam becomes the current one.
+  void Move(int64_t lParam) {
+    m_prevX = m_x;
+    m_prevY = m_y;
+    m_x = platform::LowWord(lParam);
+    m_y = platform::HighWord(lParam);
+  }
+  void SetButton(bool down) {
+    m_prevButtonDown = m_buttonDown;
+    m_buttonDown = down;
+  }
+
+  int32_t m_x = 0, m_y = 0, m_prevX = 0, m_prevY = 0;
+  bool m_buttonDown = false, m_prevButtonDown = false;
 };
 
 // Tells the second press of a double click from a first press: a press within kIntervalMs of the
@@ -41,4 +62,5 @@ class CDoubleClick {
 
 namespace dpsound {
 using dpparts::CMouse;
+using dpparts::CPointer;
 }  // namespace dpsound

@@ -61,4 +61,10 @@ int32_t CGuiScrollBar::OnScroll(uint32_t code) {
   return win32only::SetScrollInfo(m_hwnd, m_bar, set);
 }
 
+void ScrollFromMessage(uint32_t message, uint64_t wParam, CGuiScrollBar& horizontal,
+                       CGuiScrollBar& vertical) {
+  CGuiScrollBar& bar = message == platform::WM_HSCROLL ? horizontal : vertical;
+  bar.OnScroll(uint32_t(wParam & 0xFFFF));
+}
+
 }  // namespace dpparts

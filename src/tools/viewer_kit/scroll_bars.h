@@ -47,10 +47,16 @@ class CGuiVScrollBar : public CGuiScrollBar {
   CGuiVScrollBar() : CGuiScrollBar(platform::SB_VERT) {}
 };
 
+// A pane's WM_HSCROLL moves its horizontal bar, WM_VSCROLL its vertical one, by the scroll code
+// in wParam's low word; the pane repaints after.
+void ScrollFromMessage(uint32_t message, uint64_t wParam, CGuiScrollBar& horizontal,
+                       CGuiScrollBar& vertical);
+
 }  // namespace dpparts
 
 namespace dpsound {
 using dpparts::CGuiHScrollBar;
 using dpparts::CGuiScrollBar;
 using dpparts::CGuiVScrollBar;
+using dpparts::ScrollFromMessage;
 }  // namespace dpsound
