@@ -66,7 +66,8 @@ int RunAdvLog(const uint8_t* data, size_t size) {
   ExpectSaveLoadsBack(log, "adv_log: the saved log does not load back to the same save");
   // Text goes on whatever the entries hold (an entry without lines included).
   log.NewLine();
-  log.AddText("x", log.GetCurrentId() + 1);
+  // Another id than the loaded one, which may be the largest int.
+  log.AddText("x", int32_t(uint32_t(log.GetCurrentId()) + 1u));
   log.AddSideText("s");
   log.NewEntry();
   for (int32_t i = 0; i < int32_t(log.Entries().size()); ++i) log.GetEntry(i)->CountLines();

@@ -17,9 +17,10 @@ namespace omrfuzz {
 namespace {
 
 constexpr char kMovieName[] = "a.ivx";
-// Decoding stops after this many macroblocks (a 4096 x 4096 movie has 65,536 a picture), so that
-// a file of many tiny chunks of a huge movie cannot run into the time limit.
-constexpr int64_t kMacroBlockBudget = 400000;
+// Decoding stops after this many macroblocks, one picture of the largest movie (4096 x 4096), so
+// that a file of many tiny chunks of a huge movie cannot run into the time limit: a predicted
+// macroblock with a half-pixel vector costs some 40 us in the instrumented build.
+constexpr int64_t kMacroBlockBudget = 65536;
 
 class Slots {
  public:
