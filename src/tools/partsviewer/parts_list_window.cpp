@@ -23,6 +23,7 @@ CDPPartsListWindow::~CDPPartsListWindow() = default;
 
 int64_t CDPPartsListWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam,
                                       int64_t lParam) {
+  if (m_pointer.Track(message, lParam)) return 0;
   switch (message) {
     case platform::WM_CREATE:
       return OnCreate(hwnd);
@@ -35,19 +36,8 @@ int64_t CDPPartsListWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wPar
       ScrollFromMessage(message, wParam, m_hScroll, m_vScroll);
       Refresh();
       return 0;
-    case platform::WM_MOUSEMOVE:
-      // The host sends WM_MOUSELEAVE to a pane the pointer leaves: nothing to ask for.
-      m_leaveTracking = true;
-      m_pointer.Move(lParam);
-      return 0;
     case platform::WM_LBUTTONDOWN:
       return OnLButtonDown();
-    case platform::WM_LBUTTONUP:
-      m_pointer.SetButton(false);
-      return 0;
-    case platform::WM_MOUSELEAVE:
-      m_leaveTracking = false;
-      return 0;
     case platform::WM_DESTROY:
       // The kit's window procedure has already forgotten the handle; the class goes with the
       // object.
@@ -139,7 +129,7 @@ void CDPPartsListWindow::Refresh() {
   FormatVisibleRows();
   const int32_t scrollX = m_hScroll.Position();
   m_view.Draw(m_visibleTexts, scrollX, m_pointer.m_y - kHeaderHeight, m_pointer.m_buttonDown);
-  m_header.Draw(scrollX, m_leaveTracking, m_pointer.m_x, m_pointer.m_y);
+  m_header.Draw(scrollX, m_pointer.m_inside, m_pointer.m_x, m_pointer.m_y);
   win32only::InvalidateRect(hwnd);
   win32only::UpdateWindow(hwnd);
 }

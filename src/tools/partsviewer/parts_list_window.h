@@ -59,7 +59,6 @@ class CDPPartsListWindow : public CWindow {
 
   CMouse m_mouse;
   CPointer m_pointer;
-  bool m_leaveTracking = false;
   CGuiVScrollBar m_vScroll;
   CGuiHScrollBar m_hScroll;
   // Parts per kind code at the last rebuild, every part of the snapshot counted.

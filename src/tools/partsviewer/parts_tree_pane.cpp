@@ -83,12 +83,8 @@ int64_t CChildWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, in
       Refresh();
       return 0;
     case platform::WM_MOUSEMOVE:
-      // The host sends WM_MOUSELEAVE to a pane the pointer leaves: nothing to ask for.
-      m_leaveTracking = true;
-      m_pointer.Move(lParam);
-      return 0;
     case platform::WM_MOUSELEAVE:
-      m_leaveTracking = false;
+      m_pointer.Track(message, lParam);
       return 0;
     case platform::WM_LBUTTONDOWN:
       if (m_lastClickedPane) *m_lastClickedPane = this;

@@ -46,7 +46,6 @@ class CChildWindow : public CWindow {
   CMouse m_mouse;
   bool m_pressed = false, m_prevPressed = false;
   CPointer m_pointer;
-  bool m_leaveTracking = false;
   CGuiVScrollBar m_vScroll;
   CGuiHScrollBar m_hScroll;
   std::vector<std::string> m_rows;

@@ -34,6 +34,7 @@ CPartsWindow::CPartsWindow(std::string className)
     : CWindow(ViewerCopy::kParts, std::move(className)) {}
 
 int64_t CPartsWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam) {
+  if (m_pointer.Track(message, lParam)) return 0;
   switch (message) {
     case platform::WM_CREATE:
       return OnCreate(hwnd);
@@ -51,19 +52,8 @@ int64_t CPartsWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, in
       ScrollFromMessage(message, wParam, m_hScroll, m_vScroll);
       RefreshDetail(m_currentNumber);
       return 0;
-    case platform::WM_MOUSEMOVE:
-      // The host sends WM_MOUSELEAVE to a pane the pointer leaves: nothing to ask for.
-      m_pointer.Move(lParam);
-      m_mouseInside = true;
-      return 0;
     case platform::WM_LBUTTONDOWN:
       return OnLButtonDown(lParam);
-    case platform::WM_LBUTTONUP:
-      m_pointer.SetButton(false);
-      return 0;
-    case platform::WM_MOUSELEAVE:
-      m_mouseInside = false;
-      return 0;
     default:
       return Def(hwnd, message, wParam, lParam);
   }
@@ -152,7 +142,7 @@ void CPartsWindow::RefreshDetail(int32_t number) {
   m_vScroll.Update();
   m_hScroll.Update();
   DrawLines();
-  m_header.Draw(0, m_mouseInside, m_pointer.m_x, m_pointer.m_y);
+  m_header.Draw(0, m_pointer.m_inside, m_pointer.m_x, m_pointer.m_y);
   m_currentNumber = number;
   if (HWND hwnd = GetHwnd()) {
     win32only::InvalidateRect(hwnd);

@@ -58,7 +58,6 @@ class CPartsWindow : public CWindow {
   CListToView m_view;
   CMouse m_mouse;
   CPointer m_pointer;
-  bool m_mouseInside = false;  // leave tracking armed
   CGuiVScrollBar m_vScroll;
   CGuiHScrollBar m_hScroll;
 

@@ -151,7 +151,7 @@ void CDPSpriteListWindow::Refresh() {
   win32only::GetClientRect(hwnd, &client);
   FormatVisibleRows(m_rows, m_vScroll.Position(), kRowHeight, client.bottom, m_texts);
   m_view.Draw(m_texts, m_hScroll.Position(), m_pointer.m_y - kHeaderHeight, m_pointer.m_buttonDown);
-  m_header.Draw(m_hScroll.Position(), m_armed, m_pointer.m_x, m_pointer.m_y);
+  m_header.Draw(m_hScroll.Position(), m_pointer.m_inside, m_pointer.m_x, m_pointer.m_y);
   win32only::InvalidateRect(hwnd);
   win32only::UpdateWindow(hwnd);
 }
@@ -210,6 +210,7 @@ void CDPSpriteListWindow::SaveSettings() {
 
 int64_t CDPSpriteListWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam,
                                        int64_t lParam) {
+  if (m_pointer.Track(message, lParam)) return 0;
   switch (message) {
     case platform::WM_CREATE:
       return OnCreate(hwnd);
@@ -222,19 +223,8 @@ int64_t CDPSpriteListWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wPa
       ScrollFromMessage(message, wParam, m_hScroll, m_vScroll);
       Refresh();
       return 0;
-    case platform::WM_MOUSEMOVE:
-      // The host sends WM_MOUSELEAVE to a pane the pointer leaves: nothing to ask for.
-      m_pointer.Move(lParam);
-      m_armed = true;
-      return 0;
     case platform::WM_LBUTTONDOWN:
       return OnLButtonDown();
-    case platform::WM_LBUTTONUP:
-      m_pointer.SetButton(false);
-      return 0;
-    case platform::WM_MOUSELEAVE:
-      m_armed = false;
-      return 0;
     case platform::WM_DESTROY:
       // The kit's window procedure has already forgotten the handle; the class goes with the
       // object.

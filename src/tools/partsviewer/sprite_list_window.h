@@ -103,7 +103,6 @@ class CDPSpriteListWindow : public CWindow {
   CSpriteEngine* m_engine = nullptr;
   CMouse m_mouse;
   CPointer m_pointer;
-  bool m_armed = false;
   CGuiVScrollBar m_vScroll;
   CGuiHScrollBar m_hScroll;
   std::vector<std::string> m_texts;

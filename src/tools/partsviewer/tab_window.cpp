@@ -30,6 +30,7 @@ void CTabWindow::DestroyPages() {
 }
 
 int64_t CTabWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam) {
+  if (m_pointer.Track(message, lParam)) return 0;
   switch (message) {
     case platform::WM_CREATE:
       return OnCreate(hwnd);
@@ -37,19 +38,8 @@ int64_t CTabWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, int6
       return OnSize(hwnd, lParam);
     case platform::WM_PAINT:
       return OnPaint(hwnd);
-    case platform::WM_MOUSEMOVE:
-      // The host sends WM_MOUSELEAVE to a pane the pointer leaves: nothing to ask for.
-      m_pointer.Move(lParam);
-      m_leaveTracking = true;
-      return 0;
     case platform::WM_LBUTTONDOWN:
       return OnLButtonDown(hwnd);
-    case platform::WM_LBUTTONUP:
-      m_pointer.SetButton(false);
-      return 0;
-    case platform::WM_MOUSELEAVE:
-      m_leaveTracking = false;
-      return 0;
     case platform::WM_DESTROY:
       // The pages' own WM_DESTROY runs while they go (the lists save their settings there).
       DestroyPages();
@@ -129,7 +119,7 @@ void CTabWindow::ShowPage(int32_t page) {
 
 void CTabWindow::Refresh() {
   if (!m_partsPage || !m_spritePage) return;
-  m_strip.Draw(0, m_leaveTracking, m_pointer.m_x, m_pointer.m_y);
+  m_strip.Draw(0, m_pointer.m_inside, m_pointer.m_x, m_pointer.m_y);
   if (m_currentPage == kPartsPage)
     m_partsPage->Refresh();
   else

@@ -47,7 +47,6 @@ class CTabWindow : public CWindow {
 
   CMouse m_mouse;
   CPointer m_pointer;
-  bool m_leaveTracking = false;
   int32_t m_currentPage = kPartsPage;
   CListHeader m_strip;
 

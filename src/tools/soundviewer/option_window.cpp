@@ -47,15 +47,11 @@ int64_t COptionWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, i
       Redraw();
       return 0;
     case platform::WM_MOUSEMOVE:
-      // The host sends WM_MOUSELEAVE to a pane the pointer leaves: nothing to ask for.
-      m_pointer.Move(lParam);
-      m_mouseInside = true;
+    case platform::WM_MOUSELEAVE:
+      m_pointer.Track(message, lParam);
       return 0;
     case platform::WM_MOUSEWHEEL:
-      if (m_mouseInside) m_vScroll.ScrollByWheel(wParam, kWheelLines);
-      return 0;
-    case platform::WM_MOUSELEAVE:
-      m_mouseInside = false;
+      if (m_pointer.m_inside) m_vScroll.ScrollByWheel(wParam, kWheelLines);
       return 0;
     default:
       return Def(hwnd, message, wParam, lParam);

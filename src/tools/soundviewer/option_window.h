@@ -50,7 +50,6 @@ class COptionWindow : public CWindow {
 
   CMouse m_mouse;
   CPointer m_pointer;
-  bool m_mouseInside = false;
   CGuiHScrollBar m_hScroll;
   CGuiVScrollBar m_vScroll;
   CVolumeView m_view;

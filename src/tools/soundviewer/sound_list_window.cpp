@@ -37,6 +37,7 @@ CSoundListWindow::CSoundListWindow(std::string className, std::string registryKe
 CSoundListWindow::~CSoundListWindow() = default;
 
 int64_t CSoundListWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam) {
+  if (m_pointer.Track(message, lParam)) return 0;
   switch (message) {
     case platform::WM_CREATE:
       return OnCreate(hwnd);
@@ -54,21 +55,10 @@ int64_t CSoundListWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam
       ScrollFromMessage(message, wParam, m_hScroll, m_vScroll);
       Refresh();
       return 0;
-    case platform::WM_MOUSEMOVE:
-      // The host sends WM_MOUSELEAVE to a pane the pointer leaves: nothing to ask for.
-      m_pointer.Move(lParam);
-      m_mouseInside = true;
-      return 0;
     case platform::WM_LBUTTONDOWN:
       return OnLButtonDown();
-    case platform::WM_LBUTTONUP:
-      m_pointer.SetButton(false);
-      return 0;
     case platform::WM_MOUSEWHEEL:
       return OnMouseWheel(wParam);
-    case platform::WM_MOUSELEAVE:
-      m_mouseInside = false;
-      return 0;
     default:
       return Def(hwnd, message, wParam, lParam);
   }
@@ -133,7 +123,7 @@ int64_t CSoundListWindow::OnLButtonDown() {
 }
 
 int64_t CSoundListWindow::OnMouseWheel(uint64_t wParam) {
-  if (m_mouseInside) m_vScroll.ScrollByWheel(wParam, kWheelLines);
+  if (m_pointer.m_inside) m_vScroll.ScrollByWheel(wParam, kWheelLines);
   return 0;
 }
 
@@ -184,7 +174,7 @@ bool CSoundListWindow::Refresh() {
   HWND hwnd = GetHwnd();
   BuildLines(hwnd);
   m_view.Draw(m_lines, m_hScroll.Position(), m_pointer.m_y - kHeaderHeight, m_pointer.m_buttonDown);
-  m_header.Draw(m_hScroll.Position(), m_mouseInside, m_pointer.m_x, m_pointer.m_y);
+  m_header.Draw(m_hScroll.Position(), m_pointer.m_inside, m_pointer.m_x, m_pointer.m_y);
   win32only::InvalidateRect(hwnd);
   win32only::UpdateWindow(hwnd);
   return true;

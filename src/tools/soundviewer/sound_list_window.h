@@ -63,7 +63,6 @@ class CSoundListWindow : public CWindow {
   std::vector<std::string> m_lines;
   CMouse m_mouse;
   CPointer m_pointer;
-  bool m_mouseInside = false;
   CListItem m_switches;
   CVScrollBar m_vScroll;
   CHScrollBar m_hScroll;

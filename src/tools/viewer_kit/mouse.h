@@ -15,9 +15,28 @@ class CMouse {
   virtual ~CMouse() = default;
 };
 
-// Where a pane last saw the pointer and the one before, and the left button's state and the one
-// before. A pane keeps its own inside/leave flag beside this.
+// Where a pane last saw the pointer and the one before, the left button's state and the one
+// before, and whether the pointer is inside the pane.
 struct CPointer {
+  // Takes WM_MOUSEMOVE, WM_LBUTTONUP and WM_MOUSELEAVE and answers true; other messages are the
+  // pane's own. The host sends WM_MOUSELEAVE to a pane the pointer leaves: nothing to ask for.
+  bool Track(uint32_t message, int64_t lParam) {
+    switch (message) {
+      case platform::WM_MOUSEMOVE:
+        Move(lParam);
+        m_inside = true;
+        return true;
+      case platform::WM_LBUTTONUP:
+        SetButton(false);
+        return true;
+      case platform::WM_MOUSELEAVE:
+        m_inside = false;
+        return true;
+      default:
+        return false;
+    }
+  }
+
   // WM_MOUSEMOVE: the position in lParam becomes the current one.
   void Move(int64_t lParam) {
     m_prevX = m_x;
@@ -32,6 +51,7 @@ struct CPointer {
 
   int32_t m_x = 0, m_y = 0, m_prevX = 0, m_prevY = 0;
   bool m_buttonDown = false, m_prevButtonDown = false;
+  bool m_inside = false;
 };
 
 // Tells the second press of a double click from a first press: a press within kIntervalMs of the

@@ -230,7 +230,7 @@ TEST_F(SoundListTest, SelectionStaysOnItsScreenLineWhileTheListScrolls) {
 
   // The hot line follows the last pointer position even after the pointer has left.
   Input(platform::WM_MOUSEMOVE, 500, 300);
-  EXPECT_FALSE(m_list->m_mouseInside);
+  EXPECT_FALSE(m_list->m_pointer.m_inside);
   m_list->Refresh();
   EXPECT_EQ(PixelOf(lines, 17, lineY(3)), kHot);
 }
