@@ -1,5 +1,5 @@
 // What the debug-mode game runs of the tool windows share: a hook run at the script's "look" box
-// while the script waits on it, the debug file of a script whose only function is main, and
+// while the script waits on it, the program and debug files of small debug games, and
 // clicks on the tool windows' panes.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/host/tool_frame.h"
@@ -17,6 +18,8 @@
 #include "platform/win32only/window_ops.h"
 #include "support/debug_file_writer.h"
 #include "support/message_capture.h"
+#include "support/program_writer.h"
+#include "support/sample_game.h"
 #include "vm/vm_data_type.h"
 
 namespace omrtest {
@@ -30,6 +33,42 @@ class LookHook : public MessageCapture {
   }
   std::function<void()> m_hook;
 };
+
+// "code.zub" of a game whose entry function "start" calls "main" and then ends the run: main's
+// first `pushLines` lines each push and drop their number, the next returns 0. `debug` gets
+// main's line table (a last entry for main's end) and the records of both functions, in the
+// program's order.
+inline bool WriteStartCallingMain(ProgramWriter& w, const std::filesystem::path& game,
+                                  int32_t pushLines, DebugFileWriter& debug) {
+  const int start = w.AddFunction("start", halm3vm::VMT_INT);
+  const int main = w.AddFunction("main", halm3vm::VMT_INT);
+  w.SetMain(start);
+  w.BeginFunction(start);
+  w.Emit("CALLFUNC", {main});
+  w.Emit("POP");
+  EndMainWithExit(w, start);
+  w.BeginFunction(main);
+  std::vector<uint32_t> lines(size_t(pushLines) + 2, kDebugNoCode);
+  for (int32_t line = 0; line < pushLines; ++line) {
+    lines[size_t(line)] = uint32_t(w.CodeSize());
+    w.Emit("PUSH", {line});
+    w.Emit("POP");
+  }
+  lines[size_t(pushLines)] = uint32_t(w.CodeSize());
+  w.Emit("PUSH", {0});
+  w.Emit("RETURN");
+  w.EndFunction(main);
+  lines[size_t(pushLines) + 1] = uint32_t(w.CodeSize());
+  debug.lineTables = {lines};
+  for (const char* name : {"start", "main"}) {
+    DebugFunction function;
+    function.name = name;
+    function.returnType = {halm3vm::VMT_INT, 0, ""};
+    function.fileName = "root\\main.qev";
+    debug.functions.push_back(function);
+  }
+  return w.Write(game / "code.zub");
+}
 
 // "code.DebugA" in the game folder: main's code from `entry` to `end`, one source file.
 inline bool WriteMainOnlyDebugFile(const std::filesystem::path& game, uint32_t entry,

@@ -78,37 +78,9 @@ TEST(DebuggerWindowX11Test, PausesSetsABreakpointFromTheToolBarAndStopsOnIt) {
   ASSERT_TRUE(omrtest::WriteStartIni(
       game.Path(), platform::FromUtf8(omrtest::StartIniBody("DebuggerX11", "DebuggerX11"))));
   omrtest::ProgramWriter w;
-  const int start = w.AddFunction("start", halm3vm::VMT_INT);
-  const int main = w.AddFunction("main", halm3vm::VMT_INT);
-  w.SetMain(start);
-  w.BeginFunction(start);
-  w.Emit("CALLFUNC", {main});
-  w.Emit("POP");
-  omrtest::EndMainWithExit(w, start);
-  w.BeginFunction(main);
-  std::vector<uint32_t> lines(5, omrtest::kDebugNoCode);
-  for (int32_t line = 0; line < 3; ++line) {
-    lines[size_t(line)] = uint32_t(w.CodeSize());
-    w.Emit("PUSH", {line});
-    w.Emit("POP");
-  }
-  lines[3] = uint32_t(w.CodeSize());
-  w.Emit("PUSH", {0});
-  w.Emit("RETURN");
-  w.EndFunction(main);
-  lines[4] = uint32_t(w.CodeSize());
-  ASSERT_TRUE(w.Write(game.Path() / "code.zub"));
   omrtest::DebugFileWriter debug;
-  debug.lineTables = {lines};
+  ASSERT_TRUE(omrtest::WriteStartCallingMain(w, game.Path(), 3, debug));
   debug.sources = {{"main.qev", "a = 0;\nb = 1;\nc = 2;\nreturn 0;\n"}};
-  // One record per function of the program, in its order.
-  for (const char* name : {"start", "main"}) {
-    omrtest::DebugFunction function;
-    function.name = name;
-    function.returnType = {halm3vm::VMT_INT, 0, ""};
-    function.fileName = "root\\main.qev";
-    debug.functions.push_back(function);
-  }
   debug.varSourceGroups = {{}};
   ASSERT_TRUE(debug.Save((game.Path() / "code.DebugA").string()));
   ASSERT_TRUE(omrtest::WriteGameFile(game.Path(), "Break.Inf", {}));

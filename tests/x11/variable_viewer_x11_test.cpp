@@ -78,36 +78,9 @@ TEST(VariableViewerX11Test, ShowsAStructEditsAnIntAndFollowsTheDebuggersPick) {
       w.AddStruct("S", {omrtest::Var("a", halm3vm::VMT_INT), omrtest::Var("b", halm3vm::VMT_INT)});
   w.AddGlobal(omrtest::Var("n", halm3vm::VMT_INT));
   w.AddGlobal(omrtest::Var("s", halm3vm::VMT_STRUCT, structS));
-  const int start = w.AddFunction("start", halm3vm::VMT_INT);
-  const int main = w.AddFunction("main", halm3vm::VMT_INT);
-  w.SetMain(start);
-  w.BeginFunction(start);
-  w.Emit("CALLFUNC", {main});
-  w.Emit("POP");
-  omrtest::EndMainWithExit(w, start);
-  w.BeginFunction(main);
-  std::vector<uint32_t> lines(4, omrtest::kDebugNoCode);
-  for (int32_t line = 0; line < 2; ++line) {
-    lines[size_t(line)] = uint32_t(w.CodeSize());
-    w.Emit("PUSH", {line});
-    w.Emit("POP");
-  }
-  lines[2] = uint32_t(w.CodeSize());
-  w.Emit("PUSH", {0});
-  w.Emit("RETURN");
-  w.EndFunction(main);
-  lines[3] = uint32_t(w.CodeSize());
-  ASSERT_TRUE(w.Write(game.Path() / "code.zub"));
   omrtest::DebugFileWriter debug;
-  debug.lineTables = {lines};
+  ASSERT_TRUE(omrtest::WriteStartCallingMain(w, game.Path(), 2, debug));
   debug.sources = {{"main.qev", "x = n;\ns.a = 1;\nreturn 0;\n"}};
-  for (const char* name : {"start", "main"}) {
-    omrtest::DebugFunction function;
-    function.name = name;
-    function.returnType = {halm3vm::VMT_INT, 0, ""};
-    function.fileName = "root\\main.qev";
-    debug.functions.push_back(function);
-  }
   omrtest::DebugVarSource n;
   n.scope = 0;
   n.name = "n";
