@@ -24,6 +24,7 @@
 #include "platform/win32only/clipboard.h"
 #include "platform/win32only/font.h"
 #include "support/bdf_font_writer.h"
+#include "support/font_override.h"
 #include "support/sample_game.h"
 #include "support/temp_home.h"
 #include "support/window_shot.h"
@@ -57,19 +58,13 @@ TEST(LogViewerX11Test, DebugLinesShowInUlmeAndADragCopiesThem) {
   omrtest::TempHome home;
   // Letters as ink blocks over columns 1-5 and rows 0-11 of a 7 × 14 cell: drawn text never
   // depends on the fonts installed.
-  omrtest::TempDir fonts;
-  omrtest::BdfFontWriter font;
-  font.family = "Log Test";
-  font.pixelSize = 14;
-  font.ascent = 12;
+  omrtest::BdfFontWriter logFont;
+  logFont.family = "Log Test";
+  logFont.pixelSize = 14;
+  logFont.ascent = 12;
   for (uint32_t c = 'a'; c <= 'z'; ++c)
-    font.glyphs.push_back({c, 7, 1, 12, std::vector<std::string>(12, "#####")});
-  const std::string fontFile = (fonts.Path() / "log.bdf").string();
-  ASSERT_TRUE(font.Save(fontFile));
-  win32only::SetFontFileOverride(fontFile, font.family);
-  struct FontReset {
-    ~FontReset() { win32only::SetFontFileOverride("", ""); }
-  } fontReset;
+    logFont.glyphs.push_back({c, 7, 1, 12, std::vector<std::string>(12, "#####")});
+  const omrtest::ScopedFontOverride font(logFont);
   omrtest::TempDir game;
   ASSERT_TRUE(omrtest::WriteStartIni(
       game.Path(), platform::FromUtf8(omrtest::StartIniBody("LogGame", "RunGameLogViewer"))));

@@ -19,6 +19,7 @@
 #include "platform/win32only/timers.h"
 #include "sound/sound_components.h"
 #include "support/bdf_font_writer.h"
+#include "support/font_override.h"
 #include "support/sample_game.h"
 #include "support/sound_writer.h"
 #include "support/temp_home.h"
@@ -56,19 +57,7 @@ TEST(SoundViewerX11Test, PlayingChannelsAreListedAndTheFirstLinesVolumeChainShow
   omrtest::TempHome home;
   // Printable letters as ink blocks in an 8 × 16 cell: drawn text never depends on the fonts
   // installed.
-  omrtest::TempDir fonts;
-  omrtest::BdfFontWriter font;
-  font.family = "Sound Test";
-  font.pixelSize = 16;
-  font.ascent = 14;
-  for (uint32_t c = 0x21; c < 0x7F; ++c)
-    font.glyphs.push_back({c, 8, 1, 14, std::vector<std::string>(14, "######")});
-  const std::string fontFile = (fonts.Path() / "sound.bdf").string();
-  ASSERT_TRUE(font.Save(fontFile));
-  win32only::SetFontFileOverride(fontFile, font.family);
-  struct FontReset {
-    ~FontReset() { win32only::SetFontFileOverride("", ""); }
-  } fontReset;
+  const omrtest::ScopedFontOverride font(omrtest::AsciiBlockFont("Sound Test"));
 
   omrtest::TempDir game;
   ASSERT_TRUE(omrtest::WriteStartIni(

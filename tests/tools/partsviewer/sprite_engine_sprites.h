@@ -13,6 +13,7 @@
 #include "sprite/tesk_engine.h"
 #include "sprite/tesk_sprite.h"
 #include "support/bdf_font_writer.h"
+#include "support/font_override.h"
 #include "support/temp_home.h"
 
 namespace spritetest {
@@ -72,23 +73,20 @@ class SpriteEngineSprites {
 
 // A 12-pixel face whose printable ASCII characters are 6-pixel cells inked over columns 1-4 and
 // rows 0-9, used for every face name while it lives.
-class ListFont {
+class ListFont : public omrtest::ScopedFontOverride {
  public:
-  ListFont() {
+  ListFont() : ScopedFontOverride(Face()) {}
+
+ private:
+  static omrtest::BdfFontWriter Face() {
     omrtest::BdfFontWriter font;
     font.family = "List Test";
     font.pixelSize = 12;
     font.ascent = 10;
     for (uint32_t c = 0x21; c < 0x7F; ++c)
       font.glyphs.push_back({c, 6, 1, 10, std::vector<std::string>(10, "####")});
-    const std::string file = (m_dir.Path() / "list.bdf").string();
-    EXPECT_TRUE(font.Save(file));
-    win32only::SetFontFileOverride(file, font.family);
+    return font;
   }
-  ~ListFont() { win32only::SetFontFileOverride("", ""); }
-
- private:
-  omrtest::TempDir m_dir;
 };
 
 }  // namespace spritetest
