@@ -6,7 +6,7 @@
 
 namespace dpparts {
 
-const tarvolin::CSprite* CSpriteEngine::Find(int32_t number) {
+tarvolin::CSprite* CSpriteEngine::Find(int32_t number) {
   tarvolin::CTeskEngine* engine = tarvolin::GetTeskEngine();
   return engine ? engine->Model().Current().Find(number) : nullptr;
 }

@@ -18,7 +18,7 @@ class CSpriteEngine {
   virtual ~CSpriteEngine() = default;
 
   // The sprite of the number in the engine's current list; null without an engine or sprite.
-  static const tarvolin::CSprite* Find(int32_t number);
+  static tarvolin::CSprite* Find(int32_t number);
   // The sprite's place truncated toward zero; 0 without a sprite.
   static int32_t GetSpriteX(int32_t number);
   static int32_t GetSpriteY(int32_t number);

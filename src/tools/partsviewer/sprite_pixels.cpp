@@ -3,15 +3,13 @@
 
 #include "iface/component_registry.h"
 #include "iface/main_window.h"
-#include "sprite/tesk_engine.h"
 #include "sprite/tesk_sprite.h"
+#include "tools/partsviewer/sprite_engine_access.h"
 
 namespace dpparts {
 
 tarvolin::CSprite* FindSprite(int32_t number) {
-  if (number < 0) return nullptr;
-  tarvolin::CTeskEngine* engine = tarvolin::GetTeskEngine();
-  return engine ? engine->Model().Current().Find(number) : nullptr;
+  return number < 0 ? nullptr : CSpriteEngine::Find(number);
 }
 
 bool CopySurfacePixels(ISurface* surface, CPixelController* pixels) {
