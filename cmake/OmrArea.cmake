@@ -28,3 +28,10 @@ function(omr_add_tests target)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT_MODIFICATION "${OMR_TEST_ENV}")
 endfunction()
+
+# omr_replay_fuzz_cases() — hands the folder's kept fuzz cases to its fuzz_replay_test.cpp alone:
+# a path of this checkout on every object would make each checkout compile them anew.
+function(omr_replay_fuzz_cases)
+  set_source_files_properties(fuzz_replay_test.cpp PROPERTIES COMPILE_DEFINITIONS
+    OMR_FUZZ_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fuzz_cases")
+endfunction()

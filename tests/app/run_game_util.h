@@ -25,10 +25,11 @@ extern char** environ;
 
 namespace apptest {
 
-inline const std::filesystem::path kOmrelrun = OMR_TEST_OMRELRUN;
-inline const std::filesystem::path kPluginDir = OMR_TEST_PLUGIN_DIR;
-inline const std::filesystem::path kPatchDir = OMR_TEST_PATCH_DIR;
-inline const std::filesystem::path kPatchNoExportDir = OMR_TEST_PATCH_NOEXPORT_DIR;
+// The built runtime and test modules (run_game_paths.cpp).
+extern const std::filesystem::path kOmrelrun;
+extern const std::filesystem::path kPluginDir;
+extern const std::filesystem::path kPatchDir;
+extern const std::filesystem::path kPatchNoExportDir;
 
 struct RunResult {
   int exitCode = -1;  // -1 when the process did not end by itself

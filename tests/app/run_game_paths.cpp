@@ -1,0 +1,11 @@
+// Where the build put the runtime and the test modules; only this file knows the build folder.
+#include <filesystem>
+
+namespace apptest {
+
+extern const std::filesystem::path kOmrelrun = OMR_TEST_OMRELRUN;
+extern const std::filesystem::path kPluginDir = OMR_TEST_PLUGIN_DIR;
+extern const std::filesystem::path kPatchDir = OMR_TEST_PATCH_DIR;
+extern const std::filesystem::path kPatchNoExportDir = OMR_TEST_PATCH_NOEXPORT_DIR;
+
+}  // namespace apptest
