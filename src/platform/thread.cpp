@@ -2,10 +2,12 @@
 #include "platform/thread.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -131,12 +133,15 @@ bool CEvent::Wait(uint32_t timeoutMs) {
 }
 
 int WaitForEvents(CEvent* const* events, int count, uint32_t timeoutMs) {
-  if (count <= 0) return -1;
-  std::vector<std::shared_ptr<CEvent::CImpl>> impls;
-  impls.reserve(size_t(count));
+  // Sound threads wait here many times a second: the list lives on the stack, as many events as
+  // one wait could take on the system the runtime was made for.
+  constexpr int kMaxWaitEvents = 64;
+  if (count <= 0 || count > kMaxWaitEvents) return -1;
+  std::array<std::shared_ptr<CEvent::CImpl>, kMaxWaitEvents> held;
+  const std::span<std::shared_ptr<CEvent::CImpl>> impls(held.data(), size_t(count));
   for (int i = 0; i < count; ++i) {
     if (!events[i] || !events[i]->m_impl) return -1;
-    impls.push_back(events[i]->m_impl);
+    impls[size_t(i)] = events[i]->m_impl;
   }
   MultiWaiter waiter;
   for (auto& impl : impls) {

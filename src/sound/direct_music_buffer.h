@@ -47,6 +47,7 @@ class CDirectMusicBuffer : public ISoundBuffer {
   bool Seek(int ms) override;
   bool StartThread() override { return m_thread.Start(&ThreadEntry, this); }
   bool IsThreadRunning() override { return m_thread.IsRunning(); }
+  uint32_t VolumeStepMs() override { return m_output->PollMs(); }
 
   // Steps the streaming thread has completed; tests wait on it to let the thread react.
   uint64_t ThreadSteps() const { return m_threadSteps.load(); }

@@ -192,7 +192,7 @@ bool CDirectMusicBuffer::ThreadStart() {
 // One step; false ends the thread.
 bool CDirectMusicBuffer::ThreadStep() {
   thread::CEvent* events[] = {&m_stopEvent, &m_pauseEvent, &m_seekEvent};
-  const int which = thread::WaitForEvents(events, 3, 1);
+  const int which = thread::WaitForEvents(events, 3, m_output->PollMs());
   if (which == 0) {
     m_stopRequested = true;
     return false;

@@ -1,6 +1,7 @@
 // CDirectSound, CreateDirectSoundDevice and the volume conversion the buffers share.
 #include "sound/direct_sound.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "iface/component_registry.h"
@@ -17,6 +18,12 @@ void CSoundOutput::ReportDeviceLost() {
   if (deviceLostShown.exchange(true)) return;
   ErrorBox("%s", platform::Sys("DirectSoundのデバイスが消失しました\n"
                                "サウンドカードが正しく動作していない可能性があります\n"));
+}
+
+uint32_t PollIntervalMs(int periodFrames) {
+  if (periodFrames <= 0) return 1;
+  const int64_t periodMs = int64_t(periodFrames) * 1000 / host::AudioDevice::kRate;
+  return uint32_t(std::clamp<int64_t>(periodMs, 1, 25));
 }
 
 }  // namespace sound
@@ -41,6 +48,7 @@ int CDirectSound::Release() {
 void CDirectSound::CloseDevice() {
   if (m_device) m_device->Close();
   m_output->hasDevice = false;
+  m_output->pollMs = 1;
 }
 
 bool CDirectSound::CreateDevice(void* windowHandle) {
@@ -55,6 +63,7 @@ bool CDirectSound::CreateDevice(void* windowHandle) {
     }
     return false;
   }
+  m_output->pollMs = sound::PollIntervalMs(m_device->PeriodFrames());
   m_output->hasDevice = true;
   return true;
 }

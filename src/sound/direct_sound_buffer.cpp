@@ -222,12 +222,14 @@ int CDirectSoundBuffer::RunThread() {
   StartPass(passLimit != 0, &cursor, &ok);
   if (!ok) return -1;
   if (passLimit == 0) {
-    while (!m_stopEvent.Wait(1)) ++m_threadSteps;
+    // The voice loops by itself: nothing to do until the stop.
+    ++m_threadSteps;
+    m_stopEvent.Wait(thread::kInfinite);
   } else {
     thread::CEvent* events[] = {&m_stopEvent, &m_notifyEvent};
     int passes = 0;
     for (;;) {
-      const int which = thread::WaitForEvents(events, 2, 1);
+      const int which = thread::WaitForEvents(events, 2, m_output->PollMs());
       if (which == 0) break;
       bool notified = which == 1;
       if (!notified && HasDevice()) {

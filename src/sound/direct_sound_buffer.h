@@ -54,6 +54,7 @@ class CDirectSoundBuffer : public ISoundBuffer {
   bool Seek(int ms) override;
   bool StartThread() override;
   bool IsThreadRunning() override { return m_thread.IsRunning(); }
+  uint32_t VolumeStepMs() override { return m_output->PollMs(); }
 
   // Steps the notification thread has completed; tests wait on it to let the thread react.
   uint64_t ThreadSteps() const { return m_threadSteps.load(); }

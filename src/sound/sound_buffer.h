@@ -2,6 +2,8 @@
 // the object that makes them. Times are milliseconds.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/interface.h"
 
 // A pass count of 0 plays endlessly; n >= 1 plays n passes.
@@ -28,6 +30,9 @@ class ISoundBuffer : public IInterface {
   virtual bool Seek(int ms) = 0;
   virtual bool StartThread() = 0;
   virtual bool IsThreadRunning() = 0;
+  // How often a volume change can be heard: the device takes the volume once a period, so a fade
+  // that steps more often only wakes for nothing.
+  virtual uint32_t VolumeStepMs() { return 1; }
 };
 
 class ISoundBufferFactory : public IInterface {

@@ -1,6 +1,7 @@
 // CSoundPlayer: playback through one buffer and the fade thread.
 #include "sound/sound_player.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -128,12 +129,12 @@ void CSoundPlayer::RunFade() {
     }
     const float p = float(elapsed) / float(m_fadeTime);
     m_buffer->SetVolume(start + sound::FadeCurve(m_fadeType, p) * delta);
-    // A short wait on the stop event between rounds keeps the thread off a busy loop while the
-    // volume still follows the clock closely.
+    // One step per volume the device can take, and none past the fade's end, which stays on time.
+    const uint32_t wait = std::min(m_buffer->VolumeStepMs(), uint32_t(m_fadeTime) - elapsed);
     if (m_stopEvent.IsCreated()) {
-      if (m_stopEvent.Wait(1)) break;
+      if (m_stopEvent.Wait(wait)) break;
     } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(wait));
     }
   }
   if (m_stopAfter) m_buffer->Stop();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "sound/sound_data.h"
 #include "sound_rig.h"
@@ -42,6 +43,26 @@ std::vector<int> Passes(int count, int from = 0) {
   return out;
 }
 
+// Buffers look at their voices once per device period; every pass still follows the last one
+// without a gap, as a restart lands before the device's next pull.
+TEST(DirectSoundBufferTest, LooksOncePerPeriodAndStillRestartsInTime) {
+  const std::pair<int, uint32_t> cases[] = {{0, 1}, {-5, 1}, {32, 1}, {1024, 23}, {8192, 25}};
+  for (const auto& [frames, ms] : cases) EXPECT_EQ(sound::PollIntervalMs(frames), ms) << frames;
+
+  SoundRig rig(true, 1024);
+  const auto wav = IndexWav(kFrames);
+  BufferPtr<CDirectSoundBuffer> buffer(rig.Whole());
+  BufferPtr<CDirectMusicBuffer> stream(rig.Streamed());
+  EXPECT_EQ(buffer->VolumeStepMs(), 23u);
+  EXPECT_EQ(stream->VolumeStepMs(), 23u);
+  ASSERT_TRUE(buffer->Create(wav.data(), unsigned(wav.size())));
+  ASSERT_TRUE(buffer->SetLoop(3));
+  ASSERT_TRUE(rig.Start(buffer.get()));
+  rig.Play(buffer.get(), 450);
+  EXPECT_FALSE(buffer->IsPlaying());
+  EXPECT_EQ(Heard(rig.Device().Samples()), Passes(3));
+}
+
 TEST(DirectSoundBufferTest, PassCountsRestartFromTheStart) {
   SoundRig rig;
   ASSERT_TRUE(rig.Sound().HasDevice());
@@ -71,10 +92,10 @@ TEST(DirectSoundBufferTest, EndlessUntilStopAndPlayWhilePlaying) {
   ASSERT_TRUE(buffer->Create(wav.data(), unsigned(wav.size())));
   ASSERT_TRUE(buffer->SetLoop(0));
   ASSERT_TRUE(rig.Start(buffer.get()));
-  rig.Play(buffer.get(), 250);
+  rig.Pull(250);  // the voice loops by itself; its thread only waits for the stop
   ASSERT_TRUE(buffer->IsPlaying());
   EXPECT_TRUE(buffer->Play());  // no restart
-  rig.Play(buffer.get(), 100);
+  rig.Pull(100);
   std::vector<int> expected;
   for (int i = 0; i < 350 * 441 / 10; ++i) expected.push_back(i % kFrames);
   EXPECT_EQ(IndexOf(rig.Device().Samples()), expected);

@@ -72,11 +72,11 @@ class SoundMainSystem : public IMainSystem, public ITimer, public IMainWindow3 {
 // Registers the main system for its lifetime.
 class SoundRig {
  public:
-  explicit SoundRig(bool deviceOpens = true) : m_clock(1000) {
+  explicit SoundRig(bool deviceOpens = true, int periodFrames = 0) : m_clock(1000) {
     CreateGUIDRegistry();
     mainsystem::GetGUIDRegistry()->RegisterInterface(kGuidMainSystem,
                                                      static_cast<IMainSystem*>(&m_system));
-    auto device = std::make_unique<RecordingAudioDevice>(deviceOpens);
+    auto device = std::make_unique<RecordingAudioDevice>(deviceOpens, periodFrames);
     m_device = device.get();
     m_sound = CreateDirectSoundDevice(std::move(device));
   }

@@ -12,11 +12,14 @@ namespace omrtest {
 
 class RecordingAudioDevice : public host::AudioDevice {
  public:
-  explicit RecordingAudioDevice(bool opens = true) : m_opens(opens) {}
+  // periodFrames: what the device answers as its period while open (0: pulled by hand).
+  explicit RecordingAudioDevice(bool opens = true, int periodFrames = 0)
+      : m_opens(opens), m_periodFrames(periodFrames) {}
 
   bool Open(host::AudioSource* source) override;
   void Close() override;
   bool IsOpen() const override;
+  int PeriodFrames() const override { return IsOpen() ? m_periodFrames : 0; }
 
   // Renders frames stereo frames and appends them to the recording; false when not open.
   bool Pull(int frames);
@@ -27,6 +30,7 @@ class RecordingAudioDevice : public host::AudioDevice {
 
  private:
   bool m_opens;
+  int m_periodFrames;
   mutable std::mutex m_lock;
   host::AudioSource* m_source = nullptr;
   std::vector<int16_t> m_samples;

@@ -27,6 +27,8 @@ class AudioDevice {
   // Stops pulling; once it returns the source is not called again.
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
+  // Frames the device pulls at a time while open; 0 where the caller pulls by hand.
+  virtual int PeriodFrames() const { return 0; }
 };
 
 // The default output through SDL's audio subsystem (headless runs use SDL_AUDIODRIVER=dummy).

@@ -31,6 +31,7 @@ class SDLAudioDevice : public AudioDevice {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
+    m_periodFrames = have.samples;
     SDL_PauseAudioDevice(m_device, 0);
     return true;
   }
@@ -45,6 +46,7 @@ class SDLAudioDevice : public AudioDevice {
   }
 
   bool IsOpen() const override { return m_device != 0; }
+  int PeriodFrames() const override { return m_device != 0 ? m_periodFrames : 0; }
 
  private:
   static void SDLCALL Callback(void* userdata, Uint8* stream, int len) {
@@ -55,6 +57,7 @@ class SDLAudioDevice : public AudioDevice {
 
   SDL_AudioDeviceID m_device = 0;
   AudioSource* m_source = nullptr;
+  int m_periodFrames = 0;
 };
 
 }  // namespace
