@@ -1,9 +1,10 @@
 // The effect view's frame: BuildFrame and the pass-4 Draw of 10 emitters x 1,000 billboard
 // particles (keys evaluated once an emitter, every particle placed and its quad kept, the drawer's
 // sort and its vertices written into the buffer, on a silent engine's plain memory), next to a
-// bare loop that writes the same 10,000 quads' six vertices from the same birth values into a kept
-// buffer. Frames once the buffers have their size must not allocate: the count is reported and
-// a frame that allocates fails the bench. Figures in µs.
+// floor: a bare loop that writes the same 10,000 quads' six vertices from the same birth values
+// into a kept buffer, with no key evaluated and no sort, so it does less than the view must. Frames
+// once the buffers have their size must not allocate: the count is reported and a frame that
+// allocates fails the bench. Figures in µs.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -98,9 +99,10 @@ void BM_EffectViewFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EffectViewFrame)->Unit(benchmark::kMicrosecond);
 
-// The same quads from the same birth values, straight into a kept buffer: position by speed, a
-// turn about the view axis, four corners on the camera's axes, six vertices.
-void BM_BareQuads(benchmark::State& state) {
+// A floor, not a like-for-like baseline: the same quads from the same birth values, straight into
+// a kept buffer (position by speed, a turn about the view axis, four corners on the camera's axes,
+// six vertices), without the view's key evaluation and sort.
+void BM_BareQuadsFloor(benchmark::State& state) {
   Shown shown;
   if (!shown.ready) return state.SkipWithError("view not ready");
   const size_t count = shown.view->GetParticleCount();
@@ -112,8 +114,9 @@ void BM_BareQuads(benchmark::State& state) {
     benchmark::DoNotOptimize(buffer.data());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
+  state.SetLabel("floor: no keys, no sort");
 }
-BENCHMARK(BM_BareQuads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareQuadsFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

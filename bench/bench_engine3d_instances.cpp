@@ -30,9 +30,11 @@ namespace {
 
 constexpr int kInstances = 1000;
 
-// Counts what it is asked, as cheaply as a real object's bookkeeping.
+// Counts what it is asked, as cheaply as a real object's bookkeeping. It has no device buffers:
+// the rig runs without a graph engine, as the bare loop does.
 class CountingPolyObject : public murlengine::CPolyObject {
  public:
+  bool CreateBuffers(IGraphEngine*) override { return true; }
   void SetPlacement(const math::Vector3& position, const math::Matrix4&,
                     const math::Vector3&) override {
     m_x += position.x;

@@ -1,15 +1,19 @@
 // Sampling a motion once a frame: 20 motions of 60 bones in chains of 8, blended with a second
-// motion into model-space matrices (each bone composed child first up to its root), next to the
-// plain path of the same skeletons: the poses at the frame, composed parents first by the bone
-// list and made matrices. The bench allocation counter checks that a frame allocates nothing.
-// Figures in µs.
+// motion into model-space matrices, next to a bare baseline doing the same work from plain
+// arrays: both motions sampled at their frames, the two poses blended, each local matrix made and
+// composed with its parent's. A third figure, the poses of one motion composed by the bone list,
+// is a floor (one sample, no blend). The bench allocation counter checks that a frame allocates
+// nothing. Figures in µs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "allocation_counter.h"
+#include "engine3d/core/math3d.h"
 #include "engine3d/model/bone_list.h"
 #include "engine3d/model/motion_data.h"
 #include "support/engine3d/mot_writer.h"
@@ -72,8 +76,6 @@ float NextFrame(float frame) { return frame + 0.37f >= float(kFrames) ? 0.0f : f
 void BM_BlendPose(benchmark::State& state) {
   Scene scene;
   if (!scene.ok) return state.SkipWithError("the motions did not load");
-  // The first blend sizes the scratch it keeps between frames.
-  scene.walks[0]->BlendPose(0.0f, 0.0f, scene.runs[0].get(), 0.5f, scene.matrices[0]);
   float frame = 0.0f;
   const uint64_t before = benchrig::AllocationCount();
   for (auto _ : state) {
@@ -90,8 +92,56 @@ void BM_BlendPose(benchmark::State& state) {
 }
 BENCHMARK(BM_BlendPose)->Unit(benchmark::kMicrosecond);
 
-// The baseline: one motion's poses at the frame, composed by the bone list, made matrices.
-void BM_PoseThroughBoneList(benchmark::State& state) {
+// One track's pose at a frame, as plain arrays hold it: frames i and j blended by t.
+void SampleBare(const std::vector<murlengine::CSQT>& frames, float frame, murlengine::CSQT& out) {
+  const float last = float(frames.size() - 1);
+  const float whole = std::min(std::max(std::trunc(frame), 0.0f), last);
+  const size_t i = size_t(whole), j = std::min(i + 1, frames.size() - 1);
+  if (i == j) {
+    out = frames[i];
+    return;
+  }
+  frames[i].Interpolate(out, frames[j], frame - whole);
+}
+
+// The baseline: the same two samples, blend, local matrices and parent-first composition, over
+// the tracks' frames and parent indices read straight from the motions.
+void BM_BlendPoseBare(benchmark::State& state) {
+  Scene scene;
+  if (!scene.ok) return state.SkipWithError("the motions did not load");
+  float frame = 0.0f;
+  const uint64_t before = benchrig::AllocationCount();
+  murlengine::CSQT a, b, pose;
+  math::Matrix4 local;
+  for (auto _ : state) {
+    frame = NextFrame(frame);
+    for (int i = 0; i < kMotions; ++i) {
+      const auto& walk = scene.walks[size_t(i)]->GetTracks();
+      const auto& run = scene.runs[size_t(i)]->GetTracks();
+      std::vector<math::Matrix4>& out = scene.matrices[size_t(i)];
+      for (size_t h = 0; h < walk.size(); ++h) {
+        SampleBare(walk[h].m_frames, frame, a);
+        SampleBare(run[h].m_frames, frame * 0.5f, b);
+        a.Interpolate(pose, b, 0.3f);
+        math::MatrixFromQuaternion(pose.m_rotation, local);
+        math::MatrixMultiplyInPlace(local, murlengine::MatrixTranslation(pose.m_translation));
+        const int32_t parent = walk[h].m_parentIndex;
+        if (parent < 0)
+          out[h] = local;
+        else
+          murlengine::MatrixMultiply(out[h], local, out[size_t(parent)]);
+      }
+      benchmark::DoNotOptimize(out.data());
+    }
+    benchmark::ClobberMemory();
+  }
+  CheckNoAllocation(state, before);
+}
+BENCHMARK(BM_BlendPoseBare)->Unit(benchmark::kMicrosecond);
+
+// A floor, not a like-for-like baseline: one motion's poses at the frame (one sample, no blend),
+// composed by the bone list, made matrices.
+void BM_PoseThroughBoneListFloor(benchmark::State& state) {
   Scene scene;
   if (!scene.ok) return state.SkipWithError("the motions did not load");
   float frame = 0.0f;
@@ -111,7 +161,7 @@ void BM_PoseThroughBoneList(benchmark::State& state) {
   }
   CheckNoAllocation(state, before);
 }
-BENCHMARK(BM_PoseThroughBoneList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PoseThroughBoneListFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

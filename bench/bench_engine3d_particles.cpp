@@ -160,7 +160,7 @@ void BM_BareBufferDraw(benchmark::State& state) {
     // The device texture the billboards share comes from the engine's cache.
     murlengine::CGameTexture* game =
         batch.particles.textures.GetTexture("fx\\dot.tga", "", murlengine::SizeWarning::kOff);
-    texture = rig.engine->GetCachedTexture(game->GetSurface(), true);
+    texture = rig.engine->GetCachedTexture(game->GetSurface().get(), true);
     game->Release();
   }
   for (auto _ : state) {

@@ -42,9 +42,11 @@ bool CShaderParam::Setup(IDrawParam* draw, IRenderParam* render, const CRenderCo
   v.edge = r.IsEdgePass() && d.IsEdge();
   ApplyReductions();
 
-  if (config->m_renderLevel != 2 && config->m_renderLevel != 3) return false;
+  const int32_t level = config->m_renderLevel;
+  if (level < 1 || level > 3) return false;
+  // Level 1 draws with the basic programs: model 20, nothing that needs model 30 or the Z-map.
   const bool wantsModel30 = v.bumpMode >= 1 || v.specularMode || v.softFogEdge;
-  v.shaderModel = allowModel30 && wantsModel30 ? 30 : 20;
+  v.shaderModel = level > 1 && allowModel30 && wantsModel30 ? 30 : 20;
   if (v.shaderModel == 20) {
     v.bumpMode = 0;
     v.specularMode = false;

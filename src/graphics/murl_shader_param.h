@@ -15,9 +15,9 @@ class CShaderParam : public CStoredShaderParam {
   CShaderParam() = default;
   ~CShaderParam() override = default;
 
-  // Fills the record for one model draw. False when the configuration's render level is
-  // neither 2 nor 3 (or a block is missing). Without allowModel30 the shader model is 20 and the
-  // switches that need model 30 (bump, specular, soft fog edge) are off.
+  // Fills the record for one model draw. False when the configuration's render level is not
+  // 1-3 (or a block is missing). At level 1, or without allowModel30, the shader model is 20 and
+  // the switches that need model 30 (bump, specular, soft fog edge) are off.
   bool Setup(IDrawParam* draw, IRenderParam* render, const CRenderConfig* config,
              bool allowModel30);
   // The shadow-map variant: everything cleared, kind 1, model 20, skinning as given.

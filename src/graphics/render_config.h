@@ -7,6 +7,6 @@ class CRenderConfig {
  public:
   virtual ~CRenderConfig() = default;
 
-  int32_t m_renderLevel = 0;  // the scene's draw mode, 1-3; model shaders need 2 or 3
+  int32_t m_renderLevel = 0;  // the scene's draw level, 1-3; 1 draws with the basic programs
   int32_t m_bumpMode = 0;     // 0-3
 };

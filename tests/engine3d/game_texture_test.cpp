@@ -48,6 +48,7 @@ struct Size {
 };
 std::ostream& operator<<(std::ostream& os, const Size& s) { return os << s.w << " x " << s.h; }
 Size SizeOf(ISurface* s) { return s ? Size{s->GetWidth(), s->GetHeight()} : Size{}; }
+Size SizeOf(const RefPtr<ISurface>& s) { return SizeOf(s.get()); }
 
 class GameTextureTest : public omrtest::ErrorQueueTest {
  protected:
@@ -167,7 +168,7 @@ TEST_F(GameTextureTest, ReducedCopiesFollowTheLevel) {
     for (CGameTexture* t : {wide.get(), dot.get(), cg.get()}) {
       ISurface* expected = t->GetReducedSurface() ? t->GetReducedSurface()
                                                   : static_cast<ISurface*>(t->GetResourceSurface());
-      EXPECT_EQ(t->GetSurface(), expected);
+      EXPECT_EQ(t->GetSurface().get(), expected);
     }
   }
   // A texture made later takes the manager's level.
@@ -333,6 +334,36 @@ TEST_F(GameTextureTest, WorkerLoadsWhileTheLevelChanges) {
     EXPECT_EQ(t->GetManagerLevel(), final);
     EXPECT_EQ(SizeOf(t->GetSurface()), (Size{16 >> final, 16 >> final}));
   }
+}
+
+// A reader on another thread keeps the surface it was handed alive while level changes release
+// and remake the reduced copy (the sanitizer build sees a read of a released copy).
+TEST_F(GameTextureTest, TheSurfaceHandedOutOutlivesALevelChange) {
+  WriteLoose("t.png", Png(16, 16));
+  CGameTextureManager& m = Make();
+  RefPtr<CGameTexture> t = RefPtr<CGameTexture>::Adopt(m.GetTexture("t.png", "", SizeWarning::kOn));
+  ASSERT_TRUE(t);
+  std::atomic<bool> stop{false};
+  std::atomic<int> reads{0};
+  std::atomic<uint32_t> sink{0};
+  std::thread reader([&] {
+    while (!stop) {
+      const RefPtr<ISurface> surface = t->GetSurface();
+      if (!surface) continue;
+      // Every row of the copy in hand is still there to read.
+      uint32_t sum = 0;
+      for (int32_t y = 0; y < surface->GetHeight(); ++y)
+        sum += surface->GetPixelAddress(surface->GetWidth() - 1, y)[0];
+      sink += sum;
+      ++reads;
+    }
+  });
+  bool changed = true;
+  for (int i = 0; i < 2000 || reads < 500; ++i) changed = m.SetMipLevel(i % 3) && changed;
+  stop = true;
+  reader.join();
+  EXPECT_TRUE(changed);
+  EXPECT_GT(reads, 0);
 }
 
 }  // namespace

@@ -160,6 +160,29 @@ TEST_F(MotionDataTest, BlendComposesEitherMotionUpThisHierarchy) {
   EXPECT_NEAR(blended[0].m[3][1], (10.0f - 4.0f) * 0.5f * 0.0254f, 1e-6f);
 }
 
+// A file may list a child before its parent: the blend composes parents first whatever the
+// order, so each bone gets the same matrix as in a file listing parents first.
+TEST_F(MotionDataTest, BlendComposesParentsFirstInAnyFileOrder) {
+  const MotSpec inOrder = omrtest::ChainMotion(7, 10, 7);
+  const MotionPtr reference = Loaded(inOrder);
+  std::vector<math::Matrix4> expected, blended;
+  reference->BlendPose(4.25f, 4.25f, reference.get(), 0.0f, expected);
+  const std::vector<std::vector<size_t>> orders = {
+      {6, 5, 4, 3, 2, 1, 0},  // every child before its parent
+      {3, 0, 6, 1, 5, 2, 4},  // mixed
+  };
+  for (const auto& order : orders) {
+    MotSpec spec = inOrder;
+    spec.bones.clear();
+    for (size_t k : order) spec.bones.push_back(inOrder.bones[k]);
+    const MotionPtr shuffled = Loaded(spec);
+    ASSERT_EQ(shuffled->BlendPose(4.25f, 4.25f, shuffled.get(), 0.0f, blended), 7);
+    std::vector<math::Matrix4> byName(7);
+    for (size_t h = 0; h < order.size(); ++h) byName[order[h]] = blended[h];
+    ExpectMatricesNear(byName, expected, "order starting " + std::to_string(order[0]));
+  }
+}
+
 TEST_F(MotionDataTest, ParentsAndLoops) {
   using Bones = std::vector<std::pair<int32_t, int32_t>>;  // id, parent id
   const struct {

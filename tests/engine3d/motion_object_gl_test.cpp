@@ -127,7 +127,7 @@ class MotionObjectGlTest : public omrtest::GlCaptureTest {
     m_object->SetPlacement({0, 0, 0}, {0, 0, 0}, {1, 1, 1});
     m_object->SetSphereRadius(0.5f);
     m_object->SetSwitches({0, 1, 0}, 0);
-    m_object->SetColours({1, 1, 1, 1}, {0, 0, 0, 0}, 1.0f, 0.0f);
+    m_object->SetColours({1, 1, 1, 1}, {0, 0, 0, 0}, 1.0f, 0.0f, nullptr, 0.0f);
     m_state.m_mode = 1;
     m_state.m_end = 30;
   }

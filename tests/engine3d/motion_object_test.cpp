@@ -127,7 +127,7 @@ class MotionObjectTest : public omrtest::ErrorQueueTest {
     m_object->SetPlacement({10, 0, 0}, {0, 0, 0}, {2, 1, 1});
     m_object->SetSphereRadius(0.5f);
     m_object->SetSwitches({0, uint8_t(castShadow), 0}, 0);
-    m_object->SetColours({1, 1, 1, 1}, {0, 0, 0, 0}, 1.0f, 0.0f);
+    m_object->SetColours({1, 1, 1, 1}, {0, 0, 0, 0}, 1.0f, 0.0f, nullptr, 0.0f);
   }
   bool Update(const std::vector<math::Matrix4>& bones, int32_t shadowSetting) {
     return m_object->Update(bones, Identity(), Identity(), 16, 0.25f, shadowSetting);

@@ -4,8 +4,11 @@
 // properties.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine3d/core/instance.h"
@@ -426,6 +429,70 @@ TEST_F(MurlEmitterCallTest, ObjectPropertiesOnlyOnModelsOfTypesTenAndEleven) {
   EXPECT_EQ(Call(334, {I(120), I(0), I(m_fx), I(0), Ptr(&f)}), 0);  // no model
   EXPECT_EQ(v, -777);
   EXPECT_EQ(f, -777.0f);
+}
+
+/* An edit of what a worker job may read (an effect a view is built from, the meshes every
+   instance of a model shares) waits for the worker: a reader queued behind a closed gate must see
+   the value from before an edit asked for while the gate was still closed. */
+TEST_F(MurlEmitterCallTest, EditsWaitForTheWorkersReaders) {
+  using namespace std::chrono_literals;
+  const int32_t box = Make(10, "box");
+  ASSERT_NE(Instance(box).GetPolyData(), nullptr);
+  murlengine::CPolyMesh& mesh = *Instance(box).GetPolyData()->GetMeshes()[0];
+  common::CStringWrapper name("Renamed");
+  const auto count = [&] { return std::to_string(Effect()->GetEmitterCount()); };
+  const struct {
+    const char* what;
+    std::function<std::string()> read;
+    std::function<intptr_t()> edit;
+  } cases[] = {
+      {"320", [&] { return std::to_string(Emitter(0).m_count); },
+       [&] { return Key(320, 11, 0, 0, I(77)); }},
+      {"322", [&] { return std::to_string(Emitter(0).m_spawnDistance); },
+       [&] { return Key(322, 10, 0, 0, F(7.5f)); }},
+      {"324", [&] { return Emitter(0).m_name; }, [&] { return Key(324, 5, 0, 0, S(name)); }},
+      {"326", [&] { return std::to_string(Emitter(0).m_startSize.range); },
+       [&] { return Key(326, 13, 0, 0, F(0.75f)); }},
+      {"327", count,
+       [&] {
+         return Call(327, {I(0), I(m_fx), I(0)});
+       }},
+      {"328", [&] { return Emitter(1).m_name; },
+       [&] {
+         return Call(328, {I(0), I(m_fx), I(1), I(0)});
+       }},
+      {"329", count,
+       [&] {
+         return Call(329, {I(0), I(m_fx), I(0)});
+       }},
+      {"333", [&] { return std::to_string(mesh.m_drawShadow); },
+       [&] {
+         return Call(333, {I(115), I(0), I(box), I(0), I(mesh.m_drawShadow ? 0 : 1)});
+       }},
+      {"335", [&] { return std::to_string(mesh.m_specularPower); },
+       [&] {
+         return Call(335, {I(120), I(0), I(box), I(0), F(12.5f)});
+       }},
+  };
+  thread::CWorkerThreadManager& worker = murlengine::GetApp()->Worker();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = c.read();
+    std::string seen;
+    {
+      omrtest::WorkerGate gate(worker);
+      omrtest::AddWorkerCall(worker, [&] { seen = c.read(); });
+      std::thread opener([&gate] {
+        std::this_thread::sleep_for(50ms);
+        gate.Open();
+      });
+      EXPECT_EQ(c.edit(), 1);
+      opener.join();
+    }
+    worker.WaitIdle();
+    EXPECT_EQ(seen, before);
+    EXPECT_NE(c.read(), before);
+  }
 }
 
 }  // namespace

@@ -50,15 +50,18 @@ TEST(RendererShaderTest, NoShaderNoDraw) {
   EXPECT_FALSE(renderer.BeginDraw(&draw));
 }
 
-TEST_F(RendererTest, ShaderLevelOutsideTwoAndThreeFailsEveryDraw) {
-  for (int32_t level : {0, 1, 4}) {
+// Level 1 draws with the basic programs; only a level outside 1-3 fails.
+TEST_F(RendererTest, ShaderLevelOutsideOneToThreeFailsEveryDraw) {
+  for (int32_t level : {0, 4}) {
     renderer.GetRenderConfig().m_renderLevel = level;
     EXPECT_FALSE(renderer.BeginDraw(&draw)) << level;
     EXPECT_FALSE(renderer.BeginDraw(&draw)) << level;
   }
   EXPECT_TRUE(engine.Actions().empty()) << "no shader begun";
-  renderer.GetRenderConfig().m_renderLevel = 3;
-  EXPECT_TRUE(renderer.BeginDraw(&draw));
+  for (int32_t level : {1, 3}) {
+    renderer.GetRenderConfig().m_renderLevel = level;
+    EXPECT_TRUE(renderer.BeginDraw(&draw)) << level;
+  }
 }
 
 // The capability is read when the shader is made: without model level 3 every variant is of

@@ -122,7 +122,7 @@ TEST(ParamBlocksTest, RenderBlockDefaultsAndLightParameters) {
   EXPECT_EQ(r.GetLightParam(40), 4.0f);  // the block keeps its own reference
 }
 
-TEST(ParamBlocksTest, SetupNeedsRenderLevelTwoOrThree) {
+TEST(ParamBlocksTest, SetupNeedsRenderLevelOneToThree) {
   CDrawParam d;
   CRenderParam r;
   CRenderConfig c;
@@ -132,7 +132,7 @@ TEST(ParamBlocksTest, SetupNeedsRenderLevelTwoOrThree) {
   EXPECT_EQ(fresh.GetShaderModel(), 0);
   EXPECT_FALSE(fresh.GetLighting());
   for (auto [level, works] : std::vector<std::pair<int32_t, bool>>{
-           {0, false}, {1, false}, {2, true}, {3, true}, {4, false}}) {
+           {0, false}, {1, true}, {2, true}, {3, true}, {4, false}}) {
     c.m_renderLevel = level;
     murlengine::CShaderParam s;
     EXPECT_EQ(s.Setup(&d, &r, &c, true), works) << level;
@@ -184,6 +184,23 @@ TEST(ParamBlocksTest, SetupSelectsTheVariant) {
     ASSERT_TRUE(s.Setup(&d, &r, &c, k.allow30));
     EXPECT_EQ(s.GetBumpMode(), k.bump) << k.allow30;
     EXPECT_EQ(s.GetShaderModel(), k.model) << k.allow30;
+  }
+  // Draw level 1 takes the basic programs even where model 30 is there and wanted.
+  {
+    CRenderConfig basic = c;
+    basic.m_renderLevel = 1;
+    CDrawParam d;
+    CRenderParam r;
+    d.m_bump = true;
+    d.m_textures[CDrawParam::kDiffuse] = &opaque;
+    d.m_textures[CDrawParam::kNormal] = &withAlpha;
+    d.m_specularPower = 8.0f;
+    r.m_specular = 1;
+    murlengine::CShaderParam s;
+    ASSERT_TRUE(s.Setup(&d, &r, &basic, true));
+    EXPECT_EQ(s.GetShaderModel(), 20);
+    EXPECT_EQ(s.GetBumpMode(), 0);
+    EXPECT_FALSE(s.GetSpecularMode() || s.GetSoftFogEdge());
   }
   // A sky dome, a Z-map draw and the debug modes turn switches off whatever else is set.
   auto everything = [&](CDrawParam& d, CRenderParam& r) {

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "iface/layer_plugins.h"
 #include "movie/ivex_player.h"
 #include "parts/core/gui_component.h"
+#include "parts/core/parts_component.h"
+#include "parts/core/parts_services.h"
 #include "parts/gui/gui_views.h"
 #include "parts/sprites/layer3d_sprite.h"
 #include "parts/sprites/movie_sprite.h"
@@ -95,6 +98,31 @@ TEST_F(LayerCalls, LayersCreateReadAndRelease) {
   EXPECT_FALSE(CallBool(543, {I(10), I(1)}));
   EXPECT_EQ(debug.Text(), "【３Ｄレイヤパーツ】プラグインの作成に失敗しました。");
   EXPECT_EQ(CallInt(544, {I(10), I(1)}), -1);
+}
+
+// In a run the 3-D layer contract comes from the component supplier, not the main system: the
+// parts engine's end releases every layer's plug-in through it before letting it go, and reports
+// nothing.
+TEST_F(LayerCalls, TheEngineEndReleasesLayerPluginsThroughTheSupplier) {
+  struct Supplier : IComponentSupplier {
+    int AddRef() override { return 1; }
+    int Release() override { return 1; }
+    IMainSystem* GetMainSystem() override { return nullptr; }
+    void* GetInterface(const GUID& guid) override {
+      return guid == kGuidLayerPlugins ? static_cast<ILayerPlugins*>(plugins) : nullptr;
+    }
+    omrtest::FakeLayerPlugins* plugins = nullptr;
+  } supplier;
+  supplier.plugins = &m_plugins;
+  m_world.m_host.m_layerPlugins = nullptr;
+  partsengine::SetPartsSupplier(&supplier);
+  EXPECT_EQ(CallInt(544, {I(10), I(1)}), -1);  // the CG state becomes a layer
+  EXPECT_TRUE(CallBool(543, {I(10), I(1)}));
+  EXPECT_EQ(m_plugins.Live(), 1);
+  omrtest::DebugCapture debug;
+  partsengine::PartsEngineComponent().destroy();
+  EXPECT_EQ(m_plugins.Live(), 0);
+  EXPECT_EQ(debug.Text(), "");
 }
 
 TEST_F(LayerCalls, MoviesCreatePlayAndEnd) {

@@ -55,11 +55,11 @@ void CGameTexture::ReleaseSurfaces() {
   m_resource = nullptr;
 }
 
-ISurface* CGameTexture::GetSurface() {
+RefPtr<ISurface> CGameTexture::GetSurface() {
   thread::CCriticalLock lock(m_lock);
   // A copy that could not be made leaves the picture itself to draw, never nothing.
-  if (ReductionShift() > 0 && m_reduced) return m_reduced;
-  return m_resource;
+  if (ReductionShift() > 0 && m_reduced) return RefPtr<ISurface>::Share(m_reduced);
+  return RefPtr<ISurface>::Share(m_resource);
 }
 
 CResourceSurface* CGameTexture::GetResourceSurface() {

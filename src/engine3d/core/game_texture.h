@@ -51,8 +51,9 @@ class CGameTexture {
   // the loaded surface, with a reference of its own; CreateTexture then makes the copy.
   void TakeSurface(ISurface* picture);
 
-  // The surface to draw; null before a load.
-  ISurface* GetSurface();
+  // The surface to draw with a reference of the caller's, taken under the lock: a level change
+  // may release the reduced copy on another thread meanwhile. Null before a load.
+  RefPtr<ISurface> GetSurface();
   CResourceSurface* GetResourceSurface();
   ISurface* GetReducedSurface();
 

@@ -308,8 +308,9 @@ void CInstance::ClearNextMotion() {
 }
 
 void CInstance::UpdateMotion(int32_t elapsedMs) {
-  // The skeleton is rebuilt by a model job: it is not posed meanwhile.
-  if (!m_motion || !m_visible || m_motionLoading || m_polyLoading) return;
+  // The skeleton is rebuilt by a model job: it is not posed meanwhile. The flags are read first:
+  // a motion job writes the motion pointer before it clears its flag.
+  if (m_motionLoading || m_polyLoading || !m_motion || !m_visible) return;
   CMotionData* data = m_motion->GetData();
   if (!m_skeleton->HasPose()) {
     if (data)

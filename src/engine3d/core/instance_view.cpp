@@ -10,6 +10,7 @@
 #include "engine3d/core/instance_list.h"
 #include "engine3d/core/object_makers.h"
 #include "engine3d/model/collision/primitives.h"
+#include "engine3d/model/motion.h"
 #include "engine3d/model/motion_object.h"
 #include "engine3d/model/motion_object_shadow_sphere.h"
 #include "engine3d/model/poly_data.h"
@@ -332,10 +333,11 @@ bool CInstanceView::BuildMotionObject(CInstance& instance, const CViewCamera& ca
   object->SetPlacement(instance.GetPosition(), instance.m_rotation, instance.m_scale);
   object->SetSphereRadius(instance.m_shadowRadius);
   object->SetSwitches(instance.m_drawFlags, Option(instance, 2));
-  // The motion's colour keys come with the motion data's material keys; until then the
-  // instance's colours stand alone.
+  // The motion's material keys at its frame; while it loads the instance's colours stand alone.
+  CMotion* motion = instance.IsMotionLoading() ? nullptr : instance.GetMotion();
   object->SetColours(instance.m_colourMul, instance.m_colourAdd, instance.m_alpha,
-                     instance.m_meshParam);
+                     instance.m_meshParam, motion ? motion->GetData() : nullptr,
+                     instance.m_motionState.m_frame);
   if (!object->HasOffsetMatrices()) {
     std::vector<math::Matrix4> bindPose;
     if (instance.GetBindPoseMatrices(bindPose)) object->SetOffsetMatrices(bindPose);

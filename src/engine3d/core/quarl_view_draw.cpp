@@ -1,6 +1,8 @@
 // The scene view's draw: render parameters, shadow maps, Z-map, ambient occlusion, the passes
 // into the viewport (or the depth-of-field target) and depth of field; and the colour histogram
 // of the scene rendered off screen.
+#include <algorithm>
+
 #include "engine3d/core/error_queue.h"
 #include "engine3d/core/light_params.h"
 #include "engine3d/core/math3d.h"
@@ -51,7 +53,9 @@ bool CQuarlView::Draw() {
   if (m_shadowsOn && !DrawShadowMaps()) return Fail("シャドウマップのビルドに失敗しました");
   CRenderConfig& config = m_renderer.GetRenderConfig();
   config.m_renderLevel = m_drawLevel;
-  config.m_bumpMode = m_model->m_switch233;
+  // Bump modes are 0-3; the script's value is stored as set, but a mode past them has no pixel
+  // program and would fail every normal-mapped mesh.
+  config.m_bumpMode = std::clamp(m_model->m_switch233, 0, 3);
   if (!DrawZMap()) return false;
   if (m_ssaoMade && m_sceneTarget.IsCreated()) {
     m_graph->SetDepthTest(false);

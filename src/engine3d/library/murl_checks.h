@@ -24,6 +24,13 @@ inline CQuarlEngine* FindEngine(int32_t number) {
   return plugin ? &plugin->Engine() : nullptr;
 }
 
+/* Returns once the 3-D worker has finished every job queued: what a job may read (the model data
+   every instance of a model shares, a particle effect a view is being built from) is written by
+   the script only then. At once while no library object exists. */
+inline void WaitForWorker() {
+  if (CApp* app = GetApp()) app->Worker().WaitIdle();
+}
+
 // The plug-in check, then the instance check on its scene's slots.
 CInstance* FindInstance(int32_t plugin, int32_t instance);
 

@@ -201,9 +201,15 @@ Target FindTarget(Args a) {
   return {effect, emitter, instance};
 }
 
+/* A view of the effect may be being built on the worker, reading every emitter, its strings and
+   key lists and the emitter list itself: an edit waits for the worker first. Only the main thread
+   writes an effect, so reads need no wait. */
+enum class Access : uint8_t { kRead, kEdit };
+
 // Runs Body(target, key, arguments) on a found emitter and writes its answer.
-template <bool (*Body)(Target&, int32_t, Args)>
+template <bool (*Body)(Target&, int32_t, Args), Access kAccess = Access::kRead>
 bool EmitterCall(intptr_t* a, intptr_t* r) {
+  if (kAccess == Access::kEdit) WaitForWorker();
   Target t = FindTarget(a);
   hll::SetBool(r, t.emitter && Body(t, Int(a, 0), a));
   return true;
@@ -388,6 +394,7 @@ bool SetLoopFrame(intptr_t* a, intptr_t* r) {
 
 // The effect's own insertion counts once; the library counts the edit once more.
 bool Insert(CInstance& i, Args a) {
+  WaitForWorker();
   CParticleEffect* effect = EffectOf(i);
   if (!effect || !effect->InsertEmitter(Int(a, 2))) return false;
   effect->RaiseRevision();
@@ -395,6 +402,7 @@ bool Insert(CInstance& i, Args a) {
 }
 
 bool Copy(CInstance& i, Args a) {
+  WaitForWorker();
   CParticleEffect* effect = EffectOf(i);
   CEmitter* to = effect ? effect->GetEmitter(Int(a, 2)) : nullptr;
   const CEmitter* from = effect ? effect->GetEmitter(Int(a, 3)) : nullptr;
@@ -404,6 +412,7 @@ bool Copy(CInstance& i, Args a) {
 }
 
 bool Erase(CInstance& i, Args a) {
+  WaitForWorker();
   CParticleEffect* effect = EffectOf(i);
   if (!effect || !effect->GetEmitter(Int(a, 2))) return false;
   effect->EraseEmitter(Int(a, 2));
@@ -447,13 +456,13 @@ constexpr hll::Function kRows[] = {
     {"GetEffectInfo", kB, {kI, kI, kI, kRI}, EffectInfo},
     {"SetEffectLoopFrame", kB, {kI, kI, kI, kI}, SetLoopFrame},
     {"GetEmitterInt", kB, {kI, kI, kI, kI, kI, kRI}, EmitterCall<GetInt>},
-    {"SetEmitterInt", kB, {kI, kI, kI, kI, kI, kI}, EmitterCall<SetInt>},
+    {"SetEmitterInt", kB, {kI, kI, kI, kI, kI, kI}, EmitterCall<SetInt, Access::kEdit>},
     {"GetEmitterFloat", kB, {kI, kI, kI, kI, kI, kRF}, EmitterCall<GetFloat>},
-    {"SetEmitterFloat", kB, {kI, kI, kI, kI, kI, kF}, EmitterCall<SetFloat>},
+    {"SetEmitterFloat", kB, {kI, kI, kI, kI, kI, kF}, EmitterCall<SetFloat, Access::kEdit>},
     {"GetEmitterString", kB, {kI, kI, kI, kI, kI, kS}, EmitterCall<GetString>},
-    {"SetEmitterString", kB, {kI, kI, kI, kI, kI, kS}, EmitterCall<SetString>},
+    {"SetEmitterString", kB, {kI, kI, kI, kI, kI, kS}, EmitterCall<SetString, Access::kEdit>},
     {"GetEmitterRange", kB, {kI, kI, kI, kI, kI, kRF}, EmitterCall<GetRange>},
-    {"SetEmitterRange", kB, {kI, kI, kI, kI, kI, kF}, EmitterCall<SetRange>},
+    {"SetEmitterRange", kB, {kI, kI, kI, kI, kI, kF}, EmitterCall<SetRange, Access::kEdit>},
     {"InsertEmitter", kB, {kI, kI, kI}, InstanceBool<Insert>},
     {"CopyEmitter", kB, {kI, kI, kI, kI}, InstanceBool<Copy>},
     {"EraseEmitter", kB, {kI, kI, kI}, InstanceBool<Erase>},

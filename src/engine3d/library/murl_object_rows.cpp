@@ -1,6 +1,7 @@
 // MurlEngine 332-335: the property values of the objects of a model instance of type 10 or 11
 // (key, plug, inst, object, value). The meshes are the model data's, shared by every instance of
-// the model, as the property text that set them is.
+// the model, as the property text that set them is; a worker job making another instance's
+// drawable may be reading them, so a write waits for the worker first.
 #include <cstdint>
 
 #include "engine3d/core/instance.h"
@@ -82,6 +83,7 @@ bool ReadFlag(CPolyMesh& m, const ObjectKey& k, Args a) {
 }
 
 bool WriteFlag(CPolyMesh& m, const ObjectKey& k, Args a) {
+  WaitForWorker();
   void* field = k.field(m);
   if (k.kind == Kind::kInt)
     *static_cast<int32_t*>(field) = Int(a, 4);
@@ -96,6 +98,7 @@ bool ReadFloat(CPolyMesh& m, const ObjectKey& k, Args a) {
 }
 
 bool WriteFloat(CPolyMesh& m, const ObjectKey& k, Args a) {
+  WaitForWorker();
   *static_cast<float*>(k.field(m)) = hll::Float(a, 4);
   return true;
 }

@@ -13,8 +13,8 @@ namespace {
 // The surface texture of a game texture's drawing surface (its reduced copy while the reduction
 // shift is 1 or more, else the picture) with one reference, or null without a surface.
 CSurfaceTexture* TextureOf(CGameTexture* texture, CSurfaceTextureManager& manager) {
-  ISurface* surface = texture ? texture->GetSurface() : nullptr;
-  return surface ? manager.Get(surface) : nullptr;
+  const RefPtr<ISurface> surface = texture ? texture->GetSurface() : nullptr;
+  return surface ? manager.Get(surface.get()) : nullptr;
 }
 
 }  // namespace

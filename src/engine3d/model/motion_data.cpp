@@ -71,6 +71,7 @@ int CMotionData::GetBoneCount() { return int(m_tracks.size()); }
 void CMotionData::Clear() {
   m_frameCount = 0;
   m_tracks.clear();
+  m_parentsFirst.clear();
   m_objectMulDiffuse.clear();
   m_objectAddAmbient.clear();
   m_objectMulAlpha.clear();
@@ -120,7 +121,40 @@ bool CMotionData::ResolveParents() {
          k = m_tracks[size_t(k)].m_parentIndex)
       state[size_t(k)] = kDone;
   }
+  MakeParentsFirstOrder();
   return true;
+}
+
+/* Files list parents before children as a rule; the order is only made for one that does not.
+   Each track's depth is found once (a walk stops at the first track whose depth is known), and
+   the tracks are then counted out by depth, keeping file order within a depth. */
+void CMotionData::MakeParentsFirstOrder() {
+  m_parentsFirst.clear();
+  const size_t count = m_tracks.size();
+  bool fileOrder = true;
+  for (size_t h = 0; h < count && fileOrder; ++h)
+    fileOrder = m_tracks[h].m_parentIndex < int32_t(h);
+  if (fileOrder) return;
+  std::vector<int32_t> depth(count, -1);
+  std::vector<int32_t> path;
+  size_t deepest = 0;
+  for (size_t h = 0; h < count; ++h) {
+    int32_t k = int32_t(h);
+    while (k != -1 && depth[size_t(k)] == -1) {
+      path.push_back(k);
+      k = m_tracks[size_t(k)].m_parentIndex;
+    }
+    int32_t d = k == -1 ? -1 : depth[size_t(k)];
+    for (auto it = path.rbegin(); it != path.rend(); ++it) depth[size_t(*it)] = ++d;
+    path.clear();
+    deepest = std::max(deepest, size_t(depth[h]));
+  }
+  std::vector<int32_t> starts(deepest + 2, 0);
+  for (size_t h = 0; h < count; ++h) ++starts[size_t(depth[h]) + 1];
+  for (size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
+  m_parentsFirst.resize(count);
+  for (size_t h = 0; h < count; ++h)
+    m_parentsFirst[size_t(starts[size_t(depth[h])]++)] = int32_t(h);
 }
 
 /* ===== sampling ===== */
@@ -137,15 +171,14 @@ void CMotionData::GetPose(float frame, std::vector<CSQT>& pose) {
   for (size_t h = 0; h < m_tracks.size(); ++h) SampleTrack(m_tracks[h], true, span, pose[h]);
 }
 
-/* Each track's blended local matrix is made once; each bone's matrix is then composed from its
-   own local up to its root, child first (M = I, then M = M x local for the bone, its parent, and
-   so on), so the products are formed in the same order as a walk that samples as it climbs. */
+/* Each bone's matrix is its blended local matrix times its parent's model-space matrix, so the
+   hierarchy is composed once, parents before children, in time linear in the tracks: the product
+   is the same as composing from the bone up to its root (M = I, then M = M x local for the bone,
+   its parent, and so on), grouped from the root down. */
 int CMotionData::BlendPose(float frame, float otherFrame, CMotionData* other, float rate,
                            std::vector<math::Matrix4>& matrices) {
-  thread_local std::vector<math::Matrix4> locals;  // capacity kept between frames
   const size_t count = m_tracks.size();
   matrices.resize(count);
-  locals.resize(count);
   const bool hasA = m_frameCount > 0;
   const FrameSpan spanA = hasA ? SpanAt(frame, m_frameCount) : FrameSpan();
   // The other motion is read at the same indices; a track it lacks blends from the identity.
@@ -153,22 +186,22 @@ int CMotionData::BlendPose(float frame, float otherFrame, CMotionData* other, fl
   const FrameSpan spanB = hasB ? SpanAt(otherFrame, other->m_frameCount) : FrameSpan();
   const size_t otherCount = other ? other->m_tracks.size() : 0;
   CSQT a, b, pose;
-  for (size_t h = 0; h < count; ++h) {
+  math::Matrix4 local;
+  for (size_t n = 0; n < count; ++n) {
+    const size_t h = m_parentsFirst.empty() ? n : size_t(m_parentsFirst[n]);
     SampleTrack(m_tracks[h], hasA, spanA, a);
     if (h < otherCount)
       SampleTrack(other->m_tracks[h], hasB, spanB, b);
     else
       b = CSQT();
     a.Interpolate(pose, b, rate);
-    math::Matrix4& local = locals[h];
     math::MatrixFromQuaternion(pose.m_rotation, local);
     math::MatrixMultiplyInPlace(local, MatrixTranslation(pose.m_translation));
-  }
-  for (size_t h = 0; h < count; ++h) {
-    math::Matrix4& m = matrices[h];
-    math::MatrixSetIdentity(m);
-    for (int32_t k = int32_t(h); k != -1; k = m_tracks[size_t(k)].m_parentIndex)
-      math::MatrixMultiplyInPlace(m, locals[size_t(k)]);
+    const int32_t parent = m_tracks[h].m_parentIndex;
+    if (parent == -1)
+      matrices[h] = local;
+    else
+      MatrixMultiply(matrices[h], local, matrices[size_t(parent)]);
   }
   return int(count);
 }

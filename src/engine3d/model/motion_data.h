@@ -57,7 +57,8 @@ class CMotionData : public CCachedResource {
   // Empties the tracks and every key.
   void Clear();
   bool CopyTracks(const CMOTData& mot);
-  // Parent indices from the parent ids; false when a track is its own ancestor.
+  // Parent indices from the parent ids and the order a blend composes in; false when a track is
+  // its own ancestor.
   bool ResolveParents();
   // Appends the keys of an MPR text; sorts them by frame only when the whole text applied.
   bool ParseMPR(const void* text, size_t length);
@@ -77,9 +78,13 @@ class CMotionData : public CCachedResource {
 
  private:
   void SortKeys();
+  void MakeParentsFirstOrder();
 
   int32_t m_frameCount = 0;
   std::vector<CMotionTrack> m_tracks;
+  // Every track after its parent, for a file that lists a child before its parent; empty when
+  // the file order already is such an order.
+  std::vector<int32_t> m_parentsFirst;
   std::vector<CFrameMulColorKey> m_objectMulDiffuse;
   std::vector<CFrameAddColorKey> m_objectAddAmbient;
   std::vector<CFrameMulAlphaKey> m_objectMulAlpha;

@@ -4,6 +4,7 @@
 
 #include "engine3d/core/error_queue.h"
 #include "engine3d/core/math3d.h"
+#include "engine3d/model/motion_data.h"
 #include "engine3d/model/poly_data.h"
 #include "engine3d/render/shadow_map.h"
 #include "engine3d/render/split_shadow_map.h"
@@ -123,11 +124,22 @@ void CMotionObject::SetSwitches(const uint8_t (&flags)[3], int32_t switch2) {
 }
 
 void CMotionObject::SetColours(const std::array<float, 4>& multiply,
-                               const std::array<float, 4>& add, float alpha, float meshValue) {
-  m_meshes.ApplyMulDiffuse(multiply, nullptr, 0.0f);
-  m_meshes.ApplyAddAmbient(add, nullptr, 0.0f);
-  m_meshes.ApplyMulAlpha(nullptr, alpha, 0.0f);
-  m_meshes.ApplyTextureAnime(nullptr, 0.0f);
+                               const std::array<float, 4>& add, float alpha, float meshValue,
+                               const CMotionData* motion, float frame) {
+  std::array<float, 4> objectMultiply = multiply, objectAdd = add;
+  float objectAlpha = alpha;
+  // An empty key list evaluates to the neutral value (1 for factors, 0 for the addition).
+  if (motion) {
+    const CFrameMulColor m = EvaluateKeys(motion->GetObjectMulDiffuse(), frame);
+    objectMultiply = {multiply[0] * m.r, multiply[1] * m.g, multiply[2] * m.b, multiply[3] * m.a};
+    const CFrameAddColor a = EvaluateKeys(motion->GetObjectAddAmbient(), frame);
+    objectAdd = {add[0] + a.r, add[1] + a.g, add[2] + a.b, add[3] + a.a};
+    objectAlpha = alpha * EvaluateKeys(motion->GetObjectMulAlpha(), frame).alpha;
+  }
+  m_meshes.ApplyMulDiffuse(objectMultiply, motion, frame);
+  m_meshes.ApplyAddAmbient(objectAdd, motion, frame);
+  m_meshes.ApplyMulAlpha(motion, objectAlpha, frame);
+  m_meshes.ApplyTextureAnime(motion, frame);
   for (const auto& mesh : m_meshes.GetMeshes()) mesh->m_grayscale = meshValue;
 }
 

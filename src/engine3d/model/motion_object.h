@@ -20,6 +20,7 @@ class IVertexBuffer;
 
 namespace murlengine {
 
+class CMotionData;
 class CPolyData;
 class CShadowMap;
 class CSplitShadowMap;
@@ -56,9 +57,13 @@ class CMotionObject : public CCountedDrawInstance {
   // The instance's three draw flags (receive shadow, cast shadow, third) and entry 2 of its
   // switch list (edge).
   virtual void SetSwitches(const uint8_t (&flags)[3], int32_t switch2);
-  // Colour multiplier and addition, alpha and grayscale, written into every mesh.
+  /* The instance's colour multiplier and addition, alpha and grayscale, combined with the
+     motion's material keys at its frame and written into every mesh: the object keys scale the
+     colour and alpha and add to the addition, then each mesh's own keys apply over that, and
+     each mesh takes its texture frame. Without motion data the instance's values stand alone
+     and every texture frame is 0. */
   virtual void SetColours(const std::array<float, 4>& multiply, const std::array<float, 4>& add,
-                          float alpha, float meshValue);
+                          float alpha, float meshValue, const CMotionData* motion, float frame);
   // The bind-pose (offset) matrices, one per bone; set once by the view.
   virtual bool HasOffsetMatrices() { return m_offsetsSet; }
   virtual void SetOffsetMatrices(const std::vector<math::Matrix4>& matrices);

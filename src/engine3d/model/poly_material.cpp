@@ -117,7 +117,7 @@ namespace {
 // Width, height, alpha (0 or 1) and the file-name part of the name, one a line.
 std::string TextureInfo(CGameTexture* texture) {
   if (!texture) return "\n\n\n\n";
-  ISurface* surface = texture->GetSurface();
+  const RefPtr<ISurface> surface = texture->GetSurface();
   const std::string& name = texture->GetName();
   const size_t slash = name.rfind('\\');
   const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
@@ -179,7 +179,7 @@ int32_t CPolyMaterialList::GetTextureMemorySize() const {
   for (const auto& [key, material] : m_materials) material->CollectTextures(textures);
   int64_t total = 0;
   for (CGameTexture* texture : textures) {
-    ISurface* surface = texture->GetSurface();
+    const RefPtr<ISurface> surface = texture->GetSurface();
     if (!surface) continue;
     const int64_t bytes = int64_t(surface->GetWidth()) * surface->GetHeight() * 4;
     total += int64_t(float(bytes) * 1.5f);

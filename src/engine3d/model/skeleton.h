@@ -93,6 +93,8 @@ class CSkeleton {
 
  private:
   void ApplyPose(const std::vector<CSQT>& pose);
+  static bool Correction(const CBone& ancestor, const math::Vector3& p, const math::Vector3& target,
+                         math::Quaternion& r);
   void MoveBones(float dt);
   void UpdateVelocities(float dt);
 

@@ -37,41 +37,51 @@ float Clamp(float value, float lower, float upper) {
 
 /* The bone's own transform is never changed by its own call. Nothing is composed here, so the
    bone position and each ancestor's correcting rotation are the same in every pass: the passes
-   only compose the same correction again and clamp it again. */
+   only compose the same correction again and clamp it again. Each ancestor's correction depends
+   on nothing another ancestor changes, so the position and the corrections are worked out once
+   and each ancestor then takes its five passes in turn, which gives the same rotations as five
+   passes over the whole chain. */
 void CSkeleton::MoveBone(int32_t index, const math::Vector3& displacement) {
   if (index < 0 || index >= m_bones.GetCount() || !m_bones.GetBone(index).m_physics) return;
   const math::Vector3& previous = m_bones.GetBone(index).m_previousPosition;
   const math::Vector3 target{previous.x + displacement.x, previous.y + displacement.y,
                              previous.z + displacement.z};
-  for (int pass = 0; pass < kMovePasses; ++pass) {
-    math::Vector3 p = GetBonePosition(index);
-    if (Distance(p, target) <= kCloseEnough) return;
-    for (int32_t k = m_bones.GetBone(index).m_parent;
-         k >= 0 && k < m_bones.GetCount() && m_bones.GetBone(k).m_physics;
-         k = m_bones.GetBone(k).m_parent) {
-      CBone& ancestor = m_bones.GetBone(k);
-      math::Matrix4 w;
-      ancestor.m_world.ToMatrix(w);
-      const math::Vector3 pivot{w.m[3][0], w.m[3][1], w.m[3][2]};
-      const math::Vector3 v = Vector3Normalize(Sub(p, pivot));
-      const math::Vector3 u = Vector3Normalize(Sub(target, pivot));
-      const math::Matrix4 inverse = MatrixInverse(w);
-      const math::Vector3 v1 = TransformedDirection(v, inverse);
-      const math::Vector3 u1 = TransformedDirection(u, inverse);
-      const float s = std::sqrt((v1.x * u1.x + v1.y * u1.y + v1.z * u1.z + 1.0f) * 2.0f);
-      if (s != 0.0f) {
-        const math::Quaternion r{(v1.y * u1.z - v1.z * u1.y) / s, (v1.z * u1.x - v1.x * u1.z) / s,
-                                 (v1.x * u1.y - v1.y * u1.x) / s, s / 2.0f};
-        const math::Quaternion q = QuaternionMultiply(ancestor.m_pose.m_rotation, r);
-        const math::Vector3 e = MatrixToEulerDegrees(q);
-        const math::Vector3& lo = ancestor.m_lowerLimits;
-        const math::Vector3& hi = ancestor.m_upperLimits;
-        ancestor.m_pose.m_rotation = QuaternionFromEuler(
-            Clamp(e.x, lo.x, hi.x), Clamp(e.y, lo.y, hi.y), Clamp(e.z, lo.z, hi.z));
-      }
-      p = GetBonePosition(index);
+  const math::Vector3 p = GetBonePosition(index);
+  if (Distance(p, target) <= kCloseEnough) return;
+  for (int32_t k = m_bones.GetBone(index).m_parent;
+       k >= 0 && k < m_bones.GetCount() && m_bones.GetBone(k).m_physics;
+       k = m_bones.GetBone(k).m_parent) {
+    CBone& ancestor = m_bones.GetBone(k);
+    math::Quaternion r;
+    if (!Correction(ancestor, p, target, r)) continue;
+    const math::Vector3& lo = ancestor.m_lowerLimits;
+    const math::Vector3& hi = ancestor.m_upperLimits;
+    math::Quaternion& rotation = ancestor.m_pose.m_rotation;
+    for (int pass = 0; pass < kMovePasses; ++pass) {
+      const math::Vector3 e = MatrixToEulerDegrees(QuaternionMultiply(rotation, r));
+      rotation = QuaternionFromEuler(Clamp(e.x, lo.x, hi.x), Clamp(e.y, lo.y, hi.y),
+                                     Clamp(e.z, lo.z, hi.z));
     }
   }
+}
+
+// The rotation in the ancestor's frame that turns the direction to p into the direction to the
+// target, both seen from the ancestor's position; false when the two are opposite.
+bool CSkeleton::Correction(const CBone& ancestor, const math::Vector3& p,
+                           const math::Vector3& target, math::Quaternion& r) {
+  math::Matrix4 w;
+  ancestor.m_world.ToMatrix(w);
+  const math::Vector3 pivot{w.m[3][0], w.m[3][1], w.m[3][2]};
+  const math::Vector3 v = Vector3Normalize(Sub(p, pivot));
+  const math::Vector3 u = Vector3Normalize(Sub(target, pivot));
+  const math::Matrix4 inverse = MatrixInverse(w);
+  const math::Vector3 v1 = TransformedDirection(v, inverse);
+  const math::Vector3 u1 = TransformedDirection(u, inverse);
+  const float s = std::sqrt((v1.x * u1.x + v1.y * u1.y + v1.z * u1.z + 1.0f) * 2.0f);
+  if (s == 0.0f) return false;
+  r = {(v1.y * u1.z - v1.z * u1.y) / s, (v1.z * u1.x - v1.x * u1.z) / s,
+       (v1.x * u1.y - v1.y * u1.x) / s, s / 2.0f};
+  return true;
 }
 
 void CSkeleton::MoveBones(float dt) {

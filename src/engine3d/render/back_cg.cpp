@@ -154,11 +154,11 @@ bool CBackCGView::CreateDeviceTextures(IGraphEngine* engine) {
   m_deviceTextures.resize(m_textures.size(), nullptr);
   for (size_t i = 0; i < m_textures.size(); ++i) {
     if (!m_textures[i]) continue;
-    ISurface* surface = m_textures[i]->GetSurface();
+    const RefPtr<ISurface> surface = m_textures[i]->GetSurface();
     if (!surface || !engine) return false;
     ITexture* texture = engine->CreateTexture();
     m_deviceTextures[i] = texture;
-    if (!texture || !texture->Create(surface, false))
+    if (!texture || !texture->Create(surface.get(), false))
       return ReportError(
           platform::Sys("テクスチャの生成に失敗しました\nピクセル尺寸 = (%d x %d)\n"
                         "ビデオカードメモリが足りないか、ビデオカードがこの尺寸のテクスチャに\n"
@@ -177,7 +177,7 @@ bool CBackCGView::CreateSprites(const CBackCGModel& model, int32_t originX, int3
   m_quads.resize(count);
   for (size_t i = 0; i < count; ++i) {
     CSprite& sprite = *m_sprites[i];
-    ISurface* surface = m_textures[i] ? m_textures[i]->GetSurface() : nullptr;
+    const RefPtr<ISurface> surface = m_textures[i] ? m_textures[i]->GetSurface() : nullptr;
     if (!surface) {
       sprite.Release();
       continue;
@@ -219,7 +219,7 @@ bool CBackCGView::Draw(IGraphEngine* engine) {
     if (!texture || i >= m_records.size() || !m_records[i].visible) continue;
     engine->SetDepthTest(false);
     engine->SetDepthWrite(false);
-    ISurface* surface = m_textures[i] ? m_textures[i]->GetSurface() : nullptr;
+    const RefPtr<ISurface> surface = m_textures[i] ? m_textures[i]->GetSurface() : nullptr;
     const bool blend = m_records[i].opacity != 1.0f || (surface && surface->HasAlpha());
     engine->SetBlendMode(blend ? 1 : 0);
     if (!texture->SetToStage(0, 1, 0, true)) return false;

@@ -78,9 +78,9 @@ bool CBillboard::Load(const std::string& name, int32_t count) {
 bool CBillboard::CreateTextures(IGraphEngine* engine) {
   ReleaseDeviceTextures();
   for (CGameTexture* frame : m_frameTextures) {
-    ISurface* surface = frame ? frame->GetSurface() : nullptr;
+    const RefPtr<ISurface> surface = frame ? frame->GetSurface() : nullptr;
     if (!surface || !engine) return false;
-    ITexture* texture = engine->GetCachedTexture(surface, true);
+    ITexture* texture = engine->GetCachedTexture(surface.get(), true);
     if (!texture)
       return ReportError(
           platform::Sys("テクスチャの生成に失敗しました\nピクセル尺寸 = (%d x %d)\n"

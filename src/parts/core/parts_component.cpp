@@ -18,9 +18,10 @@ bool CreateStep(const ComponentContext& context) {
   return CreatePartsEngine();
 }
 
+// The parts go first: a 3-D layer releases its plug-in through the supplier as it goes.
 void DestroyStep() {
-  SetPartsSupplier(nullptr);
   DeletePartsEngine();
+  SetPartsSupplier(nullptr);
 }
 
 bool StartStep(IMainSystem*) { return InitPartsEngine(); }

@@ -127,9 +127,9 @@ bool CParticleBillboard::CreateDeviceObjects(IGraphEngine* engine) {
   m_deviceTextures.clear();
   for (size_t i = 0; i < m_textureCount; ++i) {
     CGameTexture* frame = m_gameTextures[i];
-    ISurface* surface = frame ? frame->GetSurface() : nullptr;
+    const RefPtr<ISurface> surface = frame ? frame->GetSurface() : nullptr;
     if (!surface || !engine) return false;
-    ITexture* texture = engine->GetCachedTexture(surface, true);
+    ITexture* texture = engine->GetCachedTexture(surface.get(), true);
     if (!texture)
       return ReportError(
           platform::Sys("テクスチャの生成に失敗しました\nピクセル尺寸 = (%d x %d)\n"
@@ -326,7 +326,7 @@ void CParticleBillboardDrawer::TextureInfo(CGameTexture* texture, uint32_t& crc,
     return;
   }
   if (texture != m_lastTexture) {
-    ISurface* surface = texture->GetSurface();
+    const RefPtr<ISurface> surface = texture->GetSurface();
     m_lastTexture = texture;
     m_lastCRC = texture->GetNameCRC();
     m_lastAlpha = surface && surface->HasAlpha();

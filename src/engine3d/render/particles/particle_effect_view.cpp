@@ -49,6 +49,8 @@ bool CParticleEffectView::Build(CParticleEffect* effect, const std::string& name
                                 CSurfaceTextureManager* surfaces) {
   Clear();
   if (!effect) return false;
+  // The revision the particles are made from: an edit after this one makes the view stale.
+  const int32_t revision = effect->GetRevision();
   const size_t emitters = effect->GetEmitterCount();
   int64_t total = 0;
   for (size_t i = 0; i < emitters; ++i) {
@@ -76,7 +78,7 @@ bool CParticleEffectView::Build(CParticleEffect* effect, const std::string& name
   m_lastSoundFrame = kNoFrame;
   m_effect = effect;
   m_name = name;
-  m_revision = effect->GetRevision();
+  m_revision = revision;
   return true;
 }
 

@@ -27,8 +27,9 @@ class CSurfaceTextureManager;
 
 /* Counted under its own lock (count 1 at creation). Made only through the creation table with the
    managers it loads through; every operation the 3-D core calls is virtual. Build may run on the
-   3-D worker; everything else runs on the main thread. Until CreateDeviceObjects the frame and
-   camera builds do nothing and succeed. */
+   3-D worker, reading the effect without a lock: the script's edits of an effect wait for the
+   worker to finish first. Everything else runs on the main thread. Until CreateDeviceObjects the
+   frame and camera builds do nothing and succeed. */
 class CParticleEffectView : public CDrawInstance {
  public:
   // Build refuses an effect with more particles than this over all its emitters: each one is an
@@ -49,8 +50,9 @@ class CParticleEffectView : public CDrawInstance {
     return count < 0 ? 0 : count;
   }
   /* Makes the particles of the effect, one seeded generator an emitter, and keeps the effect's
-     sound, the name and the effect's revision. False when a particle's setup fails (those made
-     so far stay until Clear) or the counts add up past kMaxParticles (nothing made). */
+     sound, the name and the effect's revision as the build began. False when a particle's setup
+     fails (those made so far stay until Clear) or the counts add up past kMaxParticles (nothing
+     made). */
   virtual bool Build(CParticleEffect* effect, const std::string& name,
                      CSurfaceTextureManager* surfaces);
   // The billboards' textures and the polygon particles' buffers; then the view is built.
