@@ -12,7 +12,9 @@
 #                                         bone mot motion_state back_cg scene_state condition
 #                                         debug_v registry_store ide_open_source effect_3de
 #                                         log_viewer_position
-# OMR_FUZZ_JOBS targets run at a time (default 3).
+# OMR_FUZZ_JOBS targets run at a time (default 3). OMR_FUZZ_KEEP_GOING=1 runs each target in
+# libFuzzer's fork mode past its crashes, leaks, timeouts and out-of-memory inputs (each still
+# kept), so that a fault found early does not end the campaign.
 set -euo pipefail
 usage="usage: scripts/fuzz.sh SECONDS [target...]"
 [ $# -ge 1 ] && [[ $1 =~ ^[0-9]+$ ]] || { echo "$usage" >&2; exit 2; }
@@ -78,8 +80,11 @@ run_target() {
   rm -f "$build/artifacts/$t"/*
   # Standard output and error of the code under test are closed (the readers report every
   # damaged input); libFuzzer and the sanitizers still report on their own copy of stderr.
+  local going=()
+  [ "${OMR_FUZZ_KEEP_GOING:-0}" = 1 ] &&
+    going=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
   "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$build/artifacts/$t/" \
+    -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$build/artifacts/$t/" "${going[@]}" \
     "$build/corpus/$t" "$build/seeds/$t" >"$build/logs/$t.log" 2>&1 || true
 }
 
@@ -97,8 +102,10 @@ wait
 crashed=0
 for t in "${targets[@]}"; do
   log=$build/logs/$t.log
-  status=$(grep -E '^#[0-9]+[[:space:]].*cov: ' "$log" | tail -1 || true)
+  # Fork mode writes "#runs: cov: ..." and no final stats.
+  status=$(grep -E '^#[0-9]+:?[[:space:]].*cov: ' "$log" | tail -1 || true)
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  [ -n "$runs" ] || runs=$(sed -n 's/^#\([0-9]*\):.*/\1/p' <<<"$status")
   cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$status")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$status")
   corpus=$(find "$build/corpus/$t" -type f | wc -l)

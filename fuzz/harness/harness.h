@@ -50,8 +50,9 @@ int RunPartsTree(const uint8_t* data, size_t size);
 // loads must save to bytes that load and save again to the same bytes. CG sprites draw through
 // PartsSprites.
 int RunPartsState(const uint8_t* data, size_t size);
-// Calls of PartsEngine functions 0-192 through the library's table on a fresh engine over
-// PartsSprites (the input form is described in library_calls.cpp; CallsInput builds it).
+// Calls of every PartsEngine function (0-562) through the library's table on a fresh engine over
+// PartsSprites of a development game (the input form is described in library_calls.cpp and
+// harness_parts_calls.cpp; CallsInput builds it).
 int RunPartsCalls(const uint8_t* data, size_t size);
 // Calls of MurlEngine functions 0-335 through the library's table on a fresh library object over
 // fakes, in the same form; every present entry must answer true.
@@ -82,7 +83,16 @@ std::vector<uint8_t> PartsMarkupInput(uint8_t options, uint8_t placing, const st
 std::string PartsStateMovie();
 class PartsSprites {
  public:
+  struct Options {
+    // Also the archives, start-up ini, debug mode, CG decoder and recording sound sets of a
+    // development game, whose loose files the FLAT and activity engines read.
+    bool development = false;
+    // Above 0: surfaces are refused (made null, as a failed allocation) once the pixels of all
+    // surfaces made would pass it.
+    int64_t pixelBudget = 0;
+  };
   PartsSprites();
+  explicit PartsSprites(const Options& options);
   ~PartsSprites();
   PartsSprites(const PartsSprites&) = delete;
   PartsSprites& operator=(const PartsSprites&) = delete;
@@ -124,7 +134,8 @@ int RunBone(const uint8_t* data, size_t size);
 // whose tracks, poses, blends, bone names and key order must hold together.
 int RunMot(const uint8_t* data, size_t size);
 // A motion-state image: a whole one saves back to its 24 bytes, a cut one keeps the fields
-// before the cut.
+// before the cut; a whole one is then advanced by the steps after it (elapsed ms and frames per
+// second, eight bytes each), keeping its frame within its bounds.
 int RunMotionState(const uint8_t* data, size_t size);
 // A particle-effect text, loaded without texture files; every emitter read must keep its list
 // sizes and answer its queries, and an effect that loads must save to a text that loads and

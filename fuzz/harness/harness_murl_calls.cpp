@@ -1,15 +1,17 @@
 // The murl-calls harness: the input is a run of MurlEngine calls of functions 0-335 made through
-// the library's table (form of library_calls.cpp) on a fresh library object over fakes (a view
+// the library's table (form of library_calls.cpp) on a fresh library object, which has plug-in 0
+// and an instance of each type made first (MakePluginAndInstances), over fakes (a view
 // that records instead of drawing, the base folder an empty scratch folder). A number whose
 // position is not built yet reads no arguments. Every present entry must answer true, and no
 // view may outlive the library. The run's current folder is the scratch folder: function 11
 // saves light parameters and function 167 a particle effect where its path says, so a path that
 // could leave it is not called. The game runs in debug mode over loose 3-D files made afresh for
 // each input: the effect "fx" of two emitters and the model "box" of one object.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,7 @@
 #include "harness/library_calls.h"
 #include "harness/scratch.h"
 #include "iface/library_slots.h"
-#include "platform/file_path.h"
-#include "platform/path_resolver.h"
+#include "platform/string_wrapper.h"
 #include "support/engine3d/effect_text.h"
 #include "support/engine3d/fake_quarl_view.h"
 #include "support/engine3d/plugin_rig.h"
@@ -39,9 +40,33 @@ constexpr size_t kMaxCalls = 256;
   std::abort();
 }
 
-// A relative path without a ".." component or a drive.
-bool StaysInScratch(const char* path) {
-  return path[0] != '/' && path[0] != '\\' && !std::strstr(path, "..") && !std::strchr(path, ':');
+bool Dispatch(int32_t number, std::initializer_list<intptr_t> arguments, intptr_t* result) {
+  intptr_t slots[hll::Parameters::kMax + 1] = {};
+  std::copy(arguments.begin(), arguments.end(), slots);
+  return murlengine::MurlEngineDispatch(number, slots, result);
+}
+
+// The instance types the library draws or loads differently, one instance each.
+constexpr int32_t kInstanceTypes[] = {0, 1, 2, 3, 4, 8, 9, 10, 11};
+
+/* Most bodies return early without a valid plug-in and instance, which random calls make too
+ * rarely: every input starts with plug-in 0 made and instances 0-8 of it, one of each type in
+ * kInstanceTypes in that order, the model "box" loaded into the type 1 instance and the effect
+ * "fx" into the type 8 one. */
+void MakePluginAndInstances() {
+  intptr_t plugin = 0;
+  if (!Dispatch(0, {}, &plugin) || int32_t(plugin) < 0) Failed("the plug-in was not made", 0);
+  for (int32_t type : kInstanceTypes) {
+    intptr_t instance = 0, done = 0;
+    if (!Dispatch(8, {plugin}, &instance) || int32_t(instance) < 0 ||
+        !Dispatch(14, {plugin, instance, hll::FromInt(type)}, &done))
+      Failed("an instance was not made", 8);
+    const char* name = type == 1 ? "box" : type == 8 ? "fx" : nullptr;
+    common::CStringWrapper text(name ? name : "");
+    if (name &&
+        !Dispatch(10, {plugin, instance, hll::FromPointer(static_cast<IString*>(&text))}, &done))
+      Failed("an instance was not loaded", 10);
+  }
 }
 
 void Call(CallReader& in, CallCells& cells) {
@@ -55,20 +80,6 @@ void Call(CallReader& in, CallCells& cells) {
   if (!murlengine::MurlEngineDispatch(number, slots, &result))
     Failed("a present entry failed", number);
 }
-
-// The process base folder, the scratch folder for the life of the object.
-class ScratchBaseFolder {
- public:
-  ScratchBaseFolder() : m_previous(filesystem::GetProcessBaseFolder()) {
-    filesystem::SetProcessBaseFolder(platform::HostToGamePath(ScratchFolder()));
-  }
-  ~ScratchBaseFolder() { filesystem::SetProcessBaseFolder(m_previous); }
-  ScratchBaseFolder(const ScratchBaseFolder&) = delete;
-  ScratchBaseFolder& operator=(const ScratchBaseFolder&) = delete;
-
- private:
-  std::string m_previous;
-};
 
 // The loose 3-D folder of the rig's game in debug mode.
 constexpr const char* kLooseFolder = "DebugData/01_First/3D";
@@ -126,6 +137,7 @@ int RunMurlCalls(const uint8_t* data, size_t size) {
     rig.m_system.m_debugMode = true;
     WriteLooseFiles();
     murlengine::InitLibrary(&rig.m_supplier);
+    MakePluginAndInstances();
     {
       CallCells cells;
       CallReader in(data, size);

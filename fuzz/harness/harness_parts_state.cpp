@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "data/zpk_factory.h"
+#include "harness/cg_decoder.h"
 #include "harness/harness.h"
 #include "harness/scratch.h"
 #include "iface/vm_access.h"
 #include "parts/core/gui_engine.h"
 #include "parts/core/state_packing.h"
+#include "support/fake_main_system.h"
 #include "support/parts/bounded_controls.h"
 #include "support/parts/fake_parts.h"
 #include "support/parts/fake_sprite_engine.h"
@@ -89,22 +92,83 @@ std::string PartsStateMovie() {
   return s_path;
 }
 
+// Surfaces of the sprite stand-in while a pixel budget lasts; owns one reference of the factory
+// it forwards to.
+class BudgetedSurfaces : public ISurfaceFactory {
+ public:
+  BudgetedSurfaces(ISurfaceFactory* inner, int64_t pixels) : m_inner(inner), m_left(pixels) {}
+  int AddRef() override { return ++m_references; }
+  int Release() override {
+    if (--m_references > 0) return m_references;
+    m_inner->Release();
+    delete this;
+    return 0;
+  }
+  ISurface* CreateSurface(int32_t width, int32_t height, int32_t bits) override {
+    return Take(width, height) ? m_inner->CreateSurface(width, height, bits) : nullptr;
+  }
+  ISurface* CreatePixelSurface(int32_t width, int32_t height, int32_t bits) override {
+    return Take(width, height) ? m_inner->CreatePixelSurface(width, height, bits) : nullptr;
+  }
+  ISurface* CreateAlphaSurface(int32_t width, int32_t height) override {
+    return Take(width, height) ? m_inner->CreateAlphaSurface(width, height) : nullptr;
+  }
+
+ private:
+  ~BudgetedSurfaces() override = default;
+  // Sizes the factory refuses itself cost nothing.
+  bool Take(int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) return true;
+    const int64_t pixels = int64_t(width) * height;
+    if (pixels > m_left) return false;
+    m_left -= pixels;
+    return true;
+  }
+
+  ISurfaceFactory* m_inner;
+  int64_t m_left;
+  int m_references = 1;
+};
+
 struct PartsSprites::Parts {
   omrtest::FakePartsHost host;
   omrtest::FakeSpriteEngine sprites;
   omrtest::FakeTimer clock;  // stands still, so a movie's saved time repeats
   omrtest::FakeLayerPlugins plugins;
+  // The development game's services.
+  zpkfactory::CZPKFactory* archives = nullptr;
+  omrtest::FakeMainSystem::Ini ini;
+  omrtest::FakeMainSystem debug;
+  omrtest::RecordingChannelSets sets;
 };
 
-PartsSprites::PartsSprites() : m_parts(new Parts) {
+PartsSprites::PartsSprites() : PartsSprites(Options{}) {}
+
+PartsSprites::PartsSprites(const Options& options) : m_parts(new Parts) {
+  if (options.pixelBudget > 0)
+    m_parts->sprites.m_factory =
+        new BudgetedSurfaces(m_parts->sprites.m_factory, options.pixelBudget);
   m_parts->host.m_surfaceFactory = m_parts->sprites.m_factory;
   m_parts->host.m_graph = &m_parts->sprites.m_graph;
   m_parts->host.m_timer = &m_parts->clock;
   m_parts->host.m_layerPlugins = &m_parts->plugins;
   m_parts->sprites.m_cgs = {{"cg", {6, 4}}, {"v3", {2, 2}}, {"v4", {2, 2}}};
+  if (options.development) {
+    m_parts->archives = new zpkfactory::CZPKFactory();
+    m_parts->debug.m_debugMode = true;
+    m_parts->host.m_archives = m_parts->archives;
+    m_parts->host.m_ini = &m_parts->ini;
+    m_parts->host.m_debugMode = &m_parts->debug;
+    m_parts->host.m_decoder = CGDecoder();
+    m_parts->host.m_soundSets = &m_parts->sets;
+  }
 }
 
-PartsSprites::~PartsSprites() { delete m_parts; }
+PartsSprites::~PartsSprites() {
+  m_parts->host.m_soundSets = nullptr;
+  if (m_parts->archives) m_parts->archives->Release();
+  delete m_parts;
+}
 
 std::vector<uint8_t> PartsStateInput(bool packedByHarness, const std::vector<uint8_t>& bytes) {
   std::vector<uint8_t> input{uint8_t(packedByHarness ? 1 : 0)};

@@ -5,9 +5,11 @@
 //               the automatic parts number 1000010000 + the next byte
 //   float       a byte b: below 0x80 the value (b - 64) / 4; else the next four bytes' bits
 //   string      a length byte (at most 32 used) and that many bytes
-//   references and arrays need no bytes: out-strings, int, bool and float cells, one int and
-//   one float array of the harness; kinds no entry takes get a null slot.
-// A missing byte reads as 0.
+//   references and arrays need no bytes: out-strings, int, bool and float cells, one int, one
+//   float and one string array of the harness; kinds no entry takes get a null slot.
+// A missing byte reads as 0. A harness may give a number of its own to the arrays' contents
+// (ReadArrays): a count byte (at most 64 used) and that many ints, then the same for floats and
+// for strings, each read as an argument of its type.
 #include "harness/library_calls.h"
 
 #include <algorithm>
@@ -79,6 +81,8 @@ void ReadArguments(CallReader& in, const hll::Function& entry, CallCells& cells,
           slots[i] = hll::FromPointer(static_cast<IVMArray*>(&cells.intArray));
         else if (type == hll::Type::kArrayFloat)
           slots[i] = hll::FromPointer(static_cast<IVMArray*>(&cells.floatArray));
+        else if (type == hll::Type::kArrayString)
+          slots[i] = hll::FromPointer(static_cast<IVMArray*>(&cells.stringArray));
         else
           slots[i] = 0;
         break;
@@ -86,6 +90,18 @@ void ReadArguments(CallReader& in, const hll::Function& entry, CallCells& cells,
         slots[i] = 0;
     }
   }
+}
+
+void ReadArrays(CallReader& in, CallCells& cells) {
+  std::vector<int>& ints = cells.intArray.m_values;
+  ints.resize(std::min<size_t>(in.Byte(), kMaxArrayElements));
+  for (int& value : ints) value = ReadInt(in);
+  std::vector<float>& floats = cells.floatArray.m_values;
+  floats.resize(std::min<size_t>(in.Byte(), kMaxArrayElements));
+  for (float& value : floats) value = ReadFloat(in);
+  std::vector<common::CStringWrapper>& texts = cells.stringArray.m_values;
+  texts.resize(std::min<size_t>(in.Byte(), kMaxArrayElements));
+  for (common::CStringWrapper& text : texts) text.Set(ReadText(in).c_str());
 }
 
 CallsInput& CallsInput::Call(int32_t number) {
@@ -119,6 +135,17 @@ CallsInput& CallsInput::Text(const std::string& text) {
   const size_t length = std::min<size_t>(text.size(), 255);
   m_bytes.push_back(uint8_t(length));
   m_bytes.insert(m_bytes.end(), text.begin(), text.begin() + ptrdiff_t(length));
+  return *this;
+}
+
+CallsInput& CallsInput::Arrays(const std::vector<int32_t>& ints, const std::vector<float>& floats,
+                               const std::vector<std::string>& texts) {
+  m_bytes.push_back(uint8_t(std::min(ints.size(), kMaxArrayElements)));
+  for (size_t i = 0; i < ints.size() && i < kMaxArrayElements; ++i) Int(ints[i]);
+  m_bytes.push_back(uint8_t(std::min(floats.size(), kMaxArrayElements)));
+  for (size_t i = 0; i < floats.size() && i < kMaxArrayElements; ++i) Float(floats[i]);
+  m_bytes.push_back(uint8_t(std::min(texts.size(), kMaxArrayElements)));
+  for (size_t i = 0; i < texts.size() && i < kMaxArrayElements; ++i) Text(texts[i]);
   return *this;
 }
 

@@ -30,30 +30,26 @@ class CallReader {
   size_t m_at = 0;
 };
 
-// A script float array of one dimension.
-class FloatArray : public IVMArray {
+// A script array of one dimension over a vector, at most kMaxElements long; the element
+// accessors of other types answer nothing.
+template <typename Value>
+class VectorArray : public IVMArray {
  public:
   int GetElementType() override { return 0; }
   const char* GetStructName() override { return nullptr; }
   int GetNumof() override { return int(m_values.size()); }
   int GetRank() override { return m_values.empty() ? -1 : 1; }
   int* GetIntPointer(int) override { return nullptr; }
-  float* GetFloatPointer(int index) override {
-    return In(index) ? &m_values[size_t(index)] : nullptr;
-  }
+  float* GetFloatPointer(int) override { return nullptr; }
   IString* GetString(int) override { return nullptr; }
   IVMStruct* GetStruct(int) override { return nullptr; }
   IVMArray* GetSubArray(int) override { return nullptr; }
   bool SetInt(int, int) override { return false; }
-  bool SetFloat(int index, float value) override {
-    if (!In(index)) return false;
-    m_values[size_t(index)] = value;
-    return true;
-  }
+  bool SetFloat(int, float) override { return false; }
   bool SetString(int, const char*) override { return false; }
   bool Alloc(const int* sizes, int count) override {
     if (count != 1 || sizes[0] < 0 || sizes[0] > kMaxElements) return false;
-    m_values.assign(size_t(sizes[0]), 0.0f);
+    m_values.assign(size_t(sizes[0]), Value());
     return true;
   }
   bool Realloc(const int* sizes, int count) override {
@@ -67,10 +63,32 @@ class FloatArray : public IVMArray {
   }
 
   static constexpr int kMaxElements = 1 << 20;
-  std::vector<float> m_values;
+  std::vector<Value> m_values;
 
- private:
-  bool In(int index) const { return index >= 0 && size_t(index) < m_values.size(); }
+ protected:
+  Value* At(int index) {
+    return index >= 0 && size_t(index) < m_values.size() ? &m_values[size_t(index)] : nullptr;
+  }
+};
+
+class FloatArray : public VectorArray<float> {
+ public:
+  float* GetFloatPointer(int index) override { return At(index); }
+  bool SetFloat(int index, float value) override {
+    float* cell = At(index);
+    if (cell) *cell = value;
+    return cell != nullptr;
+  }
+};
+
+class StringArray : public VectorArray<common::CStringWrapper> {
+ public:
+  IString* GetString(int index) override { return At(index); }
+  bool SetString(int index, const char* text) override {
+    common::CStringWrapper* cell = At(index);
+    if (cell) cell->Set(text);
+    return cell != nullptr;
+  }
 };
 
 // The values every call may point at; they live through the whole run.
@@ -81,10 +99,15 @@ struct CallCells {
   float floats[hll::Parameters::kMax] = {};
   omrtest::IntArray intArray;
   FloatArray floatArray;
+  StringArray stringArray;
 };
 
 // Fills one argument slot for each parameter the entry declares.
 void ReadArguments(CallReader& in, const hll::Function& entry, CallCells& cells, intptr_t* slots);
+// Sets the contents of the three arrays (the form is in library_calls.cpp).
+void ReadArrays(CallReader& in, CallCells& cells);
+
+inline constexpr size_t kMaxArrayElements = 64;
 
 // Builds inputs of the form for seeds.
 class CallsInput {
@@ -93,6 +116,9 @@ class CallsInput {
   CallsInput& Int(int32_t value);
   CallsInput& Float(float value);
   CallsInput& Text(const std::string& text);
+  // The arrays' contents, as ReadArrays reads them (at most kMaxArrayElements each).
+  CallsInput& Arrays(const std::vector<int32_t>& ints, const std::vector<float>& floats,
+                     const std::vector<std::string>& texts);
   const std::vector<uint8_t>& Bytes() const { return m_bytes; }
 
  private:

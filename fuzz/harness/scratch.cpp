@@ -5,10 +5,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "harness/harness.h"
 #include "platform/compression.h"
+#include "platform/file_path.h"
+#include "platform/path_resolver.h"
 
 namespace omrfuzz {
 
@@ -61,6 +64,16 @@ ScratchBase::ScratchBase() {
 ScratchBase::~ScratchBase() {
   std::error_code error;
   if (!m_previous.empty()) std::filesystem::current_path(m_previous, error);
+}
+
+ScratchBaseFolder::ScratchBaseFolder() : m_previous(filesystem::GetProcessBaseFolder()) {
+  filesystem::SetProcessBaseFolder(platform::HostToGamePath(ScratchFolder()));
+}
+
+ScratchBaseFolder::~ScratchBaseFolder() { filesystem::SetProcessBaseFolder(m_previous); }
+
+bool StaysInScratch(const char* path) {
+  return path[0] != '/' && path[0] != '\\' && !std::strstr(path, "..") && !std::strchr(path, ':');
 }
 
 QuietBoxes::QuietBoxes() : m_previous(platform::SetMessageBoxService(this)) {}

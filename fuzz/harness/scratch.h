@@ -35,6 +35,23 @@ class ScratchBase {
   std::string m_previous;
 };
 
+// The process base folder (the game's root, which game paths resolve against) is the scratch
+// folder for the life of the object.
+class ScratchBaseFolder {
+ public:
+  ScratchBaseFolder();
+  ~ScratchBaseFolder();
+  ScratchBaseFolder(const ScratchBaseFolder&) = delete;
+  ScratchBaseFolder& operator=(const ScratchBaseFolder&) = delete;
+
+ private:
+  std::string m_previous;
+};
+
+// A relative path without a ".." component or a drive: a file a call writes by it stays inside
+// the scratch folder.
+bool StaysInScratch(const char* path);
+
 // Installs a service that gives each box its default answer and shows nothing, for the life of
 // the object; the previous service comes back afterwards.
 class QuietBoxes : public platform::MessageBoxService {

@@ -8,8 +8,10 @@
 // SCENE_STATE: plug-in state images of every level: defaults, instances with free slots and
 // motions, drawing, suspended, the wrong version, and images cut inside each level.
 #include <climits>
+#include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine3d/model/motion_state.h"
@@ -86,7 +88,8 @@ bool WriteVqrSeeds(const std::filesystem::path& root) {
   return !vqr.Failed();
 }
 
-// Motion-state images from Save: a loop, a stopped state and one with a NaN frame, and a cut.
+// Motion-state images from Save: a loop, a stopped state and one with a NaN frame, and a cut;
+// then images followed by advance steps.
 bool WriteMotionStateSeeds(const std::filesystem::path& root) {
   SeedFolder seeds(root, "motion_state");
   const auto image = [](int32_t mode, float frame, float loopStart, float loopEnd) {
@@ -106,6 +109,22 @@ bool WriteMotionStateSeeds(const std::filesystem::path& root) {
   std::vector<uint8_t> cut = image(2, 5, 10, 10);
   cut.resize(14);
   seeds.Add("cut", cut);
+  // Advance steps after the image: elapsed ms, frames per second.
+  const auto steps = [](std::vector<uint8_t> bytes,
+                        std::initializer_list<std::pair<int32_t, float>> list) {
+    fileimage::CFileImageMaker out;
+    for (const auto& [ms, fps] : list) {
+      out.WriteInt(ms);
+      out.WriteFloat(fps);
+    }
+    bytes.insert(bytes.end(), out.GetImage().begin(), out.GetImage().end());
+    return bytes;
+  };
+  seeds.Add("loop-steps",
+            steps(image(2, 12, 10, 20), {{33, 30}, {1000, 30}, {-50, 30}, {16, 1e30f}}));
+  seeds.Add("reversed-loop-steps", steps(image(2, 12, 20, 10), {{100, 60}, {0, 30}}));
+  seeds.Add("once-to-end", steps(image(1, 25, 0, 0), {{100, 30}, {1000, 30}, {16, 30}}));
+  seeds.Add("stopped-steps", steps(image(0, 3, 0, 0), {{500, 30}}));
   return !seeds.Failed();
 }
 

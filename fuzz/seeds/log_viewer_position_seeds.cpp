@@ -1,5 +1,6 @@
 // Seeds of the log window's position file target: files made by its writer (the default place,
-// a place off the desktop, extreme values), one with bytes after the place, and damaged ones.
+// a place off the desktop, extreme values), one with bytes after the place, damaged ones, and
+// places followed by the desktop to clamp onto.
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,22 @@ bool WriteLogViewerPositionSeeds(const std::filesystem::path& root) {
   seeds.Add("other-tag", otherTag);
   seeds.Add("version-1", version);
   seeds.Add("short", shorter);
+  // Places clamped onto desktops given after the file: small, empty, far off and wide.
+  const struct {
+    const char* name;
+    lornevat::WindowPlace place;
+    int32_t desktop[4];
+  } clamps[] = {{"desktop-small", {10, 10, 640, 480}, {0, 0, 120, 90}},
+                {"desktop-empty", {-5, 7, 20, 20}, {0, 0, 0, 1080}},
+                {"desktop-far", {0, 0, 800, 600}, {INT32_MAX - 100, INT32_MIN, 1000, 700}},
+                {"desktop-wide", {3000, -20, 5000, 300}, {-1280, 0, 4096, 1024}}};
+  for (const auto& clamp : clamps) {
+    const auto place = MakePositionImage(clamp.place);
+    std::vector<uint8_t> input(place.begin(), place.end());
+    const auto* desktop = reinterpret_cast<const uint8_t*>(clamp.desktop);
+    input.insert(input.end(), desktop, desktop + sizeof clamp.desktop);
+    seeds.Add(clamp.name, input);
+  }
   return !seeds.Failed();
 }
 

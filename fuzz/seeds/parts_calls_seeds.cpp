@@ -1,11 +1,16 @@
 // Seeds of the parts_calls target: call runs over each group of functions 0-192 (controllers,
 // parts and properties, the tree, key frames with scene motion, activities, input and messages)
-// and one run through all of them.
+// and one run through all of them; then runs over each group of the later rows (controls of each
+// type, the sprite kinds, FLAT, construction, 3-D layer, movie and hit test, the saved states),
+// whose arguments follow the types the library's table declares.
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "harness/harness.h"
 #include "harness/library_calls.h"
+#include "parts/library/parts_engine_library.h"
 #include "seeds/seed_folder.h"
 
 namespace omrfuzz {
@@ -70,7 +75,9 @@ PartsCallsInput Activities() {
   in.Call(51).Text("a").Text("l").Text("j").Call(56).Text("a").Int(27);
   in.Call(41).Int(1).Text("a").Call(54).Int(0).Text("a").Text("l");
   in.Call(32).Text("a").Call(33).Text("b").Text("");
-  in.Call(60).Text("a").Int(0).Call(31).Text("a").Call(29).Text("a");
+  in.Call(60).Text("a").Int(0).Call(35).Text("a").Text("act").Call(36).Text("act");
+  in.Call(39).Text("a").Call(34).Text("b").Text("act").Call(40).Text("b");
+  in.Call(31).Text("a").Call(29).Text("a");
   return in;
 }
 
@@ -82,6 +89,155 @@ PartsCallsInput InputAndMessages() {
   in.Call(63).Call(64).Call(66).Call(67).Call(68).Int(0).Call(69).Int(0);
   in.Call(70).Int(0).Call(71).Int(0).Call(72).Int(0).Call(62).Call(61);
   in.Call(14).Call(14).Call(65).Int(10);
+  return in;
+}
+
+/* ===== the rows from 193 on: arguments by the table's declared types ===== */
+
+const hll::LibraryTable& Table() { return partsengine::PartsEngineLibrary(); }
+
+// How the rows of a group are called: the part number as the first int, the state slot last when
+// the group takes one, the given ints in turn for the others, and texts in turn.
+struct Arguments {
+  int32_t part = 10;
+  bool stateLast = false;
+  int32_t state = 1;
+  std::vector<int32_t> ints = {24, 16, 2, 1, 0, 255, 128};
+  std::vector<std::string> texts = {"cg"};
+};
+
+void AddRow(PartsCallsInput& in, int32_t number, const Arguments& a) {
+  const hll::Function& row = *Table().At(number);
+  in.Call(number);
+  size_t nextInt = 0, nextText = 0;
+  bool partGiven = false;
+  const size_t count = row.parameters.Count();
+  for (size_t i = 0; i < count; ++i) {
+    const hll::Type type = row.parameters[i];
+    if (type == hll::Type::kInt || type == hll::Type::kBool) {
+      if (!partGiven) {
+        in.Int(a.part);
+        partGiven = true;
+      } else if (a.stateLast && i + 1 == count) {
+        in.Int(a.state);
+      } else {
+        in.Int(a.ints[nextInt++ % a.ints.size()]);
+      }
+    } else if (type == hll::Type::kFloat) {
+      in.Float(0.5f + float(i));
+    } else if (type == hll::Type::kString) {
+      in.Text(a.texts[nextText++ % a.texts.size()]);
+    }
+  }
+}
+
+// Every row from first to last whose name holds the word (any row for an empty word).
+void AddRows(PartsCallsInput& in, int32_t first, int32_t last, const Arguments& a,
+             const char* word = "") {
+  for (int32_t number = first; number <= last; ++number)
+    if (std::strstr(Table().At(number)->name, word)) AddRow(in, number, a);
+}
+
+void Frame(PartsCallsInput& in, int32_t ms = 16) { in.Call(12).Int(ms).Int(0).Int(0); }
+
+// Part 10 made a control of the type (its view made at the end of the update), then the rows of
+// that control's name set and read back, with a frame between.
+PartsCallsInput Control(int32_t type, const char* word) {
+  PartsCallsInput in;
+  in.Call(191).Int(10).Int(type).Call(192).Int(10);
+  Arguments a;
+  a.texts = {"cg", "label", "anim"};
+  AddRows(in, 193, 396, a, word);
+  Frame(in);
+  a.ints = {-1, 100000, 3, 0};
+  AddRows(in, 193, 396, a, word);
+  Frame(in, 100);
+  return in;
+}
+
+// Part 10's state 1 made each sprite kind by its rows, set and read back.
+PartsCallsInput SpriteKinds(int32_t first, int32_t last) {
+  PartsCallsInput in;
+  Arguments a;
+  a.stateLast = true;
+  a.texts = {"cg", "v%d", "text<R>line"};
+  in.Call(92).Int(10).Int(1);
+  AddRows(in, first, last, a);
+  Frame(in);
+  a.ints = {0, 3, -1, 4096};
+  AddRows(in, first, last, a);
+  Frame(in, 50);
+  return in;
+}
+
+// Part 10's state 1 plays "anim": every FLAT row, frames between.
+PartsCallsInput Flat() {
+  PartsCallsInput in;
+  Arguments a;
+  a.stateLast = true;
+  a.texts = {"anim", "img.bmp", "cg"};
+  a.ints = {4, 0, 1, 2};
+  in.Call(92).Int(10).Int(1).Call(487).Int(10).Text("anim").Int(1);
+  Frame(in);
+  AddRows(in, 488, 518, a);
+  Frame(in, 200);
+  a.texts = {"loop", "se", "anim"};
+  AddRows(in, 489, 518, a);
+  Frame(in, 33);
+  return in;
+}
+
+// Part 10's state 1 as a construction sprite: every step added with small sizes, built, listed,
+// then a step from the arrays.
+PartsCallsInput Construction() {
+  PartsCallsInput in;
+  Arguments a;
+  a.stateLast = true;
+  a.ints = {8, 6, 1, 2, 200, 100, 50, 255};
+  a.texts = {"cg", "text"};
+  in.Call(92).Int(10).Int(1);
+  AddRows(in, 519, 540, a);
+  Frame(in);
+  std::vector<int32_t> ints = {10, 1, 0, 0, 0, 8, 8};
+  ints.resize(33, 1);
+  in.Call(int32_t(Table().functions.size())).Arrays(ints, {1.0f, 0.5f}, {"text", "cg"});
+  in.Call(541).Call(540).Int(10).Int(1).Call(535).Int(10).Int(1);
+  in.Call(int32_t(Table().functions.size())).Arrays({10, 0, 1}, {}, {"", ""});
+  in.Call(542);
+  Frame(in);
+  return in;
+}
+
+// 3-D layers, a movie of the parts state seeds' file, a part's sound and hit tests.
+PartsCallsInput LayerMovieHitTest() {
+  PartsCallsInput in;
+  Arguments a;
+  a.ints = {1, 0, 0, 16, 16, 1, 1};
+  a.texts = {PartsStateMovie()};
+  in.Call(92).Int(10).Int(1);
+  AddRows(in, 543, 551, a);
+  Frame(in);
+  in.Call(548).Int(10).Int(1);
+  Frame(in, 600);
+  for (int32_t n : {549, 551}) AddRow(in, n, a);
+  a.ints = {1, 3, 2};
+  AddRows(in, 543, 551, a);
+  return in;
+}
+
+// Parts of several kinds saved, marked, loaded back and into the second scene; the second
+// scene's settings; one part saved and loaded.
+PartsCallsInput States() {
+  PartsCallsInput in;
+  in.Call(397).Int(10).Text("cg").Int(0).Int(1).Call(92).Int(10).Int(1);
+  in.Call(409).Int(11).Text("text").Int(1).Call(155).Int(10).Int(11);
+  in.Call(191).Int(12).Int(0).Call(192).Int(12).Call(76).Int(10).Int(1);
+  Frame(in);
+  AddRows(in, 552, 562, Arguments{});
+  in.Call(559).Call(560).Call(558).Call(559);
+  Frame(in);
+  in.Call(561).Int(10).Call(0).Int(10).Call(562).Int(10).Call(562).Int(13);
+  Frame(in);
   return in;
 }
 
@@ -105,8 +261,24 @@ bool WritePartsCallsSeeds(const std::filesystem::path& root) {
   }
   seeds.Add("all", all);
   PartsCallsInput every;
-  for (int32_t number = 0; number < 193; ++number) every.Call(number);
+  for (int32_t number = 0; number < int32_t(Table().functions.size()); ++number) every.Call(number);
   seeds.Add("every-function", every.Bytes());
+  const struct {
+    int32_t type;
+    const char* word;
+  } controls[] = {{0, "Button"},  {1, "CheckBox"}, {2, "VScrollbar"}, {2, "HScrollbar"},
+                  {4, "TextBox"}, {5, "ListBox"},  {6, "ComboBox"},   {7, "MultiText"},
+                  {8, "Layout"},  {9, "Radio"}};
+  for (const auto& control : controls)
+    seeds.Add(std::string("control-") + control.word, Control(control.type, control.word).Bytes());
+  seeds.Add("sprite-kinds-pictures", SpriteKinds(397, 408).Bytes());
+  seeds.Add("sprite-kinds-text", SpriteKinds(409, 441).Bytes());
+  seeds.Add("sprite-kinds-gauges-numerals", SpriteKinds(442, 477).Bytes());
+  seeds.Add("sprite-kinds-hit-areas", SpriteKinds(478, 486).Bytes());
+  seeds.Add("flat", Flat().Bytes());
+  seeds.Add("construction", Construction().Bytes());
+  seeds.Add("layer-movie-hit-test", LayerMovieHitTest().Bytes());
+  seeds.Add("states", States().Bytes());
   return !seeds.Failed();
 }
 
