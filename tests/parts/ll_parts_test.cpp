@@ -230,14 +230,14 @@ TEST(PlainPartSlots, SetSpriteTypeKeepsTheSameKindOnly) {
   for (const auto& c : cases) {
     CLLParts& parts = world.Parts(1);
     parts.SetSpriteType(11, 2);
-    FakeSprite* before = world.Sprite(1, 2);
-    before->m_cg = "kept";
+    world.Sprite(1, 2)->m_cg = "kept";
     parts.ClearChanged();
     parts.SetSpriteType(c.type, 2);
-    EXPECT_EQ(world.Sprite(1, 2) != before, c.replaced) << c.type;
+    // A kept sprite keeps its CG; a new one starts empty. (Addresses tell nothing here: the
+    // allocator may hand the freed sprite's address to its successor.)
+    EXPECT_EQ(world.Sprite(1, 2)->m_cg, c.replaced ? "" : "kept") << c.type;
     EXPECT_EQ(parts.IsChanged(), c.replaced) << c.type;
     EXPECT_EQ(parts.GetSpriteType(2), c.kind) << c.type;
-    if (!c.replaced) EXPECT_EQ(world.Sprite(1, 2)->m_cg, "kept");
   }
   // States outside 0..3 change nothing.
   world.Parts(1).ClearChanged();
