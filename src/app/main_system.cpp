@@ -26,6 +26,27 @@
 
 namespace halm0 {
 
+namespace {
+
+// The reason a refused debug-information file names, in the system code page.
+const char* DebugFileFaultText(debugfile::CDebugFile::Fault fault) {
+  using Fault = debugfile::CDebugFile::Fault;
+  switch (fault) {
+    case Fault::kUnreadable:
+      return platform::Sys("ファイルを読み込めません");
+    case Fault::kNotDebugFile:
+      return platform::Sys("デバッグ情報ファイルの形式ではありません");
+    case Fault::kTooManyRecords:
+      return platform::Sys("ファイルの大きさに見合わない数の記録があります");
+    case Fault::kDamaged:
+    case Fault::kNone:
+      break;
+  }
+  return platform::Sys("ファイルが壊れているか、途中で切れています");
+}
+
+}  // namespace
+
 CMainSystem::CMainSystem() = default;
 
 CMainSystem::~CMainSystem() {
@@ -54,7 +75,11 @@ bool CMainSystem::ReadStartIni() {
 bool CMainSystem::OpenDebugFile() {
   std::string path =
       debugfile::DebugFilePath(filesystem::GetProcessBaseFolder(), Ini().GetCodeName());
-  if (!DebugFile().Load(path)) return false;
+  if (!DebugFile().Load(path)) {
+    m_debugFileRefused = true;
+    return ErrorBox(platform::Sys("デバッグ情報ファイル【 %s 】\nの読み込みに失敗しました\n%s"),
+                    path.c_str(), DebugFileFaultText(DebugFile().GetLastFault()));
+  }
   if (IsDebugMode())
     platform::AttachIDEChannel(IDEWnd().GetWindow(), platform::IDEChannelMode::kDebug);
   return true;
@@ -280,6 +305,7 @@ int RunRuntime(void* instance, std::string_view commandLine, std::string_view pr
     exitCode = mainSystem->Run();
   } else {
     mainSystem->Shutdown();
+    exitCode = mainSystem->StartFailureStatus();
   }
   mainSystem.reset();
   halm3vm::CDorvyVM::SetKeyStateSource(nullptr, nullptr);

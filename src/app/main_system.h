@@ -41,6 +41,11 @@ class CMainSystem : public CMainSystemCore {
   void GetViewSize(int32_t* width, int32_t* height);
 
   bool IsInitialized() const { return m_initialized; }
+  // The process status of a start-up that failed: non-zero when the debug-information file was
+  // refused (the user was told which file and why), 0 for the failures that end quietly as
+  // before.
+  int StartFailureStatus() const { return m_debugFileRefused ? kDebugFileRefusedStatus : 0; }
+  static constexpr int kDebugFileRefusedStatus = 3;
   CLoadDLL& LoadDLL() { return m_loadDLL; }
   // The core's answers, and the loaded plug-in modules (IPluginModules).
   void* GetInterface(const GUID& guid) override;
@@ -53,6 +58,8 @@ class CMainSystem : public CMainSystemCore {
  private:
   void ParseCommandLine(std::string_view commandLine);
   bool ReadStartIni();
+  // Loads the debug-information file beside the program; false, after a box naming the file and
+  // the fault, when it is there but cannot be used.
   bool OpenDebugFile();
   bool StartSession();
   // Makes the run's VM and holds it; false after its message.
@@ -65,6 +72,7 @@ class CMainSystem : public CMainSystemCore {
   CDualBoot m_dualBoot;
   bool m_initialized = false;
   bool m_windowCreated = false;
+  bool m_debugFileRefused = false;
   CLoadDLL m_loadDLL;
   CPluginModules m_pluginModules{m_loadDLL};
   hllbinder::CLibraryBinder m_binder{Components(), &m_loadDLL};

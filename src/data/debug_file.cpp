@@ -1,6 +1,7 @@
 // The debug-information file: the outer form, the inflated body and the lookups over it.
 #include "data/debug_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -16,6 +17,10 @@ namespace {
 constexpr int64_t kMaxInflateRatio = 1032;
 constexpr int64_t kInflateSlack = 64;
 constexpr int64_t kMaxBodySize = int64_t(1) << 30;
+// What the records of a body may take in memory: this many times the body, beside a fixed
+// allowance for small files. Real files hold names and source texts, well within it.
+constexpr uint64_t kRecordCostPerBodyByte = 4;
+constexpr uint64_t kRecordCostAllowance = uint64_t(16) << 20;
 
 bool ReadTag(Reader& in, const char* tag) {
   char bytes[4];
@@ -25,14 +30,17 @@ bool ReadTag(Reader& in, const char* tag) {
 // Reads count records of type T, each appended to the list and entered in the name map (the
 // last one read under a name wins) as soon as it has read; a failing record is dropped.
 template <typename T>
-bool ReadNamedRecords(Reader& in, uint64_t minSize, std::vector<std::unique_ptr<T>>& list,
+bool ReadNamedRecords(Reader& in, uint64_t minSize, CLoadBudget& budget,
+                      std::vector<std::unique_ptr<T>>& list,
                       std::map<std::string, T*, std::less<>>& byName) {
+  // A map node: its links and its key beside the record's.
+  constexpr uint64_t kNodeCost = 4 * sizeof(void*) + sizeof(std::string);
   int32_t count = 0;
   if (!in.ReadInt(count) || !CountFits(in, count, minSize)) return false;
-  list.reserve(list.size() + size_t(count));
   for (int32_t i = 0; i < count; ++i) {
     auto record = std::make_unique<T>();
-    if (!record->Read(in)) return false;
+    if (!record->Read(in, budget) || !budget.TakeRecord<T>() || !budget.Take(kNodeCost))
+      return false;
     byName[record->GetName()] = record.get();
     list.push_back(std::move(record));
   }
@@ -65,24 +73,32 @@ void CDebugFile::Clear() {
   m_structs.clear();
   m_constsByName.clear();
   m_consts.clear();
-  m_varSources.m_groups.clear();
+  m_lineAddresses.clear();
+  m_varSources.m_records.clear();
+  m_varSources.m_groupEnds.clear();
 }
 
 bool CDebugFile::Load(std::string_view path) {
   m_loaded = false;
+  m_fault = Fault::kNone;
   // Nothing at the path, or a folder, is a release run and no error.
   if (!filesystem::FileExists(path)) return true;
   std::vector<uint8_t> image;
-  if (!filesystem::LoadFileToVector(path, image) || image.empty()) return false;
+  if (!filesystem::LoadFileToVector(path, image) || image.empty()) {
+    m_fault = Fault::kUnreadable;
+    return false;
+  }
   return Parse(image);
 }
 
 bool CDebugFile::Parse(const uint8_t* image, size_t size) {
   m_loaded = false;
   Clear();
+  m_fault = Fault::kNotDebugFile;
   Reader in(image, size);
   int32_t version = 0, packed = 0, unpacked = 0;
   if (!ReadTag(in, "QDBG") || !in.ReadInt(version) || version < 3) return false;
+  m_fault = Fault::kDamaged;
   if (!ReadTag(in, "KEYC") || !in.Skip(4)) return false;
   if (!in.ReadInt(packed) || !in.ReadInt(unpacked) || packed <= 0 || unpacked <= 0) return false;
   if (uint64_t(packed) > in.GetRemaining()) return false;
@@ -94,6 +110,7 @@ bool CDebugFile::Parse(const uint8_t* image, size_t size) {
   try {
     body.resize(size_t(unpacked), 0);
   } catch (const std::bad_alloc&) {
+    m_fault = Fault::kTooManyRecords;
     return false;
   }
   IDecompressor* inflater = CreateZlibDecompressor();
@@ -104,39 +121,48 @@ bool CDebugFile::Parse(const uint8_t* image, size_t size) {
   if (!inflated) return false;
 
   Reader bodyIn(body.data(), body.size());
-  if (!ParseBody(bodyIn, version)) return false;
+  CLoadBudget budget(body.size() * kRecordCostPerBodyByte + kRecordCostAllowance);
+  if (!ParseBody(bodyIn, version, budget)) {
+    if (budget.IsSpent()) m_fault = Fault::kTooManyRecords;
+    return false;
+  }
+  m_fault = Fault::kNone;
   m_loaded = true;
   return true;
 }
 
-bool CDebugFile::ParseBody(Reader& in, int32_t version) {
-  if (!ReadLineTables(in) || !ReadSourceFiles(in)) return false;
-  if (!ReadNamedRecords(in, kMinFunctionSize, m_functions, m_functionsByName)) return false;
-  if (!ReadNamedRecords(in, kMinStructSize, m_structs, m_structsByName)) return false;
-  if (version >= 4 && !ReadNamedRecords(in, kMinConstSize, m_consts, m_constsByName)) return false;
-  return ReadVarSources(in);
+bool CDebugFile::ParseBody(Reader& in, int32_t version, CLoadBudget& budget) {
+  if (!ReadLineTables(in, budget) || !ReadSourceFiles(in, budget)) return false;
+  if (!ReadNamedRecords(in, kMinFunctionSize, budget, m_functions, m_functionsByName)) return false;
+  if (!ReadNamedRecords(in, kMinStructSize, budget, m_structs, m_structsByName)) return false;
+  if (version >= 4 && !ReadNamedRecords(in, kMinConstSize, budget, m_consts, m_constsByName))
+    return false;
+  return ReadVarSources(in, budget);
 }
 
-bool CDebugFile::ReadLineTables(Reader& in) {
+bool CDebugFile::ReadLineTables(Reader& in, CLoadBudget& budget) {
   int32_t count = 0;
   if (!in.ReadInt(count) || !CountFits(in, count, 4)) return false;
-  m_lineTables.reserve(size_t(count));
   for (int32_t i = 0; i < count; ++i) {
-    CAddressMap table;
-    if (!table.Read(in)) return false;
-    m_lineTables.push_back(std::move(table));
+    LineTable table{i, {}};
+    if (!table.m_map.Read(in, m_lineAddresses, budget)) return false;
+    if (table.m_map.GetLineCount() == 0) continue;
+    if (!budget.Take(2 * sizeof(LineTable))) return false;
+    m_lineTables.push_back(table);
   }
   return true;
 }
 
-bool CDebugFile::ReadSourceFiles(Reader& in) {
+bool CDebugFile::ReadSourceFiles(Reader& in, CLoadBudget& budget) {
+  // A text block: the memory object and the heap's share of its two blocks.
+  constexpr uint64_t kTextCost = sizeof(common::CIMemory) + 2 * CLoadBudget::kHeapShare;
   int32_t count = 0;
   if (!in.ReadInt(count) || !CountFits(in, count, 5)) return false;  // empty name, size
-  m_sources.reserve(size_t(count));
   for (int32_t i = 0; i < count; ++i) {
     SourceFile file;
     uint32_t size = 0;
     if (!in.ReadString(file.m_name) || !in.ReadUInt(size) || size > in.GetRemaining()) return false;
+    if (!budget.Take(2 * sizeof(SourceFile) + (size > 0 ? kTextCost : 0))) return false;
     if (size > 0) {
       // The body is at most 1 GiB, so the size plus its zero byte fits an int.
       file.m_text = RefPtr<IMemory>::Adopt(new common::CIMemory());
@@ -148,22 +174,24 @@ bool CDebugFile::ReadSourceFiles(Reader& in) {
   return true;
 }
 
-bool CDebugFile::ReadVarSources(Reader& in) {
+bool CDebugFile::ReadVarSources(Reader& in, CLoadBudget& budget) {
   int32_t subVersion = 0, groups = 0;
   if (!ReadTag(in, "QDG2") || !in.ReadInt(subVersion) || !in.ReadInt(groups) ||
       !CountFits(in, groups, 4))
     return false;
   const uint64_t minSize = subVersion >= 1 ? kMinVarSourceExtendedSize : kMinVarSourceSize;
-  m_varSources.m_groups.reserve(size_t(groups));
+  std::vector<std::unique_ptr<CVarSource>>& records = m_varSources.m_records;
   for (int32_t g = 0; g < groups; ++g) {
-    CVarSourceList& group = m_varSources.m_groups.emplace_back();
+    // The group is there from its count on, with the records read before a fault.
+    if (!budget.Take(2 * sizeof(uint32_t))) return false;
+    m_varSources.m_groupEnds.push_back(uint32_t(records.size()));
     int32_t count = 0;
     if (!in.ReadInt(count) || !CountFits(in, count, minSize)) return false;
-    group.m_records.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i) {
       auto record = std::make_unique<CVarSource>();
-      if (!record->Read(in, subVersion)) return false;
-      group.m_records.push_back(std::move(record));
+      if (!record->Read(in, subVersion) || !budget.TakeRecord<CVarSource>()) return false;
+      records.push_back(std::move(record));
+      m_varSources.m_groupEnds.back() = uint32_t(records.size());
     }
   }
   return true;
@@ -173,10 +201,10 @@ bool CDebugFile::ReadVarSources(Reader& in) {
 
 void CDebugFile::FindLine(int* source, int* line, uint32_t address) {
   int foundSource = -1, foundLine = -1;
-  for (size_t k = 0; k < m_lineTables.size(); ++k) {
-    const int i = m_lineTables[k].FindLine(address);
+  for (const LineTable& table : m_lineTables) {
+    const int i = table.m_map.FindLine(m_lineAddresses, address);
     if (i < 0) continue;
-    foundSource = int(k);
+    foundSource = table.m_source;
     foundLine = i;
     break;
   }
@@ -185,9 +213,11 @@ void CDebugFile::FindLine(int* source, int* line, uint32_t address) {
 }
 
 bool CDebugFile::GetAddress(int source, int line, uint32_t* address) {
-  if (source < 0 || size_t(source) >= m_lineTables.size()) return false;
+  auto table = std::lower_bound(m_lineTables.begin(), m_lineTables.end(), source,
+                                [](const LineTable& t, int wanted) { return t.m_source < wanted; });
+  if (table == m_lineTables.end() || table->m_source != source) return false;
   uint32_t found = 0;
-  if (!m_lineTables[size_t(source)].GetAddress(line, found)) return false;
+  if (!table->m_map.GetAddress(m_lineAddresses, line, found)) return false;
   if (address) *address = found;
   return true;
 }
@@ -215,13 +245,14 @@ IMemory* CDebugFile::GetSourceText(int index) {
 }
 
 int CDebugFile::GetVarSourceCount(int group) {
-  if (group < 0 || size_t(group) >= m_varSources.m_groups.size()) return 0;
-  return int(m_varSources.m_groups[size_t(group)].m_records.size());
+  const auto [first, end] = m_varSources.Range(group);
+  return int(end - first);
 }
 
 IDebugFileVarSource* CDebugFile::GetVarSource(int group, int index) {
-  if (group < 0 || size_t(group) >= m_varSources.m_groups.size()) return nullptr;
-  return AtIndex(m_varSources.m_groups[size_t(group)].m_records, index);
+  const auto [first, end] = m_varSources.Range(group);
+  if (index < 0 || size_t(index) >= end - first) return nullptr;
+  return m_varSources.m_records[first + size_t(index)].get();
 }
 
 IDebugFileConstVariable* CDebugFile::FindConst(const char* name) {

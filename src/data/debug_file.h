@@ -35,18 +35,23 @@ namespace debugfile {
 // Line table k, source file k and variable-source group k describe the same file.
 class CDebugFile : public IDebugFile, public IDebugMode {
  public:
+  // Why the last load failed, for the start-up that refuses the file to tell the user.
+  enum class Fault { kNone, kUnreadable, kNotDebugFile, kDamaged, kTooManyRecords };
+
   CDebugFile() = default;
   CDebugFile(const CDebugFile&) = delete;
   CDebugFile& operator=(const CDebugFile&) = delete;
   ~CDebugFile() override;
 
   // True when nothing or a folder lies at the path (debug mode stays off) or the file was read
-  // whole (debug mode on); false, without a message, when it cannot be read or is malformed.
-  // Records read before a fault stay.
+  // whole (debug mode on); false, without a message, when it cannot be read or is malformed, or
+  // when its records would take more memory than a fixed multiple of its body (the caller tells
+  // the user). Records read before a fault stay.
   bool Load(std::string_view path);
   // Reads a file image, releasing whatever an earlier load left first. Exposed for tests.
   bool Parse(const uint8_t* image, size_t size);
   bool Parse(const std::vector<uint8_t>& image) { return Parse(image.data(), image.size()); }
+  Fault GetLastFault() const { return m_fault; }
 
   // IDebugMode
   bool IsDebugMode() override { return m_loaded; }
@@ -62,7 +67,7 @@ class CDebugFile : public IDebugFile, public IDebugMode {
   int GetSourceCount() override { return int(m_sources.size()); }
   const char* GetSourceName(int index) override;
   IMemory* GetSourceText(int index) override;
-  int GetVarSourceGroupCount() override { return int(m_varSources.m_groups.size()); }
+  int GetVarSourceGroupCount() override { return int(m_varSources.m_groupEnds.size()); }
   int GetVarSourceCount(int group) override;
   IDebugFileVarSource* GetVarSource(int group, int index) override;
   int GetConstCount() override { return int(m_consts.size()); }
@@ -74,18 +79,22 @@ class CDebugFile : public IDebugFile, public IDebugMode {
     std::string m_name;
     RefPtr<IMemory> m_text;  // text and one zero byte; null for L = 0
   };
+  // A line table with lines; a table without any is not kept, as it never answers.
+  struct LineTable {
+    int32_t m_source = 0;
+    CAddressMap m_map;
+  };
 
   void Clear();
-  bool ParseBody(Reader& in, int32_t version);
-  bool ReadLineTables(Reader& in);
-  bool ReadSourceFiles(Reader& in);
-  bool ReadFunctions(Reader& in);
-  bool ReadStructs(Reader& in);
-  bool ReadConsts(Reader& in);
-  bool ReadVarSources(Reader& in);
+  bool ParseBody(Reader& in, int32_t version, CLoadBudget& budget);
+  bool ReadLineTables(Reader& in, CLoadBudget& budget);
+  bool ReadSourceFiles(Reader& in, CLoadBudget& budget);
+  bool ReadVarSources(Reader& in, CLoadBudget& budget);
 
   bool m_loaded = false;
-  std::vector<CAddressMap> m_lineTables;
+  Fault m_fault = Fault::kNone;
+  std::vector<LineTable> m_lineTables;  // in source order
+  std::vector<uint32_t> m_lineAddresses;
   std::vector<SourceFile> m_sources;
   // Lists keep file order and duplicates; a name map keeps the record read last.
   std::vector<std::unique_ptr<CFunction>> m_functions;

@@ -9,14 +9,15 @@ bool CObjectType::Read(Reader& in) {
 
 /* ===== CFunction ===== */
 
-bool CFunction::Read(Reader& in) {
+bool CFunction::Read(Reader& in, CLoadBudget& budget) {
   int32_t count = 0;
   if (!in.ReadInt(m_unused) || !in.ReadString(m_name) || !in.ReadInt(m_flag) ||
       !m_return.Read(in) || !in.ReadInt(count))
     return false;
   if (!CountFits(in, count, kMinArgumentSize)) return false;
-  m_arguments.reserve(size_t(count));
   for (int32_t i = 0; i < count; ++i) {
+    // Twice its size: the list may hold as much again in growth slack.
+    if (in.GetRemaining() < kMinArgumentSize || !budget.Take(2 * sizeof(Argument))) return false;
     Argument& a = m_arguments.emplace_back();
     int32_t marker = 0;
     if (!a.m_type.Read(in) || !in.ReadString(a.m_name) || !in.ReadInt(marker)) return false;
@@ -79,15 +80,14 @@ const char* CFunction::GetArgTypeName(int arg) {
 
 /* ===== CStruct ===== */
 
-bool CStruct::Read(Reader& in) {
+bool CStruct::Read(Reader& in, CLoadBudget& budget) {
   int32_t count = 0;
   if (!in.ReadString(m_name) || !in.ReadString(m_fileName) || !in.ReadInt(m_line) ||
       !in.ReadInt(count) || !CountFits(in, count, kMinFunctionSize))
     return false;
-  m_methods.reserve(size_t(count));
   for (int32_t i = 0; i < count; ++i) {
     auto method = std::make_unique<CFunction>();
-    if (!method->Read(in)) return false;
+    if (!method->Read(in, budget) || !budget.TakeRecord<CFunction>()) return false;
     m_methods.push_back(std::move(method));
   }
   return true;
@@ -124,14 +124,19 @@ bool CVarSource::Read(Reader& in, int32_t subVersion) {
 
 /* ===== CAddressMap ===== */
 
-bool CAddressMap::Read(Reader& in) {
+bool CAddressMap::Read(Reader& in, std::vector<uint32_t>& addresses, CLoadBudget& budget) {
   int32_t count = 0;
   if (!in.ReadInt(count)) return false;
   if (count <= 0) return true;  // an empty table
   if (uint64_t(count) > in.GetRemaining() / 4) return false;
-  m_addresses.resize(size_t(count));
-  for (uint32_t& address : m_addresses) {
+  // The shared list may hold as much again in growth slack.
+  if (!budget.Take(uint64_t(count) * 2 * sizeof(uint32_t))) return false;
+  m_first = uint32_t(addresses.size());
+  m_count = uint32_t(count);
+  for (int32_t i = 0; i < count; ++i) {
+    uint32_t address = 0;
     if (!in.ReadUInt(address)) return false;
+    addresses.push_back(address);
     if (address == kNoCode) continue;
     if (address < m_least) m_least = address;
     if (address > m_greatest) m_greatest = address;
@@ -139,26 +144,28 @@ bool CAddressMap::Read(Reader& in) {
   return true;
 }
 
-int CAddressMap::FindLine(uint32_t address) const {
+int CAddressMap::FindLine(const std::vector<uint32_t>& addresses, uint32_t address) const {
   if (m_least == kNoCode || address < m_least || address > m_greatest) return -1;
   // Each line with code owns the addresses up to the next line with code; the first owner in
   // line order answers, whether or not the addresses rise with the lines.
+  const uint32_t* lines = addresses.data() + m_first;
   int previous = -1;
-  for (size_t j = 0; j < m_addresses.size(); ++j) {
-    const uint32_t next = m_addresses[j];
+  for (uint32_t j = 0; j < m_count; ++j) {
+    const uint32_t next = lines[j];
     if (next == kNoCode) continue;
-    if (previous >= 0 && m_addresses[size_t(previous)] <= address && address < next)
-      return previous;
+    if (previous >= 0 && lines[previous] <= address && address < next) return previous;
     previous = int(j);
   }
   return -1;
 }
 
-bool CAddressMap::GetAddress(int line, uint32_t& address) const {
-  if (line < 0 || size_t(line) >= m_addresses.size()) return false;
+bool CAddressMap::GetAddress(const std::vector<uint32_t>& addresses, int line,
+                             uint32_t& address) const {
+  if (line < 0 || uint32_t(line) >= m_count) return false;
+  const uint32_t* lines = addresses.data() + m_first;
   for (int i = line; i >= 0; --i) {
-    if (m_addresses[size_t(i)] == kNoCode) continue;
-    address = m_addresses[size_t(i)];
+    if (lines[i] == kNoCode) continue;
+    address = lines[i];
     return true;
   }
   return false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "iface/debug.h"
@@ -29,6 +30,37 @@ inline bool CountFits(const Reader& in, int32_t count, uint64_t minSize) {
   return count >= 0 && uint64_t(count) <= in.GetRemaining() / minSize;
 }
 
+// What the records of one load may still take in memory. A count only says how many records
+// may follow; each record is charged as it is made, after its bytes were read, with its size
+// and the heap's share, so a body of many tiny records fails the load once the records would
+// cost more than a fixed multiple of the body instead of taking memory without bound.
+class CLoadBudget {
+ public:
+  // Charged per record: the heap block header, and the growth slack of the list holding it.
+  static constexpr uint64_t kHeapShare = 16;
+
+  explicit CLoadBudget(uint64_t bytes) : m_left(bytes) {}
+  bool Take(uint64_t bytes) {
+    if (bytes > m_left) {
+      m_spent = true;
+      return false;
+    }
+    m_left -= bytes;
+    return true;
+  }
+  // True once a charge was refused.
+  bool IsSpent() const { return m_spent; }
+  // One record of type T kept behind a pointer in a list.
+  template <typename T>
+  bool TakeRecord() {
+    return Take(sizeof(T) + 2 * sizeof(void*) + kHeapShare);
+  }
+
+ private:
+  uint64_t m_left;
+  bool m_spent = false;
+};
+
 // Type descriptor: int32 value type code; int32 dimension count (2 or more: a multi-dimensional
 // array); text type name as the compiler spelled it (a struct's name for a struct type).
 struct CObjectType {
@@ -46,7 +78,7 @@ struct CObjectType {
 //   follows: int32 as int, float as float, text as text, and two texts kept but never handed out.
 class CFunction : public IDebugFileFunction {
  public:
-  bool Read(Reader& in);
+  bool Read(Reader& in, CLoadBudget& budget);
 
   const char* GetName() override { return m_name.c_str(); }
   int GetFlag() override { return m_flag; }
@@ -93,7 +125,7 @@ class CFunction : public IDebugFileFunction {
 // and the name).
 class CStruct : public IDebugFileStruct {
  public:
-  bool Read(Reader& in);
+  bool Read(Reader& in, CLoadBudget& budget);
 
   const char* GetName() override { return m_name.c_str(); }
   const char* GetFileName() override { return m_fileName.c_str(); }
@@ -113,6 +145,7 @@ class CStruct : public IDebugFileStruct {
 // a second text; a second int32.
 class CConstVar : public IDebugFileConstVariable {
  public:
+  bool Read(Reader& in, CLoadBudget&) { return Read(in); }
   bool Read(Reader& in);
 
   const char* GetName() override { return m_name.c_str(); }
@@ -172,34 +205,43 @@ class CVarSource : public IDebugFileVarSource {
   std::string m_extraString;
 };
 
-// The records of one source file's variables, in file order.
-struct CVarSourceList {
-  std::vector<std::unique_ptr<CVarSource>> m_records;
-};
-
-// One group per source file, in file order.
+// The variable sources, one group per source file in file order, each group's records in file
+// order. The records of all groups lie in one list and a group is where it ends there, so an
+// empty group costs one number.
 struct CVarSourceManager {
-  std::vector<CVarSourceList> m_groups;
+  std::vector<std::unique_ptr<CVarSource>> m_records;
+  std::vector<uint32_t> m_groupEnds;
+
+  // The records of a group as [first, end); an empty range outside.
+  std::pair<size_t, size_t> Range(int group) const {
+    if (group < 0 || size_t(group) >= m_groupEnds.size()) return {0, 0};
+    return {group == 0 ? 0 : m_groupEnds[size_t(group) - 1], m_groupEnds[size_t(group)]};
+  }
 };
 
 // Line table: int32 line count N; when N > 0, N uint32 code addresses, one per line, 0xFFFFFFFF
-// for a line without code. The least and greatest address with code let a lookup pass over a
-// table that cannot hold an address; a line without code never matches, so leaving those out of
-// the range changes no answer.
+// for a line without code. The addresses of every table lie in one shared list; a table is its
+// place there. The least and greatest address with code let a lookup pass over a table that
+// cannot hold an address; a line without code never matches, so leaving those out of the range
+// changes no answer.
 class CAddressMap {
  public:
-  bool Read(Reader& in);
+  // Reads one table, appending its addresses to the shared list as they are read (a table that
+  // says N > 0 only grows the list as far as its addresses really are there). An empty table
+  // (N <= 0) reads as one with no lines.
+  bool Read(Reader& in, std::vector<uint32_t>& addresses, CLoadBudget& budget);
   // The line whose code holds the address (its own address up to the next line with code,
   // unsigned); -1 when none.
-  int FindLine(uint32_t address) const;
+  int FindLine(const std::vector<uint32_t>& addresses, uint32_t address) const;
   // The address of the line or the nearest line above it with code.
-  bool GetAddress(int line, uint32_t& address) const;
-  int GetLineCount() const { return int(m_addresses.size()); }
+  bool GetAddress(const std::vector<uint32_t>& addresses, int line, uint32_t& address) const;
+  int GetLineCount() const { return int(m_count); }
 
   static constexpr uint32_t kNoCode = 0xFFFFFFFFu;
 
  private:
-  std::vector<uint32_t> m_addresses;
+  uint32_t m_first = 0;
+  uint32_t m_count = 0;
   uint32_t m_least = kNoCode;
   uint32_t m_greatest = 0;
 };

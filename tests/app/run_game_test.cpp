@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "app/dual_boot.h"
+#include "app/main_system.h"
 #include "platform/codepage.h"
 #include "run_game_util.h"
+#include "support/debug_file_writer.h"
 #include "support/ex_writer.h"
 #include "support/picture_writers.h"
 #include "support/qnt_writer.h"
@@ -85,6 +87,43 @@ TEST(RunGameTest, MissingIniEndsWithItsMessageAndZero) {
   ASSERT_EQ(run.BoxLines().size(), 1u) << run.errorText;
   EXPECT_NE(run.BoxLines()[0].find("OmrelStart.ini 】の読み込みに失敗しました"), std::string::npos)
       << run.errorText;
+}
+
+// A debug-information file that is there but cannot be used stops the start-up with a box naming
+// the file and the fault, and the run ends with a failure status instead of quietly.
+TEST(RunGameTest, ARefusedDebugFileIsNamedWithItsFaultAndFailsTheRun) {
+  omrtest::DebugFileWriter debug;
+  debug.sources = {{"main.src", "int main() {\n}\n"}};
+  debug.varSourceGroups = {{}};
+  const std::vector<uint8_t> whole = debug.File();
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* fault;
+  } cases[] = {
+      {"truncated", std::vector<uint8_t>(whole.begin(), whole.begin() + long(whole.size() / 2)),
+       "ファイルが壊れているか、途中で切れています"},
+      {"another kind of file",
+       {'M', 'Z', 0, 0, 3, 0, 0, 0},
+       "デバッグ情報ファイルの形式ではありません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameFolder game;
+    ASSERT_TRUE(game.WriteIni(Ini("G", "RunGameDebugFileRefused")));
+    ASSERT_TRUE(game.WriteProgram(MarkerProgram()));
+    std::ofstream(game.Path() / "code.DebugA", std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+    RunResult run = RunGame(game.Path());
+    ASSERT_FALSE(run.timedOut) << run.errorText;
+    EXPECT_EQ(run.exitCode, halm0::CMainSystem::kDebugFileRefusedStatus) << run.errorText;
+    ASSERT_EQ(run.BoxLines().size(), 1u) << run.errorText;
+    EXPECT_EQ(run.BoxLines()[0].rfind("MessageBox[error] ", 0), 0u) << run.BoxLines()[0];
+    EXPECT_NE(run.BoxLines()[0].find(std::string("code.DebugA 】\\nの読み込みに失敗しました\\n") +
+                                     c.fault),
+              std::string::npos)
+        << run.BoxLines()[0];
+  }
 }
 
 TEST(RunGameTest, SecondInstanceReportsAndExitsZero) {

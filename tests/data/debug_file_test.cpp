@@ -3,6 +3,7 @@
 #include "data/debug_file.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <filesystem>
@@ -350,6 +351,76 @@ TEST(DebugFileTest, HugeAndNegativeCountsFailWithoutAllocating) {
     omrtest::PatchInt(damaged, offset, -1);
     debugfile::CDebugFile file;
     EXPECT_FALSE(file.Parse(empty.FileOf(damaged))) << "count at " << offset;
+  }
+}
+
+// The bytes of the heap in use (glibc; 0 where the allocator does not tell, as under a
+// sanitizer, which then checks nothing here).
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+void AppendInt(std::vector<uint8_t>& body, int32_t value) {
+  uint8_t bytes[4];
+  std::memcpy(bytes, &value, 4);
+  body.insert(body.end(), bytes, bytes + 4);
+}
+
+// A version-4 body: `records` as the given section (line tables, functions or variable-source
+// groups), each record `each` zero bytes after its leading int32, every other section empty.
+std::vector<uint8_t> ManyRecordsBody(int section, int32_t count, size_t each) {
+  std::vector<uint8_t> body;
+  body.reserve(size_t(count) * (4 + each) + 64);
+  auto records = [&](int which) {
+    if (which != section) return AppendInt(body, 0);
+    AppendInt(body, count);
+    body.resize(body.size() + size_t(count) * (4 + each), 0);
+  };
+  records(0);          // line tables
+  AppendInt(body, 0);  // sources
+  records(1);          // functions
+  AppendInt(body, 0);  // structs
+  AppendInt(body, 0);  // consts
+  body.insert(body.end(), {'Q', 'D', 'G', '2', 0, 0, 0, 0});
+  records(2);  // variable-source groups
+  return body;
+}
+
+// Many tiny records must not cost memory out of proportion to the bytes behind them: an empty
+// line table or variable-source group is kept for next to nothing, and records that would cost
+// more than a fixed multiple of the body fail the load, with the fault named, instead of
+// exhausting memory. The held records stay within that multiple.
+TEST(DebugFileTest, ManyTinyRecordsCostInProportionToTheirBytes) {
+  using Fault = debugfile::CDebugFile::Fault;
+  struct Case {
+    const char* what;
+    int section;
+    int32_t count;
+    size_t each;  // zero bytes after each record's leading int32
+    bool loads;
+  } cases[] = {
+      {"4,000,000 empty line tables", 0, 4000000, 0, true},
+      {"4,000,000 empty variable-source groups", 2, 4000000, 0, true},
+      // The smallest function record: 27 bytes, all zero but its empty texts' ends.
+      {"300,000 smallest functions", 1, 300000, 23, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> body = ManyRecordsBody(c.section, c.count, c.each);
+    const std::vector<uint8_t> image = DebugFileWriter().FileOf(body);
+    const size_t before = HeapInUse();
+    debugfile::CDebugFile file;
+    EXPECT_EQ(file.Parse(image), c.loads);
+    EXPECT_EQ(file.GetLastFault(), c.loads ? Fault::kNone : Fault::kTooManyRecords);
+    if (before > 0) {
+      const size_t held = HeapInUse() > before ? HeapInUse() - before : 0;
+      EXPECT_LE(held, 4 * body.size() + (size_t(16) << 20)) << held;
+    }
+    if (c.section == 2 && c.loads) {
+      EXPECT_EQ(file.GetVarSourceGroupCount(), c.count);
+      EXPECT_EQ(file.GetVarSourceCount(c.count - 1), 0);
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "iface/component_registry.h"
 #include "iface/services.h"
+#include "platform/codepage.h"
 #include "platform/file_dialog.h"
 #include "platform/host/host_services.h"
 #include "platform/ide_channel.h"
@@ -195,15 +196,20 @@ TEST_F(DebuggerExportTest, IDEHandOffSendsTheLineAndTheNameOfTheHandOffFile) {
   CDebuggerState& state = g_debuggerState;
   state.m_handOffLine = 7;
 
-  // No IDE window, a file outside the table: nothing.
+  // No IDE window: nothing handed over, and the status bar says so with the position; a file
+  // outside the table: nothing at all.
+  auto status = [&] { return platform::ToUtf8(m_app->Window().m_statusBar.Text(0)); };
   state.m_handOffFile = 1;
   m_app->OnCommand(&m_app->Window(), kCmdOpenSourceInIDE, 0);
+  EXPECT_EQ(status(), "IDEが指定されていないため渡しませんでした: sys\\a.qev 7行");
   m_main.m_ideWindow = 0x1234;
+  m_app->Window().m_statusBar.SetText(0, "", false);
   for (int file : {-1, 3}) {
     state.m_handOffFile = file;
     m_app->OnCommand(&m_app->Window(), kCmdOpenSourceInIDE, 0);
   }
   EXPECT_TRUE(notices.empty());
+  EXPECT_EQ(status(), "");
 
   state.m_handOffFile = 1;
   m_app->OnCommand(&m_app->Window(), kCmdOpenSourceInIDE, 0);
@@ -214,6 +220,7 @@ TEST_F(DebuggerExportTest, IDEHandOffSendsTheLineAndTheNameOfTheHandOffFile) {
   EXPECT_EQ(notices[0].lParam, 0);
   EXPECT_TRUE(notices[0].read);
   EXPECT_EQ(notices[0].name, "sys\\a.qev");
+  EXPECT_EQ(status(), "IDEに渡しました: sys\\a.qev 7行");
   // The object is gone once the notification returned.
   std::string after;
   EXPECT_FALSE(platform::ReadOpenSourceRecord(platform::IDEOpenSourceName(), after));
@@ -222,6 +229,7 @@ TEST_F(DebuggerExportTest, IDEHandOffSendsTheLineAndTheNameOfTheHandOffFile) {
   state.m_sourceNames[1].clear();
   m_app->OnCommand(&m_app->Window(), kCmdOpenSourceInIDE, 0);
   EXPECT_EQ(notices.size(), 1u);
+  EXPECT_EQ(status(), "IDEに渡せませんでした:  7行");
   platform::SetIDEOpenSourceHook(nullptr);
 }
 

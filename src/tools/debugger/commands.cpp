@@ -2,6 +2,7 @@
 // sets flags: the VM's debug loop reads them when the handler has returned.
 #include "iface/services.h"
 #include "platform/codepage.h"
+#include "platform/format_string.h"
 #include "platform/ide_channel.h"
 #include "platform/message_box.h"
 #include "tools/debugger/debugger_state.h"
@@ -11,12 +12,22 @@
 
 namespace dpanalysis {
 
+// No window message reaches another program on this host: the record is made for the in-process
+// notification alone. The status bar says what became of the position, so the command is never
+// silent.
 void CApp::OpenSourceInIDE() {
   const uint64_t ideWindow = m_ideWnd ? m_ideWnd->GetWindow() : 0;
   const CDebuggerState& state = g_debuggerState;
   const int file = state.m_handOffFile;
-  if (ideWindow == 0 || file < 0 || size_t(file) >= state.m_sourceNames.size()) return;
-  platform::HandOffSourceFile(ideWindow, state.m_sourceNames[size_t(file)], state.m_handOffLine);
+  if (file < 0 || size_t(file) >= state.m_sourceNames.size()) return;
+  const std::string& name = state.m_sourceNames[size_t(file)];
+  const int line = state.m_handOffLine;
+  const char* format = platform::Sys("IDEが指定されていないため渡しませんでした: %s %d行");
+  if (ideWindow != 0)
+    format = platform::HandOffSourceFile(ideWindow, name, line)
+                 ? platform::Sys("IDEに渡しました: %s %d行")
+                 : platform::Sys("IDEに渡せませんでした: %s %d行");
+  m_window.m_statusBar.SetText(0, FormatString(format, name.c_str(), line), false);
 }
 
 int CApp::OnCommand(CAppWindow* window, int command, intptr_t) {

@@ -1,8 +1,8 @@
 // The ".DebugV" reader.
 #include "tools/debugger/debugv_file.h"
 
-#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/codepage.h"
 #include "platform/file_image.h"
@@ -13,11 +13,13 @@ namespace dpvariable {
 
 namespace {
 
-int32_t GroupIndex(VarGroups& groups, std::string_view name) {
-  auto found = std::find(groups.names.begin(), groups.names.end(), name);
-  if (found != groups.names.end()) return int32_t(found - groups.names.begin());
-  groups.names.emplace_back(name);
-  return int32_t(groups.names.size()) - 1;
+// The index of a group by name, added at the end when new. The index map keeps a file with many
+// groups linear in its entries.
+int32_t GroupIndex(VarGroups& groups, std::unordered_map<std::string, int32_t>& indexOf,
+                   std::string_view name) {
+  auto [it, added] = indexOf.try_emplace(std::string(name), int32_t(groups.names.size()));
+  if (added) groups.names.emplace_back(name);
+  return it->second;
 }
 
 }  // namespace
@@ -50,6 +52,7 @@ bool ReadDebugVFile(const uint8_t* image, size_t size, VarGroups& out) {
   const std::string root = platform::Sys("ルート");
   VarGroups groups;
   groups.names = {"System", root};
+  std::unordered_map<std::string, int32_t> indexOf = {{"System", 0}, {root, 1}};
   std::string name, path;
   for (int32_t i = 0; i < count; ++i) {
     // Each entry takes at least its two zero bytes and its tail, so a count beyond the file
@@ -57,7 +60,7 @@ bool ReadDebugVFile(const uint8_t* image, size_t size, VarGroups& out) {
     if (!in.ReadString(name) || !in.ReadString(path) || !in.Skip(kDebugVEntryTailSize)) break;
     int32_t group = 1;  // "ルート"
     if (const std::optional<std::string_view> folder = PathGroupName(path))
-      group = GroupIndex(groups, *folder);
+      group = GroupIndex(groups, indexOf, *folder);
     groups.groupOfName[name] = group;
   }
   out = std::move(groups);
