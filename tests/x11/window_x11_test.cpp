@@ -8,6 +8,7 @@
 #include "platform/host/dialog_window.h"
 #include "platform/host/host_services.h"
 #include "platform/host/message_box.h"
+#include "platform/host/window_messages.h"
 #include "platform/message_box.h"
 #include "platform/vm_error_dialog.h"
 #include "platform/win32only/window.h"
@@ -33,6 +34,71 @@ class PaintCounter : public win32only::CWindowCallback {
   }
   int paints = 0;
 };
+
+// A termination request (the host's quit, as SIGTERM makes it) while a box is open closes the box
+// with its default answer, also the script error dialog; the request stays queued for the owner's
+// own pump, and the owner painted as the box opened. A person's close of a box answers "no".
+TEST_F(X11Test, ATerminationRequestClosesTheBoxWithItsDefaultAnswer) {
+  PaintCounter owner;
+  win32only::CWindow window;
+  win32only::WindowParams& params = window.Params();
+  params.title = "owner";
+  params.role = platform::WindowRole::kMain;
+  params.width = 200;
+  params.height = 150;
+  params.callback = &owner;
+  ASSERT_TRUE(params.Create(*m_host));
+  platform::Window* handle = window.Handle();
+  handle->Show(platform::WindowVisibility::kShown);
+  win32only::PumpWindowMessages(handle);
+  std::unique_ptr<platform::MessageBoxService> boxes = platform::CreateSDLMessageBoxService();
+  platform::MessageBoxService* previous = platform::SetMessageBoxService(boxes.get());
+  platform::SetMessageBoxOwner(handle);
+  platform::SetDialogOwnerDispatch(handle, [handle](const platform::WindowMessage& message) {
+    win32only::DispatchWindowMessage(handle, message);
+  });
+  struct Case {
+    platform::HostEventKind event;  // into the owner (quit) or the box (a person's close)
+    platform::MessageBoxKind kind;
+    int answer;
+  };
+  const Case cases[] = {
+      {platform::HostEventKind::kQuit, platform::MessageBoxKind::kYesNo, platform::IDYES},
+      {platform::HostEventKind::kQuit, platform::MessageBoxKind::kVMError, platform::kVMErrorStop},
+      {platform::HostEventKind::kClose, platform::MessageBoxKind::kYesNo, platform::IDNO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    owner.paints = 0;
+    int frames = 0;
+    platform::SetDialogFrameHook([&](platform::Window& dialog, const platform::DialogLayout&) {
+      ASSERT_LT(++frames, 600);
+      if (frames != 3) return;
+      platform::HostEvent event;
+      event.kind = c.event;
+      ASSERT_TRUE(
+          (c.event == platform::HostEventKind::kQuit ? *handle : dialog).InjectEvent(event));
+    });
+    platform::MessageBoxRequest request;
+    request.kind = c.kind;
+    request.caption = "owner";
+    request.text = "question?";
+    if (c.kind == platform::MessageBoxKind::kVMError)
+      request.dialog = usernotice::CVMErrorDialog::kResourceId;
+    EXPECT_EQ(platform::ShowMessageBox(request), c.answer);
+    EXPECT_GE(owner.paints, 1);
+    bool requestQueued = false;
+    platform::WindowMessage message;
+    while (handle->PeekMessage(&message))
+      requestQueued |=
+          message.message == platform::WM_CLOSE && message.lParam == platform::kFromHostQuit;
+    EXPECT_EQ(requestQueued, c.event == platform::HostEventKind::kQuit);
+  }
+  platform::SetDialogFrameHook(nullptr);
+  platform::SetDialogOwnerDispatch(handle, nullptr);
+  platform::SetMessageBoxOwner(nullptr);
+  platform::SetMessageBoxService(previous);
+}
 
 TEST_F(X11Test, PlacedWindowAndADialogOverIt) {
   PaintCounter owner;
