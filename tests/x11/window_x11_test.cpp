@@ -35,10 +35,10 @@ class PaintCounter : public win32only::CWindowCallback {
   int paints = 0;
 };
 
-// A termination request (the host's quit, as SIGTERM makes it) while a box is open closes the box
-// with its default answer, also the script error dialog; the request stays queued for the owner's
-// own pump, and the owner painted as the box opened. A person's close of a box answers "no".
-TEST_F(X11Test, ATerminationRequestClosesTheBoxWithItsDefaultAnswer) {
+// A termination request (the host's quit, as SIGTERM makes it) while the script error dialog is
+// open closes it with its default answer (stop); the request stays queued for the owner's own
+// pump, and the owner painted as the dialog opened.
+TEST_F(X11Test, ATerminationRequestClosesTheDialogWithItsDefaultAnswer) {
   PaintCounter owner;
   win32only::CWindow window;
   win32only::WindowParams& params = window.Params();
@@ -57,43 +57,26 @@ TEST_F(X11Test, ATerminationRequestClosesTheBoxWithItsDefaultAnswer) {
   platform::SetDialogOwnerDispatch(handle, [handle](const platform::WindowMessage& message) {
     win32only::DispatchWindowMessage(handle, message);
   });
-  struct Case {
-    platform::HostEventKind event;  // into the owner (quit) or the box (a person's close)
-    platform::MessageBoxKind kind;
-    int answer;
-  };
-  const Case cases[] = {
-      {platform::HostEventKind::kQuit, platform::MessageBoxKind::kYesNo, platform::IDYES},
-      {platform::HostEventKind::kQuit, platform::MessageBoxKind::kVMError, platform::kVMErrorStop},
-      {platform::HostEventKind::kClose, platform::MessageBoxKind::kYesNo, platform::IDNO},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(int(c.kind));
-    owner.paints = 0;
-    int frames = 0;
-    platform::SetDialogFrameHook([&](platform::Window& dialog, const platform::DialogLayout&) {
-      ASSERT_LT(++frames, 600);
-      if (frames != 3) return;
-      platform::HostEvent event;
-      event.kind = c.event;
-      ASSERT_TRUE(
-          (c.event == platform::HostEventKind::kQuit ? *handle : dialog).InjectEvent(event));
-    });
-    platform::MessageBoxRequest request;
-    request.kind = c.kind;
-    request.caption = "owner";
-    request.text = "question?";
-    if (c.kind == platform::MessageBoxKind::kVMError)
-      request.dialog = usernotice::CVMErrorDialog::kResourceId;
-    EXPECT_EQ(platform::ShowMessageBox(request), c.answer);
-    EXPECT_GE(owner.paints, 1);
-    bool requestQueued = false;
-    platform::WindowMessage message;
-    while (handle->PeekMessage(&message))
-      requestQueued |=
-          message.message == platform::WM_CLOSE && message.lParam == platform::kFromHostQuit;
-    EXPECT_EQ(requestQueued, c.event == platform::HostEventKind::kQuit);
-  }
+  owner.paints = 0;
+  int frames = 0;
+  platform::SetDialogFrameHook([&](platform::Window&, const platform::DialogLayout&) {
+    ASSERT_LT(++frames, 600);
+    if (frames != 3) return;
+    platform::HostEvent quit;
+    quit.kind = platform::HostEventKind::kQuit;
+    ASSERT_TRUE(handle->InjectEvent(quit));
+  });
+  usernotice::CVMErrorDialog dialog;
+  dialog.SetMessage("error");
+  dialog.AddCallStackLine("main");
+  EXPECT_EQ(dialog.DoModal(), 0);
+  EXPECT_GE(owner.paints, 1);
+  bool requestQueued = false;
+  platform::WindowMessage message;
+  while (handle->PeekMessage(&message))
+    requestQueued |=
+        message.message == platform::WM_CLOSE && message.lParam == platform::kFromHostQuit;
+  EXPECT_TRUE(requestQueued);
   platform::SetDialogFrameHook(nullptr);
   platform::SetDialogOwnerDispatch(handle, nullptr);
   platform::SetMessageBoxOwner(nullptr);

@@ -1,11 +1,7 @@
 // The SDL2 message-box service, for runs with a person in front of the screen.
 #include <SDL.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -160,120 +156,6 @@ class OpenWebLogic : public DialogLogic {
   const MessageBoxRequest& m_request;
 };
 
-/* ===== the plain boxes: text and buttons in a dialog window ===== */
-
-// The width of a line in dialog units: 4 for a half-width character, 8 for a full-width one.
-int LineUnits(std::string_view utf8) {
-  int units = 0;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto lead = uint8_t(utf8[i]);
-    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    uint32_t code = lead;
-    if (length == 3 && i + 2 < utf8.size())
-      code = (uint32_t(lead & 0x0F) << 12) | (uint32_t(utf8[i + 1] & 0x3F) << 6) |
-             uint32_t(utf8[i + 2] & 0x3F);
-    // Half-width katakana count as half-width.
-    units += code < 0x80 || (code >= 0xFF61 && code <= 0xFF9F) ? 4 : 8;
-    i += length;
-  }
-  return units;
-}
-
-// The box laid out in dialog units: the text at the top left, wrapped at its widest, and the
-// buttons in a row at the bottom right.
-DialogTemplate MakePlainBox(const MessageBoxRequest& request, const std::vector<Button>& buttons,
-                            const std::string& utf8Text) {
-  constexpr int kMargin = 7, kButtonWidth = 50, kButtonHeight = 14, kGap = 4, kLine = 8;
-  constexpr int kMinText = 120, kMaxText = 320;
-  int widest = 0, lines = 0;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = utf8Text.find('\n', start);
-    const int units = LineUnits(std::string_view(utf8Text).substr(
-        start, end == std::string::npos ? std::string::npos : end - start));
-    widest = std::max(widest, units);
-    lines += std::max(1, (units + kMaxText - 1) / kMaxText);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  const int row = int(buttons.size()) * (kButtonWidth + kGap) - kGap;
-  const int textWidth = std::clamp(widest, kMinText, kMaxText);
-  DialogTemplate dialog;
-  dialog.caption = std::string(request.caption);
-  dialog.fontFace = Sys("ＭＳ Ｐゴシック");
-  dialog.fontPoints = 9;
-  dialog.width = std::max(textWidth, row) + 2 * kMargin;
-  dialog.height = kMargin + lines * kLine + kMargin + kButtonHeight + kMargin;
-  DialogItem text;
-  text.type = DialogItem::Type::kLabel;
-  text.id = 0;
-  text.text = FromUtf8(utf8Text);
-  text.x = kMargin;
-  text.y = kMargin;
-  text.width = textWidth;
-  text.height = lines * kLine;
-  dialog.items.push_back(std::move(text));
-  int x = dialog.width - kMargin - row;
-  for (const Button& b : buttons) {
-    DialogItem item;
-    const bool enterDefault = (b.flags & SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) != 0;
-    item.type = enterDefault ? DialogItem::Type::kDefaultButton : DialogItem::Type::kButton;
-    item.id = b.id;
-    item.text = FromUtf8(b.label);
-    item.x = x;
-    item.y = dialog.height - kMargin - kButtonHeight;
-    item.width = kButtonWidth;
-    item.height = kButtonHeight;
-    dialog.items.push_back(std::move(item));
-    x += kButtonWidth + kGap;
-  }
-  return dialog;
-}
-
-class PlainBoxLogic : public DialogLogic {
- public:
-  PlainBoxLogic(const MessageBoxRequest& request, const std::vector<Button>& buttons)
-      : m_request(request), m_buttons(buttons) {}
-  int OnCommand(int id, const std::vector<DialogItem>&) override {
-    if (id == kCopyButton) {
-      SDL_SetClipboardText(ToUtf8(m_request.copyText).c_str());
-      return kDialogStaysOpen;  // the box stays until answered
-    }
-    if (id == kDialogCancel) return Flagged(SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
-    for (const Button& b : m_buttons)
-      if (b.id == id) return id;
-    return kDialogStaysOpen;
-  }
-  int OnClose() override { return ClosedAnswer(m_request); }
-  // The process is asked to end: the box goes as its default answer, as a headless run's does.
-  int OnTerminate() override { return DefaultAnswer(m_request); }
-
- private:
-  int Flagged(Uint32 flag) const {
-    for (const Button& b : m_buttons)
-      if (b.flags & flag) return b.id;
-    return kDialogStaysOpen;
-  }
-  const MessageBoxRequest& m_request;
-  const std::vector<Button>& m_buttons;
-};
-
-// Whether a window can be put before a person: a display, and no off-screen video driver.
-bool HasScreen() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver) driver = std::getenv("SDL_VIDEODRIVER");
-  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
-    return false;
-  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-}
-
-int ShowPlainBox(const MessageBoxRequest& request, const std::vector<Button>& buttons,
-                 const std::string& utf8Text) {
-  DialogTemplate dialog = MakePlainBox(request, buttons, utf8Text);
-  PlainBoxLogic logic(request, buttons);
-  return RunDialogWindow(dialog, logic, MessageBoxOwner());
-}
-
 // The dialog's window; kDialogStaysOpen when the request has none or it cannot be shown.
 int ShowDialogWindow(const MessageBoxRequest& request) {
   if (request.dialog == CVMErrorDialog::kResourceId) {
@@ -306,13 +188,6 @@ class SDLMessageBoxService : public MessageBoxService {
     if (!request.detail.empty()) message += "\n\n" + ToUtf8(request.detail);
 
     std::vector<Button> buttons = ButtonsFor(request);
-    // A box of the runtime's own: the owner keeps painting behind it and a termination request
-    // closes it. SDL's box, which waits deaf to both, is only the way out when no window can be
-    // made.
-    if (HasScreen()) {
-      answer = ShowPlainBox(request, buttons, message);
-      if (answer != kDialogStaysOpen) return answer;
-    }
     std::vector<SDL_MessageBoxButtonData> data;
     for (const Button& b : buttons) data.push_back({b.flags, b.id, b.label});
 
