@@ -25,8 +25,9 @@ function(omr_add_tests target)
   endif()
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE omr_test_main omr_test_support ${A_DEPS} GTest::gtest GTest::gmock)
+  # Each suite is labelled with its executable's name, so that a run can pick suites (.ci/run).
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT_MODIFICATION "${OMR_TEST_ENV}")
+                       PROPERTIES ENVIRONMENT_MODIFICATION "${OMR_TEST_ENV}" LABELS ${target})
 endfunction()
 
 # omr_replay_fuzz_cases() — hands the folder's kept fuzz cases to its fuzz_replay_test.cpp alone:

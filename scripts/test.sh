@@ -1,22 +1,30 @@
 #!/usr/bin/env bash
 # Installs what the runtime needs, builds everything and runs every test, headless.
+# Usage: bash scripts/test.sh [suite...] — with suite names (test executables such as
+# omr_vm_tests; not the x11 one) only those suites are built and run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${OMR_BUILD_DIR:-$root/build}
+suites=("$@")
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh"
+if [ ${#suites[@]} -gt 0 ]; then
+  bash "$root/scripts/build.sh" --target "${suites[@]}"
+else
+  bash "$root/scripts/build.sh"
+fi
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OMRELRUN_HEADLESS=1 XDG_RUNTIME_DIR=$runtime
 # The runtime's own processes started by the tests skip LeakSanitizer's record of loaded
 # libraries' thread-local blocks as the test processes do (tests/support/leak_check.cpp says why).
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
-# A failed test runs once more before it counts: in sanitizer builds LeakSanitizer's exit-time
-# scan now and then crashes ("Tracer caught signal 11") while the software GL driver's threads
-# wind down, after the test itself has passed. A real failure fails both times.
-retry=(--repeat until-pass:2)
+# A failed test fails the run: nothing is retried.
+if [ ${#suites[@]} -gt 0 ]; then
+  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -L "^($(IFS='|'; echo "${suites[*]}"))\$"
+  exit
+fi
 # The few tests that need a real X11 window run on a virtual X server, first, so that the
 # summary of the whole suite comes last.
 SDL_VIDEODRIVER=x11 OMRELRUN_HEADLESS=0 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir "$build" --output-on-failure "${retry[@]}" -L x11
-ctest --test-dir "$build" --output-on-failure "${retry[@]}" -j "$(nproc)" -LE x11
+  ctest --test-dir "$build" --output-on-failure -L x11
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -LE x11

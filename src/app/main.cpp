@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "app/command_line.h"
 #include "app/main_system.h"
 #include "app/version.h"
@@ -57,5 +61,13 @@ int main(int argc, char** argv) {
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
   platform::ScopedHostMessageBoxes boxes(*host);
-  return halm0::RunRuntime(nullptr, JoinCommandLine(argc, argv), ec ? "" : self.string(), *host);
+  const int exitCode =
+      halm0::RunRuntime(nullptr, JoinCommandLine(argc, argv), ec ? "" : self.string(), *host);
+#if defined(__SANITIZE_ADDRESS__)
+  // Sanitizer builds check for leaks here, while the software GL driver's threads are alive and
+  // idle: LeakSanitizer's scan at exit, beside their winding down, now and then crashes ("Tracer
+  // caught signal 11"). The check at exit is then skipped; a leak still fails the process.
+  __lsan_do_leak_check();
+#endif
+  return exitCode;
 }

@@ -12,6 +12,7 @@
 #include "platform/file_image.h"
 #include "platform/file_util.h"
 #include "platform/message_box.h"
+#include "platform/path_resolver.h"
 #include "platform/text_util.h"
 
 namespace halm0 {
@@ -101,7 +102,9 @@ bool SaveScreenshot(const ScreenshotCommand& command) {
     InfoBox("%s", platform::Sys("スクリーンショットの保存に失敗しました"));
     return false;
   }
-  InfoBox(platform::Sys("スクリーンショットを保存しました\n【 %s 】"), request.name.c_str());
+  // The box names the file as the host shows it: slashes, not the runtime's backslashes.
+  const std::string shown = platform::FromUtf8(platform::ResolvePath(request.name));
+  InfoBox(platform::Sys("スクリーンショットを保存しました\n【 %s 】"), shown.c_str());
   filesystem::CreateFolderTree(PathRemoveSeparator(command.settingsFolder));
   CScreenshotSaveType().Save(command.settingsFolder, 0);
   CScreenshotFolderPath chosen;

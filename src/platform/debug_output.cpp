@@ -25,6 +25,8 @@ struct HookEntry {
 std::recursive_mutex g_lock;
 std::vector<HookEntry> g_hooks;
 int g_nextId = 1;
+// Debug texts are written verbatim: the last one may have left standard error mid-line.
+bool g_stderrMidLine = false;
 
 bool IsAttached(int id) {
   for (const HookEntry& entry : g_hooks)
@@ -38,6 +40,7 @@ void WriteDebugOutput(std::string_view text) {
 
   std::string utf8 = ToUtf8(text);
   std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+  if (!utf8.empty()) g_stderrMidLine = utf8.back() != '\n';
 
   // A snapshot, because a listener may attach or detach others while it runs.
   std::vector<HookEntry> hooks = g_hooks;
@@ -57,6 +60,15 @@ int AddDebugOutputHook(DebugOutputHook hook) {
 void RemoveDebugOutputHook(int id) {
   std::lock_guard lock(g_lock);
   std::erase_if(g_hooks, [id](const HookEntry& entry) { return entry.id == id; });
+}
+
+void WriteStderrLine(std::string_view utf8Line) {
+  std::lock_guard lock(g_lock);
+  if (g_stderrMidLine) std::fputc('\n', stderr);
+  std::fwrite(utf8Line.data(), 1, utf8Line.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+  g_stderrMidLine = false;
 }
 
 }  // namespace platform

@@ -23,4 +23,8 @@ int AddDebugOutputHook(DebugOutputHook hook);
 // Detaches a listener; unknown ids are ignored. Safe to call from inside a listener.
 void RemoveDebugOutputHook(int id);
 
+// Writes one line (UTF-8, without its newline) to standard error on a line of its own: a debug
+// text that ended mid-line is ended first. Debug output and such lines keep their order.
+void WriteStderrLine(std::string_view utf8Line);
+
 }  // namespace platform

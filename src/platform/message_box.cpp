@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/codepage.h"
+#include "platform/debug_output.h"
 #include "platform/format_string.h"
 #include "platform/headless.h"
 
@@ -121,11 +122,15 @@ std::string HeadlessMessageBoxLine(const MessageBoxRequest& request) {
 
 int HeadlessMessageBoxService::Show(const MessageBoxRequest& request) {
   std::string line = HeadlessMessageBoxLine(request);
-  line += '\n';
   std::lock_guard lock(g_headlessLock);
-  std::FILE* out = m_out ? m_out : stderr;
-  std::fwrite(line.data(), 1, line.size(), out);
-  std::fflush(out);
+  if (!m_out || m_out == stderr) {
+    // Standard error also carries the debug output, which may have stopped mid-line.
+    WriteStderrLine(line);
+    return DefaultAnswer(request);
+  }
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), m_out);
+  std::fflush(m_out);
   return DefaultAnswer(request);
 }
 

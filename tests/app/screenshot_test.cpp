@@ -139,7 +139,9 @@ TEST_F(ScreenshotTest, CommandSavesIntoTheScreenshotFolderAndRemembersIt) {
   const std::string proposed = Root() + "Screenshot\\Title_20150214_093005.bmp";
   EXPECT_EQ(m_dialog.m_proposed, proposed);
   ASSERT_EQ(m_boxes.Count(), 1u);
-  EXPECT_EQ(m_boxes.LastText(), "スクリーンショットを保存しました\n【 " + proposed + " 】");
+  // The box shows the host's path, with slashes.
+  const std::string shown = (m_dir.Path() / "Screenshot" / "Title_20150214_093005.bmp").string();
+  EXPECT_EQ(m_boxes.LastText(), "スクリーンショットを保存しました\n【 " + shown + " 】");
   EXPECT_TRUE(fs::exists(m_dir.Path() / "Screenshot" / "Title_20150214_093005.bmp"));
   int32_t type = -1;
   EXPECT_TRUE(halm0::CScreenshotSaveType().Load(Root() + "Settings\\", type));

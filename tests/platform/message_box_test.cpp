@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/debug_output.h"
 #include "platform/headless.h"
 #include "platform/host/message_box.h"
 #include "support/message_capture.h"
@@ -177,11 +178,19 @@ TEST(HeadlessMessageBoxTest, ErrorBoxReachesStandardErrorWhenNoSinkIsInstalled) 
   platform::MessageBoxService* previous = platform::SetMessageBoxService(nullptr);
   testing::internal::CaptureStderr();
   bool answer = ErrorBox(platform::Sys("文件【%s】\n打不开"), "a.ex");
+  // Debug output is written verbatim and may stop mid-line; the next box still starts a line.
+  DebugOutput("partial");
+  ErrorBox("%s", "second");
+  DebugOutput("whole\n");
+  ErrorBox("%s", "third");
   std::string err = testing::internal::GetCapturedStderr();
   platform::SetMessageBoxService(previous);
 
   EXPECT_FALSE(answer);
-  EXPECT_EQ(err, "MessageBox[error] 游戏: 文件【a.ex】\\n打不开\n");
+  EXPECT_EQ(err,
+            "MessageBox[error] 游戏: 文件【a.ex】\\n打不开\n"
+            "partial\nMessageBox[error] 游戏: second\n"
+            "whole\nMessageBox[error] 游戏: third\n");
 }
 
 TEST(SDLMessageBoxTest, WithoutADisplayWritesTheHeadlessLineInsteadOfWaiting) {

@@ -8,6 +8,7 @@
 #include "platform/host/dialog_window.h"
 #include "platform/host/host_services.h"
 #include "platform/host/message_box.h"
+#include "platform/host/window_messages.h"
 #include "platform/message_box.h"
 #include "platform/vm_error_dialog.h"
 #include "platform/win32only/window.h"
@@ -33,6 +34,54 @@ class PaintCounter : public win32only::CWindowCallback {
   }
   int paints = 0;
 };
+
+// A termination request (the host's quit, as SIGTERM makes it) while the script error dialog is
+// open closes it with its default answer (stop); the request stays queued for the owner's own
+// pump, and the owner painted as the dialog opened.
+TEST_F(X11Test, ATerminationRequestClosesTheDialogWithItsDefaultAnswer) {
+  PaintCounter owner;
+  win32only::CWindow window;
+  win32only::WindowParams& params = window.Params();
+  params.title = "owner";
+  params.role = platform::WindowRole::kMain;
+  params.width = 200;
+  params.height = 150;
+  params.callback = &owner;
+  ASSERT_TRUE(params.Create(*m_host));
+  platform::Window* handle = window.Handle();
+  handle->Show(platform::WindowVisibility::kShown);
+  win32only::PumpWindowMessages(handle);
+  std::unique_ptr<platform::MessageBoxService> boxes = platform::CreateSDLMessageBoxService();
+  platform::MessageBoxService* previous = platform::SetMessageBoxService(boxes.get());
+  platform::SetMessageBoxOwner(handle);
+  platform::SetDialogOwnerDispatch(handle, [handle](const platform::WindowMessage& message) {
+    win32only::DispatchWindowMessage(handle, message);
+  });
+  owner.paints = 0;
+  int frames = 0;
+  platform::SetDialogFrameHook([&](platform::Window&, const platform::DialogLayout&) {
+    ASSERT_LT(++frames, 600);
+    if (frames != 3) return;
+    platform::HostEvent quit;
+    quit.kind = platform::HostEventKind::kQuit;
+    ASSERT_TRUE(handle->InjectEvent(quit));
+  });
+  usernotice::CVMErrorDialog dialog;
+  dialog.SetMessage("error");
+  dialog.AddCallStackLine("main");
+  EXPECT_EQ(dialog.DoModal(), 0);
+  EXPECT_GE(owner.paints, 1);
+  bool requestQueued = false;
+  platform::WindowMessage message;
+  while (handle->PeekMessage(&message))
+    requestQueued |=
+        message.message == platform::WM_CLOSE && message.lParam == platform::kFromHostQuit;
+  EXPECT_TRUE(requestQueued);
+  platform::SetDialogFrameHook(nullptr);
+  platform::SetDialogOwnerDispatch(handle, nullptr);
+  platform::SetMessageBoxOwner(nullptr);
+  platform::SetMessageBoxService(previous);
+}
 
 TEST_F(X11Test, PlacedWindowAndADialogOverIt) {
   PaintCounter owner;

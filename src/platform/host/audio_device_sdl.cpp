@@ -2,10 +2,67 @@
 // from the source.
 #include <SDL.h>
 
+#include <mutex>
+#include <vector>
+
 #include "platform/host/audio_device.h"
 
 namespace host {
 namespace {
+
+// One SDL playback device and the source its callback pulls from (null: silence).
+struct Playback {
+  SDL_AudioDeviceID id = 0;
+  AudioSource* source = nullptr;  // changed only while the device is paused
+  int periodFrames = 0;           // frames each callback pulls
+};
+
+// SDL's close of a device joins its thread, which first sleeps out the period it is in and then
+// two more for the hardware to drain (69 ms at 1024 frames), at every exit of the runtime. A
+// closed device is paused instead and kept for the next open; its thread ends with the process.
+// The records live as long as SDL's devices do.
+std::mutex g_parkedLock;
+std::vector<Playback*>& Parked() {
+  static auto* parked = new std::vector<Playback*>();
+  return *parked;
+}
+
+void SDLCALL Pull(void* userdata, Uint8* stream, int len) {
+  auto* playback = static_cast<Playback*>(userdata);
+  playback->source->RenderAudio(len / int(AudioDevice::kChannels * sizeof(int16_t)),
+                                reinterpret_cast<int16_t*>(stream));
+}
+
+Playback* OpenPlayback() {
+  {
+    std::lock_guard lock(g_parkedLock);
+    if (!Parked().empty()) {
+      Playback* playback = Parked().back();
+      Parked().pop_back();
+      return playback;
+    }
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  auto* playback = new Playback();
+  SDL_AudioSpec want{};
+  want.freq = AudioDevice::kRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = AudioDevice::kChannels;
+  want.samples = 1024;
+  want.callback = &Pull;
+  want.userdata = playback;
+  SDL_AudioSpec have{};
+  // No changes allowed: SDL converts when the hardware wants another format. A device opens
+  // paused.
+  playback->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (playback->id == 0) {
+    delete playback;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  playback->periodFrames = have.samples;
+  return playback;
+}
 
 class SDLAudioDevice : public AudioDevice {
  public:
@@ -14,50 +71,28 @@ class SDLAudioDevice : public AudioDevice {
   bool Open(AudioSource* source) override {
     Close();
     if (!source) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec want{};
-    want.freq = kRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = kChannels;
-    want.samples = 1024;
-    want.callback = &SDLAudioDevice::Callback;
-    want.userdata = this;
-    m_source = source;
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts when the hardware wants another format.
-    m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (m_device == 0) {
-      m_source = nullptr;
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      return false;
-    }
-    m_periodFrames = have.samples;
-    SDL_PauseAudioDevice(m_device, 0);
+    m_playback = OpenPlayback();
+    if (!m_playback) return false;
+    m_playback->source = source;
+    SDL_PauseAudioDevice(m_playback->id, 0);
     return true;
   }
 
   void Close() override {
-    if (m_device == 0) return;
-    // SDL_CloseAudioDevice waits for a running callback to return.
-    SDL_CloseAudioDevice(m_device);
-    m_device = 0;
-    m_source = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!m_playback) return;
+    // Pausing takes the device's lock, so a running callback has returned and no other starts.
+    SDL_PauseAudioDevice(m_playback->id, 1);
+    m_playback->source = nullptr;
+    std::lock_guard lock(g_parkedLock);
+    Parked().push_back(m_playback);
+    m_playback = nullptr;
   }
 
-  bool IsOpen() const override { return m_device != 0; }
-  int PeriodFrames() const override { return m_device != 0 ? m_periodFrames : 0; }
+  bool IsOpen() const override { return m_playback != nullptr; }
+  int PeriodFrames() const override { return m_playback ? m_playback->periodFrames : 0; }
 
  private:
-  static void SDLCALL Callback(void* userdata, Uint8* stream, int len) {
-    auto* self = static_cast<SDLAudioDevice*>(userdata);
-    self->m_source->RenderAudio(len / int(kChannels * sizeof(int16_t)),
-                                reinterpret_cast<int16_t*>(stream));
-  }
-
-  SDL_AudioDeviceID m_device = 0;
-  AudioSource* m_source = nullptr;
-  int m_periodFrames = 0;
+  Playback* m_playback = nullptr;
 };
 
 }  // namespace

@@ -36,14 +36,15 @@ bool IsInput(uint32_t message) {
 }
 
 // The owner keeps painting and ticking; what a person does to it waits for no one. The quit
-// message is put back for the owner's own pump.
+// message and a termination request (a signal's close) are put back for the owner's own pump.
 }  // namespace
 
-void ServeDialogOwner(Window* owner) {
-  if (!owner) return;
+bool ServeDialogOwner(Window* owner) {
+  if (!owner) return false;
   auto it = OwnerDispatches().find(owner);
   WindowMessage message;
   bool quit = false;
+  bool terminate = false;
   int32_t quitCode = 0;
   while (owner->PeekMessage(&message)) {
     if (message.message == WM_QUIT) {
@@ -51,10 +52,16 @@ void ServeDialogOwner(Window* owner) {
       quitCode = int32_t(message.wParam);
       continue;
     }
+    if (message.message == WM_CLOSE && message.lParam == kFromHostQuit) {
+      terminate = true;
+      continue;
+    }
     if (IsInput(message.message)) continue;
     if (it != OwnerDispatches().end() && it->second) it->second(message);
   }
+  if (terminate) owner->PostMessage({WM_CLOSE, 0, kFromHostQuit});
   if (quit) owner->PostQuitMessage(quitCode);
+  return terminate;
 }
 
 namespace {
@@ -113,7 +120,7 @@ class DialogRun {
           FeedCharByte(io, uint8_t(m.wParam));
           break;
         case WM_CLOSE:
-          return m_logic.OnClose();
+          return m.lParam == kFromHostQuit ? m_logic.OnTerminate() : m_logic.OnClose();
         default:
           break;
       }

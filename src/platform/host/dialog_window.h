@@ -1,7 +1,7 @@
 // Modal dialog windows: a fixed layout of controls in dialog units, shown in a host tool window
 // with its own ImGui context and driven by the caller's logic. Enter presses the default button,
 // Esc is command 2. While the dialog runs, its owner still gets paint, timer and size messages;
-// its input is dropped.
+// its input is dropped; a termination request reaching the owner ends the dialog.
 #pragma once
 
 #include <functional>
@@ -80,6 +80,9 @@ class DialogLogic {
   virtual int OnCommand(int id, const std::vector<DialogItem>& items) = 0;
   // The window's close button.
   virtual int OnClose() = 0;
+  // A termination request of the process (a signal) while the dialog is open: the dialog ends
+  // with this answer and the owner's pump then ends the run. As the close button by default.
+  virtual int OnTerminate() { return OnClose(); }
   // A check box or radio button was clicked (its state already changed); the logic may enable
   // or disable items.
   virtual void OnItemClicked(int, std::vector<DialogItem>&) {}

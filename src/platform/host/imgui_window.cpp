@@ -156,12 +156,16 @@ int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
       return -1;
     }
     window->Show(WindowVisibility::kShown);
+    // The owner paints once as the dialog opens: its last frame may show the menu whose item
+    // opened the dialog still open, or nothing yet (a box at start-up).
+    if (owner) owner->PostMessage({WM_PAINT, 0, 0});
     while (end < 0) {
       gpu->MakeCurrent();
       end = frame(*window);
       gpu->Swap();
       if (afterFrame) afterFrame(*window);
-      ServeDialogOwner(owner);
+      // A termination request closes the window as its own close does, told apart by the mark.
+      if (ServeDialogOwner(owner)) window->PostMessage({WM_CLOSE, 0, kFromHostQuit});
       if (end < 0) window->WaitMessage(16);
     }
     ImGui_ImplOpenGL3_Shutdown();

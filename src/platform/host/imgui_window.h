@@ -53,8 +53,10 @@ class ImGuiWindowContext {
 };
 
 // Hands the owner's waiting paint, timer and other non-input messages to its dispatch and drops
-// its input (dialog_window.cpp keeps the dispatches).
-void ServeDialogOwner(Window* owner);
+// its input (dialog_window.cpp keeps the dispatches). True when a termination request (the
+// host's quit, a signal) reached the owner: it stays queued for the owner's own pump, and the
+// dialog over it is to end.
+bool ServeDialogOwner(Window* owner);
 // Runs the tests' frame hook of dialog_window.h, when one is set.
 void CallDialogFrameHook(Window& window, const std::map<int, struct DialogRect>& layout);
 

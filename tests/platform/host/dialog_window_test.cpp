@@ -203,11 +203,37 @@ TEST_F(DialogWindowTest, TheOwnerKeepsPaintingWhileItsInputIsDropped) {
   EXPECT_EQ(dialog.DoModal(), 0);
   platform::SetMessageBoxOwner(nullptr);
   platform::SetDialogOwnerDispatch(owner.get(), nullptr);
-  EXPECT_EQ(seen, (std::vector<uint32_t>{platform::WM_PAINT, platform::WM_TIMER}));
+  // The owner paints as the dialog opens (its last frame may show a menu open), then as asked.
+  EXPECT_EQ(seen,
+            (std::vector<uint32_t>{platform::WM_PAINT, platform::WM_PAINT, platform::WM_TIMER}));
   // The quit message waits for the owner's own pump.
   std::vector<uint32_t> left;
   while (owner->PeekMessage(&drained)) left.push_back(drained.message);
   EXPECT_EQ(left.back(), platform::WM_QUIT);
+}
+
+// A termination request reaching the owner (a signal's close) ends the dialog with the answer of
+// its close, and stays queued for the owner's own pump, which ends the run.
+TEST_F(DialogWindowTest, ATerminationRequestEndsTheDialogAndWaitsForTheOwner) {
+  std::unique_ptr<platform::Window> owner = m_host->windows->CreateMainWindow();
+  ASSERT_TRUE(owner->Create({"owner", 64, 48}));
+  platform::SetMessageBoxOwner(owner.get());
+  platform::WindowMessage drained;
+  while (owner->PeekMessage(&drained)) {
+  }
+  int frames = 0;
+  platform::SetDialogFrameHook([&](platform::Window&, const platform::DialogLayout&) {
+    ASSERT_LT(++frames, 100);
+    if (frames == 2) owner->PostMessage({platform::WM_CLOSE, 0, platform::kFromHostQuit});
+  });
+  CVMErrorDialog dialog = MakeVMError(true);
+  EXPECT_EQ(dialog.DoModal(), 0);  // stop
+  platform::SetDialogFrameHook(nullptr);
+  platform::SetMessageBoxOwner(nullptr);
+  bool queued = false;
+  while (owner->PeekMessage(&drained))
+    queued |= drained.message == platform::WM_CLOSE && drained.lParam == platform::kFromHostQuit;
+  EXPECT_TRUE(queued);
 }
 
 // A check box, a typed edit and a run of two radio buttons: the logic hears the clicks and
