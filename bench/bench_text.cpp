@@ -1,6 +1,7 @@
 // Text sprites per second: characters made without and with bold and edge (the creator alone,
 // every call a miss), cache hits through the manager, and next to them FreeType alone drawing
-// the same characters at four times the size into a cleared work image.
+// the same characters from the same face at four times the size into a cleared work image of
+// the same cell as the creator's.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -91,22 +92,30 @@ void BM_CacheHit(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// The baseline: FreeType's monochrome rendering into a cleared work image, nothing else.
+// The baseline: FreeType's monochrome rendering into a cleared work image, nothing else: the
+// face font type 0 names, each character in its own cell (half the size wide for a single byte).
 void BM_FreeTypeAlone(benchmark::State& state) {
   win32only::CFont font;
-  font.SetFaceName("IPAGothic");
+  font.SetFaceName(platform::Sys("黑体"));
   CGlyphRaster raster;
-  if (!font.Create() || !raster.SetFont(font.File(), 4 * kSize)) {
+  if (!font.Create() || !raster.SetFont(font.File(), 4 * kSize, font.Face().index)) {
     state.SkipWithError("no font");
     return;
   }
-  std::vector<uint32_t> codes;
-  for (const std::string& text : Characters()) codes.push_back(CGlyphRaster::CodePointOf(text));
+  struct Glyph {
+    uint32_t code;
+    int32_t width;
+  };
+  std::vector<Glyph> glyphs;
+  for (const std::string& text : Characters())
+    glyphs.push_back(
+        {CGlyphRaster::CodePointOf(text), 4 * CTextSpriteCreater::NominalWidth(kSize, text)});
   CSurface8bpp work;
   size_t i = 0;
   for (auto _ : state) {
-    work.Create(4 * kSize, 4 * kSize);
-    raster.Draw(codes[i++ % codes.size()], work, 4 * kSize, 4 * kSize);
+    const Glyph& glyph = glyphs[i++ % glyphs.size()];
+    work.Create(glyph.width, 4 * kSize);
+    raster.Draw(glyph.code, work, glyph.width, 4 * kSize);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());

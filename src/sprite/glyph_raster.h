@@ -1,6 +1,8 @@
 // CGlyphRaster: draws one character of a system font into an 8-bit work area, white (255) on
 // black (0), monochrome, with the cell's top at y = 0 and the pen at x = 0 (what a GDI TextOut
-// at (0, 0) would leave). The only user of FreeType.
+// at (0, 0) would leave). A glyph is never cut by its cell: one whose ink sticks out of the cell
+// but would fit is moved into it (centred across), one whose ink is wider or taller than the cell
+// is scaled down into it along that direction. The only user of FreeType.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +18,9 @@ class CGlyphRaster {
   CGlyphRaster(const CGlyphRaster&) = delete;
   CGlyphRaster& operator=(const CGlyphRaster&) = delete;
 
-  // Opens the font file at the em size in pixels; false when it cannot be read.
-  bool SetFont(const std::string& file, int32_t emPixels);
+  // Opens the face (by its index in a collection file) at the em size in pixels; false when it
+  // cannot be read.
+  bool SetFont(const std::string& file, int32_t emPixels, int32_t faceIndex = 0);
   // True when the open font has a glyph for the code point.
   bool HasGlyph(uint32_t codePoint) const;
   // Draws the character into [0, width) × [0, height) of the work image (already cleared);

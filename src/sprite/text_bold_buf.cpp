@@ -1,4 +1,5 @@
-// CTextBoldBuf: the dilation as a thresholded exact distance transform.
+// CTextBoldBuf: the dilation by a disc as the OR of the glyph's rows widened by the disc's
+// half-width at each vertical distance.
 #include "sprite/text_bold_buf.h"
 
 #include <algorithm>
@@ -6,10 +7,6 @@
 #include <cstring>
 
 namespace {
-
-int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
-  return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
 
 // The largest squared distance s (0 ≤ s ≤ bound) whose square root, in double, is at most limit:
 // a cell at integer offsets (dx, dy) is in the disc exactly when dx² + dy² ≤ s.
@@ -36,17 +33,20 @@ bool CTextBoldBuf::Size(int32_t width, int32_t height) {
 void CTextBoldBuf::Clear() {
   m_surface.Destroy();
   m_width = m_height = 0;
-  m_columnDistance = {};
-  m_sites = {};
-  m_starts = {};
+  m_reach = {};
+  m_levelOf = {};
+  m_levels = {};
+  m_reachRadius = -1.0f;
+  m_widened = {};
+  m_rowInked = {};
 }
 
 /* Work byte (x, y) sits at buffer cell (x + c, y + c), c = factor × ceil(r). A buffer cell is set
- * when the squared distance to the nearest set work byte is at most s (see above). Two passes,
- * each linear: per work column the vertical distance to its nearest set byte for every buffer
- * row; then per buffer row the lower envelope of the parabolas (X − c − x)² + v(x)² over the
- * work columns, read off at every buffer column (the integer form of the separable exact
- * distance transform). Distances beyond c are capped: no disc reaches that far. */
+ * when the squared distance to the nearest set work byte is at most s (see above), that is when
+ * some work row at vertical distance d ≤ c has a set byte within reach(d) across, reach(d) being
+ * the disc's half-width at that distance. So each inked work row is widened once by every
+ * distinct reach (its runs of set bytes grown by it), and each buffer row is the OR of the widened
+ * rows at distances −c to c: a few short fills per run and whole words ORed, however large r. */
 void CTextBoldBuf::Dilate(const CSurface8bpp& work, int32_t workWidth, int32_t workHeight,
                           float r) {
   const int32_t R = int32_t(std::ceil(r));
@@ -57,64 +57,66 @@ void CTextBoldBuf::Dilate(const CSurface8bpp& work, int32_t workWidth, int32_t w
   if (workWidth + 2 * c > bufferWidth || workHeight + 2 * c > bufferHeight) return;
   const int64_t limit = LargestSquaredDistance(double(kFactor) * double(r), int64_t(c) * c);
   if (limit < 0) return;
-  const int32_t far = c + 1;
-
-  // Vertical distances, row t of the table being buffer row t (work row t − c).
-  m_columnDistance.resize(size_t(bufferHeight) * size_t(workWidth));
-  int32_t* const table = m_columnDistance.data();
-  auto row = [&](int32_t t) { return table + size_t(t) * size_t(workWidth); };
-  std::fill(row(0), row(0) + workWidth, far);
-  for (int32_t t = 0; t < bufferHeight; ++t) {  // downwards: the nearest set byte above
-    const int32_t y = t - c;
-    const uint8_t* source = y >= 0 && y < workHeight ? work.Row(y) : nullptr;
-    int32_t* out = row(t);
-    const int32_t* above = t > 0 ? row(t - 1) : nullptr;
-    for (int32_t x = 0; x < workWidth; ++x)
-      out[x] = source && source[x] ? 0 : above ? std::min(far, above[x] + 1) : far;
-  }
-  for (int32_t t = bufferHeight - 2; t >= 0; --t) {  // upwards: the nearest set byte below
-    int32_t* out = row(t);
-    const int32_t* below = row(t + 1);
-    for (int32_t x = 0; x < workWidth; ++x) out[x] = std::min(out[x], below[x] + 1);
+  if (m_reachRadius != r || m_reach.size() != size_t(c) + 1) {
+    m_reach.assign(size_t(c) + 1, -1);
+    m_levelOf.assign(size_t(c) + 1, -1);
+    m_levels.clear();
+    for (int64_t d = 0; d <= c && d * d <= limit; ++d) {
+      int64_t h = int64_t(std::sqrt(double(limit - d * d)));
+      while (h * h + d * d > limit) --h;
+      while ((h + 1) * (h + 1) + d * d <= limit) ++h;
+      m_reach[size_t(d)] = int32_t(h);
+      // Reaches only shrink as d grows: a new one is the next level.
+      if (m_levels.empty() || m_levels.back() != h) m_levels.push_back(int32_t(h));
+      m_levelOf[size_t(d)] = int32_t(m_levels.size()) - 1;
+    }
+    m_reachRadius = r;
   }
 
-  m_sites.resize(size_t(workWidth));
-  m_starts.resize(size_t(workWidth));
-  for (int32_t t = 0; t < bufferHeight; ++t) {
-    const int32_t* v = row(t);
-    // f(x) at query u (u = X − c): (u − x)² + v(x)².
-    auto f = [v](int64_t u, int32_t x) { return (u - x) * (u - x) + int64_t(v[x]) * v[x]; };
-    // Where the parabola of x2 starts to lie below that of x1 (x1 < x2), as an integer.
-    auto separation = [v](int32_t x1, int32_t x2) {
-      const int64_t a =
-          int64_t(x2) * x2 - int64_t(x1) * x1 + int64_t(v[x2]) * v[x2] - int64_t(v[x1]) * v[x1];
-      return FloorDiv(a, 2 * int64_t(x2 - x1)) + 1;
-    };
-    const int64_t first = -c, end = int64_t(bufferWidth) - c;  // queries u in [first, end)
-    int32_t count = 0;
-    for (int32_t x = 0; x < workWidth; ++x) {
-      if (v[x] >= far) continue;
-      while (count > 0 && f(m_starts[count - 1], m_sites[count - 1]) > f(m_starts[count - 1], x))
-        --count;
-      if (count == 0) {
-        m_sites[0] = x;
-        m_starts[0] = int32_t(first);
-        count = 1;
+  // Widened rows, in whole 8-byte words so that they OR a word at a time; the surface's rows
+  // (pitch a multiple of 16) take the same words.
+  constexpr size_t kWord = sizeof(uint64_t);
+  const size_t stride = (size_t(bufferWidth) + kWord - 1) / kWord * kWord;
+  const size_t levels = m_levels.size();
+  m_widened.resize(levels * size_t(workHeight) * stride);
+  m_rowInked.assign(size_t(workHeight), 0);
+  auto widened = [&](size_t level, int32_t y) {
+    return m_widened.data() + (level * size_t(workHeight) + size_t(y)) * stride;
+  };
+  for (int32_t y = 0; y < workHeight; ++y) {
+    const uint8_t* source = work.Row(y);
+    for (int32_t x = 0; x < workWidth;) {
+      if (!source[x]) {
+        ++x;
         continue;
       }
-      const int64_t start = std::max(first, separation(m_sites[count - 1], x));
-      if (start < end) {
-        m_sites[count] = x;
-        m_starts[count] = int32_t(start);
-        ++count;
+      const int32_t first = x;
+      while (x < workWidth && source[x]) ++x;
+      if (!m_rowInked[size_t(y)]) {
+        m_rowInked[size_t(y)] = 1;
+        for (size_t level = 0; level < levels; ++level) std::memset(widened(level, y), 0, stride);
+      }
+      for (size_t level = 0; level < levels; ++level) {
+        const int32_t h = m_levels[level];
+        std::memset(widened(level, y) + c + first - h, 0xFF, size_t(x - first + 2 * h));
       }
     }
-    if (count == 0) continue;
+  }
+
+  for (int32_t t = 0; t < bufferHeight; ++t) {
     uint8_t* out = m_surface.Row(t);
-    int32_t k = 0;
-    for (int64_t u = first; u < end; ++u) {
-      while (k + 1 < count && m_starts[k + 1] <= u) ++k;
-      if (f(u, m_sites[k]) <= limit) out[u + c] = 0xFF;
+    for (int32_t d = -c; d <= c; ++d) {
+      const int32_t y = t - c - d;
+      const int32_t level = m_levelOf[size_t(d < 0 ? -d : d)];
+      if (y < 0 || y >= workHeight || level < 0 || !m_rowInked[size_t(y)]) continue;
+      const uint8_t* from = widened(size_t(level), y);
+      for (size_t i = 0; i < stride; i += kWord) {
+        uint64_t a, b;
+        std::memcpy(&a, out + i, kWord);
+        std::memcpy(&b, from + i, kWord);
+        a |= b;
+        std::memcpy(out + i, &a, kWord);
+      }
     }
   }
 }

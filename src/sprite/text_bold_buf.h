@@ -31,10 +31,14 @@ class CTextBoldBuf {
   CSurface8bpp m_surface;
   int32_t m_width = 0;  // in output pixels
   int32_t m_height = 0;
-  // Per buffer row and work column, the vertical distance to the nearest set work byte of that
-  // column (capped); kept between characters.
-  std::vector<int32_t> m_columnDistance;
-  // The lower envelope of one row's parabolas: their columns and where each starts to rule.
-  std::vector<int32_t> m_sites;
-  std::vector<int32_t> m_starts;
+  // By vertical distance d, how far across the disc reaches at that distance (-1: not at all),
+  // and the index of that reach among the distinct ones; made again when the radius changes.
+  std::vector<int32_t> m_reach;
+  std::vector<int32_t> m_levelOf;
+  std::vector<int32_t> m_levels;
+  float m_reachRadius = -1.0f;
+  // Per distinct reach and work row, the row widened by that reach (buffer columns, a stride of
+  // whole words), and whether the work row has ink at all; kept between characters.
+  std::vector<uint8_t> m_widened;
+  std::vector<uint8_t> m_rowInked;
 };

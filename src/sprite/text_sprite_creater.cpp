@@ -17,10 +17,16 @@ constexpr int32_t K = textsprite::kFactor;
 constexpr uint32_t kCJKProbe = 0x4E00;
 
 // The faces tried, in order, when the face the type names finds no CJK face: sans or serif
-// first by the type, the other kind after.
-constexpr const char* kSansFaces[] = {
-    "Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Zen Hei", "Droid Sans Fallback",
-    "IPAGothic",        "IPAPGothic",         "VL Gothic",         "TakaoGothic"};
+// first by the type, the other kind after; dual-width faces before proportional ones.
+constexpr const char* kSansFaces[] = {"Noto Sans Mono CJK SC",
+                                      "Noto Sans CJK SC",
+                                      "Source Han Sans SC",
+                                      "WenQuanYi Zen Hei",
+                                      "Droid Sans Fallback",
+                                      "IPAGothic",
+                                      "IPAPGothic",
+                                      "VL Gothic",
+                                      "TakaoGothic"};
 constexpr const char* kSerifFaces[] = {"Noto Serif CJK SC", "Source Han Serif SC", "AR PL UMing CN",
                                        "IPAMincho",         "IPAPMincho",          "TakaoMincho"};
 
@@ -77,7 +83,7 @@ void CTextSpriteCreater::Reduce(const CSurface8bpp& source, ISurface* destinatio
   textsprite::Reduce(source, destination, dx, dy, width, height);
 }
 
-std::string CTextSpriteCreater::ResolveFontFile(int32_t type) {
+win32only::FontFace CTextSpriteCreater::ResolveFontFile(int32_t type) {
   auto found = m_faceFiles.find(type);
   if (found != m_faceFiles.end()) return found->second;
   const bool serif = type == 1;
@@ -85,16 +91,16 @@ std::string CTextSpriteCreater::ResolveFontFile(int32_t type) {
   const std::span<const char*const> sans = kSansFaces, serifs = kSerifFaces;
   for (const char* face : serif ? serifs : sans) faces.emplace_back(face);
   for (const char* face : serif ? sans : serifs) faces.emplace_back(face);
-  std::string fallback;
+  win32only::FontFace fallback;
   for (const std::string& face : faces) {
     win32only::CFont font;
     font.SetFaceName(face);
     font.SetWeight(0);
     if (!font.Create()) continue;
-    if (fallback.empty()) fallback = font.File();
-    if (m_raster.SetFont(font.File(), 16) && m_raster.HasGlyph(kCJKProbe)) {
-      m_faceFiles[type] = font.File();
-      return font.File();
+    if (fallback.file.empty()) fallback = font.Face();
+    if (m_raster.SetFont(font.File(), 16, font.Face().index) && m_raster.HasGlyph(kCJKProbe)) {
+      m_faceFiles[type] = font.Face();
+      return font.Face();
     }
   }
   // No CJK face at all: whatever the face name found draws what it has.
@@ -102,7 +108,7 @@ std::string CTextSpriteCreater::ResolveFontFile(int32_t type) {
   return fallback;
 }
 
-std::string CTextSpriteCreater::SystemFaceFile(int32_t type, int32_t height) {
+win32only::FontFace CTextSpriteCreater::SystemFaceFile(int32_t type, int32_t height) {
   m_font.SetFaceName(platform::Sys(type == 1 ? "宋体" : "黑体"));
   m_font.SetHeight(height);
   m_font.SetWeight(0);
@@ -110,20 +116,21 @@ std::string CTextSpriteCreater::SystemFaceFile(int32_t type, int32_t height) {
   return ResolveFontFile(type);
 }
 
-std::string CTextSpriteCreater::FileWithChar(int32_t type, uint32_t codePoint) {
+win32only::FontFace CTextSpriteCreater::FileWithChar(int32_t type, uint32_t codePoint) {
   if (m_fontFiles) return m_fontFiles->FileWithChar(type, codePoint);
-  std::string file;
+  win32only::FontFace face;
   if (!win32only::FindFontFileWithChar(platform::Sys(type == 1 ? "宋体" : "黑体"), 0, codePoint,
-                                       &file))
-    file.clear();
-  return file;
+                                       &face))
+    face = {};
+  return face;
 }
 
 bool CTextSpriteCreater::EnsureFont(int32_t type, int32_t height) {
   if (m_fontType == type && m_fontHeight == height) return true;
   m_fontType = m_fontHeight = -1;
-  const std::string file = m_fontFiles ? m_fontFiles->FaceFile(type) : SystemFaceFile(type, height);
-  if (file.empty() || !m_raster.SetFont(file, height)) return false;
+  const win32only::FontFace face =
+      m_fontFiles ? m_fontFiles->FaceFile(type) : SystemFaceFile(type, height);
+  if (face.file.empty() || !m_raster.SetFont(face.file, height, face.index)) return false;
   m_fontType = type;
   m_fontHeight = height;
   return true;
@@ -137,8 +144,8 @@ bool CTextSpriteCreater::DrawSystemGlyph(const CTextSpriteProperty& style, const
   if (!EnsureFont(style.m_type, K * style.m_size)) return false;
   const uint32_t codePoint = CGlyphRaster::CodePointOf(text);
   if (codePoint != 0 && !m_raster.HasGlyph(codePoint)) {
-    const std::string file = FileWithChar(style.m_type, codePoint);
-    if (!file.empty() && m_fallback.SetFont(file, K * style.m_size))
+    const win32only::FontFace face = FileWithChar(style.m_type, codePoint);
+    if (!face.file.empty() && m_fallback.SetFont(face.file, K * style.m_size, face.index))
       return m_fallback.Draw(codePoint, m_work, K * w, K * h);
   }
   return m_raster.Draw(codePoint, m_work, K * w, K * h);

@@ -24,10 +24,10 @@
 class ITextFontFiles {
  public:
   virtual ~ITextFontFiles() = default;
-  // The file a font type draws with; "" for none.
-  virtual std::string FaceFile(int32_t type) = 0;
-  // The file of the next face in the type's sorted list that has the code point; "" for none.
-  virtual std::string FileWithChar(int32_t type, uint32_t codePoint) = 0;
+  // The face a font type draws with; an empty file for none.
+  virtual win32only::FontFace FaceFile(int32_t type) = 0;
+  // The next face in the type's sorted list that has the code point; an empty file for none.
+  virtual win32only::FontFace FileWithChar(int32_t type, uint32_t codePoint) = 0;
 };
 
 class CTextSpriteCreater {
@@ -75,9 +75,9 @@ class CTextSpriteCreater {
   bool DrawPackGlyph(const CTextSpriteProperty& style, const std::string& text, int32_t& w,
                      int32_t& h);
   bool EnsureFont(int32_t type, int32_t height);
-  std::string ResolveFontFile(int32_t type);
-  std::string SystemFaceFile(int32_t type, int32_t height);
-  std::string FileWithChar(int32_t type, uint32_t codePoint);
+  win32only::FontFace ResolveFontFile(int32_t type);
+  win32only::FontFace SystemFaceFile(int32_t type, int32_t height);
+  win32only::FontFace FileWithChar(int32_t type, uint32_t codePoint);
   bool OpenPack();
 
   ISurfaceFactory* m_factory = nullptr;
@@ -88,7 +88,7 @@ class CTextSpriteCreater {
   win32only::CFont m_font;
   int32_t m_fontType = -1;  // the type and height the font was made for; -1: none
   int32_t m_fontHeight = -1;
-  std::map<int32_t, std::string> m_faceFiles;  // by type: the CJK face found
+  std::map<int32_t, win32only::FontFace> m_faceFiles;  // by type: the CJK face found
   CGlyphRaster m_raster;
   CGlyphRaster m_fallback;  // the face a character the type's face lacks came from
   ITextFontFiles* m_fontFiles = nullptr;

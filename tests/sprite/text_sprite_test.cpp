@@ -85,12 +85,12 @@ TEST_F(TextSpriteTest, SystemFontSurfaceSizes) {
 // that has it, as fontconfig's list by character set does.
 class ListedFonts : public ITextFontFiles {
  public:
-  std::string FaceFile(int32_t) override { return m_files.empty() ? "" : m_files[0]; }
-  std::string FileWithChar(int32_t, uint32_t codePoint) override {
+  win32only::FontFace FaceFile(int32_t) override { return {m_files.empty() ? "" : m_files[0], 0}; }
+  win32only::FontFace FileWithChar(int32_t, uint32_t codePoint) override {
     m_asked.push_back(codePoint);
     for (const std::string& file : m_files) {
       CGlyphRaster raster;
-      if (raster.SetFont(file, 64) && raster.HasGlyph(codePoint)) return file;
+      if (raster.SetFont(file, 64) && raster.HasGlyph(codePoint)) return {file, 0};
     }
     return {};
   }

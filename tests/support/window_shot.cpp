@@ -14,7 +14,13 @@ namespace omrtest {
 std::filesystem::path SaveWindowShot(platform::Window& window, const std::string& name) {
   std::vector<uint8_t> rgba;
   int32_t width = 0, height = 0;
-  if (!window.ReadPresentedPixels(&rgba, &width, &height) || width < 1 || height < 1) return {};
+  if (!window.ReadPresentedPixels(&rgba, &width, &height)) return {};
+  return SavePixelsShot(rgba, width, height, name);
+}
+
+std::filesystem::path SavePixelsShot(const std::vector<uint8_t>& rgba, int32_t width,
+                                     int32_t height, const std::string& name) {
+  if (width < 1 || height < 1 || rgba.size() < size_t(width) * size_t(height) * 4) return {};
   const std::vector<uint8_t> file = BuildPng(width, height, PNG_COLOR_TYPE_RGBA, 8, rgba);
   std::error_code error;
   const std::filesystem::path folder = OMR_X11_SHOTS_DIR;

@@ -2,8 +2,10 @@
 // "x11-shots/", so that a person can look at what an X11 test saw.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Window;
@@ -13,5 +15,8 @@ namespace omrtest {
 
 // The file written; empty when the window gave no pixels or the file could not be written.
 std::filesystem::path SaveWindowShot(platform::Window& window, const std::string& name);
+// The same for pixels read otherwise (RGBA, rows top to bottom), such as a captured screen.
+std::filesystem::path SavePixelsShot(const std::vector<uint8_t>& rgba, int32_t width,
+                                     int32_t height, const std::string& name);
 
 }  // namespace omrtest

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <span>
 #include <utility>
 
 #include "platform/codepage.h"
@@ -14,17 +15,85 @@ namespace platform {
 
 namespace {
 
-// The Japanese face every Windows Japanese face name stands for here.
-constexpr const char* kJapaneseFamily = "IPAGothic";
+// The installed faces the Windows face names stand for. The first of each is the one
+// scripts/install-deps.sh installs; all are dual-width (a Latin letter half an ideograph's
+// width), as the faces the names stand for are and as text layout assumes.
+constexpr std::string_view kJapaneseFamilies[] = {"IPAGothic", "Noto Sans Mono CJK JP", "VL Gothic",
+                                                  "TakaoGothic"};
+constexpr std::string_view kChineseFamilies[] = {"WenQuanYi Zen Hei Mono", "Noto Sans Mono CJK SC",
+                                                 "WenQuanYi Micro Hei Mono"};
 
 // Face names of the Windows Japanese fonts (UTF-8): full-width and ASCII spellings.
-bool IsWindowsJapaneseFace(std::string_view utf8) {
-  constexpr std::string_view kFaces[] = {
-      "ＭＳ ゴシック", "ＭＳ Ｐゴシック", "MS UI Gothic", "MS Gothic", "MS PGothic", "ＭＳ 明朝",
-      "ＭＳ Ｐ明朝",   "MS Mincho",       "MS PMincho",   "メイリオ",  "Meiryo",     "Meiryo UI",
-  };
-  for (std::string_view face : kFaces)
-    if (face == utf8) return true;
+constexpr std::string_view kJapaneseFaces[] = {
+    "ＭＳ ゴシック", "ＭＳ Ｐゴシック", "MS UI Gothic", "MS Gothic", "MS PGothic", "ＭＳ 明朝",
+    "ＭＳ Ｐ明朝",   "MS Mincho",       "MS PMincho",   "メイリオ",  "Meiryo",     "Meiryo UI",
+};
+
+// Face names of the Windows Chinese fonts (UTF-8), simplified and traditional, in their Chinese
+// and ASCII spellings.
+constexpr std::string_view kChineseFaces[] = {
+    "黑体",
+    "宋体",
+    "新宋体",
+    "仿宋",
+    "楷体",
+    "仿宋_GB2312",
+    "楷体_GB2312",
+    "微软雅黑",
+    "等线",
+    "隶书",
+    "幼圆",
+    "华文细黑",
+    "华文黑体",
+    "华文宋体",
+    "华文中宋",
+    "华文仿宋",
+    "华文楷体",
+    "细明体",
+    "新细明体",
+    "細明體",
+    "新細明體",
+    "標楷體",
+    "微軟正黑體",
+    "SimHei",
+    "SimSun",
+    "NSimSun",
+    "FangSong",
+    "KaiTi",
+    "FangSong_GB2312",
+    "KaiTi_GB2312",
+    "Microsoft YaHei",
+    "Microsoft YaHei UI",
+    "DengXian",
+    "LiSu",
+    "YouYuan",
+    "STXihei",
+    "STHeiti",
+    "STSong",
+    "STZhongsong",
+    "STFangsong",
+    "STKaiti",
+    "MingLiU",
+    "PMingLiU",
+    "DFKai-SB",
+    "Microsoft JhengHei",
+};
+
+// Windows compares face names without regard to the case of ASCII letters.
+bool SameFaceName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool Listed(std::span<const std::string_view> faces, std::string_view utf8) {
+  for (std::string_view face : faces)
+    if (SameFaceName(face, utf8)) return true;
   return false;
 }
 
@@ -47,11 +116,15 @@ bool EnsureFontconfig() {
 // The pattern asked for a face name and weight, substituted as a match would be; null when
 // fontconfig cannot make one.
 FcPattern* FacePattern(std::string_view sysFace, int32_t weight) {
-  std::string face = ToUtf8(sysFace);
-  if (IsWindowsJapaneseFace(face)) face = kJapaneseFamily;
+  const std::string face = ToUtf8(sysFace);
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return nullptr;
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+  std::span<const std::string_view> families = PreferredFamilies(WindowsFaceLanguage(face));
+  for (std::string_view family : families)
+    FcPatternAddString(pattern, FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(std::string(family).c_str()));
+  if (families.empty())
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightOf(weight));
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
@@ -79,10 +152,39 @@ SortedLists& Lists() {
   return *s_lists;
 }
 
+// The face a pattern of a match or a sorted list names; false without a file.
+bool FaceOf(FcPattern* pattern, FontFace* face) {
+  FcChar8* path = nullptr;
+  if (FcPatternGetString(pattern, FC_FILE, 0, &path) != FcResultMatch || !path) return false;
+  int index = 0;
+  if (FcPatternGetInteger(pattern, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+  face->file = reinterpret_cast<const char*>(path);
+  face->index = index;
+  return true;
+}
+
 }  // namespace
 
+FaceLanguage WindowsFaceLanguage(std::string_view utf8Face) {
+  if (Listed(kJapaneseFaces, utf8Face)) return FaceLanguage::kJapanese;
+  if (Listed(kChineseFaces, utf8Face)) return FaceLanguage::kChinese;
+  return FaceLanguage::kNone;
+}
+
+std::span<const std::string_view> PreferredFamilies(FaceLanguage language) {
+  switch (language) {
+    case FaceLanguage::kJapanese:
+      return kJapaneseFamilies;
+    case FaceLanguage::kChinese:
+      return kChineseFamilies;
+    case FaceLanguage::kNone:
+      break;
+  }
+  return {};
+}
+
 bool FindFontFileWithChar(std::string_view sysFace, int32_t weight, uint32_t codePoint,
-                          std::string* file) {
+                          FontFace* face) {
   if (!EnsureFontconfig()) return false;
   SortedLists& lists = Lists();
   std::lock_guard<std::mutex> guard(lists.lock);
@@ -98,19 +200,15 @@ bool FindFontFileWithChar(std::string_view sysFace, int32_t weight, uint32_t cod
   if (!set) return false;
   for (int i = 0; i < set->nfont; ++i) {
     FcCharSet* chars = nullptr;
-    FcChar8* path = nullptr;
     if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch ||
         !FcCharSetHasChar(chars, codePoint))
       continue;
-    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &path) != FcResultMatch || !path) continue;
-    *file = reinterpret_cast<const char*>(path);
-    return true;
+    if (FaceOf(set->fonts[i], face)) return true;
   }
   return false;
 }
 
-bool FindFontFile(std::string_view sysFace, int32_t weight, std::string* file,
-                  std::string* family) {
+bool FindFontFile(std::string_view sysFace, int32_t weight, FontFace* face, std::string* family) {
   if (!EnsureFontconfig()) return false;
   FcPattern* pattern = FacePattern(sysFace, weight);
   if (!pattern) return false;
@@ -118,11 +216,9 @@ bool FindFontFile(std::string_view sysFace, int32_t weight, std::string* file,
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) return false;
-  FcChar8* path = nullptr;
   FcChar8* name = nullptr;
-  bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
+  const bool found = FaceOf(match, face);
   if (found) {
-    *file = reinterpret_cast<const char*>(path);
     family->clear();
     if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
       *family = reinterpret_cast<const char*>(name);

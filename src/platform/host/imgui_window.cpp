@@ -91,8 +91,12 @@ bool ImGuiWindowContext::AddTexts(const std::vector<std::string>& utf8Texts) {
 
 void ImGuiWindowContext::RebuildFonts() {
   if (!m_looked) {
-    std::string file, family;
-    if (FindFontFile(m_face, 400, &file, &family)) m_fontData = MapFontFile(file, &m_fontSize);
+    FontFace face;
+    std::string family;
+    if (FindFontFile(m_face, 400, &face, &family)) {
+      m_fontData = MapFontFile(face.file, &m_fontSize);
+      m_fontIndex = face.index;
+    }
     m_looked = true;
   }
   ImGuiIO& io = ImGui::GetIO();
@@ -107,6 +111,7 @@ void ImGuiWindowContext::RebuildFonts() {
     ImFontConfig config;
     config.GlyphRanges = nullptr;
     config.FontDataOwnedByAtlas = true;  // taken back above
+    config.FontNo = m_fontIndex;
     m_font =
         io.Fonts->AddFontFromMemoryTTF(m_fontData, int(m_fontSize), m_pixels, &config, ranges.Data);
   }

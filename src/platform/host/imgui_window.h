@@ -45,6 +45,7 @@ class ImGuiWindowContext {
   bool m_looked = false;       // the face's file was looked up (and mapped) once
   void* m_fontData = nullptr;  // the file mapped, null when there is none
   size_t m_fontSize = 0;
+  int m_fontIndex = 0;  // the face's index in a collection file
   float m_pixels = 12.0f;
   std::set<unsigned> m_codepoints;
   ImFont* m_font = nullptr;

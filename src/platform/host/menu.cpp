@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/text_util.h"
 
 namespace platform {
 
@@ -26,6 +27,28 @@ MenuItem MenuPopup(const char* utf8Text, std::vector<MenuItem> items) {
   item.text = Sys(utf8Text);
   item.items = std::move(items);
   return item;
+}
+
+std::string MenuLabel(std::string_view sysText) {
+  std::string label;
+  label.reserve(sysText.size());
+  for (size_t i = 0; i < sysText.size();) {
+    // A mark shows the character after it: "&&" is one "&", and a last "&" shows as itself.
+    if (sysText[i] == '&' && i + 1 < sysText.size()) ++i;
+    const size_t n = CharLength(sysText, i);
+    label.append(sysText, i, n);
+    i += n;
+  }
+  return label;
+}
+
+MenuBar MenuLabels(const MenuBar& menu) {
+  MenuBar shown = menu;
+  for (MenuItem& item : shown) {
+    item.text = MenuLabel(item.text);
+    item.items = MenuLabels(item.items);
+  }
+  return shown;
 }
 
 const MenuItem* FindMenuCommand(const std::vector<MenuItem>& items, uint32_t id) {

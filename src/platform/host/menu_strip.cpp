@@ -74,18 +74,19 @@ void MenuStrip::AddTexts(const std::vector<MenuItem>& items) {
   if (m_context->AddTexts(texts)) m_fontsDirty = true;
 }
 
+// The strip keeps its menus as they show: the access-key marks are taken out once here.
 void MenuStrip::SetMenu(const MenuBar& menu) {
-  m_menu = menu;
+  m_menu = MenuLabels(menu);
   AddTexts(m_menu);
 }
 
 void MenuStrip::SetSystemMenu(const MenuBar& items) {
-  m_systemMenu = items;
+  m_systemMenu = MenuLabels(items);
   AddTexts(m_systemMenu);
 }
 
 void MenuStrip::OpenPopup(const MenuBar& items, int32_t x, int32_t y) {
-  m_popup = items;
+  m_popup = MenuLabels(items);
   AddTexts(m_popup);
   m_openPopup = true;
   m_popupX = float(x);

@@ -25,17 +25,18 @@ void SetFontFileOverride(std::string file, std::string family) {
 }
 
 bool FindFontFileWithChar(std::string_view sysFace, int32_t weight, uint32_t codePoint,
-                          std::string* file) {
-  return platform::FindFontFileWithChar(sysFace, weight, codePoint, file);
+                          FontFace* face) {
+  if (!FileOverride().file.empty()) return false;
+  return platform::FindFontFileWithChar(sysFace, weight, codePoint, face);
 }
 
 void CFont::SetFaceName(std::string_view face) { m_face = std::string(face.substr(0, kFaceBytes)); }
 
 bool CFont::Create() {
-  m_file.clear();
+  m_file = {};
   m_family.clear();
   if (!FileOverride().file.empty()) {
-    m_file = FileOverride().file;
+    m_file = {FileOverride().file, 0};
     m_family = FileOverride().family;
     return true;
   }

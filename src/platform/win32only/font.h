@@ -5,15 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/font_lookup.h"
+
 namespace win32only {
 
-// The font file and family fontconfig picks for a face name (system code page); false when
-// fontconfig finds nothing at all.
-bool FindFontFile(std::string_view sysFace, int32_t weight, std::string* file, std::string* family);
-// The file of the first face in the sorted list for the face name that has the code point;
-// false when none has it.
+using platform::FontFace;
+
+// The first face in the sorted list for the face name (system code page) that has the code
+// point; false when none has it, and always while a test font is served (below), whose face is
+// then the only one.
 bool FindFontFileWithChar(std::string_view sysFace, int32_t weight, uint32_t codePoint,
-                          std::string* file);
+                          FontFace* face);
 
 // Tests: every face a CFont creates resolves to this file (and family), so that drawn text
 // never depends on the fonts installed; an empty file puts fontconfig back.
@@ -33,11 +35,12 @@ class CFont {
   // Finds the face's file (forgetting one held); false when none is found. Faces such as
   // "黑体" map to an installed font through fontconfig.
   bool Create();
-  bool IsCreated() const { return !m_file.empty(); }
+  bool IsCreated() const { return !m_file.file.empty(); }
   int32_t Height() const { return m_height; }
   int32_t Weight() const { return m_weight; }
   const std::string& FaceName() const { return m_face; }
-  const std::string& File() const { return m_file; }
+  const std::string& File() const { return m_file.file; }
+  const FontFace& Face() const { return m_file; }
   const std::string& Family() const { return m_family; }
 
  private:
@@ -46,7 +49,7 @@ class CFont {
   int32_t m_weight = 0;
   bool m_underline = false;
   bool m_strikeOut = false;
-  std::string m_file;
+  FontFace m_file;
   std::string m_family;
 };
 

@@ -16,30 +16,35 @@ namespace dpanalysis {
 
 namespace {
 
-// Glyph masks by font file, cell size and character, drawn once: the tool windows repaint the
-// same few characters again and again. Main thread only.
+// Glyph masks by face, cell size and character, drawn once: the tool windows repaint the same
+// few characters again and again. A character the face lacks comes from the next face of its
+// sorted list that has it, so that no label is blank. Main thread only.
 struct GlyphKey {
-  std::string file;
+  win32only::FontFace face;
   int width;
   int height;
   uint32_t codePoint;
   bool operator<(const GlyphKey& o) const {
-    return std::tie(file, width, height, codePoint) <
-           std::tie(o.file, o.width, o.height, o.codePoint);
+    return std::tie(face, width, height, codePoint) <
+           std::tie(o.face, o.width, o.height, o.codePoint);
   }
 };
 
-const std::vector<uint8_t>& GlyphMask(const std::string& file, int width, int height,
+const std::vector<uint8_t>& GlyphMask(const win32only::CFont& font, int width, int height,
                                       uint32_t codePoint) {
   static std::map<GlyphKey, std::vector<uint8_t>> s_masks;
   static CGlyphRaster s_raster;
   static CSurface8bpp s_work;
-  GlyphKey key{file, width, height, codePoint};
+  GlyphKey key{font.Face(), width, height, codePoint};
   auto it = s_masks.find(key);
   if (it != s_masks.end()) return it->second;
+  bool ready = s_raster.SetFont(font.File(), height, font.Face().index);
+  win32only::FontFace fallback;
+  if (ready && !s_raster.HasGlyph(codePoint) &&
+      win32only::FindFontFileWithChar(font.FaceName(), font.Weight(), codePoint, &fallback))
+    ready = s_raster.SetFont(fallback.file, height, fallback.index);
   std::vector<uint8_t> mask;
-  if (s_raster.SetFont(file, height) && s_work.Create(width, height) &&
-      s_raster.Draw(codePoint, s_work, width, height)) {
+  if (ready && s_work.Create(width, height) && s_raster.Draw(codePoint, s_work, width, height)) {
     mask.resize(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y)
       std::copy(s_work.Row(y), s_work.Row(y) + width, mask.begin() + std::ptrdiff_t(y) * width);
@@ -111,8 +116,6 @@ const win32only::CFont* CGdiCanvas::SelectFont(const win32only::CFont* font) {
   return std::exchange(m_font, font);
 }
 
-int CGdiCanvas::TextWidth(size_t bytes) const { return int(bytes) * (m_fontHeight / 2); }
-
 void CGdiCanvas::TextOut(int x, int y, const char* text, size_t bytes) {
   if (!text) return;
   size_t at = 0;
@@ -133,7 +136,7 @@ void CGdiCanvas::DrawGlyph(int x, int y, int width, const char* character, size_
   if (bytes == 1 && (lead <= 0x20 || lead >= 0x7F)) return;  // blanks and controls
   const uint32_t codePoint = CGlyphRaster::CodePointOf(std::string(character, bytes));
   if (codePoint == 0) return;
-  const std::vector<uint8_t>& mask = GlyphMask(m_font->File(), width, m_fontHeight, codePoint);
+  const std::vector<uint8_t>& mask = GlyphMask(*m_font, width, m_fontHeight, codePoint);
   if (mask.empty()) return;
   // A bold weight the face lacks is made as GDI makes it: the glyph again one pixel right.
   const int strokes = m_font->Weight() >= 600 ? 2 : 1;

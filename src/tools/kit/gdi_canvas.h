@@ -56,7 +56,9 @@ class CGdiCanvas {
   // Draws the first bytes of the text with its top-left corner at (x, y).
   void TextOut(int x, int y, const char* text, size_t bytes);
   // The width the bytes take (half the font's height a byte) and the font's height.
-  int TextWidth(size_t bytes) const;
+  int TextWidth(size_t bytes) const { return TextWidth(bytes, m_fontHeight); }
+  // The same for a font of the height: what TextOut advances by, for measuring before drawing.
+  static int TextWidth(size_t bytes, int fontHeight) { return int(bytes) * (fontHeight / 2); }
 
   // Copies width × height pixels from the source's (sx, sy) to (x, y). Source and destination
   // rectangles must not overlap on one surface.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/codepage.h"
+
 namespace {
 
 using platform::FindMenuCommand;
@@ -40,6 +42,34 @@ TEST(MenuTest, FindsCommandsAtAnyDepthAndNothingElse) {
   // The item found is the menu's own: a change shows in the menu.
   FindMenuCommand(menu, 3)->checked = true;
   EXPECT_TRUE(menu[1].items[0].items[0].checked);
+}
+
+// A menu shows "&x" as "x" and "&&" as "&"; a double-byte character is never split, and the
+// labels are taken out through every pop-up.
+TEST(MenuTest, AccessKeyMarksAreNotShown) {
+  const struct {
+    const char* text;  // UTF-8
+    const char* shown;
+  } cases[] = {
+      {"変数(&V)", "変数(V)"},
+      {"&File", "File"},
+      {"R&&D", "R&D"},
+      {"A&&&B", "A&B"},
+      {"end&", "end&"},
+      {"&&", "&"},
+      {"", ""},
+      {"ｻｳﾝﾄﾞ(&S)", "ｻｳﾝﾄﾞ(S)"},
+      {"&漢字", "漢字"},
+      {"no marks", "no marks"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::ToUtf8(platform::MenuLabel(platform::Sys(c.text))), c.shown) << c.text;
+  const MenuBar shown = platform::MenuLabels(
+      {MenuPopup("表示(&V)", {MenuPopup("ﾌｫﾝﾄｻｲｽﾞ(&F)", {MenuCommand(1, "大(&B)")})})});
+  EXPECT_EQ(platform::ToUtf8(shown[0].text), "表示(V)");
+  EXPECT_EQ(platform::ToUtf8(shown[0].items[0].text), "ﾌｫﾝﾄｻｲｽﾞ(F)");
+  EXPECT_EQ(platform::ToUtf8(shown[0].items[0].items[0].text), "大(B)");
+  EXPECT_EQ(shown[0].items[0].items[0].id, 1u);
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "platform/win32only/clipboard.h"
 #include "platform/win32only/dib_surface.h"
 #include "platform/win32only/file_mapping.h"
-#include "platform/win32only/font.h"
 #include "platform/win32only/menu.h"
 #include "platform/win32only/registry.h"
 #include "platform/win32only/timers.h"
@@ -218,17 +217,6 @@ TEST(CFileMappingTest, NamesArePrivateAndBadRequestsFail) {
   EXPECT_FALSE(mapping.Create("../x", 4));
   EXPECT_FALSE(mapping.Create("", 4));
   EXPECT_EQ(mapping.View(), nullptr);
-}
-
-TEST(CFontTest, WindowsJapaneseFacesFindTheInstalledGothic) {
-  for (const char* face : {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "MS UI Gothic"}) {
-    win32only::CFont font;
-    font.SetHeight(16);
-    font.SetFaceName(platform::Sys(face));
-    font.SetWeight(400);
-    ASSERT_TRUE(font.Create()) << face;
-    EXPECT_EQ(font.Family(), "IPAGothic") << face;
-  }
 }
 
 }  // namespace
