@@ -80,6 +80,12 @@ TEST(ActivityData, NamesAndNumbersAreUnique) {
   EXPECT_FALSE(activity.GetEntry(-1, name, number));
   EXPECT_TRUE(activity.Remove("a"));
   EXPECT_FALSE(activity.HasNumber(10));
+  EXPECT_EQ(activity.GetName(10), "");
+  EXPECT_TRUE(activity.Add("c", 10));  // a removed number is free again, under another name
+  EXPECT_EQ(activity.GetName(10), "c");
+  activity.ClearParts();
+  EXPECT_FALSE(activity.HasNumber(20));
+  EXPECT_TRUE(activity.Add("b", 20));
 }
 
 TEST(ActivityBinary, BuildsPartsTreeAndLinks) {
@@ -233,6 +239,50 @@ TEST(ActivityText, HeaderEndKeysAndTopLevelParts) {
   ASSERT_TRUE(activity.Add("lost", 5000000));
   EXPECT_FALSE(activity.WriteText(text, world.m_list));
   EXPECT_EQ(world.m_list->FindBlock(5000000), nullptr);
+}
+
+// The binary reader and the dump take parts up to 256 levels below the top ones and refuse
+// deeper trees (EX data nests no deeper than its own reader's limit, far below); a refused read
+// leaves every part it made named, so that releasing them leaves nothing.
+TEST(ActivityDepth, TheReaderAndTheDumpStopBelow256Levels) {
+  constexpr int32_t kDeepest = CActivityData::kMaxDepth + 1;  // parts in the longest chain
+  for (const int32_t length : {kDeepest, kDeepest + 1}) {
+    SCOPED_TRACE(length);
+    const bool ok = length == kDeepest;
+    omrtest::PartsWorld world;
+    std::vector<int32_t> before;
+    world.m_list->CollectNumbers(before);
+    CActivityData activity;
+    EXPECT_EQ(Read(activity, omrtest::ActivityChainImage(length, PartState(10)), world), ok);
+    EXPECT_EQ(activity.GetCount(), length);
+    if (ok) {
+      CGUIComponent* deepest = Named(activity, world, ("p" + std::to_string(length - 1)).c_str());
+      ASSERT_NE(deepest, nullptr);
+      EXPECT_EQ(deepest->GetModel().m_parent, activity.GetNumber("p" + std::to_string(length - 2)));
+      std::string text;
+      EXPECT_TRUE(activity.WriteText(text, world.m_list));
+    }
+    std::vector<int32_t> tags;
+    activity.ReleaseParts(world.m_list, tags);
+    std::vector<int32_t> after;
+    world.m_list->CollectNumbers(after);
+    EXPECT_EQ(after, before);
+  }
+
+  // A tree made by linking parts one level deeper than any reader takes is not dumped; without
+  // its deepest part it is.
+  omrtest::PartsWorld world;
+  CActivityData whole, cut;
+  for (int32_t i = 1; i <= kDeepest + 1; ++i) {
+    ASSERT_TRUE(whole.Add("p" + std::to_string(i), i));
+    if (i <= kDeepest) ASSERT_TRUE(cut.Add("p" + std::to_string(i), i));
+    world.Get(i)->SetPartsType(10, 1);
+    if (i > 1) ASSERT_TRUE(world.Link(i - 1, i));
+  }
+  std::string text;
+  EXPECT_FALSE(whole.WriteText(text, world.m_list));
+  text.clear();
+  EXPECT_TRUE(cut.WriteText(text, world.m_list));
 }
 
 // A readable summary of an activity's structure: per name, its parent's name, its children's

@@ -14,6 +14,7 @@
 #include "platform/codepage.h"
 #include "platform/file_path.h"
 #include "platform/path_resolver.h"
+#include "support/ex_writer.h"
 #include "support/fake_main_system.h"
 #include "support/message_capture.h"
 #include "support/parts/activity_writer.h"
@@ -24,6 +25,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using omrtest::ExArray;
+using omrtest::ExBranch;
+using omrtest::ExLeaf;
+using omrtest::ExString;
+using omrtest::ExTree;
 using partsengine::CActivityDataList;
 using partsengine::CGUIScene;
 using partsengine::CIntentData;
@@ -44,14 +50,19 @@ std::string ReadHostFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A packed activity of one part named after the text given, so a test can tell files apart.
-std::vector<uint8_t> PackedActivity(const std::string& partName) {
+// The binary state of a plain part.
+std::vector<uint8_t> PlainPartState() {
   omrtest::PartsWorld source;
   source.Get(1)->SetPartsType(10, 1);
   fileimage::CFileImageMaker state;
   EXPECT_TRUE(source.Get(1)->WriteBinary(state));
+  return state.GetImage();
+}
+
+// A packed activity of one part named after the text given, so a test can tell files apart.
+std::vector<uint8_t> PackedActivity(const std::string& partName) {
   omrtest::ActivityImage image;
-  image.parts.push_back({partName, {}, {}, state.GetImage(), {}});
+  image.parts.push_back({partName, {}, {}, PlainPartState(), {}});
   image.endKeys = {27};
   return omrtest::WritePackedActivity(kPartsVersion, image);
 }
@@ -226,6 +237,49 @@ TEST(ActivityList, FileFormsAndRefusedFiles) {
     ASSERT_NE(activity, nullptr);
     EXPECT_NE(world.m_scene.GetStack().GetList().Find(activity->GetNumber("title")), nullptr);
     EXPECT_EQ(activity->GetEndKeys().count(27), 1u) << c.name;
+  }
+}
+
+// A load that fails after making parts deletes them: no activity names them, so nothing else
+// could.
+TEST(ActivityList, AFailedLoadLeavesNoParts) {
+  const std::vector<uint8_t> state = PlainPartState();
+  omrtest::ActivityImage cut;  // the second part's state ends early
+  cut.parts = {{"a", {"b"}, {}, state, {}}, {"b", {}, {}, {state.begin(), state.begin() + 9}, {}}};
+  // A child list naming a part twice fails once both parts are made.
+  const std::vector<uint8_t> twice = omrtest::WriteExBinary(
+      {{Sys("アクティビティ"),
+        ExTree(ExBranch(Sys("アクティビティ"),
+                        {ExBranch("a", {ExLeaf(Sys("子パーツリスト"),
+                                               ExArray({ExString("b"), ExString("b")}))})}))}});
+  const struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    bool asText;  // function 33 (text) rather than 34 (file)
+  } cases[] = {
+      {"part cut short", omrtest::WritePackedActivity(kPartsVersion, cut), false},
+      {"packed chain too deep",
+       omrtest::WritePackedActivity(
+           kPartsVersion,
+           omrtest::ActivityChainImage(partsengine::CActivityData::kMaxDepth + 2, state)),
+       false},
+      {"EX, a part named twice", twice, false},
+      {"EX text, a part named twice", twice, true},
+  };
+  for (const Case& c : cases) {
+    ActivityWorld world;
+    WriteHostFile(world.Loose("01_First") / "file.pact", c.file);
+    ASSERT_TRUE(world.m_engine.Init());
+    world.m_scene.GetStack().GetList().Get(5);  // the first part brings the controller's roots
+    std::vector<int32_t> before, after;
+    world.m_scene.GetStack().GetList().CollectNumbers(before);
+    EXPECT_FALSE(c.asText
+                     ? world.List().LoadText("act", {c.file.begin(), c.file.end()}, world.m_scene)
+                     : world.List().LoadFile("act", "file", world.m_scene))
+        << c.name;
+    EXPECT_FALSE(world.List().Exists("act")) << c.name;
+    world.m_scene.GetStack().GetList().CollectNumbers(after);
+    EXPECT_EQ(after, before) << c.name;
   }
 }
 

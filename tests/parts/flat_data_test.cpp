@@ -558,6 +558,45 @@ TEST(FlatRead, CountsAndSizesBeyondTheBytesFailBeforeAnythingIsReserved) {
 #endif
 }
 
+// A file's timelines together unpack and hold no more than one budget: each layer count, key
+// count and stated size is taken from what the timelines before it left, and one that passes it
+// fails the read before anything is reserved for it.
+TEST(FlatRead, AFileUnpacksAndHoldsNoMoreThanItsBudget) {
+  using partsengine::CFlatReadBudget;
+  FlatReadWorld world;
+  // Four layers and six keys: ten records.
+  const FlatBytes timeLine =
+      FlatTimeLine({Graphic("", 3), Sound({0, 4}), Script({Label(1, "a")}), {"x", "", 9, 0}}, 10);
+  for (const int64_t left : {10, 9}) {
+    CFlatReadBudget budget;
+    ASSERT_TRUE(budget.TakeRecords(CFlatReadBudget::kMaxRecords - left));
+    fileimage::CFileImageAnalyser in(timeLine.data(), timeLine.size());
+    auto read = RefPtr<partsengine::CFlatTimeLineData>::Adopt(new partsengine::CFlatTimeLineData());
+    EXPECT_EQ(read->Read(in, 10, budget), left == 10) << left;
+    EXPECT_FALSE(budget.TakeRecords(1)) << left;
+  }
+  const FlatBytes packed = FlatPack(timeLine);
+  for (const int64_t left : {int64_t(timeLine.size()), int64_t(timeLine.size()) - 1}) {
+    CFlatReadBudget budget;
+    ASSERT_TRUE(budget.TakeUnpacked(CFlatReadBudget::kMaxUnpacked - left));
+    std::vector<uint8_t> out;
+    EXPECT_EQ(partsengine::UnpackFlatBytes(packed.data(), int64_t(packed.size()), out, budget),
+              left == int64_t(timeLine.size()))
+        << left;
+  }
+
+  // Whole files: library timelines of 65 MiB each (a count of 0, then zeros); two pass the
+  // unpacked budget, one reads.
+  FlatBytes zeros(size_t(65) << 20, 0);
+  const FlatBytes large = FlatPack(zeros);
+  FlatFile one;
+  one.library = {{"a", kFlatTimeLine, large}};
+  FlatFile two = one;
+  two.library.push_back({"b", kFlatTimeLine, large});
+  EXPECT_TRUE(ReadFlat(one.Build()));
+  EXPECT_FALSE(ReadFlat(two.Build()));
+}
+
 /* ===== the model ===== */
 
 TEST(FlatModel, NamesMatchWithSlashesAsBackslashesOutsideTwoByteCharacters) {

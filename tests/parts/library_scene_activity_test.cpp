@@ -61,7 +61,13 @@ TEST(PartsLibraryScene, ClickSoundClickedPartAndPartsSounds) {
   const int32_t root = CallInt(7);
   CallVoid(13);
   CallVoid(12, {I(16), I(0), I(0)});
-  EXPECT_EQ(CallInt(25), world.Stack().FindController(root)->GetInputRoot()->GetNumber());
+  const int32_t inputRoot = world.Stack().FindController(root)->GetInputRoot()->GetNumber();
+  EXPECT_EQ(CallInt(25), inputRoot);
+  // Disabled input keeps the number of its last enabled update, across updates.
+  CallVoid(14);
+  EXPECT_EQ(CallInt(25), inputRoot);
+  CallVoid(12, {I(16), I(0), I(0)});
+  EXPECT_EQ(CallInt(25), inputRoot);
 
   sets.m_released.clear();
   CallVoid(26);

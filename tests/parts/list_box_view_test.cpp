@@ -196,6 +196,43 @@ TEST(ListBox, ShortImagesAndLineHeightZero) {
   EXPECT_EQ(cut->GetRowCount(), 2u);
 }
 
+// A box taller than the view makes row components only for the lines the view can hold (768 / 2,
+// one cut at each edge and a spare), standing for the shown rows from one line above the view's
+// top edge; the scroll bar, hover and clicks still count every shown row.
+TEST(ListBox, RowComponentsStopAtWhatTheViewCanShow) {
+  ListWorld world;
+  CGUIListBoxView* box = world.Box(1);
+  ListWorld::Fill(box, 2000);
+  box->GetModel().SetLineHeight(2);
+  box->GetModel().SetSize(200, 10000);  // 5,000 visible rows, 2,000 shown
+  constexpr size_t kMade = 768 / 2 + 3;
+  EXPECT_EQ(box->GetRowCount(), kMade);
+  EXPECT_EQ(box->GetScrollbar()->GetModel().m_shown, 2000);
+  world.Frame(1);
+  EXPECT_EQ(box->GetFirstRow(), 0);
+  EXPECT_EQ(ListWorld::RowText(box, 0)->GetText(), "item0");
+
+  world.Get(1)->GetModel().m_y = -1000;  // shown row 500 at the view's top edge
+  world.Frame(1);
+  EXPECT_EQ(box->GetFirstRow(), 499);
+  EXPECT_EQ(ListWorld::RowText(box, 0)->GetText(), "item499");
+  EXPECT_EQ(box->GetRow(0)->GetModel().m_y, -1000.0f + 499 * 2 + 2);
+  EXPECT_EQ(ListWorld::RowText(box, kMade - 1)->GetText(),
+            "item" + std::to_string(499 + kMade - 1));
+  box->OnButton(nullptr, 20, 101, 1);
+  EXPECT_EQ(box->GetModel().m_selectedIndex, 550);
+
+  world.Get(1)->GetModel().m_y = -100000;  // past the list's end: the last rows stay made
+  world.Frame(1);
+  EXPECT_EQ(box->GetFirstRow(), int32_t(2000 - kMade));
+  EXPECT_EQ(ListWorld::RowText(box, kMade - 1)->GetText(), "item1999");
+
+  box->GetModel().SetSize(200, 150);  // 75 rows: all made
+  EXPECT_EQ(box->GetRowCount(), 75u);
+  world.Frame(1);
+  EXPECT_EQ(box->GetFirstRow(), 0);
+}
+
 // Bars, rows and their flags end each frame as they started it: an idle frame marks no part
 // changed, so no sprite is applied again (the selection shown, the hover bar hidden, then shown).
 TEST(ListBox, IdleFramesMarkNothingChanged) {

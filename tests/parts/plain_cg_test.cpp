@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "graphics/picture_limits.h"
 #include "parts/core/ll_parts.h"
 #include "parts/sprites/construction_sprite.h"
 #include "support/parts/fake_parts.h"
@@ -131,6 +133,35 @@ TEST(PlainLooks, DisabledPairsAndUnclampedShades) {
   const auto lit = rig.Steps(CGUIPlainCG(250, 250, 250), &CGUIPlainCG::DrawRaisedLit, 30, 30);
   EXPECT_EQ(lit[0].m_color1[0], 290);
   EXPECT_EQ(lit[0].m_color2[2], 270);
+}
+
+// A mark takes a step per pixel row or column, so a face beyond any picture gets its frame and no
+// mark whatever its size; up to the limit the mark follows the face.
+TEST(PlainLooks, FacesBeyondAnyPictureGetNoMark) {
+  LookRig rig;
+  const int32_t side = int32_t(decodecg::kMaxPictureSide);
+  const struct {
+    CGUIPlainCG::Drawing drawing;
+    int32_t w, h;
+    size_t frameSteps;  // the frame alone
+    bool marked;
+  } cases[] = {
+      {&CGUIPlainCG::DrawDownArrowRaised, 24, 1000000, 7, false},
+      {&CGUIPlainCG::DrawUpArrowPressed, 24, INT32_MAX, 7, false},
+      {&CGUIPlainCG::DrawLeftArrowRaisedLit, INT32_MAX, 24, 7, false},
+      {&CGUIPlainCG::DrawRightArrowDisabled, side + 1, 24, 14, false},
+      {&CGUIPlainCG::DrawCheckRaised, INT32_MAX, INT32_MAX, 7, false},
+      {&CGUIPlainCG::DrawCheckPressed, 24, side + 1, 7, false},
+      {&CGUIPlainCG::DrawDownArrowRaised, 24, side, 7, true},
+      {&CGUIPlainCG::DrawCheckRaisedLit, side, 24, 7, true},
+  };
+  for (size_t c = 0; c < std::size(cases); ++c) {
+    const auto steps = rig.Steps(CGUIPlainCG(), cases[c].drawing, cases[c].w, cases[c].h);
+    if (cases[c].marked)
+      EXPECT_GT(steps.size(), cases[c].frameSteps) << c;
+    else
+      EXPECT_EQ(steps.size(), cases[c].frameSteps) << c;
+  }
 }
 
 TEST(PlainLooks, ChangedFlagFollowsTheSelection) {

@@ -103,6 +103,43 @@ TEST(RadioBox, ListedPartOfAnotherKindIsSkipped) {
   EXPECT_FALSE(world.Box(2)->IsChecked());
 }
 
+// A loaded list is what adding its numbers one after another makes: a repeated number sits where
+// it last occurs. A count beyond the image fails with the numbers read so far listed.
+TEST(RadioBox, LoadedListsKeepEachNumberWhereItLastOccurs) {
+  const struct Case {
+    int32_t count;
+    std::vector<int32_t> numbers;
+    bool ok;
+    std::vector<int32_t> list;
+  } cases[] = {
+      {6, {5, 2, 5, 3, 2, 7}, true, {5, 3, 2, 7}},
+      {3, {4, 4, 4}, true, {4}},
+      {6, {5, 2, 5}, false, {2, 5}},
+      {0, {1}, true, {}},
+      {-3, {}, true, {}},
+  };
+  for (const Case& c : cases) {
+    fileimage::CFileImageMaker out;
+    out.WriteInt(c.count);
+    for (int32_t number : c.numbers) out.WriteInt(number);
+    partsengine::CGUIRadioButtonBoxModel model;
+    model.m_list = {99};  // emptied first
+    fileimage::CFileImageAnalyser in(out.GetImage().data(), out.GetImage().size());
+    EXPECT_EQ(model.LoadBinary(in), c.ok) << c.count;
+    EXPECT_EQ(model.m_list, c.list) << c.count;
+  }
+  // A long list of distinct numbers loads as it is.
+  fileimage::CFileImageMaker out;
+  std::vector<int32_t> many(100000);
+  for (size_t i = 0; i < many.size(); ++i) many[i] = int32_t(many.size() - i);
+  out.WriteInt(int32_t(many.size()));
+  for (int32_t number : many) out.WriteInt(number);
+  partsengine::CGUIRadioButtonBoxModel model;
+  fileimage::CFileImageAnalyser in(out.GetImage().data(), out.GetImage().size());
+  ASSERT_TRUE(model.LoadBinary(in));
+  EXPECT_EQ(model.m_list, many);
+}
+
 TEST(RadioBox, ImageDumpAndActivityLoad) {
   RadioWorld world;
   CGUIRadioButtonBoxView* radio = world.Radio(1);

@@ -56,7 +56,7 @@ class CActivityData {
   virtual ~CActivityData() = default;
 
   bool HasName(const std::string& name) const { return m_parts.count(name) != 0; }
-  bool HasNumber(int32_t number) const;
+  bool HasNumber(int32_t number) const { return m_names.count(number) != 0; }
   // 0 for a name not in the activity.
   int32_t GetNumber(const std::string& name) const;
   // Empty for a number not in the activity.
@@ -68,7 +68,10 @@ class CActivityData {
   bool GetEntry(int32_t index, std::string& name, int32_t& number) const;
   int32_t GetCount() const { return int32_t(m_parts.size()); }
   // Empties the named parts; the parts themselves stay.
-  void ClearParts() { m_parts.clear(); }
+  void ClearParts() {
+    m_parts.clear();
+    m_names.clear();
+  }
   bool IsClosed(const std::string& name) const { return m_closed.count(name) != 0; }
   void AddClosed(const std::string& name) { m_closed.insert(name); }
   void RemoveClosed(const std::string& name) { m_closed.erase(name); }
@@ -91,6 +94,10 @@ class CActivityData {
   // -1 for a number without part; the names and the closed set are emptied.
   void ReleaseParts(CGUIComponentList* engine, std::vector<int32_t>& tags);
 
+  /* The readers make the activity's parts; a tree deeper than kMaxDepth levels below its top
+   * parts is refused, as is a dump of one (its text would grow with the square of the depth).
+   * A failed read leaves the parts it made named in the activity, for ReleaseParts. */
+  static constexpr int32_t kMaxDepth = 256;
   bool ReadBinary(int32_t partsVersion, fileimage::CFileImageAnalyser& in,
                   CGUIComponentList* engine);
   // An EX image (text or binary) in memory.
@@ -98,11 +105,14 @@ class CActivityData {
   bool WriteText(std::string& text, CGUIComponentList* engine) const;
 
  private:
-  bool WritePart(const std::string& name, int32_t number, const std::string& prefix,
-                 std::string& text, CGUIComponentList* engine) const;
+  bool WritePart(const std::string& name, int32_t number, int32_t depth, std::string& text,
+                 CGUIComponentList* engine) const;
+  // Whether a part of the activity sits more than kMaxDepth levels below the activity's top parts.
+  bool IsTooDeep(CGUIComponentList* engine) const;
 
   int32_t m_version = 2;
   std::map<std::string, int32_t> m_parts;
+  std::map<int32_t, std::string> m_names;  // m_parts the other way round
   std::set<std::string> m_closed;
   std::map<std::string, CIntentData> m_intents;
   std::set<int32_t> m_endKeys;
@@ -169,7 +179,7 @@ class CActivityDataList {
   // EX define-data text; false when the name is taken or the text is refused.
   bool LoadText(const std::string& name, const std::string& text, CGUIScene& scene);
   // A ".pact" file in either form (see the file comment); false when the name is taken, the
-  // file is found nowhere or refused. Parts made before a failure stay in the scene.
+  // file is found nowhere or refused. A failed read deletes the parts it made (so does LoadText).
   bool LoadFile(const std::string& name, const std::string& fileName, CGUIScene& scene);
   // The text form through the engine's writer (development mode only); false when absent.
   bool Save(const std::string& name, const std::string& fileName, CGUIScene& scene);

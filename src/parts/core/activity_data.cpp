@@ -1,6 +1,8 @@
 // CActivityData: the queries, the release of the parts and the binary activity image.
 #include <array>
 #include <map>
+#include <unordered_map>
+#include <vector>
 
 #include "parts/core/activity.h"
 #include "parts/core/activity_records.h"
@@ -74,31 +76,28 @@ bool SkipOldLinks(CFileImageAnalyser& in) {
 
 /* ===== queries ===== */
 
-bool CActivityData::HasNumber(int32_t number) const {
-  for (const auto& [name, n] : m_parts)
-    if (n == number) return true;
-  return false;
-}
-
 int32_t CActivityData::GetNumber(const std::string& name) const {
   auto it = m_parts.find(name);
   return it == m_parts.end() ? 0 : it->second;
 }
 
 std::string CActivityData::GetName(int32_t number) const {
-  for (const auto& [name, n] : m_parts)
-    if (n == number) return name;
-  return {};
+  auto it = m_names.find(number);
+  return it == m_names.end() ? std::string() : it->second;
 }
 
 bool CActivityData::Add(const std::string& name, int32_t number) {
   if (HasName(name) || HasNumber(number)) return false;
   m_parts.emplace(name, number);
+  m_names.emplace(number, name);
   return true;
 }
 
 bool CActivityData::Remove(const std::string& name) {
-  m_parts.erase(name);
+  auto it = m_parts.find(name);
+  if (it == m_parts.end()) return true;
+  m_names.erase(it->second);
+  m_parts.erase(it);
   return true;
 }
 
@@ -143,14 +142,45 @@ void CActivityData::ReleaseParts(CGUIComponentList* engine, std::vector<int32_t>
     else
       engine->Delete(number);
   }
-  m_parts.clear();
+  ClearParts();
   m_closed.clear();
+}
+
+/* Each part's depth below the activity's top parts (those whose parent is no part of the
+ * activity), each chain walked once: a walk stops at the first part whose depth is known. A walk
+ * longer than the bound (also one round a cycle of stored parents) is too deep. */
+bool CActivityData::IsTooDeep(CGUIComponentList* engine) const {
+  std::unordered_map<int32_t, int32_t> depths;
+  depths.reserve(m_names.size());
+  std::vector<int32_t> chain;
+  for (const auto& [number, name] : m_names) {
+    chain.clear();
+    int32_t depth = -1;  // of the part above the chain's last
+    for (int32_t at = number;;) {
+      if (auto known = depths.find(at); known != depths.end()) {
+        depth = known->second;
+        break;
+      }
+      chain.push_back(at);
+      if (chain.size() > size_t(kMaxDepth) + 1) return true;
+      CGUIComponent* component = engine->Find(at);
+      const int32_t parent = component ? component->GetModel().m_parent : 0;
+      if (parent == at || !HasNumber(parent)) break;
+      at = parent;
+    }
+    for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+      if (++depth > kMaxDepth) return true;
+      depths.emplace(*at, depth);
+    }
+  }
+  return false;
 }
 
 /* ===== binary image ===== */
 
 // The parts are made first; the tree, the links and the radio lists are made once every name
-// has its number. Parts made before a failure stay in the engine.
+// has its number. Each part is named in the activity as soon as it is made, so that the parts of
+// a failed read can be released.
 bool CActivityData::ReadBinary(int32_t partsVersion, CFileImageAnalyser& in,
                                CGUIComponentList* engine) {
   if (!engine || !m_parts.empty()) return false;
@@ -165,13 +195,13 @@ bool CActivityData::ReadBinary(int32_t partsVersion, CFileImageAnalyser& in,
     children[name] = std::move(childNames);
     for (NameLinks& kind : links)
       if (!ReadOptionalString(in, kind[name])) return false;
+    if (HasName(name)) return false;
     const int32_t number = engine->GetAutomaticNumbers().Allocate();
     CGUIComponent* component = number > 0 ? engine->Get(number) : nullptr;
-    if (!component ||
+    if (!component || !Add(name, number) ||
         !component->ReadBinary(partsVersion, in, false, CGUIComponent::ControlReferences::kDrop))
       return false;
     if (IsRadioButtonBox(*component) && !ReadStringList(in, radios[name])) return false;
-    if (!Add(name, number)) return false;
   }
   for (const auto& [name, list] : children) {
     CGUIComponent* parent = engine->Find(GetNumber(name));
@@ -184,6 +214,7 @@ bool CActivityData::ReadBinary(int32_t partsVersion, CFileImageAnalyser& in,
       parent->GetModel().m_changed = true;
     }
   }
+  if (IsTooDeep(engine)) return false;
   for (size_t kind = 0; kind < kLinkKinds; ++kind) {
     for (const auto& [name, target] : links[kind]) {
       const int32_t number = GetNumber(name);

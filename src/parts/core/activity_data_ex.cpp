@@ -18,9 +18,6 @@ using platform::Sys;
 namespace {
 
 constexpr int32_t kRadioButtonBoxType = 9;
-// The parts tree is walked recursively; a definition nested deeper than this is refused rather
-// than allowed to exhaust the stack.
-constexpr int kMaxDepth = 256;
 // The versions the dump declares.
 constexpr int32_t kTextPartsVersion = 7;
 constexpr int32_t kTextActivityVersion = 2;
@@ -128,10 +125,14 @@ bool CActivityData::LoadFromImage(const void* data, size_t size, CGUIComponentLi
 
 /* ===== text dump ===== */
 
-bool CActivityData::WritePart(const std::string& name, int32_t number, const std::string& prefix,
+// A part at depth d is written with 2d + 1 levels of "*\t", its fields and children list with one
+// more, its children below that.
+bool CActivityData::WritePart(const std::string& name, int32_t number, int32_t depth,
                               std::string& text, CGUIComponentList* engine) const {
   CGUIComponent* component = engine->Find(number);
-  if (!component) return false;
+  if (!component || depth > kMaxDepth) return false;
+  std::string prefix;
+  for (int32_t level = 0; level <= 2 * depth; ++level) prefix += "*\t";
   const std::string inner = prefix + "*\t";
   text += "\r\n" + prefix + QuoteName(name) + "\r\n";
   const CGUIModel::NameOfNumber nameOf = [this](int32_t n) { return GetName(n); };
@@ -147,7 +148,7 @@ bool CActivityData::WritePart(const std::string& name, int32_t number, const std
   text += inner + Sys("子パーツリスト = [") + list + "]\r\n";
   text += inner + Sys("子パーツ") + "\r\n";
   for (int32_t child : children)
-    if (!WritePart(GetName(child), child, inner + "*\t", text, engine)) return false;
+    if (!WritePart(GetName(child), child, depth + 1, text, engine)) return false;
   return true;
 }
 
@@ -166,7 +167,7 @@ bool CActivityData::WriteText(std::string& text, CGUIComponentList* engine) cons
     CGUIComponent* component = engine->FindBlock(number) ? engine->Get(number) : nullptr;
     if (!component) return false;
     if (HasNumber(component->GetModel().m_parent)) continue;
-    if (!WritePart(name, number, "*\t", text, engine)) return false;
+    if (!WritePart(name, number, 0, text, engine)) return false;
   }
   return true;
 }

@@ -17,6 +17,13 @@ constexpr size_t kMinFileSize = 6;
 // any activity, cannot be honest and is refused before anything is reserved.
 constexpr uint64_t kMaxInflateRatio = 1032;
 
+// A failed read deletes the parts it made: no activity names them, so nothing else could.
+bool Discard(CActivityData& activity, CGUIComponentList* parts) {
+  std::vector<int32_t> tags;
+  activity.ReleaseParts(parts, tags);
+  return false;
+}
+
 bool IsPacked(const std::vector<uint8_t>& file) { return file[4] == 0x78 && file[5] == 0x9C; }
 
 // The stream inflates into a zero-filled buffer of the stated length and must end within it.
@@ -59,8 +66,9 @@ bool CActivityDataList::Remove(const std::string& name, CGUIScene& scene,
 bool CActivityDataList::LoadText(const std::string& name, const std::string& text,
                                  CGUIScene& scene) {
   if (Exists(name)) return false;
+  CGUIComponentList* parts = &scene.GetStack().GetList();
   CActivityData activity;
-  if (!activity.LoadFromImage(text.data(), text.size(), &scene.GetStack().GetList())) return false;
+  if (!activity.LoadFromImage(text.data(), text.size(), parts)) return Discard(activity, parts);
   m_list.emplace(name, std::move(activity));
   return true;
 }
@@ -77,9 +85,10 @@ bool CActivityDataList::LoadFile(const std::string& name, const std::string& fil
     if (!Unpack(file, image)) return false;
     fileimage::CFileImageAnalyser in(image.data(), image.size());
     int32_t version = 0;
-    if (!in.ReadInt(version) || !activity.ReadBinary(version, in, parts)) return false;
+    if (!in.ReadInt(version) || !activity.ReadBinary(version, in, parts))
+      return Discard(activity, parts);
   } else if (!activity.LoadFromImage(file.data(), file.size(), parts)) {
-    return false;
+    return Discard(activity, parts);
   }
   m_list.emplace(name, std::move(activity));
   return true;

@@ -103,6 +103,8 @@ class CGUIComponentTreeUnit {
   void RelinkTree();
 
  private:
+  void ReportCycle(CGUIComponent* child);
+
   CGUIComponent* m_owner;
   CGUIComponentList* m_list;
   CGUIModel* m_model;

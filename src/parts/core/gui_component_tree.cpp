@@ -47,20 +47,40 @@ bool CGUIComponentTreeUnit::AddChild(int32_t number) {
   return true;
 }
 
+/* The walk up from this component meets the child when the child is above it; a loop in the
+ * stored parents above it (which no tree operation makes, but a damaged load might) is found by a
+ * second walker at half the speed. Nothing is formatted or allocated unless a cycle is found: a
+ * loader links every part it makes through here. */
 bool CGUIComponentTreeUnit::WouldCycle(CGUIComponent* child) {
+  auto parentOf = [this](CGUIComponent* at) -> CGUIComponent* {
+    const int32_t parent = at->GetModel().m_parent;
+    return parent > 0 ? m_list->Find(parent) : nullptr;
+  };
+  CGUIComponent* slow = m_owner;
+  bool moveSlow = false;
+  for (CGUIComponent* at = m_owner; at; at = parentOf(at)) {
+    if (at == child || (at == slow && moveSlow)) {
+      ReportCycle(child);
+      return true;
+    }
+    if (moveSlow) slow = parentOf(slow);
+    moveSlow = !moveSlow;
+  }
+  return false;
+}
+
+// The chain from the child up through this component to the first part met twice.
+void CGUIComponentTreeUnit::ReportCycle(CGUIComponent* child) {
   std::unordered_set<const CGUIComponent*> visited{child};
   std::string chain = FormatString(Sys("子 %d"), child->GetNumber());
   for (CGUIComponent* at = m_owner; at;) {
     chain += FormatString(" -> %d", at->GetNumber());
-    if (!visited.insert(at).second) {
-      chain += Sys(" 親");
-      ErrorBox(Sys("パーツの親子関係に循環が発生しました。\n%s"), chain.c_str());
-      return true;
-    }
+    if (!visited.insert(at).second) break;
     const int32_t parent = at->GetModel().m_parent;
     at = parent > 0 ? m_list->Find(parent) : nullptr;
   }
-  return false;
+  chain += Sys(" 親");
+  ErrorBox(Sys("パーツの親子関係に循環が発生しました。\n%s"), chain.c_str());
 }
 
 // A child that no longer exists is only dropped from the list: fetching it would make a new

@@ -72,7 +72,6 @@ void CGUIInputController::BindRoot(CGUIComponent* inputRoot) {
 
 void CGUIInputController::ClearPress() {
   m_pressTarget = m_dropTarget = RootInput();
-  m_clickedNumber = 0;
   m_lastX = m_lastY = 0;
   m_dragStartX = m_dragStartY = 0;
   m_dragOriginX = m_dragOriginY = 0.0f;
@@ -89,12 +88,14 @@ void CGUIInputController::Enable() {
   if (m_enabled) return;
   m_enabled = true;
   ClearPress();
+  m_clickedNumber = 0;
   int32_t x = 0, y = 0;
   IPartsInput& input = GetPartsInput();
   const bool valid = input.IsReady() && input.GetCursor(x, y);
   ReadButtons(valid, m_buttons);
 }
 
+// The clicked number stays: a script asks for it after disabling the input that recorded it.
 void CGUIInputController::Reset() {
   ReleaseKeys();
   m_buttons[0] = m_buttons[1] = m_buttons[2] = false;
@@ -111,6 +112,7 @@ void CGUIInputController::ReleaseKeys() {
 bool CGUIInputController::ReadState(fileimage::CFileImageAnalyser& in) {
   m_enabled = false;
   ClearPress();
+  m_clickedNumber = 0;
   return in.ReadBool(m_enabled) && in.ReadBool(m_validBefore) && in.ReadInt(m_lastX) &&
          in.ReadInt(m_lastY);
 }

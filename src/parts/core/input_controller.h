@@ -31,7 +31,7 @@ class CGUIInputController {
   void Update(int32_t elapsedMs, bool messageWindowShown, const std::vector<CZSortData*>& sorted);
   // Captures the held mouse buttons so that they are not taken as new presses.
   void Enable();
-  // Clears press, hover and drag state and disables input.
+  // Clears press, hover and drag state and disables input; the clicked number stays.
   void Reset();
   void ReleaseKeys();
   // The input state record: bool enabled, bool cursor valid before, int32 last x, int32 last y.
@@ -39,7 +39,8 @@ class CGUIInputController {
   void WriteState(fileimage::CFileImageMaker& out) const;
 
   bool IsEnabled() const { return m_enabled; }
-  // The part clicked in the last enabled update (the input root when none was); 0 before it.
+  // The part clicked in the last enabled update (the input root when none was), kept while the
+  // input is disabled; 0 from Enable or a state read until the next update.
   int32_t GetClickedNumber() const { return m_clickedNumber; }
   CEventSubject& GetSubject() { return m_subject; }
 

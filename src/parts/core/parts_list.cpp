@@ -16,10 +16,20 @@ CPartsNumberManager::CPartsNumberManager(int32_t first, int32_t end, int32_t cap
 
 int32_t CPartsNumberManager::Allocate() {
   if (int64_t(m_used.size()) >= m_capacity) return -1;
-  // The used numbers are sorted: the first gap from m_first on is the lowest free number.
-  int64_t candidate = m_first;
-  auto it = std::lower_bound(m_used.begin(), m_used.end(), m_first);
-  for (; it != m_used.end() && *it == candidate; ++it) ++candidate;
+  // The used numbers are sorted and distinct, so from m_first on, entry i exceeds m_first + i
+  // exactly from the first gap on: a binary search finds the lowest free number (a loader that
+  // makes parts one after another would otherwise walk every number it made before).
+  const auto from = std::lower_bound(m_used.begin(), m_used.end(), m_first);
+  int64_t low = 0, high = m_used.end() - from;  // the first gap is at an index in [low, high]
+  while (low < high) {
+    const int64_t middle = low + (high - low) / 2;
+    if (int64_t(from[middle]) == int64_t(m_first) + middle)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  const auto it = from + low;
+  const int64_t candidate = int64_t(m_first) + low;
   if (candidate >= m_end) return -1;
   m_used.insert(it, int32_t(candidate));
   return int32_t(candidate);

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/picture_limits.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/ll_parts.h"
 #include "parts/core/parts_input.h"
+#include "parts/core/parts_services.h"
 #include "parts/gui/gui_views.h"
 #include "parts/gui/scroll_bar_view.h"
 #include "parts/sprites/construction_sprite.h"
@@ -28,6 +30,15 @@ CTextSprite* RowText(CGUIComponent& row) {
   CTextSprite* text = parts.GetTextSprite(1);
   if (replace) parts.SetChanged();
   return text;
+}
+
+/* Rows are placed one line apart on the view, so no more of them than the view's lines (and one
+ * cut at each edge, one spare for a shaken screen) can be seen at once, however tall the box and
+ * long the list: the components made stop there. The view is no taller than any picture. */
+int32_t RowsOnView(int32_t lineHeight) {
+  int64_t height = GetMainViewHeight();
+  if (height <= 0 || height > decodecg::kMaxPictureSide) height = decodecg::kMaxPictureSide;
+  return int32_t(height / std::max(lineHeight, 1) + 3);
 }
 
 }  // namespace
@@ -63,15 +74,16 @@ void CGUIListBoxView::Rebuild() {
   CCharSpriteProperty font = m_model.m_style;
   font.m_size = Clamp(int64_t(font.m_size) + lineHeight - 2 * int64_t(marginY) -
                       m_model.m_style.GetCellSize());
-  // 2. One row component per shown row.
+  // 2. One row component per shown row that can be on the view.
   const size_t shownRows =
       size_t(std::clamp(std::min(m_model.GetVisibleRows(), m_model.GetItemCount()), 0, INT32_MAX));
-  while (m_rows.size() < shownRows) {
+  const size_t madeRows = std::min(shownRows, size_t(RowsOnView(lineHeight)));
+  while (m_rows.size() < madeRows) {
     CGUIComponent* row = GetSet().CreateComponent();
     row->GetModel().m_onCursorTransparent = true;
     m_rows.push_back(row);
   }
-  while (m_rows.size() > shownRows) {
+  while (m_rows.size() > madeRows) {
     CGUIComponent* row = m_rows.back();
     m_rows.pop_back();
     row->GetModel().m_alphaClipper = 0;
@@ -175,11 +187,19 @@ void CGUIListBoxView::Layout(bool messageWindowShown) {
   // 2. The quantities of this frame.
   const int32_t top = GetTop(), count = m_model.GetItemCount();
   const int32_t shownRows = std::min(m_model.GetVisibleRows(), count);
-  const int64_t rows = int64_t(m_rows.size());
   const int32_t lineHeight = m_model.m_lineHeight;
   // Divisions take a line height below 1 as 1; the stored value stays as it is.
   const float step = float(std::max(lineHeight, 1));
   const float left = GetScreenX(1), edge = GetScreenY(1);
+  // The row components stand for the shown rows from m_firstRow on: all of them unless the box
+  // is taller than the view, then those the view can hold from one line above its top edge.
+  m_firstRow = 0;
+  if (int64_t(m_rows.size()) < int64_t(shownRows) && edge < 0) {
+    const double above = std::floor(double(-edge) / double(step)) - 1;
+    m_firstRow =
+        int32_t(std::clamp(above, 0.0, double(int64_t(shownRows) - int64_t(m_rows.size()))));
+  }
+  const int64_t rows = int64_t(m_firstRow) + int64_t(m_rows.size());
   // 3. The item under the cursor.
   int32_t x = 0, y = 0;
   IPartsInput& input = GetPartsInput();
@@ -243,15 +263,16 @@ void CGUIListBoxView::Layout(bool messageWindowShown) {
   Copy(background, background.m_x, left);
   Copy(background, background.m_y, edge);
   // 10, 11. Row texts and places.
-  for (size_t i = 0; i < m_rows.size(); ++i) {
-    CGUIComponent* row = m_rows[i];
+  for (size_t j = 0; j < m_rows.size(); ++j) {
+    CGUIComponent* row = m_rows[j];
+    const int64_t i = int64_t(m_firstRow) + int64_t(j);
     if (count != 0) {
       if (CTextSprite* text = RowText(*row))
-        text->SetText(m_model.GetItem(Clamp(int64_t(top) + int64_t(i))));
+        text->SetText(m_model.GetItem(Clamp(int64_t(top) + i)));
     }
     CGUIModel& model = row->GetModel();
     Copy(model, model.m_x, left + float(m_model.m_marginY));
-    Copy(model, model.m_y, edge + float(int64_t(i) * lineHeight + int64_t(m_model.m_marginY)));
+    Copy(model, model.m_y, edge + float(i * lineHeight + int64_t(m_model.m_marginY)));
   }
   // 12. The scroll position written back.
   if (m_model.m_scrollPosition != top) {
@@ -292,7 +313,7 @@ void CGUIListBoxView::OnButton(IEventSender* /*sender*/, int32_t x, int32_t y, i
     const float fx = float(x), fy = float(y);
     const float step = float(std::max(m_model.m_lineHeight, 1));
     if (left <= fx && fx <= left + float(w) && edge <= fy &&
-        fy <= edge + float(int64_t(m_rows.size()) * m_model.m_lineHeight)) {
+        fy <= edge + float((int64_t(m_firstRow) + int64_t(m_rows.size())) * m_model.m_lineHeight)) {
       const double k = std::trunc(double((fy - edge) / step) + double(GetTop()));
       if (k < double(m_model.GetItemCount())) {
         m_model.SetSelectedIndex(int32_t(k));

@@ -30,7 +30,10 @@ class CGUIListBoxView : public CGUIControlView {
   // The first shown item: the embedded scroll bar's position.
   int32_t GetTop() const;
   int32_t GetHoverIndex() const { return m_hoverIndex; }
+  // The row components: one per shown row, but no more than the view can show at once
+  // (GetFirstRow says which shown row the first of them stands for).
   size_t GetRowCount() const { return m_rows.size(); }
+  int32_t GetFirstRow() const { return m_firstRow; }
   CGUIComponent* GetRow(size_t index) const {
     return index < m_rows.size() ? m_rows[index] : nullptr;
   }
@@ -78,6 +81,7 @@ class CGUIListBoxView : public CGUIControlView {
 
   CGUIListBoxModel m_model;
   std::vector<CGUIComponent*> m_rows;
+  int32_t m_firstRow = 0;  // the shown row of m_rows[0], from the last layout
   int32_t m_hoverIndex = -1;
   int32_t m_lastSelection = -1;
   bool m_followSelection = false;

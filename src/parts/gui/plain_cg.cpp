@@ -1,6 +1,7 @@
 // CGUIPlainCG: the steps of the default control looks.
 #include "parts/gui/plain_cg.h"
 
+#include "graphics/picture_limits.h"
 #include "parts/core/geometry.h"
 #include "parts/core/ll_parts.h"
 #include "parts/sprites/construction_sprite.h"
@@ -43,6 +44,14 @@ MarkBox ArrowBox(int32_t w, int32_t h, bool pressed) {
 MarkBox CheckBox(int32_t w, int32_t h, bool pressed) {
   const float shift = pressed ? 1.0f : 0.0f;
   return {float(w) * 0.2f + shift, float(h) * 0.2f + shift, float(w) * 0.6f, float(h) * 0.6f};
+}
+
+/* A mark takes one line step per pixel row or column of its box, so its cost follows the face
+ * size, which comes unchecked from define data, saved states and scripts. A face wider or taller
+ * than any picture cannot be built into a surface anyway: it gets its frame (a fixed number of
+ * steps) and no mark. */
+bool CanHoldMark(int32_t w, int32_t h) {
+  return w <= decodecg::kMaxPictureSide && h <= decodecg::kMaxPictureSide;
 }
 
 enum class Frame { kRaised, kRaisedLit, kPressed, kPressedLit, kDisabled };
@@ -192,6 +201,7 @@ void DrawLook(const CGUIPlainCG& look, CConstructionSprite& sprite, int32_t w, i
 template <Frame kFrame, Arrow kArrow>
 void DrawArrowLook(const CGUIPlainCG& look, CConstructionSprite& sprite, int32_t w, int32_t h) {
   DrawLook<kFrame>(look, sprite, w, h);
+  if (!CanHoldMark(w, h)) return;
   const MarkBox box = ArrowBox(w, h, kFrame == Frame::kPressed);
   const Color color = kFrame == Frame::kDisabled ? kGreyArrow : kBlack;
   switch (kArrow) {
@@ -213,6 +223,7 @@ void DrawArrowLook(const CGUIPlainCG& look, CConstructionSprite& sprite, int32_t
 template <Frame kFrame>
 void DrawCheckLook(const CGUIPlainCG& look, CConstructionSprite& sprite, int32_t w, int32_t h) {
   DrawLook<kFrame>(look, sprite, w, h);
+  if (!CanHoldMark(w, h)) return;
   const MarkBox box = CheckBox(w, h, kFrame == Frame::kPressed);
   CGUIPlainCG::DrawCheckMark(sprite, box.x0, box.y0, box.w, box.h);
 }

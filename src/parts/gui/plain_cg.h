@@ -43,7 +43,8 @@ class CGUIPlainCG : public IAddConstructionPartsProcess {
   void SetBaseColor(int32_t r, int32_t g, int32_t b) { m_base = {r, g, b}; }
   const Color& GetBaseColor() const { return m_base; }
 
-  /* ===== the looks: a frame over the whole face, then the mark ===== */
+  /* ===== the looks: a frame over the whole face, then the mark; a face wider or taller than
+   * any picture (graphics/picture_limits.h) gets its frame only ===== */
   void DrawRaised(CLLParts& parts, int32_t w, int32_t h, int32_t state) const;
   void DrawRaisedLit(CLLParts& parts, int32_t w, int32_t h, int32_t state) const;
   void DrawPressed(CLLParts& parts, int32_t w, int32_t h, int32_t state) const;

@@ -2,6 +2,8 @@
 #include "parts/gui/radio_box_view.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
 
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_component_list.h"
@@ -37,17 +39,36 @@ void CGUIRadioButtonBoxModel::WriteBinary(fileimage::CFileImageMaker& out) const
   for (int32_t number : m_list) out.WriteInt(number);
 }
 
+/* Adding each number in turn moves a repeated one to the end: the list is each number at the
+ * place of its last occurrence. Built in one pass from the back rather than by searching the list
+ * for every number, which made a long list cost the square of its length. */
+void CGUIRadioButtonBoxModel::SetAll(std::vector<int32_t> numbers) {
+  std::unordered_set<int32_t> seen;
+  seen.reserve(numbers.size());
+  auto kept = numbers.rbegin();
+  for (auto at = numbers.rbegin(); at != numbers.rend(); ++at)
+    if (seen.insert(*at).second) *kept++ = *at;
+  numbers.erase(numbers.begin(), kept.base());
+  if (numbers == m_list) return;
+  m_list = std::move(numbers);
+  NotifyChanged();
+}
+
 bool CGUIRadioButtonBoxModel::LoadBinary(fileimage::CFileImageAnalyser& in) {
   Clear();
   int32_t count = 0;
   if (!in.ReadInt(count)) return false;
-  // Each number is read before it is stored, so a count beyond the image fails at its end.
-  for (int32_t i = 0; i < count; ++i) {
+  // Each number is read before it is stored, so a count beyond the image fails at its end; the
+  // numbers read by then are listed.
+  std::vector<int32_t> numbers;
+  bool whole = true;
+  for (int32_t i = 0; i < count && whole; ++i) {
     int32_t number = 0;
-    if (!in.ReadInt(number)) return false;
-    Add(number);
+    whole = in.ReadInt(number);
+    if (whole) numbers.push_back(number);
   }
-  return true;
+  SetAll(std::move(numbers));
+  return whole;
 }
 
 void CGUIRadioButtonBoxModel::WriteText(const std::string& prefix, std::string& text,
@@ -63,8 +84,10 @@ void CGUIRadioButtonBoxModel::LoadEX(IEXReader* reader, const std::string& prefi
                                      const CGUIModel::NumberOfName& numberOf) {
   Clear();
   const CControlDefinitions keys(reader, prefix);
+  std::vector<int32_t> numbers;
   for (const std::string& name : keys.StringArray("チェックボックスリスト"))
-    Add(numberOf ? numberOf(name) : 0);
+    numbers.push_back(numberOf ? numberOf(name) : 0);
+  SetAll(std::move(numbers));
 }
 
 /* ===== view ===== */

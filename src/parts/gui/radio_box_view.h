@@ -38,6 +38,10 @@ class CGUIRadioButtonBoxModel : public CGUIControlModel {
               const CGUIModel::NumberOfName& numberOf);
 
   std::vector<int32_t> m_list;
+
+ private:
+  // The list the numbers would make when added one after another (notifies once on a change).
+  void SetAll(std::vector<int32_t> numbers);
 };
 
 class CGUIRadioButtonBoxView : public CGUIControlView, public IRadioButtonBoxControl {

@@ -78,4 +78,16 @@ std::vector<uint8_t> WriteOldLinkBlock(
   return out.GetImage();
 }
 
+ActivityImage ActivityChainImage(int32_t length, const std::vector<uint8_t>& state) {
+  ActivityImage image;
+  for (int32_t i = 0; i < length; ++i) {
+    ActivityPartImage part;
+    part.name = "p" + std::to_string(i);
+    if (i + 1 < length) part.children = {"p" + std::to_string(i + 1)};
+    part.state = state;
+    image.parts.push_back(std::move(part));
+  }
+  return image;
+}
+
 }  // namespace omrtest

@@ -37,6 +37,10 @@ struct ActivityImage {
 
 std::vector<uint8_t> WriteActivityImage(const ActivityImage& image);
 
+// A chain of parts "p0" > "p1" > ... of the given length (its deepest part sits length - 1 levels
+// below the top one), every part with the same state.
+ActivityImage ActivityChainImage(int32_t length, const std::vector<uint8_t>& state);
+
 // A packed ".pact" file: u32 unpacked length (default: the real one), then the zlib stream (at
 // the default level, so bytes 4 and 5 are 78 9C) of the i32 parts version and the image.
 std::vector<uint8_t> WritePackedActivity(int32_t partsVersion, const ActivityImage& image,

@@ -13,6 +13,7 @@
 #include "iface/surface.h"
 #include "parts/sprites/flat/flat_emitter_data.h"
 #include "parts/sprites/flat/flat_object.h"
+#include "parts/sprites/flat/flat_reader.h"
 #include "platform/memory.h"
 
 namespace fileimage {
@@ -93,8 +94,10 @@ class CFlatLayerData : public CFlatObject {
   static constexpr int32_t kSound = 4;
   static constexpr int32_t kScript = 5;
 
-  // The five fields, then the keys of the layer's type.
+  // The five fields, then the keys of the layer's type; the keys are taken from the budget (the
+  // first form from a budget of its own).
   bool Read(fileimage::CFileImageAnalyser& in, int32_t version);
+  bool Read(fileimage::CFileImageAnalyser& in, int32_t version, CFlatReadBudget& budget);
   void Clear();
   // The root sound layer: type 4, no library name, frames 0 to 0, one sound key at 0.
   bool InitRootSoundLayer();
@@ -116,9 +119,9 @@ class CFlatLayerData : public CFlatObject {
   std::map<int32_t, RefPtr<CFlatKeyDataScript>> m_scriptKeys;
 
  private:
-  bool ReadGraphicKeys(fileimage::CFileImageAnalyser& in, int32_t version);
-  bool ReadSoundKeys(fileimage::CFileImageAnalyser& in);
-  bool ReadScriptKeys(fileimage::CFileImageAnalyser& in);
+  bool ReadGraphicKeys(fileimage::CFileImageAnalyser& in, int32_t version, CFlatReadBudget& budget);
+  bool ReadSoundKeys(fileimage::CFileImageAnalyser& in, CFlatReadBudget& budget);
+  bool ReadScriptKeys(fileimage::CFileImageAnalyser& in, CFlatReadBudget& budget);
 };
 
 class CFlatTimeLineData : public CFlatObject {
@@ -126,7 +129,9 @@ class CFlatTimeLineData : public CFlatObject {
   // Nested timelines deeper than this count as one sprite layer.
   static constexpr int32_t kMaxNesting = 32;
 
+  // The layers and their keys are taken from the budget (the first form from one of its own).
   bool Read(fileimage::CFileImageAnalyser& in, int32_t version);
+  bool Read(fileimage::CFileImageAnalyser& in, int32_t version, CFlatReadBudget& budget);
   // Appends the root sound layer, which plays the FLAT's sound-effect file at frame 0.
   bool AddRootSoundLayer();
   // The sprite layers the timeline needs: 1 per graphic layer, or the count of the nested
@@ -213,14 +218,16 @@ class CFlatData : public CFlatObject {
   bool AddLibraryEntry(int32_t type, const std::string& name, const uint8_t* data, int64_t size,
                        IDecodeCG* decoder);
   bool AddImage(const std::string& name, const uint8_t* data, int64_t size, IDecodeCG* decoder);
-  // A timeline of this file's version from stored bytes (packed from version 4); null.
-  RefPtr<CFlatTimeLineData> ReadTimeLine(const uint8_t* data, int64_t size) const;
+  // A timeline of this file's version from stored bytes (packed from version 4), taken from the
+  // file's budget; null.
+  RefPtr<CFlatTimeLineData> ReadTimeLine(const uint8_t* data, int64_t size);
   bool NameIsTaken(std::string_view name) const;
   std::string MakeInfoText() const;
 
   int32_t m_version = 0;
   int32_t m_zCount = 1;
   bool m_scrambled = false;
+  CFlatReadBudget m_budget;  // what the rest of the file being read may unpack and hold
   RefPtr<CFlatTimeLineData> m_root;
   std::map<std::string, RefPtr<ICGSurface>> m_images;
   std::map<ISurface*, int32_t> m_mipmaps;

@@ -84,12 +84,13 @@ void FlatUnscramble(uint8_t* bytes, size_t size) {
   if (s_unscramble) s_unscramble(bytes, size);
 }
 
-bool UnpackFlatBytes(const uint8_t* stored, int64_t size, std::vector<uint8_t>& out) {
+bool UnpackFlatBytes(const uint8_t* stored, int64_t size, std::vector<uint8_t>& out,
+                     CFlatReadBudget& budget) {
   if (!stored || size < 4) return false;
   uint32_t unpacked = 0;
   std::memcpy(&unpacked, stored, 4);  // little-endian hosts only, as every reader here
   const int64_t streamSize = size - 4;
-  if (int64_t(unpacked) > kMaxFlatUnpackedSize || int64_t(unpacked) > kMaxInflateRatio * streamSize)
+  if (int64_t(unpacked) > kMaxInflateRatio * streamSize || !budget.TakeUnpacked(unpacked))
     return false;
   out.assign(unpacked, 0);
   IDecompressor* zlib = CreateZlibDecompressor();
@@ -148,25 +149,33 @@ bool CFlatKeyDataScript::Read(CFileImageAnalyser& in) {
 /* ===== layers and timelines ===== */
 
 bool CFlatLayerData::Read(CFileImageAnalyser& in, int32_t version) {
+  CFlatReadBudget budget;
+  return Read(in, version, budget);
+}
+
+bool CFlatLayerData::Read(CFileImageAnalyser& in, int32_t version, CFlatReadBudget& budget) {
   Clear();
   if (!ReadFlatPaddedString(in, m_layerName) || !ReadFlatPaddedString(in, m_libraryName) ||
       !ReadInts(in, {&m_type, &m_startFrame, &m_frameCount}))
     return false;
   switch (m_type) {
     case kGraphic:
-      return ReadGraphicKeys(in, version);
+      return ReadGraphicKeys(in, version, budget);
     case kSound:
-      return ReadSoundKeys(in);
+      return ReadSoundKeys(in, budget);
     case kScript:
-      return ReadScriptKeys(in);
+      return ReadScriptKeys(in, budget);
     default:
       return true;
   }
 }
 
 // One key per frame; a negative frame count is refused.
-bool CFlatLayerData::ReadGraphicKeys(CFileImageAnalyser& in, int32_t version) {
-  if (m_frameCount < 0 || !CountFits(m_frameCount, in, CFlatKeyDataGraphic::GetRecordSize(version)))
+bool CFlatLayerData::ReadGraphicKeys(CFileImageAnalyser& in, int32_t version,
+                                     CFlatReadBudget& budget) {
+  if (m_frameCount < 0 ||
+      !CountFits(m_frameCount, in, CFlatKeyDataGraphic::GetRecordSize(version)) ||
+      !budget.TakeRecords(m_frameCount))
     return false;
   m_graphicKeys.reserve(size_t(m_frameCount));
   for (int32_t i = 0; i < m_frameCount; ++i) {
@@ -177,10 +186,10 @@ bool CFlatLayerData::ReadGraphicKeys(CFileImageAnalyser& in, int32_t version) {
   return true;
 }
 
-bool CFlatLayerData::ReadSoundKeys(CFileImageAnalyser& in) {
+bool CFlatLayerData::ReadSoundKeys(CFileImageAnalyser& in, CFlatReadBudget& budget) {
   int32_t count = 0;
   if (!in.ReadInt(count)) return false;
-  if (!CountFits(count, in, 4)) return false;
+  if (!CountFits(count, in, 4) || !budget.TakeRecords(count)) return false;
   for (int32_t i = 0; i < count; ++i) {
     int32_t frame = 0;
     if (!in.ReadInt(frame) || m_soundKeys.count(frame)) return false;
@@ -189,10 +198,10 @@ bool CFlatLayerData::ReadSoundKeys(CFileImageAnalyser& in) {
   return true;
 }
 
-bool CFlatLayerData::ReadScriptKeys(CFileImageAnalyser& in) {
+bool CFlatLayerData::ReadScriptKeys(CFileImageAnalyser& in, CFlatReadBudget& budget) {
   int32_t count = 0;
   if (!in.ReadInt(count)) return false;
-  if (!CountFits(count, in, kMinScriptKeySize)) return false;
+  if (!CountFits(count, in, kMinScriptKeySize) || !budget.TakeRecords(count)) return false;
   for (int32_t i = 0; i < count; ++i) {
     int32_t frame = 0;
     if (!in.ReadInt(frame) || m_scriptKeys.count(frame)) return false;
@@ -204,15 +213,20 @@ bool CFlatLayerData::ReadScriptKeys(CFileImageAnalyser& in) {
 }
 
 bool CFlatTimeLineData::Read(CFileImageAnalyser& in, int32_t version) {
+  CFlatReadBudget budget;
+  return Read(in, version, budget);
+}
+
+bool CFlatTimeLineData::Read(CFileImageAnalyser& in, int32_t version, CFlatReadBudget& budget) {
   m_layers.clear();
   m_endFrame = -1;
   int32_t count = 0;
   if (!in.ReadInt(count)) return false;
-  if (!CountFits(count, in, kMinLayerSize)) return false;
+  if (!CountFits(count, in, kMinLayerSize) || !budget.TakeRecords(count)) return false;
   if (count > 0) m_layers.reserve(size_t(count));
   for (int32_t i = 0; i < count; ++i) {
     auto layer = RefPtr<CFlatLayerData>::Adopt(new CFlatLayerData());
-    if (!layer->Read(in, version)) return false;
+    if (!layer->Read(in, version, budget)) return false;
     const int64_t last = int64_t(layer->m_startFrame) + layer->m_frameCount - 1;
     m_endFrame = std::max(m_endFrame, ClampToInt32(last));
     m_layers.push_back(std::move(layer));
@@ -231,6 +245,7 @@ bool CFlatStopMotionData::Read(CFileImageAnalyser& in) {
 
 bool CFlatData::Read(const void* image, int64_t size) {
   Clear();
+  m_budget = CFlatReadBudget();
   if (!image || size <= 0) return false;
   const auto* bytes = static_cast<const uint8_t*>(image);
   CFileImageAnalyser in(bytes, size_t(size));
@@ -366,15 +381,15 @@ bool CFlatData::AddImage(const std::string& name, const uint8_t* data, int64_t s
   return true;
 }
 
-RefPtr<CFlatTimeLineData> CFlatData::ReadTimeLine(const uint8_t* data, int64_t size) const {
+RefPtr<CFlatTimeLineData> CFlatData::ReadTimeLine(const uint8_t* data, int64_t size) {
   std::vector<uint8_t> unpacked;
   if (m_version >= 4) {
-    if (!UnpackFlatBytes(data, size, unpacked)) return nullptr;
+    if (!UnpackFlatBytes(data, size, unpacked, m_budget)) return nullptr;
     data = unpacked.data(), size = int64_t(unpacked.size());
   }
   auto timeLine = RefPtr<CFlatTimeLineData>::Adopt(new CFlatTimeLineData());
   CFileImageAnalyser in(data, size_t(size));
-  if (!timeLine->Read(in, m_version)) return nullptr;
+  if (!timeLine->Read(in, m_version, m_budget)) return nullptr;
   return timeLine;
 }
 

@@ -21,7 +21,7 @@
 //
 // Timeline (stored): from v4 {u32 unpacked size U, zlib stream over the rest}, inflated into U
 // zero-filled bytes; below v4 the timeline itself. Timeline: int32 layer count (<= 0: none), then
-// the layers.
+// the layers. A file's timelines together unpack and hold no more than CFlatReadBudget allows.
 //
 // Layer: padded layer name, padded library name, int32 type (3 graphic, 4 sound, 5 script, other:
 // no keys), int32 start frame, int32 frame count, then by type:
@@ -62,12 +62,40 @@ using FlatUnscrambleHook = void (*)(uint8_t* bytes, size_t size);
 void SetFlatUnscramble(FlatUnscrambleHook hook);
 void FlatUnscramble(uint8_t* bytes, size_t size);
 
-// The largest unpacked size a packed parts file may state.
-inline constexpr int64_t kMaxFlatUnpackedSize = int64_t(256) << 20;
+/* What one file may unpack and hold over all its timelines (the root one and every library one):
+ * each count and unpacked size is taken from what is left before anything is reserved, and one
+ * that passes it fails the read. A small packed file can stand for a large body, so the file's
+ * own size bounds nothing here. The figures are those of the largest real animation with room
+ * to spare. */
+class CFlatReadBudget {
+ public:
+  // Layers and keys of every kind together. A real animation keys a few dozen layers over a few
+  // hundred frames (tens of thousands of keys); 1,048,576 holds 60 layers keyed on every frame
+  // for nearly five minutes at 60 frames a second.
+  static constexpr int64_t kMaxRecords = int64_t(1) << 20;
+  // The stated sizes of every packed timeline together: as many keys as above take about 100 MiB
+  // (a graphic key is at most 100 bytes).
+  static constexpr int64_t kMaxUnpacked = int64_t(128) << 20;
+
+  // False, taking nothing, when the amount (negative counts as none) passes what is left.
+  bool TakeRecords(int64_t count) { return Take(m_records, count); }
+  bool TakeUnpacked(int64_t bytes) { return Take(m_unpacked, bytes); }
+
+ private:
+  static bool Take(int64_t& left, int64_t amount) {
+    if (amount > left) return false;
+    if (amount > 0) left -= amount;
+    return true;
+  }
+
+  int64_t m_records = kMaxRecords;
+  int64_t m_unpacked = kMaxUnpacked;
+};
 
 // {u32 unpacked size U, zlib stream}: the stream inflated into U zero-filled bytes, within which
-// it must end. U above 1032 times the stream size or above 256 MiB is refused before anything is
-// reserved; so are fewer than 4 bytes.
-bool UnpackFlatBytes(const uint8_t* stored, int64_t size, std::vector<uint8_t>& out);
+// it must end. U above 1032 times the stream size or above what the budget has left is refused
+// before anything is reserved; so are fewer than 4 bytes.
+bool UnpackFlatBytes(const uint8_t* stored, int64_t size, std::vector<uint8_t>& out,
+                     CFlatReadBudget& budget);
 
 }  // namespace partsengine
