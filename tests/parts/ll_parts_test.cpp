@@ -230,14 +230,13 @@ TEST(PlainPartSlots, SetSpriteTypeKeepsTheSameKindOnly) {
   for (const auto& c : cases) {
     CLLParts& parts = world.Parts(1);
     parts.SetSpriteType(11, 2);
-    FakeSprite* before = world.Sprite(1, 2);
-    before->m_cg = "kept";
+    // Marked, not remembered by address: a replacement may reuse the freed one's memory.
+    world.Sprite(1, 2)->m_cg = "kept";
     parts.ClearChanged();
     parts.SetSpriteType(c.type, 2);
-    EXPECT_EQ(world.Sprite(1, 2) != before, c.replaced) << c.type;
+    EXPECT_EQ(world.Sprite(1, 2)->m_cg != "kept", c.replaced) << c.type;
     EXPECT_EQ(parts.IsChanged(), c.replaced) << c.type;
     EXPECT_EQ(parts.GetSpriteType(2), c.kind) << c.type;
-    if (!c.replaced) EXPECT_EQ(world.Sprite(1, 2)->m_cg, "kept");
   }
   // States outside 0..3 change nothing.
   world.Parts(1).ClearChanged();
