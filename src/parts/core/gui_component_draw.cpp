@@ -69,7 +69,15 @@ CChainState CGUIComponent::Combine(const CChainState& parent) {
 const CChainState& CGUIComponent::ParentState(CChainState& scratch) {
   if (const CChainState* carried = CarriedParentState()) return *carried;
   scratch = CChainState();
-  if (m_model.m_parent <= 0) return scratch;
+  CGUIComponent* parent = m_model.m_parent > 0 ? FindParent() : nullptr;
+  if (!parent) return scratch;
+  // Most parts hang right below their controller's root: a parent at the top (or one whose
+  // parent is this part again) is the whole chain.
+  CGUIComponent* above = parent->FindParent();
+  if (!above || above == this) {
+    scratch = parent->Combine(scratch);
+    return scratch;
+  }
   CScratchList<CGUIComponent*> chain;
   CollectChain(*chain);
   // The top ancestor first, down to the parent.
@@ -133,27 +141,42 @@ float CGUIComponent::GetTotalRotation(int axis) {
   return m_model.m_rotation[size_t(axis)] + ParentState(scratch).rotation[size_t(axis)];
 }
 
-// Every plain part asks both of these once a frame: a part at the top answers without a walk.
+/* Every plain part asks these three once a frame, mostly outside a walk too (input, views
+ * updated alone): without a carried state they scan the chain for their one value rather than
+ * fold the whole state. A part at the top answers without a walk. */
 bool CGUIComponent::IsVisible(bool messageWindowShown) {
-  if (!m_model.m_show || (m_model.m_messageWindowLink && !messageWindowShown) ||
-      !IsCheckLinkSatisfied())
-    return false;
+  auto shows = [messageWindowShown](CGUIComponent& at) {
+    const CGUIModel& model = at.m_model;
+    return model.m_show && (!model.m_messageWindowLink || messageWindowShown) &&
+           at.IsCheckLinkSatisfied();
+  };
+  if (!shows(*this)) return false;
   if (m_model.m_parent <= 0) return true;
-  CChainState scratch;
-  const CChainState& parent = ParentState(scratch);
-  return parent.shown && (!parent.needsMessageWindow || messageWindowShown);
+  if (const CChainState* parent = CarriedParentState())
+    return parent->shown && (!parent->needsMessageWindow || messageWindowShown);
+  CScratchList<CGUIComponent*> chain;
+  CollectChain(*chain);
+  return std::all_of(chain->begin() + 1, chain->end(),
+                     [&](CGUIComponent* at) { return shows(*at); });
 }
 
 bool CGUIComponent::IsChangedInTree() {
   if (m_model.m_changed || m_model.m_parent <= 0) return m_model.m_changed;
-  CChainState scratch;
-  return ParentState(scratch).changed;
+  if (const CChainState* parent = CarriedParentState()) return parent->changed;
+  CScratchList<CGUIComponent*> chain;
+  CollectChain(*chain);
+  return std::any_of(chain->begin(), chain->end(),
+                     [](CGUIComponent* at) { return at->m_model.m_changed; });
 }
 
 int32_t CGUIComponent::GetEffectiveAlphaClipper() {
   if (m_model.m_alphaClipper != 0 || m_model.m_parent <= 0) return m_model.m_alphaClipper;
-  CChainState scratch;
-  return ParentState(scratch).clipper;
+  if (const CChainState* parent = CarriedParentState()) return parent->clipper;
+  CScratchList<CGUIComponent*> chain;
+  CollectChain(*chain);
+  for (CGUIComponent* at : *chain)
+    if (at->m_model.m_alphaClipper != 0) return at->m_model.m_alphaClipper;
+  return 0;
 }
 
 int32_t CGUIComponent::GetShownState() {
