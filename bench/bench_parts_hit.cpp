@@ -1,7 +1,9 @@
 // Hit tests of 1,000 overlapping CG sprites, placed plainly and as projected quads, with and
-// without the pixel test, beside a bare CRect::Contains loop over the same rectangles. Each
-// iteration tests one screen point against every sprite; the hits are counted so nothing is
-// optimised away.
+// without the pixel test. The bare baselines do the plain tests' work without the sprites: a
+// CRect::Contains loop over the same rectangles, and the same loop reading the picture's alpha
+// under each hit. For the quad tests they are only a floor (no quad is projected or tested), and
+// say so in their output. Each iteration tests one screen point against every sprite; the hits
+// are counted so nothing is optimised away.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -26,6 +28,7 @@ struct Scene {
     for (int y = 0; y < 64; ++y)
       for (int x = 0; x < 128; ++x) rgba.insert(rgba.end(), {255, 0, 0, uint8_t(x < 64 ? 255 : 0)});
     m_engine.AddPicture("cg", 128, 64, rgba);
+    for (size_t i = 3; i < rgba.size(); i += 4) m_alpha.push_back(rgba[i]);
     for (int i = 0; i < kSprites; ++i) {
       auto* sprite = new partsengine::CCGSprite(&m_engine);
       sprite->LoadCG("cg", 0);
@@ -50,6 +53,7 @@ struct Scene {
   std::vector<partsengine::SpriteTransform> m_transforms;
   std::vector<partsengine::CRect> m_rects;
   std::vector<std::pair<int32_t, int32_t>> m_points;
+  std::vector<uint8_t> m_alpha;  // the picture's alpha, row by row
 };
 
 void BM_BareContains(benchmark::State& state) {
@@ -62,8 +66,25 @@ void BM_BareContains(benchmark::State& state) {
     benchmark::DoNotOptimize(hits);
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
+  state.SetLabel("plain; a floor for the quad tests");
 }
 BENCHMARK(BM_BareContains);
+
+// The plain pixel test's work: the rectangle, then the alpha under the point.
+void BM_BarePixel(benchmark::State& state) {
+  Scene scene(false);
+  size_t p = 0;
+  int64_t hits = 0;
+  for (auto _ : state) {
+    const auto [x, y] = scene.m_points[p++ % kPoints];
+    for (const partsengine::CRect& r : scene.m_rects)
+      if (r.Contains(x, y)) hits += scene.m_alpha[size_t(y - r.m_y) * 128 + size_t(x - r.m_x)] != 0;
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
+  state.SetLabel("plain, pixel test; a floor for the quad tests");
+}
+BENCHMARK(BM_BarePixel);
 
 // The sprite interface's hit test, as a view calls it: the transform is applied, then tested.
 void BM_SpriteHitTest(benchmark::State& state) {

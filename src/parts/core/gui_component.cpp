@@ -298,15 +298,6 @@ void CGUIComponent::CollectDescendantTags(std::vector<int32_t>& tags) {
   for (CGUIComponent* at : *descendants) tags.push_back(at->m_model.m_tag);
 }
 
-void CGUIComponent::CollectZSortData(std::vector<CZSortData*>& list) {
-  CScratchList<CGUIComponent*> descendants;
-  CollectDescendants(*descendants);
-  for (CGUIComponent* at : *descendants) {
-    at->m_sortData.Refresh();
-    list.push_back(&at->m_sortData);
-  }
-}
-
 // Controls reach their looks through their input objects, which the core's views do not hold
 // yet: only a plain part answers here.
 void CGUIComponent::CollectSurfaceNumbers(std::vector<int32_t>& numbers, int32_t state) {

@@ -6,6 +6,7 @@
 // visited: a repeated component counts as no parent, or as no child.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,25 @@ class CGUIController;
 class CGUIView;
 class CLLParts;
 class CLLPartsFactory;
+
+/* The drawing state of a component combined with all its ancestors', as the combined getters
+ * below fold it from the top ancestor down. A walk over a subtree (the frame's update, the z-sort
+ * collection) hands each part its parent's combined state, so a part combines its own values
+ * with one state instead of folding its whole chain: a walk stays linear in the parts however
+ * deep the tree. Outside a walk every getter folds the chain afresh. */
+struct CChainState {
+  int64_t z = 0;
+  float x = 0.0f, y = 0.0f;
+  int32_t alpha = 255;
+  std::array<int32_t, 3> add = {0, 0, 0};  // the own add colour included: what children inherit
+  std::array<int64_t, 3> multiply = {255, 255, 255};
+  float scaleX = 1.0f, scaleY = 1.0f;
+  std::array<float, 3> rotation = {0.0f, 0.0f, 0.0f};
+  int32_t clipper = 0;
+  bool shown = true;                // every show flag set and every check link satisfied
+  bool needsMessageWindow = false;  // some part is linked to the message window
+  bool changed = false;
+};
 
 class CGUIComponent : public IInterface, public CEventObserverBase {
  public:
@@ -140,6 +160,14 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   // The low-level parts object of the plain parts view; null for a control.
   CLLParts* GetLLParts() const;
 
+  /* ===== walks carrying the combined state ===== */
+  /* Pre-order over this component and its descendants (children in child-list order, each
+   * once; a child list is read after its parent's visit). Before a part is visited it takes its
+   * parent's combined state, which the combined getters of that part use while the walk lasts.
+   * The state of an ancestor is taken as it stands when its child is reached. */
+  template <typename Visit>
+  void WalkTree(Visit&& visit);
+
   /* ===== tree and focus ===== */
   CGUIComponent* GetControllerRoot();
   int32_t GetChildIndex(int32_t number) const;
@@ -189,6 +217,16 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   bool ReadViewEX(int32_t type, IEXReader* reader, const std::string& prefix, int32_t version,
                   const CGUIModel::NumberOfName& numberOf);
   void UpdateOwn(int32_t elapsedMs, bool skipping, bool messageWindowShown);
+  // This part's state from its parent's.
+  CChainState Combine(const CChainState& parent);
+  // The parent's combined state: carried by a running walk, else folded over the chain into
+  // scratch.
+  const CChainState& ParentState(CChainState& scratch);
+  // The parent's state carried to this part by a walk still running; null otherwise.
+  const CChainState* CarriedParentState() const;
+  // On reaching this part in the walk numbered walk: takes the parent's state.
+  void TakeParentState(uint64_t walk);
+  int32_t OwnDrawAlpha(int32_t parentAlpha, float* ratio);
 
   int32_t m_number;
   int32_t m_refCount = 1;
@@ -206,6 +244,10 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   CGUIController* m_controller = nullptr;
   float m_layoutX = 0.0f, m_layoutY = 0.0f;
   CZSortData m_sortData;
+  // The walk that carried m_parentState here, and the outermost walk that last met this
+  // component; 0 for none.
+  uint64_t m_stateWalk = 0, m_visitWalk = 0;
+  CChainState m_parentState;
 };
 
 }  // namespace partsengine

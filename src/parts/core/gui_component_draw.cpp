@@ -1,5 +1,6 @@
 // CGUIComponent: the drawing state combined over the ancestors, and the screen quad of a look.
-// Each combination folds the guarded chain (see gui_component.h) from the top ancestor down.
+// Each getter combines the own values with the parent's combined state: the one a running walk
+// carried here, else one folded over the guarded chain (see gui_component.h) from the top down.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -14,14 +15,6 @@ namespace partsengine {
 
 namespace {
 
-// Visits the chain from the top ancestor down to the component itself.
-template <typename Visit>
-void ForEachTopDown(CGUIComponent& component, Visit&& visit) {
-  CScratchList<CGUIComponent*> chain;
-  component.CollectChain(*chain);
-  for (auto it = chain->rbegin(); it != chain->rend(); ++it) visit(**it);
-}
-
 // The own, unparented x or y of a component: shake added, scaled by the view size as a rate.
 float LocalPosition(CGUIComponent& at, bool horizontal) {
   CGUIModel& model = at.GetModel();
@@ -29,6 +22,8 @@ float LocalPosition(CGUIComponent& at, bool horizontal) {
   if (model.m_positionAsRate) local *= float(horizontal ? GetMainViewWidth() : GetMainViewHeight());
   return local;
 }
+
+int32_t ClampSum(int64_t z) { return int32_t(std::clamp<int64_t>(z, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -38,129 +33,145 @@ float CGUIComponent::AddOwnPosition(CGUIComponent& at, float place, bool horizon
          (horizontal ? at.m_layoutX : at.m_layoutY);
 }
 
+int32_t CGUIComponent::OwnDrawAlpha(int32_t parentAlpha, float* ratio) {
+  const float ownRatio =
+      GetLinkedScrollAlphaRatio(m_model.m_scrollAlphaLink) * m_model.m_onCursorLinkLevel;
+  const int64_t own = TruncateToInt(float(m_model.m_alpha) * ownRatio);
+  if (ratio) *ratio = ownRatio;
+  return int32_t(std::clamp<int64_t>(own * parentAlpha / 255, INT32_MIN, INT32_MAX));
+}
+
+/* Each value of the top ancestor combines with the identity state: 0 places, 255 alpha and
+ * multiply, no inherited add colour, scale 1, rotation 0. */
+CChainState CGUIComponent::Combine(const CChainState& parent) {
+  CChainState state;
+  state.z = parent.z + m_model.m_z;
+  state.x = AddOwnPosition(*this, parent.x, true);
+  state.y = AddOwnPosition(*this, parent.y, false);
+  state.alpha = OwnDrawAlpha(parent.alpha, nullptr);
+  for (size_t c = 0; c < 3; ++c) {
+    state.add[c] = int32_t(
+        std::clamp<int64_t>(int64_t(m_model.m_addColor[c]) + parent.add[c], INT32_MIN, 255));
+    // Colours read from images may lie far outside 0..255: keep the product in range.
+    state.multiply[c] = std::clamp<int64_t>(
+        int64_t(m_model.m_multiplyColor[c]) * parent.multiply[c] / 255, INT32_MIN, INT32_MAX);
+    state.rotation[c] = m_model.m_rotation[c] + parent.rotation[c];
+  }
+  state.scaleX = m_model.m_scaleX * parent.scaleX;
+  state.scaleY = m_model.m_scaleY * parent.scaleY;
+  state.clipper = m_model.m_alphaClipper != 0 ? m_model.m_alphaClipper : parent.clipper;
+  state.shown = parent.shown && m_model.m_show && IsCheckLinkSatisfied();
+  state.needsMessageWindow = parent.needsMessageWindow || m_model.m_messageWindowLink;
+  state.changed = parent.changed || m_model.m_changed;
+  return state;
+}
+
+const CChainState& CGUIComponent::ParentState(CChainState& scratch) {
+  if (const CChainState* carried = CarriedParentState()) return *carried;
+  scratch = CChainState();
+  CGUIComponent* parent = m_model.m_parent > 0 ? FindParent() : nullptr;
+  if (!parent) return scratch;
+  // Most parts hang right below their controller's root: a parent at the top (or one whose
+  // parent is this part again) is the whole chain.
+  CGUIComponent* above = parent->FindParent();
+  if (!above || above == this) {
+    scratch = parent->Combine(scratch);
+    return scratch;
+  }
+  CScratchList<CGUIComponent*> chain;
+  CollectChain(*chain);
+  // The top ancestor first, down to the parent.
+  for (auto it = chain->rbegin(); it + 1 != chain->rend(); ++it) scratch = (*it)->Combine(scratch);
+  return scratch;
+}
+
 float CGUIComponent::GetAbsoluteX() {
-  float result = 0.0f;
-  ForEachTopDown(*this, [&](CGUIComponent& at) { result = AddOwnPosition(at, result, true); });
-  return result;
+  CChainState scratch;
+  return AddOwnPosition(*this, ParentState(scratch).x, true);
 }
 
 float CGUIComponent::GetAbsoluteY() {
-  float result = 0.0f;
-  ForEachTopDown(*this, [&](CGUIComponent& at) { result = AddOwnPosition(at, result, false); });
-  return result;
+  CChainState scratch;
+  return AddOwnPosition(*this, ParentState(scratch).y, false);
 }
 
-namespace {
-
-int32_t ClampSum(int64_t z) { return int32_t(std::clamp<int64_t>(z, INT32_MIN, INT32_MAX)); }
-
-}  // namespace
-
 int32_t CGUIComponent::GetAbsoluteZ() {
-  int64_t z = 0;
-  ForEachTopDown(*this, [&](CGUIComponent& at) { z += at.m_model.m_z; });
-  return ClampSum(z);
+  CChainState scratch;
+  return ClampSum(ParentState(scratch).z + m_model.m_z);
 }
 
 void CGUIComponent::GetAbsolutePlace(int32_t& z, float& x, float& y) {
-  int64_t sum = 0;
-  x = 0.0f, y = 0.0f;
-  ForEachTopDown(*this, [&](CGUIComponent& at) {
-    sum += at.m_model.m_z;
-    x = AddOwnPosition(at, x, true);
-    y = AddOwnPosition(at, y, false);
-  });
-  z = ClampSum(sum);
-}
-
-int32_t CGUIComponent::GetMaxAbsoluteZInTree() {
-  int32_t best = GetAbsoluteZ();
-  CScratchList<CGUIComponent*> descendants;
-  CollectDescendants(*descendants);
-  for (CGUIComponent* at : *descendants) best = std::max(best, at->GetAbsoluteZ());
-  return best;
+  CChainState scratch;
+  const CChainState& parent = ParentState(scratch);
+  z = ClampSum(parent.z + m_model.m_z);
+  x = AddOwnPosition(*this, parent.x, true);
+  y = AddOwnPosition(*this, parent.y, false);
 }
 
 int32_t CGUIComponent::GetDrawAlpha(float* ratio) {
-  int32_t alpha = 255;
-  float ownRatio = 1.0f;
-  ForEachTopDown(*this, [&](CGUIComponent& at) {
-    ownRatio =
-        at.GetLinkedScrollAlphaRatio(at.m_model.m_scrollAlphaLink) * at.m_model.m_onCursorLinkLevel;
-    const int64_t own = TruncateToInt(float(at.m_model.m_alpha) * ownRatio);
-    alpha = int32_t(std::clamp<int64_t>(own * alpha / 255, INT32_MIN, INT32_MAX));
-  });
-  if (ratio) *ratio = ownRatio;
-  return alpha;
+  CChainState scratch;
+  return OwnDrawAlpha(ParentState(scratch).alpha, ratio);
 }
 
+// The own colour is the sprite's to add.
 int32_t CGUIComponent::GetDrawAdd(int channel) {
-  int32_t sum = 0;
-  ForEachTopDown(*this, [&](CGUIComponent& at) {
-    if (&at == this) return;  // the own colour is the sprite's to add
-    sum = int32_t(
-        std::clamp<int64_t>(int64_t(at.m_model.m_addColor[size_t(channel)]) + sum, INT32_MIN, 255));
-  });
-  return sum;
+  CChainState scratch;
+  return ParentState(scratch).add[size_t(channel)];
 }
 
 int32_t CGUIComponent::GetDrawMultiply(int channel) {
-  int64_t value = 255;
-  bool top = true;
-  ForEachTopDown(*this, [&](CGUIComponent& at) {
-    const int64_t own = at.m_model.m_multiplyColor[size_t(channel)];
-    // Colours read from images may lie far outside 0..255: keep the product in range.
-    value = std::clamp<int64_t>(top ? own : own * value / 255, INT32_MIN, INT32_MAX);
-    top = false;
-  });
-  return int32_t(value);
+  CChainState scratch;
+  const int64_t parent = ParentState(scratch).multiply[size_t(channel)];
+  return int32_t(std::clamp<int64_t>(
+      int64_t(m_model.m_multiplyColor[size_t(channel)]) * parent / 255, INT32_MIN, INT32_MAX));
 }
 
 float CGUIComponent::GetTotalScaleX() {
-  float scale = 1.0f;
-  ForEachTopDown(*this, [&](CGUIComponent& at) { scale = at.m_model.m_scaleX * scale; });
-  return scale;
+  CChainState scratch;
+  return m_model.m_scaleX * ParentState(scratch).scaleX;
 }
 
 float CGUIComponent::GetTotalScaleY() {
-  float scale = 1.0f;
-  ForEachTopDown(*this, [&](CGUIComponent& at) { scale = at.m_model.m_scaleY * scale; });
-  return scale;
+  CChainState scratch;
+  return m_model.m_scaleY * ParentState(scratch).scaleY;
 }
 
 float CGUIComponent::GetTotalRotation(int axis) {
-  float angle = 0.0f;
-  ForEachTopDown(*this,
-                 [&](CGUIComponent& at) { angle = at.m_model.m_rotation[size_t(axis)] + angle; });
-  return angle;
+  CChainState scratch;
+  return m_model.m_rotation[size_t(axis)] + ParentState(scratch).rotation[size_t(axis)];
 }
 
-// Every plain part asks both of these once a frame: a part at the top answers without a walk.
+/* Every plain part asks these three once a frame, mostly outside a walk too (input, views
+ * updated alone): without a carried state they scan the chain for their one value rather than
+ * fold the whole state. A part at the top answers without a walk. */
 bool CGUIComponent::IsVisible(bool messageWindowShown) {
-  if (m_model.m_parent <= 0)
-    return m_model.m_show && (!m_model.m_messageWindowLink || messageWindowShown) &&
-           IsCheckLinkSatisfied();
+  auto shows = [messageWindowShown](CGUIComponent& at) {
+    const CGUIModel& model = at.m_model;
+    return model.m_show && (!model.m_messageWindowLink || messageWindowShown) &&
+           at.IsCheckLinkSatisfied();
+  };
+  if (!shows(*this)) return false;
+  if (m_model.m_parent <= 0) return true;
+  if (const CChainState* parent = CarriedParentState())
+    return parent->shown && (!parent->needsMessageWindow || messageWindowShown);
   CScratchList<CGUIComponent*> chain;
   CollectChain(*chain);
-  for (CGUIComponent* at : *chain) {
-    const CGUIModel& model = at->m_model;
-    if (!model.m_show || (model.m_messageWindowLink && !messageWindowShown) ||
-        !at->IsCheckLinkSatisfied())
-      return false;
-  }
-  return true;
+  return std::all_of(chain->begin() + 1, chain->end(),
+                     [&](CGUIComponent* at) { return shows(*at); });
 }
 
 bool CGUIComponent::IsChangedInTree() {
   if (m_model.m_changed || m_model.m_parent <= 0) return m_model.m_changed;
+  if (const CChainState* parent = CarriedParentState()) return parent->changed;
   CScratchList<CGUIComponent*> chain;
   CollectChain(*chain);
-  for (CGUIComponent* at : *chain)
-    if (at->m_model.m_changed) return true;
-  return false;
+  return std::any_of(chain->begin(), chain->end(),
+                     [](CGUIComponent* at) { return at->m_model.m_changed; });
 }
 
 int32_t CGUIComponent::GetEffectiveAlphaClipper() {
+  if (m_model.m_alphaClipper != 0 || m_model.m_parent <= 0) return m_model.m_alphaClipper;
+  if (const CChainState* parent = CarriedParentState()) return parent->clipper;
   CScratchList<CGUIComponent*> chain;
   CollectChain(*chain);
   for (CGUIComponent* at : *chain)

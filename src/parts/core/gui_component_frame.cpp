@@ -1,5 +1,7 @@
 // CGUIComponent: the frame update over the tree and key-frame motion.
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "parts/core/cg_name_format.h"
@@ -11,21 +13,107 @@
 
 namespace partsengine {
 
-// Pre-order without recursion: each component's own update and view update run before its
-// children's, and each child list is read after its parent has updated.
-void CGUIComponent::Update(int32_t elapsedMs, bool skipping, bool messageWindowShown) {
-  CVisitedSet visited;
+namespace {
+
+// The walks running on this thread, innermost last: a state carried by one of them may be read.
+std::vector<uint64_t>& RunningWalks() {
+  thread_local std::vector<uint64_t> walks;
+  return walks;
+}
+
+class CRunningWalk {
+ public:
+  CRunningWalk() : m_id(++s_last) { RunningWalks().push_back(m_id); }
+  ~CRunningWalk() { RunningWalks().pop_back(); }
+  CRunningWalk(const CRunningWalk&) = delete;
+  CRunningWalk& operator=(const CRunningWalk&) = delete;
+  uint64_t GetId() const { return m_id; }
+
+ private:
+  static thread_local uint64_t s_last;
+  uint64_t m_id;
+};
+
+thread_local uint64_t CRunningWalk::s_last = 0;
+
+}  // namespace
+
+const CChainState* CGUIComponent::CarriedParentState() const {
+  if (m_stateWalk == 0) return nullptr;
+  for (uint64_t walk : RunningWalks())
+    if (walk == m_stateWalk) return &m_parentState;
+  return nullptr;
+}
+
+/* A parent reached earlier in a running walk hands on its state. Otherwise (the walk's first
+ * part, or a parent outside the walk) the chain is folded once; a chain that ends in a stored
+ * cycle rather than at a top is not carried, so each of its parts folds its own. A carried state
+ * is always one of a chain that ends at a top, so this part cannot be among its ancestors. */
+void CGUIComponent::TakeParentState(uint64_t walk) {
+  m_stateWalk = 0;
+  CGUIComponent* parent = FindParent();
+  if (!parent) {
+    m_parentState = CChainState();
+  } else if (const CChainState* above = parent->CarriedParentState()) {
+    m_parentState = parent->Combine(*above);
+  } else {
+    CScratchList<CGUIComponent*> chain;
+    CollectChain(*chain);
+    if (chain->back()->FindParent()) return;
+    m_parentState = CChainState();
+    for (auto it = chain->rbegin(); it + 1 != chain->rend(); ++it)
+      m_parentState = (*it)->Combine(m_parentState);
+  }
+  m_stateWalk = walk;
+}
+
+/* Without recursion; a component met a second time (a cycle in the stored lists) is not entered
+ * again. The outermost walk marks the components it meets with its number, which costs nothing
+ * beside the visit; a walk started inside another keeps its own set, so it never overwrites the
+ * marks of the walk around it. */
+template <typename Visit>
+void CGUIComponent::WalkTree(Visit&& visit) {
+  const bool outermost = RunningWalks().empty();
+  CRunningWalk walk;
+  std::optional<CVisitedSet> visited;
+  if (!outermost) visited.emplace();
+  auto firstVisit = [&](CGUIComponent* at) {
+    if (visited) return visited->Insert(at);
+    if (at->m_visitWalk == walk.GetId()) return false;
+    at->m_visitWalk = walk.GetId();
+    return true;
+  };
   CScratchList<CGUIComponent*> pending, children;
   pending->push_back(this);
   while (!pending->empty()) {
     CGUIComponent* at = pending->back();
     pending->pop_back();
-    if (!visited.Insert(at)) continue;
-    at->UpdateOwn(elapsedMs, skipping, messageWindowShown);
+    if (!firstVisit(at)) continue;
+    at->TakeParentState(walk.GetId());
+    visit(*at);
     children->clear();
     at->m_tree.CollectChildren(*children);
     for (auto it = children->rbegin(); it != children->rend(); ++it) pending->push_back(*it);
   }
+}
+
+// Each component's own update and view update run before its children's.
+void CGUIComponent::Update(int32_t elapsedMs, bool skipping, bool messageWindowShown) {
+  WalkTree([&](CGUIComponent& at) { at.UpdateOwn(elapsedMs, skipping, messageWindowShown); });
+}
+
+void CGUIComponent::CollectZSortData(std::vector<CZSortData*>& list) {
+  WalkTree([&](CGUIComponent& at) {
+    if (&at == this) return;
+    at.m_sortData.Refresh();
+    list.push_back(&at.m_sortData);
+  });
+}
+
+int32_t CGUIComponent::GetMaxAbsoluteZInTree() {
+  int32_t best = INT32_MIN;
+  WalkTree([&](CGUIComponent& at) { best = std::max(best, at.GetAbsoluteZ()); });
+  return best;
 }
 
 void CGUIComponent::UpdateOwn(int32_t elapsedMs, bool skipping, bool messageWindowShown) {

@@ -72,6 +72,10 @@ class CGUIComponentList {
   bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
   void PushPopMotion(bool push);
 
+  // Counts the components taken out of the list, so a frame can tell that none went.
+  void NoteDeletion() { ++m_deletions; }
+  uint64_t GetDeletionCount() const { return m_deletions; }
+
   CPartsNumberManager& GetAutomaticNumbers() { return m_automatic; }
   CAlphaClipperManager& GetAlphaClippers() { return m_clippers; }
 
@@ -82,6 +86,7 @@ class CGUIComponentList {
   CAlphaClipperManager m_clippers;
   std::map<int32_t, std::unique_ptr<CPartsList>> m_blocks;
   CPartsNumberManager m_automatic;
+  uint64_t m_deletions = 0;
 };
 
 // Parent/child operations of one component over the numbers its model holds.

@@ -2,6 +2,7 @@
 #include "parts/core/gui_controller.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
@@ -50,16 +51,59 @@ void CGUIController::SetFocusedComponent(CGUIComponent* component) {
 
 void CGUIController::CollectSorted() {
   m_sorted.clear();
-  if (!m_mainRoot) return;
-  m_mainRoot->CollectZSortData(m_sorted);
-  std::sort(m_sorted.begin(), m_sorted.end(), [](const CZSortData* a, const CZSortData* b) {
-    if (a->m_z != b->m_z) return a->m_z < b->m_z;
-    if (a->m_y != b->m_y) return a->m_y < b->m_y;
-    return a->m_x < b->m_x;
-  });
+  m_collected.clear();
+  if (m_mainRoot) m_mainRoot->CollectZSortData(m_collected);
+  const size_t count = m_collected.size();
+  auto before = [this](uint32_t a, uint32_t b) {
+    const SortKey& first = m_keys[a];
+    const SortKey& second = m_keys[b];
+    if (first.z != second.z) return first.z < second.z;
+    if (first.y != second.y) return first.y < second.y;
+    if (first.x != second.x) return first.x < second.x;
+    return a < b;
+  };
+  auto keyOf = [this](size_t position) {
+    const CZSortData& data = *m_collected[position];
+    return SortKey{data.m_z, data.m_y, data.m_x};
+  };
+  if (count != m_keys.size()) {
+    // Sized here, so the frames that follow with as many parts allocate nothing.
+    m_keys.resize(count);
+    m_order.resize(count);
+    m_isMoved.resize(count);
+    m_kept.reserve(count);
+    m_moved.reserve(count);
+    for (size_t i = 0; i < count; ++i) m_keys[i] = keyOf(i), m_order[i] = uint32_t(i);
+    std::sort(m_order.begin(), m_order.end(), before);
+  } else {
+    // The positions whose key stayed keep their order among themselves; the moved ones are
+    // sorted apart and merged in.
+    m_moved.clear();
+    std::fill(m_isMoved.begin(), m_isMoved.end(), 0);
+    for (size_t i = 0; i < count; ++i) {
+      const SortKey key = keyOf(i);
+      if (key == m_keys[i]) continue;
+      m_keys[i] = key;
+      m_moved.push_back(uint32_t(i));
+      m_isMoved[i] = 1;
+    }
+    if (!m_moved.empty()) {
+      m_kept.clear();
+      for (uint32_t position : m_order)
+        if (!m_isMoved[position]) m_kept.push_back(position);
+      std::sort(m_moved.begin(), m_moved.end(), before);
+      m_order.clear();
+      std::merge(m_kept.begin(), m_kept.end(), m_moved.begin(), m_moved.end(),
+                 std::back_inserter(m_order), before);
+    }
+  }
   m_sortedNumbers.clear();
-  for (const CZSortData* data : m_sorted)
+  for (uint32_t position : m_order) {
+    CZSortData* data = m_collected[position];
+    m_sorted.push_back(data);
     m_sortedNumbers.push_back(data->m_component ? data->m_component->GetNumber() : 0);
+  }
+  m_deletionsAtSort = m_list ? m_list->GetDeletionCount() : 0;
 }
 
 void CGUIController::RouteInput(int32_t elapsedMs, bool messageWindowShown,
@@ -76,9 +120,24 @@ void CGUIController::RouteInput(int32_t elapsedMs, bool messageWindowShown,
   m_input.Update(elapsedMs, messageWindowShown, m_sorted);
 }
 
+// Input moves parts and changes their focus but never relinks them: unless a part went, the
+// pre-order collected for the sort is still the tree's.
+CGUIComponent* CGUIController::FindFocused() {
+  if (!m_mainRoot) return nullptr;
+  if (!m_list || m_list->GetDeletionCount() != m_deletionsAtSort)
+    return m_mainRoot->FindFocusedInTree();
+  auto focused = [](CGUIComponent* part) {
+    return part && part->GetView() && part->GetView()->IsFocused();
+  };
+  if (focused(m_mainRoot)) return m_mainRoot;
+  for (CZSortData* data : m_collected)
+    if (focused(data->m_component)) return data->m_component;
+  return nullptr;
+}
+
 void CGUIController::FinishFrame(int32_t elapsedMs, bool skipping, bool messageWindowShown,
                                  int32_t& zCounter) {
-  CGUIComponent* focused = m_mainRoot ? m_mainRoot->FindFocusedInTree() : nullptr;
+  CGUIComponent* focused = FindFocused();
   CGUIComponent* old = GetFocusedComponent();
   if (focused != old) {
     // The old part hears of the loss before the new one of the gain.
@@ -93,10 +152,11 @@ void CGUIController::FinishFrame(int32_t elapsedMs, bool skipping, bool messageW
     SetFocusedComponent(focused);
   }
   if (m_mainRoot) m_mainRoot->Update(elapsedMs, skipping, messageWindowShown);
-  // The tree's update may delete parts: each is looked up again by its number.
+  // The tree's update may delete parts: after a deletion each is looked up again by its number.
   CScratchList<CGUIComponent*> parts;
+  const bool deleted = m_list && m_list->GetDeletionCount() != m_deletionsAtSort;
   for (size_t i = 0; i < m_sortedNumbers.size(); ++i) {
-    CGUIComponent* part = m_list ? m_list->Find(m_sortedNumbers[i]) : m_sorted[i]->m_component;
+    CGUIComponent* part = deleted ? m_list->Find(m_sortedNumbers[i]) : m_sorted[i]->m_component;
     if (part) parts->push_back(part);
   }
   m_sorted.clear();

@@ -49,6 +49,8 @@ class CGUIController {
   // The descendants of the main root, refreshed and sorted by absolute z, y, x.
   void CollectSorted();
   void RouteInput(int32_t elapsedMs, bool messageWindowShown, const std::string& clickSoundName);
+  // The first part with the focus in pre-order from the main root (the root first).
+  CGUIComponent* FindFocused();
   void FinishFrame(int32_t elapsedMs, bool skipping, bool messageWindowShown, int32_t& zCounter);
 
   CGUIComponent* m_mainRoot;
@@ -59,6 +61,19 @@ class CGUIController {
   int32_t m_focusedNumber = 0;
   std::vector<CZSortData*> m_sorted;
   std::vector<int32_t> m_sortedNumbers;
+  /* The last frame's sort by pre-order position: each position's key and the sorted positions.
+   * Ties go by position, so the order is a function of the keys alone and a frame re-sorts only
+   * the positions whose key changed. */
+  struct SortKey {
+    int32_t z, y, x;
+    bool operator==(const SortKey&) const = default;
+  };
+  std::vector<SortKey> m_keys;
+  std::vector<uint32_t> m_order, m_kept, m_moved;
+  std::vector<uint8_t> m_isMoved;
+  std::vector<CZSortData*> m_collected;
+  // The list's deletion count when the parts were sorted.
+  uint64_t m_deletionsAtSort = 0;
 };
 
 class CGUIControllerStack : public IMakeGUIComponent {

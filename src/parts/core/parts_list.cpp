@@ -86,6 +86,7 @@ bool CPartsList::Delete(int32_t number) {
   if (m_stack) m_stack->OnComponentDeleted(component);
   if (m_observer) component->RemoveObserver(m_observer);
   m_slots[size_t(number - m_base)] = nullptr;
+  if (m_list) m_list->NoteDeletion();
   if (m_numbers) m_numbers->MarkFree(number);
   component->Release();
   return true;
