@@ -2,7 +2,9 @@
 // drawn at 60 fps (one update of every player an iteration), beside the bare work: the same number
 // of quads placed through low-level sprites into the sprite-engine port. Both write into the
 // in-memory sprite-engine stand-in, so the figures compare the CPU work of the parts side. The
-// FLAT figure should stay within 2 times the direct one. Reported beside them: target mode 1
+// direct figure is a floor, not a like-for-like baseline: it places the quads and simulates no
+// particle (no draws, lerps, paths or key chains), so it bounds from below what any emitter
+// costs. The FLAT figure should stay within 2 times it. Reported beside them: target mode 1
 // (Bezier paths), and the catch-up of one player after a seek of 1,000 frames.
 #include <benchmark/benchmark.h>
 
@@ -121,7 +123,8 @@ BENCHMARK(BM_FlatEmitters)
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond);
 
-// The bare work: 10 x 200 quads placed through low-level sprites each iteration, moving.
+// The floor: 10 x 200 quads placed through low-level sprites each iteration, moving; no particle
+// is simulated.
 void BM_DirectQuads(benchmark::State& state) {
   World& world = TheWorld();
   partsengine::CProjection projection(1024, 768);
@@ -153,6 +156,7 @@ void BM_DirectQuads(benchmark::State& state) {
   }
   surface->Release();
   state.counters["quads"] = double(quads.size());
+  state.SetLabel("floor: placing only, no particle simulation");
 }
 BENCHMARK(BM_DirectQuads)->Unit(benchmark::kMillisecond);
 

@@ -59,23 +59,25 @@ FlatPoint BezierPointAtLength(const FlatPoint& start, const FlatPoint& control,
 
 /* ===== one measured path ===== */
 
-// Only x and y count for the length: z is left out here.
+/* Only x and y count for the length: z is left out here. The step lengths do not depend on each
+ * other, so they are all taken first (a loop the compiler can widen), then added in order: the
+ * same operations on the same values as a walk that adds each as it goes. */
 void CFlatPathLength::Measure(const FlatPoint& start, const FlatPoint& control,
                               const FlatPoint& end) {
   m_points[0] = start, m_points[1] = control, m_points[2] = end;
+  float xs[kFlatPathSamples], ys[kFlatPathSamples], steps[kFlatPathSamples - 1];
+  for (int32_t k = 0; k < kFlatPathSamples; ++k) {
+    const Weights w(k);
+    xs[k] = w.Of(start.x, control.x, end.x), ys[k] = w.Of(start.y, control.y, end.y);
+  }
+  for (int32_t k = 0; k + 1 < kFlatPathSamples; ++k)
+    steps[k] = StepLength(xs[k + 1] - xs[k], ys[k + 1] - ys[k]);
   float walked = 0;
-  const Weights first(0);
-  float ax = first.Of(start.x, control.x, end.x), ay = first.Of(start.y, control.y, end.y);
   int32_t k = 0;
   for (int32_t block = 0; block < kFlatPathSamples / kBlock; ++block) {
     m_walked[block] = walked;
     const int32_t last = std::min(kFlatPathSamples - 1, (block + 1) * kBlock);
-    for (; k < last; ++k) {
-      const Weights w(k + 1);
-      const float bx = w.Of(start.x, control.x, end.x), by = w.Of(start.y, control.y, end.y);
-      walked += StepLength(bx - ax, by - ay);
-      ax = bx, ay = by;
-    }
+    for (; k < last; ++k) walked += steps[k];
   }
   m_total = walked;
 }
