@@ -56,35 +56,26 @@ struct Scene {
   std::vector<uint8_t> m_alpha;  // the picture's alpha, row by row
 };
 
+// The plain tests' work without the sprites: the rectangle, and with pixel = 1 the alpha under
+// the point.
 void BM_BareContains(benchmark::State& state) {
+  const bool pixel = state.range(0) != 0;
   Scene scene(false);
   size_t p = 0;
   int64_t hits = 0;
   for (auto _ : state) {
     const auto [x, y] = scene.m_points[p++ % kPoints];
-    for (const partsengine::CRect& r : scene.m_rects) hits += r.Contains(x, y);
+    for (const partsengine::CRect& r : scene.m_rects) {
+      if (!r.Contains(x, y)) continue;
+      hits += !pixel || scene.m_alpha[size_t(y - r.m_y) * 128 + size_t(x - r.m_x)] != 0;
+    }
     benchmark::DoNotOptimize(hits);
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
-  state.SetLabel("plain; a floor for the quad tests");
+  state.SetLabel(std::string(pixel ? "plain, pixel test" : "plain") +
+                 "; a floor for the quad tests");
 }
-BENCHMARK(BM_BareContains);
-
-// The plain pixel test's work: the rectangle, then the alpha under the point.
-void BM_BarePixel(benchmark::State& state) {
-  Scene scene(false);
-  size_t p = 0;
-  int64_t hits = 0;
-  for (auto _ : state) {
-    const auto [x, y] = scene.m_points[p++ % kPoints];
-    for (const partsengine::CRect& r : scene.m_rects)
-      if (r.Contains(x, y)) hits += scene.m_alpha[size_t(y - r.m_y) * 128 + size_t(x - r.m_x)] != 0;
-    benchmark::DoNotOptimize(hits);
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
-  state.SetLabel("plain, pixel test; a floor for the quad tests");
-}
-BENCHMARK(BM_BarePixel);
+BENCHMARK(BM_BareContains)->Arg(0)->Arg(1);
 
 // The sprite interface's hit test, as a view calls it: the transform is applied, then tested.
 void BM_SpriteHitTest(benchmark::State& state) {

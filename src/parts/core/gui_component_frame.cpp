@@ -55,7 +55,20 @@ void CGUIComponent::TakeParentState(uint64_t walk) {
   if (!parent) {
     m_parentState = CChainState();
   } else if (const CChainState* above = parent->CarriedParentState()) {
-    m_parentState = parent->Combine(*above);
+    // Siblings follow each other in the walk: their parent's state is combined once for the
+    // run of them (a deletion in between makes it again, as the address may be another's).
+    struct LastParent {
+      uint64_t walk = 0, deletions = 0;
+      const CGUIComponent* parent = nullptr;
+      CChainState state;
+    };
+    thread_local LastParent last;
+    const uint64_t deletions = m_list ? m_list->GetDeletionCount() : 0;
+    if (last.walk != walk || last.parent != parent || last.deletions != deletions) {
+      last.state = parent->Combine(*above);
+      last.walk = walk, last.parent = parent, last.deletions = deletions;
+    }
+    m_parentState = last.state;
   } else {
     CScratchList<CGUIComponent*> chain;
     CollectChain(*chain);
