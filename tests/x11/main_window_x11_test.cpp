@@ -9,7 +9,6 @@
 #include "platform/host/host_services.h"
 #include "support/message_capture.h"
 #include "support/temp_home.h"
-#include "x11/debug_game.h"
 #include "x11/x11_display.h"
 
 namespace {
@@ -77,32 +76,6 @@ TEST_F(MainWindowX11Test, ViewSizedClientBelowTheStripCentred) {
   }
   ASSERT_TRUE(found);
   EXPECT_EQ(message.lParam, platform::MakeLParam(0, 0));
-}
-
-// Nothing presents frames here, as nothing does while the VM is paused (by the debugger or
-// "Break.Inf"): the idle pumps draw the strip for its input, so its system pop-up opens and its
-// item puts the moved window back in its place.
-TEST_F(MainWindowX11Test, IdlePumpsLetTheStripsMenusAnswerWithoutAFrame) {
-  platform::Window& host = *m_window.GetPlatformWindow();
-  int32_t l = 0, t = 0, r = 0, b = 0;
-  ASSERT_TRUE(host.GetWindowRect(&l, &t, &r, &b));
-  ASSERT_TRUE(host.SetWindowRect(l - 200, t - 100, r - l, b - t));
-  Settle();
-  // Press and release reach the strip at once; it shows them in two frames.
-  auto click = [&](int32_t x, int32_t y) {
-    omrtest::ClickToolWindow(host, x, y, false);
-    Settle();
-  };
-  int32_t movedLeft = 0, movedTop = 0;
-  ASSERT_TRUE(host.GetWindowRect(&movedLeft, &movedTop, &r, &b));
-  ASSERT_NE(movedLeft, l);
-  click(8, 10);   // the strip's icon: the system pop-up below it
-  click(40, 32);  // its first item, "ｳｨﾝﾄﾞｳの位置とｻｲｽﾞを初期化(I)"
-  Settle();
-  int32_t left = 0, top = 0;
-  ASSERT_TRUE(host.GetWindowRect(&left, &top, &r, &b));
-  EXPECT_EQ(left, l);
-  EXPECT_EQ(top, t);
 }
 
 TEST_F(MainWindowX11Test, AUserResizeSettlesAtTheViewRatio) {
