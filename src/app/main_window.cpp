@@ -304,13 +304,41 @@ bool CMainWindow::PumpMessages(uint32_t idleWaitMs) {
       case WM_MBUTTONUP:
         // One key or button transition per call: the script sees each in its own frame.
         CheckMenuLeave();
+        KeepStripAnswering(idleWaitMs > 0);
         return true;
       default:
         break;
     }
   }
   CheckMenuLeave();
+  KeepStripAnswering(idleWaitMs > 0);
   return true;
+}
+
+namespace {
+// A frame at the display's rate at most.
+constexpr uint64_t kStripFrameIntervalMs = 16;
+// A running script presents frames of its own, which draw the strip; only when none has come
+// for this long does the pump present one.
+constexpr uint64_t kStripWaitForScriptMs = 50;
+}  // namespace
+
+// The strip answers the mouse only in drawn frames, and the script's frames draw it. While none
+// come (the VM paused by the debugger or by "Break.Inf", the script stopped, or a script that
+// pumps without drawing), the pump presents the view's last picture with the strip whenever
+// the strip has input it has not drawn: at once in an idle pump, otherwise after the script had
+// its chance; never above the display's rate.
+void CMainWindow::KeepStripAnswering(bool idle) {
+  if (!m_window || !m_window->StripHasUndrawnInput()) {
+    m_stripWaitingSinceMs = 0;
+    return;
+  }
+  const uint64_t now = std::max<uint64_t>(win32only::TimerClockMs(), 1);
+  if (m_stripWaitingSinceMs == 0) m_stripWaitingSinceMs = now;
+  if (!idle && now - m_stripWaitingSinceMs < kStripWaitForScriptMs) return;
+  if (m_stripPaintedMs != 0 && now - m_stripPaintedMs < kStripFrameIntervalMs) return;
+  m_stripPaintedMs = now;
+  OnPaint();
 }
 
 void CMainWindow::Dispatch(const WindowMessage& message) {

@@ -282,6 +282,9 @@ class CMainWindow : public IShutdown {
   bool IsFullScreen() { return m_hooks->IsFullScreen(); }
   void CheckTopEdge(int32_t clientY);
   void CheckMenuLeave();
+  // The pump's part in keeping the strip answering while no frame is presented; idle: the pump
+  // waits for messages (the VM paused or the script stopped).
+  void KeepStripAnswering(bool idle);
   void PlaceTopEdgeMenu();
   bool ChooseFromTopEdgeMenu(const platform::WindowMessage& message);
   bool IsDebugRun();
@@ -337,6 +340,10 @@ class CMainWindow : public IShutdown {
   std::string m_title;
   std::string m_settingsFolder;
   bool m_quit = false;
+  // When the strip's undrawn input was first seen by a pump (0: none waits), and when a pump
+  // last presented for it (timer clock, ms).
+  uint64_t m_stripWaitingSinceMs = 0;
+  uint64_t m_stripPaintedMs = 0;
   int32_t m_exitCode = 0;
   bool m_scriptStopped = false;
   bool m_freeResize = false;

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -274,6 +276,47 @@ TEST(MainWindowHostTest, WindowIsMadeShownTitledAndDestroyedThroughTheHost) {
   EXPECT_EQ(host.Log(), (std::vector<std::string>{
                             "main: create 64x48 ゲーム", "main: place 928,506 64x68", "main: show",
                             "main: title ゲーム [ 1.00 ]", "main: hide", "main: destroy"}));
+}
+
+// The strip answers a click only in a drawn frame. While the script presents none (the VM paused
+// by the debugger or "Break.Inf" pumps idle), the pump presents the view with the strip for input
+// the strip has not drawn; a pump with nothing waiting presents nothing.
+TEST(MainWindowHostTest, PumpsPresentTheStripForItsUndrawnInputWhileNoFrameComes) {
+  omrtest::RecordingHost host;
+  bool resetPending = false;
+  halm0::CSetCallback finalizers;
+  halm0::CMainWindow window;
+  window.Attach(nullptr, &resetPending, &finalizers);
+  window.UseHost(&host.Services());
+  ASSERT_TRUE(window.Create(nullptr, 64, 48, "t", ""));
+  auto frames = [&] {
+    std::vector<std::string> found;
+    for (const std::string& entry : host.Log())
+      if (entry.find("strip frame") != std::string::npos) found.push_back(entry);
+    host.ClearLog();
+    return found;
+  };
+
+  EXPECT_TRUE(window.PumpMessages(halm0::kIdlePumpWaitMs));
+  EXPECT_TRUE(frames().empty());
+
+  // Paused: the idle pump draws it at once (black: nothing was drawn into the view yet).
+  host.SetStripInput();
+  EXPECT_TRUE(window.PumpMessages(halm0::kIdlePumpWaitMs));
+  EXPECT_EQ(frames(), std::vector<std::string>{"main: strip frame black"});
+  EXPECT_FALSE(host.HasStripInput());
+
+  // Running, with a script that pumps but draws nothing: the pump draws it once the script has
+  // had a few frames' time.
+  host.SetStripInput();
+  for (int i = 0; i < 200 && host.HasStripInput(); ++i) {
+    EXPECT_TRUE(window.PumpMessages());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(frames(), std::vector<std::string>{"main: strip frame black"});
+  window.Shutdown();
+  while (window.PumpMessages()) {
+  }
 }
 
 TEST(MainWindowHostTest, KeyStatesBelongToEachWindowsHost) {

@@ -83,7 +83,15 @@ class RecordingWindow : public platform::Window {
   }
   void SetMenuBar(const platform::MenuBar& menu) override { m_inner->SetMenuBar(menu); }
   void SetSystemMenu(const platform::MenuBar& items) override { m_inner->SetSystemMenu(items); }
-  void PresentFrame(platform::ClientContent content) override { m_inner->PresentFrame(content); }
+  void PresentFrame(platform::ClientContent content) override {
+    // A presented frame draws the strip and answers its input.
+    if (m_host.TakeStripInput())
+      Record(content == platform::ClientContent::kBlack ? "strip frame black" : "strip frame");
+    m_inner->PresentFrame(content);
+  }
+  bool StripHasUndrawnInput() override {
+    return Role() == platform::WindowRole::kMain && m_host.HasStripInput();
+  }
   void SetTopEdgeMenu(int32_t top, int32_t height) override {
     Record("top-edge menu " + std::to_string(top) + " " + std::to_string(height));
   }
@@ -256,6 +264,21 @@ void RecordingHost::Record(std::string entry) {
 
 std::vector<int16_t> RecordingHost::PullAudio(uint32_t frameCount) {
   return m_audio->Pull(frameCount);
+}
+
+void RecordingHost::SetStripInput() {
+  std::lock_guard lock(m_lock);
+  m_stripInput = true;
+}
+
+bool RecordingHost::HasStripInput() const {
+  std::lock_guard lock(m_lock);
+  return m_stripInput;
+}
+
+bool RecordingHost::TakeStripInput() {
+  std::lock_guard lock(m_lock);
+  return std::exchange(m_stripInput, false);
 }
 
 }  // namespace omrtest

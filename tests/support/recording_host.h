@@ -42,6 +42,12 @@ class RecordingHost {
   void SetPointer(int32_t x, int32_t y, bool focus);
   bool GetPointer(int32_t* x, int32_t* y, bool* focus) const;
 
+  // The main window's strip has taken input (a click on it) that no frame has drawn yet, until
+  // the next presented frame, which logs "main: strip frame" (or "strip frame black").
+  void SetStripInput();
+  bool HasStripInput() const;
+  bool TakeStripInput();
+
   // Pulls frames from the open audio stream as the audio thread would (empty when not open).
   std::vector<int16_t> PullAudio(uint32_t frameCount);
 
@@ -54,6 +60,7 @@ class RecordingHost {
   int32_t m_pointerX = 0;
   int32_t m_pointerY = 0;
   bool m_focus = false;
+  bool m_stripInput = false;
 };
 
 }  // namespace omrtest

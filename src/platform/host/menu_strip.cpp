@@ -4,6 +4,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/codepage.h"
@@ -89,14 +90,19 @@ void MenuStrip::OpenPopup(const MenuBar& items, int32_t x, int32_t y) {
   m_popup = MenuLabels(items);
   AddTexts(m_popup);
   m_openPopup = true;
+  m_undrawnFrames = kSettleFrames;
   m_popupX = float(x);
   m_popupY = float(y);
 }
 
 bool MenuStrip::FeedMouseMove(int32_t x, int32_t y) {
+  // Leaving the band takes a frame too: the item under the pointer loses its highlight.
+  const bool wasOver = m_mouseY >= 0.0f && m_mouseY < float(m_band);
   m_mouseX = float(x);
   m_mouseY = float(y);
-  return m_menuOpen || m_pressTaken || y < m_band;
+  const bool taken = m_menuOpen || m_pressTaken || y < m_band;
+  if (taken || wasOver) m_undrawnFrames = kSettleFrames;
+  return taken;
 }
 
 bool MenuStrip::FeedButton(int32_t x, int32_t y, bool down) {
@@ -107,10 +113,12 @@ bool MenuStrip::FeedButton(int32_t x, int32_t y, bool down) {
     if (m_pressTaken) {
       m_mouseDown = true;
       m_pressShown = false;
+      m_undrawnFrames = kSettleFrames;
     }
     return m_pressTaken;
   }
   bool taken = m_pressTaken;
+  if (taken) m_undrawnFrames = kSettleFrames;
   m_pressTaken = false;
   if (taken && m_pressShown)
     m_mouseDown = false;
@@ -165,10 +173,14 @@ bool MenuStrip::BeginFrame(int32_t width, int32_t height) {
 void MenuStrip::EndFrame(bool open, std::vector<WindowMessage>* messages) {
   // As the system tells a window: an item (or a menu) selected while open, 0xFFFF and no menu
   // once closed.
-  if (open != m_menuOpen)
+  if (open != m_menuOpen) {
     messages->push_back({WM_MENUSELECT, open ? 0u : 0xFFFF0000u, open ? int64_t(1) : 0});
+    // A menu that opens is measured in one frame and shown in the next.
+    m_undrawnFrames = kSettleFrames + 1;
+  }
   m_menuOpen = open;
   m_closeMenus = false;
+  if (m_undrawnFrames > 0) --m_undrawnFrames;
   if (m_releasePending) {
     m_mouseDown = false;
     m_releasePending = false;
@@ -214,6 +226,8 @@ void MenuStrip::Draw(int32_t width, int32_t height, std::vector<WindowMessage>* 
     ImGui::EndPopup();
   }
   EndFrame(systemOpen || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId), messages);
+  // The icon asks for the system pop-up during the frame: the next one opens it.
+  if (m_openSystemMenu) m_undrawnFrames = std::max(m_undrawnFrames, 1);
 }
 
 void MenuStrip::DrawTopEdgeMenu(int32_t width, int32_t height, int32_t top, const char* title,

@@ -31,7 +31,10 @@ class MenuStrip {
   void Shutdown();
   void SetMenu(const MenuBar& menu);
   void SetSystemMenu(const MenuBar& items);
-  void OpenSystemMenu() { m_openSystemMenu = true; }
+  void OpenSystemMenu() {
+    m_openSystemMenu = true;
+    m_undrawnFrames = kSettleFrames;
+  }
   // A pop-up menu at a window point (the strip's top-left is 0, 0); its choice comes as
   // WM_COMMAND with lParam kFromPopupMenu.
   void OpenPopup(const MenuBar& items, int32_t x, int32_t y);
@@ -44,7 +47,12 @@ class MenuStrip {
   bool FeedButton(int32_t x, int32_t y, bool down);
   bool IsMenuOpen() const { return m_menuOpen; }
   // Escape: every open menu closes with the next frame.
-  void CloseMenus() { m_closeMenus = true; }
+  void CloseMenus() {
+    m_closeMenus = true;
+    m_undrawnFrames = kSettleFrames;
+  }
+  // Input or a request no drawn frame has answered yet.
+  bool HasUndrawnInput() const { return m_undrawnFrames > 0; }
   // The rows from the window's top that take the mouse: the strip's own height, or the bottom
   // of the top-edge menu in full screen (0 while it is hidden).
   void SetBand(int32_t bottom) { m_band = bottom; }
@@ -88,6 +96,10 @@ class MenuStrip {
   bool m_releasePending = false;
   bool m_closeMenus = false;
   int32_t m_band = kMenuStripHeight;
+  // A click shows its effect over two frames (a menu opens in the frame after the press, an item
+  // fires in the frame after the release), so input leaves this many frames to draw.
+  static constexpr int kSettleFrames = 2;
+  int m_undrawnFrames = 0;
 };
 
 }  // namespace platform

@@ -189,10 +189,19 @@ void UnregisterSDLWindow(uint32_t windowId) {
   std::erase_if(Registry(), [&](const Registration& r) { return r.windowId == windowId; });
 }
 
+// Asking the display for new events costs a round of system calls. A caller that polls many
+// times a millisecond (the VM's debug loop pumps every 32 instructions) gets what has arrived
+// by the last ask of this millisecond; events already queued (and pushed ones) come at once.
 void PollSDLEvents() {
   if (!s_videoStarted) return;
+  static uint64_t s_askedMs = 0;
+  const uint64_t now = SDL_GetTicks64();
+  if (now != s_askedMs) {
+    s_askedMs = now;
+    SDL_PumpEvents();
+  }
   SDL_Event event;
-  while (SDL_PollEvent(&event)) Deliver(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Deliver(event);
 }
 
 void WaitSDLEvents(uint32_t timeoutMs) {

@@ -2,7 +2,10 @@
 #include "platform/host/tool_frame.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstring>
+#include <span>
 #include <utility>
 
 #include "platform/host/host_services.h"
@@ -15,6 +18,12 @@ namespace {
 std::vector<ToolFrame*>& Frames() {
   static std::vector<ToolFrame*> s_frames;
   return s_frames;
+}
+
+// The frames whose image changed since the display last showed it.
+std::vector<const ToolFrame*>& ShowPending() {
+  static std::vector<const ToolFrame*> s_pending;
+  return s_pending;
 }
 
 // A handler may destroy the frame's window, and the frame with it.
@@ -98,6 +107,11 @@ void ToolPane::Destroy() {
   if (m_frame) m_frame->Forget(this);
   m_frame = nullptr;
   m_queue.clear();
+}
+
+PixelImage& ToolPane::Pixels() {
+  if (m_frame) m_frame->NoteChange();
+  return m_pixels;
 }
 
 void ToolPane::Show(WindowVisibility visibility) {
@@ -259,6 +273,7 @@ ToolFrame::ToolFrame(Window& top, Dispatch dispatch) : m_top(top), m_dispatch(di
 ToolFrame::~ToolFrame() {
   for (ToolPane* pane : m_panes) pane->m_frame = nullptr;
   std::erase(Frames(), this);
+  std::erase(ShowPending(), this);
 }
 
 ToolFrame* ToolFrame::Of(const Window* window) {
@@ -316,7 +331,10 @@ void ToolFrame::SetCapture(Window* window) {
   m_top.SetCapture(window != nullptr);
 }
 
-void ToolFrame::SetMenuBar(const MenuBar& menu) { m_top.SetMenuBar(menu); }
+void ToolFrame::SetMenuBar(const MenuBar& menu) {
+  m_top.SetMenuBar(menu);
+  NoteChange();
+}
 
 void ToolFrame::OpenPopup(Window* owner, const MenuBar& items, int32_t x, int32_t y) {
   m_popupOwner = owner;
@@ -551,12 +569,14 @@ void ToolFrame::Update(Window* window) {
   if (window == &m_top) {
     if (!m_rootInvalid) return;
     m_rootInvalid = false;
+    m_changed = true;
     Send(&m_top, {WM_PAINT, 0, 0});
     return;
   }
   auto* pane = dynamic_cast<ToolPane*>(window);
   if (!pane || pane->m_frame != this || !pane->m_invalid || !pane->IsVisible()) return;
   pane->m_invalid = false;
+  m_changed = true;
   Send(pane, {WM_PAINT, 0, 0});
 }
 
@@ -569,13 +589,42 @@ void ToolFrame::PaintAll(const Window* parent) {
   }
 }
 
+namespace {
+// The display's rate: no frame image is shown sooner than this after the last.
+constexpr uint64_t kFrameIntervalMs = 16;
+
+uint64_t SteadyMs() {
+  return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count());
+}
+}  // namespace
+
+// The VM's debug loop pumps often: an unchanged frame costs only the look at its panes.
 void ToolFrame::Present() {
   Update(&m_top);
   if (!Alive(this)) return;
-  PaintAll(&m_top);
-  if (!Alive(this)) return;
-  m_image = m_root;
-  Compose(&m_top, 0, 0, 0, 0, m_image.width, m_image.height);
+  const bool anyInvalid =
+      std::any_of(m_panes.begin(), m_panes.end(), [](const ToolPane* p) { return p->m_invalid; });
+  if (anyInvalid) {
+    PaintAll(&m_top);
+    if (!Alive(this)) return;
+  }
+  // The image follows every change at once (it is what the frame shows next); showing it on the
+  // display, the costly part, waits for the display's rate.
+  if (m_changed) {
+    m_changed = false;
+    m_image = m_root;
+    Compose(&m_top, 0, 0, 0, 0, m_image.width, m_image.height);
+    if (std::find(ShowPending().begin(), ShowPending().end(), this) == ShowPending().end())
+      ShowPending().push_back(this);
+  }
+  const auto pending = std::find(ShowPending().begin(), ShowPending().end(), this);
+  if (pending == ShowPending().end() && !m_top.StripHasUndrawnInput()) return;
+  const uint64_t now = SteadyMs();
+  if (m_presentedMs != 0 && now - m_presentedMs < kFrameIntervalMs) return;
+  m_presentedMs = std::max<uint64_t>(now, 1);
+  if (pending != ShowPending().end()) ShowPending().erase(pending);
   if (m_image.width > 0) m_top.PresentImage(m_image.bytes.data(), m_image.width, m_image.height);
 }
 
@@ -652,8 +701,22 @@ void ToolFrame::DrawScrollBar(ToolPane* pane, int bar, int32_t left, int32_t top
 }
 
 void PumpToolFrames() {
-  // A handler may close a frame's window: walk a copy and skip frames gone meanwhile.
-  const std::vector<ToolFrame*> frames = Frames();
+  // A handler may close a frame's window: walk a copy and skip frames gone meanwhile. The VM's
+  // debug loop pumps every few instructions, so the usual few frames are copied without the
+  // heap.
+  constexpr size_t kOnStack = 16;
+  const std::vector<ToolFrame*>& live = Frames();
+  if (live.empty()) return;
+  std::array<ToolFrame*, kOnStack> few{};
+  std::vector<ToolFrame*> many;
+  std::span<ToolFrame* const> frames;
+  if (live.size() <= kOnStack) {
+    std::copy(live.begin(), live.end(), few.begin());
+    frames = std::span(few.data(), live.size());
+  } else {
+    many = live;
+    frames = many;
+  }
   for (ToolFrame* frame : frames) {
     if (!Alive(frame) || !frame->Pump() || !Alive(frame)) continue;
     frame->Present();

@@ -117,7 +117,8 @@ class ToolPane final : public Window {
   void Invalidate() { m_invalid = true; }
   bool IsInvalid() const { return m_invalid; }
   void Validate() { m_invalid = false; }
-  PixelImage& Pixels() { return m_pixels; }
+  // Drawing into the pixels (a paint or a device context) changes the frame's next image.
+  PixelImage& Pixels();
   const PixelImage& Pixels() const { return m_pixels; }
 
   // The bar's range, page and position. A bar of the style (WS_VSCROLL, WS_HSCROLL) always
@@ -175,15 +176,23 @@ class ToolFrame {
   // The MK_ flags held now: mouse buttons, Shift and Ctrl as the routed messages left them.
   uint64_t HeldFlags() const { return m_buttons; }
   // The top window's own client pixels (what lies under the panes).
-  PixelImage& RootPixels() { return m_root; }
+  PixelImage& RootPixels() {
+    m_changed = true;
+    return m_root;
+  }
   void InvalidateRoot() { m_rootInvalid = true; }
+  // Something the frame image shows changed (pixels drawn, the menu bar): the next Present
+  // composes and shows it.
+  void NoteChange() { m_changed = true; }
 
   // Sends a message straight to a window's owner.
   int64_t Send(Window* window, const WindowMessage& message) { return m_dispatch(window, message); }
   // Takes the top window's waiting messages and routes them, then each pane's own; false once
   // the top window's quit message came.
   bool Pump();
-  // Paints every window that needs it (WM_PAINT), composes the frame image and shows it.
+  // Paints every window that needs it (WM_PAINT); then, when anything shown changed or the menu
+  // bar has input to draw, composes the frame image and shows it, at most at the display's rate
+  // (a change within a frame's time of the last image waits for a later call).
   void Present();
   // Sends WM_PAINT to the window when it needs painting.
   void Update(Window* window);
@@ -234,6 +243,8 @@ class ToolFrame {
   PixelImage m_root;
   bool m_rootInvalid = true;
   PixelImage m_image;
+  bool m_changed = true;
+  uint64_t m_presentedMs = 0;  // steady clock; 0 before the first image
 };
 
 // Every frame of the process pumps and presents (the main window's pump calls this).

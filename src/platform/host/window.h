@@ -170,6 +170,9 @@ class Window {
     (void)x;
     (void)y;
   }
+  // True while the strip has taken input that no presented frame has drawn yet (its menus answer
+  // a click only in a drawn frame). The main window's pump presents when no frame comes.
+  virtual bool StripHasUndrawnInput() { return false; }
   // Before a host box covers the window: one that has shown no frame yet shows the black client
   // and the strip, so that the box does not sit over whatever lay behind the window.
   virtual void PresentFirstFrame() {}

@@ -129,6 +129,11 @@ class SDLWindow : public Window, private SDLEventTarget {
   void PresentFrame(ClientContent content) override;
   void PresentImage(const uint8_t* bgra, int32_t width, int32_t height) override;
   bool ReadPresentedPixels(std::vector<uint8_t>* rgba, int32_t* width, int32_t* height) override;
+  bool StripHasUndrawnInput() override {
+    // A tool window's strip also draws the panes' pop-ups while it shows no bar.
+    return m_strip && m_strip->HasUndrawnInput() &&
+           (m_role == WindowRole::kTool || StripHeight() > 0 || TopEdgeMenuShown());
+  }
   void PresentFirstFrame() override {
     if (!m_presented) PresentFrame(ClientContent::kBlack);
   }
