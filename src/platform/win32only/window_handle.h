@@ -31,6 +31,7 @@ class HWND {
   // The window while it lives; once it is gone a stand-in whose every operation fails (false,
   // no size, no messages), so a call through a stale handle does nothing.
   platform::Window* operator->() const;
+  platform::Window& operator*() const { return *operator->(); }
 
   // The handle as one number (0 for null), for message parameters, and back.
   uint64_t Value() const { return uint64_t(m_generation) << 32 | m_slot; }
