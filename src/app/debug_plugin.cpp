@@ -13,6 +13,7 @@ CDebugPlugin::~CDebugPlugin() { ReleaseAll(); }
 bool CDebugPlugin::CreateAll() {
   ReleaseAll();
   m_slots.assign(kSlotCount, nullptr);
+  m_initFailed.assign(kSlotCount, false);
   m_used = 0;
   for (const DevelopmentTool& tool : DevelopmentTools()) {
     if (!Create(tool.name)) return false;
@@ -33,7 +34,10 @@ bool CDebugPlugin::Create(const char* name) {
 
   plugin->AddRef();
   m_slots[slot] = plugin;
-  if (!plugin->Init()) return ErrorBox(platform::Sys("【 %s 】の初期化に失敗しました"), name);
+  if (!plugin->Init()) {
+    m_initFailed[slot] = true;
+    return ErrorBox(platform::Sys("【 %s 】の初期化に失敗しました"), name);
+  }
   return true;
 }
 
@@ -55,12 +59,13 @@ std::string CDebugPlugin::GetMenuName(int index) const {
 
 std::vector<std::string> CDebugPlugin::GetMenuNames() const {
   std::vector<std::string> names;
-  for (int i = 0; i < m_used; ++i) names.push_back(GetMenuName(i));
+  for (int i = 0; i < m_used; ++i) names.push_back(GetPlugin(i) ? GetMenuName(i) : std::string());
   return names;
 }
 
 IDorvyDebugPlugin* CDebugPlugin::GetPlugin(int index) const {
-  if (index < 0 || index >= m_used || index >= int(m_slots.size())) return nullptr;
+  if (index < 0 || index >= m_used || index >= int(m_slots.size()) || m_initFailed[index])
+    return nullptr;
   return m_slots[index];
 }
 

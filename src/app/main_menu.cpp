@@ -40,6 +40,7 @@ bool GreyManualItem(MenuBar& menu, bool manualExists) {
 MenuItem MakeDebugPluginMenu(const std::vector<std::string>& names) {
   MenuItem popup = MenuPopup("ﾃﾞﾊﾞｯｸﾞﾌﾟﾗｸﾞｲﾝ(P)", {});
   for (size_t i = 0; i < names.size() && i <= kCmdDebugPluginLast - kCmdDebugPluginFirst; ++i) {
+    if (names[i].empty()) continue;  // no working tool in that slot
     MenuItem item;
     item.id = kCmdDebugPluginFirst + uint32_t(i);
     item.text = names[i];

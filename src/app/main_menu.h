@@ -36,7 +36,8 @@ platform::MenuBar LoadMainMenu();
 platform::MenuBar LoadSystemMenu();
 // Greys 40106 (wherever it is in the menu) when the manual is missing; true when it was found.
 bool GreyManualItem(platform::MenuBar& menu, bool manualExists);
-// The debug plug-in pop-up for the names (system code page); empty names give no pop-up.
+// The debug plug-in pop-up for the names (system code page); item i has command 40010 + i, and
+// an empty name (a slot without a working tool) gets no item. No names give no pop-up.
 platform::MenuItem MakeDebugPluginMenu(const std::vector<std::string>& names);
 // Inserts the pop-up at position 2 unless a pop-up is already there; true when inserted.
 bool InsertDebugPluginMenu(platform::MenuBar& menu, const platform::MenuItem& popup);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/main_menu.h"
 #include "app/neighbour_components.h"
 #include "support/message_capture.h"
 #include "support/stand_in_tool.h"
@@ -86,7 +87,7 @@ TEST_F(DebugPluginTest, FailuresNameThePlugin) {
   EXPECT_EQ(plugins.GetUsedCount(), 7);
 }
 
-TEST_F(DebugPluginTest, ToolWhoseInitFailsKeepsItsSlotAndMenuEntry) {
+TEST_F(DebugPluginTest, ToolWhoseInitFailsKeepsItsSlotButGetsNoMenuEntry) {
   omrtest::MessageCapture boxes;
   auto* failing = new FailingTool;
   failing->AddRef();  // the test's own reference, so the object outlives the global's
@@ -95,10 +96,15 @@ TEST_F(DebugPluginTest, ToolWhoseInitFailsKeepsItsSlotAndMenuEntry) {
     halm0::CDebugPlugin plugins;
     EXPECT_FALSE(plugins.CreateAll());
     EXPECT_EQ(boxes.LastText(), "【 DPVariable 】の初期化に失敗しました");
-    // Registration stopped there, but the failing tool holds its slot and its menu entry.
+    // Registration stopped there; the failing tool holds its slot (and is released with it),
+    // but nothing can open it: no menu entry, no tool behind its command.
     EXPECT_EQ(plugins.GetUsedCount(), 2);
-    EXPECT_EQ(plugins.GetPlugin(1), failing);
+    EXPECT_EQ(plugins.GetPlugin(1), nullptr);
     EXPECT_EQ(plugins.GetMenuName(1), "Failing");
+    EXPECT_EQ(plugins.GetMenuNames(), (std::vector<std::string>{"StandIn", ""}));
+    const platform::MenuItem popup = halm0::MakeDebugPluginMenu(plugins.GetMenuNames());
+    ASSERT_EQ(popup.items.size(), 1u);
+    EXPECT_EQ(popup.items[0].id, 40010u);
     EXPECT_EQ(failing->count, 3);  // the test, the global, the slot
   }                                // release: Close, then Release
   EXPECT_EQ(failing->closed, 1);

@@ -95,10 +95,10 @@ inline void PumpToolWindows() {
 }
 
 // A pane's client point in its top window's client coordinates.
-inline void PaneClientOrigin(platform::Window* pane, int32_t* x, int32_t* y) {
+inline void PaneClientOrigin(win32only::HWND pane, int32_t* x, int32_t* y) {
   *x = *y = 0;
-  for (platform::Window* w = pane; w; w = win32only::GetParent(w)) {
-    auto* p = dynamic_cast<platform::ToolPane*>(w);
+  for (win32only::HWND w = pane; w; w = win32only::GetParent(w)) {
+    platform::ToolPane* p = win32only::PaneOf(w);
     if (!p) break;
     int32_t px = 0, py = 0, pw = 0, ph = 0;
     p->GetPlace(&px, &py, &pw, &ph);
@@ -108,8 +108,10 @@ inline void PaneClientOrigin(platform::Window* pane, int32_t* x, int32_t* y) {
 }
 
 // A left click at the top window's client point: motion, press, release, each followed by one
-// pump of the tool frames, or by a while of them when `settle`.
-inline void ClickToolWindow(platform::Window& top, int32_t x, int32_t y, bool settle) {
+// pump of the tool frames, or by a while of them when `settle`. `clicks` is the host's count of
+// quick presses there (2: a double click's second).
+inline void ClickToolWindow(platform::Window& top, int32_t x, int32_t y, bool settle,
+                            int32_t clicks = 1) {
   for (auto kind : {platform::HostEventKind::kMouseMove, platform::HostEventKind::kButtonDown,
                     platform::HostEventKind::kButtonUp}) {
     platform::HostEvent event;
@@ -117,6 +119,7 @@ inline void ClickToolWindow(platform::Window& top, int32_t x, int32_t y, bool se
     event.virtualKey = platform::VK_LBUTTON;
     event.x = x;
     event.y = y;
+    event.clicks = clicks;
     ASSERT_TRUE(top.InjectEvent(event));
     if (settle)
       PumpToolWindows();

@@ -101,8 +101,7 @@ TEST(DebuggerPanesX11Test, SourceViewWithTipBesideTheBreakpointList) {
     EXPECT_EQ(pixel(300, 1 + 17 + 8), (std::vector<int>{128, 0, 0})) << "breakpoint line";
     EXPECT_EQ(pixel(1 + 4 + 4 * 8 + 1, 1 + 16), (std::vector<int>{255, 0, 0})) << "underline";
     int32_t tx = 0, ty = 0, tw = 0, th = 0;
-    static_cast<platform::ToolPane*>(view.m_balloon.Window().Handle())
-        ->GetPlace(&tx, &ty, &tw, &th);
+    win32only::PaneOf(view.m_balloon.Window().Handle())->GetPlace(&tx, &ty, &tw, &th);
     EXPECT_EQ(pixel(1 + tx + 1, 1 + ty + th - 2), (std::vector<int>{224, 255, 224})) << "tip";
     EXPECT_FALSE(omrtest::SaveWindowShot(*top.GetHwnd(), "debugger_panes").empty());
     top.DestroyAndUnregister();

@@ -100,7 +100,7 @@ TEST(LogViewerX11Test, DebugLinesShowInUlmeAndADragCopiesThem) {
     ASSERT_NE(viewer, nullptr);
     EXPECT_STREQ(system->DebugPlugin().GetMenuName(2).c_str(), viewer->MenuName());
     system->MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + 2);  // chosen from the menu
-    platform::Window* top = viewer->Window();
+    platform::Window* top = viewer->Window().Get();
     ASSERT_NE(top, nullptr);
     Pump();
     ASSERT_EQ(viewer->Strip().Tabs().size(), 2u);

@@ -44,7 +44,7 @@ class LookingBoxes : public platform::MessageBoxService {
     m_texts.emplace_back(request.text);
     if (request.text != "look") return platform::DefaultAnswer(request);
     lornevat::CLornevatLogViewer* viewer = lornevat::GetLornevatLogViewer();
-    platform::Window* window = viewer ? viewer->Window().Handle() : nullptr;
+    platform::Window* window = viewer ? viewer->Window().Handle().Get() : nullptr;
     if (!window) return platform::DefaultAnswer(request);
     m_titles.push_back(viewer->Window().Title());
     for (int i = 0; i < 20; ++i) {

@@ -117,7 +117,7 @@ TEST(PartsViewerX11Test, CountsThePartsShowsACGPartsSpriteAndListsTheSprites) {
     system->MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + 3);  // chosen from the menu
     dpparts::CMainWindow* main = viewer->MainWindow();
     ASSERT_NE(main, nullptr);
-    platform::Window* top = main->GetHwnd();
+    win32only::HWND top = main->GetHwnd();
     ASSERT_NE(top, nullptr);
     top->Show(platform::WindowVisibility::kShown);
     Pump();

@@ -102,7 +102,7 @@ TEST(SoundViewerX11Test, PlayingChannelsAreListedAndTheFirstLinesVolumeChainShow
     EXPECT_EQ(system->DebugPlugin().GetMenuName(4), platform::Sys("ｻｳﾝﾄﾞ(&S)"));
     system->MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + 4);  // chosen from the menu
     ASSERT_NE(viewer->MainWindow(), nullptr);
-    platform::Window* top = viewer->MainWindow()->GetHwnd();
+    platform::Window* top = viewer->MainWindow()->GetHwnd().Get();
     ASSERT_NE(top, nullptr);
     top->Show(platform::WindowVisibility::kShown);
     Pump();
@@ -136,7 +136,7 @@ TEST(SoundViewerX11Test, PlayingChannelsAreListedAndTheFirstLinesVolumeChainShow
     Mouse(top, platform::HostEventKind::kMouseMove, 300, 326);
     Mouse(top, platform::HostEventKind::kButtonUp, 300, 326);
     int32_t x = 0, y = 0, w = 0, h = 0;
-    static_cast<platform::ToolPane*>(option.GetHwnd())->GetPlace(&x, &y, &w, &h);
+    win32only::PaneOf(option.GetHwnd())->GetPlace(&x, &y, &w, &h);
     EXPECT_EQ(y, 242 + 80 + 8);
     Pump();
     EXPECT_FALSE(omrtest::SaveWindowShot(*top, "sound_viewer").empty());

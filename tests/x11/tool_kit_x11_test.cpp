@@ -94,7 +94,7 @@ TEST(ToolKitX11Test, TheHoveredTabLightsInThePresentedFrame) {
     split.m_left = tabs.GetHwnd();
     split.m_right = right.GetHwnd();
     win32only::MoveWindow(split.GetHwnd(), 0, 0, 640, 400);
-    platform::ToolFrame* frame = platform::ToolFrame::Of(top.GetHwnd());
+    platform::ToolFrame* frame = win32only::FrameOf(top.GetHwnd());
     ASSERT_NE(frame, nullptr);
     // A menu bar above the client leaves the client its size.
     platform::MenuItem file;

@@ -1,8 +1,8 @@
 // The variable viewer on a real X11 display over a generated game run in this process in debug
 // mode: opened from the plug-in menu with one check box per group, a click on the struct global
 // s shows its members in the free-watch view, a double click on the int global n edits it
-// through the value dialog, and a double click on n in the debugger's source view selects its
-// row in the globals tab; the shot is kept under x11-shots/.
+// through the value dialog, and a double click (the host's second click) on n in the
+// debugger's source view selects its row in the globals tab; the shot is kept under x11-shots/.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -114,7 +114,7 @@ TEST(VariableViewerX11Test, ShowsAStructEditsAnIntAndFollowsTheDebuggersPick) {
     system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst);      // the debugger
     system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + 1);  // "変数(&V)"
     ASSERT_TRUE(viewer->IsOpen());
-    platform::Window& top = *viewer->GetHwnd();
+    platform::Window& top = *viewer->GetHwnd().Get();
     ASSERT_TRUE(top.SetWindowRect(60, 60, 900, 600));
     dpanalysis::CAppWindow& window = debugger->Window();
 
@@ -171,8 +171,12 @@ TEST(VariableViewerX11Test, ShowsAStructEditsAnIntAndFollowsTheDebuggersPick) {
       dpanalysis::CSourceWnd& source = window.m_source;
       const int32_t column = source.RowHeight() / 2;
       const int32_t lx = 4 * column + column / 2 - source.LeftMargin();
-      win32only::SendMessage(source.GetHwnd(), platform::WM_LBUTTONDBLCLK, 0,
-                             platform::MakeLParam(lx, source.RowHeight() / 2));
+      // A double click as the host reports it: a press, then a second one counted as such.
+      int32_t sx = 0, sy = 0;
+      omrtest::PaneClientOrigin(source.GetHwnd(), &sx, &sy);
+      platform::Window& debuggerTop = *window.GetHwnd().Get();
+      omrtest::ClickToolWindow(debuggerTop, sx + lx, sy + source.RowHeight() / 2, false, 1);
+      omrtest::ClickToolWindow(debuggerTop, sx + lx, sy + source.RowHeight() / 2, false, 2);
       omrtest::PumpToolWindows();
       pickedTab = viewer->m_tab.Selected();
       pickedRow = viewer->m_global.Selected();

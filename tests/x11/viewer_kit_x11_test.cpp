@@ -125,7 +125,7 @@ TEST(ViewerKitX11Test, DraggingTheVerticalBorderTradesWidthBetweenItsNeighbours)
     };
     auto place = [](Pane& pane) {
       int32_t x = 0, y = 0, w = 0, h = 0;
-      static_cast<platform::ToolPane*>(pane.GetHwnd())->GetPlace(&x, &y, &w, &h);
+      win32only::PaneOf(pane.GetHwnd())->GetPlace(&x, &y, &w, &h);
       return std::vector<int32_t>{x, w};
     };
     pump();

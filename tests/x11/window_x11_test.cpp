@@ -28,7 +28,7 @@ class X11Test : public ::testing::Test {
 
 class PaintCounter : public win32only::CWindowCallback {
  public:
-  int64_t OnMessage(platform::Window*, uint32_t message, uint64_t, int64_t) override {
+  int64_t OnMessage(win32only::HWND, uint32_t message, uint64_t, int64_t) override {
     if (message == platform::WM_PAINT) ++paints;
     return 0;
   }
@@ -95,7 +95,7 @@ TEST_F(X11Test, PlacedWindowAndADialogOverIt) {
   params.height = 150;
   params.callback = &owner;
   ASSERT_TRUE(params.Create(*m_host));
-  platform::Window* handle = window.Handle();
+  win32only::HWND handle = window.Handle();
   handle->Show(platform::WindowVisibility::kShown);
   int32_t x = 0, y = 0, w = 0, h = 0;
   ASSERT_TRUE(handle->GetClientPos(&x, &y));
@@ -106,8 +106,8 @@ TEST_F(X11Test, PlacedWindowAndADialogOverIt) {
   // Dialog 108 over the window: the owner goes on painting; a click on 停止 answers 0.
   std::unique_ptr<platform::MessageBoxService> boxes = platform::CreateSDLMessageBoxService();
   platform::MessageBoxService* previous = platform::SetMessageBoxService(boxes.get());
-  platform::SetMessageBoxOwner(handle);
-  platform::SetDialogOwnerDispatch(handle, [handle](const platform::WindowMessage& message) {
+  platform::SetMessageBoxOwner(handle.Get());
+  platform::SetDialogOwnerDispatch(handle.Get(), [handle](const platform::WindowMessage& message) {
     win32only::DispatchWindowMessage(handle, message);
   });
   owner.paints = 0;
@@ -140,7 +140,7 @@ TEST_F(X11Test, PlacedWindowAndADialogOverIt) {
   EXPECT_EQ(dialog.DoModal(), 0);
   EXPECT_GE(owner.paints, 3);
   platform::SetDialogFrameHook(nullptr);
-  platform::SetDialogOwnerDispatch(handle, nullptr);
+  platform::SetDialogOwnerDispatch(handle.Get(), nullptr);
   platform::SetMessageBoxOwner(nullptr);
   platform::SetMessageBoxService(previous);
 }

@@ -19,7 +19,9 @@ namespace {
 
 class NullWindow : public Window {
  public:
-  explicit NullWindow(WindowRole role) : m_role(role) {}
+  explicit NullWindow(WindowRole role) : m_role(role) {
+    m_queue.SetDoubleClicks(role == WindowRole::kTool);
+  }
 
   bool Create(const WindowParams& params) override {
     m_created = true;

@@ -137,6 +137,7 @@ SDLEventTarget* Route(const SDL_Event& sdl, HostEvent* event) {
       event->kind =
           sdl.type == SDL_MOUSEBUTTONDOWN ? HostEventKind::kButtonDown : HostEventKind::kButtonUp;
       event->virtualKey = ButtonKey(sdl.button.button);
+      event->clicks = sdl.button.clicks;
       event->x = sdl.button.x;
       event->y = sdl.button.y;
       return event->virtualKey ? TargetOf(sdl.button.windowID) : nullptr;

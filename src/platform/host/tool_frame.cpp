@@ -309,6 +309,7 @@ std::vector<ToolPane*> ToolFrame::ChildrenOf(const Window* parent) const {
 
 void ToolFrame::Forget(ToolPane* pane) {
   std::erase(m_panes, pane);
+  std::erase(m_doubleClickers, pane);
   if (m_focus == pane) m_focus = nullptr;
   if (m_capture == pane) m_capture = nullptr;
   if (m_hover == pane) m_hover = nullptr;
@@ -437,8 +438,17 @@ void ToolFrame::Route(WindowMessage message) {
   Send(&m_top, message);
 }
 
+void ToolFrame::SetDoubleClicks(Window* window, bool on) {
+  std::erase(m_doubleClickers, window);
+  if (on) m_doubleClickers.push_back(window);
+}
+
 void ToolFrame::RouteMouse(WindowMessage message) {
   const int32_t x = LowWord(message.lParam), y = HighWord(message.lParam);
+  // A double click's second press goes where a press would, and stays a double click only for a
+  // window that takes them.
+  const bool second = message.message == WM_LBUTTONDBLCLK;
+  if (second) message.message = WM_LBUTTONDOWN;
   switch (message.message) {
     case WM_LBUTTONDOWN:
       m_buttons |= MK_LBUTTON;
@@ -500,6 +510,9 @@ void ToolFrame::RouteMouse(WindowMessage message) {
     ClientOrigin(target, &ox, &oy);
     message.lParam = MakeLParam(x - ox, y - oy);
   }
+  if (second &&
+      std::find(m_doubleClickers.begin(), m_doubleClickers.end(), target) != m_doubleClickers.end())
+    message.message = WM_LBUTTONDBLCLK;
   Send(target, message);
 }
 

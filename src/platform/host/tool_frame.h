@@ -167,6 +167,9 @@ class ToolFrame {
   // The frame the window belongs to (its top window or one of its panes); null for others.
   static ToolFrame* Of(const Window* window);
 
+  // Whether the window (the top window or a pane) takes double clicks (its class asks for them):
+  // others get a double click's second press as WM_LBUTTONDOWN.
+  void SetDoubleClicks(Window* window, bool on);
   // Keyboard focus: WM_KILLFOCUS to the window losing it, then WM_SETFOCUS to the new one.
   void SetFocus(Window* window);
   Window* Focus() const { return m_focus; }
@@ -229,6 +232,7 @@ class ToolFrame {
   Window& m_top;
   Dispatch m_dispatch;
   std::vector<ToolPane*> m_panes;  // in z-order, lowest first
+  std::vector<const Window*> m_doubleClickers;
   Window* m_focus = nullptr;
   Window* m_capture = nullptr;
   ToolPane* m_hover = nullptr;

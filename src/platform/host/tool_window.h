@@ -14,6 +14,12 @@ class ToolWindowService {
   virtual ~ToolWindowService() = default;
   // A tool window, not yet created: call Create.
   virtual std::unique_ptr<Window> CreateToolWindow() = 0;
+  // The display a new tool window opens on, before one exists: the null display by default.
+  virtual bool GetDisplayMetrics(DisplayMetrics* metrics) {
+    *metrics = NullDisplayMetrics();
+    metrics->menuHeight = 0;
+    return true;
+  }
 };
 
 std::unique_ptr<ToolWindowService> CreateSDLToolWindowService();

@@ -68,6 +68,8 @@ struct HostEvent {
   int32_t x = 0;
   int32_t y = 0;
   int32_t delta = 0;
+  // kButtonDown: the host's count of quick presses at one place (2 for a double click's second).
+  int32_t clicks = 1;
   std::string text;
   // kUserResized: the outer rectangle the user dragged to (screen pixels).
   int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -122,6 +124,9 @@ class Window {
   // The display the window is on, with the strip's height.
   virtual bool GetDisplayMetrics(DisplayMetrics* metrics);
   virtual bool GetWindowRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
+  // How far a window manager's frame reaches left of and above the outer rectangle: a window
+  // made at a point puts the frame's corner there. 0 without such a frame.
+  virtual void GetFrameExtents(int32_t* left, int32_t* top) { *left = *top = 0; }
   // Moves and sizes the outer window (clamped to the usable bounds of its display); the size
   // change that follows arrives as WM_SIZE, never as a user's resize.
   virtual bool SetWindowRect(int32_t left, int32_t top, int32_t width, int32_t height);

@@ -103,7 +103,9 @@ void WindowEventQueue::TranslateButton(const HostEvent& event) {
   uint32_t message;
   switch (event.virtualKey) {
     case VK_LBUTTON:
-      message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+      message = !down                                     ? WM_LBUTTONUP
+                : m_doubleClicks && event.clicks % 2 == 0 ? WM_LBUTTONDBLCLK
+                                                          : WM_LBUTTONDOWN;
       break;
     case VK_RBUTTON:
       message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;

@@ -19,6 +19,10 @@ class WindowEventQueue {
   bool IsEmpty() const { return m_queue.empty(); }
   // Queues the messages one host event makes, in the order Windows would send them.
   void Translate(const HostEvent& event);
+  // A tool window's queue turns a left button's second press of a double click into
+  // WM_LBUTTONDBLCLK (its frame hands a plain press to windows that do not ask for double
+  // clicks); the main window takes presses only.
+  void SetDoubleClicks(bool on) { m_doubleClicks = on; }
   // The input method's current composition, system code page.
   const std::string& Composition() const { return m_composition; }
 
@@ -32,6 +36,7 @@ class WindowEventQueue {
   // The last key went down with Alt held: the text it makes is no typing (Alt+letter is a
   // command, as the system's menus and the accelerators take it).
   bool m_altKey = false;
+  bool m_doubleClicks = false;
 };
 
 }  // namespace platform

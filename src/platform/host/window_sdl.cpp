@@ -23,7 +23,9 @@ namespace {
 
 class SDLWindow : public Window, private SDLEventTarget {
  public:
-  explicit SDLWindow(WindowRole role) : m_role(role) {}
+  explicit SDLWindow(WindowRole role) : m_role(role) {
+    m_queue.SetDoubleClicks(role == WindowRole::kTool);
+  }
   ~SDLWindow() override { Destroy(); }
 
   bool Create(const WindowParams& params) override;
@@ -93,6 +95,12 @@ class SDLWindow : public Window, private SDLEventTarget {
 
   bool GetDisplayMetrics(DisplayMetrics* metrics) override;
   bool GetWindowRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) override;
+  void GetFrameExtents(int32_t* left, int32_t* top) override {
+    int t = 0, l = 0;
+    if (!m_window || SDL_GetWindowBordersSize(m_window, &t, &l, nullptr, nullptr) != 0) t = l = 0;
+    *left = l;
+    *top = t;
+  }
   bool SetWindowRect(int32_t left, int32_t top, int32_t width, int32_t height) override;
   bool IsMaximized() override {
     return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) != 0;
@@ -728,6 +736,7 @@ bool SDLWindow::InjectEvent(const HostEvent& given) {
       sdl.type = event.kind == HostEventKind::kButtonDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
       sdl.button.windowID = m_windowId;
       sdl.button.button = SDLButton(event.virtualKey);
+      sdl.button.clicks = uint8_t(std::clamp(event.clicks, 1, 255));
       sdl.button.x = event.x;
       sdl.button.y = event.y;
       if (sdl.button.button == 0) return false;
@@ -798,6 +807,25 @@ class SDLToolWindowService : public ToolWindowService {
  public:
   std::unique_ptr<Window> CreateToolWindow() override {
     return std::make_unique<SDLWindow>(WindowRole::kTool);
+  }
+  // The first display, as a window placed there would see it.
+  bool GetDisplayMetrics(DisplayMetrics* metrics) override {
+    const char* driver = StartSDLVideo() ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (!driver || std::strcmp(driver, "offscreen") == 0)
+      return ToolWindowService::GetDisplayMetrics(metrics);
+    SDL_Rect bounds{}, usable{};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0) return false;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = bounds;
+    SDL_Rect all = bounds;
+    for (int i = 1; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect other{};
+      if (SDL_GetDisplayBounds(i, &other) == 0) SDL_UnionRect(&all, &other, &all);
+    }
+    metrics->screen = {bounds.x, bounds.y, bounds.w, bounds.h};
+    metrics->virtualScreen = {all.x, all.y, all.w, all.h};
+    metrics->usable = {usable.x, usable.y, usable.w, usable.h};
+    metrics->menuHeight = 0;
+    return true;
   }
 };
 

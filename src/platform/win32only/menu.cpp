@@ -121,7 +121,8 @@ platform::MenuBar ToMenuBar(MenuHandle menu) {
 
 void SetTrackPopupHook(TrackPopupHook hook) { PopupHook() = std::move(hook); }
 
-bool CMenu::TrackPopup(platform::Window* owner, int32_t x, int32_t y) {
+bool CMenu::TrackPopup(HWND ownerHandle, int32_t x, int32_t y) {
+  platform::Window* owner = ownerHandle.Get();
   if (!owner || !IsMenu(m_menu)) return false;
   const platform::MenuBar items = ToMenuBar(m_menu);
   uint32_t chosen = 0;

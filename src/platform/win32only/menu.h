@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/menu.h"
+#include "platform/win32only/window_handle.h"
 
 namespace platform {
 class Window;
@@ -64,7 +65,7 @@ class CMenu {
   // Opens the menu at the owner's client point (x, y). The command chosen arrives as the
   // owner's WM_COMMAND; where nobody can choose (headless) nothing is chosen unless a test's
   // hook chooses. False without a menu or owner.
-  bool TrackPopup(platform::Window* owner, int32_t x, int32_t y);
+  bool TrackPopup(HWND owner, int32_t x, int32_t y);
   MenuHandle Handle() const { return m_menu; }
   bool IsOwned() const { return m_owned; }
 

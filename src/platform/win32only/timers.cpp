@@ -12,7 +12,8 @@ namespace {
 
 struct Running {
   CTimer* timer;
-  platform::Window* window;
+  HWND handle;
+  platform::Window* window;  // when there is no handle
   uint32_t intervalMs;
   uint64_t lastMs;
 };
@@ -35,25 +36,33 @@ uint64_t TimerClockMs() { return uint64_t(CounterNow() / 1000000); }
 
 CTimer::~CTimer() { Kill(); }
 
+bool CTimer::Start(HWND window, uint32_t intervalMs) {
+  Kill();
+  m_id = 1;
+  RunningTimers().push_back(
+      {this, window, nullptr, intervalMs == 0 ? 1 : intervalMs, TimerClockMs()});
+  return true;
+}
+
 bool CTimer::Start(platform::Window* window, uint32_t intervalMs) {
   Kill();
-  m_window = window;
   m_id = 1;
-  RunningTimers().push_back({this, window, intervalMs == 0 ? 1 : intervalMs, TimerClockMs()});
+  RunningTimers().push_back(
+      {this, nullptr, window, intervalMs == 0 ? 1 : intervalMs, TimerClockMs()});
   return true;
 }
 
 void CTimer::Kill() {
   std::erase_if(RunningTimers(), [this](const Running& r) { return r.timer == this; });
   m_id = 0;
-  m_window = nullptr;
 }
 
 void PostDueTimers(uint64_t nowMs) {
   for (Running& r : RunningTimers()) {
     if (nowMs - r.lastMs < r.intervalMs) continue;
     r.lastMs = nowMs;
-    if (r.window) r.window->PostMessage({platform::WM_TIMER, r.timer->Id(), 0});
+    platform::Window* window = r.handle ? r.handle.Get() : r.window;
+    if (window) window->PostMessage({platform::WM_TIMER, r.timer->Id(), 0});
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/win32only/window_handle.h"
+
 namespace platform {
 class Window;
 }
@@ -14,7 +16,10 @@ namespace win32only {
 class CTimer {
  public:
   virtual ~CTimer();
-  // Kills a running timer, then starts id 1 on the window. Always true.
+  // Kills a running timer, then starts id 1 on the window. Always true. A timer whose window has
+  // gone posts nothing.
+  bool Start(HWND window, uint32_t intervalMs);
+  // The same for a host window of the runtime's own (the main window), which outlives its timer.
   bool Start(platform::Window* window, uint32_t intervalMs);
   void Kill();
   // 0 when not running.
@@ -22,7 +27,6 @@ class CTimer {
 
  private:
   uint32_t m_id = 0;
-  platform::Window* m_window = nullptr;
 };
 
 // Posts one WM_TIMER to each running timer's window whose interval has passed since its last

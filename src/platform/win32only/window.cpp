@@ -1,21 +1,9 @@
 // The window records, the shared window map and the shared procedures.
 #include "platform/win32only/window.h"
 
-#include <map>
-
 #include "platform/host/host_services.h"
 
 namespace win32only {
-
-namespace {
-
-// Windows are made and used on the main thread.
-std::map<platform::Window*, WindowParams*>& WindowMap() {
-  static std::map<platform::Window*, WindowParams*> s_map;
-  return s_map;
-}
-
-}  // namespace
 
 bool WindowParams::Create(platform::HostServices& host) {
   Destroy();
@@ -33,10 +21,11 @@ bool WindowParams::Create(platform::HostServices& host) {
     window.reset();
     return false;
   }
-  handle = window.get();
-  WindowMap()[handle] = this;
-  if (role == platform::WindowRole::kTool)
-    frame = std::make_unique<platform::ToolFrame>(*handle, &DispatchWindowMessage);
+  handle = WindowTable::Add(window.get(), this);
+  if (role == platform::WindowRole::kTool) {
+    frame = std::make_unique<platform::ToolFrame>(*window, &DispatchHostWindowMessage);
+    frame->SetDoubleClicks(window.get(), (classStyle & CS_DBLCLKS) != 0);
+  }
   if (DispatchWindowMessage(handle, {platform::WM_CREATE, 0, 0}) == -1) {
     Destroy();
     return false;
@@ -45,41 +34,42 @@ bool WindowParams::Create(platform::HostServices& host) {
 }
 
 bool WindowParams::CreatePane() {
-  platform::ToolFrame* owner = platform::ToolFrame::Of(parent);
+  platform::ToolFrame* owner = platform::ToolFrame::Of(parent.Get());
   if (!owner) return false;
   auto pane =
-      owner->CreatePane(parent, style, x == CW_USEDEFAULT ? 0 : x, y == CW_USEDEFAULT ? 0 : y,
+      owner->CreatePane(parent.Get(), style, x == CW_USEDEFAULT ? 0 : x, y == CW_USEDEFAULT ? 0 : y,
                         width == CW_USEDEFAULT ? 0 : width, height == CW_USEDEFAULT ? 0 : height);
   if (!pane) return false;
   platform::ToolPane* made = pane.get();
+  owner->SetDoubleClicks(made, (classStyle & CS_DBLCLKS) != 0);
   window = std::move(pane);
-  handle = made;
-  WindowMap()[handle] = this;
+  handle = WindowTable::Add(made, this);
+  const HWND madeHandle = handle;
   if (DispatchWindowMessage(handle, {platform::WM_CREATE, 0, 0}) == -1) {
     Destroy();
     return false;
   }
-  if (handle != made) return handle != nullptr;
+  if (handle != madeHandle) return bool(handle);
   int32_t px = 0, py = 0, w = 0, h = 0;
   made->GetPlace(&px, &py, &w, &h);
-  DispatchWindowMessage(made, {platform::WM_MOVE, 0, platform::MakeLParam(px, py)});
-  if (handle == made && made->GetClientSize(&w, &h))
-    DispatchWindowMessage(made, {platform::WM_SIZE, 0, platform::MakeLParam(w, h)});
-  return handle != nullptr;
+  DispatchWindowMessage(madeHandle, {platform::WM_MOVE, 0, platform::MakeLParam(px, py)});
+  if (handle == madeHandle && made->GetClientSize(&w, &h))
+    DispatchWindowMessage(madeHandle, {platform::WM_SIZE, 0, platform::MakeLParam(w, h)});
+  return bool(handle);
 }
 
 void WindowParams::Destroy() {
   if (!handle) return;
-  platform::Window* held = handle;
+  const HWND held = handle;
+  platform::Window* heldWindow = held.Get();
   DispatchWindowMessage(held, {platform::WM_DESTROY, 0, 0});
-  WindowMap().erase(held);
+  WindowTable::Remove(held);
   handle = nullptr;
   // The panes inside go with their parent, each through its own record.
-  if (platform::ToolFrame* owner = platform::ToolFrame::Of(held)) {
-    for (platform::ToolPane* child : owner->ChildrenOf(held)) {
-      auto it = WindowMap().find(child);
-      if (it != WindowMap().end())
-        it->second->Destroy();
+  if (platform::ToolFrame* owner = heldWindow ? platform::ToolFrame::Of(heldWindow) : nullptr) {
+    for (platform::ToolPane* child : owner->ChildrenOf(heldWindow)) {
+      if (WindowParams* record = WindowTable::ParamsOf(WindowTable::Find(child)))
+        record->Destroy();
       else
         child->Destroy();
     }
@@ -90,34 +80,40 @@ void WindowParams::Destroy() {
   window.reset();
 }
 
-WindowParams* FindWindowParams(platform::Window* window) {
-  auto it = WindowMap().find(window);
-  return it == WindowMap().end() ? nullptr : it->second;
+WindowParams* FindWindowParams(HWND window) { return WindowTable::ParamsOf(window); }
+
+int64_t DispatchWindowMessage(HWND window, const platform::WindowMessage& message) {
+  WindowParams* params = WindowTable::ParamsOf(window);
+  if (!params) return 0;
+  CWindowCallback* callback = params->callback;
+  if (message.message != platform::WM_DESTROY)
+    return callback ? callback->OnMessage(window, message.message, message.wParam, message.lParam)
+                    : 0;
+  // The handle names the window until its handler is done, as it does on Windows; the handler
+  // cannot reach the record again (no second WM_DESTROY).
+  WindowTable::Orphan(window);
+  params->handle = nullptr;
+  const int64_t answer =
+      callback ? callback->OnMessage(window, message.message, message.wParam, message.lParam) : 0;
+  WindowTable::Remove(window);
+  return answer;
 }
 
-int64_t DispatchWindowMessage(platform::Window* window, const platform::WindowMessage& message) {
-  auto it = WindowMap().find(window);
-  if (it == WindowMap().end()) return 0;
-  WindowParams* params = it->second;
-  if (message.message == platform::WM_DESTROY) {
-    WindowMap().erase(it);
-    params->handle = nullptr;
-  }
-  if (!params->callback) return 0;
-  return params->callback->OnMessage(window, message.message, message.wParam, message.lParam);
+int64_t DispatchHostWindowMessage(platform::Window* window,
+                                  const platform::WindowMessage& message) {
+  return DispatchWindowMessage(WindowTable::Find(window), message);
 }
 
-bool PumpWindowMessages(platform::Window* window) {
+bool PumpWindowMessages(HWND window) {
   platform::WindowMessage message;
-  while (window && window->PeekMessage(&message)) {
+  while (window.Get() && window->PeekMessage(&message)) {
     if (message.message == platform::WM_QUIT) return false;
     DispatchWindowMessage(window, message);
   }
   return true;
 }
 
-int64_t DialogProcedure(CDialog* dialog, platform::Window* window,
-                        const platform::WindowMessage& m) {
+int64_t DialogProcedure(CDialog* dialog, HWND window, const platform::WindowMessage& m) {
   if (!dialog) return 0;
   switch (m.message) {
     case WM_INITDIALOG:

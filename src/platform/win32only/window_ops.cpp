@@ -8,27 +8,24 @@
 
 namespace win32only {
 
-namespace {
+platform::ToolFrame* FrameOf(HWND handle) { return platform::ToolFrame::Of(handle.Get()); }
 
-platform::ToolPane* AsPane(platform::Window* window) {
+platform::ToolPane* PaneOf(HWND handle) {
+  platform::Window* window = handle.Get();
   return platform::ToolFrame::Of(window) ? dynamic_cast<platform::ToolPane*>(window) : nullptr;
 }
 
-}  // namespace
+bool IsWindow(HWND window) { return window.Get() != nullptr; }
 
-bool IsWindow(platform::Window* window) {
-  return window && (FindWindowParams(window) || platform::ToolFrame::Of(window));
-}
-
-bool DestroyWindow(platform::Window* window) {
-  WindowParams* params = window ? FindWindowParams(window) : nullptr;
+bool DestroyWindow(HWND window) {
+  WindowParams* params = FindWindowParams(window);
   if (!params) return false;
   params->Destroy();
   return true;
 }
 
-bool MoveWindow(platform::Window* window, int32_t x, int32_t y, int32_t width, int32_t height) {
-  if (platform::ToolPane* pane = AsPane(window)) {
+bool MoveWindow(HWND window, int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (platform::ToolPane* pane = PaneOf(window)) {
     pane->Move(x, y, width, height);
     return true;
   }
@@ -36,7 +33,7 @@ bool MoveWindow(platform::Window* window, int32_t x, int32_t y, int32_t width, i
   return window->SetWindowRect(x, y, width, height);
 }
 
-bool ShowWindow(platform::Window* window, int command) {
+bool ShowWindow(HWND window, int command) {
   if (!IsWindow(window)) return false;
   const bool was = IsWindowVisible(window);
   window->Show(command == SW_HIDE ? platform::WindowVisibility::kHidden
@@ -44,97 +41,97 @@ bool ShowWindow(platform::Window* window, int command) {
   return was;
 }
 
-bool IsWindowVisible(platform::Window* window) {
-  if (platform::ToolPane* pane = AsPane(window)) return pane->IsVisible();
+bool IsWindowVisible(HWND window) {
+  if (platform::ToolPane* pane = PaneOf(window)) return pane->IsVisible();
   return IsWindow(window);
 }
 
-bool InvalidateRect(platform::Window* window) {
-  if (platform::ToolPane* pane = AsPane(window)) {
+bool InvalidateRect(HWND window) {
+  if (platform::ToolPane* pane = PaneOf(window)) {
     pane->Invalidate();
     return true;
   }
-  if (platform::ToolFrame* frame = platform::ToolFrame::Of(window)) {
+  if (platform::ToolFrame* frame = FrameOf(window)) {
     frame->InvalidateRoot();
     return true;
   }
   return false;
 }
 
-bool UpdateWindow(platform::Window* window) {
-  platform::ToolFrame* frame = platform::ToolFrame::Of(window);
+bool UpdateWindow(HWND window) {
+  platform::ToolFrame* frame = FrameOf(window);
   if (!frame) return false;
-  frame->Update(window);
+  frame->Update(window.Get());
   return true;
 }
 
-bool GetClientRect(platform::Window* window, RECT* rect) {
+bool GetClientRect(HWND window, RECT* rect) {
   int32_t w = 0, h = 0;
   if (!rect || !IsWindow(window) || !window->GetClientSize(&w, &h)) return false;
   *rect = {0, 0, w, h};
   return true;
 }
 
-bool GetWindowRect(platform::Window* window, RECT* rect) {
+bool GetWindowRect(HWND window, RECT* rect) {
   if (!rect || !IsWindow(window)) return false;
   return window->GetWindowRect(&rect->left, &rect->top, &rect->right, &rect->bottom);
 }
 
-bool GetCursorClientPos(platform::Window* window, int32_t* x, int32_t* y) {
+bool GetCursorClientPos(HWND window, int32_t* x, int32_t* y) {
   return IsWindow(window) && window->GetCursorPos(x, y);
 }
 
-platform::Window* GetParent(platform::Window* window) {
-  platform::ToolPane* pane = AsPane(window);
-  return pane ? pane->Parent() : nullptr;
+HWND GetParent(HWND window) {
+  platform::ToolPane* pane = PaneOf(window);
+  return pane ? WindowTable::Find(pane->Parent()) : nullptr;
 }
 
-platform::Window* SetFocus(platform::Window* window) {
-  platform::ToolFrame* frame = platform::ToolFrame::Of(window);
+HWND SetFocus(HWND window) {
+  platform::ToolFrame* frame = FrameOf(window);
   if (!frame) return nullptr;
-  platform::Window* old = frame->Focus();
-  frame->SetFocus(window);
+  const HWND old = WindowTable::Find(frame->Focus());
+  frame->SetFocus(window.Get());
   return old;
 }
 
-platform::Window* GetFocus(platform::Window* inWindow) {
-  platform::ToolFrame* frame = platform::ToolFrame::Of(inWindow);
-  return frame ? frame->Focus() : nullptr;
+HWND GetFocus(HWND inWindow) {
+  platform::ToolFrame* frame = FrameOf(inWindow);
+  return frame ? WindowTable::Find(frame->Focus()) : nullptr;
 }
 
-void SetCapture(platform::Window* window) {
-  if (platform::ToolFrame* frame = platform::ToolFrame::Of(window)) frame->SetCapture(window);
+void SetCapture(HWND window) {
+  if (platform::ToolFrame* frame = FrameOf(window)) frame->SetCapture(window.Get());
 }
 
-void ReleaseCapture(platform::Window* window) {
-  platform::ToolFrame* frame = platform::ToolFrame::Of(window);
+void ReleaseCapture(HWND window) {
+  platform::ToolFrame* frame = FrameOf(window);
   if (frame && frame->Capture()) frame->SetCapture(nullptr);
 }
 
-int32_t DesktopWidth(platform::Window* window) {
-  platform::ToolFrame* frame = platform::ToolFrame::Of(window);
+int32_t DesktopWidth(HWND window) {
+  platform::ToolFrame* frame = FrameOf(window);
   platform::DisplayMetrics metrics;
   if (frame && frame->Top().GetDisplayMetrics(&metrics)) return metrics.screen.width;
   return 0;
 }
 
-int64_t SendMessage(platform::Window* window, uint32_t message, uint64_t wParam, int64_t lParam) {
-  return window ? DispatchWindowMessage(window, {message, wParam, lParam}) : 0;
+int64_t SendMessage(HWND window, uint32_t message, uint64_t wParam, int64_t lParam) {
+  return DispatchWindowMessage(window, {message, wParam, lParam});
 }
 
-bool PostMessage(platform::Window* window, uint32_t message, uint64_t wParam, int64_t lParam) {
+bool PostMessage(HWND window, uint32_t message, uint64_t wParam, int64_t lParam) {
   if (!IsWindow(window)) return false;
   window->PostMessage({message, wParam, lParam});
   return true;
 }
 
-int64_t DefWindowProc(platform::Window* window, uint32_t message, uint64_t, int64_t) {
+int64_t DefWindowProc(HWND window, uint32_t message, uint64_t, int64_t) {
   if (message == platform::WM_CLOSE) DestroyWindow(window);
   return 0;
 }
 
-int32_t SetScrollInfo(platform::Window* window, int bar, const SCROLLINFO& info) {
-  platform::ToolPane* pane = AsPane(window);
+int32_t SetScrollInfo(HWND window, int bar, const SCROLLINFO& info) {
+  platform::ToolPane* pane = PaneOf(window);
   if (!pane) return 0;
   platform::ScrollInfo s = pane->GetScrollInfo(bar);
   if (info.mask & SIF_RANGE) {
@@ -147,8 +144,8 @@ int32_t SetScrollInfo(platform::Window* window, int bar, const SCROLLINFO& info)
   return pane->GetScrollInfo(bar).pos;
 }
 
-bool GetScrollInfo(platform::Window* window, int bar, SCROLLINFO* info) {
-  platform::ToolPane* pane = AsPane(window);
+bool GetScrollInfo(HWND window, int bar, SCROLLINFO* info) {
+  platform::ToolPane* pane = PaneOf(window);
   if (!pane || !info) return false;
   const platform::ScrollInfo s = pane->GetScrollInfo(bar);
   info->min = s.min;
@@ -166,10 +163,10 @@ void SetCursor(SystemCursor cursor) {
   platform::SetCursorShape(kShapes[int(cursor)]);
 }
 
-CWindowSurface::CWindowSurface(platform::Window* window) {
-  if (platform::ToolPane* pane = AsPane(window))
+CWindowSurface::CWindowSurface(HWND window) {
+  if (platform::ToolPane* pane = PaneOf(window))
     m_image = &pane->Pixels();
-  else if (platform::ToolFrame* frame = platform::ToolFrame::Of(window))
+  else if (platform::ToolFrame* frame = FrameOf(window))
     m_image = &frame->RootPixels();
 }
 

@@ -1,7 +1,7 @@
 // Operations on windows by handle, as the tools' window code calls them: places, showing,
 // painting, focus, capture, scroll bars, cursors and messages. They serve top-level tool
-// windows and their panes (platform/host/tool_frame.h); a handle that names neither does
-// nothing and answers false or null.
+// windows and their panes (platform/host/tool_frame.h); a handle that names neither (a dead
+// handle among them) does nothing and answers false, 0 or null.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "iface/surface.h"
 #include "platform/host/tool_frame.h"
 #include "platform/host/window.h"
+#include "platform/win32only/window_handle.h"
 
 namespace win32only {
 
@@ -22,34 +23,37 @@ struct RECT {
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOW = 5;
 
-bool IsWindow(platform::Window* window);
+bool IsWindow(HWND window);
+// The tool frame the live window belongs to, and the live pane; null for others.
+platform::ToolFrame* FrameOf(HWND window);
+platform::ToolPane* PaneOf(HWND window);
 // Destroys a window made through WindowParams, with the panes inside it.
-bool DestroyWindow(platform::Window* window);
+bool DestroyWindow(HWND window);
 // A pane's outer rectangle in its parent's client area; a top-level window's client size.
-bool MoveWindow(platform::Window* window, int32_t x, int32_t y, int32_t width, int32_t height);
-bool ShowWindow(platform::Window* window, int command);
-bool IsWindowVisible(platform::Window* window);
+bool MoveWindow(HWND window, int32_t x, int32_t y, int32_t width, int32_t height);
+bool ShowWindow(HWND window, int command);
+bool IsWindowVisible(HWND window);
 // Marks the window for painting; UpdateWindow paints it now when it is marked.
-bool InvalidateRect(platform::Window* window);
-bool UpdateWindow(platform::Window* window);
+bool InvalidateRect(HWND window);
+bool UpdateWindow(HWND window);
 // The client rectangle (left and top 0) and the outer rectangle on the screen.
-bool GetClientRect(platform::Window* window, RECT* rect);
-bool GetWindowRect(platform::Window* window, RECT* rect);
+bool GetClientRect(HWND window, RECT* rect);
+bool GetWindowRect(HWND window, RECT* rect);
 // The pointer in the window's client coordinates.
-bool GetCursorClientPos(platform::Window* window, int32_t* x, int32_t* y);
-platform::Window* GetParent(platform::Window* window);
+bool GetCursorClientPos(HWND window, int32_t* x, int32_t* y);
+HWND GetParent(HWND window);
 // Answers the window that had the focus in the same tool window.
-platform::Window* SetFocus(platform::Window* window);
-platform::Window* GetFocus(platform::Window* inWindow);
-void SetCapture(platform::Window* window);
-void ReleaseCapture(platform::Window* window);
+HWND SetFocus(HWND window);
+HWND GetFocus(HWND inWindow);
+void SetCapture(HWND window);
+void ReleaseCapture(HWND window);
 // The width of the screen the window is on (the desktop's); 0 when it cannot be read.
-int32_t DesktopWidth(platform::Window* window);
+int32_t DesktopWidth(HWND window);
 
-int64_t SendMessage(platform::Window* window, uint32_t message, uint64_t wParam, int64_t lParam);
-bool PostMessage(platform::Window* window, uint32_t message, uint64_t wParam, int64_t lParam);
+int64_t SendMessage(HWND window, uint32_t message, uint64_t wParam, int64_t lParam);
+bool PostMessage(HWND window, uint32_t message, uint64_t wParam, int64_t lParam);
 // The default handling: WM_CLOSE destroys the window; every other message answers 0.
-int64_t DefWindowProc(platform::Window* window, uint32_t message, uint64_t wParam, int64_t lParam);
+int64_t DefWindowProc(HWND window, uint32_t message, uint64_t wParam, int64_t lParam);
 
 // Scroll bars of panes. Set takes the range, page and position; the position is clamped as the
 // host's bars clamp it. Get fills the info; false for a window without panes.
@@ -66,8 +70,8 @@ struct SCROLLINFO {
   int32_t pos = 0;
   int32_t trackPos = 0;
 };
-int32_t SetScrollInfo(platform::Window* window, int bar, const SCROLLINFO& info);
-bool GetScrollInfo(platform::Window* window, int bar, SCROLLINFO* info);
+int32_t SetScrollInfo(HWND window, int bar, const SCROLLINFO& info);
+bool GetScrollInfo(HWND window, int bar, SCROLLINFO* info);
 
 // Cursor shapes by their system names.
 enum class SystemCursor { kArrow, kIBeam, kSizeWE, kSizeNS, kSizeNWSE };
@@ -77,7 +81,7 @@ void SetCursor(SystemCursor cursor);
 // pane's own pixels, or a tool window's pixels under its panes. Empty for other windows.
 class CWindowSurface : public ISurface {
  public:
-  explicit CWindowSurface(platform::Window* window);
+  explicit CWindowSurface(HWND window);
   int AddRef() override { return 1; }
   int Release() override { return 0; }
   uint8_t* GetPixelAddress(int32_t x, int32_t y) override {

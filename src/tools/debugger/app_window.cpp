@@ -5,7 +5,6 @@
 
 #include "iface/debug.h"
 #include "platform/codepage.h"
-#include "platform/host/display.h"
 #include "platform/host/menu.h"
 #include "platform/win32only/registry.h"
 #include "tools/debugger/debugger_state.h"
@@ -86,7 +85,7 @@ void CAppWindow::BuildMenu() {
 }
 
 void CAppWindow::ApplyMenu() {
-  if (platform::ToolFrame* frame = platform::ToolFrame::Of(m_hwnd)) frame->SetMenuBar(m_menu);
+  if (platform::ToolFrame* frame = win32only::FrameOf(m_hwnd)) frame->SetMenuBar(m_menu);
 }
 
 platform::MenuItem* CAppWindow::FindMenuItem(int command) {
@@ -126,39 +125,28 @@ bool CAppWindow::Create(IDebugFile* debugFile) {
   BuildMenu();
   m_hasNormal = false;
 
-  int32_t x = win32only::CW_USEDEFAULT, y = win32only::CW_USEDEFAULT;
-  int32_t width = kDefaultWidth, height = kDefaultHeight;
-  ReadSetting("WindowX", &x);
-  ReadSetting("WindowY", &y);
-  ReadSetting("WindowWidth", &width);
-  ReadSetting("WindowHeight", &height);
+  platform::DisplayRect place{win32only::CW_USEDEFAULT, win32only::CW_USEDEFAULT, kDefaultWidth,
+                              kDefaultHeight};
+  ReadSetting("WindowX", &place.x);
+  ReadSetting("WindowY", &place.y);
+  ReadSetting("WindowWidth", &place.width);
+  ReadSetting("WindowHeight", &place.height);
+  place = FitStoredPlace(place);
   win32only::WindowParams& params = Params();
   params.className = "Halm0DPAnalysisClass";
   params.title = platform::Sys("ﾃﾞﾊﾞｯｶﾞ - OmrelRun");
   params.style = platform::WS_OVERLAPPEDWINDOW;
   params.parent = nullptr;
   params.role = platform::WindowRole::kTool;
-  params.x = x;
-  params.y = y;
-  params.width = std::max(width, kLeastWindowWidth);
-  params.height = std::max(height, kLeastWindowHeight);
+  params.x = place.x;
+  params.y = place.y;
+  params.width = place.width;
+  params.height = place.height;
   if (!CreateFromParams()) {
     DestroyAndUnregister();
     return false;
   }
-  // A place stored on another screen (or damaged) must still leave the window on a display.
-  platform::DisplayMetrics metrics;
-  win32only::RECT outer;
-  if (m_hwnd->GetDisplayMetrics(&metrics) && win32only::GetWindowRect(m_hwnd, &outer)) {
-    const platform::DisplayRect& area =
-        metrics.virtualScreen.width > 0 ? metrics.virtualScreen : metrics.screen;
-    const platform::DisplayRect made{outer.left, outer.top, outer.right - outer.left,
-                                     outer.bottom - outer.top};
-    const platform::DisplayRect fitted = FitRectToArea(made, area);
-    if (fitted.x != made.x || fitted.y != made.y || fitted.width != made.width ||
-        fitted.height != made.height)
-      m_hwnd->SetWindowRect(fitted.x, fitted.y, fitted.width, fitted.height);
-  }
+  KeepOnDisplay(m_hwnd);
   win32only::RECT client;
   if (win32only::GetClientRect(m_hwnd, &client))
     win32only::SendMessage(m_hwnd, platform::WM_SIZE, 0,
@@ -277,15 +265,13 @@ int64_t CAppWindow::OnDestroy(HWND, uint64_t, int64_t) {
 }
 
 void CAppWindow::NoteNormalRect() {
-  if (!m_hwnd || !win32only::IsWindow(m_hwnd) || m_hwnd->IsMaximized() || m_hwnd->IsMinimized())
-    return;
-  int32_t x = 0, y = 0, w = 0, h = 0;
-  if (!m_hwnd->GetClientPos(&x, &y) || !m_hwnd->GetClientSize(&w, &h)) return;
-  m_normal = {x, y, w, h};
+  platform::DisplayRect place;
+  if (!ReadStoredPlace(m_hwnd, &place)) return;
+  m_normal = {place.x, place.y, place.width, place.height};
   m_hasNormal = true;
 }
 
-// The client area's place and size: the host places a window by its client area.
+// The outer corner and the client size, as the window is made from them (window_place.h).
 void CAppWindow::StorePlacement() {
   NoteNormalRect();
   if (!m_hasNormal) return;

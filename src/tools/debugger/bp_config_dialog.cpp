@@ -115,7 +115,7 @@ int CDialogBPConfig::DoModal(HWND owner) {
   if (!platform::IsHeadless()) {
     platform::DialogTemplate dialog = Template();
     InitDialog(dialog.items);
-    const int end = platform::RunDialogWindow(dialog, *this, owner);
+    const int end = platform::RunDialogWindow(dialog, *this, owner.Get());
     if (end != platform::kDialogStaysOpen) return end;
   }
   return OnCommand(kIdCancel, {});

@@ -43,6 +43,7 @@ bool CSourceWnd::Create(HWND parent) {
 void CSourceWnd::PreCreate() {
   win32only::WindowParams& params = Params();
   params.className = "DPAnalysis_SourceChildWnd";
+  params.classStyle = win32only::CS_VREDRAW | win32only::CS_HREDRAW | win32only::CS_DBLCLKS;
   params.title.clear();
   params.x = win32only::CW_USEDEFAULT;
   params.y = win32only::CW_USEDEFAULT;

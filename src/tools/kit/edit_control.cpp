@@ -115,8 +115,7 @@ void CEditWnd::Changed(bool changed) {
   if (m_hwnd) win32only::InvalidateRect(m_hwnd);
   if (!changed || !m_parent) return;
   win32only::SendMessage(m_parent, platform::WM_COMMAND,
-                         (uint64_t(EN_UPDATE) << 16) | (m_id & 0xFFFF),
-                         int64_t(reinterpret_cast<intptr_t>(m_hwnd)));
+                         (uint64_t(EN_UPDATE) << 16) | (m_id & 0xFFFF), int64_t(m_hwnd.Value()));
 }
 
 // Auto horizontal scroll: the left edge moves by characters until the caret fits.

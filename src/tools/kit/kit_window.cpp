@@ -69,8 +69,13 @@ int64_t CWindow::OnMessage(HWND h, uint32_t message, uint64_t w, int64_t l) {
     case WM_CREATE:
       m_hwnd = h;
       return OnCreate(h, w, l);
-    case WM_DESTROY:
-      return OnDestroy(h, w, l);
+    case WM_DESTROY: {
+      // Once the window has gone its handle names nothing: the object forgets it (a tool bar
+      // destroyed with its parent must not be sent its messages by a later owner).
+      const int64_t answer = OnDestroy(h, w, l);
+      if (m_hwnd == h) m_hwnd = nullptr;
+      return answer;
+    }
     case WM_MOVE:
       return OnMove(h, w, l);
     case WM_SIZE:
@@ -189,9 +194,9 @@ void CWindow::SetClientSize() {
       y = window.top < 0 ? 0 : window.top;
     }
     // A pane is placed in its parent's client area, a top-level window on the screen.
-    if (win32only::GetParent(m_hwnd)) {
+    if (platform::ToolPane* pane = win32only::PaneOf(m_hwnd)) {
       int32_t px = 0, py = 0, pw = 0, ph = 0;
-      static_cast<platform::ToolPane*>(m_hwnd)->GetPlace(&px, &py, &pw, &ph);
+      pane->GetPlace(&px, &py, &pw, &ph);
       if (!m_fixedPosition) {
         x = px < 0 ? 0 : px;
         y = py < 0 ? 0 : py;

@@ -20,7 +20,7 @@ enum class KitCopy { kDebugger, kVariable, kLogViewer };
 // The class-name prefix of a copy: "DPAnalysis", "DPVariable" or "DPLogViewer".
 const char* KitPrefix(KitCopy copy);
 
-using HWND = platform::Window*;
+using HWND = win32only::HWND;
 
 // Moves the bar's position by a WM_VSCROLL/WM_HSCROLL code in wParam (a line, a page, or the
 // tracked thumb), kept within the bar's range. False when the bar has no scroll information.

@@ -49,7 +49,7 @@ int64_t CSplitWndLR::OnSize(HWND hwnd, uint64_t, int64_t lParam) {
   const int32_t width = platform::LowWord(lParam), height = platform::HighWord(lParam);
   if (m_copy == KitCopy::kVariable) {
     // Keep the remembered place with the new size; a pane's client is its whole rectangle.
-    if (auto* pane = dynamic_cast<platform::ToolPane*>(hwnd)) {
+    if (auto* pane = win32only::PaneOf(hwnd)) {
       int32_t x = 0, y = 0, w = 0, h = 0;
       pane->GetPlace(&x, &y, &w, &h);
       if (x != m_posX || y != m_posY) pane->Move(m_posX, m_posY, w, h);

@@ -276,8 +276,7 @@ int64_t CTabWindow::OnSize(HWND, uint64_t, int64_t lParam) {
 }
 
 int64_t CTabWindow::OnCommand(HWND hwnd, uint64_t wParam, int64_t lParam) {
-  if (m_copy == KitCopy::kVariable && m_searchEdit &&
-      lParam == int64_t(reinterpret_cast<intptr_t>(m_searchEdit)) &&
+  if (m_copy == KitCopy::kVariable && m_searchEdit && lParam == int64_t(m_searchEdit.Value()) &&
       ((wParam >> 16) & 0xFFFF) == kEnUpdate) {
     if (m_searchUpdated && m_searchUpdated(m_searchEdit)) SelectTab(1);
     return 0;

@@ -155,7 +155,7 @@ void CToolBar::ShowTipFor(int index) {
     return;
   }
   int32_t x = 0, y = 0;
-  if (auto* pane = dynamic_cast<platform::ToolPane*>(m_hwnd)) {
+  if (auto* pane = win32only::PaneOf(m_hwnd)) {
     int32_t w = 0, h = 0;
     pane->GetPlace(&x, &y, &w, &h);
   }
@@ -233,7 +233,7 @@ int64_t CToolBar::OnLButtonUp(HWND hwnd, uint64_t, int64_t lParam) {
     return 0;
   if (m_parent)
     win32only::SendMessage(m_parent, platform::WM_COMMAND, uint64_t(button.command) & 0xFFFF,
-                           reinterpret_cast<int64_t>(hwnd));
+                           int64_t(hwnd.Value()));
   return 0;
 }
 

@@ -403,7 +403,7 @@ int64_t CLogWnd::OnLButtonUp(HWND hwnd, uint64_t, int64_t) {
 }
 
 int64_t CLogWnd::OnKeyDown(HWND hwnd, uint64_t wParam, int64_t) {
-  platform::ToolFrame* frame = platform::ToolFrame::Of(hwnd);
+  platform::ToolFrame* frame = win32only::FrameOf(hwnd);
   const bool control = frame && (frame->HeldFlags() & platform::MK_CONTROL) != 0;
   if (wParam == 'C' && control) CopyToClipboard();
   return 0;

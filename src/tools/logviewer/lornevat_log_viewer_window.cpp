@@ -175,7 +175,7 @@ void CLogViewerWindow::BuildMenu() {
 }
 
 void CLogViewerWindow::ShowMenu() {
-  if (platform::ToolFrame* frame = platform::ToolFrame::Of(m_window.Handle()))
+  if (platform::ToolFrame* frame = win32only::FrameOf(m_window.Handle()))
     frame->SetMenuBar(win32only::ToMenuBar(m_menu.Handle()));
 }
 

@@ -17,7 +17,7 @@ namespace lornevat {
 
 class CLogList;
 
-using HWND = platform::Window*;
+using HWND = win32only::HWND;
 
 // The menu commands.
 inline constexpr uint32_t kCommandSaveAs = 40031;

@@ -161,7 +161,7 @@ bool COutputLog::Open() {
   params.height = std::min(height, kMaxMadeSide);
   if (!CreateFromParams()) return false;
   HWND hwnd = Window();
-  if (platform::ToolFrame* frame = platform::ToolFrame::Of(hwnd)) frame->SetMenuBar(FileMenu());
+  if (platform::ToolFrame* frame = win32only::FrameOf(hwnd)) frame->SetMenuBar(FileMenu());
   KeepOnDesktop(hwnd, params.x, params.y, width, height, params.width, params.height);
   win32only::RECT client;
   if (win32only::GetClientRect(hwnd, &client))
@@ -226,13 +226,16 @@ int64_t COutputLog::OnCommand(HWND hwnd, uint64_t wParam, int64_t) {
 }
 
 int64_t COutputLog::OnDestroy(HWND hwnd, uint64_t, int64_t) {
-  // Sizes are the client area's, as the window is made by its client size.
+  // Sizes are the client area's, as the window is made by its client size; the corner is the
+  // frame's, where the window is made (window_place.h).
   win32only::RECT outer, client;
   win32only::CRegistry key;
   if (win32only::GetWindowRect(hwnd, &outer) && win32only::GetClientRect(hwnd, &client) &&
       key.Create(win32only::RegistryRoot::kCurrentUser, kSettingsKey)) {
-    key.WriteDword("WindowX", uint32_t(outer.left));
-    key.WriteDword("WindowY", uint32_t(outer.top));
+    int32_t frameLeft = 0, frameTop = 0;
+    hwnd->GetFrameExtents(&frameLeft, &frameTop);
+    key.WriteDword("WindowX", uint32_t(outer.left - frameLeft));
+    key.WriteDword("WindowY", uint32_t(outer.top - frameTop));
     key.WriteDword("WindowWidth", uint32_t(client.right));
     key.WriteDword("WindowHeight", uint32_t(client.bottom));
   }

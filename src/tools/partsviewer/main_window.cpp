@@ -44,7 +44,7 @@ bool CMainWindow::FlipCheck(uint32_t command) {
   platform::MenuItem* item = platform::FindMenuCommand(m_menu, command);
   if (!item) return false;
   item->checked = !item->checked;
-  if (platform::ToolFrame* frame = platform::ToolFrame::Of(GetHwnd())) frame->SetMenuBar(m_menu);
+  if (platform::ToolFrame* frame = win32only::FrameOf(GetHwnd())) frame->SetMenuBar(m_menu);
   return item->checked;
 }
 
@@ -98,7 +98,7 @@ int64_t CMainWindow::OnCreate(HWND hwnd) {
   if (m_tab && m_tab->SpritePage() && m_tab->SpritePage()->List())
     platform::FindMenuCommand(m_menu, kCmdHideHiddenSprites)->checked =
         m_tab->SpritePage()->List()->m_hideHidden;
-  if (platform::ToolFrame* frame = platform::ToolFrame::Of(hwnd)) frame->SetMenuBar(m_menu);
+  if (platform::ToolFrame* frame = win32only::FrameOf(hwnd)) frame->SetMenuBar(m_menu);
   CreateSplitWindow(hwnd);
   m_timer.Start(hwnd, kRefreshMs);
   CreateStatusWindow(hwnd);

@@ -84,7 +84,7 @@ int64_t CMainWindow::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, int
 
 // A step that fails makes the window fail to open (the kit shows its creation box).
 int64_t CMainWindow::OnCreate(HWND hwnd) {
-  if (platform::ToolFrame* frame = platform::ToolFrame::Of(hwnd)) frame->SetMenuBar(Menu());
+  if (platform::ToolFrame* frame = win32only::FrameOf(hwnd)) frame->SetMenuBar(Menu());
   m_timer.Start(hwnd, kRefreshMs);
   if (!MakeListWindow(hwnd) || !MakeOptionWindow(hwnd) || !MakeSplitWindow(hwnd)) return -1;
   return 0;

@@ -203,7 +203,7 @@ void CSoundListWindow::LoadPlacement(int32_t* x, int32_t* y, int32_t* width, int
 void CSoundListWindow::SaveSettings(HWND hwnd) {
   win32only::CRegistry key;
   if (!key.Create(win32only::RegistryRoot::kCurrentUser, m_registryKey)) return;
-  if (auto* pane = dynamic_cast<platform::ToolPane*>(hwnd)) {
+  if (auto* pane = win32only::PaneOf(hwnd)) {
     int32_t x = 0, y = 0, width = 0, height = 0;
     pane->GetPlace(&x, &y, &width, &height);
     const int32_t values[4] = {x, y, width, height};

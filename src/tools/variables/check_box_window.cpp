@@ -91,8 +91,7 @@ int64_t CCheckButton::OnLButtonUp(HWND hwnd, uint64_t, int64_t lParam) {
       y >= client.bottom)
     return 0;  // released outside: no click
   win32only::SendMessage(m_parent, platform::WM_COMMAND,
-                         (m_id & 0xFFFF) | uint64_t(kBnClicked) << 16,
-                         int64_t(reinterpret_cast<intptr_t>(hwnd)));
+                         (m_id & 0xFFFF) | uint64_t(kBnClicked) << 16, int64_t(hwnd.Value()));
   return 0;
 }
 

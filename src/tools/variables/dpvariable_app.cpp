@@ -101,39 +101,28 @@ bool CApp::Open() {
   BuildMenu();
   m_hasNormal = false;
 
-  int32_t x = win32only::CW_USEDEFAULT, y = win32only::CW_USEDEFAULT;
-  int32_t width = kDefaultWidth, height = kDefaultHeight;
-  if (ReadSetting(kViewerSettingsKey, "WindowX", &x)) x = std::max(x, 0);
-  if (ReadSetting(kViewerSettingsKey, "WindowY", &y)) y = std::max(y, 0);
-  ReadSetting(kViewerSettingsKey, "WindowWidth", &width);
-  ReadSetting(kViewerSettingsKey, "WindowHeight", &height);
+  platform::DisplayRect place{win32only::CW_USEDEFAULT, win32only::CW_USEDEFAULT, kDefaultWidth,
+                              kDefaultHeight};
+  if (ReadSetting(kViewerSettingsKey, "WindowX", &place.x)) place.x = std::max(place.x, 0);
+  if (ReadSetting(kViewerSettingsKey, "WindowY", &place.y)) place.y = std::max(place.y, 0);
+  ReadSetting(kViewerSettingsKey, "WindowWidth", &place.width);
+  ReadSetting(kViewerSettingsKey, "WindowHeight", &place.height);
+  place = dpanalysis::FitStoredPlace(place);
   win32only::WindowParams& params = Params();
   params.className = "DPVariableClass";
   params.title = platform::Sys("変数デバッガ");
   params.style = kStyle;
   params.parent = nullptr;
   params.role = platform::WindowRole::kTool;
-  params.x = x;
-  params.y = y;
-  params.width = std::max(width, dpanalysis::kLeastWindowWidth);
-  params.height = std::max(height, dpanalysis::kLeastWindowHeight);
+  params.x = place.x;
+  params.y = place.y;
+  params.width = place.width;
+  params.height = place.height;
   if (!Create()) {
     DestroyAndUnregister();
     return false;
   }
-  // A place stored on another screen (or damaged) must still leave the window on a display.
-  platform::DisplayMetrics metrics;
-  win32only::RECT outer;
-  if (m_hwnd->GetDisplayMetrics(&metrics) && win32only::GetWindowRect(m_hwnd, &outer)) {
-    const platform::DisplayRect& area =
-        metrics.virtualScreen.width > 0 ? metrics.virtualScreen : metrics.screen;
-    const platform::DisplayRect made{outer.left, outer.top, outer.right - outer.left,
-                                     outer.bottom - outer.top};
-    const platform::DisplayRect fitted = dpanalysis::FitRectToArea(made, area);
-    if (fitted.x != made.x || fitted.y != made.y || fitted.width != made.width ||
-        fitted.height != made.height)
-      m_hwnd->SetWindowRect(fitted.x, fitted.y, fitted.width, fitted.height);
-  }
+  dpanalysis::KeepOnDisplay(m_hwnd);
   win32only::RECT client;
   if (win32only::GetClientRect(m_hwnd, &client))
     win32only::SendMessage(m_hwnd, platform::WM_SIZE, 0,
@@ -217,7 +206,7 @@ void CApp::BuildMenu() {
 }
 
 void CApp::ApplyMenu() {
-  if (platform::ToolFrame* frame = platform::ToolFrame::Of(m_hwnd)) frame->SetMenuBar(m_menu);
+  if (platform::ToolFrame* frame = win32only::FrameOf(m_hwnd)) frame->SetMenuBar(m_menu);
 }
 
 bool CApp::IsMenuItemChecked(int command) const {
@@ -375,15 +364,14 @@ int64_t CApp::OnDestroy(HWND, uint64_t, int64_t) {
 }
 
 void CApp::NoteNormalRect() {
-  if (!IsOpen() || m_hwnd->IsMaximized() || m_hwnd->IsMinimized()) return;
-  int32_t x = 0, y = 0, w = 0, h = 0;
-  if (!m_hwnd->GetClientPos(&x, &y) || !m_hwnd->GetClientSize(&w, &h)) return;
-  m_normal = {x, y, w, h};
+  platform::DisplayRect place;
+  if (!IsOpen() || !dpanalysis::ReadStoredPlace(m_hwnd, &place)) return;
+  m_normal = {place.x, place.y, place.width, place.height};
   m_hasNormal = true;
 }
 
-// The client area's place and size (the host places a window by its client area); nothing
-// while minimised.
+// The outer corner and the client size, as the window is made from them (window_place.h);
+// nothing while minimised.
 void CApp::StorePlacement() {
   if (!m_hwnd || m_hwnd->IsMinimized()) {
     m_hasNormal = false;

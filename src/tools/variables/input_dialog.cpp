@@ -63,7 +63,7 @@ bool CInputDlg::Show(HWND owner, void*, const std::string& text, int32_t x, int3
   m_result = -1;
   if (!platform::IsHeadless()) {
     platform::DialogTemplate dialog = InitDialog();
-    const int end = platform::RunDialogWindow(dialog, *this, owner);
+    const int end = platform::RunDialogWindow(dialog, *this, owner.Get());
     if (end != platform::kDialogStaysOpen) return end == 0;
   }
   return OnCommand(platform::kDialogCancel, {}) == 0;

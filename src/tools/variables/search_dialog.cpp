@@ -130,7 +130,7 @@ void CSearchDlg::SaveHistory() {
 int CSearchDlg::DoModal(HWND owner) {
   InitDialog();
   if (!platform::IsHeadless()) {
-    const int end = platform::RunDialogWindow(m_dialog, *this, owner);
+    const int end = platform::RunDialogWindow(m_dialog, *this, owner.Get());
     if (end != platform::kDialogStaysOpen) return end;
   }
   return OnCommand(platform::kDialogCancel, {});

@@ -8,7 +8,7 @@ uint32_t CColorDialog::Choose(HWND owner, uint32_t initial) {
   platform::ColourDialogRequest request;
   request.colour = initial & 0xFFFFFF;
   request.customColours = m_customColours;
-  request.owner = owner;
+  request.owner = owner.Get();
   platform::ShowColourDialog(&request);
   return request.colour;
 }

@@ -145,7 +145,7 @@ int64_t CGuiToolbar::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, int
       if (button.style == TBSTYLE_CHECK) button.state ^= TBSTATE_CHECKED;
       if (m_parent)
         win32only::SendMessage(m_parent, platform::WM_COMMAND, uint64_t(button.command) & 0xFFFF,
-                               reinterpret_cast<int64_t>(hwnd));
+                               int64_t(hwnd.Value()));
       return 0;
     }
     case TB_CHECKBUTTON:

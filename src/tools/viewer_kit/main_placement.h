@@ -1,7 +1,6 @@
-// The placement the viewers' main windows keep under their settings key: the outer top-left
-// corner and the client size (the host makes windows by client size), read when a window is
-// opened and written when it is destroyed. A stored placement may be damaged or come from
-// another screen: a window is opened at least 200 × 150 and kept on its display.
+// The placement the viewers' main windows keep under their settings key, read when a window is
+// opened and written when it is destroyed: a stored place as every tool window keeps one
+// (tools/kit/window_place.h), fitted to the display before and after the window is made.
 #pragma once
 
 #include <cstdint>

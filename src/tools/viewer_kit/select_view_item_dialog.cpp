@@ -105,7 +105,7 @@ int CDialogSelectViewItem::DoModal(HWND owner) {
   if (!platform::IsHeadless()) {
     platform::DialogTemplate dialog = Template();
     InitDialog(dialog.items);
-    const int end = platform::RunDialogWindow(dialog, *this, owner);
+    const int end = platform::RunDialogWindow(dialog, *this, owner.Get());
     if (end != platform::kDialogStaysOpen) return end;
   }
   return OnCommand(kIdCancel, {});

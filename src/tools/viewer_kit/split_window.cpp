@@ -205,8 +205,7 @@ bool CSplitWindow::Init(const std::string& name, HWND parent, int32_t columns, i
 
 CSplitWindow::Rect CSplitWindow::PlaceOf(HWND window) {
   Rect r;
-  if (auto* pane = dynamic_cast<platform::ToolPane*>(window))
-    pane->GetPlace(&r.left, &r.top, &r.width, &r.height);
+  if (auto* pane = win32only::PaneOf(window)) pane->GetPlace(&r.left, &r.top, &r.width, &r.height);
   return r;
 }
 

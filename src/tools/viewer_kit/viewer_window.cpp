@@ -89,8 +89,7 @@ void CWindow::DestroyWindowAndClass() {
   if (m_classRegistered && Tables(m_copy).classes.erase(m_className) > 0) m_classRegistered = false;
 }
 
-int64_t CWindow::Router::OnMessage(platform::Window* window, uint32_t message, uint64_t wParam,
-                                   int64_t lParam) {
+int64_t CWindow::Router::OnMessage(HWND window, uint32_t message, uint64_t wParam, int64_t lParam) {
   if (!owner) return Def(window, message, wParam, lParam);
   return WindowProc(owner->m_copy, window, message, wParam, lParam, creating ? owner : nullptr);
 }

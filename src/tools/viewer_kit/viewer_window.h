@@ -14,7 +14,7 @@ namespace dpparts {
 
 enum class ViewerCopy { kParts, kSound };
 
-using HWND = platform::Window*;
+using HWND = win32only::HWND;
 
 class CWindow {
  public:
@@ -59,8 +59,7 @@ class CWindow {
   struct Router : win32only::CWindowCallback {
     CWindow* owner = nullptr;
     bool creating = false;
-    int64_t OnMessage(platform::Window* window, uint32_t message, uint64_t wParam,
-                      int64_t lParam) override;
+    int64_t OnMessage(HWND window, uint32_t message, uint64_t wParam, int64_t lParam) override;
   };
 
   ViewerCopy m_copy;

@@ -17,6 +17,7 @@
 #include "platform/win32only/menu.h"
 #include "platform/win32only/registry.h"
 #include "platform/win32only/timers.h"
+#include "platform/win32only/window.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -116,8 +117,9 @@ TEST(CMenuTest, ABorrowedMenuOutlivesItsWrapper) {
 // A tracked pop-up's choice arrives as the owner's WM_COMMAND; headless nobody chooses.
 TEST(CMenuTest, TrackPopupSendsTheChosenCommandToTheOwner) {
   std::unique_ptr<platform::HostServices> host = platform::CreateNullHostServices();
-  std::unique_ptr<platform::Window> owner = host->toolWindows->CreateToolWindow();
-  ASSERT_TRUE(owner->Create({}));
+  win32only::CWindow ownerWindow;
+  ASSERT_TRUE(ownerWindow.Params().Create(*host));
+  const win32only::HWND owner = ownerWindow.Handle();
   win32only::CMenu menu;
   ASSERT_TRUE(menu.CreatePopup());
   ASSERT_TRUE(menu.AppendItem(-1, "one", 100));
@@ -130,7 +132,7 @@ TEST(CMenuTest, TrackPopupSendsTheChosenCommandToTheOwner) {
     EXPECT_EQ(y, 6);
     return uint32_t(200);
   });
-  EXPECT_TRUE(menu.TrackPopup(owner.get(), 5, 6));
+  EXPECT_TRUE(menu.TrackPopup(owner, 5, 6));
   win32only::SetTrackPopupHook(nullptr);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_FALSE(shown[0].checked);
@@ -139,7 +141,7 @@ TEST(CMenuTest, TrackPopupSendsTheChosenCommandToTheOwner) {
   ASSERT_TRUE(owner->PeekMessage(&message));
   EXPECT_EQ(message.message, platform::WM_COMMAND);
   EXPECT_EQ(message.wParam, 200u);
-  EXPECT_TRUE(menu.TrackPopup(owner.get(), 5, 6));
+  EXPECT_TRUE(menu.TrackPopup(owner, 5, 6));
   EXPECT_FALSE(owner->PeekMessage(&message));
   EXPECT_FALSE(menu.TrackPopup(nullptr, 0, 0));
 }

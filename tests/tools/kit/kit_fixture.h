@@ -41,7 +41,7 @@ class KitTest : public ::testing::Test {
     m_host = platform::CreateNullHostServices();
     m_scope = std::make_unique<platform::ScopedProcessHostServices>(*m_host);
     ASSERT_TRUE(m_top.Make(640, 400));
-    m_frame = platform::ToolFrame::Of(m_top.GetHwnd());
+    m_frame = win32only::FrameOf(m_top.GetHwnd());
     ASSERT_NE(m_frame, nullptr);
   }
   void TearDown() override {
@@ -65,7 +65,7 @@ class KitTest : public ::testing::Test {
   // The window's outer rectangle in its parent's client area.
   static win32only::RECT Place(dpanalysis::HWND hwnd) {
     int32_t x = 0, y = 0, w = 0, h = 0;
-    static_cast<platform::ToolPane*>(hwnd)->GetPlace(&x, &y, &w, &h);
+    win32only::PaneOf(hwnd)->GetPlace(&x, &y, &w, &h);
     return {x, y, x + w, y + h};
   }
 

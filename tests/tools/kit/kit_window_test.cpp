@@ -173,7 +173,7 @@ TEST_F(TabTest, TheFirstTabIsSelectedAndClicksOutsideTheTabsSelectNothing) {
   win32only::RECT place = Place(m_one.GetHwnd());
   EXPECT_EQ(std::vector<int32_t>({place.left, place.top, place.right, place.bottom}),
             std::vector<int32_t>({0, 23, 300, 200}));
-  EXPECT_EQ(m_frame->Focus(), m_one.GetHwnd());
+  EXPECT_EQ(m_frame->Focus(), m_one.GetHwnd().Get());
   // Right of the last tab, on the 2-pixel border, below the strip: nothing.
   for (int32_t x : {42, 60, 0, 1}) {
     Input(platform::WM_LBUTTONUP, x, 10);

@@ -76,7 +76,7 @@ class LogFixture : public ::testing::Test {
 
   // The composed pixel of the top-level window holding the pane.
   static COLORREF Shown(HWND anyPane, int32_t x, int32_t y) {
-    platform::ToolFrame* frame = platform::ToolFrame::Of(anyPane);
+    platform::ToolFrame* frame = win32only::FrameOf(anyPane);
     if (!frame) return 0xFFFFFFFF;
     frame->Present();
     const platform::PixelImage& image = frame->Image();
@@ -87,7 +87,7 @@ class LogFixture : public ::testing::Test {
   // Feeds a message to a top-level window as its host would, then routes it.
   static void Input(HWND top, uint32_t message, int32_t x, int32_t y, uint64_t wParam = 0) {
     top->PostMessage({message, wParam, platform::MakeLParam(x, y)});
-    platform::ToolFrame::Of(top)->Pump();
+    win32only::FrameOf(top)->Pump();
   }
 
   omrtest::TempHome m_home;

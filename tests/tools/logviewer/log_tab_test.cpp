@@ -273,13 +273,13 @@ TEST_F(LogTabWindowTest, ThePopupCopiesAndClearsKeepingTheWidestLine) {
     return choice;
   });
   Mouse(platform::WM_RBUTTONUP, 20, 5);
-  platform::ToolFrame::Of(m_top.GetHwnd())->Pump();
+  win32only::FrameOf(m_top.GetHwnd())->Pump();
   EXPECT_EQ(texts, (std::vector<std::string>{platform::Sys("ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ(&C)"),
                                              platform::Sys("ｸﾘｱ(&L)")}));
   EXPECT_EQ(Clipboard(), "abcdef\r\nxy\r\n");
   choice = 2;
   Mouse(platform::WM_RBUTTONUP, 20, 5);
-  platform::ToolFrame::Of(m_top.GetHwnd())->Pump();
+  win32only::FrameOf(m_top.GetHwnd())->Pump();
   EXPECT_TRUE(m_tab->Lines().empty());
   EXPECT_EQ(m_tab->GetColumnCount(), 6);
   EXPECT_EQ(Ink(0, 0), kWhite);

@@ -50,7 +50,7 @@ class LogViewerTest : public logtest::LogFixture {
     LogFixture::TearDown();
   }
   HWND Top() { return m_log->Window(); }
-  void Pump() { platform::ToolFrame::Of(Top())->Pump(); }
+  void Pump() { win32only::FrameOf(Top())->Pump(); }
   win32only::RECT Outer() {
     win32only::RECT rect;
     win32only::GetWindowRect(Top(), &rect);
@@ -201,7 +201,7 @@ TEST_F(LogViewerTest, ClosingWritesThePlacementAndKeepsTheTabs) {
   win32only::MoveWindow(Top(), 15, 25, 640, 480);
   Pump();
   int32_t x = 0, y = 0, width = 0, height = 0;
-  static_cast<platform::ToolPane*>(m_log->Strip().GetHwnd())->GetPlace(&x, &y, &width, &height);
+  win32only::PaneOf(m_log->Strip().GetHwnd())->GetPlace(&x, &y, &width, &height);
   EXPECT_EQ(std::vector<int32_t>({width, height}), std::vector<int32_t>({640, 480}))
       << "the strip follows the window";
   win32only::SendMessage(Top(), platform::WM_COMMAND, dplogviewer::kCmdClose, 0);

@@ -114,8 +114,8 @@ class LornevatLogViewerTest : public ::testing::Test {
     return hll::FromPointer(static_cast<IString*>(&m_strings.back()));
   }
   std::string Folder() const { return m_folder.Path().string(); }
-  platform::Window* Top() { return Viewer()->Window().Handle(); }
-  platform::Window* Pane() { return Viewer()->Window().PaneHandle(); }
+  win32only::HWND Top() { return Viewer()->Window().Handle(); }
+  win32only::HWND Pane() { return Viewer()->Window().PaneHandle(); }
   WindowPlace Place() {
     WindowPlace place;
     int32_t right = 0, bottom = 0;
@@ -148,7 +148,7 @@ TEST_F(LornevatLogViewerTest, ASecondOpenAnswersOneAndKeepsTheOpenWindow) {
   EXPECT_EQ(Call(kIsOpen).Int(), 0);
   EXPECT_EQ(Call(kOpen).Int(), 1);
   EXPECT_EQ(Call(kIsOpen).Int(), 1);
-  platform::Window* first = Top();
+  win32only::HWND first = Top();
   omrtest::TempDir other;
   Call(kSetTitle, {Text("Two")});
   Call(kSetFolder, {Text(other.Path().string())});
@@ -183,7 +183,7 @@ TEST_F(LornevatLogViewerTest, TheWindowClosesByMenuAndCloseBoxToo) {
   EXPECT_EQ(Call(kIsOpen).Int(), 0);
   ASSERT_EQ(Call(kOpen).Int(), 1);
   Top()->PostMessage({platform::WM_CLOSE, 0, 0});
-  platform::ToolFrame::Of(Top())->Pump();
+  win32only::FrameOf(Top())->Pump();
   EXPECT_EQ(Call(kIsOpen).Int(), 0);
   // The text survives closing.
   Call(kAddText, {Text("kept")});
@@ -344,7 +344,7 @@ TEST_F(LornevatLogViewerTest, LinesAreDrawnBlackOnWhiteAfterAWhiteMargin) {
   ASSERT_EQ(Call(kOpen).Int(), 1);
   Call(kAddText, {Text(std::string(200, 'A') + "\n|A")});
   auto shown = [this](int32_t x, int32_t y) {
-    const uint8_t* p = static_cast<platform::ToolPane*>(Pane())->Pixels().At(x, y);
+    const uint8_t* p = win32only::PaneOf(Pane())->Pixels().At(x, y);
     return std::vector<int>{p[2], p[1], p[0]};
   };
   const std::vector<int> black{0, 0, 0}, white{255, 255, 255};

@@ -94,7 +94,7 @@ class DebuggerWindowTest : public ::testing::Test {
   }
   CAppWindow& Window() { return m_app->Window(); }
   HWND Hwnd() { return Window().GetHwnd(); }
-  platform::ToolFrame* Frame() { return platform::ToolFrame::Of(Hwnd()); }
+  platform::ToolFrame* Frame() { return win32only::FrameOf(Hwnd()); }
   // Feeds a message to the top window as its host would, then routes it.
   void Input(uint32_t message, int32_t x, int32_t y, uint64_t wParam = 0) {
     Hwnd()->PostMessage({message, wParam, platform::MakeLParam(x, y)});
@@ -113,7 +113,7 @@ class DebuggerWindowTest : public ::testing::Test {
     return int32_t(value);
   }
   void Place(HWND pane, int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
-    static_cast<platform::ToolPane*>(pane)->GetPlace(x, y, w, h);
+    win32only::PaneOf(pane)->GetPlace(x, y, w, h);
   }
 
   omrtest::TempHome m_home;

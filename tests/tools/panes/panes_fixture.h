@@ -147,7 +147,7 @@ class PanesTest : public ::testing::Test {
     m_host = platform::CreateNullHostServices();
     m_scope = std::make_unique<platform::ScopedProcessHostServices>(*m_host);
     ASSERT_TRUE(m_top.Make(640, 400));
-    m_frame = platform::ToolFrame::Of(m_top.GetHwnd());
+    m_frame = win32only::FrameOf(m_top.GetHwnd());
     ASSERT_NE(m_frame, nullptr);
     ASSERT_TRUE(m_outer.Make(m_top.GetHwnd(), 640, 400));
     ASSERT_TRUE(m_inner.Make(m_outer.GetHwnd(), 640, 400));

@@ -272,7 +272,7 @@ TEST_F(SourceViewTest, ATipShowsOverAnUnderlinedVariableAndAClickClosesIt) {
   ASSERT_TRUE(tip.IsShown());
   EXPECT_EQ(tip.m_lines.size(), 1u);
   int32_t x = 0, y = 0, w = 0, h = 0;
-  static_cast<platform::ToolPane*>(tip.Handle())->GetPlace(&x, &y, &w, &h);
+  win32only::PaneOf(tip.Handle())->GetPlace(&x, &y, &w, &h);
   EXPECT_EQ(h, 12 + 4);
   // Inside the frame, below the text: the member colour.
   EXPECT_EQ(Shown(1 + x + 1, 1 + y + h - 2), RGB(224, 255, 224));

@@ -138,7 +138,7 @@ TEST_F(PartsDetail, NothingToShowClearsThePaneAndNamesNoSurface) {
     EXPECT_EQ(m_pane->GetCurrentSurfaceNumber(), 0) << number;
     EXPECT_EQ(m_pane->m_currentNumber, number);
     const platform::ScrollInfo bar =
-        static_cast<platform::ToolPane*>(m_pane->GetHwnd())->GetScrollInfo(platform::SB_VERT);
+        win32only::PaneOf(m_pane->GetHwnd())->GetScrollInfo(platform::SB_VERT);
     EXPECT_EQ(bar.max, 0) << "one position for no lines";
   }
 }

@@ -64,7 +64,7 @@ class PartsListWindowTest : public kittest::KitTest {
         platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_VSCROLL | platform::WS_HSCROLL, 0,
         0, width, height, m_top.GetHwnd()));
   }
-  platform::ToolPane* Pane() { return static_cast<platform::ToolPane*>(m_list->GetHwnd()); }
+  platform::ToolPane* Pane() { return win32only::PaneOf(m_list->GetHwnd()); }
   // A refresh that takes a new snapshot, and one without.
   void RefreshWithSnapshot() {
     m_snapshot.Refresh();

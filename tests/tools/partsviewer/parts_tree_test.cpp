@@ -52,7 +52,7 @@ class PartsTreeTest : public kittest::KitTest {
         platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_VSCROLL | platform::WS_HSCROLL, 0,
         0, width, height, m_top.GetHwnd()));
   }
-  platform::ToolPane* Pane() { return static_cast<platform::ToolPane*>(m_pane->GetHwnd()); }
+  platform::ToolPane* Pane() { return win32only::PaneOf(m_pane->GetHwnd()); }
 
   omrtest::PartsLibraryWorld m_world;
   dpparts::CPartsEngineWrapper m_snapshot;

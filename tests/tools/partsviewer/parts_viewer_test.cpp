@@ -265,7 +265,7 @@ TEST_F(PartsViewerTest, TheWheelReachesOnlyTheCurrentPagesPaneClickedLast) {
   Main()->OnTimer();
   dpparts::CDPPartsListWindow& list = *PartsPage().m_list;
   auto listTop = [&] {
-    return static_cast<platform::ToolPane*>(list.GetHwnd())->GetScrollInfo(platform::SB_VERT).pos;
+    return win32only::PaneOf(list.GetHwnd())->GetScrollInfo(platform::SB_VERT).pos;
   };
   win32only::SendMessage(list.GetHwnd(), platform::WM_LBUTTONDOWN, platform::MK_LBUTTON,
                          MakeLParam(20, 30));

@@ -37,7 +37,7 @@ COLORREF PixelOf(win32only::CDIBSurface& surface, int x, int y) {
   return p ? RGB(p[2], p[1], p[0]) : 0xFFFFFFFF;
 }
 
-platform::ToolPane* Pane(dpparts::HWND hwnd) { return static_cast<platform::ToolPane*>(hwnd); }
+platform::ToolPane* Pane(dpparts::HWND hwnd) { return win32only::PaneOf(hwnd); }
 
 // The wParam of a wheel turn (the signed delta in the high word).
 uint64_t Wheel(int delta) { return uint64_t(uint16_t(int16_t(delta))) << 16; }

@@ -43,7 +43,7 @@ class PixelViewWindow : public pixeltest::PixelViewTest {
         "DPPartsViewWindow",
         platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_VSCROLL | platform::WS_HSCROLL, 0,
         0, 420, 330, m_top.GetHwnd()));
-    auto* pane = static_cast<platform::ToolPane*>(m_view->GetHwnd());
+    auto* pane = win32only::PaneOf(m_view->GetHwnd());
     const win32only::RECT place = Place(m_view->GetHwnd());
     m_originX = place.left + pane->ClientLeft();
     m_originY = place.top + pane->ClientTop();
@@ -74,7 +74,7 @@ class PixelViewWindow : public pixeltest::PixelViewTest {
   }
   std::string Readout(int line) const { return m_view->m_readout[line]; }
   platform::ScrollInfo Bar(int bar) {
-    return static_cast<platform::ToolPane*>(m_view->GetHwnd())->GetScrollInfo(bar);
+    return win32only::PaneOf(m_view->GetHwnd())->GetScrollInfo(bar);
   }
   // A 64 × 64 sprite: red at half alpha, with a blue top-left pixel.
   TestSurface* HalfRed() {

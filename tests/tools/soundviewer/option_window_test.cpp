@@ -58,7 +58,7 @@ class OptionWindowTest : public kittest::KitTest {
     return win32only::SendMessage(m_window->GetHwnd(), message, wParam, lParam);
   }
   platform::ScrollInfo Bar(int bar) {
-    return static_cast<platform::ToolPane*>(m_window->GetHwnd())->GetScrollInfo(bar);
+    return win32only::PaneOf(m_window->GetHwnd())->GetScrollInfo(bar);
   }
 
   std::unique_ptr<COptionWindow> m_window;

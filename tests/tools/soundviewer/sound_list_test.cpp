@@ -69,7 +69,7 @@ class SoundListTest : public kittest::KitTest {
   int64_t Send(uint32_t message, uint64_t wParam, int64_t lParam) {
     return win32only::SendMessage(m_list->GetHwnd(), message, wParam, lParam);
   }
-  platform::ToolPane* Pane() { return static_cast<platform::ToolPane*>(m_list->GetHwnd()); }
+  platform::ToolPane* Pane() { return win32only::PaneOf(m_list->GetHwnd()); }
   std::vector<int32_t> Visible() const {
     std::vector<int32_t> numbers;
     for (const dpsound::CSoundData& row : m_list->m_visibleRows) numbers.push_back(row.m_number);

@@ -102,7 +102,7 @@ TEST_F(SoundViewerTest, FirstOpeningThenPlacementAndBorderComeBack) {
 
   // Moved, the border dragged, closed, and opened again.
   ASSERT_TRUE(win32only::MoveWindow(Hwnd(), 150, 120, 700, 500));
-  m_frame = platform::ToolFrame::Of(Hwnd());
+  m_frame = win32only::FrameOf(Hwnd());
   DragBorderTo(300);
   const win32only::RECT dragged = Place(List().GetHwnd());
   EXPECT_NE(dragged.bottom, 242);
@@ -125,7 +125,7 @@ TEST_F(SoundViewerTest, AShortClientKeepsTheVolumePaneFiftyHigh) {
   ASSERT_TRUE(m_plugin->Open());
   for (int32_t height : {242 + 8 + 50, 200, 120}) {
     ASSERT_TRUE(win32only::MoveWindow(Hwnd(), 100, 100, 600, height));
-    platform::ToolFrame::Of(Hwnd())->Pump();
+    win32only::FrameOf(Hwnd())->Pump();
     const win32only::RECT option = Place(Option().GetHwnd());
     EXPECT_EQ(option.bottom - option.top, 50) << height;
     EXPECT_GE(option.top, Place(List().GetHwnd()).bottom + 8) << height;

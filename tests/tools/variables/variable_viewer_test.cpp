@@ -75,7 +75,7 @@ class VariableViewerTest : public ::testing::Test {
     return m_app->Open();
   }
   HWND Hwnd() { return m_app->GetHwnd(); }
-  platform::ToolFrame* Frame() { return platform::ToolFrame::Of(Hwnd()); }
+  platform::ToolFrame* Frame() { return win32only::FrameOf(Hwnd()); }
   void Command(int id) { win32only::SendMessage(Hwnd(), platform::WM_COMMAND, uint64_t(id), 0); }
   // A press and release at a client point of the window, as its host would send them.
   void Click(int32_t x, int32_t y) {
@@ -86,7 +86,7 @@ class VariableViewerTest : public ::testing::Test {
     }
   }
   static void Place(HWND pane, int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
-    static_cast<platform::ToolPane*>(pane)->GetPlace(x, y, w, h);
+    win32only::PaneOf(pane)->GetPlace(x, y, w, h);
   }
   static void Store(const char* key, const std::string& name, int32_t value) {
     win32only::CRegistry registry;
@@ -227,7 +227,7 @@ TEST_F(VariableViewerTest, GroupBoxesFollowTheSettingsAndAClickFiltersAtOnce) {
   edit.SetText("a");
   win32only::SendMessage(m_app->m_tab.GetHwnd(), platform::WM_COMMAND,
                          uint64_t(dpanalysis::EN_UPDATE) << 16 | 201,
-                         int64_t(reinterpret_cast<intptr_t>(edit.GetHwnd())));
+                         int64_t(edit.GetHwnd().Value()));
   EXPECT_EQ(ShownGlobals(), (std::vector<std::string>{"flag", "name", "rate"}));
   m_app->m_tab.SelectTab(0);
   int32_t sx = 0, sy = 0, sw = 0, sh = 0;

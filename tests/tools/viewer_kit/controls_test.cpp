@@ -42,7 +42,7 @@ TEST_F(KitTest, ViewerKitScrollHolderMovesByCodeAndStopsBeforeTheMaximum) {
   bar.m_hwnd = pane.GetHwnd();
   bar.m_count = 10;
   bar.Update();
-  auto* host = static_cast<platform::ToolPane*>(pane.GetHwnd());
+  auto* host = win32only::PaneOf(pane.GetHwnd());
   EXPECT_EQ(host->GetScrollInfo(platform::SB_VERT).max, 9);
 
   const struct {
