@@ -11,6 +11,17 @@
 
 namespace partsengine {
 
+namespace {
+
+// Only a mark that is set is written: an idle part's model stays unwritten.
+void ClearChangedMarks(CGUIComponent& part) {
+  CGUIModel& model = part.GetModel();
+  if (model.m_changed) model.m_changed = false;
+  if (CGUIView* view = part.GetView()) view->ClearChanged();
+}
+
+}  // namespace
+
 CGUIController::CGUIController(CGUIComponent* inputRoot, CGUIComponent* mainRoot,
                                CGUIComponentList* list, IEventObserver* observer)
     : m_mainRoot(mainRoot), m_list(list), m_inputRoot(inputRoot) {
@@ -152,27 +163,24 @@ void CGUIController::FinishFrame(int32_t elapsedMs, bool skipping, bool messageW
     SetFocusedComponent(focused);
   }
   if (m_mainRoot) m_mainRoot->Update(elapsedMs, skipping, messageWindowShown);
-  // The tree's update may delete parts: after a deletion each is looked up again by its number.
-  CScratchList<CGUIComponent*> parts;
+  /* Each part is given its z and its changed marks cleared in one pass, so its memory is met
+   * once a frame. Giving z reads no changed mark, so clearing a part before the next one's z is
+   * the same as clearing them all afterwards. The tree's update may delete parts: after a
+   * deletion each is looked up again by its number. */
   const bool deleted = m_list && m_list->GetDeletionCount() != m_deletionsAtSort;
   for (size_t i = 0; i < m_sortedNumbers.size(); ++i) {
     CGUIComponent* part = deleted ? m_list->Find(m_sortedNumbers[i]) : m_sorted[i]->m_component;
-    if (part) parts->push_back(part);
+    if (!part) continue;
+    CGUIModel& model = part->GetModel();
+    CGUIView* view = part->GetView();
+    if (view && model.m_show && model.m_alpha != 0) view->AssignZ(zCounter);
+    ClearChangedMarks(*part);
   }
   m_sorted.clear();
-  for (CGUIComponent* part : *parts) {
-    const CGUIModel& model = part->GetModel();
-    if (!model.m_show || model.m_alpha == 0) continue;
-    if (CGUIView* view = part->GetView()) view->AssignZ(zCounter);
-  }
   // The roots are no descendants of themselves: a root left marked would re-apply every part
   // below it every frame.
   for (CGUIComponent* root : {m_mainRoot, m_inputRoot})
-    if (root) parts->push_back(root);
-  for (CGUIComponent* part : *parts) {
-    part->GetModel().m_changed = false;
-    if (CGUIView* view = part->GetView()) view->ClearChanged();
-  }
+    if (root) ClearChangedMarks(*root);
 }
 
 void CGUIController::Update(int32_t elapsedMs, bool skipping, bool messageWindowShown, bool current,

@@ -63,11 +63,23 @@ void CGUIPartsView::UpdateAlphaClipper() {
     m_parts.SetAlphaClipper(parts);
 }
 
+/* What the component's shown state answers, with the parent looked up once. A part under a
+ * control keeps its own shown state: that is a state whose look exists already, so it is only set
+ * when it differs from the state held (as the setter would find). */
 void CGUIPartsView::FollowParentState() {
   if (!m_component) return;
   const CGUIModel& model = m_component->GetModel();
-  if (!model.m_clickAllowed && model.m_parent > 0 && m_component->FindParent())
-    SetState(m_component->GetShownState());
+  CGUIComponent* parent =
+      !model.m_clickAllowed && model.m_parent > 0 ? m_component->FindParent() : nullptr;
+  if (parent) {
+    CGUIView* parentView = parent->GetView();
+    if (parentView && parentView->GetSpriteType(1) > 9) {
+      SetState(parentView->GetShownState());
+    } else {
+      const int32_t own = m_parts.GetShownState(m_parts.GetState());
+      if (own != m_parts.GetState()) SetState(own);
+    }
+  }
   m_parts.SetClipAllowed(!model.m_stateLock);
 }
 
