@@ -294,7 +294,7 @@ void BM_DrawSkinnedModels(benchmark::State& state) {
     object->CreateBuffers(rig.engine);
     object->SetOffsetMatrices(bones);
     object->SetPlacement({-0.5f, -0.5f, 0.5f}, {0, 0, 0}, {0.15f, 0.15f, 0.15f});
-    object->SetColours({1, 1, 1, 1}, {0, 0, 0, 0}, 1.0f, 0.0f);
+    object->SetColours({1, 1, 1, 1}, {0, 0, 0, 0}, 1.0f, 0.0f, nullptr, 0.0f);
     objects.push_back(object);
   }
   DrawFrames(state, rig, objects, [&](murlengine::CMotionObject* object) {

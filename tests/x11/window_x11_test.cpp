@@ -48,13 +48,13 @@ TEST_F(X11Test, ATerminationRequestClosesTheDialogWithItsDefaultAnswer) {
   params.height = 150;
   params.callback = &owner;
   ASSERT_TRUE(params.Create(*m_host));
-  platform::Window* handle = window.Handle();
+  win32only::HWND handle = window.Handle();
   handle->Show(platform::WindowVisibility::kShown);
   win32only::PumpWindowMessages(handle);
   std::unique_ptr<platform::MessageBoxService> boxes = platform::CreateSDLMessageBoxService();
   platform::MessageBoxService* previous = platform::SetMessageBoxService(boxes.get());
-  platform::SetMessageBoxOwner(handle);
-  platform::SetDialogOwnerDispatch(handle, [handle](const platform::WindowMessage& message) {
+  platform::SetMessageBoxOwner(handle.Get());
+  platform::SetDialogOwnerDispatch(handle.Get(), [handle](const platform::WindowMessage& message) {
     win32only::DispatchWindowMessage(handle, message);
   });
   owner.paints = 0;
@@ -78,7 +78,7 @@ TEST_F(X11Test, ATerminationRequestClosesTheDialogWithItsDefaultAnswer) {
         message.message == platform::WM_CLOSE && message.lParam == platform::kFromHostQuit;
   EXPECT_TRUE(requestQueued);
   platform::SetDialogFrameHook(nullptr);
-  platform::SetDialogOwnerDispatch(handle, nullptr);
+  platform::SetDialogOwnerDispatch(handle.Get(), nullptr);
   platform::SetMessageBoxOwner(nullptr);
   platform::SetMessageBoxService(previous);
 }
