@@ -85,8 +85,6 @@ TEST(ToolPlacesX11Test, OversizedPlacesAreFittedAndReopeningKeepsThePlace) {
   omrtest::MessageCapture boxes;
   std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
   platform::ScopedProcessHostServices scope(*host);
-  SDL_Rect screen{};
-  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &screen), 0);
 
   const Tool kTools[] = {
       {"debugger",
@@ -115,6 +113,9 @@ TEST(ToolPlacesX11Test, OversizedPlacesAreFittedAndReopeningKeepsThePlace) {
   halm0::CMainSystem system;
   system.MainWindow().UseHost(host.get());
   ASSERT_TRUE(system.Init(nullptr, "")) << testing::PrintToString(boxes.Texts());
+  // Asked once the main window has brought up the video subsystem.
+  SDL_Rect screen{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &screen), 0) << SDL_GetError();
   for (const Tool& tool : kTools) {
     SCOPED_TRACE(tool.name);
     IDorvyDebugPlugin* plugin = system.DebugPlugin().GetPlugin(tool.slot);
