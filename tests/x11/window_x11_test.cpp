@@ -23,6 +23,23 @@ class X11Test : public ::testing::Test {
     OMR_SKIP_UNLESS_X11();
     m_host = platform::CreateSDLHostServices();
   }
+  // A shown 200 × 150 main window at (x, y) (0, 0: where the host puts it) whose paints count.
+  bool MakeOwner(win32only::CWindow& window, win32only::CWindowCallback& callback, int32_t x,
+                 int32_t y) {
+    win32only::WindowParams& params = window.Params();
+    params.title = "owner";
+    params.role = platform::WindowRole::kMain;
+    if (x != 0 || y != 0) {
+      params.x = x;
+      params.y = y;
+    }
+    params.width = 200;
+    params.height = 150;
+    params.callback = &callback;
+    if (!params.Create(*m_host)) return false;
+    window.Handle()->Show(platform::WindowVisibility::kShown);
+    return true;
+  }
   std::unique_ptr<platform::HostServices> m_host;
 };
 
@@ -41,15 +58,8 @@ class PaintCounter : public win32only::CWindowCallback {
 TEST_F(X11Test, ATerminationRequestClosesTheDialogWithItsDefaultAnswer) {
   PaintCounter owner;
   win32only::CWindow window;
-  win32only::WindowParams& params = window.Params();
-  params.title = "owner";
-  params.role = platform::WindowRole::kMain;
-  params.width = 200;
-  params.height = 150;
-  params.callback = &owner;
-  ASSERT_TRUE(params.Create(*m_host));
+  ASSERT_TRUE(MakeOwner(window, owner, 0, 0));
   win32only::HWND handle = window.Handle();
-  handle->Show(platform::WindowVisibility::kShown);
   win32only::PumpWindowMessages(handle);
   std::unique_ptr<platform::MessageBoxService> boxes = platform::CreateSDLMessageBoxService();
   platform::MessageBoxService* previous = platform::SetMessageBoxService(boxes.get());
@@ -86,17 +96,8 @@ TEST_F(X11Test, ATerminationRequestClosesTheDialogWithItsDefaultAnswer) {
 TEST_F(X11Test, PlacedWindowAndADialogOverIt) {
   PaintCounter owner;
   win32only::CWindow window;
-  win32only::WindowParams& params = window.Params();
-  params.title = "owner";
-  params.role = platform::WindowRole::kMain;
-  params.x = 20;
-  params.y = 30;
-  params.width = 200;
-  params.height = 150;
-  params.callback = &owner;
-  ASSERT_TRUE(params.Create(*m_host));
+  ASSERT_TRUE(MakeOwner(window, owner, 20, 30));
   win32only::HWND handle = window.Handle();
-  handle->Show(platform::WindowVisibility::kShown);
   int32_t x = 0, y = 0, w = 0, h = 0;
   ASSERT_TRUE(handle->GetClientPos(&x, &y));
   ASSERT_TRUE(handle->GetClientSize(&w, &h));
