@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -174,6 +176,16 @@ TEST_F(FlatSpriteRunTest, ASoundPlaysToItsEndAfterItsFlatLeftTheCache) {
   // One second of 440 Hz at 44,100 frames a second: heard in every hundredth, then silent.
   constexpr int kFrames = 44100, kWindow = 441;
   ASSERT_NE(s_audio, nullptr);
+  // The channel's thread starts the voice: pull single frames until it sounds (a busy machine
+  // may take a while to run the thread), so the one second is pulled from its start.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  s_audio->ClearRecording();
+  while (std::chrono::steady_clock::now() < limit) {
+    ASSERT_TRUE(s_audio->Pull(1));
+    if (s_audio->Samples().back() != 0) break;
+    s_audio->ClearRecording();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
   ASSERT_TRUE(s_audio->Pull(kFrames + 10 * kWindow));
   const std::vector<int16_t> samples = s_audio->Samples();
   auto loudest = [&](int from, int to) {
