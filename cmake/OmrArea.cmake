@@ -16,14 +16,22 @@ function(omr_add_area target)
   target_link_libraries(${target} PUBLIC ${A_DEPS})
 endfunction()
 
-# omr_add_tests(<target> DEPS <libs...>) — one GoogleTest executable from *.cpp in the folder.
+# omr_add_tests(<target> DEPS <libs...> [SEPARATE <files...>]) — one GoogleTest executable from
+# *.cpp in the folder. Test files are compiled eight to a unit: each repeats the same test-framework
+# and library headers, and one unit parses them once, which roughly halves the suites' build time
+# (CI on small machines). SEPARATE names files compiled alone, since their file-local helpers share
+# names with another file's.
 function(omr_add_tests target)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;SEPARATE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   add_executable(${target} ${srcs})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  if(A_SEPARATE)
+    set_source_files_properties(${A_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   target_link_libraries(${target} PRIVATE omr_test_main omr_test_support ${A_DEPS} GTest::gtest GTest::gmock)
   # Each suite is labelled with its executable's name, so that a run can pick suites (.ci/run).
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
