@@ -1,8 +1,6 @@
 // The menu strip's band kept in a texture: one framebuffer blit to keep it, one to draw it back.
 #include "platform/host/menu_strip_band.h"
 
-#include <SDL.h>
-
 #include "platform/host/gpu_gl_functions.h"
 
 namespace platform {
@@ -16,14 +14,8 @@ struct MenuStripBand::Impl {
   int32_t width = 0, height = 0;  // the texture's size
 
   bool Load() {
-    if (loaded) return complete;
+    if (!loaded) complete = gl::LoadListedFunctions(&gl);
     loaded = true;
-    complete = true;
-#define OMR_GL_LOAD(type, name)                                        \
-  gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
-  if (!gl.name) complete = false;
-    OMR_GL_FUNCTIONS(OMR_GL_LOAD)
-#undef OMR_GL_LOAD
     return complete;
   }
 

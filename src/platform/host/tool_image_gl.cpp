@@ -2,8 +2,6 @@
 // blitted (flipped) to the window's own framebuffer.
 #include "platform/host/tool_image_gl.h"
 
-#include <SDL.h>
-
 #include "platform/host/gpu_gl_functions.h"
 
 namespace platform {
@@ -18,14 +16,8 @@ struct ToolImagePresenter::Impl {
   int32_t height = 0;
 
   bool Load() {
-    if (loaded) return complete;
+    if (!loaded) complete = gl::LoadListedFunctions(&gl);
     loaded = true;
-    complete = true;
-#define OMR_GL_LOAD(type, name)                                        \
-  gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
-  if (!gl.name) complete = false;
-    OMR_GL_FUNCTIONS(OMR_GL_LOAD)
-#undef OMR_GL_LOAD
     return complete;
   }
 
