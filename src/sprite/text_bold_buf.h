@@ -37,8 +37,11 @@ class CTextBoldBuf {
   std::vector<int32_t> m_levelOf;
   std::vector<int32_t> m_levels;
   float m_reachRadius = -1.0f;
-  // Per distinct reach and work row, the row widened by that reach (buffer columns, a stride of
-  // whole words), and whether the work row has ink at all; kept between characters.
-  std::vector<uint8_t> m_widened;
+  // Per distinct reach and work row, the row widened by that reach (buffer columns as bits, a
+  // stride of whole words), and whether the work row has ink at all; a work row as bits; the
+  // buffer as bits. Kept between characters.
+  std::vector<uint64_t> m_widened;
   std::vector<uint8_t> m_rowInked;
+  std::vector<uint64_t> m_rowBits;
+  std::vector<uint64_t> m_bufferBits;
 };

@@ -3,19 +3,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace textsprite {
 
+/* The 16 bytes of a block are summed four at a time, in two 16-bit lanes of a word (bytes 0 and 2,
+ * bytes 1 and 3): four rows put at most 8 × 255 in a lane. */
 void Reduce(const CSurface8bpp& source, ISurface* destination, int32_t dx, int32_t dy,
             int32_t width, int32_t height) {
+  static_assert(kFactor == 4, "a block's row is one 32-bit word");
+  constexpr uint32_t kEven = 0x00FF00FFu;
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* rows[kFactor];
     for (int32_t k = 0; k < kFactor; ++k) rows[k] = source.Row(y * kFactor + k);
     uint8_t* target = destination->GetPixelAddress(dx, dy + y);
     for (int32_t x = 0; x < width; ++x) {
-      uint32_t sum = 0;
-      for (const uint8_t* row : rows)
-        for (int32_t k = 0; k < kFactor; ++k) sum += row[x * kFactor + k];
+      uint32_t lanes = 0;
+      for (const uint8_t* row : rows) {
+        uint32_t four;
+        std::memcpy(&four, row + x * kFactor, sizeof four);
+        lanes += (four & kEven) + ((four >> 8) & kEven);
+      }
+      const uint32_t sum = (lanes & 0xFFFFu) + (lanes >> 16);
       target[4 * x + 3] = uint8_t(sum >> kShift);
     }
   }

@@ -87,11 +87,9 @@ TEST(FlatEmitter, TheSameFrameIsNotRedrawn) {
   EXPECT_EQ(world.Step(0), Alphas{});
 }
 
-// A particle comes out the same whether its frame was reached step by step or by a seek.
+// A particle comes out the same whether its frame was reached step by step (targeted paths
+// measured in earlier frames and kept) or by a seek (measured afresh).
 TEST(FlatEmitter, ParticlesRepeatWheneverTheirFrameIsRebuilt) {
-  FlatEmitter e = Dots(14, 4);
-  e.shape = 1, e.shapeA = 2, e.shapeB = 1, e.speed = 3, e.speedRange = 50;
-  e.historyMode = 1;
   auto shown = [](PlayerWorld& world) {
     std::vector<std::array<float, 8>> quads;
     for (const auto& [number, sprite] : world.m_sprites.m_map)
@@ -102,17 +100,23 @@ TEST(FlatEmitter, ParticlesRepeatWheneverTheirFrameIsRebuilt) {
     std::sort(quads.begin(), quads.end());
     return quads;
   };
-  PlayerWorld stepped(EmitterFile(e));
-  PlayTo(stepped, 5);
-  PlayerWorld sought(EmitterFile(e));
-  sought.Step(0);
-  ASSERT_TRUE(sought.m_player->SetCurrentFrame(5));
-  sought.Step(0);
-  const auto a = shown(stepped), b = shown(sought);
-  EXPECT_EQ(a.size(), 8u);
-  EXPECT_EQ(a, b);
-  // Different particles of one frame differ.
-  EXPECT_NE(a.front(), a.back());
+  for (int32_t target : {0, 1}) {
+    FlatEmitter e = Dots(14, 4);
+    e.shape = 1, e.shapeA = 2, e.shapeB = 1, e.speed = 3, e.speedRange = 50;
+    e.historyMode = 1;
+    e.targetMode = target, e.targetX = 4, e.targetY = -2;
+    PlayerWorld stepped(EmitterFile(e));
+    PlayTo(stepped, 5);
+    PlayerWorld sought(EmitterFile(e));
+    sought.Step(0);
+    ASSERT_TRUE(sought.m_player->SetCurrentFrame(5));
+    sought.Step(0);
+    const auto a = shown(stepped), b = shown(sought);
+    EXPECT_EQ(a.size(), 8u) << "target mode " << target;
+    EXPECT_EQ(a, b) << "target mode " << target;
+    // Different particles of one frame differ.
+    EXPECT_NE(a.front(), a.back()) << "target mode " << target;
+  }
 }
 
 TEST(FlatEmitter, TargetsAndLifetimesThatEmitNothing) {

@@ -125,29 +125,42 @@ TEST(FlatPath, AMeasuredPathAnswersAsThePlainWalk) {
   }
 }
 
-// An emitter's table gives each path its own answer, whether it is asked for again, its slots
-// were taken by others, or the table was resized; its size follows the last frame's asks, within
-// its bound, and a frame without asks frees it.
+// An emitter's table gives each particle its own path's answer, whether it is asked for again,
+// its slot is shared with another particle (the table smaller than the particles, or numbers a
+// table's size apart), its points changed since it was measured, or the table was resized; its
+// size follows the last frame's asks, within its bound, and a frame without asks frees it.
 TEST(FlatPath, TheEmitterTableAnswersEachPathAsItsOwn) {
   auto pathOf = [](int32_t i) {
     const float f = float(i);
     return Path({f, -f, 0}, {f * 3 + 1, 200 - f, 0}, {500 - f, f * 0.5f, 1});
   };
+  struct Frame {
+    int32_t count;      // particles asking, numbered first, first + 1, ...
+    uint32_t first;     // the first particle's number
+    int32_t pathShift;  // particle k asks for path k + shift
+  };
+  const Frame frames[] = {
+      {5, 0, 0},       {300, 0, 0},           {300, 0, 0},  {300, 7, 0},  // older ones died
+      {300, 7, 1},     {40, 1000, 0},         {2500, 0, 0}, {2500, 0, 0},
+      {2500, 4096, 0}, {100, 0xFFFFFFC0u, 3},  // numbers wrapping past the largest
+  };
   CFlatPathCache cache;
-  for (int32_t count : {5, 300, 300, 40, 2500, 2500}) {
+  for (const Frame& frame : frames) {
     cache.BeginFrame();
-    for (int32_t i = 0; i < count; ++i) {
-      const Path p = pathOf(i);
-      const int32_t n = (i * 37) % 1025;
-      ASSERT_TRUE(SameBits(cache.Find(p.start, p.control, p.end).PointAt(n), PlainWalk(p, n)))
-          << count << ", path " << i;
+    for (int32_t k = 0; k < frame.count; ++k) {
+      const Path p = pathOf(k + frame.pathShift);
+      const int32_t n = (k * 37) % 1025;
+      ASSERT_TRUE(
+          SameBits(cache.Find(frame.first + uint32_t(k), p.start, p.control, p.end).PointAt(n),
+                   PlainWalk(p, n)))
+          << frame.count << " from " << frame.first << ", particle " << k;
     }
   }
   const Path one = pathOf(1);
   for (int frame = 0; frame < 2; ++frame) {
     cache.BeginFrame();
     for (int32_t i = 0; i < 3 * CFlatPathCache::kMaxSlots; ++i)
-      cache.Find(one.start, one.control, one.end);
+      cache.Find(uint32_t(i), one.start, one.control, one.end);
   }
   EXPECT_EQ(cache.GetSlotCount(), size_t(CFlatPathCache::kMaxSlots));
   EXPECT_GT(cache.GetSlotCount(), 0u);

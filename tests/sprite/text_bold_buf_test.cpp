@@ -87,20 +87,25 @@ TEST(TextBoldBufTest, DilationMatchesTheDiscKernelCellForCell) {
     Shape shape;
     int32_t w, h;  // output pixels of the character
     float r;
+    int32_t spare = 0;  // inked work columns right of the area passed: never the glyph's
   };
   const Case cases[] = {
-      {Shape::kDot, 3, 3, 1.0f},     {Shape::kDot, 5, 4, 2.5f},      {Shape::kDot, 2, 2, 0.3f},
-      {Shape::kStripes, 6, 5, 1.0f}, {Shape::kStripes, 7, 6, 3.75f}, {Shape::kStripes, 4, 9, 6.0f},
-      {Shape::kRing, 8, 8, 1.5f},    {Shape::kRing, 9, 9, 4.2f},     {Shape::kNoise, 10, 7, 0.75f},
-      {Shape::kNoise, 6, 11, 2.0f},  {Shape::kNoise, 12, 12, 5.5f},  {Shape::kCorners, 5, 3, 2.25f},
-      {Shape::kCorners, 1, 1, 7.0f}, {Shape::kFull, 3, 2, 1.1f},     {Shape::kEmpty, 4, 4, 2.0f},
-      {Shape::kNoise, 7, 7, 0.0f},
+      {Shape::kDot, 3, 3, 1.0f},      {Shape::kDot, 5, 4, 2.5f},
+      {Shape::kDot, 2, 2, 0.3f},      {Shape::kStripes, 6, 5, 1.0f},
+      {Shape::kStripes, 7, 6, 3.75f}, {Shape::kStripes, 4, 9, 6.0f},
+      {Shape::kRing, 8, 8, 1.5f},     {Shape::kRing, 9, 9, 4.2f},
+      {Shape::kNoise, 10, 7, 0.75f},  {Shape::kNoise, 6, 11, 2.0f},
+      {Shape::kNoise, 12, 12, 5.5f},  {Shape::kCorners, 5, 3, 2.25f},
+      {Shape::kCorners, 1, 1, 7.0f},  {Shape::kFull, 3, 2, 1.1f},
+      {Shape::kEmpty, 4, 4, 2.0f},    {Shape::kNoise, 7, 7, 0.0f},
+      {Shape::kFull, 3, 2, 1.0f, 5},  {Shape::kNoise, 17, 5, 2.0f, 9},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.shape) << " " << c.w << "x" << c.h << " r " << c.r);
+    SCOPED_TRACE(testing::Message() << int(c.shape) << " " << c.w << "x" << c.h << " r " << c.r
+                                    << " spare " << c.spare);
     CSurface8bpp work;
-    ASSERT_TRUE(work.Create(K * c.w, K * c.h));
-    Paint(work, K * c.w, K * c.h, c.shape);
+    ASSERT_TRUE(work.Create(K * c.w + c.spare, K * c.h));
+    Paint(work, K * c.w + c.spare, K * c.h, c.shape);
     const int32_t b = int32_t(std::ceil(c.r));
     // One spare output pixel on the right and below: cells there must stay clear.
     CTextBoldBuf buffer;

@@ -196,6 +196,46 @@ TEST_F(TextSpriteTest, PackGlyphsReduceToExactAlphas) {
   EXPECT_EQ(At(b.get(), 0, 0).a, 0);
 }
 
+// The reduction sums any byte values, not only the 0 and 255 the creators draw: each alpha is
+// the plain sum of its 16 bytes shifted right by 4, whatever the neighbouring blocks hold; the
+// colour bytes and the pixels outside the area stay.
+TEST_F(TextSpriteTest, ReductionSumsEveryBlockExactly) {
+  struct Case {
+    const char* what;
+    uint8_t (*byte)(int32_t x, int32_t y);
+  };
+  const Case cases[] = {
+      {"all full", [](int32_t, int32_t) { return uint8_t(255); }},
+      {"one full byte a block",
+       [](int32_t x, int32_t y) { return uint8_t(x % 4 || y % 4 ? 0 : 255); }},
+      {"odd bytes beside full", [](int32_t x, int32_t y) { return uint8_t(x % 2 ? 255 : 1 + y); }},
+      {"every value", [](int32_t x, int32_t y) { return uint8_t(x * 37 + y * 101 + x * y); }},
+  };
+  constexpr int32_t kW = 5, kH = 3, kX = 2, kY = 1;  // the area and where it goes
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CSurface8bpp source;
+    ASSERT_TRUE(source.Create(4 * kW, 4 * kH));
+    for (int32_t y = 0; y < 4 * kH; ++y)
+      for (int32_t x = 0; x < 4 * kW; ++x) source.Row(y)[x] = c.byte(x, y);
+    RefPtr<ISurface> out = RefPtr<ISurface>::Adopt(m_factory->CreateSurface(kW + 3, kH + 2, 32));
+    ASSERT_TRUE(out);
+    for (int32_t y = 0; y < kH + 2; ++y)
+      for (int32_t x = 0; x < kW + 3; ++x) std::fill_n(out->GetPixelAddress(x, y), 4, 0x5A);
+    CTextSpriteCreater::Reduce(source, out.get(), kX, kY, kW, kH);
+    for (int32_t y = 0; y < kH + 2; ++y)
+      for (int32_t x = 0; x < kW + 3; ++x) {
+        const bool inside = x >= kX && x < kX + kW && y >= kY && y < kY + kH;
+        int32_t sum = 0;
+        for (int32_t j = 0; inside && j < 4; ++j)
+          for (int32_t i = 0; i < 4; ++i) sum += c.byte(4 * (x - kX) + i, 4 * (y - kY) + j);
+        const Pixel p = At(out.get(), x, y);
+        EXPECT_EQ(p.a, inside ? sum >> 4 : 0x5A) << x << "," << y;
+        EXPECT_TRUE(p.r == 0x5A && p.g == 0x5A && p.b == 0x5A) << x << "," << y;
+      }
+  }
+}
+
 TEST_F(TextSpriteTest, MissingPackOrGlyphDrawsBlankAtTheNominalWidth) {
   std::vector<FontPackGlyph> glyphs(IndexOf('A') + 1);
   glyphs[IndexOf('A')] = omrtest::MakeGlyph(18, 64, [](int, int) { return true; });

@@ -1,5 +1,5 @@
 // The OpenGL functions the GPU device calls, loaded once per context through
-// SDL_GL_GetProcAddress. Only the device's own files include this.
+// SDL_GL_GetProcAddress. Only the host's GL files include this.
 #pragma once
 
 #include <GL/glcorearb.h>
@@ -92,5 +92,9 @@ struct Functions {
   PFNGLGETINTERNALFORMATIVPROC GetInternalformativ = nullptr;
   PFNGLTEXSTORAGE2DPROC TexStorage2D = nullptr;
 };
+
+// Loads every function of the list for the current context (the optional three stay null);
+// false when one is missing.
+bool LoadListedFunctions(Functions* gl);
 
 }  // namespace platform::gl

@@ -53,6 +53,7 @@ bool MenuStrip::Init() {
 }
 
 void MenuStrip::Shutdown() {
+  Changed();
   if (!m_context) return;
   ImGuiContext* previous = ImGui::GetCurrentContext();
   if (m_rendererReady) {
@@ -79,11 +80,13 @@ void MenuStrip::AddTexts(const std::vector<MenuItem>& items) {
 void MenuStrip::SetMenu(const MenuBar& menu) {
   m_menu = MenuLabels(menu);
   AddTexts(m_menu);
+  Changed();
 }
 
 void MenuStrip::SetSystemMenu(const MenuBar& items) {
   m_systemMenu = MenuLabels(items);
   AddTexts(m_systemMenu);
+  Changed();
 }
 
 void MenuStrip::OpenPopup(const MenuBar& items, int32_t x, int32_t y) {
@@ -93,6 +96,7 @@ void MenuStrip::OpenPopup(const MenuBar& items, int32_t x, int32_t y) {
   m_undrawnFrames = kSettleFrames;
   m_popupX = float(x);
   m_popupY = float(y);
+  Changed();
 }
 
 bool MenuStrip::FeedMouseMove(int32_t x, int32_t y) {
@@ -101,13 +105,17 @@ bool MenuStrip::FeedMouseMove(int32_t x, int32_t y) {
   m_mouseX = float(x);
   m_mouseY = float(y);
   const bool taken = m_menuOpen || m_pressTaken || y < m_band;
-  if (taken || wasOver) m_undrawnFrames = kSettleFrames;
+  if (taken || wasOver) {
+    m_undrawnFrames = kSettleFrames;
+    Changed();
+  }
   return taken;
 }
 
 bool MenuStrip::FeedButton(int32_t x, int32_t y, bool down) {
   m_mouseX = float(x);
   m_mouseY = float(y);
+  Changed();
   if (down) {
     m_pressTaken = m_menuOpen || y < m_band;
     if (m_pressTaken) {
@@ -190,8 +198,12 @@ void MenuStrip::EndFrame(bool open, std::vector<WindowMessage>* messages) {
 }
 
 void MenuStrip::Draw(int32_t width, int32_t height, std::vector<WindowMessage>* messages) {
+  if (RestoresBand(width, height) && m_kept.Restore(width, height, kMenuStripHeight)) return;
+  if (width != m_drawnWidth || height != m_drawnHeight) Changed();
+  m_drawnWidth = width, m_drawnHeight = height;
   ContextScope scope(m_imgui);
   if (!BeginFrame(width, height)) return;
+  const size_t queued = messages->size();
   if (m_barShown && ImGui::BeginMainMenuBar()) {
     // The icon's place: a click opens the system pop-up, as Alt+Space does.
     if (ImGui::MenuItem("=")) m_openSystemMenu = true;
@@ -228,10 +240,18 @@ void MenuStrip::Draw(int32_t width, int32_t height, std::vector<WindowMessage>* 
   EndFrame(systemOpen || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId), messages);
   // The icon asks for the system pop-up during the frame: the next one opens it.
   if (m_openSystemMenu) m_undrawnFrames = std::max(m_undrawnFrames, 1);
+  // Only the bar lies in the band; a strip without it draws pop-ups alone, over the client.
+  const bool settled = m_barShown && !m_menuOpen && m_undrawnFrames == 0 && !m_openSystemMenu &&
+                       !m_openPopup && !m_mouseDown && !m_fontsDirty && messages->size() == queued;
+  if (!settled)
+    m_settledFrames = 0;
+  else if (++m_settledFrames == kSettleFrames && height >= kMenuStripHeight)
+    m_kept.Keep(width, height, kMenuStripHeight);
 }
 
 void MenuStrip::DrawTopEdgeMenu(int32_t width, int32_t height, int32_t top, const char* title,
                                 std::vector<WindowMessage>* messages) {
+  Changed();  // the same ImGui frames, over the picture
   ContextScope scope(m_imgui);
   if (!BeginFrame(width, height)) return;
   const ImGuiWindowFlags flags =

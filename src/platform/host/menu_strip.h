@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host/menu.h"
+#include "platform/host/menu_strip_band.h"
 #include "platform/host/window_messages.h"
 
 struct ImGuiContext;
@@ -34,12 +35,16 @@ class MenuStrip {
   void OpenSystemMenu() {
     m_openSystemMenu = true;
     m_undrawnFrames = kSettleFrames;
+    Changed();
   }
   // A pop-up menu at a window point (the strip's top-left is 0, 0); its choice comes as
   // WM_COMMAND with lParam kFromPopupMenu.
   void OpenPopup(const MenuBar& items, int32_t x, int32_t y);
   // A tool window without a menu bar uses the strip for its pop-ups only.
-  void SetBarShown(bool shown) { m_barShown = shown; }
+  void SetBarShown(bool shown) {
+    m_barShown = shown;
+    Changed();
+  }
 
   // Mouse input in window pixels (the strip's top-left is 0, 0). True when the strip takes it:
   // over the strip, while one of its menus is open, or a release of a press it took.
@@ -50,12 +55,16 @@ class MenuStrip {
   void CloseMenus() {
     m_closeMenus = true;
     m_undrawnFrames = kSettleFrames;
+    Changed();
   }
   // Input or a request no drawn frame has answered yet.
   bool HasUndrawnInput() const { return m_undrawnFrames > 0; }
   // The rows from the window's top that take the mouse: the strip's own height, or the bottom
   // of the top-edge menu in full screen (0 while it is hidden).
-  void SetBand(int32_t bottom) { m_band = bottom; }
+  void SetBand(int32_t bottom) {
+    if (bottom != m_band) Changed();
+    m_band = bottom;
+  }
 
   // The top-edge menu of a full-screen window, drawn over the picture: the title row with
   // minimise, restore and close, then the menus, its top edge at top.
@@ -63,8 +72,14 @@ class MenuStrip {
                        std::vector<WindowMessage>* messages);
 
   // Draws one frame of the strip over the window's drawable (width x height pixels) and queues
-  // the messages its clicks make.
+  // the messages its clicks make. A strip that has not changed for a few frames is drawn from
+  // the pixels it last drew (see m_settledFrames).
   void Draw(int32_t width, int32_t height, std::vector<WindowMessage>* messages);
+  // Whether Draw at this size puts back the band's kept pixels, which cover the whole band.
+  bool RestoresBand(int32_t width, int32_t height) const {
+    return m_settledFrames >= kSettleFrames && width == m_drawnWidth && height == m_drawnHeight &&
+           m_kept.Holds(width, height, kMenuStripHeight);
+  }
 
  private:
   void DrawItems(const std::vector<MenuItem>& items, uint32_t message,
@@ -72,6 +87,11 @@ class MenuStrip {
   void AddTexts(const std::vector<MenuItem>& items);
   bool BeginFrame(int32_t width, int32_t height);
   void EndFrame(bool open, std::vector<WindowMessage>* messages);
+  // Input, a request or new menus: the kept pixels no longer show the strip.
+  void Changed() {
+    m_settledFrames = 0;
+    m_kept.Forget();
+  }
 
   std::unique_ptr<ImGuiWindowContext> m_context;
   ImGuiContext* m_imgui = nullptr;  // the context m_context made
@@ -100,6 +120,14 @@ class MenuStrip {
   // fires in the frame after the release), so input leaves this many frames to draw.
   static constexpr int kSettleFrames = 2;
   int m_undrawnFrames = 0;
+  /* The band's pixels as last drawn, for a strip that stays as it is. A frame drawn with nothing
+   * open, asked for or still to answer is settled; once kSettleFrames of them in a row have been
+   * drawn for the same drawable size with no change in between, ImGui draws the same pixels
+   * again, so the next frames blit the kept ones instead until something changes. */
+  MenuStripBand m_kept;
+  int m_settledFrames = 0;
+  int32_t m_drawnWidth = 0;
+  int32_t m_drawnHeight = 0;
 };
 
 }  // namespace platform

@@ -639,8 +639,9 @@ void SDLWindow::PresentFrame(ClientContent content) {
     if (content == ClientContent::kBlack) {
       gl.disable(kGLScissorTest);
       gl.clear(kGLColorBufferBit);
-    } else if (strip > 0) {
-      // The drawn client stays; the strip's band is cleared under the bar.
+    } else if (strip > 0 && !(m_strip && m_strip->RestoresBand(w, h))) {
+      // The drawn client stays; the strip's band is cleared under the bar (unless the strip puts
+      // back the whole band as it kept it).
       gl.enable(kGLScissorTest);
       gl.scissor(0, h - strip, w, strip);
       gl.clear(kGLColorBufferBit);

@@ -1,6 +1,7 @@
 // What reaches the main window's own framebuffer on SDL's offscreen driver (its GL surface keeps
 // the last frame, so it can be read back): the black client and the strip in every mode the
-// presentation can be in without a drawing listener, and the first frame a host box paints.
+// presentation can be in without a drawing listener, the first frame a host box paints, and the
+// strip as it changes and as it stays.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -8,9 +9,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
+#include "platform/codepage.h"
+#include "platform/host/drain_messages.h"
 #include "platform/host/host_services.h"
+#include "platform/host/menu.h"
 #include "platform/host/message_box.h"
 #include "platform/host/window.h"
 #include "platform/message_box.h"
@@ -27,6 +32,7 @@ constexpr uint32_t kUnsignedByte = 0x1401;
 
 struct Rgba {
   uint8_t r, g, b, a;
+  bool operator==(const Rgba&) const = default;
 };
 
 // Reads and fills the window's own framebuffer (0) through its GL context, leaving whatever
@@ -43,6 +49,22 @@ class WindowPixels {
       readPixels(x, height - 1 - yFromTop, 1, 1, kRgba, kUnsignedByte, &pixel);
     });
     return pixel;
+  }
+  // The rows from yFromTop on, top first.
+  std::vector<Rgba> Rows(int32_t yFromTop, int32_t rows) {
+    std::vector<Rgba> out;
+    WithWindowFramebuffer([&](int height) {
+      int w = 0, h = 0;
+      SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_window.NativeHandle()), &w, &h);
+      std::vector<Rgba> upward(size_t(w) * size_t(rows));
+      auto readPixels = reinterpret_cast<void (*)(int, int, int, int, uint32_t, uint32_t, void*)>(
+          SDL_GL_GetProcAddress("glReadPixels"));
+      readPixels(0, height - yFromTop - rows, w, rows, kRgba, kUnsignedByte, upward.data());
+      for (int32_t row = rows; row-- > 0;)
+        out.insert(out.end(), upward.begin() + ptrdiff_t(row) * w,
+                   upward.begin() + ptrdiff_t(row + 1) * w);
+    });
+    return out;
   }
   void Fill(float r, float g, float b) {
     WithWindowFramebuffer([&](int) {
@@ -166,6 +188,75 @@ TEST(WindowFirstPaintTest, AHostBoxBeforeTheFirstFramePaintsTheWindowFirst) {
   EXPECT_EQ(boxes->Show(request), platform::IDOK);
   EXPECT_TRUE(IsRed(pixels.At(80, 80)));
   platform::SetMessageBoxOwner(previousOwner);
+}
+
+// The strip drawn again unchanged shows the same band, whatever was in the window's framebuffer
+// before (the client is left as drawn), and every change shows at once and then stays: the
+// pointer over a menu and away, a menu opened by a click and closed by Escape, and new menus.
+TEST(WindowStripTest, TheBandShowsTheStripAsItIsNow) {
+  std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
+  std::unique_ptr<platform::Window> window = host->windows->CreateMainWindow();
+  ASSERT_TRUE(window->Create({"strip", 320, 240}));
+  window->Show(platform::WindowVisibility::kShown);
+  platform::DisplayMetrics metrics;
+  ASSERT_TRUE(window->GetDisplayMetrics(&metrics));
+  const int32_t band = metrics.menuHeight;
+  ASSERT_GT(band, 0);
+  auto menus = [&](const char* utf8) {
+    platform::MenuItem popup;
+    popup.kind = platform::MenuItem::Kind::kPopup;
+    popup.text = platform::Sys(utf8);
+    popup.items = {platform::MenuCommand(7, "Item")};
+    window->SetMenuBar({popup});
+  };
+  // An event at a client point (the strip's menu lies above 0), delivered.
+  auto inject = [&](platform::HostEventKind kind, int32_t key, int32_t y) {
+    platform::HostEvent event;
+    event.kind = kind;
+    event.virtualKey = key;
+    event.x = 50, event.y = y;
+    ASSERT_TRUE(window->InjectEvent(event));
+    omrtest::Drain(*window);
+  };
+  WindowPixels pixels(*window);
+  // The band after `frames` presents over a red window; the client must stay red.
+  auto bandAfter = [&](int frames) {
+    pixels.Fill(1.0f, 0.0f, 0.0f);
+    for (int i = 0; i < frames; ++i) window->PresentFrame(platform::ClientContent::kDrawn);
+    omrtest::Drain(*window);
+    EXPECT_TRUE(IsRed(pixels.At(300, band + 200)));
+    return pixels.Rows(0, band);
+  };
+  // Compared whole; printing the pixels would say nothing.
+  auto same = [](const std::vector<Rgba>& a, const std::vector<Rgba>& b) { return a == b; };
+  const int32_t onMenu = 10 - band;
+  menus("ｼｽﾃﾑ(S)");
+  const std::vector<Rgba> plain = bandAfter(1);
+  EXPECT_FALSE(IsRed(plain[size_t(band / 2) * 320 + 300]));
+  for (int frames : {1, 2, 3, 8}) EXPECT_TRUE(same(bandAfter(frames), plain)) << frames;
+
+  inject(platform::HostEventKind::kMouseMove, 0, onMenu);
+  const std::vector<Rgba> lit = bandAfter(1);
+  EXPECT_FALSE(same(lit, plain));
+  for (int frames : {1, 4}) EXPECT_TRUE(same(bandAfter(frames), lit)) << frames << " lit";
+  inject(platform::HostEventKind::kMouseMove, 0, 100);
+  EXPECT_TRUE(same(bandAfter(1), plain));
+  EXPECT_TRUE(same(bandAfter(4), plain));
+
+  inject(platform::HostEventKind::kButtonDown, platform::VK_LBUTTON, onMenu);
+  inject(platform::HostEventKind::kButtonUp, platform::VK_LBUTTON, onMenu);
+  const std::vector<Rgba> open = bandAfter(3);
+  EXPECT_FALSE(same(open, plain));
+  for (int frames : {1, 4}) EXPECT_TRUE(same(bandAfter(frames), open)) << frames << " open";
+  inject(platform::HostEventKind::kKeyDown, platform::VK_ESCAPE, 0);
+  inject(platform::HostEventKind::kMouseMove, 0, 100);
+  EXPECT_TRUE(same(bandAfter(3), plain));
+  EXPECT_TRUE(same(bandAfter(4), plain));
+
+  menus("ﾍﾙﾌﾟ(H)");
+  const std::vector<Rgba> other = bandAfter(1);
+  EXPECT_FALSE(same(other, plain));
+  EXPECT_TRUE(same(bandAfter(5), other));
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ struct CFlatEmitterView::Particle {
   math::Vector3 motion;
   math::Vector3 basePoint;
   float life = 1;
+  uint32_t number = 0;  // counted over the emitter's particles in birth order
 };
 
 CFlatEmitterView::CFlatEmitterView(FlatViewContext* context) : m_context(context) {}
@@ -57,6 +58,7 @@ CFlatEmitterView::~CFlatEmitterView() { Clear(); }
 
 void CFlatEmitterView::Clear() {
   m_counts.clear();
+  m_numbers.clear();
   m_countsFor[0] = m_countsFor[1] = -1;
   m_lastFrame = -1;
   for (CFlatSpriteView* view : m_particles) view->Release();
@@ -282,6 +284,12 @@ void CFlatEmitterView::Draw(int32_t frame, bool show, int32_t clipper) {
   if (frames <= 0) return;
   if (m_countsFor[0] != e.m_particleCount || m_countsFor[1] != frames) {
     CountEmissions(e.m_particleCount, int32_t(frames), m_counts);
+    m_numbers.resize(m_counts.size());
+    uint32_t number = 0;
+    for (size_t k = 0; k < m_counts.size(); ++k) {
+      m_numbers[k] = number;
+      number += uint32_t(std::max(m_counts[k], 0));
+    }
     m_countsFor[0] = e.m_particleCount, m_countsFor[1] = int32_t(frames);
   }
   const int64_t lastEmission = int64_t(start) + keys - e.m_lifetime;
@@ -368,8 +376,10 @@ void CFlatEmitterView::DrawFrame(int32_t i, int32_t frame, bool show, int32_t cl
   } else if (e.m_inheritPosition == 2) {
     p.basePoint = {key->m_x, key->m_y, 0};
   }
-  for (int32_t c = 0; c < count && slot < kMaxParticles && Room(); ++c)
+  for (int32_t c = 0; c < count && slot < kMaxParticles && Room(); ++c) {
+    p.number = m_numbers[size_t(index)] + uint32_t(c);
     DrawParticle(p, show, clipper, slot);
+  }
 }
 
 namespace {
@@ -529,7 +539,8 @@ math::Vector3 CFlatEmitterView::DrawShift(const Particle& p, const math::Vector3
                        offset.z * ppm};
   const FlatPoint control{from.x + direction.x * reach * ppm, from.y + direction.y * reach * ppm,
                           from.z + direction.z * reach * ppm};
-  const FlatPoint point = m_paths.Find(from, control, target).PointAt(TruncateToInt(u * 1024));
+  const FlatPoint point =
+      m_paths.Find(p.number, from, control, target).PointAt(TruncateToInt(u * 1024));
   return {(point.x - from.x) * mpp, (point.y - from.y) * mpp, (point.z - from.z) * mpp};
 }
 

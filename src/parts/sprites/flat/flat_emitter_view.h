@@ -84,6 +84,7 @@ class CFlatEmitterView : public IFlatGraphicLayer {
   std::vector<CFlatSpriteView*> m_particles;
   int32_t m_lastFrame = -1;
   std::vector<int32_t> m_counts;
+  std::vector<uint32_t> m_numbers;    // by emission frame: the number of its first particle
   int32_t m_countsFor[2] = {-1, -1};  // total and frames the counts were made for
   IFlatGraphicLayer* m_owner = nullptr;
   std::deque<KeyChain> m_history;  // oldest first; each owner's key first, the player's last

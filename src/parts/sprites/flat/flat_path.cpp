@@ -32,17 +32,6 @@ FlatPoint SamplePoint(const FlatPoint& start, const FlatPoint& control, const Fl
 
 float StepLength(float dx, float dy) { return std::sqrt(dx * dx + dy * dy); }
 
-uint32_t HashPath(const FlatPoint& start, const FlatPoint& control, const FlatPoint& end) {
-  uint32_t hash = 2166136261u;
-  for (const FlatPoint* p : {&start, &control, &end})
-    for (float v : {p->x, p->y, p->z}) {
-      uint32_t bits;
-      std::memcpy(&bits, &v, sizeof bits);
-      hash = (hash ^ bits) * 16777619u;
-    }
-  return hash ^ (hash >> 15);
-}
-
 }  // namespace
 
 void SampleQuadraticBezier(const FlatPoint& start, const FlatPoint& control, const FlatPoint& end,
@@ -99,8 +88,9 @@ FlatPoint CFlatPathLength::PointAt(int32_t n) const {
   const float target = float(n) * unit;
   if (!(m_total >= target)) return {};
   constexpr int32_t kBlocks = kFlatPathSamples / kBlock;
-  int32_t block = 0;
-  while (block + 1 < kBlocks && !(m_walked[block + 1] >= target)) ++block;
+  const float* const firstReaching = std::partition_point(
+      m_walked + 1, m_walked + kBlocks, [target](float sum) { return !(sum >= target); });
+  const int32_t block = int32_t(firstReaching - (m_walked + 1));
   const FlatPoint& start = m_points[0];
   const FlatPoint& control = m_points[1];
   const FlatPoint& end = m_points[2];
@@ -133,33 +123,21 @@ void CFlatPathCache::BeginFrame() {
   // Resized only on a real change of the particle count: above the table, or under a quarter.
   if (want > m_slots.size() || want * 4 < m_slots.size()) std::vector<Slot>(want).swap(m_slots);
   m_asks = 0;
-  if (++m_frame == 0) {  // the stamps wrapped: start over
-    m_frame = 1;
-    for (Slot& slot : m_slots) slot.frame = 0;
-  }
 }
 
-const CFlatPathLength& CFlatPathCache::Find(const FlatPoint& start, const FlatPoint& control,
-                                            const FlatPoint& end) {
+const CFlatPathLength& CFlatPathCache::Find(uint32_t number, const FlatPoint& start,
+                                            const FlatPoint& control, const FlatPoint& end) {
   ++m_asks;
   if (m_slots.empty()) {
     m_scratch.Measure(start, control, end);
     return m_scratch;
   }
-  const size_t mask = m_slots.size() - 1;
-  const size_t home = HashPath(start, control, end) & mask;
-  Slot* oldest = nullptr;
-  for (int32_t i = 0; i < kProbes; ++i) {
-    Slot& slot = m_slots[(home + size_t(i)) & mask];
-    if (slot.frame != 0 && slot.path.IsPath(start, control, end)) {
-      slot.frame = m_frame;
-      return slot.path;
-    }
-    if (!oldest || slot.frame < oldest->frame) oldest = &slot;
+  Slot& slot = m_slots[number & (m_slots.size() - 1)];
+  if (!slot.measured || !slot.path.IsPath(start, control, end)) {
+    slot.path.Measure(start, control, end);
+    slot.measured = true;
   }
-  oldest->path.Measure(start, control, end);
-  oldest->frame = m_frame;
-  return oldest->path;
+  return slot.path;
 }
 
 void CFlatPathCache::Clear() {

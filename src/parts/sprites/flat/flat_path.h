@@ -26,12 +26,12 @@ FlatPoint BezierPointAtLength(const FlatPoint& start, const FlatPoint& control,
                               const FlatPoint& end, int32_t n);
 
 /* One path's length, measured once. The walk to a position adds the step lengths from the start
- * in order; the sums at every 32nd step are kept, so a position re-walks only the 32 steps of its
- * block from the kept sum: the same additions in the same order, hence the same floats and the
- * same answer as BezierPointAtLength. */
+ * in order; the sums at every 8th step are kept, so a position finds its block among them by
+ * halving and re-walks only the 8 steps of that block from the kept sum: the same additions in
+ * the same order, hence the same floats and the same answer as BezierPointAtLength. */
 class CFlatPathLength {
  public:
-  static constexpr int32_t kBlock = 32;
+  static constexpr int32_t kBlock = 8;
 
   void Measure(const FlatPoint& start, const FlatPoint& control, const FlatPoint& end);
   // Whether the path runs through exactly these points (compared bit for bit).
@@ -42,21 +42,25 @@ class CFlatPathLength {
  private:
   FlatPoint m_points[3];
   float m_total = 0;
-  float m_walked[kFlatPathSamples / kBlock] = {};  // the sum before step 32 j
+  float m_walked[kFlatPathSamples / kBlock] = {};  // the sum before step kBlock j
 };
 
-/* Measured paths of one emitter, by their points. A particle is built afresh at every drawn frame
- * with the same draws, so it asks for the same path all its life. The table is sized once a
- * frame from the previous frame's asks (twice as many slots, at most kMaxSlots) and otherwise
- * reused; a path whose slots are taken is measured again when it is next asked for. */
+/* Measured paths of one emitter, by particle number. A particle is built afresh at every drawn
+ * frame with the same draws, so it asks for the same path all its life; the particles alive in a
+ * frame have consecutive numbers and ask in that order. So the slot of a particle is its number
+ * modulo the table's size: the living ones never share a slot while the table is at least as
+ * large as they are many, and a frame walks the table in order. A slot keeps the points it was
+ * measured for, and a particle whose points differ from them is measured again. The table is
+ * sized once a frame from the previous frame's asks (twice as many slots, at most kMaxSlots) and
+ * otherwise reused. */
 class CFlatPathCache {
  public:
   static constexpr int32_t kMaxSlots = 8192;
 
   // Starts a drawn frame.
   void BeginFrame();
-  // The path through the points, measured now unless the table holds it.
-  const CFlatPathLength& Find(const FlatPoint& start, const FlatPoint& control,
+  // The path through the points, measured now unless the particle's slot holds it.
+  const CFlatPathLength& Find(uint32_t number, const FlatPoint& start, const FlatPoint& control,
                               const FlatPoint& end);
   // Frees the table.
   void Clear();
@@ -65,12 +69,10 @@ class CFlatPathCache {
  private:
   struct Slot {
     CFlatPathLength path;
-    uint32_t frame = 0;  // the frame it was last asked for; 0: empty
+    bool measured = false;
   };
-  static constexpr int32_t kProbes = 4;
 
   std::vector<Slot> m_slots;
-  uint32_t m_frame = 0;
   int32_t m_asks = 0;  // in the current frame
   CFlatPathLength m_scratch;
 };
