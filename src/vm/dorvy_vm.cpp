@@ -3,6 +3,7 @@
 #include "vm/dorvy_vm.h"
 
 #include <bit>
+#include <chrono>
 
 #include "platform/codepage.h"
 #include "platform/file_path.h"
@@ -13,8 +14,11 @@ namespace halm3vm {
 
 namespace {
 
-// The debug loop pumps once per this many passes while the script runs.
-constexpr int kDebugPumpInterval = 32;
+// While the script runs, the debug loop pumps when this much time has passed since the last pump
+// (the host polls its display at most once a millisecond anyway), and reads the clock after a fast
+// slice or after this many traced passes.
+constexpr auto kDebugPumpInterval = std::chrono::milliseconds(1);
+constexpr int kDebugClockPasses = 32;
 // While paused or stopped, the debug loop waits this long for a message instead of spinning.
 constexpr uint32_t kIdleWaitMs = 10;
 
@@ -66,6 +70,7 @@ void* CDorvyVM::GetInterface(const GUID& id) {
 
 void CDorvyVM::CVMSetTraceCallBack::SetTraceCallback(IVMTraceCallback* callback) {
   m_callback = callback;
+  m_vm->m_traceEvery = true;  // a new callback sees every instruction until it narrows its trace
   if (callback && m_vm->IsDebugMode() && m_vm->m_runState == RunState::Plain)
     m_vm->m_runState = RunState::Debug;
 }
@@ -310,14 +315,24 @@ bool CDorvyVM::RunNested() {
   return true;
 }
 
+/*
+ * The debug loop. Each pass runs one instruction; unless every pass must be traced (a step, or a
+ * callback that has not narrowed its trace), a fast slice follows, which runs on up to the next
+ * trace stop (IVMTraceFilter) or until the loop must look again. The trace then sees the pass when
+ * it asked for every pass, when the instruction pointer is at a stop, or when the script has
+ * stopped. Pumping goes by time, so neither the pump nor the clock costs per instruction.
+ */
 void CDorvyVM::DebugLoop() {
-  int counter = 0;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point lastPump = Clock::now();
+  int passes = 0;
   for (;;) {
     while (!m_debugRun) {
       if (!m_winMsg || !m_winMsg->PumpMessagesIdle(kIdleWaitMs)) {
         m_runState = RunState::Stop;
         return;
       }
+      lastPump = Clock::now();
     }
     if (!m_running) {
       // The script has stopped: only the window is left to serve, so wait for its messages.
@@ -325,15 +340,28 @@ void CDorvyVM::DebugLoop() {
         m_runState = RunState::Stop;
         return;
       }
-    } else if (++counter >= kDebugPumpInterval) {
-      counter = 0;
-      if (!m_winMsg || !m_winMsg->PumpMessages()) {
-        m_runState = RunState::Stop;
-        return;
+    } else if (++passes >= kDebugClockPasses || m_runState != RunState::Debug) {
+      // A pump that answered false inside the script is asked again at once.
+      passes = 0;
+      const Clock::time_point now = Clock::now();
+      if (now - lastPump >= kDebugPumpInterval || m_runState != RunState::Debug) {
+        lastPump = now;
+        if (!m_winMsg || !m_winMsg->PumpMessages()) {
+          m_runState = RunState::Stop;
+          return;
+        }
       }
     }
-    if (m_running) Execute<ExecMode::Single>();
-    m_traceCallback.Current()->Trace(CodeOffset());
+    if (m_running) {
+      Execute<ExecMode::Single>();
+      if (!TracesEachPass()) {
+        Execute<ExecMode::Debug>();
+        passes = kDebugClockPasses;  // a slice may have run long: look at the clock
+      }
+    }
+    const int32_t offset = CodeOffset();
+    if (TracesEachPass() || !m_running || m_decoded.IsTraceStop(offset))
+      m_traceCallback.Current()->Trace(offset);
     if (m_step) m_debugRun = 0;
   }
 }
