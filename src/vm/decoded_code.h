@@ -184,9 +184,6 @@ class CDecodedCode {
    * allocates: it happens when a debugger changes its breakpoints, never per instruction.
    */
   void SetTraceStops(const uint32_t* offsets, size_t count);
-  const std::vector<uint32_t>& TraceStops() const { return m_stops; }
-  // One bit per code byte (and one past the end) where a stop lies; null when there is none.
-  const uint64_t* TraceStopBits() const { return m_stopBits.empty() ? nullptr : m_stopBits.data(); }
   bool IsTraceStop(int64_t offset) const {
     if (m_stopBits.empty() || offset < 0 || offset > int64_t(m_codeSize)) return false;
     return m_stopBits[size_t(offset) >> 6] >> (offset & 63) & 1;
@@ -201,8 +198,9 @@ class CDecodedCode {
   std::vector<uint32_t> m_rank;
   std::vector<DecodedFunction> m_functions;
   std::vector<int32_t> m_slotTypes;
-  // The trace stops, sorted and unique, their bits, and the operations they turned into
-  // TRACE_STOP with the kinds those had.
+  // The trace stops, sorted and unique; one bit per code byte (and one past the end) where a stop
+  // lies, none without stops; the operations the stops turned into TRACE_STOP with the kinds
+  // those had.
   void ApplyTraceStops();
   std::vector<uint32_t> m_stops;
   std::vector<uint64_t> m_stopBits;

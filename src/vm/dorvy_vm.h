@@ -149,7 +149,6 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   void SetStepFlag(bool step) { m_step = step; }
   // Which passes of the debug loop call the trace callback (IVMTraceFilter).
   void SetTraceEveryInstruction(bool every) { m_traceEvery = every; }
-  bool TracesEveryInstruction() const { return m_traceEvery; }
   void SetTraceStops(const uint32_t* offsets, size_t count) {
     m_decoded.SetTraceStops(offsets, count);
   }

@@ -54,8 +54,8 @@ class IVMGameMsg {
   virtual ~IVMGameMsg() = default;
 };
 
-// Called by the debug loop after every pass with the code offset of the instruction pointer; the
-// answer is ignored.
+// Called by the debug loop after every pass with the code offset of the instruction pointer (a
+// narrowed trace, IVMTraceFilter, only at its offsets); the answer is ignored.
 class IVMTraceCallback {
  public:
   virtual bool Trace(int32_t codeOffset) = 0;
