@@ -14,11 +14,11 @@ namespace halm3vm {
 
 namespace {
 
-// While the script runs, the debug loop pumps when this much time has passed since the last pump
-// (the host polls its display at most once a millisecond anyway), and reads the clock after a fast
-// slice or after this many traced passes.
+// While the script runs with every pass traced, the debug loop pumps once per this many passes;
+// while it runs in fast slices, once this much time has passed since the last pump (the host
+// polls its display at most once a millisecond anyway).
+constexpr int kDebugPumpPasses = 32;
 constexpr auto kDebugPumpInterval = std::chrono::milliseconds(1);
-constexpr int kDebugClockPasses = 32;
 // While paused or stopped, the debug loop waits this long for a message instead of spinning.
 constexpr uint32_t kIdleWaitMs = 10;
 
@@ -320,7 +320,8 @@ bool CDorvyVM::RunNested() {
  * callback that has not narrowed its trace), a fast slice follows, which runs on up to the next
  * trace stop (IVMTraceFilter) or until the loop must look again. The trace then sees the pass when
  * it asked for every pass, when the instruction pointer is at a stop, or when the script has
- * stopped. Pumping goes by time, so neither the pump nor the clock costs per instruction.
+ * stopped. Between fast slices pumping goes by time, so neither the pump nor the clock costs per
+ * instruction.
  */
 void CDorvyVM::DebugLoop() {
   using Clock = std::chrono::steady_clock;
@@ -340,12 +341,14 @@ void CDorvyVM::DebugLoop() {
         m_runState = RunState::Stop;
         return;
       }
-    } else if (++passes >= kDebugClockPasses || m_runState != RunState::Debug) {
+    } else {
+      bool due = TracesEachPass() ? ++passes >= kDebugPumpPasses
+                                  : Clock::now() - lastPump >= kDebugPumpInterval;
       // A pump that answered false inside the script is asked again at once.
-      passes = 0;
-      const Clock::time_point now = Clock::now();
-      if (now - lastPump >= kDebugPumpInterval || m_runState != RunState::Debug) {
-        lastPump = now;
+      due = due || m_runState != RunState::Debug;
+      if (due) {
+        passes = 0;
+        lastPump = Clock::now();
         if (!m_winMsg || !m_winMsg->PumpMessages()) {
           m_runState = RunState::Stop;
           return;
@@ -354,10 +357,7 @@ void CDorvyVM::DebugLoop() {
     }
     if (m_running) {
       Execute<ExecMode::Single>();
-      if (!TracesEachPass()) {
-        Execute<ExecMode::Debug>();
-        passes = kDebugClockPasses;  // a slice may have run long: look at the clock
-      }
+      if (!TracesEachPass()) Execute<ExecMode::Debug>();
     }
     const int32_t offset = CodeOffset();
     if (TracesEachPass() || !m_running || m_decoded.IsTraceStop(offset))

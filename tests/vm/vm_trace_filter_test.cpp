@@ -347,3 +347,21 @@ TEST(VMTraceFilterTest, StopsMarkTheOperationsThatHoldThem) {
   }
   EXPECT_FALSE(decoded.IsTraceStop(group));
 }
+
+// While every pass is traced the pump comes once per 32 passes, whatever the clock says, so a run
+// that the pump ends takes a known number of steps (the fuzz harness ends endless code that way).
+TEST(VMTraceFilterTest, EveryPassTracedPumpsOncePer32Passes) {
+  for (const Loop loop : kLoops) {
+    SCOPED_TRACE(Name(loop));
+    TracedRun t;
+    t.run.BeginMain();
+    t.run.w.PlaceLabel("head");
+    t.run.w.Emit("PUSH", {1}), t.run.w.Emit("POP"), t.run.w.Emit("JUMP", {Label("head")});
+    t.run.EndMain();
+    ASSERT_TRUE(t.Start(loop, 1));
+    t.run.m_main.m_pump = [](int call) { return call < 3; };
+    t.Run();
+    EXPECT_EQ(t.run.m_main.m_pumpCount, 3);
+    EXPECT_EQ(t.trace->m_passes.size(), 3u * 32 - 1);  // the third pump ends the run
+  }
+}
