@@ -251,6 +251,7 @@ void CDecodedCode::Decode(const CZubFile& program) {
   m_code = code.data();
   m_codeSize = uint32_t(code.size());
   m_ops.clear();
+  m_stopped.clear();  // the new operations have their own kinds
   m_functions.clear();
   m_slotTypes.clear();
 
@@ -370,11 +371,44 @@ void CDecodedCode::Decode(const CZubFile& program) {
         break;
     }
   }
+  ApplyTraceStops();
+}
+
+void CDecodedCode::SetTraceStops(const uint32_t* offsets, size_t count) {
+  std::vector<uint32_t> stops(offsets, offsets + count);
+  std::sort(stops.begin(), stops.end());
+  stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+  if (stops == m_stops) return;
+  m_stops = std::move(stops);
+  ApplyTraceStops();
+}
+
+void CDecodedCode::ApplyTraceStops() {
+  for (const auto& [index, kind] : m_stopped) m_ops[size_t(index)].kind = kind;
+  m_stopped.clear();
+  m_stopBits.clear();
+  if (m_stops.empty()) return;
+  m_stopBits.assign(size_t(m_codeSize) / 64 + 1, 0);
+  for (const uint32_t stop : m_stops) {
+    if (stop > m_codeSize) continue;  // outside this code: never reached
+    m_stopBits[stop >> 6] |= uint64_t(1) << (stop & 63);
+    // The operation that holds the offset: the last one starting at or before it.
+    const auto after =
+        std::upper_bound(m_ops.begin(), m_ops.end(), stop,
+                         [](uint32_t at, const DecodedOp& op) { return at < op.start; });
+    if (after == m_ops.begin()) continue;
+    const auto holder = after - 1;
+    if (stop != holder->start && stop >= holder->end) continue;
+    if (holder->kind == OpKind::TRACE_STOP) continue;  // two stops in one group
+    m_stopped.emplace_back(int32_t(holder - m_ops.begin()), holder->kind);
+    holder->kind = OpKind::TRACE_STOP;
+  }
 }
 
 size_t CDecodedCode::MemoryBytes() const {
   return m_ops.capacity() * sizeof(DecodedOp) + m_starts.capacity() * sizeof(uint64_t) +
-         m_rank.capacity() * sizeof(uint32_t) + m_functions.capacity() * sizeof(DecodedFunction) +
+         m_stopBits.capacity() * sizeof(uint64_t) + m_rank.capacity() * sizeof(uint32_t) +
+         m_functions.capacity() * sizeof(DecodedFunction) +
          m_slotTypes.capacity() * sizeof(int32_t);
 }
 

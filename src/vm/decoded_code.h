@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "vm/instruction_bodies.h"
@@ -43,12 +44,14 @@ class CZubFile;
  * them all. HANDOVER runs the
  * operation's first instruction in the byte loop: undefined opcodes, instructions this loop does
  * not run itself, jumps to offsets that start no operation, and the end past the last
- * instruction.
+ * instruction. TRACE_STOP stands in for an operation that holds a trace stop (below): the debug
+ * loop's fast run leaves before it, every other run hands it over as HANDOVER.
  */
 // X(name): the kinds without an instruction list of their own.
 // clang-format off
 #define OMR_VM_SIMPLE_KINDS(X) \
   X(HANDOVER) \
+  X(TRACE_STOP) \
   X(PUSH) \
   X(POP) \
   X(DUP) \
@@ -174,6 +177,18 @@ class CDecodedCode {
   // Bytes held by the decoded form (operations, offset table, functions).
   size_t MemoryBytes() const;
 
+  /*
+   * Trace stops: code offsets the debug loop must see before the instruction there runs. Each
+   * operation that holds one (at its start or inside a fused group) runs as TRACE_STOP, its own
+   * kind kept aside until the stops change; the stops outlive a new decoding. Setting them
+   * allocates: it happens when a debugger changes its breakpoints, never per instruction.
+   */
+  void SetTraceStops(const uint32_t* offsets, size_t count);
+  bool IsTraceStop(int64_t offset) const {
+    if (m_stopBits.empty() || offset < 0 || offset > int64_t(m_codeSize)) return false;
+    return m_stopBits[size_t(offset) >> 6] >> (offset & 63) & 1;
+  }
+
  private:
   const uint8_t* m_code = nullptr;
   uint32_t m_codeSize = 0;
@@ -183,6 +198,13 @@ class CDecodedCode {
   std::vector<uint32_t> m_rank;
   std::vector<DecodedFunction> m_functions;
   std::vector<int32_t> m_slotTypes;
+  // The trace stops, sorted and unique; one bit per code byte (and one past the end) where a stop
+  // lies, none without stops; the operations the stops turned into TRACE_STOP with the kinds
+  // those had.
+  void ApplyTraceStops();
+  std::vector<uint32_t> m_stops;
+  std::vector<uint64_t> m_stopBits;
+  std::vector<std::pair<int32_t, OpKind>> m_stopped;
 };
 
 }  // namespace halm3vm

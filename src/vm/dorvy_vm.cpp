@@ -3,6 +3,7 @@
 #include "vm/dorvy_vm.h"
 
 #include <bit>
+#include <chrono>
 
 #include "platform/codepage.h"
 #include "platform/file_path.h"
@@ -13,8 +14,11 @@ namespace halm3vm {
 
 namespace {
 
-// The debug loop pumps once per this many passes while the script runs.
-constexpr int kDebugPumpInterval = 32;
+// While the script runs with every pass traced, the debug loop pumps once per this many passes;
+// while it runs in fast slices, once this much time has passed since the last pump (the host
+// polls its display at most once a millisecond anyway).
+constexpr int kDebugPumpPasses = 32;
+constexpr auto kDebugPumpInterval = std::chrono::milliseconds(1);
 // While paused or stopped, the debug loop waits this long for a message instead of spinning.
 constexpr uint32_t kIdleWaitMs = 10;
 
@@ -66,6 +70,7 @@ void* CDorvyVM::GetInterface(const GUID& id) {
 
 void CDorvyVM::CVMSetTraceCallBack::SetTraceCallback(IVMTraceCallback* callback) {
   m_callback = callback;
+  m_vm->m_traceEvery = true;  // a new callback sees every instruction until it narrows its trace
   if (callback && m_vm->IsDebugMode() && m_vm->m_runState == RunState::Plain)
     m_vm->m_runState = RunState::Debug;
 }
@@ -310,14 +315,25 @@ bool CDorvyVM::RunNested() {
   return true;
 }
 
+/*
+ * The debug loop. Each pass runs one instruction; unless every pass must be traced (a step, or a
+ * callback that has not narrowed its trace), a fast slice follows, which runs on up to the next
+ * trace stop (IVMTraceFilter) or until the loop must look again. The trace then sees the pass when
+ * it asked for every pass, when the instruction pointer is at a stop, or when the script has
+ * stopped. Between fast slices pumping goes by time, so neither the pump nor the clock costs per
+ * instruction.
+ */
 void CDorvyVM::DebugLoop() {
-  int counter = 0;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point lastPump = Clock::now();
+  int passes = 0;
   for (;;) {
     while (!m_debugRun) {
       if (!m_winMsg || !m_winMsg->PumpMessagesIdle(kIdleWaitMs)) {
         m_runState = RunState::Stop;
         return;
       }
+      lastPump = Clock::now();
     }
     if (!m_running) {
       // The script has stopped: only the window is left to serve, so wait for its messages.
@@ -325,15 +341,27 @@ void CDorvyVM::DebugLoop() {
         m_runState = RunState::Stop;
         return;
       }
-    } else if (++counter >= kDebugPumpInterval) {
-      counter = 0;
-      if (!m_winMsg || !m_winMsg->PumpMessages()) {
-        m_runState = RunState::Stop;
-        return;
+    } else {
+      bool due = TracesEachPass() ? ++passes >= kDebugPumpPasses
+                                  : Clock::now() - lastPump >= kDebugPumpInterval;
+      // A pump that answered false inside the script is asked again at once.
+      due = due || m_runState != RunState::Debug;
+      if (due) {
+        passes = 0;
+        lastPump = Clock::now();
+        if (!m_winMsg || !m_winMsg->PumpMessages()) {
+          m_runState = RunState::Stop;
+          return;
+        }
       }
     }
-    if (m_running) Execute<ExecMode::Single>();
-    m_traceCallback.Current()->Trace(CodeOffset());
+    if (m_running) {
+      Execute<ExecMode::Single>();
+      if (!TracesEachPass()) Execute<ExecMode::Debug>();
+    }
+    const int32_t offset = CodeOffset();
+    if (TracesEachPass() || !m_running || m_decoded.IsTraceStop(offset))
+      m_traceCallback.Current()->Trace(offset);
     if (m_step) m_debugRun = 0;
   }
 }

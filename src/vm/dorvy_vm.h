@@ -147,6 +147,11 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   bool DebugRunFlag() const { return m_debugRun != 0; }
   void SetDebugRunFlag(bool go) { m_debugRun = go; }
   void SetStepFlag(bool step) { m_step = step; }
+  // Which passes of the debug loop call the trace callback (IVMTraceFilter).
+  void SetTraceEveryInstruction(bool every) { m_traceEvery = every; }
+  void SetTraceStops(const uint32_t* offsets, size_t count) {
+    m_decoded.SetTraceStops(offsets, count);
+  }
 
   // Loads a program image without a main system and places the instruction pointer at the code
   // start, so that tools (the snapshot reader's fuzzing and benchmark) have a program to read
@@ -193,6 +198,9 @@ class CDorvyVM final : public IVM, public IMethodRunner {
     // (the plain run does not test it either); FrameStep also stops at the frame pump.
     Step,
     FrameStep,
+    // A slice of the debug loop's fast run: up to a trace stop, the end of the slice, or until
+    // the debug loop must look again (DebugSliceMustEnd).
+    Debug,
   };
 
   class CErrorMsgBox : public IErrorMsgBox {
@@ -212,6 +220,7 @@ class CDorvyVM final : public IVM, public IMethodRunner {
     explicit CVMSetTraceCallBack(CDorvyVM* vm) : m_vm(vm) {}
     void SetTraceCallback(IVMTraceCallback* callback) override;
     IVMTraceCallback* Current() { return m_callback ? m_callback : &m_dummy; }
+    bool IsSet() const { return m_callback != nullptr; }
 
    private:
     CDorvyVM* m_vm;
@@ -240,6 +249,14 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   bool RunGlobalConstructor();
   bool CreateMainFunction();
   void DebugLoop();
+  // Whether the debug loop calls the trace after every instruction: a step, or a callback that
+  // has not narrowed its trace (the built-in one needs no calls at all).
+  bool TracesEachPass() const { return m_step || (m_traceEvery && m_traceCallback.IsSet()); }
+  // A fast slice of the debug loop ends at once when the script stopped, the loop must pause, a
+  // pump answered false, or each pass must be traced from now on.
+  bool DebugSliceMustEnd() const {
+    return !m_running || !m_debugRun || m_runState != RunState::Debug || TracesEachPass();
+  }
   // Runs the nested loop and sets the running flag back unless the script stopped meanwhile.
   bool RunNested();
 
@@ -453,6 +470,7 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   RunState m_runState = RunState::Plain;
   uint8_t m_debugRun = 1;
   uint8_t m_step = 0;
+  bool m_traceEvery = true;
 
   CCallFuncProfiler m_profiler;
   uint8_t m_profiling = 0;

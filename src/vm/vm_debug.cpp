@@ -1,4 +1,5 @@
-// The debug views: each reads the VM at the moment it is asked; only the run control writes.
+// The debug views: each reads the VM at the moment it is asked; only the run control and the
+// trace filter write.
 #include "vm/vm_debug.h"
 
 #include "vm/dorvy_vm.h"
@@ -22,6 +23,7 @@ void* CDorvyVMDebug::GetInterface(const GUID& id) {
     return static_cast<IVMDebugPage*>(&m_page);
   if (id == kGuidVMDebug) return static_cast<IVMDebug*>(&m_debug);
   if (id == kGuidVMDebugZubFile) return static_cast<IVMDebugZubFile*>(&m_zubFile);
+  if (id == kGuidVMTraceFilter) return static_cast<IVMTraceFilter*>(&m_traceFilter);
   return nullptr;
 }
 
@@ -125,6 +127,14 @@ void CDorvyVMDebug::CVMDebug::Continue() {
 void CDorvyVMDebug::CVMDebug::Step() {
   m_vm->SetDebugRunFlag(true);
   m_vm->SetStepFlag(true);
+}
+
+void CDorvyVMDebug::CVMTraceFilter::SetTraceEveryInstruction(bool every) {
+  m_vm->SetTraceEveryInstruction(every);
+}
+
+void CDorvyVMDebug::CVMTraceFilter::SetTraceOffsets(const uint32_t* offsets, int32_t count) {
+  m_vm->SetTraceStops(offsets, count > 0 && offsets ? size_t(count) : 0);
 }
 
 /* ===== the program image ===== */

@@ -10,7 +10,8 @@ class CDorvyVM;
 
 class CDorvyVMDebug {
  public:
-  explicit CDorvyVMDebug(CDorvyVM* vm) : m_page(vm), m_debug(vm), m_zubFile(vm) {}
+  explicit CDorvyVMDebug(CDorvyVM* vm)
+      : m_page(vm), m_debug(vm), m_zubFile(vm), m_traceFilter(vm) {}
 
   // The view of that GUID; null for any other.
   void* GetInterface(const GUID& id);
@@ -71,9 +72,20 @@ class CDorvyVMDebug {
     CDorvyVM* m_vm;
   };
 
+  class CVMTraceFilter : public IVMTraceFilter {
+   public:
+    explicit CVMTraceFilter(CDorvyVM* vm) : m_vm(vm) {}
+    void SetTraceEveryInstruction(bool every) override;
+    void SetTraceOffsets(const uint32_t* offsets, int32_t count) override;
+
+   private:
+    CDorvyVM* m_vm;
+  };
+
   CVMDebugPage m_page;
   CVMDebug m_debug;
   CVMDebugZubFile m_zubFile;
+  CVMTraceFilter m_traceFilter;
 };
 
 }  // namespace halm3vm

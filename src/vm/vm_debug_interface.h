@@ -18,6 +18,22 @@ class IVMDebug {
   virtual ~IVMDebug() = default;
 };
 
+/*
+ * Which passes of the debug loop call the trace callback. By default every instruction is traced.
+ * A debugger that only looks at some code offsets (its breakpoints while no step is active) names
+ * them and turns the every-instruction trace off: the loop then runs the script at full speed and
+ * calls the trace only when the instruction pointer reaches one of those offsets (before the
+ * instruction there runs), after a single step, and while the script is stopped. Installing a
+ * trace callback turns the every-instruction trace back on.
+ */
+class IVMTraceFilter {
+ public:
+  virtual void SetTraceEveryInstruction(bool every) = 0;
+  // Replaces the offsets; they stay until replaced.
+  virtual void SetTraceOffsets(const uint32_t* offsets, int32_t count) = 0;
+  virtual ~IVMTraceFilter() = default;
+};
+
 // Indices as in the program file; names are null and numbers -1 for an index out of range.
 class IVMDebugZubFile {
  public:

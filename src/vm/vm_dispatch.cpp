@@ -1,6 +1,7 @@
 // The interpreter's two loops: the decoded loop over ready operations, for the plain run, the
-// nested runs and the per-frame run; and the byte loop that fetches, checks and executes the code
-// bytes, for the debug loop's single steps and every hand-over from the decoded loop.
+// nested runs, the per-frame run and the debug loop's fast slices; and the byte loop that
+// fetches, checks and executes the code bytes, for the debug loop's single steps and every
+// hand-over from the decoded loop.
 #include <cstring>
 
 #include "vm/decoded_code.h"
@@ -45,6 +46,12 @@ constexpr std::array<DispatchInfo, kOpcodeCount> MakeDispatchTable() {
 
 constexpr std::array<DispatchInfo, kOpcodeCount> kDispatch = MakeDispatchTable();
 
+// A fast slice of the debug loop hands control back to it after about this much work, so that
+// it can look at the clock and pump: instructions in the byte loop; taken jumps, calls, returns
+// and re-entries in the decoded loop (every loop of the script passes one of them).
+constexpr int32_t kDebugByteSlice = 32768;
+constexpr int32_t kDebugDecodedSlice = 4096;
+
 inline int32_t ReadWord(const uint8_t* p) {
   int32_t value;
   std::memcpy(&value, p, sizeof value);
@@ -64,6 +71,8 @@ bool CDorvyVM::ExecuteBytes() {
     if (!m_running) return false;
   } else if constexpr (kMode == ExecMode::Plain || kMode == ExecMode::Frame) {
     if (m_runState != RunState::Plain) return false;
+  } else if constexpr (kMode == ExecMode::Debug) {
+    if (DebugSliceMustEnd()) return false;
   }
 
 #if OMR_VM_COMPUTED_GOTO
@@ -90,6 +99,7 @@ bool CDorvyVM::ExecuteBytes() {
   CPageManager& pages = m_pages;
   int op = 0;
   bool framePump = false;
+  [[maybe_unused]] int32_t budget = kDebugByteSlice;
 
 #define SAVE() (m_ip = ip, m_stack.m_top = sp)
 #define LOAD() \
@@ -102,6 +112,8 @@ bool CDorvyVM::ExecuteBytes() {
       goto leave;                                     \
     } else if constexpr (kMode == ExecMode::Nested) { \
       if (!m_running) goto leave;                     \
+    } else if constexpr (kMode == ExecMode::Debug) {  \
+      if (DebugSliceMustEnd()) goto leave;            \
     } else {                                          \
       if (m_runState != RunState::Plain) goto leave;  \
     }                                                 \
@@ -155,6 +167,10 @@ bool CDorvyVM::ExecuteBytes() {
   } while (0)
 
 next:
+  if constexpr (kMode == ExecMode::Debug) {
+    // The debug loop traces a stop before its instruction runs.
+    if (--budget < 0 || m_decoded.IsTraceStop(ip - codeStart)) goto leave;
+  }
   if (codeEnd - ip < 2) [[unlikely]]
     CALL(ErrorCodeEnd());
   op = int(ip[0]) | int(ip[1]) << 8;
@@ -619,6 +635,8 @@ template <CDorvyVM::ExecMode kMode>
 void CDorvyVM::ExecuteDecoded() {
   if constexpr (kMode == ExecMode::Nested) {
     if (!m_running) return;
+  } else if constexpr (kMode == ExecMode::Debug) {
+    if (DebugSliceMustEnd()) return;
   } else {
     if (m_runState != RunState::Plain) return;
   }
@@ -669,6 +687,7 @@ void CDorvyVM::ExecuteDecoded() {
   int32_t localNumber = -1;
   int32_t* localCells = nullptr;
   uint32_t localCount = 0;
+  [[maybe_unused]] int32_t budget = kDebugDecodedSlice;
 
   // Every re-entry starts a new epoch of the light frames.
 #define LOAD_STATE()                                       \
@@ -682,16 +701,23 @@ void CDorvyVM::ExecuteDecoded() {
     localCells = local ? local->Cells() : nullptr;         \
     localCount = local ? uint32_t(local->SlotCount()) : 0; \
   } while (0)
-#define STOPPED() (kMode == ExecMode::Nested ? !m_running : m_runState != RunState::Plain)
+#define STOPPED()                                   \
+  (kMode == ExecMode::Nested  ? !m_running          \
+   : kMode == ExecMode::Debug ? DebugSliceMustEnd() \
+                              : m_runState != RunState::Plain)
 #define NEXT_OP() \
   do {            \
     ++op;         \
     DISPATCH();   \
   } while (0)
-#define GOTO_OP(index)  \
-  do {                  \
-    op = ops + (index); \
-    DISPATCH();         \
+#define GOTO_OP(index)                        \
+  do {                                        \
+    op = ops + (index);                       \
+    if constexpr (kMode == ExecMode::Debug) { \
+      if (--budget < 0) [[unlikely]]          \
+        goto slice_end;                       \
+    }                                         \
+    DISPATCH();                               \
   } while (0)
   // Out of line: the byte loop's instruction pointer and stack top, the handler, then re-entry.
 #define OUTLINE(expr)             \
@@ -715,6 +741,10 @@ void CDorvyVM::ExecuteDecoded() {
 
 reenter:
   for (;;) {
+    if constexpr (kMode == ExecMode::Debug) {
+      // The hand-over steps below pass single instructions, which may be stops.
+      if (--budget < 0 || m_decoded.IsTraceStop(m_ip - m_codeStart)) return;
+    }
     const int32_t index = m_decoded.Find(m_ip - m_codeStart);
     if (index >= 0) {
       op = ops + index;
@@ -1066,6 +1096,10 @@ dispatch:
     }
 
     OP_CASE(HANDOVER) HANDOVER();
+    OP_CASE(TRACE_STOP) {
+      if constexpr (kMode != ExecMode::Debug) HANDOVER();
+      goto slice_end;
+    }
 #if !OMR_VM_COMPUTED_GOTO
     case OpKind::Count:
       HANDOVER();
@@ -1085,6 +1119,12 @@ after_call:
   if (STOPPED()) return;
   goto reenter;
 
+slice_end:
+  // Back to the debug loop before the operation runs.
+  m_ip = m_codeStart + op->start;
+  m_stack.m_top = sp;
+  return;
+
 #undef OP_CASE
 #undef DISPATCH
 #undef LOAD_STATE
@@ -1100,6 +1140,12 @@ after_call:
 
 template <CDorvyVM::ExecMode kMode>
 void CDorvyVM::Execute() {
+  if constexpr (kMode == ExecMode::Debug) {
+    // The trace stops are kept by the decoded form: it must describe the code that runs.
+    if (m_decoded.Code() != m_codeStart ||
+        m_decoded.CodeSize() != uint32_t(m_codeEnd - m_codeStart))
+      DecodeProgram();
+  }
   if constexpr (kMode == ExecMode::Single)
     ExecuteBytes<ExecMode::Single>();
   else if (m_byteLoopOnly)
@@ -1112,5 +1158,6 @@ template void CDorvyVM::Execute<CDorvyVM::ExecMode::Plain>();
 template void CDorvyVM::Execute<CDorvyVM::ExecMode::Nested>();
 template void CDorvyVM::Execute<CDorvyVM::ExecMode::Frame>();
 template void CDorvyVM::Execute<CDorvyVM::ExecMode::Single>();
+template void CDorvyVM::Execute<CDorvyVM::ExecMode::Debug>();
 
 }  // namespace halm3vm

@@ -18,6 +18,8 @@ inline constexpr GUID kGuidVMDebugPage2 = MakeGUID("{C32436B0-82EA-481E-B434-E06
 inline constexpr GUID kGuidVMDebugPage3 = MakeGUID("{C7890BD2-C402-42A9-8F97-A4EFEAD0477B}");
 inline constexpr GUID kGuidVMDebug = MakeGUID("{C005D7FC-F815-4D2B-9B6A-575EFABE1C9F}");
 inline constexpr GUID kGuidVMDebugZubFile = MakeGUID("{EF95E861-D06A-4BA5-88B2-B00E73A8131E}");
+// The runtime's own addition to the debug views: which passes of the debug loop are traced.
+inline constexpr GUID kGuidVMTraceFilter = MakeGUID("{D9AC3F98-7DFE-4C33-8E59-B823ECBC19FC}");
 inline constexpr GUID kGuidErrorMsgBox = MakeGUID("{1B78EBFF-C05F-4298-BB76-8C3517E9C91B}");
 
 // One VM per run, made by halm3vm::CreateVM and held by the main system, which hands it out
@@ -52,8 +54,8 @@ class IVMGameMsg {
   virtual ~IVMGameMsg() = default;
 };
 
-// Called by the debug loop after every pass with the code offset of the instruction pointer; the
-// answer is ignored.
+// Called by the debug loop after every pass with the code offset of the instruction pointer (a
+// narrowed trace, IVMTraceFilter, only at its offsets); the answer is ignored.
 class IVMTraceCallback {
  public:
   virtual bool Trace(int32_t codeOffset) = 0;

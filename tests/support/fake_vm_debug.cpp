@@ -233,6 +233,7 @@ void* FakeVMDebug::GetInterface(const GUID& id) {
   if (id == kGuidVMDebugPage || id == kGuidVMDebugPage2 || id == kGuidVMDebugPage3)
     return static_cast<IVMDebugPage*>(this);
   if (id == kGuidVMDebugZubFile) return static_cast<IVMDebugZubFile*>(this);
+  if (id == kGuidVMTraceFilter) return static_cast<IVMTraceFilter*>(this);
   return nullptr;
 }
 

@@ -1,6 +1,7 @@
 // A stand-in VM for the development tools: it answers the four debug views over pages held in
 // memory (kinds, owners, structs, array types and sub-dimensions, reference counts, the local-page
-// stack over its -1 bottom and the stack of this pages) and over name tables of its own.
+// stack over its -1 bottom and the stack of this pages) and over name tables of its own, and
+// records the run control and the trace filter.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,8 @@ class FakeVMDebug : public IVM,
                     public IVMDebug,
                     public IVMSetTraceCallback,
                     public IVMDebugPage,
-                    public IVMDebugZubFile {
+                    public IVMDebugZubFile,
+                    public IVMTraceFilter {
  public:
   // The bytes of one page; the fake owns it, so the count is not used.
   class PageMemory : public IMemory {
@@ -105,13 +107,20 @@ class FakeVMDebug : public IVM,
   // The four debug views, unless their GUID is withheld (as outside debug mode).
   void* GetInterface(const GUID& id) override;
 
-  /* ===== IVMDebug and IVMSetTraceCallback: recorded only ===== */
+  /* ===== IVMDebug, IVMSetTraceCallback and IVMTraceFilter: recorded only ===== */
 
   int32_t GetIP() override { return m_ip; }
   void Break() override { m_running = false; }
   void Continue() override { m_running = true, m_step = false; }
   void Step() override { m_running = true, m_step = true; }
-  void SetTraceCallback(IVMTraceCallback* callback) override { m_trace = callback; }
+  void SetTraceCallback(IVMTraceCallback* callback) override {
+    m_trace = callback;
+    m_traceEvery = true;  // as the VM does for a new callback
+  }
+  void SetTraceEveryInstruction(bool every) override { m_traceEvery = every; }
+  void SetTraceOffsets(const uint32_t* offsets, int32_t count) override {
+    m_traceOffsets.assign(offsets, offsets + (count > 0 ? count : 0));
+  }
 
   /* ===== IVMDebugPage ===== */
 
@@ -152,6 +161,8 @@ class FakeVMDebug : public IVM,
 
   std::vector<GUID> m_withheld;  // GUIDs answered with null
   IVMTraceCallback* m_trace = nullptr;
+  bool m_traceEvery = true;
+  std::vector<uint32_t> m_traceOffsets;
   bool m_running = true;
   bool m_step = false;
   int32_t m_ip = 0;

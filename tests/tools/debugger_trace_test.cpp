@@ -199,6 +199,48 @@ TEST_F(DebuggerTraceTest, BreakpointInALoopStopsAtEveryPass) {
   EXPECT_EQ(RunUntilStop(loop), -1);
 }
 
+// Without a step the trace acts only at breakpoints, so the VM is told to trace only their
+// addresses: every change of the window's list reaches it, a step widens the trace to every
+// instruction and its stop narrows it again, and a list that cannot name its addresses keeps
+// every instruction traced.
+TEST_F(DebuggerTraceTest, TheVMTracesOnlyWhereTheTraceCanStop) {
+  CBPWnd& own = m_app->Window().m_bpWnd;
+  m_app->SetBreakPointList(&own);
+  using Offsets = std::vector<uint32_t>;
+  const auto expectNarrowed = [&](const Offsets& offsets, const char* after) {
+    EXPECT_FALSE(m_vm.m_traceEvery) << after;
+    EXPECT_EQ(m_vm.m_traceOffsets, offsets) << after;
+  };
+  expectNarrowed({}, "the window's empty list");
+  own.Toggle(0, 1, 0x28);
+  own.Toggle(0, 3, 0x38);
+  expectNarrowed({0x28, 0x38}, "two breakpoints set");
+  own.m_selected = 0;
+  Command(kCmdFlipEnabled);
+  expectNarrowed({0x38}, "the first disabled");
+  Command(kCmdFlipEnabled);
+  own.Toggle(0, 3, 0x38);
+  expectNarrowed({0x28}, "enabled again, the second removed");
+
+  Command(kCmdLineStep);
+  EXPECT_TRUE(m_vm.m_traceEvery) << "a line step";
+  EXPECT_EQ(RunUntilStop({{0x20, 1}, {0x28, 1}}), 0x20);
+  expectNarrowed({0x28}, "the step's stop");
+  Command(kCmdRunToFunctionEnd);
+  EXPECT_TRUE(m_vm.m_traceEvery) << "a run to the function's end";
+  Command(kCmdPause);
+  expectNarrowed({0x28}, "a pause");
+  own.m_selected = 0;
+  Command(kCmdDeleteBreakPoint);
+  expectNarrowed({}, "the breakpoint deleted");
+  own.Toggle(0, 1, 0x28);
+  Command(kCmdDeleteAllBreakPoints);
+  expectNarrowed({}, "all deleted");
+
+  m_app->SetBreakPointList(&m_list);
+  EXPECT_TRUE(m_vm.m_traceEvery) << "a list that cannot name its addresses";
+}
+
 TEST_F(DebuggerTraceTest, StepModesStopWhereTheirRuleSaysAndPassOverBreakpoints) {
   m_list.m_app = m_app;
   struct Case {

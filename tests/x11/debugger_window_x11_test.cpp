@@ -156,6 +156,10 @@ TEST(DebuggerWindowX11Test, PausesSetsABreakpointFromTheToolBarAndStopsOnIt) {
     // "Break.Inf" holds the VM at its start; the debugger lets it go.
     app->OnCommand(&window, kCmdPause, 0);
     app->OnCommand(&window, kCmdResume, 0);
+    // Without breakpoints the debugger has the VM trace nothing: the test's trace asks for the
+    // first instruction, where it plays the person's clicks.
+    ASSERT_NE(app->VM().m_traceFilter, nullptr);
+    app->VM().m_traceFilter->SetTraceEveryInstruction(true);
     exitCode = system.Run();
   }
   win32only::SetFontFileOverride("", "");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace dpanalysis {
 
@@ -10,6 +11,12 @@ class IBreakPointList {
  public:
   // True when an enabled breakpoint at the address decides, with its condition, to stop.
   virtual bool CheckHit(uint32_t address) = 0;
+  // Appends every address CheckHit may stop at; false when the list cannot name them (the VM
+  // then traces every instruction).
+  virtual bool StopAddresses(std::vector<uint32_t>& addresses) {
+    (void)addresses;
+    return false;
+  }
   virtual bool HasSelectedRow() = 0;
   virtual void EditSelectedCondition() = 0;
   virtual void FlipSelectedEnabled() = 0;

@@ -40,9 +40,11 @@ void CBPWnd::Toggle(int32_t file, int32_t line, uint32_t address) {
     m_records.erase(it);  // later records move up, each with its own tree
     m_selected = -1;
     if (win32only::IsWindow(m_hwnd)) win32only::InvalidateRect(m_hwnd);
+    Changed();
     return;
   }
   m_records.emplace_back(file, line, address);
+  Changed();
   m_widest = 0;
   for (const CBreakPoint& record : m_records)
     m_widest = std::max(m_widest, int32_t(record.m_listText.size()));
@@ -78,9 +80,16 @@ bool CBPWnd::CheckHit(uint32_t offset, int32_t* file, int32_t* line) {
 
 bool CBPWnd::CheckHit(uint32_t address) { return CheckHit(address, nullptr, nullptr); }
 
+bool CBPWnd::StopAddresses(std::vector<uint32_t>& addresses) {
+  for (const CBreakPoint& record : m_records)
+    if (record.m_enabled) addresses.push_back(record.m_address);
+  return true;
+}
+
 void CBPWnd::ClearAll() {
   m_records.clear();
   m_selected = -1;
+  Changed();
   Redraw();
 }
 
@@ -103,6 +112,7 @@ void CBPWnd::FlipSelectedEnabled() {
   CBreakPoint& record = m_records[size_t(m_selected)];
   record.m_enabled = !record.m_enabled;
   record.RefreshListText();
+  Changed();
   if (win32only::IsWindow(m_hwnd)) win32only::InvalidateRect(m_hwnd);
 }
 
@@ -110,6 +120,7 @@ void CBPWnd::FlipSelectedEnabled() {
 void CBPWnd::DeleteSelected() {
   if (!HasSelectedRow()) return;
   m_records.erase(m_records.begin() + m_selected);
+  Changed();
   if (win32only::IsWindow(m_hwnd)) win32only::InvalidateRect(m_hwnd);
 }
 

@@ -36,6 +36,8 @@ class CBPWnd : public CTextChildWnd, public IBreakPointList {
 
   /* ===== the breakpoint port of the plug-in ===== */
   bool CheckHit(uint32_t address) override;
+  // The enabled records' addresses.
+  bool StopAddresses(std::vector<uint32_t>& addresses) override;
   bool HasSelectedRow() override {
     return m_selected >= 0 && size_t(m_selected) < m_records.size();
   }
@@ -63,12 +65,18 @@ class CBPWnd : public CTextChildWnd, public IBreakPointList {
   int32_t m_selected = -1;
   CSourceWnd* m_sourceWnd = nullptr;  // set by the owner
   IDebugFile* m_debugFile = nullptr;  // set by the owner: the lines' code addresses
+  // Called after every change of the records' addresses or enabled flags (the owner passes them
+  // on to the VM).
+  std::function<void()> m_changed;
   // Runs the condition dialog (tests put their own in); the end code.
   std::function<int(CDialogBPConfig& dialog, HWND owner)> m_runDialog;
 
  private:
   int32_t RowAt(HWND hwnd, int64_t lParam);
   void Redraw();
+  void Changed() {
+    if (m_changed) m_changed();
+  }
 };
 
 }  // namespace dpanalysis

@@ -50,7 +50,7 @@ int CApp::OnCommand(CAppWindow* window, int command, intptr_t) {
     case kCmdPause:
       UpdateTitle(window, true);
       Stop();
-      m_stepMode = StepMode::kNone;
+      SetStepMode(StepMode::kNone);
       if (window) window->SetRunState(RunState::kPaused);
       break;
     case kCmdResume:
@@ -59,7 +59,7 @@ int CApp::OnCommand(CAppWindow* window, int command, intptr_t) {
         if (m_vm.m_debug) m_vm.m_debug->Continue();
         g_debuggerState.m_paused = false;
       }
-      m_stepMode = StepMode::kNone;
+      SetStepMode(StepMode::kNone);
       if (window) window->SetRunState(RunState::kRunning);
       break;
     case kCmdStep:

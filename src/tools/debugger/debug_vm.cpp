@@ -22,7 +22,9 @@ bool CDebugVM::Open() {
   m_page = static_cast<IVMDebugPage*>(m_vm->GetInterface(kGuidVMDebugPage3));
   if (!m_page) return false;
   m_zubFile = static_cast<IVMDebugZubFile*>(m_vm->GetInterface(kGuidVMDebugZubFile));
-  return m_zubFile != nullptr;
+  if (!m_zubFile) return false;
+  m_traceFilter = static_cast<IVMTraceFilter*>(m_vm->GetInterface(kGuidVMTraceFilter));
+  return true;
 }
 
 int32_t LocalPageDepth(IVMDebugPage* pages) {

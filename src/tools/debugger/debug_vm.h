@@ -8,6 +8,7 @@ class IVMDebug;
 class IVMSetTraceCallback;
 class IVMDebugPage;
 class IVMDebugZubFile;
+class IVMTraceFilter;
 
 namespace dpanalysis {
 
@@ -21,7 +22,8 @@ class CDebugVM {
 
   // Takes the VM from the main system, then its run control, trace setter, page view and
   // program-name view in this order, stopping at the first one missing. True when all five
-  // exist (the VM hands the views out only in debug mode).
+  // exist (the VM hands the views out only in debug mode). The trace filter is taken last and
+  // may be missing: the trace then sees every instruction.
   bool Open();
 
   IVM* m_vm = nullptr;
@@ -29,6 +31,7 @@ class CDebugVM {
   IVMSetTraceCallback* m_setTraceCallback = nullptr;
   IVMDebugPage* m_page = nullptr;
   IVMDebugZubFile* m_zubFile = nullptr;
+  IVMTraceFilter* m_traceFilter = nullptr;
 };
 
 // The number of local pages of active calls, the entry function's at the bottom: the page

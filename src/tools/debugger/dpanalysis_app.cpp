@@ -17,6 +17,7 @@ namespace dpanalysis {
 CApp::CApp() : m_window(&m_vm) {
   g_debuggerState.m_app = this;
   m_breakPoints = &m_window.m_bpWnd;
+  m_window.m_bpWnd.m_changed = [this] { SyncTraceFilter(); };
 }
 
 CApp::~CApp() {
@@ -48,6 +49,7 @@ bool CApp::Open() {
   }
   if (!m_vm.Open()) return false;
   m_vm.m_setTraceCallback->SetTraceCallback(this);
+  SyncTraceFilter();
   ResetDebuggerState();
   m_window.SetApp(this);
   if (!m_window.Create(m_funcStack.m_debugFile)) return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "iface/debug.h"
 #include "tools/debugger/app_window.h"
@@ -84,7 +85,11 @@ class CApp : public IDorvyDebugPlugin, public IVMTraceCallback, public IApp {
   void SetBreakPointList(IBreakPointList* list) {
     m_breakPoints = list;
     m_window.m_breakPoints = list;
+    SyncTraceFilter();
   }
+  // Tells the VM which instructions the trace must see; called whenever the step mode or the
+  // breakpoints change.
+  void SyncTraceFilter();
   CAppWindow& Window() { return m_window; }
   CDebugVM& VM() { return m_vm; }
   CFuncStackInfo& FuncStack() { return m_funcStack; }
@@ -92,6 +97,7 @@ class CApp : public IDorvyDebugPlugin, public IVMTraceCallback, public IApp {
 
  private:
   void StopHere();
+  void SetStepMode(StepMode mode);
   // Stops the VM unless the debugger already has.
   void Stop();
   void FindLine(int32_t offset, int& file, int& line) const;
@@ -108,6 +114,7 @@ class CApp : public IDorvyDebugPlugin, public IVMTraceCallback, public IApp {
   int m_lastFollowedFile = 0;
   CAppWindow m_window;
   IBreakPointList* m_breakPoints = nullptr;
+  std::vector<uint32_t> m_traceAddresses;  // reused by SyncTraceFilter
 };
 
 // A new debugger object with one reference; the instance handle is the window's.

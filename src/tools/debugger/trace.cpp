@@ -13,7 +13,7 @@ void CApp::Stop() {
 
 void CApp::StopHere() {
   Stop();
-  m_stepMode = StepMode::kNone;
+  SetStepMode(StepMode::kNone);
   m_window.SetRunState(RunState::kPaused);
   UpdateTitle(&m_window, true);
 }
@@ -65,8 +65,29 @@ void CApp::StartStepping(StepMode mode) {
     g_debuggerState.m_paused = false;
   }
   UpdateTitle(&m_window, true);
-  m_stepMode = mode;
+  SetStepMode(mode);
   m_window.SetRunState(RunState::kRunning);
+}
+
+void CApp::SetStepMode(StepMode mode) {
+  m_stepMode = mode;
+  SyncTraceFilter();
+}
+
+/* In mode 0 the trace acts only at the breakpoints' addresses, so the VM needs to call it only
+ * there and can run the script at full speed in between; a step looks at every instruction. A
+ * list that cannot name its addresses keeps the trace on every instruction. */
+void CApp::SyncTraceFilter() {
+  IVMTraceFilter* filter = m_vm.m_traceFilter;
+  if (!filter) return;
+  m_traceAddresses.clear();
+  if (m_stepMode != StepMode::kNone || !m_breakPoints ||
+      !m_breakPoints->StopAddresses(m_traceAddresses)) {
+    filter->SetTraceEveryInstruction(true);
+    return;
+  }
+  filter->SetTraceOffsets(m_traceAddresses.data(), int32_t(m_traceAddresses.size()));
+  filter->SetTraceEveryInstruction(false);
 }
 
 }  // namespace dpanalysis
