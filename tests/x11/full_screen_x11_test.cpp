@@ -155,17 +155,6 @@ TEST_F(FullScreenX11Test, AltEnterCoversTheScreenAndReturns) {
 
 /* ===== what the screen shows ===== */
 
-// Clears the view to one colour each frame.
-class ClearingListener : public omrtest::FrameListener {
- public:
-  void Use(IGraphEngine* engine) { m_engine = engine; }
-  bool OnDraw() override { return m_engine->ClearAll(0xFF3070C0, 1.0f); }
-  bool OnDetach() override { return m_engine->RemoveListener(this); }
-
- private:
-  IGraphEngine* m_engine = nullptr;
-};
-
 // A pixel of the screen as "RRGGBB".
 std::string ScreenPixel(const std::vector<uint8_t>& rgba, int32_t width, int32_t x, int32_t y) {
   const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
@@ -183,7 +172,7 @@ TEST(FullScreenScreenX11Test, TheScaledPictureFillsTheScreenWithoutAWindowManage
   omrtest::TempDir dir;
   omrtest::MessageCapture boxes;
   std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
-  ClearingListener listener;  // outlives the window, which detaches it
+  omrtest::ClearingListener listener(0xFF3070C0);  // outlives the window, which detaches it
   halm0::CMainSystemCore core;
   halm0::CMainWindow& window = core.MainWindow();
   window.UseHost(host.get());
