@@ -111,6 +111,8 @@ void CMainWindow::RebuildDevice() {
     ErrorBox("%s", Sys("ウィンドウ尺寸変更時のDirect3Dデバイス解放に失敗しました"));
   if (!engine->RestoreDeviceObjects())
     ErrorBox("%s", Sys("ウィンドウ尺寸変更時のDirect3Dデバイス再構築に失敗しました"));
+  else
+    m_surface.RewriteQuad();  // a size the presentation already had makes no new quad
 }
 
 // The host has no sizing message of its own: it reports the rectangle a user's drag reached and

@@ -53,7 +53,7 @@ bool CSurfaceUpdater::Present(void* window, void* instance, int32_t filter, bool
 bool CSurfaceUpdater::RestoreLostDevice() {
   if (m_failed || !m_engine || !m_engine->IsDeviceLost()) return true;
   if (!m_engine->ReleaseDeviceObjects() || !m_engine->RestoreDeviceObjects()) return false;
-  return !m_d3d.HasVertexBuffer() || m_d3d.WriteQuad();
+  return RewriteQuad();
 }
 
 bool CSurfaceUpdater::Rebuild(void* window, void* instance, int32_t filter, bool debug) {

@@ -62,6 +62,9 @@ class CSurfaceUpdater {
 
   // The option object's rebuild after a change.
   bool RebuildDevice();
+  // After the engine has restored its device objects: the quad's vertices, which a restore does
+  // not keep, are written again. True when there is no quad.
+  bool RewriteQuad() { return !m_d3d.HasVertexBuffer() || m_d3d.WriteQuad(); }
 
   // Full-screen switches: nothing is presented while suspended; the GPU objects are released and
   // the next present makes them again.

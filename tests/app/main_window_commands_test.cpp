@@ -416,6 +416,35 @@ TEST_F(MainWindowCommandsTest, SizeChangesRebuildTheDeviceAndReportFailures) {
   m_window.SetGraphEngine(nullptr);
 }
 
+// A full-screen switch gives the presentation the screen's size before the window reports it;
+// the rebuild on that report makes no new quad, so the one held must be written again.
+TEST_F(MainWindowCommandsTest, ARebuildAtTheSizeThePresentationHasWritesItsQuadAgain) {
+  omrtest::RecordingGraphEngine engine;
+  m_window.Surface().SetEngineMaker([&engine](const halm0::GraphEngineRequest&) {
+    engine.AddRef();
+    return static_cast<IGraphEngine*>(&engine);
+  });
+  struct Drop {  // the window lets go of the engine before it goes, also on a failed assertion
+    halm0::CMainWindow& window;
+    ~Drop() { window.ReleaseGraphEngine(); }
+  } drop{m_window};
+  m_window.GetGraphEngine()->Release();
+  m_window.SetGraphEngine(&engine);
+  m_window.Surface().SetClientSize({1920, 1080});
+  m_window.Present();
+  ASSERT_TRUE(m_window.Surface().D3D().HasVertexBuffer());
+  engine.Clear();
+  Post(platform::WM_SIZE, 0, platform::MakeLParam(1920, 1080));
+  Pump();
+  const std::vector<std::string> actions = engine.Actions();
+  const std::vector<std::string> rebuild = {"SetBackBufferSize(1920,1080)", "ReleaseDeviceObjects",
+                                            "RestoreDeviceObjects", "VertexBuffer.Lock",
+                                            "VertexBuffer.Unlock"};
+  ASSERT_GE(actions.size(), rebuild.size());
+  EXPECT_EQ(std::vector<std::string>(actions.begin(), actions.begin() + 5), rebuild);
+  EXPECT_EQ(m_boxes.Count(), 0u);
+}
+
 TEST(MainWindowDisplayTest, AWindowLargerThanTheDisplayIsReported) {
   platform::DisplayMetrics small = platform::NullDisplayMetrics();
   const platform::DisplayMetrics saved = small;

@@ -475,11 +475,7 @@ TEST(RunGameTest, TermAndIntEndTheRunAsTheCloseCommandWithoutAsking) {
     EXPECT_EQ(run.exitCode, 0) << run.errorText;
     // Only the marker: the quit question is not asked.
     EXPECT_EQ(run.BoxLines().size(), 1u) << run.errorText;
-    bool saved = false;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::getenv("HOME")))
-      saved |= entry.path().filename() == "WindowSetting.sav" &&
-               entry.path().parent_path().parent_path().filename() == name;
-    EXPECT_TRUE(saved);
+    EXPECT_TRUE(apptest::WindowSettingsWritten(name));
     // The lock went with the run: the game starts again.
     RunResult again = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, 60, &on);
     EXPECT_EQ(again.exitCode, 0) << again.errorText;

@@ -9,9 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,18 +87,24 @@ inline std::string BoxText(std::string_view utf8) {
   return out;
 }
 
-// A signal sent to the run once its standard error holds the text.
+// A signal sent to the run once its standard error holds the text, or, with no text, once
+// `ready` answers true (asked every few milliseconds).
 struct SignalOn {
   std::string text;
   int signal = SIGTERM;
+  std::function<bool()> ready;
 };
 
-// Runs the program in the folder (its current folder) with the headless environment; kills it
-// after the timeout.
+// How the run sees the display: headless, or on the X server of the environment's DISPLAY.
+enum class RunDisplay { kHeadless, kX11 };
+
+// Runs the program in the folder (its current folder) with the headless environment (or the X11
+// one); kills it after the timeout.
 inline RunResult RunProgram(const std::filesystem::path& program,
                             const std::filesystem::path& folder,
                             const std::vector<std::string>& args = {}, int timeoutSeconds = 60,
-                            const SignalOn* signalOn = nullptr) {
+                            const SignalOn* signalOn = nullptr,
+                            RunDisplay display = RunDisplay::kHeadless) {
   RunResult result;
   int errorFds[2];
   int outputFds[2];
@@ -114,8 +123,9 @@ inline RunResult RunProgram(const std::filesystem::path& program,
       continue;
     env.emplace_back(v);
   }
-  env.emplace_back("OMRELRUN_HEADLESS=1");
-  env.emplace_back("SDL_VIDEODRIVER=offscreen");
+  env.emplace_back(display == RunDisplay::kX11 ? "OMRELRUN_HEADLESS=0" : "OMRELRUN_HEADLESS=1");
+  env.emplace_back(display == RunDisplay::kX11 ? "SDL_VIDEODRIVER=x11"
+                                               : "SDL_VIDEODRIVER=offscreen");
   env.emplace_back("SDL_AUDIODRIVER=dummy");
   std::vector<char*> envp;
   for (std::string& s : env) envp.push_back(s.data());
@@ -157,7 +167,12 @@ inline RunResult RunProgram(const std::filesystem::path& program,
       kill(pid, SIGKILL);
       break;
     }
-    int ready = poll(fds, 2, int(left.count()));
+    const bool watch = signalOn && !signalled && signalOn->text.empty() && signalOn->ready;
+    int ready = poll(fds, 2, watch ? std::min(int(left.count()), 20) : int(left.count()));
+    if (watch && signalOn->ready()) {
+      signalled = true;
+      kill(pid, signalOn->signal);
+    }
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) continue;
     for (int i = 0; i < 2; ++i) {
@@ -171,7 +186,8 @@ inline RunResult RunProgram(const std::filesystem::path& program,
       }
       texts[i]->append(buffer, size_t(n));
     }
-    if (signalOn && !signalled && result.errorText.find(signalOn->text) != std::string::npos) {
+    if (signalOn && !signalled && !signalOn->text.empty() &&
+        result.errorText.find(signalOn->text) != std::string::npos) {
       signalled = true;
       kill(pid, signalOn->signal);
     }
@@ -188,6 +204,16 @@ inline RunResult RunProgram(const std::filesystem::path& program,
 inline RunResult RunGame(const std::filesystem::path& folder,
                          const std::vector<std::string>& args = {}) {
   return RunProgram(kOmrelrun, folder, args);
+}
+
+// True when the settings folder of the game named `name` under HOME holds the window settings
+// (the close command writes them).
+inline bool WindowSettingsWritten(const std::string& name) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::getenv("HOME")))
+    if (entry.path().filename() == "WindowSetting.sav" &&
+        entry.path().parent_path().parent_path().filename() == name)
+      return true;
+  return false;
 }
 
 // A scratch game folder.

@@ -26,6 +26,20 @@ class FrameListener : public IDXPlugin {
   bool IsDrawing() override { return true; }
 };
 
+// A frame listener that clears the whole target to one colour (0xAARRGGBB) in each frame; the
+// engine it draws with is given once it exists.
+class ClearingListener : public FrameListener {
+ public:
+  explicit ClearingListener(uint32_t argb) : m_argb(argb) {}
+  void Use(IGraphEngine* engine) { m_engine = engine; }
+  bool OnDraw() override { return m_engine->ClearAll(m_argb, 1.0f); }
+  bool OnDetach() override { return m_engine->RemoveListener(this); }
+
+ private:
+  uint32_t m_argb;
+  IGraphEngine* m_engine = nullptr;
+};
+
 // The frame driver's direct presentation: the listeners draw onto the back buffer, which is
 // presented. Call through ASSERT_NO_FATAL_FAILURE.
 inline void PresentListenersFrame(IGraphEngine* engine) {

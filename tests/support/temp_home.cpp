@@ -18,7 +18,6 @@ std::filesystem::path MakeTempFolder(const char* prefix) {
 }  // namespace
 
 TempHome::TempHome() : m_root(MakeTempFolder("omr-home-")) {
-  if (const char* home = std::getenv("HOME")) m_oldHome = home;
   const struct {
     const char* var;
     const char* sub;
@@ -28,6 +27,8 @@ TempHome::TempHome() : m_root(MakeTempFolder("omr-home-")) {
                  {"XDG_DOCUMENTS_DIR", "Documents"},
                  {"XDG_RUNTIME_DIR", "run"}};
   for (const auto& f : folders) {
+    const char* old = std::getenv(f.var);
+    m_old.emplace_back(f.var, old ? std::optional<std::string>(old) : std::nullopt);
     std::filesystem::path p = m_root / f.sub;
     std::filesystem::create_directories(p);
     setenv(f.var, p.c_str(), 1);
@@ -38,7 +39,12 @@ TempHome::TempHome() : m_root(MakeTempFolder("omr-home-")) {
 TempHome::~TempHome() {
   std::error_code ec;
   std::filesystem::remove_all(m_root, ec);
-  if (!m_oldHome.empty()) setenv("HOME", m_oldHome.c_str(), 1);
+  for (const auto& [var, old] : m_old) {
+    if (old)
+      setenv(var, old->c_str(), 1);
+    else
+      unsetenv(var);
+  }
 }
 
 TempDir::TempDir() : m_path(MakeTempFolder("omr-test-")) {}

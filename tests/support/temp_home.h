@@ -2,7 +2,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace omrtest {
 
@@ -17,7 +20,9 @@ class TempHome {
 
  private:
   std::filesystem::path m_root;
-  std::string m_oldHome;
+  // Each variable set and what it held before (none when it was unset), put back at the end so
+  // that a nested home leaves the outer one as it was.
+  std::vector<std::pair<const char*, std::optional<std::string>>> m_old;
 };
 
 // A fresh empty folder under the system temporary folder, removed by its destructor.

@@ -1,17 +1,28 @@
 // Full screen on a real X11 screen of 1920 x 1080: Alt+Enter covers the screen and the view is
 // scaled into it; the cursor is placed through the view; Alt+Enter again gives the frame back.
+// The screen itself, read from the X server, shows the whole scaled picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "app/main_system_core.h"
 #include "app/main_window.h"
+#include "graphics/graph_engine/graph_engine_shader_resources.h"
 #include "platform/host/host_services.h"
 #include "platform/host/window_messages.h"
+#include "support/graph_engine_frame.h"
 #include "support/message_capture.h"
 #include "support/recording_graph_engine.h"
+#include "support/temp_home.h"
+#include "support/window_shot.h"
 #include "x11/x11_display.h"
+#include "x11/x11_screen.h"
 
 namespace {
 
@@ -141,3 +152,77 @@ TEST_F(FullScreenX11Test, AltEnterCoversTheScreenAndReturns) {
 }
 
 }  // namespace
+
+/* ===== what the screen shows ===== */
+
+// A pixel of the screen as "RRGGBB".
+std::string ScreenPixel(const std::vector<uint8_t>& rgba, int32_t width, int32_t x, int32_t y) {
+  const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+  char text[7];
+  std::snprintf(text, sizeof(text), "%02X%02X%02X", p[0], p[1], p[2]);
+  return text;
+}
+
+// Full screen on a server with no window manager to answer the window's request: the window has
+// to cover the screen by itself, and the device rebuilt when the window reports that size has to
+// keep the picture's quad, or the screen stays black.
+TEST(FullScreenScreenX11Test, TheScaledPictureFillsTheScreenWithoutAWindowManager) {
+  OMR_SKIP_UNLESS_X11();
+  graphengined3d11::RegisterBuiltInShaderResources();
+  omrtest::TempDir dir;
+  omrtest::MessageCapture boxes;
+  std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
+  omrtest::ClearingListener listener(0xFF3070C0);  // outlives the window, which detaches it
+  halm0::CMainSystemCore core;
+  halm0::CMainWindow& window = core.MainWindow();
+  window.UseHost(host.get());
+  ASSERT_TRUE(window.Create(nullptr, 1024, 768, "screen", dir.Path().string() + "/"));
+  window.SetActive(true);
+  auto* engine = static_cast<IGraphEngine*>(core.GetInterface(kGuidGraphEngine));
+  ASSERT_NE(engine, nullptr);
+  ASSERT_TRUE(engine->Initialize());
+  listener.Use(engine);
+  ASSERT_TRUE(engine->AddListener(&listener));
+
+  ASSERT_TRUE(window.EnterFullScreen());
+  ASSERT_TRUE(window.FullScreen().IsFullScreen());
+  // A few frames with the events between them, as a game's loop gives them.
+  for (int i = 0; i < 10; ++i) {
+    window.PumpMessages(0);
+    window.Present();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  std::vector<uint8_t> screen;
+  int32_t width = 0, height = 0;
+  ASSERT_TRUE(omrtest::ReadX11Screen(&screen, &width, &height));
+  omrtest::SavePixelsShot(screen, width, height, "full_screen");
+  EXPECT_EQ(window.Surface().GetClientSize(), (halm0::Size{width, height}));
+  // The view's ratio kept: the height or the width decides, the rest is a black band.
+  const int32_t fittedWidth = std::min(width, 1024 * height / 768);
+  const int32_t fittedHeight = std::min(height, 768 * width / 1024);
+  const int32_t left = (width - fittedWidth) / 2, top = (height - fittedHeight) / 2;
+  const int32_t right = left + fittedWidth - 1, bottom = top + fittedHeight - 1;
+  struct Case {
+    const char* where;
+    int32_t x, y;
+    const char* rgb;
+  };
+  const Case cases[] = {
+      {"centre", width / 2, height / 2, "3070C0"},
+      {"top left of the picture", left + 2, top + 2, "3070C0"},
+      {"top right of the picture", right - 2, top + 2, "3070C0"},
+      {"bottom left of the picture", left + 2, bottom - 2, "3070C0"},
+      {"bottom right of the picture", right - 2, bottom - 2, "3070C0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ScreenPixel(screen, width, c.x, c.y), c.rgb) << c.where;
+  if (left > 0) {
+    EXPECT_EQ(ScreenPixel(screen, width, left / 2, height / 2), "000000") << "band";
+  }
+  if (top > 0) {
+    EXPECT_EQ(ScreenPixel(screen, width, width / 2, top / 2), "000000") << "band";
+  }
+
+  ASSERT_TRUE(window.LeaveFullScreen());
+  engine->Release();
+  EXPECT_EQ(boxes.Count(), 0u) << testing::PrintToString(boxes.Texts());
+}

@@ -14,16 +14,6 @@
 
 namespace {
 
-class ClearingListener : public omrtest::FrameListener {
- public:
-  void Use(IGraphEngine* engine) { m_engine = engine; }
-  bool OnDraw() override { return m_engine->ClearAll(0xFF336699, 1.0f); }
-  bool OnDetach() override { return m_engine->RemoveListener(this); }
-
- private:
-  IGraphEngine* m_engine = nullptr;
-};
-
 TEST(GraphEngineX11Test, MainWindowEnginePresentsAListenersFrame) {
   OMR_SKIP_UNLESS_X11();
   omrtest::SlkWriter archive;
@@ -32,7 +22,7 @@ TEST(GraphEngineX11Test, MainWindowEnginePresentsAListenersFrame) {
     win32only::RegisterResourceData(win32only::ResourceKind::kShaderArchive, id, archive.Build());
   omrtest::TempDir dir;
   std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
-  ClearingListener listener;  // outlives the window, which detaches it
+  omrtest::ClearingListener listener(0xFF336699);  // outlives the window, which detaches it
   {
     halm0::CMainSystemCore core;
     core.MainWindow().UseHost(host.get());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/audio_device.h"
+#include "platform/host/termination.h"
 
 namespace host {
 namespace {
@@ -42,6 +43,7 @@ Playback* OpenPlayback() {
       return playback;
     }
   }
+  platform::InstallTerminationHandlers();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   auto* playback = new Playback();
   SDL_AudioSpec want{};

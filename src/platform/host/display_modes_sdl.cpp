@@ -13,6 +13,24 @@ SDL_Window* Native(Window* window) {
   return window ? static_cast<SDL_Window*>(window->NativeHandle()) : nullptr;
 }
 
+// Full screen on X11 is a request to the window manager. With none running, nobody answers:
+// the server keeps the window at its size while SDL reports the screen's, and the picture is
+// drawn for a size the window does not have. So the window first takes the screen's place and
+// size itself, which a window manager, if any, then simply confirms.
+void CoverScreen(SDL_Window* native, FullScreenKind kind) {
+  const int display = SDL_GetWindowDisplayIndex(native);
+  SDL_Rect bounds{};
+  if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return;
+  if (kind == FullScreenKind::kExclusive) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(native, &mode) != 0) return;
+    bounds.w = mode.w;
+    bounds.h = mode.h;
+  }
+  SDL_SetWindowPosition(native, bounds.x, bounds.y);
+  SDL_SetWindowSize(native, bounds.w, bounds.h);
+}
+
 }  // namespace
 
 bool HostDisplayModes::ListModes(std::vector<DisplayMode>& modes) {
@@ -54,6 +72,9 @@ bool SetWindowFullScreen(Window& window, FullScreenKind kind) {
   if (!native) return false;
   // Minimising on focus loss is the window setting's decision, not the host's.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (kind != FullScreenKind::kWindowed &&
+      (SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN) == 0)
+    CoverScreen(native, kind);
   Uint32 flags = kind == FullScreenKind::kDesktop     ? SDL_WINDOW_FULLSCREEN_DESKTOP
                  : kind == FullScreenKind::kExclusive ? SDL_WINDOW_FULLSCREEN
                                                       : 0;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/host/joystick.h"
+#include "platform/host/termination.h"
 
 namespace platform {
 
@@ -11,6 +12,7 @@ namespace {
 
 bool InitJoysticks() {
   if (SDL_WasInit(SDL_INIT_JOYSTICK)) return true;
+  InstallTerminationHandlers();
   return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/host/dialog_window.h"
 #include "platform/host/message_box.h"
+#include "platform/host/termination.h"
 #include "platform/host/window.h"
 #include "platform/open_web_dialog.h"
 #include "platform/vm_error_dialog.h"
@@ -203,8 +204,14 @@ class SDLMessageBoxService : public MessageBoxService {
 
     for (;;) {
       int pressed = -1;
-      if (SDL_ShowMessageBox(&box, &pressed) < 0) {
-        // No way to ask: report like a headless run rather than wait or fail silently.
+      int shown = -1;
+      if (!TerminationRequested()) {
+        BlockingBoxScope scope;
+        shown = SDL_ShowMessageBox(&box, &pressed);
+      }
+      if (shown < 0) {
+        // No way to ask, or the run is ending (the request closed the box): report like a
+        // headless run rather than wait or fail silently.
         HeadlessMessageBoxService fallback;
         return fallback.Show(request);
       }

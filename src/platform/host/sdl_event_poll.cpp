@@ -9,6 +9,7 @@
 #include "platform/debug_output.h"
 #include "platform/headless.h"
 #include "platform/host/sdl_keys.h"
+#include "platform/host/termination.h"
 
 namespace platform {
 
@@ -168,8 +169,9 @@ bool StartSDLVideo() {
   if (s_videoStarted) return true;
   if (IsHeadless() && !std::getenv("SDL_VIDEODRIVER"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  // Closing a window is a WM_CLOSE of its own; SDL_QUIT then only comes from signals.
+  // Closing a window is a WM_CLOSE of its own; a quit then only comes from termination requests.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  InstallTerminationHandlers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     DebugPrintLine("SDL video: %s", SDL_GetError());
     return false;
@@ -203,6 +205,11 @@ void PollSDLEvents() {
   }
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Deliver(event);
+  if (TakeTerminationRequest()) {
+    event = {};
+    event.type = SDL_QUIT;
+    Deliver(event);
+  }
 }
 
 void WaitSDLEvents(uint32_t timeoutMs) {

@@ -1,0 +1,27 @@
+// Termination requests of the host (SIGTERM, SIGINT), host-internal: the event poll turns each
+// into the main window's quit event, and a blocking SDL message box is ended by one.
+#pragma once
+
+namespace platform {
+
+// Installs the handlers, once for the process, in place of SDL's own (which only queue a quit
+// event, and so cannot end a box that blocks the main thread).
+void InstallTerminationHandlers();
+
+// True once for each termination request not yet taken (main thread).
+bool TakeTerminationRequest();
+// True once any termination request has come.
+bool TerminationRequested();
+
+// While it lives, the calling thread is inside SDL's message box. On X11 SDL shows the box from
+// a process it forks for it and waits for that process; a termination request ends that process,
+// so the box returns as failed, and a box asked for after a request fails at once.
+class BlockingBoxScope {
+ public:
+  BlockingBoxScope();
+  ~BlockingBoxScope();
+  BlockingBoxScope(const BlockingBoxScope&) = delete;
+  BlockingBoxScope& operator=(const BlockingBoxScope&) = delete;
+};
+
+}  // namespace platform

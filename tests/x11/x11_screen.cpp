@@ -1,0 +1,108 @@
+// Asking the X server through Xlib, kept in one file: Xlib's macros (None, Bool, Status) stay
+// away from the tests.
+#include "x11/x11_screen.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <bit>
+
+namespace omrtest {
+
+namespace {
+
+// One colour channel of a true-colour pixel, whose mask is a run of bits.
+uint8_t Channel(unsigned long pixel, unsigned long mask) {
+  return mask ? uint8_t((pixel & mask) >> std::countr_zero(mask)) : 0;
+}
+
+// The window's UTF-8 property as text; empty when it has none.
+std::string Utf8Property(Display* display, Window window, Atom property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string text;
+  if (XGetWindowProperty(display, window, property, 0, 1024, False,
+                         XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 8)
+    text.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  return text;
+}
+
+bool IsDialogType(Display* display, Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  bool found = false;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), 0, 16,
+                         False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < count; ++i) found |= atoms[i] == dialog;
+  }
+  if (data) XFree(data);
+  return found;
+}
+
+// Looks through the window and its descendants (a window manager puts a frame around each).
+bool FindDialog(Display* display, Window window, const std::string& title, int depth) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
+      IsDialogType(display, window) &&
+      Utf8Property(display, window, XInternAtom(display, "_NET_WM_NAME", False)) == title)
+    return true;
+  if (depth == 0) return false;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  bool found = false;
+  if (XQueryTree(display, window, &root, &parent, &children, &count))
+    for (unsigned int i = 0; i < count && !found; ++i)
+      found = FindDialog(display, children[i], title, depth - 1);
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+bool X11DialogShown(const std::string& title) {
+  // One connection for the process: a test asks every few milliseconds.
+  static Display* s_display = XOpenDisplay(nullptr);
+  return s_display && FindDialog(s_display, DefaultRootWindow(s_display), title, 3);
+}
+
+bool ReadX11Screen(std::vector<uint8_t>* rgba, int32_t* width, int32_t* height) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes{};
+  XImage* image = nullptr;
+  if (XGetWindowAttributes(display, root, &attributes))
+    image = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                      AllPlanes, ZPixmap);
+  if (image) {
+    *width = attributes.width;
+    *height = attributes.height;
+    rgba->clear();
+    rgba->reserve(size_t(*width) * size_t(*height) * 4);
+    for (int32_t y = 0; y < *height; ++y) {
+      for (int32_t x = 0; x < *width; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        rgba->insert(rgba->end(),
+                     {Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
+                      Channel(pixel, image->blue_mask), 255});
+      }
+    }
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return image != nullptr;
+}
+
+}  // namespace omrtest

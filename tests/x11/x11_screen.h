@@ -1,0 +1,17 @@
+// What the X server shows on its screen, asked of the server itself: the pixels a person sees,
+// whatever size the runtime believes its window has, and the dialogs shown.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace omrtest {
+
+// The whole screen as RGBA rows, top to bottom; false when the display cannot be read.
+bool ReadX11Screen(std::vector<uint8_t>* rgba, int32_t* width, int32_t* height);
+
+// True when a dialog window titled `title` (UTF-8) is on the screen, of any process.
+bool X11DialogShown(const std::string& title);
+
+}  // namespace omrtest
