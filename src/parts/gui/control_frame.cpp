@@ -271,7 +271,7 @@ CGUIComponent* CGUIControlView::GetInternal(size_t index) const {
 
 CGUIPartsView* CGUIControlView::GetInternalView(size_t index) const {
   CGUIComponent* internal = GetInternal(index);
-  return internal ? dynamic_cast<CGUIPartsView*>(internal->GetView()) : nullptr;
+  return internal ? internal->GetPlainView() : nullptr;
 }
 
 bool CGUIControlView::IsFocused() {
