@@ -2,9 +2,17 @@
 // controller; the focus hand-over; change marks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_controller.h"
 #include "parts/core/ll_parts.h"
+#include "parts/gui/button_view.h"
+#include "parts/gui/check_box_view.h"
+#include "support/parts/control_world.h"
 #include "support/parts/fake_parts.h"
 #include "support/parts/recording_observer.h"
 
@@ -209,6 +217,79 @@ TEST(ControllerUpdate, AChangeOnAnIdleFrameDrawsAsAFreshFrame) {
         EXPECT_EQ(x->m_transform.y, y->m_transform.y) << at;
       }
     }
+  }
+}
+
+// A button (1) and a check box (2) drawn through the sprite engine stand-in, with a plain part
+// (3) below them.
+struct ControlFrameWorld : omrtest::GUIViewWorld {
+  CGUIControllerStack m_stack{nullptr, &m_factory};
+
+  CGUIComponent* Part(int32_t number) { return m_stack.GetList().Get(number); }
+  partsengine::CGUIButtonView* Button() {
+    return dynamic_cast<partsengine::CGUIButtonView*>(Part(1)->GetButtonView());
+  }
+  partsengine::CGUICheckBoxView* CheckBox() {
+    return dynamic_cast<partsengine::CGUICheckBoxView*>(Part(2)->GetCheckBoxView());
+  }
+  void SetUp() {
+    Button()->GetModel().SetText("OK");
+    CheckBox()->GetModel().SetText("Item");
+    Part(1)->GetModel().m_x = 40, Part(1)->GetModel().m_z = 2;
+    Part(2)->GetModel().m_y = 60, Part(2)->GetModel().m_z = 1;
+    Part(3)->GetModel().m_z = 0;
+  }
+  void Frame() {
+    int32_t counter = 1;
+    m_stack.Update(16, false, false, counter);
+  }
+  // Every engine sprite that draws (shown, alpha above 0) as (z, x, y, alpha), in that order.
+  std::vector<std::tuple<int32_t, float, float, int32_t>> Drawn() const {
+    std::vector<std::tuple<int32_t, float, float, int32_t>> drawn;
+    for (const auto& [number, sprite] : m_engine.m_map)
+      if (sprite->show && sprite->alpha > 0)
+        drawn.emplace_back(sprite->z, sprite->x, sprite->y, sprite->alpha);
+    std::sort(drawn.begin(), drawn.end());
+    return drawn;
+  }
+};
+
+// The same check for controls, whose internal parts are given their numbers through the
+// control: what the sprite engine would draw after the change is what a fresh scene draws.
+TEST(ControllerUpdate, AChangeToAControlOnAnIdleFrameDrawsAsAFreshFrame) {
+  using Change = void (*)(ControlFrameWorld&);
+  struct Case {
+    const char* name;
+    Change change;
+  };
+  const Case cases[] = {
+      {"a button's label changed",
+       [](ControlFrameWorld& w) { w.Button()->GetModel().SetText("Cancel"); }},
+      {"a check box checked", [](ControlFrameWorld& w) { w.CheckBox()->SetChecked(true); }},
+      {"a check box hidden", [](ControlFrameWorld& w) { w.Part(2)->GetModel().m_show = false; }},
+      {"a button made clear", [](ControlFrameWorld& w) { w.Part(1)->GetModel().m_alpha = 0; }},
+      {"a button moved",
+       [](ControlFrameWorld& w) {
+         w.Part(1)->GetModel().m_x = 90;
+         w.Part(1)->GetModel().m_changed = true;
+       }},
+      {"the controls' order swapped", [](ControlFrameWorld& w) { w.Part(2)->GetModel().m_z = 5; }},
+      {"the part below deleted", [](ControlFrameWorld& w) { w.m_stack.GetList().Delete(3); }},
+      {"the part below hidden", [](ControlFrameWorld& w) { w.Part(3)->GetModel().m_show = false; }},
+  };
+  // One world at a time: the stand-in sprite engine is the host's for as long as it lives.
+  auto drawn = [](Change change, bool idleFirst) {
+    ControlFrameWorld world;
+    world.SetUp();
+    if (idleFirst) world.Frame(), world.Frame();
+    change(world);
+    world.Frame();
+    return world.Drawn();
+  };
+  for (const Case& c : cases) {
+    const auto live = drawn(c.change, true);
+    EXPECT_EQ(live, drawn(c.change, false)) << c.name;
+    EXPECT_FALSE(live.empty()) << c.name;
   }
 }
 

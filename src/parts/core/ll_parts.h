@@ -169,6 +169,8 @@ class CLLParts {
   /* ===== draw order ===== */
   // Slots 1..3 take z values from the counter in turn, each as many as its sprite uses.
   void AssignZ(int32_t& counter);
+  // Whether the next AssignZ gives its sprites numbers again even from the same first number.
+  bool IsZStale() const { return m_zStale; }
 
   /* ===== queries ===== */
   bool HitTest(int32_t x, int32_t y, int32_t state, CGUIComponent& component, bool pixelTest);

@@ -161,6 +161,7 @@ void CGUIControlView::Update(int32_t elapsedMs, bool skipping, bool messageWindo
       internal->GetModel().m_changed = false;
       if (CGUIView* view = internal->GetView()) view->ClearChanged();
     }
+    m_set.CheckDrawOrderKept();
   }
   if (!m_firstUpdateSent) {
     m_firstUpdateSent = true;
