@@ -171,6 +171,14 @@ void CGUIControlView::Update(int32_t elapsedMs, bool skipping, bool messageWindo
 
 void CGUIControlView::SyncChildren(bool messageWindowShown) {
   if (!m_owner) return;
+  m_measures.resize(m_internals.size());
+  std::fill(m_measures.begin(), m_measures.end(), Measures());
+  m_measuring = true;
+  PlaceChildren(messageWindowShown);
+  m_measuring = false;
+}
+
+void CGUIControlView::PlaceChildren(bool messageWindowShown) {
   CGUIModel& owner = m_owner->GetModel();
   const bool shown = m_owner->IsVisible(messageWindowShown);
   const float x = GetScreenX(1), y = GetScreenY(1);
@@ -291,15 +299,27 @@ void CGUIControlView::SetFocused(bool focused) {
     if (CGUIView* view = internal->GetView()) view->SetFocused(false);
 }
 
-int32_t CGUIControlView::GetWidth(int32_t /*state*/) {
-  CGUIPartsView* view = GetInternalView(0);
-  return view ? view->GetWidth(1) : 0;
+int32_t CGUIControlView::InternalWidth(size_t index) {
+  Measures* kept = m_measuring && index < m_measures.size() ? &m_measures[index] : nullptr;
+  if (kept && kept->hasWidth) return kept->width;
+  CGUIPartsView* view = GetInternalView(index);
+  const int32_t width = view ? view->GetWidth(1) : 0;
+  if (kept) kept->width = width, kept->hasWidth = true;
+  return width;
 }
 
-int32_t CGUIControlView::GetHeight(int32_t /*state*/) {
-  CGUIPartsView* view = GetInternalView(0);
-  return view ? view->GetHeight(1) : 0;
+int32_t CGUIControlView::InternalHeight(size_t index) {
+  Measures* kept = m_measuring && index < m_measures.size() ? &m_measures[index] : nullptr;
+  if (kept && kept->hasHeight) return kept->height;
+  CGUIPartsView* view = GetInternalView(index);
+  const int32_t height = view ? view->GetHeight(1) : 0;
+  if (kept) kept->height = height, kept->hasHeight = true;
+  return height;
 }
+
+int32_t CGUIControlView::GetWidth(int32_t /*state*/) { return InternalWidth(0); }
+
+int32_t CGUIControlView::GetHeight(int32_t /*state*/) { return InternalHeight(0); }
 
 float CGUIControlView::GetScreenX(int32_t /*state*/) {
   if (!m_owner) return 0.0f;

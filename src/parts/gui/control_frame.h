@@ -176,6 +176,9 @@ class CGUIControlView : public CEventObserverBase,
   virtual void PlaceInternal(size_t /*index*/, float& /*x*/, float& /*y*/) {}
   // Whether an internal part is shown while the owner is (a check box hides an empty label).
   virtual bool ShowsInternal(size_t /*index*/) { return true; }
+  // The width and height of an internal part's normal look; 0 without one.
+  int32_t InternalWidth(size_t index);
+  int32_t InternalHeight(size_t index);
   // After a successful binary or EX load: what the view keeps apart from its model follows it.
   virtual void AfterLoad() {}
 
@@ -185,6 +188,8 @@ class CGUIControlView : public CEventObserverBase,
   // Copies the owner's drawing state into every internal part, marking a part changed only
   // where a value differs; a hidden owner hides them and copies nothing else.
   void SyncChildren(bool messageWindowShown);
+  // The pass of SyncChildren, run while the looks are measured once.
+  void PlaceChildren(bool messageWindowShown);
 
   /* ===== state looks ===== */
   StateLook ChooseLook(const std::string& flatName, const std::string& cgName) const;
@@ -229,6 +234,14 @@ class CGUIControlView : public CEventObserverBase,
   int32_t m_type;
   CComponentSet m_set;
   std::vector<CGUIComponent*> m_internals;
+  /* While SyncChildren places the internal parts, each look is measured once: placing writes
+   * models only, never a look, so the sizes hold for the whole pass. Outside it nothing is kept. */
+  struct Measures {
+    int32_t width = 0, height = 0;
+    bool hasWidth = false, hasHeight = false;
+  };
+  std::vector<Measures> m_measures;
+  bool m_measuring = false;
   CGUIComponent* m_owner;
   CLLPartsFactory* m_factory;
   CGUIComponentList* m_list;
