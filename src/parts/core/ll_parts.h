@@ -195,8 +195,9 @@ class CLLParts {
   void ReleaseSound(int32_t state);
   bool KeepsZ() const;
 
+  // What every frame reads comes first, the names last: an idle part's frame then stays on the
+  // object's first lines.
   CLLPartsFactory* m_factory;
-  std::array<std::string, kStateCount> m_soundNames;
   bool m_changed = true;
   int32_t m_state = 1;
   // Whether an empty on-cursor or key-down look falls back to the normal one; kept in the record.
@@ -211,10 +212,11 @@ class CLLParts {
   bool m_zStale = true;
   int32_t m_zStart = 0;
   int32_t m_zSpan = 0;
-  CSound* m_onCursorSound = nullptr;
-  CSound* m_keyDownSound = nullptr;
   std::array<int32_t, kStateCount> m_types = {kCGSprite, kCGSprite, kCGSprite, kCGSprite};
   std::array<CSprite*, kStateCount> m_sprites = {};
+  CSound* m_onCursorSound = nullptr;
+  CSound* m_keyDownSound = nullptr;
+  std::array<std::string, kStateCount> m_soundNames;
 };
 
 }  // namespace partsengine
