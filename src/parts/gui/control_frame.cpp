@@ -299,22 +299,14 @@ void CGUIControlView::SetFocused(bool focused) {
     if (CGUIView* view = internal->GetView()) view->SetFocused(false);
 }
 
-int32_t CGUIControlView::InternalWidth(size_t index) {
+int32_t CGUIControlView::InternalExtent(size_t index, Extent extent) {
+  const size_t axis = extent == Extent::kWidth ? 0 : 1;
   Measures* kept = m_measuring && index < m_measures.size() ? &m_measures[index] : nullptr;
-  if (kept && kept->hasWidth) return kept->width;
+  if (kept && kept->known[axis]) return kept->extent[axis];
   CGUIPartsView* view = GetInternalView(index);
-  const int32_t width = view ? view->GetWidth(1) : 0;
-  if (kept) kept->width = width, kept->hasWidth = true;
-  return width;
-}
-
-int32_t CGUIControlView::InternalHeight(size_t index) {
-  Measures* kept = m_measuring && index < m_measures.size() ? &m_measures[index] : nullptr;
-  if (kept && kept->hasHeight) return kept->height;
-  CGUIPartsView* view = GetInternalView(index);
-  const int32_t height = view ? view->GetHeight(1) : 0;
-  if (kept) kept->height = height, kept->hasHeight = true;
-  return height;
+  const int32_t value = !view ? 0 : axis == 0 ? view->GetWidth(1) : view->GetHeight(1);
+  if (kept) kept->extent[axis] = value, kept->known[axis] = true;
+  return value;
 }
 
 int32_t CGUIControlView::GetWidth(int32_t /*state*/) { return InternalWidth(0); }

@@ -4,6 +4,7 @@
 // the events the control kind mutes. CGUIControlModel: the change side of a control's model.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -177,8 +178,8 @@ class CGUIControlView : public CEventObserverBase,
   // Whether an internal part is shown while the owner is (a check box hides an empty label).
   virtual bool ShowsInternal(size_t /*index*/) { return true; }
   // The width and height of an internal part's normal look; 0 without one.
-  int32_t InternalWidth(size_t index);
-  int32_t InternalHeight(size_t index);
+  int32_t InternalWidth(size_t index) { return InternalExtent(index, Extent::kWidth); }
+  int32_t InternalHeight(size_t index) { return InternalExtent(index, Extent::kHeight); }
   // After a successful binary or EX load: what the view keeps apart from its model follows it.
   virtual void AfterLoad() {}
 
@@ -237,9 +238,11 @@ class CGUIControlView : public CEventObserverBase,
   /* While SyncChildren places the internal parts, each look is measured once: placing writes
    * models only, never a look, so the sizes hold for the whole pass. Outside it nothing is kept. */
   struct Measures {
-    int32_t width = 0, height = 0;
-    bool hasWidth = false, hasHeight = false;
+    std::array<int32_t, 2> extent = {0, 0};  // width, height
+    std::array<bool, 2> known = {false, false};
   };
+  enum class Extent { kWidth, kHeight };
+  int32_t InternalExtent(size_t index, Extent extent);
   std::vector<Measures> m_measures;
   bool m_measuring = false;
   CGUIComponent* m_owner;
