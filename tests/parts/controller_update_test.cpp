@@ -23,6 +23,13 @@ using partsengine::CGUIControllerStack;
 
 constexpr int32_t kAuto = partsengine::CGUIComponentList::kFirstAutomaticNumber;
 
+// A named change made to a world between frames.
+template <typename World>
+struct ChangeCase {
+  const char* name;
+  void (*change)(World&);
+};
+
 struct FrameWorld : omrtest::PartsWorld {
   CGUIControllerStack m_stack{nullptr, &m_factory};
 
@@ -135,11 +142,7 @@ TEST(ControllerUpdate, IdleFrameReappliesNothing) {
  * drawn sprite with the draw number, visibility and place that a first frame of a scene set up that
  * way from the start gives. The idle frames before it must not keep anything that went stale. */
 TEST(ControllerUpdate, AChangeOnAnIdleFrameDrawsAsAFreshFrame) {
-  using Change = void (*)(FrameWorld&);
-  struct Case {
-    const char* name;
-    Change change;
-  };
+  using Case = ChangeCase<FrameWorld>;
   const Case cases[] = {
       {"z raised by a script", [](FrameWorld& w) { w.Model(1).m_z = 9; }},
       {"z raised and marked",
@@ -257,11 +260,7 @@ struct ControlFrameWorld : omrtest::GUIViewWorld {
 // The same check for controls, whose internal parts are given their numbers through the
 // control: what the sprite engine would draw after the change is what a fresh scene draws.
 TEST(ControllerUpdate, AChangeToAControlOnAnIdleFrameDrawsAsAFreshFrame) {
-  using Change = void (*)(ControlFrameWorld&);
-  struct Case {
-    const char* name;
-    Change change;
-  };
+  using Case = ChangeCase<ControlFrameWorld>;
   const Case cases[] = {
       {"a button's label changed",
        [](ControlFrameWorld& w) { w.Button()->GetModel().SetText("Cancel"); }},
@@ -278,7 +277,7 @@ TEST(ControllerUpdate, AChangeToAControlOnAnIdleFrameDrawsAsAFreshFrame) {
       {"the part below hidden", [](ControlFrameWorld& w) { w.Part(3)->GetModel().m_show = false; }},
   };
   // One world at a time: the stand-in sprite engine is the host's for as long as it lives.
-  auto drawn = [](Change change, bool idleFirst) {
+  auto drawn = [](void (*change)(ControlFrameWorld&), bool idleFirst) {
     ControlFrameWorld world;
     world.SetUp();
     if (idleFirst) world.Frame(), world.Frame();
