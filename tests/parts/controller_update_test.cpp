@@ -213,7 +213,9 @@ TEST(ControllerUpdate, AChangeOnAnIdleFrameDrawsAsAFreshFrame) {
         const std::string at =
             std::string(c.name) + " part " + std::to_string(n) + " state " + std::to_string(state);
         // A part that takes no numbers keeps whatever it had: nothing draws it.
-        if (a->GetModel().m_show && a->GetModel().m_alpha != 0) EXPECT_EQ(x->m_z, y->m_z) << at;
+        if (a->GetModel().m_show && a->GetModel().m_alpha != 0) {
+          EXPECT_EQ(x->m_z, y->m_z) << at;
+        }
         EXPECT_EQ(x->m_show, y->m_show) << at;
         if (!x->m_show) continue;  // the place of a hidden sprite is not looked at
         EXPECT_EQ(x->m_transform.x, y->m_transform.x) << at;
