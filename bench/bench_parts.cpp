@@ -79,8 +79,17 @@ void BM_PartsFrame(benchmark::State& state) {
 BENCHMARK(BM_PartsFrame)->Arg(0)->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // The same parts updated one by one, without the controllers' frame: through their views
-// (views = true), or the low-level objects directly (the bare baseline); changed flags are
-// cleared as the controller clears them.
+// (views = true), or the low-level objects directly (the bare baseline: each sprite's clock
+// advanced as the view advances it, then the low-level update). Changed flags are cleared as the
+// controller clears them. Both are floors, not the same work as the frame: no tree walk, sort,
+// input, focus or draw numbers.
+void UpdateBare(partsengine::CGUIComponent& part) {
+  partsengine::CLLParts* parts = part.GetLLParts();
+  for (int32_t slot = 1; slot < partsengine::CLLParts::kStateCount; ++slot)
+    if (partsengine::CSprite* sprite = parts->GetSprite(slot)) sprite->Update(16);
+  parts->Update(false, false, part);
+}
+
 void PartsOneByOne(benchmark::State& state, bool views) {
   partsengine::CGUIEngine engine;
   UseCountingSprites(engine);
@@ -98,14 +107,14 @@ void PartsOneByOne(benchmark::State& state, bool views) {
       if (views)
         part->GetView()->Update(16, false, false);
       else
-        part->GetLLParts()->Update(false, false, *part);
+        UpdateBare(*part);
       part->GetModel().m_changed = false;
       part->GetLLParts()->ClearChanged();
     }
   }
   state.counters["reapplies_per_frame"] =
       double(CountPushes(list) - before) / double(std::max<int64_t>(state.iterations(), 1));
-  state.SetLabel(std::to_string(state.range(0)) + " % changing");
+  state.SetLabel(std::to_string(state.range(0)) + " % changing, floor");
 }
 
 void BM_PartsViews(benchmark::State& state) { PartsOneByOne(state, true); }

@@ -2,9 +2,17 @@
 // controller; the focus hand-over; change marks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_controller.h"
 #include "parts/core/ll_parts.h"
+#include "parts/gui/button_view.h"
+#include "parts/gui/check_box_view.h"
+#include "support/parts/control_world.h"
 #include "support/parts/fake_parts.h"
 #include "support/parts/recording_observer.h"
 
@@ -15,10 +23,18 @@ using partsengine::CGUIControllerStack;
 
 constexpr int32_t kAuto = partsengine::CGUIComponentList::kFirstAutomaticNumber;
 
+// A named change made to a world between frames.
+template <typename World>
+struct ChangeCase {
+  const char* name;
+  void (*change)(World&);
+};
+
 struct FrameWorld : omrtest::PartsWorld {
   CGUIControllerStack m_stack{nullptr, &m_factory};
 
   CGUIComponent* Part(int32_t number) { return m_stack.GetList().Get(number); }
+  partsengine::CGUIModel& Model(int32_t number) { return Part(number)->GetModel(); }
   // The draw number of a plain part's normal-state sprite.
   int32_t DrawNumber(int32_t number) {
     CGUIComponent* part = m_stack.GetList().Find(number);
@@ -120,6 +136,162 @@ TEST(ControllerUpdate, IdleFrameReappliesNothing) {
   world.Part(1)->GetModel().m_changed = true;
   world.Frame();
   EXPECT_EQ(sprite->m_pushes, pushes + 1);
+}
+
+/* A change made between two frames of an otherwise idle scene: the frame after it leaves every
+ * drawn sprite with the draw number, visibility and place that a first frame of a scene set up that
+ * way from the start gives. The idle frames before it must not keep anything that went stale. */
+TEST(ControllerUpdate, AChangeOnAnIdleFrameDrawsAsAFreshFrame) {
+  using Case = ChangeCase<FrameWorld>;
+  const Case cases[] = {
+      {"z raised by a script", [](FrameWorld& w) { w.Model(1).m_z = 9; }},
+      {"z raised and marked",
+       [](FrameWorld& w) { w.Model(2).m_z = 9, w.Model(2).m_changed = true; }},
+      {"a part hidden", [](FrameWorld& w) { w.Model(1).m_show = false; }},
+      {"a part made clear", [](FrameWorld& w) { w.Model(2).m_alpha = 0; }},
+      {"a hidden part shown again",
+       [](FrameWorld& w) {
+         w.Model(5).m_show = true;
+         w.Model(5).m_changed = true;
+       }},
+      {"a part deleted", [](FrameWorld& w) { w.m_stack.GetList().Delete(2); }},
+      {"a part added", [](FrameWorld& w) { w.Model(6).m_z = 2; }},
+      {"a child given another parent",
+       [](FrameWorld& w) {
+         ASSERT_TRUE(w.Part(1)->GetTreeUnit().AddChild(4));
+         w.Model(1).AppendChild(4);
+       }},
+      {"a child let go to the root",
+       [](FrameWorld& w) { w.Part(4)->GetTreeUnit().DetachToRoot(); }},
+      {"the parent moved",
+       [](FrameWorld& w) {
+         w.Model(3).m_x = 300, w.Model(3).m_y = 5;
+         w.Model(3).m_changed = true;
+       }},
+      {"the parent's z lowered below all", [](FrameWorld& w) { w.Model(3).m_z = -5; }},
+      {"a slot's sprite replaced",
+       [](FrameWorld& w) {
+         w.Part(2)->GetLLParts()->SetSpriteType(partsengine::CLLParts::kFlatSprite, 2);
+       }},
+      {"a sprite remade its picture",
+       [](FrameWorld& w) {
+         auto* sprite = dynamic_cast<omrtest::FakeSprite*>(w.Part(1)->GetLLParts()->GetSprite(3));
+         sprite->m_z = 0;  // a new engine handle knows no draw number yet
+         sprite->m_changed = true;
+       }},
+  };
+  auto setUp = [](FrameWorld& w) {
+    const int32_t z[] = {4, 1, 3, 0, 2};
+    for (int32_t n = 1; n <= 5; ++n) {
+      w.Model(n).m_z = z[n - 1];
+      w.Model(n).m_x = float(10 * n), w.Model(n).m_y = float(7 * n);
+    }
+    w.Model(5).m_show = false;
+    ASSERT_TRUE(w.Part(3)->GetTreeUnit().AddChild(4));
+    w.Model(3).AppendChild(4);
+  };
+  for (const Case& c : cases) {
+    FrameWorld live, fresh;
+    setUp(live);
+    live.Frame();
+    live.Frame();
+    c.change(live);
+    live.Frame();
+    setUp(fresh);
+    c.change(fresh);
+    fresh.Frame();
+    EXPECT_EQ(live.m_counter, fresh.m_counter) << c.name;
+    for (int32_t n = 1; n <= 6; ++n) {
+      CGUIComponent* a = live.m_stack.GetList().Find(n);
+      CGUIComponent* b = fresh.m_stack.GetList().Find(n);
+      ASSERT_EQ(a == nullptr, b == nullptr) << c.name << " part " << n;
+      if (!a) continue;
+      for (int32_t state = 1; state <= 3; ++state) {
+        auto* x = dynamic_cast<omrtest::FakeSprite*>(a->GetLLParts()->GetSprite(state));
+        auto* y = dynamic_cast<omrtest::FakeSprite*>(b->GetLLParts()->GetSprite(state));
+        ASSERT_TRUE(x && y) << c.name;
+        const std::string at =
+            std::string(c.name) + " part " + std::to_string(n) + " state " + std::to_string(state);
+        // A part that takes no numbers keeps whatever it had: nothing draws it.
+        if (a->GetModel().m_show && a->GetModel().m_alpha != 0) {
+          EXPECT_EQ(x->m_z, y->m_z) << at;
+        }
+        EXPECT_EQ(x->m_show, y->m_show) << at;
+        if (!x->m_show) continue;  // the place of a hidden sprite is not looked at
+        EXPECT_EQ(x->m_transform.x, y->m_transform.x) << at;
+        EXPECT_EQ(x->m_transform.y, y->m_transform.y) << at;
+      }
+    }
+  }
+}
+
+// A button (1) and a check box (2) drawn through the sprite engine stand-in, with a plain part
+// (3) below them.
+struct ControlFrameWorld : omrtest::GUIViewWorld {
+  CGUIControllerStack m_stack{nullptr, &m_factory};
+
+  CGUIComponent* Part(int32_t number) { return m_stack.GetList().Get(number); }
+  partsengine::CGUIButtonView* Button() {
+    return dynamic_cast<partsengine::CGUIButtonView*>(Part(1)->GetButtonView());
+  }
+  partsengine::CGUICheckBoxView* CheckBox() {
+    return dynamic_cast<partsengine::CGUICheckBoxView*>(Part(2)->GetCheckBoxView());
+  }
+  void SetUp() {
+    Button()->GetModel().SetText("OK");
+    CheckBox()->GetModel().SetText("Item");
+    Part(1)->GetModel().m_x = 40, Part(1)->GetModel().m_z = 2;
+    Part(2)->GetModel().m_y = 60, Part(2)->GetModel().m_z = 1;
+    Part(3)->GetModel().m_z = 0;
+  }
+  void Frame() {
+    int32_t counter = 1;
+    m_stack.Update(16, false, false, counter);
+  }
+  // Every engine sprite that draws (shown, alpha above 0) as (z, x, y, alpha), in that order.
+  std::vector<std::tuple<int32_t, float, float, int32_t>> Drawn() const {
+    std::vector<std::tuple<int32_t, float, float, int32_t>> drawn;
+    for (const auto& [number, sprite] : m_engine.m_map)
+      if (sprite->show && sprite->alpha > 0)
+        drawn.emplace_back(sprite->z, sprite->x, sprite->y, sprite->alpha);
+    std::sort(drawn.begin(), drawn.end());
+    return drawn;
+  }
+};
+
+// The same check for controls, whose internal parts are given their numbers through the
+// control: what the sprite engine would draw after the change is what a fresh scene draws.
+TEST(ControllerUpdate, AChangeToAControlOnAnIdleFrameDrawsAsAFreshFrame) {
+  using Case = ChangeCase<ControlFrameWorld>;
+  const Case cases[] = {
+      {"a button's label changed",
+       [](ControlFrameWorld& w) { w.Button()->GetModel().SetText("Cancel"); }},
+      {"a check box checked", [](ControlFrameWorld& w) { w.CheckBox()->SetChecked(true); }},
+      {"a check box hidden", [](ControlFrameWorld& w) { w.Part(2)->GetModel().m_show = false; }},
+      {"a button made clear", [](ControlFrameWorld& w) { w.Part(1)->GetModel().m_alpha = 0; }},
+      {"a button moved",
+       [](ControlFrameWorld& w) {
+         w.Part(1)->GetModel().m_x = 90;
+         w.Part(1)->GetModel().m_changed = true;
+       }},
+      {"the controls' order swapped", [](ControlFrameWorld& w) { w.Part(2)->GetModel().m_z = 5; }},
+      {"the part below deleted", [](ControlFrameWorld& w) { w.m_stack.GetList().Delete(3); }},
+      {"the part below hidden", [](ControlFrameWorld& w) { w.Part(3)->GetModel().m_show = false; }},
+  };
+  // One world at a time: the stand-in sprite engine is the host's for as long as it lives.
+  auto drawn = [](void (*change)(ControlFrameWorld&), bool idleFirst) {
+    ControlFrameWorld world;
+    world.SetUp();
+    if (idleFirst) world.Frame(), world.Frame();
+    change(world);
+    world.Frame();
+    return world.Drawn();
+  };
+  for (const Case& c : cases) {
+    const auto live = drawn(c.change, true);
+    EXPECT_EQ(live, drawn(c.change, false)) << c.name;
+    EXPECT_FALSE(live.empty()) << c.name;
+  }
 }
 
 TEST(ControllerUpdate, OnlyTheCurrentControllerTakesTheClickSound) {

@@ -5,6 +5,7 @@
 
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
+#include "parts/core/ll_parts.h"
 
 namespace partsengine {
 
@@ -23,6 +24,7 @@ CGUIComponent* CComponentSet::CreateComponent() {
   auto* component = new CGUIComponent(1, m_list, m_factory, m_owner);
   m_components.push_back(component);
   m_hover.push_back(-1);
+  m_zKept = false;
   component->AddObserver(this);
   return component;
 }
@@ -32,6 +34,7 @@ void CComponentSet::RemoveComponent(CGUIComponent* component) {
   if (!component || it == m_components.end()) return;
   m_hover.erase(m_hover.begin() + (it - m_components.begin()));
   m_components.erase(it);
+  m_zKept = false;
   component->RemoveObserver(this);
   component->Release();
 }
@@ -41,11 +44,41 @@ void CComponentSet::SetFocused(CGUIComponent* focused) {
     if (component->GetView()) component->GetView()->SetFocused(component == focused);
 }
 
+namespace {
+
+bool TakesNumbers(CGUIComponent& component) {
+  const CGUIModel& model = component.GetModel();
+  return model.m_show && model.m_alpha != 0 && component.GetView();
+}
+
+}  // namespace
+
 void CComponentSet::AssignZ(int32_t& counter) {
-  for (CGUIComponent* component : m_components) {
-    const CGUIModel& model = component->GetModel();
-    if (model.m_show && model.m_alpha != 0 && component->GetView())
-      component->GetView()->AssignZ(counter);
+  const bool kept = m_zKept && counter == m_zStart;
+  m_zKept = false;
+  if (kept) {
+    counter += m_zSpan;
+    return;
+  }
+  const int32_t start = counter;
+  m_drawn.assign(m_components.size(), 0);
+  for (size_t i = 0; i < m_components.size(); ++i) {
+    if (!TakesNumbers(*m_components[i])) continue;
+    m_drawn[i] = 1;
+    m_components[i]->GetView()->AssignZ(counter);
+  }
+  m_zStart = start;
+  m_zSpan = counter - start;
+}
+
+// Only plain parts views are known to keep their numbers; any other view is asked every time.
+void CComponentSet::CheckDrawOrderKept() {
+  m_zKept = m_drawn.size() == m_components.size();
+  for (size_t i = 0; m_zKept && i < m_components.size(); ++i) {
+    CGUIComponent& component = *m_components[i];
+    const bool drawn = TakesNumbers(component);
+    const CLLParts* parts = component.GetLLParts();
+    if (drawn != bool(m_drawn[i]) || (drawn && (!parts || parts->IsZStale()))) m_zKept = false;
   }
 }
 

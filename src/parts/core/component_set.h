@@ -31,7 +31,11 @@ class CComponentSet : public CEventObserverBase {
   void RemoveComponent(CGUIComponent* component);
   // Focus on the given component's view, off on the others.
   void SetFocused(CGUIComponent* component);
+  // Numbers from the counter for every shown component with alpha, in order.
   void AssignZ(int32_t& counter);
+  // Called by the owning view once its frame has updated the components: marks whether the
+  // next AssignZ may hand out the numbers it gave last time without visiting them.
+  void CheckDrawOrderKept();
   bool HitTest(int32_t x, int32_t y, int32_t state);
   void ForEach(const std::function<void(CGUIComponent&)>& action);
   // Once a frame, from the owning view's update.
@@ -54,6 +58,12 @@ class CComponentSet : public CEventObserverBase {
 
   std::vector<CGUIComponent*> m_components;
   std::vector<int32_t> m_hover;
+  /* What the last AssignZ gave: the first number and the count, and whether each component took
+   * any. m_zKept is set only by CheckDrawOrderKept, when every component still takes numbers as
+   * it did and none of their sprites needs new ones, and is used up by the next AssignZ. */
+  std::vector<uint8_t> m_drawn;
+  int32_t m_zStart = 0, m_zSpan = 0;
+  bool m_zKept = false;
   int32_t m_groupHover = -1;
   CursorQuery m_cursor;
   CLLPartsFactory* m_factory;

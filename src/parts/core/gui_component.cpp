@@ -55,8 +55,7 @@ CGUIComponent::~CGUIComponent() {
     m_tree.RemoveAllChildren();
     if (CGUIComponent* parent = FindParent()) parent->GetModel().RemoveChild(m_number);
   }
-  if (m_view) m_view->Release();
-  m_view = nullptr;
+  DropView();
 }
 
 int CGUIComponent::AddRef() { return ++m_refCount; }
@@ -142,16 +141,21 @@ int32_t CGUIComponent::GetChildIndex(int32_t number) const {
 
 /* ===== views ===== */
 
+// Both references go before the release, so nothing the release sets off finds the old view.
+void CGUIComponent::DropView() {
+  CGUIView* old = m_view;
+  m_view = nullptr;
+  m_plainView = nullptr;
+  if (old) old->Release();
+}
+
 CGUIView* CGUIComponent::ReplaceView(int32_t type) {
-  if (m_view) {
-    CGUIView* old = m_view;
-    m_view = nullptr;
-    old->Release();
-  }
+  DropView();
   if (m_factory)
     m_view = m_factory->MakeView(type, m_list, this);
   else
     m_view = new CGUIPartsView(nullptr, m_list, this);
+  m_plainView = dynamic_cast<CGUIPartsView*>(m_view);
   return m_view;
 }
 
@@ -181,8 +185,7 @@ bool CGUIComponent::SetPartsType(int32_t type, int32_t state) {
 }
 
 CLLParts* CGUIComponent::GetLLParts() const {
-  auto* view = dynamic_cast<CGUIPartsView*>(m_view);
-  return view ? &view->GetLLParts() : nullptr;
+  return m_plainView ? &m_plainView->GetLLParts() : nullptr;
 }
 
 /* ===== links ===== */

@@ -23,6 +23,7 @@ class IEXReader;
 namespace partsengine {
 
 class CGUIController;
+class CGUIPartsView;
 class CGUIView;
 class CLLParts;
 class CLLPartsFactory;
@@ -144,6 +145,8 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   // Refuses (false, nothing changed) a type below 0.
   bool SetPartsType(int32_t type, int32_t state);
   CGUIView* GetView() const { return m_view; }
+  // The view when it is the plain parts view; null for a control.
+  CGUIPartsView* GetPlainView() const { return m_plainView; }
   // The view of a type 0..10, made when the current view has another type.
   CGUIView* GetTypedView(int32_t type);
   CGUIView* GetButtonView() { return GetTypedView(0); }
@@ -227,6 +230,7 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   // On reaching this part in the walk numbered walk: takes the parent's state.
   void TakeParentState(uint64_t walk);
   int32_t OwnDrawAlpha(int32_t parentAlpha, float* ratio);
+  void DropView();
 
   int32_t m_number;
   int32_t m_refCount = 1;
@@ -236,6 +240,9 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   bool m_lastCheckLink = false;
   CGUIComponentTreeUnit m_tree;
   CGUIView* m_view = nullptr;
+  // m_view once more when it is the plain parts view, set and cleared with it: the frame asks
+  // for it often and a cast each time is not free.
+  CGUIPartsView* m_plainView = nullptr;
   CGUIComponentList* m_list;
   CGUIComponent* m_owner;
   CLLPartsFactory* m_factory;

@@ -83,15 +83,26 @@ void CGUIComponent::TakeParentState(uint64_t walk) {
 /* Without recursion; a component met a second time (a cycle in the stored lists) is not entered
  * again. The outermost walk marks the components it meets with its number, which costs nothing
  * beside the visit; a walk started inside another keeps its own set, so it never overwrites the
- * marks of the walk around it. */
+ * marks of the walk around it. That set is made only once a second component is met: a control
+ * walks each of its childless internal parts every frame. */
 template <typename Visit>
 void CGUIComponent::WalkTree(Visit&& visit) {
   const bool outermost = RunningWalks().empty();
   CRunningWalk walk;
   std::optional<CVisitedSet> visited;
-  if (!outermost) visited.emplace();
+  const CGUIComponent* onlyVisited = nullptr;
   auto firstVisit = [&](CGUIComponent* at) {
-    if (visited) return visited->Insert(at);
+    if (!outermost) {
+      if (!onlyVisited && !visited) {
+        onlyVisited = at;
+        return true;
+      }
+      if (!visited) {
+        visited.emplace();
+        visited->Insert(onlyVisited);
+      }
+      return visited->Insert(at);
+    }
     if (at->m_visitWalk == walk.GetId()) return false;
     at->m_visitWalk = walk.GetId();
     return true;

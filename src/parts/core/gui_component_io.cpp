@@ -48,11 +48,7 @@ bool CGUIComponent::ReadViewEX(int32_t type, IEXReader* reader, const std::strin
 // A read that fails before a view exists leaves a new plain parts view, never none.
 bool CGUIComponent::ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool keepLinks,
                                ControlReferences references) {
-  if (m_view) {
-    CGUIView* old = m_view;
-    m_view = nullptr;
-    old->Release();
-  }
+  DropView();
   const int32_t parent = m_model.m_parent;
   int32_t type = 0;
   const bool ok = m_model.ReadBinary(version, in) && in.ReadInt(type) &&
@@ -77,11 +73,7 @@ bool CGUIComponent::WriteBinary(fileimage::CFileImageMaker& out) {
 
 bool CGUIComponent::ReadEX(IEXReader* reader, const std::string& prefix, int32_t version,
                            const CGUIModel::NumberOfName& numberOf) {
-  if (m_view) {
-    CGUIView* old = m_view;
-    m_view = nullptr;
-    old->Release();
-  }
+  DropView();
   // The clipper read from the definition goes through the setter, so its use is counted like
   // that of every other clipper.
   const int32_t clipper = m_model.m_alphaClipper;

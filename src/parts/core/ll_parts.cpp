@@ -89,7 +89,7 @@ void CLLParts::ReplaceSprite(int32_t kind, int32_t state) {
   if (CSprite* old = m_sprites[size_t(state)]) old->Release();
   m_sprites[size_t(state)] = m_factory ? m_factory->MakeSprite(kind) : nullptr;
   m_types[size_t(state)] = kind;
-  m_changed = true;
+  m_changed = m_zStale = true;
   m_alphaClipperNumber = kClipperUnknown;  // the new sprite has not heard of it yet
 }
 
@@ -221,8 +221,12 @@ void CLLParts::Update(bool messageWindowShown, bool isAlphaClipper, CGUIComponen
          component.IsChangedInTree()))
       ApplyDrawState(shown, component);
   }
-  for (int32_t state = 1; state < kStateCount; ++state)
-    if (CSprite* sprite = m_sprites[size_t(state)]) sprite->ClearChanged();
+  for (int32_t state = 1; state < kStateCount; ++state) {
+    CSprite* sprite = m_sprites[size_t(state)];
+    if (!sprite) continue;
+    if (sprite->IsChanged()) m_zStale = true;
+    sprite->ClearChanged();
+  }
 }
 
 SpriteTransform CLLParts::MakeTransform(const CSprite& sprite, CGUIComponent& component) {
@@ -246,6 +250,7 @@ SpriteTransform CLLParts::MakeTransform(const CSprite& sprite, CGUIComponent& co
 void CLLParts::ApplyDrawState(int32_t state, CGUIComponent& component) {
   CSprite* sprite = GetSprite(state);
   if (!sprite) return;
+  m_zStale = true;
   const CGUIModel& model = component.GetModel();
   sprite->SetTransform(MakeTransform(*sprite, component));
   sprite->SetAlpha(component.GetDrawAlpha());
@@ -266,6 +271,47 @@ void CLLParts::SetAlphaClipper(const CLLParts* clipper) {
   m_alphaClipperNumber = number;
   for (int32_t state = 1; state < kStateCount; ++state)
     if (CSprite* sprite = m_sprites[size_t(state)]) sprite->SetAlphaClipper(number);
+}
+
+/* ===== draw order ===== */
+
+/* Whether the slots' sprites are of kinds that gain new handles (which need z values) only
+ * through a change they report or a push of the drawing state. A FLAT sprite makes particles as
+ * it plays, a loop CG or gauge may keep pictures from a failed load unreported, and a movie or
+ * 3-D layer draws through objects of its own: those are given their values every frame. */
+bool CLLParts::KeepsZ() const {
+  for (int32_t state = 1; state < kStateCount; ++state) {
+    if (!m_sprites[size_t(state)]) continue;
+    switch (m_types[size_t(state)]) {
+      case kCGSprite:
+      case kTextSprite:
+      case kNumeralSprite:
+      case kHitAreaSprite:
+      case kConstructionSprite:
+      case kCGHitAreaSprite:
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+void CLLParts::AssignZ(int32_t& counter) {
+  if (!m_zStale && counter == m_zStart) {
+    counter += m_zSpan;
+    return;
+  }
+  const int32_t start = counter;
+  for (int32_t state = 1; state < kStateCount; ++state) {
+    CSprite* sprite = m_sprites[size_t(state)];
+    if (!sprite) continue;
+    sprite->SetZ(counter);
+    counter += sprite->GetZCount();
+  }
+  m_zStart = start;
+  m_zSpan = counter - start;
+  m_zStale = !KeepsZ();
 }
 
 /* ===== queries ===== */
@@ -302,6 +348,7 @@ bool CLLParts::ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in) {
   if (!in.ReadBool(clip) || !in.ReadInt(count) || count > kStateCount) return false;
   m_clipAllowed = clip;
   const bool changedBefore = m_changed;
+  m_zStale = true;  // a record read part way may still have given a sprite new handles
   for (int32_t state = 0; state < count; ++state) {
     int32_t type = 0;
     bool ok = in.ReadInt(type);
@@ -358,6 +405,7 @@ bool CLLParts::ReadEX(IEXReader* reader, const std::string& prefix) {
     const std::string statePrefix = base + Sys(kStateNames[size_t(state)]);
     SetSpriteType(node.GetInt((statePrefix + "." + Sys("パーツタイプ")).c_str()), state);
     CSprite* sprite = m_sprites[size_t(state)];
+    m_zStale = true;
     if (sprite && !sprite->LoadEX(nullptr, node, statePrefix)) return false;
   }
   m_changed = true;

@@ -138,8 +138,10 @@ class CLLParts {
   int32_t GetState() const { return m_state; }
   void SetState(int32_t state) { m_state = state; }
   bool IsChanged() const { return m_changed; }
-  void SetChanged() { m_changed = true; }
-  void ClearChanged() { m_changed = false; }
+  void SetChanged() { m_changed = m_zStale = true; }
+  void ClearChanged() {
+    if (m_changed) m_changed = false;  // an idle part stays unwritten
+  }
   bool IsClipAllowed() const { return m_clipAllowed; }
   void SetClipAllowed(bool allowed) { m_clipAllowed = allowed; }
 
@@ -164,6 +166,12 @@ class CLLParts {
   // The part's transform as the slot's sprite takes it (no scale or turn for a kind that cannot).
   static SpriteTransform MakeTransform(const CSprite& sprite, CGUIComponent& component);
 
+  /* ===== draw order ===== */
+  // Slots 1..3 take z values from the counter in turn, each as many as its sprite uses.
+  void AssignZ(int32_t& counter);
+  // Whether the next AssignZ gives its sprites numbers again even from the same first number.
+  bool IsZStale() const { return m_zStale; }
+
   /* ===== queries ===== */
   bool HitTest(int32_t x, int32_t y, int32_t state, CGUIComponent& component, bool pixelTest);
   // 0 for a state outside 0..3; the part's absolute position when the slot shows nothing.
@@ -185,9 +193,11 @@ class CLLParts {
   static void WriteTextLine(const std::string& prefix, std::string_view line, std::string& text);
   void ReplaceSprite(int32_t kind, int32_t state);
   void ReleaseSound(int32_t state);
+  bool KeepsZ() const;
 
+  // What every frame reads comes first, the names last: an idle part's frame then stays on the
+  // object's first lines.
   CLLPartsFactory* m_factory;
-  std::array<std::string, kStateCount> m_soundNames;
   bool m_changed = true;
   int32_t m_state = 1;
   // Whether an empty on-cursor or key-down look falls back to the normal one; kept in the record.
@@ -195,10 +205,18 @@ class CLLParts {
   // The clipper number last passed to the sprites; none passed yet at first.
   static constexpr int32_t kClipperUnknown = -2;
   int32_t m_alphaClipperNumber = kClipperUnknown;
-  CSound* m_onCursorSound = nullptr;
-  CSound* m_keyDownSound = nullptr;
+  /* The z values last given, reused while nothing could have moved them: they started at
+   * m_zStart and spanned m_zSpan numbers. m_zStale is set with every changed mark, every sprite
+   * change seen in a frame and every push of the drawing state (a push may give a sprite new
+   * handles); it is cleared only when values are given, so it outlives the frame's marks. */
+  bool m_zStale = true;
+  int32_t m_zStart = 0;
+  int32_t m_zSpan = 0;
   std::array<int32_t, kStateCount> m_types = {kCGSprite, kCGSprite, kCGSprite, kCGSprite};
   std::array<CSprite*, kStateCount> m_sprites = {};
+  CSound* m_onCursorSound = nullptr;
+  CSound* m_keyDownSound = nullptr;
+  std::array<std::string, kStateCount> m_soundNames;
 };
 
 }  // namespace partsengine

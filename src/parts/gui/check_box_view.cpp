@@ -74,31 +74,25 @@ void CGUICheckBoxView::SetChecked(bool checked) {
 }
 
 int32_t CGUICheckBoxView::GetWidth(int32_t /*state*/) {
-  CGUIPartsView* box = GetInternalView(kBox);
-  const int32_t width = box ? box->GetWidth(1) : 0;
-  CGUIPartsView* label = GetInternalView(kLabel);
-  if (!HasLabel() || !label) return width;
-  return ClampToInt(int64_t(width) + label->GetWidth(1));
+  const int32_t width = InternalWidth(kBox);
+  if (!HasLabel() || !GetInternalView(kLabel)) return width;
+  return ClampToInt(int64_t(width) + InternalWidth(kLabel));
 }
 
 int32_t CGUICheckBoxView::GetHeight(int32_t /*state*/) {
-  CGUIPartsView* box = GetInternalView(kBox);
-  const int32_t height = box ? box->GetHeight(1) : 0;
-  CGUIPartsView* label = GetInternalView(kLabel);
-  if (!HasLabel() || !label) return height;
-  return std::max(height, label->GetHeight(1));
+  const int32_t height = InternalHeight(kBox);
+  if (!HasLabel() || !GetInternalView(kLabel)) return height;
+  return std::max(height, InternalHeight(kLabel));
 }
 
 void CGUICheckBoxView::PlaceInternal(size_t index, float& x, float& y) {
   const int32_t middle = GetHeight(1) / 2;
-  CGUIPartsView* boxView = GetInternalView(kBox);
   if (index == kBox) {
-    y += float(middle - (boxView ? boxView->GetHeight(1) : 0) / 2);
+    y += float(middle - InternalHeight(kBox) / 2);
     return;
   }
-  CGUIPartsView* labelView = GetInternalView(kLabel);
-  x += float(boxView ? boxView->GetWidth(1) : 0);
-  y += float(middle - (labelView ? labelView->GetHeight(1) : 0) / 2);
+  x += float(InternalWidth(kBox));
+  y += float(middle - InternalHeight(kLabel) / 2);
 }
 
 /* ===== look ===== */

@@ -161,6 +161,7 @@ void CGUIControlView::Update(int32_t elapsedMs, bool skipping, bool messageWindo
       internal->GetModel().m_changed = false;
       if (CGUIView* view = internal->GetView()) view->ClearChanged();
     }
+    m_set.CheckDrawOrderKept();
   }
   if (!m_firstUpdateSent) {
     m_firstUpdateSent = true;
@@ -170,6 +171,14 @@ void CGUIControlView::Update(int32_t elapsedMs, bool skipping, bool messageWindo
 
 void CGUIControlView::SyncChildren(bool messageWindowShown) {
   if (!m_owner) return;
+  m_measures.resize(m_internals.size());
+  std::fill(m_measures.begin(), m_measures.end(), Measures());
+  m_measuring = true;
+  PlaceChildren(messageWindowShown);
+  m_measuring = false;
+}
+
+void CGUIControlView::PlaceChildren(bool messageWindowShown) {
   CGUIModel& owner = m_owner->GetModel();
   const bool shown = m_owner->IsVisible(messageWindowShown);
   const float x = GetScreenX(1), y = GetScreenY(1);
@@ -271,7 +280,7 @@ CGUIComponent* CGUIControlView::GetInternal(size_t index) const {
 
 CGUIPartsView* CGUIControlView::GetInternalView(size_t index) const {
   CGUIComponent* internal = GetInternal(index);
-  return internal ? dynamic_cast<CGUIPartsView*>(internal->GetView()) : nullptr;
+  return internal ? internal->GetPlainView() : nullptr;
 }
 
 bool CGUIControlView::IsFocused() {
@@ -290,15 +299,19 @@ void CGUIControlView::SetFocused(bool focused) {
     if (CGUIView* view = internal->GetView()) view->SetFocused(false);
 }
 
-int32_t CGUIControlView::GetWidth(int32_t /*state*/) {
-  CGUIPartsView* view = GetInternalView(0);
-  return view ? view->GetWidth(1) : 0;
+int32_t CGUIControlView::InternalExtent(size_t index, Extent extent) {
+  const size_t axis = extent == Extent::kWidth ? 0 : 1;
+  Measures* kept = m_measuring && index < m_measures.size() ? &m_measures[index] : nullptr;
+  if (kept && kept->known[axis]) return kept->extent[axis];
+  CGUIPartsView* view = GetInternalView(index);
+  const int32_t value = !view ? 0 : axis == 0 ? view->GetWidth(1) : view->GetHeight(1);
+  if (kept) kept->extent[axis] = value, kept->known[axis] = true;
+  return value;
 }
 
-int32_t CGUIControlView::GetHeight(int32_t /*state*/) {
-  CGUIPartsView* view = GetInternalView(0);
-  return view ? view->GetHeight(1) : 0;
-}
+int32_t CGUIControlView::GetWidth(int32_t /*state*/) { return InternalWidth(0); }
+
+int32_t CGUIControlView::GetHeight(int32_t /*state*/) { return InternalHeight(0); }
 
 float CGUIControlView::GetScreenX(int32_t /*state*/) {
   if (!m_owner) return 0.0f;

@@ -4,6 +4,7 @@
 // the events the control kind mutes. CGUIControlModel: the change side of a control's model.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -176,6 +177,9 @@ class CGUIControlView : public CEventObserverBase,
   virtual void PlaceInternal(size_t /*index*/, float& /*x*/, float& /*y*/) {}
   // Whether an internal part is shown while the owner is (a check box hides an empty label).
   virtual bool ShowsInternal(size_t /*index*/) { return true; }
+  // The width and height of an internal part's normal look; 0 without one.
+  int32_t InternalWidth(size_t index) { return InternalExtent(index, Extent::kWidth); }
+  int32_t InternalHeight(size_t index) { return InternalExtent(index, Extent::kHeight); }
   // After a successful binary or EX load: what the view keeps apart from its model follows it.
   virtual void AfterLoad() {}
 
@@ -185,6 +189,8 @@ class CGUIControlView : public CEventObserverBase,
   // Copies the owner's drawing state into every internal part, marking a part changed only
   // where a value differs; a hidden owner hides them and copies nothing else.
   void SyncChildren(bool messageWindowShown);
+  // The pass of SyncChildren, run while the looks are measured once.
+  void PlaceChildren(bool messageWindowShown);
 
   /* ===== state looks ===== */
   StateLook ChooseLook(const std::string& flatName, const std::string& cgName) const;
@@ -229,6 +235,16 @@ class CGUIControlView : public CEventObserverBase,
   int32_t m_type;
   CComponentSet m_set;
   std::vector<CGUIComponent*> m_internals;
+  /* While SyncChildren places the internal parts, each look is measured once: placing writes
+   * models only, never a look, so the sizes hold for the whole pass. Outside it nothing is kept. */
+  struct Measures {
+    std::array<int32_t, 2> extent = {0, 0};  // width, height
+    std::array<bool, 2> known = {false, false};
+  };
+  enum class Extent { kWidth, kHeight };
+  int32_t InternalExtent(size_t index, Extent extent);
+  std::vector<Measures> m_measures;
+  bool m_measuring = false;
   CGUIComponent* m_owner;
   CLLPartsFactory* m_factory;
   CGUIComponentList* m_list;

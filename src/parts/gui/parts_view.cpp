@@ -149,14 +149,7 @@ void CGUIPartsView::CollectControllers(std::vector<CPartsController*>& list) {
   list.push_back(&m_input);
 }
 
-void CGUIPartsView::AssignZ(int32_t& counter) {
-  for (int32_t state = 1; state <= 3; ++state) {
-    CSprite* sprite = m_parts.GetSprite(state);
-    if (!sprite) continue;
-    sprite->SetZ(counter);
-    counter += sprite->GetZCount();
-  }
-}
+void CGUIPartsView::AssignZ(int32_t& counter) { m_parts.AssignZ(counter); }
 
 // The point must lie on the alpha clipper's normal look (tested with this part's pixel rule) as
 // well as on the own look; a clipper that is a control is not asked.
