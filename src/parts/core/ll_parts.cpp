@@ -277,14 +277,14 @@ void CLLParts::SetAlphaClipper(const CLLParts* clipper) {
 
 /* Whether the slots' sprites are of kinds that gain new handles (which need z values) only
  * through a change they report or a push of the drawing state. A FLAT sprite makes particles as
- * it plays, a loop CG or gauge may keep pictures from a failed load unreported, and a movie or
- * 3-D layer draws through objects of its own: those are given their values every frame. */
+ * it plays, a loop CG or gauge may keep pictures from a failed load unreported, a text sprite
+ * remakes its line and selection pictures as a text box edits it, and a movie or 3-D layer draws
+ * through objects of its own: those are given their values every frame. */
 bool CLLParts::KeepsZ() const {
   for (int32_t state = 1; state < kStateCount; ++state) {
     if (!m_sprites[size_t(state)]) continue;
     switch (m_types[size_t(state)]) {
       case kCGSprite:
-      case kTextSprite:
       case kNumeralSprite:
       case kHitAreaSprite:
       case kConstructionSprite:
