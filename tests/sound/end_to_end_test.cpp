@@ -106,18 +106,26 @@ TEST(SoundEndToEndTest, DiskDriverCapturesScaledPcm) {
   sound->Release();  // closes the output and its file
   mainsystem::DestroyGUIDRegistry();
 
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<int16_t> capture(bytes.size() / 2);
-  std::memcpy(capture.data(), bytes.data(), capture.size() * 2);
+  // A closed device is kept (paused) with the driver's file open, so the file's last buffered
+  // bytes reach it only as the paused device goes on writing silence: read until the stream's
+  // samples are there, for a few seconds at most.
+  const auto oggExpected = Scaled(oggSamples, 0.5f);
+  const auto wavExpected = Scaled(wavPcm, 0.25f);
+  std::vector<int16_t> capture;
+  size_t oggAt = std::string::npos, wavAt = std::string::npos;
+  for (int tries = 0; tries < 100 && wavAt == std::string::npos; ++tries) {
+    if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    capture.assign(bytes.size() / 2, 0);
+    std::memcpy(capture.data(), bytes.data(), capture.size() * 2);
+    oggAt = Find(capture, oggExpected, 0);
+    if (oggAt != std::string::npos) wavAt = Find(capture, wavExpected, oggAt + oggExpected.size());
+  }
   if (!std::getenv("OMR_KEEP_CAPTURE")) std::filesystem::remove_all(folder);
 
-  const auto oggExpected = Scaled(oggSamples, 0.5f);
-  const size_t oggAt = Find(capture, oggExpected, 0);
   ASSERT_NE(oggAt, std::string::npos);
   EXPECT_TRUE(std::equal(oggExpected.begin(), oggExpected.end(), capture.begin() + oggAt));
-  const auto wavExpected = Scaled(wavPcm, 0.25f);
-  const size_t wavAt = Find(capture, wavExpected, oggAt + oggExpected.size());
   ASSERT_NE(wavAt, std::string::npos);
   EXPECT_TRUE(std::equal(wavExpected.begin(), wavExpected.end(), capture.begin() + wavAt));
 }
