@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "hosted_main_window.h"
 #include "platform/codepage.h"
 #include "platform/win32only/timers.h"
 #include "support/recording_host.h"
@@ -64,13 +65,9 @@ TEST_F(InputStringTest, NoCandidatesFromTheHost) {
 
 // Typed characters and composition messages through the main window's handling.
 TEST(InputStringWindowTest, AcceptedBytesAndCompositionState) {
-  omrtest::RecordingHost host;
   omrtest::TempDir dir;
-  bool resetPending = false;
-  halm0::CSetCallback finalizers;
-  halm0::CMainWindow window;
-  window.Attach(nullptr, &resetPending, &finalizers);
-  window.UseHost(&host.Services());
+  apptest::HostedMainWindow hosted;
+  halm0::CMainWindow& window = hosted.window;
   ASSERT_TRUE(window.Create(nullptr, 64, 48, "t", dir.Path().string() + "/"));
   halm0::CInputString& input = window.InputString();
 

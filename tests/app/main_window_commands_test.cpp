@@ -11,6 +11,7 @@
 
 #include "app/debug_plugin.h"
 #include "app/main_window.h"
+#include "hosted_main_window.h"
 #include "platform/codepage.h"
 #include "platform/path_resolver.h"
 #include "support/fake_clock.h"
@@ -453,12 +454,9 @@ TEST(MainWindowDisplayTest, AWindowLargerThanTheDisplayIsReported) {
   small.usable = small.screen;
   platform::SetNullDisplayMetrics(small);
   omrtest::MessageCapture boxes;
-  omrtest::RecordingHost host;
-  bool resetPending = false;
-  halm0::CSetCallback finalizers;
-  halm0::CMainWindow window;
-  window.Attach(nullptr, &resetPending, &finalizers);
-  window.UseHost(&host.Services());
+  apptest::HostedMainWindow hosted;
+  omrtest::RecordingHost& host = hosted.host;
+  halm0::CMainWindow& window = hosted.window;
   EXPECT_TRUE(window.Create(nullptr, 1024, 768, "T", ""));
   platform::SetNullDisplayMetrics(saved);
   EXPECT_EQ(boxes.Texts(),

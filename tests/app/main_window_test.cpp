@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "hosted_main_window.h"
 #include "platform/codepage.h"
 #include "support/message_capture.h"
 #include "support/recording_host.h"
@@ -282,12 +283,9 @@ TEST(MainWindowHostTest, WindowIsMadeShownTitledAndDestroyedThroughTheHost) {
 // by the debugger or "Break.Inf" pumps idle), the pump presents the view with the strip for input
 // the strip has not drawn; a pump with nothing waiting presents nothing.
 TEST(MainWindowHostTest, PumpsPresentTheStripForItsUndrawnInputWhileNoFrameComes) {
-  omrtest::RecordingHost host;
-  bool resetPending = false;
-  halm0::CSetCallback finalizers;
-  halm0::CMainWindow window;
-  window.Attach(nullptr, &resetPending, &finalizers);
-  window.UseHost(&host.Services());
+  apptest::HostedMainWindow hosted;
+  omrtest::RecordingHost& host = hosted.host;
+  halm0::CMainWindow& window = hosted.window;
   ASSERT_TRUE(window.Create(nullptr, 64, 48, "t", ""));
   auto frames = [&] {
     std::vector<std::string> found;
