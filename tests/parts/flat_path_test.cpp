@@ -218,4 +218,28 @@ TEST(FlatPath, TheEmitterTableAnswersEachPathAsItsOwn) {
   EXPECT_EQ(cache.GetSlotCount(), 0u);
 }
 
+// A new table holds no path, so the table keeps its size through a dip in the particles (as when
+// an animation starts over) and shrinks only when they stay few; more particles enlarge it at once.
+TEST(FlatPath, TheEmitterTableKeepsItsSizeThroughADip) {
+  CFlatPathCache cache;
+  const FlatPoint a{0, 0, 0}, b{5, 5, 0}, c{9, 0, 0};
+  auto frame = [&](int32_t asks) {
+    cache.BeginFrame();
+    for (int32_t i = 0; i < asks; ++i) cache.Find(uint32_t(i), a, b, c);
+  };
+  frame(300);
+  frame(300);
+  EXPECT_EQ(cache.GetSlotCount(), 1024u);
+  CFlatPathLength* held = &cache.Find(0, a, b, c);
+  for (int32_t f = 0; f < CFlatPathCache::kShrinkAfter; ++f) frame(40);
+  EXPECT_EQ(cache.GetSlotCount(), 1024u);
+  EXPECT_EQ(&cache.Find(0, a, b, c), held);  // the same slot, still measured
+  frame(40);
+  frame(40);
+  EXPECT_EQ(cache.GetSlotCount(), 128u);
+  frame(100);
+  frame(100);
+  EXPECT_EQ(cache.GetSlotCount(), 256u);
+}
+
 }  // namespace

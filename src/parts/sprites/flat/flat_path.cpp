@@ -230,25 +230,20 @@ void CFlatPathLength::Prefetch() const {
 }
 
 /* The block is the one before the first kept sum (after the first) that reaches the target, the
- * last block when none does. A particle's position only moves on, so the search starts at the
- * block of the last answer and gallops ahead (1, 2, 4 ... blocks) until a sum reaches the target,
- * then halves what is left; the sums it reads lie near each other. A target behind that block is
- * found by halving the blocks before it. */
+ * last block when none does. A particle's position only moves on, and not far between two frames:
+ * when one of the kAhead sums after the last answer's block reaches the target, the block is that
+ * block plus the number of them that fall short (the sums never fall), counted without a branch
+ * on each sum, which would go either way at random. Otherwise it is found by halving. */
 int32_t CFlatPathLength::FindBlock(float target) const {
-  constexpr int32_t kBlocks = kFlatPathSamples / kBlock;
+  constexpr int32_t kBlocks = kFlatPathSamples / kBlock, kAhead = 16;
   const auto fallsShort = [target](float sum) { return !(sum >= target); };
-  // The first sum that reaches the target lies after lo and no later than hi (or none does when
-  // hi is kBlocks).
-  int32_t lo = m_block, hi = lo;
-  if (lo > 0 && !fallsShort(m_walked[lo])) {
-    lo = 0;
-  } else {
-    for (int32_t step = 1; (hi = std::min(lo + step, kBlocks)) < kBlocks; step *= 2) {
-      if (!fallsShort(m_walked[hi])) break;
-      lo = hi;
-    }
+  const int32_t from = std::min(m_block, kBlocks - 1 - kAhead);
+  if (from == 0 || fallsShort(m_walked[from])) {
+    int32_t shortOnes = 0;
+    for (int32_t j = 1; j <= kAhead; ++j) shortOnes += fallsShort(m_walked[from + j]) ? 1 : 0;
+    if (shortOnes < kAhead) return from + shortOnes;
   }
-  return int32_t(std::partition_point(m_walked + lo + 1, m_walked + hi, fallsShort) - m_walked) - 1;
+  return int32_t(std::partition_point(m_walked + 1, m_walked + kBlocks, fallsShort) - m_walked) - 1;
 }
 
 /* ===== the measured paths of an emitter ===== */
@@ -259,8 +254,15 @@ void CFlatPathCache::BeginFrame() {
     want = size_t(kMinSlots);
     while (want < size_t(m_asks) * 2 && want < size_t(kMaxSlots)) want *= 2;
   }
-  // Resized only on a real change of the particle count: above the table, or under a quarter.
-  if (want > m_slots.size() || want * 4 < m_slots.size()) std::vector<Slot>(want).swap(m_slots);
+  /* A new table holds no path, so every living particle is measured again: it is made larger at
+   * once, freed after a frame without asks, but made smaller only when the particles stayed under
+   * a quarter of it for a while. A dip (as when an animation starts over and its particles build
+   * up again) keeps the table and its paths. */
+  m_fewFrames = want * 4 < m_slots.size() ? m_fewFrames + 1 : 0;
+  if (want > m_slots.size() || (want == 0 && !m_slots.empty()) || m_fewFrames > kShrinkAfter) {
+    std::vector<Slot>(want).swap(m_slots);
+    m_fewFrames = 0;
+  }
   m_asks = 0;
 }
 
@@ -290,7 +292,6 @@ void CFlatPathCache::FindRun(uint32_t first, const FlatPoint (*points)[3], int32
     } else {
       Slot& slot = m_slots[(first + uint32_t(i)) & (m_slots.size() - 1)];
       held = slot.measured && slot.path.IsPath(p[0], p[1], p[2]);
-      if (held) slot.path.Prefetch();
       slot.measured = true;  // just below if not held
       path = &slot.path;
     }
@@ -304,10 +305,19 @@ void CFlatPathCache::FindRun(uint32_t first, const FlatPoint (*points)[3], int32
     unheld[0]->Measure(unheldPoints[0][0], unheldPoints[0][1], unheldPoints[0][2]);
   else if (misses > 1)
     CFlatPathLength::MeasureAll(unheld, unheldPoints, misses);
+  // The next run is most likely the next particles: what they will read is fetched while this
+  // run is drawn.
+  if (!m_slots.empty()) {
+    for (int32_t i = 0; i < count; ++i) {
+      const Slot& next = m_slots[(first + uint32_t(count + i)) & (m_slots.size() - 1)];
+      if (next.measured) next.path.Prefetch();
+    }
+  }
 }
 
 void CFlatPathCache::Clear() {
   std::vector<Slot>().swap(m_slots);
+  m_fewFrames = 0;
   std::vector<CFlatPathLength>().swap(m_scratch);
   m_asks = 0;
 }

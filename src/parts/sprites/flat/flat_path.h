@@ -67,12 +67,15 @@ class CFlatPathLength {
  * modulo the table's size: the living ones never share a slot while the table is at least as
  * large as they are many, and a frame walks the table in order. A slot keeps the points it was
  * measured for, and a particle whose points differ from them is measured again. The table is
- * sized once a frame from the previous frame's asks (twice as many slots, at most kMaxSlots) and
- * otherwise reused. */
+ * sized at the start of a frame from the previous frame's asks (twice as many slots, at most
+ * kMaxSlots): larger at once, smaller only after kShrinkAfter frames with few asks, freed after a
+ * frame without any; otherwise reused. */
 class CFlatPathCache {
  public:
   static constexpr int32_t kMaxSlots = 8192;
   static constexpr int32_t kMinSlots = 16;
+  // Frames in a row with few particles before the table is made smaller.
+  static constexpr int32_t kShrinkAfter = 120;
   // The most particles of one run: as many as are measured at once.
   static constexpr int32_t kRun = CFlatPathLength::kLanes;
   static_assert(kRun <= kMinSlots, "a run's particles each need their own slot");
@@ -98,6 +101,7 @@ class CFlatPathCache {
 
   std::vector<Slot> m_slots;
   int32_t m_asks = 0;                      // in the current frame
+  int32_t m_fewFrames = 0;                 // in a row, with asks for under a quarter of the table
   std::vector<CFlatPathLength> m_scratch;  // kRun paths while there is no table
 };
 
