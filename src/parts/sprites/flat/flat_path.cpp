@@ -18,23 +18,22 @@ namespace {
 using Floats4 = float __attribute__((vector_size(16)));
 
 // Sample i at t = i / 1024; every coordinate of every sample, wherever it is taken, is computed
-// here with these operations, on one index or on four at once (I is float or Floats4).
-template <typename I>
+// here with these operations, for one path (T is float) or for four side by side (Floats4).
 struct Weights {
-  I a, b, c;
-  explicit Weights(I i) {
-    const I t = i * (1.0f / float(kFlatPathSamples)), u = 1.0f - t;
+  float a, b, c;
+  explicit Weights(int32_t i) {
+    const float t = float(i) * (1.0f / float(kFlatPathSamples)), u = 1.0f - t;
     a = u * u, b = 2.0f * t * u, c = t * t;
   }
   template <typename T>
-  auto Of(T start, T control, T end) const {
+  T Of(T start, T control, T end) const {
     return a * start + b * control + c * end;
   }
 };
 
 FlatPoint SamplePoint(const FlatPoint& start, const FlatPoint& control, const FlatPoint& end,
                       int32_t i) {
-  const Weights<float> w{float(i)};
+  const Weights w(i);
   return {w.Of(start.x, control.x, end.x), w.Of(start.y, control.y, end.y),
           w.Of(start.z, control.z, end.z)};
 }
@@ -59,7 +58,7 @@ void StretchSteps(const FlatPoint points[3], int32_t first, float steps[kStretch
   const FlatPoint &start = points[0], &control = points[1], &end = points[2];
   float xs[kStretch + 1], ys[kStretch + 1];
   for (int32_t j = 0; j <= kStretch; ++j) {
-    const Weights<float> w{float(first + j)};
+    const Weights w(first + j);
     xs[j] = w.Of(start.x, control.x, end.x), ys[j] = w.Of(start.y, control.y, end.y);
   }
   for (int32_t j = 0; j < kStretch; ++j) {
@@ -128,7 +127,7 @@ void CFlatPathLength::MeasureLanes(CFlatPathLength* const paths[], const FlatPoi
       (block < 0 ? paths[l]->m_total : paths[l]->m_walked[block]) = lanes[l];
   };
   Floats4 px[V], py[V], walked[V] = {};
-  const Weights<float> w0{0.0f};
+  const Weights w0(0);
 #pragma GCC unroll 4
   for (int32_t v = 0; v < V; ++v)
     px[v] = w0.Of(sx[v], cx[v], ex[v]), py[v] = w0.Of(sy[v], cy[v], ey[v]);
@@ -137,7 +136,7 @@ void CFlatPathLength::MeasureLanes(CFlatPathLength* const paths[], const FlatPoi
     keep(walked, block);
     const int32_t last = std::min(kFlatPathSamples - 1, (block + 1) * kBlock);
     for (; k <= last; ++k) {
-      const Weights<float> w{float(k)};
+      const Weights w(k);
 #pragma GCC unroll 4
       for (int32_t v = 0; v < V; ++v) {
         const Floats4 x = w.Of(sx[v], cx[v], ex[v]), y = w.Of(sy[v], cy[v], ey[v]);
@@ -150,29 +149,17 @@ void CFlatPathLength::MeasureLanes(CFlatPathLength* const paths[], const FlatPoi
   keep(walked, -1);
 }
 
-/* Side by side, a vector costs about as much as four paths measured alone, two as much as one
- * path less: so full vectors, one more for three left over, and one or two left over alone. */
+/* Side by side, a vector of four lanes costs about as much as two or three paths measured alone:
+ * so full vectors, one more when three paths are left over, and one or two left over alone. */
 void CFlatPathLength::MeasureAll(CFlatPathLength* const paths[], const FlatPoint (*points)[3],
                                  int32_t count) {
+  using Lanes = void (*)(CFlatPathLength* const[], const FlatPoint(*)[3], int32_t);
+  static constexpr Lanes kByVectors[kLanes / 4 + 1] = {nullptr, &MeasureLanes<1>, &MeasureLanes<2>,
+                                                       &MeasureLanes<3>, &MeasureLanes<4>};
   count = std::clamp(count, 0, kLanes);
   const int32_t vectors = count / 4 + (count % 4 >= 3 ? 1 : 0);
   const int32_t lanes = std::min(count, 4 * vectors);
-  switch (vectors) {
-    case 1:
-      MeasureLanes<1>(paths, points, lanes);
-      break;
-    case 2:
-      MeasureLanes<2>(paths, points, lanes);
-      break;
-    case 3:
-      MeasureLanes<3>(paths, points, lanes);
-      break;
-    case 4:
-      MeasureLanes<4>(paths, points, lanes);
-      break;
-    default:
-      break;
-  }
+  if (vectors > 0) kByVectors[vectors](paths, points, lanes);
   for (int32_t l = lanes; l < count; ++l)
     paths[l]->Measure(points[l][0], points[l][1], points[l][2]);
 }
@@ -200,11 +187,11 @@ FlatPoint CFlatPathLength::PointAt(int32_t n) {
   const FlatPoint& end = m_points[2];
   // The steps need only x and y; the answer's points are taken again whole, with the same
   // operations.
-  const Weights<float> w0{float(block * kBlock)};
+  const Weights w0(block * kBlock);
   float ax = w0.Of(start.x, control.x, end.x), ay = w0.Of(start.y, control.y, end.y);
   float walked = m_walked[block];
   for (int32_t k = block * kBlock; k + 1 < kFlatPathSamples; ++k) {
-    const Weights<float> w{float(k + 1)};
+    const Weights w(k + 1);
     const float bx = w.Of(start.x, control.x, end.x), by = w.Of(start.y, control.y, end.y);
     const float dx = bx - ax, dy = by - ay;
     walked += std::sqrt(dx * dx + dy * dy);
