@@ -32,7 +32,9 @@ CGUIComponent* CComponentSet::CreateComponent() {
 void CComponentSet::RemoveComponent(CGUIComponent* component) {
   auto it = std::find(m_components.begin(), m_components.end(), component);
   if (!component || it == m_components.end()) return;
-  m_hover.erase(m_hover.begin() + (it - m_components.begin()));
+  const auto hover = m_hover.begin() + (it - m_components.begin());
+  if (*hover != -1) --m_hovered;
+  m_hover.erase(hover);
   m_components.erase(it);
   m_zKept = false;
   component->RemoveObserver(this);
@@ -92,14 +94,18 @@ void CComponentSet::ForEach(const std::function<void(CGUIComponent&)>& action) {
   for (CGUIComponent* component : m_components) action(*component);
 }
 
-bool CComponentSet::IsAnyHovered() const {
-  return std::any_of(m_hover.begin(), m_hover.end(), [](int32_t h) { return h != -1; });
+void CComponentSet::SetHover(size_t index, int32_t hover) {
+  int32_t& held = m_hover[index];
+  m_hovered += int(hover != -1) - int(held != -1);
+  held = hover;
 }
 
-// The group's hover time is what the components already left contributed plus what the ones
-// under the cursor report, so it keeps growing while the cursor moves inside the set.
+/* The group's hover time is what the components already left contributed plus what the ones
+ * under the cursor report, so it keeps growing while the cursor moves inside the set. A set the
+ * cursor is not over and has not just left raises nothing, so it has no use for the cursor. */
 void CComponentSet::UpdateHover() {
   const bool on = IsAnyHovered();
+  if (!on && m_groupHover == -1) return;
   int32_t x = 0, y = 0;
   if (!m_cursor || !m_cursor(x, y)) x = 0, y = 0;
   if (on) {
@@ -131,15 +137,15 @@ void CComponentSet::OnDeactivated(IEventSender*) {}
 void CComponentSet::OnCursorLeave(IEventSender* sender, int32_t, int32_t) {
   const int index = IndexOf(sender);
   if (index < 0) return;
-  int32_t& hover = m_hover[size_t(index)];
+  const int32_t hover = m_hover[size_t(index)];
   if (hover > 0 && m_groupHover >= 0)
     m_groupHover = int32_t(std::min<int64_t>(int64_t(m_groupHover) + hover, INT32_MAX));
-  hover = -1;
+  SetHover(size_t(index), -1);
 }
 
 void CComponentSet::OnCursorOver(IEventSender* sender, int32_t, int32_t, int32_t hoverMs) {
   const int index = IndexOf(sender);
-  if (index >= 0) m_hover[size_t(index)] = hoverMs;
+  if (index >= 0) SetHover(size_t(index), hoverMs);
 }
 
 }  // namespace partsengine

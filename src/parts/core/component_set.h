@@ -42,7 +42,7 @@ class CComponentSet : public CEventObserverBase {
   void UpdateHover();
   int32_t GetGroupHover() const { return m_groupHover; }
   // Whether the cursor is over any of the components (a hover value other than -1).
-  bool IsAnyHovered() const;
+  bool IsAnyHovered() const { return m_hovered > 0; }
 
   // Events of the components: hover bookkeeping, the rest passed on.
   void OnFirstUpdate(IEventSender* sender) override;
@@ -55,9 +55,12 @@ class CComponentSet : public CEventObserverBase {
  private:
   // The index of the sending component; -1 for a stranger.
   int IndexOf(IEventSender* sender) const;
+  // Every hover value is written here, which keeps the count of those other than -1.
+  void SetHover(size_t index, int32_t hover);
 
   std::vector<CGUIComponent*> m_components;
   std::vector<int32_t> m_hover;
+  int m_hovered = 0;  // how many hover values are not -1
   /* What the last AssignZ gave: the first number and the count, and whether each component took
    * any. m_zKept is set only by CheckDrawOrderKept, when every component still takes numbers as
    * it did and none of their sprites needs new ones, and is used up by the next AssignZ. */
