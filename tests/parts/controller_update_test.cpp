@@ -381,6 +381,33 @@ TEST(ControllerUpdate, AChangeToAControlOnAnIdleFrameDrawsAsAFreshFrame) {
   }
 }
 
+// A control has the focus while one of its internal parts has it, however that part got it: a
+// click gives it and moves it, the control's own call gives and takes it.
+TEST(ControllerUpdate, AControlHoldsTheFocusItsPartsWereGiven) {
+  ControlFrameWorld world;
+  world.SetUp();
+  world.Frame();
+  world.Frame();
+  auto click = [&](int32_t x, int32_t y) {
+    world.m_input.m_valid = true, world.m_input.MoveTo(x, y);
+    world.m_input.Press(ControlFrameWorld::kLeftButton);
+    world.Frame();
+    world.m_input.Lift(ControlFrameWorld::kLeftButton);
+    world.Frame();
+    return world.m_stack.GetCurrentController()->GetFocusedNumber();
+  };
+  EXPECT_FALSE(world.Button()->IsFocused());
+  EXPECT_EQ(click(60, 10), 1);
+  EXPECT_TRUE(world.Button()->IsFocused());
+  EXPECT_EQ(click(4, 66), 2);  // the check box's box
+  EXPECT_FALSE(world.Button()->IsFocused());
+  EXPECT_TRUE(world.CheckBox()->IsFocused());
+  world.CheckBox()->SetFocused(false);
+  world.Button(5)->SetFocused(true);
+  EXPECT_FALSE(world.CheckBox()->IsFocused());
+  EXPECT_EQ(world.m_stack.GetCurrentController()->GetFocusedNumber(), 5);
+}
+
 TEST(ControllerUpdate, OnlyTheCurrentControllerTakesTheClickSound) {
   FrameWorld world;
   world.Part(1);  // controller 0: roots kAuto + 2 (main) and kAuto + 3 (input)

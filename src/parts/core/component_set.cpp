@@ -90,6 +90,13 @@ bool CComponentSet::HitTest(int32_t x, int32_t y, int32_t state) {
   return false;
 }
 
+bool CComponentSet::IsAnyFocused() const {
+  if (!m_activationSeen) return false;
+  return std::any_of(m_components.begin(), m_components.end(), [](CGUIComponent* component) {
+    return component->GetView() && component->GetView()->IsFocused();
+  });
+}
+
 void CComponentSet::ForEach(const std::function<void(CGUIComponent&)>& action) {
   for (CGUIComponent* component : m_components) action(*component);
 }
@@ -131,7 +138,8 @@ int CComponentSet::IndexOf(IEventSender* sender) const {
 
 void CComponentSet::OnFirstUpdate(IEventSender*) {}
 void CComponentSet::OnCursorEnter(IEventSender*, int32_t, int32_t) {}
-void CComponentSet::OnActivated(IEventSender*) {}
+// Kept from the observers, but remembered: see IsAnyFocused.
+void CComponentSet::OnActivated(IEventSender*) { m_activationSeen = true; }
 void CComponentSet::OnDeactivated(IEventSender*) {}
 
 void CComponentSet::OnCursorLeave(IEventSender* sender, int32_t, int32_t) {

@@ -297,11 +297,7 @@ CGUIPartsView* CGUIControlView::GetInternalView(size_t index) const {
   return internal ? internal->GetPlainView() : nullptr;
 }
 
-bool CGUIControlView::IsFocused() {
-  return std::any_of(m_internals.begin(), m_internals.end(), [](CGUIComponent* internal) {
-    return internal->GetView() && internal->GetView()->IsFocused();
-  });
-}
+bool CGUIControlView::IsFocused() { return m_set.IsAnyFocused(); }
 
 void CGUIControlView::SetFocused(bool focused) {
   if (m_internals.empty()) return;
