@@ -98,7 +98,7 @@ int CGUIControlView::Release() {
 
 void CGUIControlView::OnUpdate() {
   m_updatePending = true;
-  m_syncDirty = true;
+  m_syncDue = kSyncAfterLook;
   if (!m_updateLock) Rebuild();
 }
 
@@ -127,7 +127,7 @@ bool CGUIControlView::ReadBinary(int32_t version, fileimage::CFileImageAnalyser&
                                  bool dropReferences) {
   const bool ok = RunLoader([&] { return LoadModelBinary(version, in, dropReferences); });
   if (ok) AfterLoad();
-  m_syncDirty = true;
+  m_syncDue = kSyncAfterLook;
   return ok;
 }
 
@@ -135,7 +135,7 @@ bool CGUIControlView::ReadEX(int32_t version, IEXReader* reader, const std::stri
                              const CGUIModel::NumberOfName& numberOf) {
   const bool ok = RunLoader([&] { return LoadModelEX(version, reader, prefix, numberOf); });
   if (ok) AfterLoad();
-  m_syncDirty = true;
+  m_syncDue = kSyncAfterLook;
   return ok;
 }
 
@@ -174,23 +174,25 @@ void CGUIControlView::Update(int32_t elapsedMs, bool skipping, bool messageWindo
 
 /* What the copy writes follows from the owner's drawing state and the looks alone. Every change
  * of the owner's or an ancestor's state marks that part's model changed for the frame (the plain
- * parts re-apply their own drawing state on the same marks), a look changes only in a rebuild or a
- * load, which mark the copy due, and visibility also follows check links and the message window,
- * so it is asked every frame. Until one of these moves, an idle control leaves its parts alone.
- * A copy that still changed a part is run once more the frame after, so a look that settles
- * during the parts' own update is followed too. */
+ * parts re-apply their own drawing state on the same marks); a look changes only in a rebuild or a
+ * load, which make the copy due; visibility also follows check links and the message window, so
+ * it is asked every frame. Until one of these moves, an idle control leaves its parts alone.
+ * The copy runs once more on the frame after a rebuild and after any copy that still changed a
+ * part: a look may settle its size during the parts' own update (a FLAT shows its picture then). */
 void CGUIControlView::SyncChildren(bool messageWindowShown) {
   if (!m_owner) return;
   const bool shown = m_owner->IsVisible(messageWindowShown);
-  if (!m_syncDirty && shown == m_syncedShown && !m_owner->IsChangedInTree()) return;
+  if (m_syncDue == 0 && shown == m_syncedShown && !m_owner->IsChangedInTree()) return;
   m_measures.resize(m_internals.size());
   std::fill(m_measures.begin(), m_measures.end(), Measures());
   m_measuring = true;
   PlaceChildren(shown);
   m_measuring = false;
   m_syncedShown = shown;
-  m_syncDirty = std::any_of(m_internals.begin(), m_internals.end(),
-                            [](CGUIComponent* internal) { return internal->GetModel().m_changed; });
+  const bool wrote =
+      std::any_of(m_internals.begin(), m_internals.end(),
+                  [](CGUIComponent* internal) { return internal->GetModel().m_changed; });
+  m_syncDue = std::max(m_syncDue - 1, wrote ? 1 : 0);
 }
 
 void CGUIControlView::PlaceChildren(bool shown) {

@@ -252,8 +252,10 @@ class CGUIControlView : public CEventObserverBase,
   bool m_updateLock = false;
   bool m_updatePending = false;
   bool m_firstUpdateSent = false;
-  // The copy into the internal parts is due (see SyncChildren); the owner's visibility it used.
-  bool m_syncDirty = true;
+  // The frames the copy into the internal parts is due whatever else changed (see SyncChildren),
+  // and the owner's visibility it last used.
+  static constexpr int kSyncAfterLook = 2;
+  int m_syncDue = kSyncAfterLook;
   bool m_syncedShown = false;
 };
 
