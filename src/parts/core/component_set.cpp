@@ -73,15 +73,23 @@ void CComponentSet::AssignZ(int32_t& counter) {
   m_zSpan = counter - start;
 }
 
-// Only plain parts views are known to keep their numbers; any other view is asked every time.
-void CComponentSet::CheckDrawOrderKept() {
-  m_zKept = m_drawn.size() == m_components.size();
-  for (size_t i = 0; m_zKept && i < m_components.size(); ++i) {
+/* The parts are in no parts tree, so no controller clears their changed marks: this frame does,
+ * once they have pushed their drawing state. Each part is also checked for the numbers it takes
+ * while its memory is at hand; only plain parts views are known to keep their numbers, any other
+ * view is asked every time. */
+void CComponentSet::UpdateComponents(int32_t elapsedMs, bool skipping, bool messageWindowShown) {
+  bool kept = m_drawn.size() == m_components.size();
+  for (size_t i = 0; i < m_components.size(); ++i) {
     CGUIComponent& component = *m_components[i];
+    component.Update(elapsedMs, skipping, messageWindowShown);
+    component.GetModel().m_changed = false;
+    if (CGUIView* view = component.GetView()) view->ClearChanged();
+    if (!kept || i >= m_drawn.size()) continue;
     const bool drawn = TakesNumbers(component);
     const CLLParts* parts = component.GetLLParts();
-    if (drawn != bool(m_drawn[i]) || (drawn && (!parts || parts->IsZStale()))) m_zKept = false;
+    if (drawn != bool(m_drawn[i]) || (drawn && (!parts || parts->IsZStale()))) kept = false;
   }
+  m_zKept = kept && m_drawn.size() == m_components.size();
 }
 
 bool CComponentSet::HitTest(int32_t x, int32_t y, int32_t state) {

@@ -33,9 +33,10 @@ class CComponentSet : public CEventObserverBase {
   void SetFocused(CGUIComponent* component);
   // Numbers from the counter for every shown component with alpha, in order.
   void AssignZ(int32_t& counter);
-  // Called by the owning view once its frame has updated the components: marks whether the
-  // next AssignZ may hand out the numbers it gave last time without visiting them.
-  void CheckDrawOrderKept();
+  // Once a frame, from the owning view: each component's update in order, its changed marks
+  // cleared afterwards, and whether the next AssignZ may hand out the numbers it gave last time
+  // without visiting them.
+  void UpdateComponents(int32_t elapsedMs, bool skipping, bool messageWindowShown);
   bool HitTest(int32_t x, int32_t y, int32_t state);
   // Whether the view of any component has the focus.
   bool IsAnyFocused() const;
@@ -68,7 +69,7 @@ class CComponentSet : public CEventObserverBase {
    * the views need not be asked. */
   bool m_activationSeen = false;
   /* What the last AssignZ gave: the first number and the count, and whether each component took
-   * any. m_zKept is set only by CheckDrawOrderKept, when every component still takes numbers as
+   * any. m_zKept is set only by UpdateComponents, when every component still takes numbers as
    * it did and none of their sprites needs new ones, and is used up by the next AssignZ. */
   std::vector<uint8_t> m_drawn;
   int32_t m_zStart = 0, m_zSpan = 0;

@@ -157,14 +157,7 @@ void CGUIControlView::Update(int32_t elapsedMs, bool skipping, bool messageWindo
   if (!m_internals.empty()) {
     m_set.UpdateHover();
     SyncChildren(messageWindowShown);
-    // Internal parts are in no parts tree, so no controller clears their changed flags: the
-    // frame does, once they have pushed their drawing state.
-    for (CGUIComponent* internal : m_internals) {
-      internal->Update(elapsedMs, skipping, messageWindowShown);
-      internal->GetModel().m_changed = false;
-      if (CGUIView* view = internal->GetView()) view->ClearChanged();
-    }
-    m_set.CheckDrawOrderKept();
+    m_set.UpdateComponents(elapsedMs, skipping, messageWindowShown);
   }
   if (!m_firstUpdateSent) {
     m_firstUpdateSent = true;
