@@ -98,13 +98,6 @@ bool CComponentSet::HitTest(int32_t x, int32_t y, int32_t state) {
   return false;
 }
 
-bool CComponentSet::IsAnyFocused() const {
-  if (!m_activationSeen) return false;
-  return std::any_of(m_components.begin(), m_components.end(), [](CGUIComponent* component) {
-    return component->GetView() && component->GetView()->IsFocused();
-  });
-}
-
 void CComponentSet::ForEach(const std::function<void(CGUIComponent&)>& action) {
   for (CGUIComponent* component : m_components) action(*component);
 }
@@ -146,7 +139,7 @@ int CComponentSet::IndexOf(IEventSender* sender) const {
 
 void CComponentSet::OnFirstUpdate(IEventSender*) {}
 void CComponentSet::OnCursorEnter(IEventSender*, int32_t, int32_t) {}
-// Kept from the observers, but remembered: see IsAnyFocused.
+// Kept from the observers, but remembered: see MayHaveFocus.
 void CComponentSet::OnActivated(IEventSender*) { m_activationSeen = true; }
 void CComponentSet::OnDeactivated(IEventSender*) {}
 

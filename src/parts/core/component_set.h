@@ -38,8 +38,10 @@ class CComponentSet : public CEventObserverBase {
   // without visiting them.
   void UpdateComponents(int32_t elapsedMs, bool skipping, bool messageWindowShown);
   bool HitTest(int32_t x, int32_t y, int32_t state);
-  // Whether the view of any component has the focus.
-  bool IsAnyFocused() const;
+  /* False while no component has ever passed on an activation. A part's focus is given only
+   * together with that event (by the input or by the view), so until then none has the focus and
+   * their views need not be asked. */
+  bool MayHaveFocus() const { return m_activationSeen; }
   void ForEach(const std::function<void(CGUIComponent&)>& action);
   // Once a frame, from the owning view's update.
   void UpdateHover();
@@ -63,11 +65,8 @@ class CComponentSet : public CEventObserverBase {
 
   std::vector<CGUIComponent*> m_components;
   std::vector<int32_t> m_hover;
-  int m_hovered = 0;  // how many hover values are not -1
-  /* Set by the first activation a component passes on. A part's focus is given only together
-   * with that event (by the input or by the view), so until then no component has the focus and
-   * the views need not be asked. */
-  bool m_activationSeen = false;
+  int m_hovered = 0;              // how many hover values are not -1
+  bool m_activationSeen = false;  // see MayHaveFocus
   /* What the last AssignZ gave: the first number and the count, and whether each component took
    * any. m_zKept is set only by UpdateComponents, when every component still takes numbers as
    * it did and none of their sprites needs new ones, and is used up by the next AssignZ. */

@@ -157,6 +157,8 @@ void CGUIControlView::Update(int32_t elapsedMs, bool skipping, bool messageWindo
   if (!m_internals.empty()) {
     m_set.UpdateHover();
     SyncChildren(messageWindowShown);
+    // The set holds the internal parts alone: a control that adds parts of its own to it (the
+    // list box's rows) has a frame of its own.
     m_set.UpdateComponents(elapsedMs, skipping, messageWindowShown);
   }
   if (!m_firstUpdateSent) {
@@ -292,7 +294,12 @@ CGUIPartsView* CGUIControlView::GetInternalView(size_t index) const {
   return internal ? internal->GetPlainView() : nullptr;
 }
 
-bool CGUIControlView::IsFocused() { return m_set.IsAnyFocused(); }
+bool CGUIControlView::IsFocused() {
+  if (!m_set.MayHaveFocus()) return false;
+  return std::any_of(m_internals.begin(), m_internals.end(), [](CGUIComponent* internal) {
+    return internal->GetView() && internal->GetView()->IsFocused();
+  });
+}
 
 void CGUIControlView::SetFocused(bool focused) {
   if (m_internals.empty()) return;
