@@ -2,7 +2,8 @@
 // the baseline of 1,500 plain parts showing the same faces (a button's face, a check box's box
 // and label) as construction sprites; and 100 buttons whose label changes every frame. One
 // iteration is one engine frame; the drawing states written to the sprite engine per frame are
-// a counter (an idle frame writes none).
+// a counter (an idle frame writes none), and so are the sprites left to draw and their pixels:
+// the controls and their baseline draw the same.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -60,6 +61,14 @@ void Run(benchmark::State& state, World& world) {
   for (auto _ : state) world.m_engine.Frame(16, false, false);
   state.counters["reapplies_per_frame"] = double(world.m_sprites.m_placeWrites - before) /
                                           double(std::max<int64_t>(state.iterations(), 1));
+  double sprites = 0, pixels = 0;
+  for (const auto& [number, sprite] : world.m_sprites.m_map) {
+    if (!sprite->show || sprite->alpha <= 0) continue;
+    sprites += 1;
+    pixels += double(sprite->width) * double(sprite->height);
+  }
+  state.counters["sprites_drawn"] = sprites;
+  state.counters["pixels_drawn"] = pixels;
 }
 
 void BM_IdleControls(benchmark::State& state) {

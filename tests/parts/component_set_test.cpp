@@ -83,6 +83,22 @@ TEST(ComponentSet, HoverMovesAcrossTheGroupWithoutLeaving) {
   EXPECT_EQ(w.Frame(), Lines{});
 }
 
+// The group is left once the last hovered part goes, whether the cursor left it or it was removed.
+TEST(ComponentSet, RemovingTheHoveredPartLeavesTheGroup) {
+  SetWorld w;
+  using Lines = std::vector<std::string>;
+  w.m_a->OnCursorOver(nullptr, 0, 0, 30);
+  w.m_b->OnCursorOver(nullptr, 0, 0, 10);
+  EXPECT_EQ(w.Frame(), (Lines{"enter 0 3 4", "over 0 3 4 40"}));
+  w.m_set.RemoveComponent(w.m_b);
+  EXPECT_EQ(w.Frame(), (Lines{"over 0 3 4 30"}));
+  EXPECT_TRUE(w.m_set.IsAnyHovered());
+  w.m_set.RemoveComponent(w.m_a);
+  EXPECT_FALSE(w.m_set.IsAnyHovered());
+  EXPECT_EQ(w.Frame(), (Lines{"leave 0 3 4"}));
+  EXPECT_EQ(w.Frame(), Lines{});
+}
+
 TEST(ComponentSet, OtherEventsArePassedOn) {
   SetWorld w;
   w.m_a->OnButton(nullptr, 5, 6, 1);

@@ -15,6 +15,7 @@
 #include "support/parts/control_world.h"
 #include "support/parts/fake_parts.h"
 #include "support/parts/recording_observer.h"
+#include "support/parts/scripted_input.h"
 
 namespace {
 
@@ -225,73 +226,186 @@ TEST(ControllerUpdate, AChangeOnAnIdleFrameDrawsAsAFreshFrame) {
   }
 }
 
-// A button (1) and a check box (2) drawn through the sprite engine stand-in, with a plain part
-// (3) below them.
+/* Controls drawn through the sprite engine stand-in, in a pushed controller that takes input
+ * (the cursor stays away until a case moves it): a button (1) under a plain parent (4), a check
+ * box (2) linked to the message window, a plain part (3) below them, and a button (5) shown only
+ * while the checked check box (6) stays checked. */
 struct ControlFrameWorld : omrtest::GUIViewWorld {
-  CGUIControllerStack m_stack{nullptr, &m_factory};
+  static constexpr int32_t kInputRoot = 1000050001, kMainRoot = 1000050000;
+  static constexpr int32_t kLeftButton = 1;
 
-  CGUIComponent* Part(int32_t number) { return m_stack.GetList().Get(number); }
-  partsengine::CGUIButtonView* Button() {
-    return dynamic_cast<partsengine::CGUIButtonView*>(Part(1)->GetButtonView());
+  ControlFrameWorld() {
+    m_stack.PushController(kInputRoot, kMainRoot, -1);
+    m_stack.SetInputEnabled(true);
+    m_input.m_valid = false;
   }
-  partsengine::CGUICheckBoxView* CheckBox() {
-    return dynamic_cast<partsengine::CGUICheckBoxView*>(Part(2)->GetCheckBoxView());
+  CGUIComponent* Part(int32_t number) { return m_stack.GetList().Get(number); }
+  partsengine::CGUIButtonView* Button(int32_t number = 1) {
+    return dynamic_cast<partsengine::CGUIButtonView*>(Part(number)->GetButtonView());
+  }
+  partsengine::CGUICheckBoxView* CheckBox(int32_t number = 2) {
+    return dynamic_cast<partsengine::CGUICheckBoxView*>(Part(number)->GetCheckBoxView());
+  }
+  // A change of a part's model as every writer of the runtime makes one: the part is marked
+  // changed with it.
+  void Change(int32_t number, void (*change)(partsengine::CGUIModel&)) {
+    change(Part(number)->GetModel());
+    Part(number)->GetModel().m_changed = true;
+  }
+  // The internal parts of a control showing a state, as the cursor leaves them.
+  void ShowState(partsengine::CGUIControlView* control, int32_t state) {
+    for (size_t i = 0; i < control->GetInternalCount(); ++i)
+      control->GetInternalView(i)->SetState(state);
   }
   void SetUp() {
     Button()->GetModel().SetText("OK");
     CheckBox()->GetModel().SetText("Item");
     Part(1)->GetModel().m_x = 40, Part(1)->GetModel().m_z = 2;
     Part(2)->GetModel().m_y = 60, Part(2)->GetModel().m_z = 1;
+    Part(2)->GetModel().m_messageWindowLink = true;
     Part(3)->GetModel().m_z = 0;
+    Part(4)->GetModel().m_x = 5, Part(4)->GetModel().m_y = 3;
+    ASSERT_TRUE(Part(4)->GetTreeUnit().AddChild(1));
+    Part(4)->GetModel().AppendChild(1);
+    Button(5)->GetModel().SetText("Linked");
+    Part(5)->GetModel().m_y = 200, Part(5)->GetModel().m_z = 3;
+    CheckBox(6)->SetChecked(true);
+    Part(6)->GetModel().m_y = 300;
+    Part(5)->SetCheckLink(6);
   }
   void Frame() {
     int32_t counter = 1;
-    m_stack.Update(16, false, false, counter);
+    m_stack.Update(16, false, m_messageWindow, counter);
   }
-  // Every engine sprite that draws (shown, alpha above 0) as (z, x, y, alpha), in that order.
-  std::vector<std::tuple<int32_t, float, float, int32_t>> Drawn() const {
-    std::vector<std::tuple<int32_t, float, float, int32_t>> drawn;
+  // Every engine sprite that draws (shown, alpha above 0) as (z, x, y, alpha, red added, red
+  // multiplied, a sum over its picture's pixels), in that order.
+  using DrawnSprite = std::tuple<int32_t, float, float, int32_t, int32_t, int32_t, uint64_t>;
+  std::vector<DrawnSprite> Drawn() const {
+    std::vector<DrawnSprite> drawn;
     for (const auto& [number, sprite] : m_engine.m_map)
       if (sprite->show && sprite->alpha > 0)
-        drawn.emplace_back(sprite->z, sprite->x, sprite->y, sprite->alpha);
+        drawn.emplace_back(sprite->z, sprite->x, sprite->y, sprite->alpha, sprite->add[0],
+                           sprite->multiply[0], PixelSum(sprite->surface));
     std::sort(drawn.begin(), drawn.end());
     return drawn;
   }
+  // Each pixel's bytes weighed by their place, so a picture moved within its surface differs.
+  static uint64_t PixelSum(ISurface* surface) {
+    if (!surface) return 0;
+    uint64_t sum = 0, place = 0;
+    for (int32_t y = 0; y < surface->GetHeight(); ++y)
+      for (int32_t x = 0; x < surface->GetWidth(); ++x) {
+        const uint8_t* p = surface->GetPixelAddress(x, y);
+        for (int i = 0; i < 4; ++i) sum += uint64_t(p[i]) * ++place;
+      }
+    return sum;
+  }
+
+  omrtest::ScriptedPartsInput m_input;
+  CGUIControllerStack m_stack{nullptr, &m_factory};
+  bool m_messageWindow = true;
 };
 
 // The same check for controls, whose internal parts are given their numbers through the
-// control: what the sprite engine would draw after the change is what a fresh scene draws.
+// control: what the sprite engine would draw after the change is what a fresh scene draws. A
+// state that input gives is set on the fresh scene's internal parts directly.
 TEST(ControllerUpdate, AChangeToAControlOnAnIdleFrameDrawsAsAFreshFrame) {
-  using Case = ChangeCase<ControlFrameWorld>;
+  using World = ControlFrameWorld;
+  using M = partsengine::CGUIModel;
+  struct Case {
+    const char* name;
+    void (*change)(World&);
+    void (*fresh)(World&) = nullptr;  // when the scene set up that way differs from the change
+  };
   const Case cases[] = {
-      {"a button's label changed",
-       [](ControlFrameWorld& w) { w.Button()->GetModel().SetText("Cancel"); }},
-      {"a check box checked", [](ControlFrameWorld& w) { w.CheckBox()->SetChecked(true); }},
-      {"a check box hidden", [](ControlFrameWorld& w) { w.Part(2)->GetModel().m_show = false; }},
-      {"a button made clear", [](ControlFrameWorld& w) { w.Part(1)->GetModel().m_alpha = 0; }},
-      {"a button moved",
-       [](ControlFrameWorld& w) {
-         w.Part(1)->GetModel().m_x = 90;
-         w.Part(1)->GetModel().m_changed = true;
+      {"a button's label changed", [](World& w) { w.Button()->GetModel().SetText("Cancel"); }},
+      {"a button disabled", [](World& w) { w.Button()->GetModel().SetEnabled(false); }},
+      {"a button's label placed elsewhere",
+       [](World& w) { w.Button()->GetModel().SetTextPosition(9); }},
+      {"a check box checked", [](World& w) { w.CheckBox()->SetChecked(true); }},
+      {"a check box's label emptied", [](World& w) { w.CheckBox()->GetModel().SetText(""); }},
+      {"a check box hidden", [](World& w) { w.Part(2)->GetModel().m_show = false; }},
+      {"a button made clear", [](World& w) { w.Change(1, [](M& m) { m.m_alpha = 0; }); }},
+      {"a button made half clear", [](World& w) { w.Change(1, [](M& m) { m.m_alpha = 100; }); }},
+      {"a button moved", [](World& w) { w.Change(1, [](M& m) { m.m_x = 90; }); }},
+      {"a button's origin moved to its centre",
+       [](World& w) { w.Change(1, [](M& m) { m.m_originMode = 5; }); }},
+      {"a button's colours changed",
+       [](World& w) {
+         w.Change(1, [](M& m) { m.m_addColor = {30, 0, 0}, m.m_multiplyColor = {100, 255, 255}; });
        }},
-      {"the controls' order swapped", [](ControlFrameWorld& w) { w.Part(2)->GetModel().m_z = 5; }},
-      {"the part below deleted", [](ControlFrameWorld& w) { w.m_stack.GetList().Delete(3); }},
-      {"the part below hidden", [](ControlFrameWorld& w) { w.Part(3)->GetModel().m_show = false; }},
+      {"the parent moved", [](World& w) { w.Change(4, [](M& m) { m.m_x = 70, m.m_y = 9; }); }},
+      {"the parent made half clear", [](World& w) { w.Change(4, [](M& m) { m.m_alpha = 64; }); }},
+      {"the parent's colours changed",
+       [](World& w) {
+         w.Change(4, [](M& m) { m.m_addColor = {40, 0, 0}, m.m_multiplyColor = {128, 255, 255}; });
+       }},
+      {"the parent hidden", [](World& w) { w.Change(4, [](M& m) { m.m_show = false; }); }},
+      {"the button given to another parent",
+       [](World& w) {
+         ASSERT_TRUE(w.Part(3)->GetTreeUnit().AddChild(1));
+         w.Part(3)->GetModel().AppendChild(1);
+       }},
+      {"the message window closed", [](World& w) { w.m_messageWindow = false; }},
+      {"the linked check box unchecked", [](World& w) { w.CheckBox(6)->SetChecked(false); }},
+      {"the controls' order swapped", [](World& w) { w.Part(2)->GetModel().m_z = 5; }},
+      {"the part below deleted", [](World& w) { w.m_stack.GetList().Delete(3); }},
+      {"the part below hidden", [](World& w) { w.Part(3)->GetModel().m_show = false; }},
+      {"the cursor over the button",
+       [](World& w) { w.m_input.m_valid = true, w.m_input.MoveTo(60, 10); },
+       [](World& w) { w.ShowState(w.Button(), 2); }},
+      {"the button pressed",
+       [](World& w) {
+         w.m_input.m_valid = true, w.m_input.MoveTo(60, 10);
+         w.m_input.Press(World::kLeftButton);
+       },
+       [](World& w) { w.ShowState(w.Button(), 3); }},
+      {"the cursor over the check box",
+       [](World& w) { w.m_input.m_valid = true, w.m_input.MoveTo(4, 66); },
+       [](World& w) { w.ShowState(w.CheckBox(), 2); }},
   };
   // One world at a time: the stand-in sprite engine is the host's for as long as it lives.
-  auto drawn = [](void (*change)(ControlFrameWorld&), bool idleFirst) {
-    ControlFrameWorld world;
+  auto drawn = [](const Case& c, bool idleFirst) {
+    World world;
     world.SetUp();
     if (idleFirst) world.Frame(), world.Frame();
-    change(world);
+    (idleFirst || !c.fresh ? c.change : c.fresh)(world);
     world.Frame();
     return world.Drawn();
   };
+  const auto idle = drawn({"nothing", [](World&) {}}, true);
   for (const Case& c : cases) {
-    const auto live = drawn(c.change, true);
-    EXPECT_EQ(live, drawn(c.change, false)) << c.name;
-    EXPECT_FALSE(live.empty()) << c.name;
+    const auto live = drawn(c, true);
+    EXPECT_EQ(live, drawn(c, false)) << c.name;
+    EXPECT_NE(live, idle) << c.name;  // the change shows
   }
+}
+
+// A control has the focus while one of its internal parts has it, however that part got it: a
+// click gives it and moves it, the control's own call gives and takes it.
+TEST(ControllerUpdate, AControlHoldsTheFocusItsPartsWereGiven) {
+  ControlFrameWorld world;
+  world.SetUp();
+  world.Frame();
+  world.Frame();
+  auto click = [&](int32_t x, int32_t y) {
+    world.m_input.m_valid = true, world.m_input.MoveTo(x, y);
+    world.m_input.Press(ControlFrameWorld::kLeftButton);
+    world.Frame();
+    world.m_input.Lift(ControlFrameWorld::kLeftButton);
+    world.Frame();
+    return world.m_stack.GetCurrentController()->GetFocusedNumber();
+  };
+  EXPECT_FALSE(world.Button()->IsFocused());
+  EXPECT_EQ(click(60, 10), 1);
+  EXPECT_TRUE(world.Button()->IsFocused());
+  EXPECT_EQ(click(4, 66), 2);  // the check box's box
+  EXPECT_FALSE(world.Button()->IsFocused());
+  EXPECT_TRUE(world.CheckBox()->IsFocused());
+  world.CheckBox()->SetFocused(false);
+  world.Button(5)->SetFocused(true);
+  EXPECT_FALSE(world.CheckBox()->IsFocused());
+  EXPECT_EQ(world.m_stack.GetCurrentController()->GetFocusedNumber(), 5);
 }
 
 TEST(ControllerUpdate, OnlyTheCurrentControllerTakesTheClickSound) {

@@ -32,7 +32,9 @@ CGUIComponent* CComponentSet::CreateComponent() {
 void CComponentSet::RemoveComponent(CGUIComponent* component) {
   auto it = std::find(m_components.begin(), m_components.end(), component);
   if (!component || it == m_components.end()) return;
-  m_hover.erase(m_hover.begin() + (it - m_components.begin()));
+  const auto hover = m_hover.begin() + (it - m_components.begin());
+  if (*hover != -1) --m_hovered;
+  m_hover.erase(hover);
   m_components.erase(it);
   m_zKept = false;
   component->RemoveObserver(this);
@@ -71,15 +73,23 @@ void CComponentSet::AssignZ(int32_t& counter) {
   m_zSpan = counter - start;
 }
 
-// Only plain parts views are known to keep their numbers; any other view is asked every time.
-void CComponentSet::CheckDrawOrderKept() {
-  m_zKept = m_drawn.size() == m_components.size();
-  for (size_t i = 0; m_zKept && i < m_components.size(); ++i) {
+/* The parts are in no parts tree, so no controller clears their changed marks: this frame does,
+ * once they have pushed their drawing state. Each part is also checked for the numbers it takes
+ * while its memory is at hand; only plain parts views are known to keep their numbers, any other
+ * view is asked every time. */
+void CComponentSet::UpdateComponents(int32_t elapsedMs, bool skipping, bool messageWindowShown) {
+  bool kept = m_drawn.size() == m_components.size();
+  for (size_t i = 0; i < m_components.size(); ++i) {
     CGUIComponent& component = *m_components[i];
+    component.Update(elapsedMs, skipping, messageWindowShown);
+    component.GetModel().m_changed = false;
+    if (CGUIView* view = component.GetView()) view->ClearChanged();
+    if (!kept || i >= m_drawn.size()) continue;
     const bool drawn = TakesNumbers(component);
     const CLLParts* parts = component.GetLLParts();
-    if (drawn != bool(m_drawn[i]) || (drawn && (!parts || parts->IsZStale()))) m_zKept = false;
+    if (drawn != bool(m_drawn[i]) || (drawn && (!parts || parts->IsZStale()))) kept = false;
   }
+  m_zKept = kept && m_drawn.size() == m_components.size();
 }
 
 bool CComponentSet::HitTest(int32_t x, int32_t y, int32_t state) {
@@ -92,14 +102,18 @@ void CComponentSet::ForEach(const std::function<void(CGUIComponent&)>& action) {
   for (CGUIComponent* component : m_components) action(*component);
 }
 
-bool CComponentSet::IsAnyHovered() const {
-  return std::any_of(m_hover.begin(), m_hover.end(), [](int32_t h) { return h != -1; });
+void CComponentSet::SetHover(size_t index, int32_t hover) {
+  int32_t& held = m_hover[index];
+  m_hovered += int(hover != -1) - int(held != -1);
+  held = hover;
 }
 
-// The group's hover time is what the components already left contributed plus what the ones
-// under the cursor report, so it keeps growing while the cursor moves inside the set.
+/* The group's hover time is what the components already left contributed plus what the ones
+ * under the cursor report, so it keeps growing while the cursor moves inside the set. A set the
+ * cursor is not over and has not just left raises nothing, so it has no use for the cursor. */
 void CComponentSet::UpdateHover() {
   const bool on = IsAnyHovered();
+  if (!on && m_groupHover == -1) return;
   int32_t x = 0, y = 0;
   if (!m_cursor || !m_cursor(x, y)) x = 0, y = 0;
   if (on) {
@@ -125,21 +139,22 @@ int CComponentSet::IndexOf(IEventSender* sender) const {
 
 void CComponentSet::OnFirstUpdate(IEventSender*) {}
 void CComponentSet::OnCursorEnter(IEventSender*, int32_t, int32_t) {}
-void CComponentSet::OnActivated(IEventSender*) {}
+// Kept from the observers, but remembered: see MayHaveFocus.
+void CComponentSet::OnActivated(IEventSender*) { m_activationSeen = true; }
 void CComponentSet::OnDeactivated(IEventSender*) {}
 
 void CComponentSet::OnCursorLeave(IEventSender* sender, int32_t, int32_t) {
   const int index = IndexOf(sender);
   if (index < 0) return;
-  int32_t& hover = m_hover[size_t(index)];
+  const int32_t hover = m_hover[size_t(index)];
   if (hover > 0 && m_groupHover >= 0)
     m_groupHover = int32_t(std::min<int64_t>(int64_t(m_groupHover) + hover, INT32_MAX));
-  hover = -1;
+  SetHover(size_t(index), -1);
 }
 
 void CComponentSet::OnCursorOver(IEventSender* sender, int32_t, int32_t, int32_t hoverMs) {
   const int index = IndexOf(sender);
-  if (index >= 0) m_hover[size_t(index)] = hoverMs;
+  if (index >= 0) SetHover(size_t(index), hoverMs);
 }
 
 }  // namespace partsengine

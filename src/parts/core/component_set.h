@@ -33,16 +33,21 @@ class CComponentSet : public CEventObserverBase {
   void SetFocused(CGUIComponent* component);
   // Numbers from the counter for every shown component with alpha, in order.
   void AssignZ(int32_t& counter);
-  // Called by the owning view once its frame has updated the components: marks whether the
-  // next AssignZ may hand out the numbers it gave last time without visiting them.
-  void CheckDrawOrderKept();
+  // Once a frame, from the owning view: each component's update in order, its changed marks
+  // cleared afterwards, and whether the next AssignZ may hand out the numbers it gave last time
+  // without visiting them.
+  void UpdateComponents(int32_t elapsedMs, bool skipping, bool messageWindowShown);
   bool HitTest(int32_t x, int32_t y, int32_t state);
+  /* False while no component has ever passed on an activation. A part's focus is given only
+   * together with that event (by the input or by the view), so until then none has the focus and
+   * their views need not be asked. */
+  bool MayHaveFocus() const { return m_activationSeen; }
   void ForEach(const std::function<void(CGUIComponent&)>& action);
   // Once a frame, from the owning view's update.
   void UpdateHover();
   int32_t GetGroupHover() const { return m_groupHover; }
   // Whether the cursor is over any of the components (a hover value other than -1).
-  bool IsAnyHovered() const;
+  bool IsAnyHovered() const { return m_hovered > 0; }
 
   // Events of the components: hover bookkeeping, the rest passed on.
   void OnFirstUpdate(IEventSender* sender) override;
@@ -55,11 +60,15 @@ class CComponentSet : public CEventObserverBase {
  private:
   // The index of the sending component; -1 for a stranger.
   int IndexOf(IEventSender* sender) const;
+  // Every hover value is written here, which keeps the count of those other than -1.
+  void SetHover(size_t index, int32_t hover);
 
   std::vector<CGUIComponent*> m_components;
   std::vector<int32_t> m_hover;
+  int m_hovered = 0;              // how many hover values are not -1
+  bool m_activationSeen = false;  // see MayHaveFocus
   /* What the last AssignZ gave: the first number and the count, and whether each component took
-   * any. m_zKept is set only by CheckDrawOrderKept, when every component still takes numbers as
+   * any. m_zKept is set only by UpdateComponents, when every component still takes numbers as
    * it did and none of their sprites needs new ones, and is used up by the next AssignZ. */
   std::vector<uint8_t> m_drawn;
   int32_t m_zStart = 0, m_zSpan = 0;

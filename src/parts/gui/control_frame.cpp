@@ -98,6 +98,7 @@ int CGUIControlView::Release() {
 
 void CGUIControlView::OnUpdate() {
   m_updatePending = true;
+  m_syncDue = kSyncAfterLook;
   if (!m_updateLock) Rebuild();
 }
 
@@ -126,6 +127,7 @@ bool CGUIControlView::ReadBinary(int32_t version, fileimage::CFileImageAnalyser&
                                  bool dropReferences) {
   const bool ok = RunLoader([&] { return LoadModelBinary(version, in, dropReferences); });
   if (ok) AfterLoad();
+  m_syncDue = kSyncAfterLook;
   return ok;
 }
 
@@ -133,6 +135,7 @@ bool CGUIControlView::ReadEX(int32_t version, IEXReader* reader, const std::stri
                              const CGUIModel::NumberOfName& numberOf) {
   const bool ok = RunLoader([&] { return LoadModelEX(version, reader, prefix, numberOf); });
   if (ok) AfterLoad();
+  m_syncDue = kSyncAfterLook;
   return ok;
 }
 
@@ -154,14 +157,9 @@ void CGUIControlView::Update(int32_t elapsedMs, bool skipping, bool messageWindo
   if (!m_internals.empty()) {
     m_set.UpdateHover();
     SyncChildren(messageWindowShown);
-    // Internal parts are in no parts tree, so no controller clears their changed flags: the
-    // frame does, once they have pushed their drawing state.
-    for (CGUIComponent* internal : m_internals) {
-      internal->Update(elapsedMs, skipping, messageWindowShown);
-      internal->GetModel().m_changed = false;
-      if (CGUIView* view = internal->GetView()) view->ClearChanged();
-    }
-    m_set.CheckDrawOrderKept();
+    // The set holds the internal parts alone: a control that adds parts of its own to it (the
+    // list box's rows) has a frame of its own.
+    m_set.UpdateComponents(elapsedMs, skipping, messageWindowShown);
   }
   if (!m_firstUpdateSent) {
     m_firstUpdateSent = true;
@@ -169,18 +167,31 @@ void CGUIControlView::Update(int32_t elapsedMs, bool skipping, bool messageWindo
   }
 }
 
+/* What the copy writes follows from the owner's drawing state and the looks alone. Every change
+ * of the owner's or an ancestor's state marks that part's model changed for the frame (the plain
+ * parts re-apply their own drawing state on the same marks); a look changes only in a rebuild or a
+ * load, which make the copy due; visibility also follows check links and the message window, so
+ * it is asked every frame. Until one of these moves, an idle control leaves its parts alone.
+ * The copy runs once more on the frame after a rebuild and after any copy that still changed a
+ * part: a look may settle its size during the parts' own update (a FLAT shows its picture then). */
 void CGUIControlView::SyncChildren(bool messageWindowShown) {
   if (!m_owner) return;
+  const bool shown = m_owner->IsVisible(messageWindowShown);
+  if (m_syncDue == 0 && shown == m_syncedShown && !m_owner->IsChangedInTree()) return;
   m_measures.resize(m_internals.size());
   std::fill(m_measures.begin(), m_measures.end(), Measures());
   m_measuring = true;
-  PlaceChildren(messageWindowShown);
+  PlaceChildren(shown);
   m_measuring = false;
+  m_syncedShown = shown;
+  const bool wrote =
+      std::any_of(m_internals.begin(), m_internals.end(),
+                  [](CGUIComponent* internal) { return internal->GetModel().m_changed; });
+  m_syncDue = std::max(m_syncDue - 1, wrote ? 1 : 0);
 }
 
-void CGUIControlView::PlaceChildren(bool messageWindowShown) {
+void CGUIControlView::PlaceChildren(bool shown) {
   CGUIModel& owner = m_owner->GetModel();
-  const bool shown = m_owner->IsVisible(messageWindowShown);
   const float x = GetScreenX(1), y = GetScreenY(1);
   const int32_t clipper = m_owner->GetEffectiveAlphaClipper();
   const int32_t alpha = std::clamp(m_owner->GetDrawAlpha(), 0, 255);
@@ -284,6 +295,7 @@ CGUIPartsView* CGUIControlView::GetInternalView(size_t index) const {
 }
 
 bool CGUIControlView::IsFocused() {
+  if (!m_set.MayHaveFocus()) return false;
   return std::any_of(m_internals.begin(), m_internals.end(), [](CGUIComponent* internal) {
     return internal->GetView() && internal->GetView()->IsFocused();
   });

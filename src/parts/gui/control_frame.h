@@ -187,10 +187,11 @@ class CGUIControlView : public CEventObserverBase,
   // the loader's result.
   bool RunLoader(const std::function<bool()>& loader);
   // Copies the owner's drawing state into every internal part, marking a part changed only
-  // where a value differs; a hidden owner hides them and copies nothing else.
+  // where a value differs; a hidden owner hides them and copies nothing else. Skipped while
+  // nothing it reads has changed.
   void SyncChildren(bool messageWindowShown);
-  // The pass of SyncChildren, run while the looks are measured once.
-  void PlaceChildren(bool messageWindowShown);
+  // The pass of SyncChildren for an owner shown or not, run while the looks are measured once.
+  void PlaceChildren(bool shown);
 
   /* ===== state looks ===== */
   StateLook ChooseLook(const std::string& flatName, const std::string& cgName) const;
@@ -251,6 +252,11 @@ class CGUIControlView : public CEventObserverBase,
   bool m_updateLock = false;
   bool m_updatePending = false;
   bool m_firstUpdateSent = false;
+  // The frames the copy into the internal parts is due whatever else changed (see SyncChildren),
+  // and the owner's visibility it last used.
+  static constexpr int kSyncAfterLook = 2;
+  int m_syncDue = kSyncAfterLook;
+  bool m_syncedShown = false;
 };
 
 }  // namespace partsengine
