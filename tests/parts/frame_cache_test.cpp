@@ -170,6 +170,16 @@ TEST(FrameCache, ChangesAfterIdleFramesDrawAndHitAsAFirstFrame) {
   }
 }
 
+// A stored child list may name a part whose own parent link names another (a damaged image): in
+// the frame the part follows the parent it names, as every getter outside a frame does.
+TEST(FrameCache, APartListedUnderOneParentFollowsTheParentItNames) {
+  CacheWorld world;
+  world.Part(2)->GetModel().m_parent = 5;  // still in the child list of 1
+  world.Frame();
+  EXPECT_EQ(world.StateSprite(2)->m_transform.x, 210.0f);
+  EXPECT_EQ(world.StateSprite(2)->m_transform.x, world.Part(2)->GetAbsoluteX());
+}
+
 // A chain of 300 parts, each 1 to the right of its parent, 1 above it in z and adding 1 to the
 // red add colour: the last part's drawing state sums the whole chain; hiding the top hides it.
 TEST(FrameCache, DeepChainCombinesEveryAncestor) {

@@ -41,6 +41,7 @@ CGUIComponent::CGUIComponent(int32_t number, CGUIComponentList* list, CLLPartsFa
       m_owner(owner),
       m_factory(factory) {
   m_sortData.m_component = this;
+  m_sortData.m_number = number;
   GetPartsView();
 }
 

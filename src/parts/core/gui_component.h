@@ -179,7 +179,9 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   CGUIComponent* FindFocusedInTree();
   void CollectDescendantNumbers(std::vector<int32_t>& numbers);
   void CollectDescendantTags(std::vector<int32_t>& tags);
-  void CollectZSortData(std::vector<CZSortData*>& list);
+  // The descendants' refreshed sort records in pre-order; their values copied too when asked,
+  // so a caller reads them without meeting the parts again.
+  void CollectZSortData(std::vector<CZSortData*>& list, std::vector<CZSortData>* copies = nullptr);
   void CollectSurfaceNumbers(std::vector<int32_t>& numbers, int32_t state);
   // The existing parent (never created); null at the top.
   CGUIComponent* FindParent() const;
@@ -227,8 +229,9 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   const CChainState& ParentState(CChainState& scratch);
   // The parent's state carried to this part by a walk still running; null otherwise.
   const CChainState* CarriedParentState() const;
-  // On reaching this part in the walk numbered walk: takes the parent's state.
-  void TakeParentState(uint64_t walk);
+  // On reaching this part in the walk numbered walk: takes the parent's state. listedParent:
+  // the part whose child list named this one, when that part is the one its number finds.
+  void TakeParentState(uint64_t walk, CGUIComponent* listedParent);
   int32_t OwnDrawAlpha(int32_t parentAlpha, float* ratio);
   void DropView();
 

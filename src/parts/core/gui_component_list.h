@@ -143,6 +143,7 @@ struct CZSortData {
   int32_t m_y = 0;
   int32_t m_x = 0;
   CGUIComponent* m_component = nullptr;
+  int32_t m_number = 0;  // the component's
 };
 
 }  // namespace partsengine

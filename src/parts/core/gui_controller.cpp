@@ -64,7 +64,8 @@ void CGUIController::SetFocusedComponent(CGUIComponent* component) {
 void CGUIController::CollectSorted() {
   m_sorted.clear();
   m_collected.clear();
-  if (m_mainRoot) m_mainRoot->CollectZSortData(m_collected);
+  m_copies.clear();
+  if (m_mainRoot) m_mainRoot->CollectZSortData(m_collected, &m_copies);
   const size_t count = m_collected.size();
   auto before = [this](uint32_t a, uint32_t b) {
     const SortKey& first = m_keys[a];
@@ -75,26 +76,18 @@ void CGUIController::CollectSorted() {
     return a < b;
   };
   auto keyOf = [this](size_t position) {
-    const CZSortData& data = *m_collected[position];
+    const CZSortData& data = m_copies[position];
     return SortKey{data.m_z, data.m_y, data.m_x};
-  };
-  auto numberOf = [this](size_t position) {
-    const CGUIComponent* component = m_collected[position]->m_component;
-    return component ? component->GetNumber() : 0;
   };
   if (count != m_keys.size()) {
     // Sized here, so the frames that follow with as many parts allocate nothing.
     m_keys.resize(count);
     m_order.resize(count);
     m_isMoved.resize(count);
-    m_collectedNumbers.resize(count);
     m_zRecords.resize(count);
     m_kept.reserve(count);
     m_moved.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-      m_keys[i] = keyOf(i), m_order[i] = uint32_t(i);
-      m_collectedNumbers[i] = numberOf(i);
-    }
+    for (size_t i = 0; i < count; ++i) m_keys[i] = keyOf(i), m_order[i] = uint32_t(i);
     std::sort(m_order.begin(), m_order.end(), before);
   } else {
     // The positions whose key stayed keep their order among themselves; the moved ones are
@@ -103,7 +96,6 @@ void CGUIController::CollectSorted() {
     std::fill(m_isMoved.begin(), m_isMoved.end(), 0);
     for (size_t i = 0; i < count; ++i) {
       const SortKey key = keyOf(i);
-      m_collectedNumbers[i] = numberOf(i);
       if (key == m_keys[i]) continue;
       m_keys[i] = key;
       m_moved.push_back(uint32_t(i));
@@ -123,7 +115,7 @@ void CGUIController::CollectSorted() {
   m_sortedNumbers.clear();
   for (uint32_t position : m_order) {
     m_sorted.push_back(m_collected[position]);
-    m_sortedNumbers.push_back(m_collectedNumbers[position]);
+    m_sortedNumbers.push_back(m_copies[position].m_number);
   }
   m_deletionsAtSort = m_list ? m_list->GetDeletionCount() : 0;
 }
@@ -155,8 +147,8 @@ CGUIComponent* CGUIController::FindFocused() {
     return part->GetView() && part->GetView()->IsFocused();
   };
   if (focused(m_mainRoot)) return m_mainRoot;
-  for (CZSortData* data : m_collected)
-    if (focused(data->m_component)) return data->m_component;
+  for (const CZSortData& data : m_copies)
+    if (focused(data.m_component)) return data.m_component;
   return nullptr;
 }
 
@@ -204,8 +196,8 @@ void CGUIController::FinishFrame(int32_t elapsedMs, bool skipping, bool messageW
  * the same as clearing each after its own. The sorted walk then reads only the notes, and meets a
  * part again only to give it new numbers. */
 void CGUIController::GiveDrawOrder(int32_t& zCounter) {
-  for (size_t i = 0; i < m_collected.size(); ++i) {
-    CGUIComponent* part = m_collected[i]->m_component;
+  for (size_t i = 0; i < m_copies.size(); ++i) {
+    CGUIComponent* part = m_copies[i].m_component;
     ZRecord& record = m_zRecords[i];
     record.need = ZNeed::kNone;
     if (!part) continue;
@@ -232,7 +224,7 @@ void CGUIController::GiveDrawOrder(int32_t& zCounter) {
       zCounter += record.span;
       continue;
     }
-    m_collected[position]->m_component->GetView()->AssignZ(zCounter);
+    m_copies[position].m_component->GetView()->AssignZ(zCounter);
   }
 }
 

@@ -74,8 +74,8 @@ class CGUIController {
   std::vector<uint32_t> m_order, m_kept, m_moved;
   std::vector<uint8_t> m_isMoved;
   std::vector<CZSortData*> m_collected;
-  // Each pre-order position's parts number, read as its key is.
-  std::vector<int32_t> m_collectedNumbers;
+  // Their values as the walk left them, read without meeting the parts again.
+  std::vector<CZSortData> m_copies;
   /* What the end of the frame knows of each pre-order position's draw numbers before it walks
    * the sorted order: nothing to give, numbers to give, or the plain part's numbers kept from
    * their first (start) while the counter reaches it there. A kept part is then passed over
