@@ -107,6 +107,16 @@ TEST(FrameCache, ChangesAfterIdleFramesDrawAndHitAsAFirstFrame) {
        105,
        105,
        {}},
+      {"a hidden lowest part moves the numbers of every part above it",
+       [&](CacheWorld& w) { set(w, 5, [](auto& m) { m.m_show = false; }); },
+       250,
+       50,
+       {}},
+      {"a clear lowest part gives its numbers up",
+       [&](CacheWorld& w) { set(w, 5, [](auto& m) { m.m_alpha = 0; }); },
+       50,
+       50,
+       {"4"}},
       {"a lowered z sorts below",
        [&](CacheWorld& w) { set(w, 4, [](auto& m) { m.m_z = -5; }); },
        50,
@@ -158,6 +168,16 @@ TEST(FrameCache, ChangesAfterIdleFramesDrawAndHitAsAFirstFrame) {
     EXPECT_EQ(settled.second, c.hovered) << c.name;
     EXPECT_EQ(fresh.second, c.hovered) << c.name;
   }
+}
+
+// A stored child list may name a part whose own parent link names another (a damaged image): in
+// the frame the part follows the parent it names, as every getter outside a frame does.
+TEST(FrameCache, APartListedUnderOneParentFollowsTheParentItNames) {
+  CacheWorld world;
+  world.Part(2)->GetModel().m_parent = 5;  // still in the child list of 1
+  world.Frame();
+  EXPECT_EQ(world.StateSprite(2)->m_transform.x, 210.0f);
+  EXPECT_EQ(world.StateSprite(2)->m_transform.x, world.Part(2)->GetAbsoluteX());
 }
 
 // A chain of 300 parts, each 1 to the right of its parent, 1 above it in z and adding 1 to the

@@ -97,6 +97,20 @@ TEST(PartsSounds, ClickSoundPlaysOnAReleaseOverThePart) {
   EXPECT_EQ(world.Take(), Plays{});
 }
 
+// Names taken away after idle frames are taken from the part's look too: nothing plays.
+TEST(PartsSounds, NamesClearedAfterIdleFramesPlayNothing) {
+  SoundWorld world;
+  CGUIComponent* part = world.Box(1, 0, 0, "se_on", "se_click");
+  world.Start(500, 500);
+  world.Frame();
+  part->GetModel().m_soundNames[2].clear();
+  part->GetModel().m_soundNames[3].clear();
+  world.Frame();
+  world.MoveTo(10, 10);
+  world.Click();
+  EXPECT_EQ(world.Take(), Plays{});
+}
+
 TEST(PartsSounds, PartNotClickableOrUnnamedPlaysNoClickSound) {
   SoundWorld world;
   world.Box(1, 0, 0, "", "se_click")->GetModel().m_clickAllowed = false;

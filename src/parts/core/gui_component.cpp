@@ -36,11 +36,12 @@ void Store(CGUIModel& model, T& field, T value) {
 CGUIComponent::CGUIComponent(int32_t number, CGUIComponentList* list, CLLPartsFactory* factory,
                              CGUIComponent* owner)
     : m_number(number),
-      m_tree(this, list, &m_model),
       m_list(list),
+      m_tree(this, list, &m_model),
       m_owner(owner),
       m_factory(factory) {
   m_sortData.m_component = this;
+  m_sortData.m_number = number;
   GetPartsView();
 }
 

@@ -179,7 +179,9 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   CGUIComponent* FindFocusedInTree();
   void CollectDescendantNumbers(std::vector<int32_t>& numbers);
   void CollectDescendantTags(std::vector<int32_t>& tags);
-  void CollectZSortData(std::vector<CZSortData*>& list);
+  // The descendants' refreshed sort records in pre-order; their values copied too when asked,
+  // so a caller reads them without meeting the parts again.
+  void CollectZSortData(std::vector<CZSortData*>& list, std::vector<CZSortData>* copies = nullptr);
   void CollectSurfaceNumbers(std::vector<int32_t>& numbers, int32_t state);
   // The existing parent (never created); null at the top.
   CGUIComponent* FindParent() const;
@@ -227,34 +229,37 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   const CChainState& ParentState(CChainState& scratch);
   // The parent's state carried to this part by a walk still running; null otherwise.
   const CChainState* CarriedParentState() const;
-  // On reaching this part in the walk numbered walk: takes the parent's state.
-  void TakeParentState(uint64_t walk);
+  // On reaching this part in the walk numbered walk: takes the parent's state. listedParent:
+  // the part whose child list named this one, when that part is the one its number finds.
+  void TakeParentState(uint64_t walk, CGUIComponent* listedParent);
   int32_t OwnDrawAlpha(int32_t parentAlpha, float* ratio);
   void DropView();
 
+  /* What the frame's walks read and write of every part comes first and ends where the model
+   * begins with its own frame fields: an idle part's frame then stays on a few adjacent lines. */
+  CZSortData m_sortData;
   int32_t m_number;
   int32_t m_refCount = 1;
-  bool m_lastMessageWindow = false;
-  int32_t m_lastHScroll = 0, m_lastVScroll = 0;
-  float m_lastScrollAlphaRatio = 0.0f;
-  bool m_lastCheckLink = false;
-  CGUIComponentTreeUnit m_tree;
+  // The walk that carried m_parentState here, and the outermost walk that last met this
+  // component; 0 for none.
+  uint64_t m_stateWalk = 0, m_visitWalk = 0;
+  CGUIComponentList* m_list;
   CGUIView* m_view = nullptr;
   // m_view once more when it is the plain parts view, set and cleared with it: the frame asks
   // for it often and a cast each time is not free.
   CGUIPartsView* m_plainView = nullptr;
-  CGUIComponentList* m_list;
+  float m_layoutX = 0.0f, m_layoutY = 0.0f;
+  bool m_lastMessageWindow = false;
+  bool m_lastCheckLink = false;
+  int32_t m_lastHScroll = 0, m_lastVScroll = 0;
+  float m_lastScrollAlphaRatio = 0.0f;
+  CGUIComponentTreeUnit m_tree;
+  CChainState m_parentState;
+  CGUIModel m_model;
   CGUIComponent* m_owner;
   CLLPartsFactory* m_factory;
-  CGUIModel m_model;
   bool m_systemLock = false;
   CGUIController* m_controller = nullptr;
-  float m_layoutX = 0.0f, m_layoutY = 0.0f;
-  CZSortData m_sortData;
-  // The walk that carried m_parentState here, and the outermost walk that last met this
-  // component; 0 for none.
-  uint64_t m_stateWalk = 0, m_visitWalk = 0;
-  CChainState m_parentState;
 };
 
 }  // namespace partsengine

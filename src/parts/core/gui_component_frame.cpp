@@ -49,9 +49,13 @@ const CChainState* CGUIComponent::CarriedParentState() const {
  * part, or a parent outside the walk) the chain is folded once; a chain that ends in a stored
  * cycle rather than at a top is not carried, so each of its parts folds its own. A carried state
  * is always one of a chain that ends at a top, so this part cannot be among its ancestors. */
-void CGUIComponent::TakeParentState(uint64_t walk) {
+void CGUIComponent::TakeParentState(uint64_t walk, CGUIComponent* listedParent) {
   m_stateWalk = 0;
-  CGUIComponent* parent = FindParent();
+  // The walk's parent when this part names it: the same FindParent answers, without the lookup.
+  CGUIComponent* parent =
+      listedParent && listedParent != this && m_model.m_parent == listedParent->m_number
+          ? listedParent
+          : FindParent();
   if (!parent) {
     m_parentState = CChainState();
   } else if (const CChainState* above = parent->CarriedParentState()) {
@@ -107,17 +111,31 @@ void CGUIComponent::WalkTree(Visit&& visit) {
     at->m_visitWalk = walk.GetId();
     return true;
   };
-  CScratchList<CGUIComponent*> pending, children;
-  pending->push_back(this);
+  /* Each pending part goes with the part whose child list named it, when that one is what its
+   * number finds in the list (a control's internal part is not): then a child naming that number
+   * as its parent has it as the part FindParent would find, while no part has been deleted. */
+  struct Pending {
+    CGUIComponent* part;
+    CGUIComponent* listedParent;
+  };
+  CScratchList<Pending> pending;
+  CScratchList<CGUIComponent*> children;
+  const uint64_t deletions = m_list ? m_list->GetDeletionCount() : 0;
+  pending->push_back({this, nullptr});
   while (!pending->empty()) {
-    CGUIComponent* at = pending->back();
+    const Pending next = pending->back();
     pending->pop_back();
+    CGUIComponent* at = next.part;
     if (!firstVisit(at)) continue;
-    at->TakeParentState(walk.GetId());
+    const bool noneDeleted = !m_list || m_list->GetDeletionCount() == deletions;
+    at->TakeParentState(walk.GetId(), noneDeleted ? next.listedParent : nullptr);
     visit(*at);
     children->clear();
     at->m_tree.CollectChildren(*children);
-    for (auto it = children->rbegin(); it != children->rend(); ++it) pending->push_back(*it);
+    if (children->empty()) continue;
+    CGUIComponent* listed = at->m_list && at->m_list->Find(at->m_number) == at ? at : nullptr;
+    for (auto it = children->rbegin(); it != children->rend(); ++it)
+      pending->push_back({*it, listed});
   }
 }
 
@@ -126,11 +144,13 @@ void CGUIComponent::Update(int32_t elapsedMs, bool skipping, bool messageWindowS
   WalkTree([&](CGUIComponent& at) { at.UpdateOwn(elapsedMs, skipping, messageWindowShown); });
 }
 
-void CGUIComponent::CollectZSortData(std::vector<CZSortData*>& list) {
+void CGUIComponent::CollectZSortData(std::vector<CZSortData*>& list,
+                                     std::vector<CZSortData>* copies) {
   WalkTree([&](CGUIComponent& at) {
     if (&at == this) return;
     at.m_sortData.Refresh();
     list.push_back(&at.m_sortData);
+    if (copies) copies->push_back(at.m_sortData);
   });
 }
 

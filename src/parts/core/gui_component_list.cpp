@@ -34,10 +34,12 @@ CPartsList* CGUIComponentList::GetBlock(int32_t number) {
   return m_blocks.emplace(key, std::move(block)).first->second.get();
 }
 
-CPartsList* CGUIComponentList::FindBlock(int32_t number) const {
-  if (number <= 0) return nullptr;
-  auto it = m_blocks.find(number / kBlockSize);
-  return it == m_blocks.end() ? nullptr : it->second.get();
+CPartsList* CGUIComponentList::FindBlockInMap(int32_t number) const {
+  const int32_t key = number / kBlockSize;
+  auto it = m_blocks.find(key);
+  if (it == m_blocks.end()) return nullptr;
+  m_recent[number >= kFirstSystemNumber ? 1 : 0] = {key, it->second.get()};
+  return it->second.get();
 }
 
 CGUIComponent* CGUIComponentList::Get(int32_t number) {
@@ -45,11 +47,6 @@ CGUIComponent* CGUIComponentList::Get(int32_t number) {
   if (!block) return nullptr;
   CGUIComponent* component = block->Get(number);
   return component ? component : block->CreateComponent(number);
-}
-
-CGUIComponent* CGUIComponentList::Find(int32_t number) const {
-  CPartsList* block = FindBlock(number);
-  return block ? block->Get(number) : nullptr;
 }
 
 bool CGUIComponentList::Delete(int32_t number) {
@@ -73,6 +70,7 @@ void CGUIComponentList::DeleteAll() {
   // before the blocks go.
   for (auto& [key, block] : m_blocks) block->DeleteAll(false);
   m_blocks.clear();
+  m_recent = {};
 }
 
 void CGUIComponentList::DeleteScriptParts(std::vector<int32_t>& tags) {

@@ -3,6 +3,7 @@
 // (IMakeGUIComponent) and the per-frame z-sort record (CZSortData).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -47,11 +48,19 @@ class CGUIComponentList {
   // The component of n, created in its block on first use; null for n of 0 or below.
   CGUIComponent* Get(int32_t number);
   // The component of n when it exists; nothing is created.
-  CGUIComponent* Find(int32_t number) const;
+  CGUIComponent* Find(int32_t number) const {
+    CPartsList* block = FindBlock(number);
+    return block ? block->Get(number) : nullptr;
+  }
   bool Exists(int32_t number) const { return Find(number) != nullptr; }
   // The block of n, made on first use; null for n of 0 or below.
   CPartsList* GetBlock(int32_t number);
-  CPartsList* FindBlock(int32_t number) const;
+  CPartsList* FindBlock(int32_t number) const {
+    if (number <= 0) return nullptr;
+    const Recent& recent = m_recent[number >= kFirstSystemNumber ? 1 : 0];
+    return recent.block && recent.key == number / kBlockSize ? recent.block
+                                                             : FindBlockInMap(number);
+  }
   // Deletes the component of n through its block; false when there is none.
   bool Delete(int32_t number);
   void ForEachBlock(const std::function<void(CPartsList&)>& action);
@@ -84,7 +93,18 @@ class CGUIComponentList {
   IMakeGUIComponent* m_stack = nullptr;
   CLLPartsFactory* m_factory;
   CAlphaClipperManager m_clippers;
+  // Looks the block up and remembers it as the recent one of its kind of number.
+  CPartsList* FindBlockInMap(int32_t number) const;
+
   std::map<int32_t, std::unique_ptr<CPartsList>> m_blocks;
+  /* The block last found for a script number and for a system number: a frame looks up the
+   * parts of one block and their controller's root, one of each kind, many times over. Blocks
+   * live until the list drops them all, which forgets these too. */
+  struct Recent {
+    int32_t key = 0;
+    CPartsList* block = nullptr;
+  };
+  mutable std::array<Recent, 2> m_recent;
   CPartsNumberManager m_automatic;
   uint64_t m_deletions = 0;
 };
@@ -123,6 +143,7 @@ struct CZSortData {
   int32_t m_y = 0;
   int32_t m_x = 0;
   CGUIComponent* m_component = nullptr;
+  int32_t m_number = 0;  // the component's
 };
 
 }  // namespace partsengine

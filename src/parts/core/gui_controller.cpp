@@ -8,6 +8,7 @@
 #include "parts/core/gui_view.h"
 #include "parts/core/ll_parts.h"
 #include "parts/core/walk_scratch.h"
+#include "parts/gui/gui_views.h"
 
 namespace partsengine {
 
@@ -63,7 +64,8 @@ void CGUIController::SetFocusedComponent(CGUIComponent* component) {
 void CGUIController::CollectSorted() {
   m_sorted.clear();
   m_collected.clear();
-  if (m_mainRoot) m_mainRoot->CollectZSortData(m_collected);
+  m_copies.clear();
+  if (m_mainRoot) m_mainRoot->CollectZSortData(m_collected, &m_copies);
   const size_t count = m_collected.size();
   auto before = [this](uint32_t a, uint32_t b) {
     const SortKey& first = m_keys[a];
@@ -74,7 +76,7 @@ void CGUIController::CollectSorted() {
     return a < b;
   };
   auto keyOf = [this](size_t position) {
-    const CZSortData& data = *m_collected[position];
+    const CZSortData& data = m_copies[position];
     return SortKey{data.m_z, data.m_y, data.m_x};
   };
   if (count != m_keys.size()) {
@@ -82,6 +84,7 @@ void CGUIController::CollectSorted() {
     m_keys.resize(count);
     m_order.resize(count);
     m_isMoved.resize(count);
+    m_zRecords.resize(count);
     m_kept.reserve(count);
     m_moved.reserve(count);
     for (size_t i = 0; i < count; ++i) m_keys[i] = keyOf(i), m_order[i] = uint32_t(i);
@@ -108,11 +111,11 @@ void CGUIController::CollectSorted() {
                  std::back_inserter(m_order), before);
     }
   }
+  // From the positions' own lists: the parts themselves are not met again in sorted order.
   m_sortedNumbers.clear();
   for (uint32_t position : m_order) {
-    CZSortData* data = m_collected[position];
-    m_sorted.push_back(data);
-    m_sortedNumbers.push_back(data->m_component ? data->m_component->GetNumber() : 0);
+    m_sorted.push_back(m_collected[position]);
+    m_sortedNumbers.push_back(m_copies[position].m_number);
   }
   m_deletionsAtSort = m_list ? m_list->GetDeletionCount() : 0;
 }
@@ -137,12 +140,15 @@ CGUIComponent* CGUIController::FindFocused() {
   if (!m_mainRoot) return nullptr;
   if (!m_list || m_list->GetDeletionCount() != m_deletionsAtSort)
     return m_mainRoot->FindFocusedInTree();
+  // A plain view is asked without a virtual call: that would read one more line of its object.
   auto focused = [](CGUIComponent* part) {
-    return part && part->GetView() && part->GetView()->IsFocused();
+    if (!part) return false;
+    if (CGUIPartsView* plain = part->GetPlainView()) return plain->IsFocused();
+    return part->GetView() && part->GetView()->IsFocused();
   };
   if (focused(m_mainRoot)) return m_mainRoot;
-  for (CZSortData* data : m_collected)
-    if (focused(data->m_component)) return data->m_component;
+  for (const CZSortData& data : m_copies)
+    if (focused(data.m_component)) return data.m_component;
   return nullptr;
 }
 
@@ -163,24 +169,63 @@ void CGUIController::FinishFrame(int32_t elapsedMs, bool skipping, bool messageW
     SetFocusedComponent(focused);
   }
   if (m_mainRoot) m_mainRoot->Update(elapsedMs, skipping, messageWindowShown);
-  /* Each part is given its z and its changed marks cleared in one pass, so its memory is met
-   * once a frame. Giving z reads no changed mark, so clearing a part before the next one's z is
-   * the same as clearing them all afterwards. The tree's update may delete parts: after a
-   * deletion each is looked up again by its number. */
-  const bool deleted = m_list && m_list->GetDeletionCount() != m_deletionsAtSort;
-  for (size_t i = 0; i < m_sortedNumbers.size(); ++i) {
-    CGUIComponent* part = deleted ? m_list->Find(m_sortedNumbers[i]) : m_sorted[i]->m_component;
-    if (!part) continue;
-    CGUIModel& model = part->GetModel();
-    CGUIView* view = part->GetView();
-    if (view && model.m_show && model.m_alpha != 0) view->AssignZ(zCounter);
-    ClearChangedMarks(*part);
+  if (!m_list || m_list->GetDeletionCount() == m_deletionsAtSort) {
+    GiveDrawOrder(zCounter);
+  } else {
+    // The tree's update deleted parts: each is looked up again by its number.
+    for (int32_t number : m_sortedNumbers) {
+      CGUIComponent* part = m_list->Find(number);
+      if (!part) continue;
+      CGUIModel& model = part->GetModel();
+      CGUIView* view = part->GetView();
+      if (view && model.m_show && model.m_alpha != 0) view->AssignZ(zCounter);
+      ClearChangedMarks(*part);
+    }
   }
   m_sorted.clear();
   // The roots are no descendants of themselves: a root left marked would re-apply every part
   // below it every frame.
   for (CGUIComponent* root : {m_mainRoot, m_inputRoot})
     if (root) ClearChangedMarks(*root);
+}
+
+/* The parts are met in pre-order, the order they lie in memory, not in the sorted order, which
+ * jumps between them: there each one's marks are cleared and what it needs for its draw numbers
+ * is noted. Giving z reads no changed mark and a part's numbers are its own (a control's are its
+ * internal parts', outside the tree), so clearing every part before any is given its numbers is
+ * the same as clearing each after its own. The sorted walk then reads only the notes, and meets a
+ * part again only to give it new numbers. */
+void CGUIController::GiveDrawOrder(int32_t& zCounter) {
+  for (size_t i = 0; i < m_copies.size(); ++i) {
+    CGUIComponent* part = m_copies[i].m_component;
+    ZRecord& record = m_zRecords[i];
+    record.need = ZNeed::kNone;
+    if (!part) continue;
+    CGUIModel& model = part->GetModel();
+    if (model.m_changed) model.m_changed = false;
+    CGUIView* view = part->GetView();
+    if (!view) continue;
+    const bool drawn = model.m_show && model.m_alpha != 0;
+    if (CLLParts* parts = part->GetLLParts()) {
+      parts->ClearChanged();
+      if (drawn && !parts->IsZStale()) {
+        record = {parts->GetZStart(), parts->GetZSpan(), ZNeed::kKept};
+        continue;
+      }
+    } else {
+      view->ClearChanged();
+    }
+    if (drawn) record.need = ZNeed::kGive;
+  }
+  for (uint32_t position : m_order) {
+    const ZRecord& record = m_zRecords[position];
+    if (record.need == ZNeed::kNone) continue;
+    if (record.need == ZNeed::kKept && record.start == zCounter) {
+      zCounter += record.span;
+      continue;
+    }
+    m_copies[position].m_component->GetView()->AssignZ(zCounter);
+  }
 }
 
 void CGUIController::Update(int32_t elapsedMs, bool skipping, bool messageWindowShown, bool current,

@@ -52,6 +52,8 @@ class CGUIController {
   // The first part with the focus in pre-order from the main root (the root first).
   CGUIComponent* FindFocused();
   void FinishFrame(int32_t elapsedMs, bool skipping, bool messageWindowShown, int32_t& zCounter);
+  // Marks cleared and draw numbers given in sorted order, after a frame that deleted no part.
+  void GiveDrawOrder(int32_t& zCounter);
 
   CGUIComponent* m_mainRoot;
   CGUIComponentList* m_list;
@@ -72,6 +74,18 @@ class CGUIController {
   std::vector<uint32_t> m_order, m_kept, m_moved;
   std::vector<uint8_t> m_isMoved;
   std::vector<CZSortData*> m_collected;
+  // Their values as the walk left them, read without meeting the parts again.
+  std::vector<CZSortData> m_copies;
+  /* What the end of the frame knows of each pre-order position's draw numbers before it walks
+   * the sorted order: nothing to give, numbers to give, or the plain part's numbers kept from
+   * their first (start) while the counter reaches it there. A kept part is then passed over
+   * without touching its objects. */
+  enum class ZNeed : uint8_t { kNone, kGive, kKept };
+  struct ZRecord {
+    int32_t start, span;
+    ZNeed need;
+  };
+  std::vector<ZRecord> m_zRecords;
   // The list's deletion count when the parts were sorted.
   uint64_t m_deletionsAtSort = 0;
 };

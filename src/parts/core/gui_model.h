@@ -96,33 +96,41 @@ class CGUIModel {
   bool LoadEX(int32_t version, IEXReader* reader, const std::string& prefix,
               const NumberOfName& numberOf);
 
-  /* ===== fields, in the order of the record ===== */
+  /* ===== fields =====
+   * The record's order is the reader's and writer's (gui_model_record.cpp). Here what every frame
+   * reads of an idle part comes first (placement, show and change marks, links, tree place, the
+   * sound names its view passes on), so a frame over many parts stays on a few adjacent lines of
+   * each; motion lists and rarely read settings follow. */
   bool m_changed = true;
-  int32_t m_tag = -1;
-  bool m_saveFlag = true;
-  bool m_stateLock = false;
-  float m_x = 0.0f, m_y = 0.0f;
-  int32_t m_z = 0;
-  int32_t m_originMode = 1;
   bool m_show = true;
   bool m_messageWindowLink = false;
+  bool m_stateLock = false;
+  bool m_clickAllowed = false;
+  bool m_positionAsRate = false;
+  float m_x = 0.0f, m_y = 0.0f;
+  int32_t m_z = 0;
   int32_t m_alpha = 255;
   float m_onCursorLinkLevel = 0.0f;  // run-time only, never saved
-  std::array<int32_t, 3> m_addColor = {0, 0, 0};
-  std::array<int32_t, 3> m_multiplyColor = {255, 255, 255};
-  int32_t m_drawFilter = 0;
-  float m_scaleX = 1.0f, m_scaleY = 1.0f;
-  std::array<float, 3> m_rotation = {0.0f, 0.0f, 0.0f};
-  std::array<int32_t, 4> m_margins = {0, 0, 0, 0};
+  int32_t m_shakeX = 0, m_shakeY = 0;
   int32_t m_alphaClipper = 0;
   int32_t m_onCursorShowLink = 0;
   int32_t m_scrollXLink = 0, m_scrollYLink = 0, m_scrollAlphaLink = 0;
   int32_t m_checkBoxShowLink = 0;
-  int32_t m_textureFiltering = 1;
-  bool m_mipmap = false;
   int32_t m_skipRate = 3;
   int32_t m_parent = 0;
   std::vector<int32_t> m_children;
+  std::array<std::string, 4> m_soundNames;  // 1 normal, 2 on-cursor, 3 click; 0 unused
+  std::array<int32_t, 3> m_addColor = {0, 0, 0};
+  std::array<int32_t, 3> m_multiplyColor = {255, 255, 255};
+  float m_scaleX = 1.0f, m_scaleY = 1.0f;
+  std::array<float, 3> m_rotation = {0.0f, 0.0f, 0.0f};
+  int32_t m_originMode = 1;
+  int32_t m_drawFilter = 0;
+  int32_t m_textureFiltering = 1;
+  bool m_mipmap = false;
+  bool m_saveFlag = true;
+  int32_t m_tag = -1;
+  std::array<int32_t, 4> m_margins = {0, 0, 0, 0};
   int32_t m_motionClock = 0;
   int32_t m_motionEnd = 0;
   std::vector<int32_t> m_clockStack, m_endStack;
@@ -139,15 +147,11 @@ class CGUIModel {
   std::array<CMotionDataList<int32_t>, 3> m_addColorLists;
   std::array<CMotionDataList<int32_t>, 3> m_multiplyColorLists;
 
-  int32_t m_shakeX = 0, m_shakeY = 0;
   CProjection m_projection;
-  bool m_clickAllowed = false;
   bool m_onCursorTransparent = false;
   bool m_drag = false;
   bool m_pixelHit = false;
-  std::array<std::string, 4> m_soundNames;  // 1 normal, 2 on-cursor, 3 click; 0 unused
   std::array<int32_t, 4> m_timeReset = {1, 1, 1, 1};
-  bool m_positionAsRate = false;
 
  private:
   // Calls f on each of the 22 lists (any order).

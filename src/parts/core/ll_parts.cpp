@@ -177,6 +177,7 @@ void CLLParts::ReleaseSound(int32_t state) {
 void CLLParts::SetSoundName(const std::string& name, int32_t state) {
   if (!IsState(state) || m_soundNames[size_t(state)] == name) return;
   m_soundNames[size_t(state)] = name;
+  m_hasSoundName = !m_soundNames[1].empty() || !m_soundNames[2].empty() || !m_soundNames[3].empty();
   if (state == 2 || state == 3) ReleaseSound(state);
   if (!name.empty()) PrepareSound(name, state);
 }

@@ -155,6 +155,8 @@ class CLLParts {
   ISound* GetSound(int32_t state) const;
   // Plays the state's sound when its name is set and its object exists.
   bool PlaySound(int32_t state);
+  // Whether any of states 1..3 has a name.
+  bool HasSoundName() const { return m_hasSoundName; }
 
   /* ===== per frame ===== */
   // Shows the shown slot, pushes the draw state where something changed, clears the sprites'
@@ -171,6 +173,9 @@ class CLLParts {
   void AssignZ(int32_t& counter);
   // Whether the next AssignZ gives its sprites numbers again even from the same first number.
   bool IsZStale() const { return m_zStale; }
+  // The first number and the count of numbers last given.
+  int32_t GetZStart() const { return m_zStart; }
+  int32_t GetZSpan() const { return m_zSpan; }
 
   /* ===== queries ===== */
   bool HitTest(int32_t x, int32_t y, int32_t state, CGUIComponent& component, bool pixelTest);
@@ -197,8 +202,10 @@ class CLLParts {
 
   // What every frame reads comes first, the names last: an idle part's frame then stays on the
   // object's first lines.
-  CLLPartsFactory* m_factory;
+  std::array<CSprite*, kStateCount> m_sprites = {};
   bool m_changed = true;
+  // Whether a state 1..3 has a sound name: a frame whose model names none passes no name then.
+  bool m_hasSoundName = false;
   int32_t m_state = 1;
   // Whether an empty on-cursor or key-down look falls back to the normal one; kept in the record.
   bool m_clipAllowed = true;
@@ -213,7 +220,7 @@ class CLLParts {
   int32_t m_zStart = 0;
   int32_t m_zSpan = 0;
   std::array<int32_t, kStateCount> m_types = {kCGSprite, kCGSprite, kCGSprite, kCGSprite};
-  std::array<CSprite*, kStateCount> m_sprites = {};
+  CLLPartsFactory* m_factory;
   CSound* m_onCursorSound = nullptr;
   CSound* m_keyDownSound = nullptr;
   std::array<std::string, kStateCount> m_soundNames;

@@ -92,10 +92,6 @@ bool CPartsList::Delete(int32_t number) {
   return true;
 }
 
-CGUIComponent* CPartsList::Get(int32_t number) const {
-  return InBlock(number) ? m_slots[size_t(number - m_base)] : nullptr;
-}
-
 void CPartsList::ForEach(const std::function<void(CGUIComponent&)>& action) {
   for (int32_t i = 0; i < kCount; ++i) {
     CGUIComponent* component = m_slots[size_t(i)];

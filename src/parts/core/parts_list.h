@@ -49,7 +49,9 @@ class CPartsList {
   CGUIComponent* CreateComponent(int32_t number);
   // False outside the block or for an empty slot.
   bool Delete(int32_t number);
-  CGUIComponent* Get(int32_t number) const;
+  CGUIComponent* Get(int32_t number) const {
+    return InBlock(number) ? m_slots[size_t(number - m_base)] : nullptr;
+  }
   void SetControllerStack(IMakeGUIComponent* stack) { m_stack = stack; }
   // Every component in slot order.
   void ForEach(const std::function<void(CGUIComponent&)>& action);

@@ -43,7 +43,7 @@ void RegisterGUIViews(CLLPartsFactory& factory);
 // The plain parts view (type 10): its looks are the sprites of its low-level parts object, and
 // its input object takes hover, clicks and drags. A state's look is hit through its sprite, and
 // through the alpha clipper's normal look first when the part has one.
-class CGUIPartsView : public CEventObserverBase, public CGUIView {
+class CGUIPartsView final : public CEventObserverBase, public CGUIView {
  public:
   CGUIPartsView(CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* component);
 

@@ -86,8 +86,12 @@ void CGUIPartsView::FollowParentState() {
 void CGUIPartsView::UpdateSprites(int32_t elapsedMs, bool skipping, bool messageWindowShown) {
   if (!m_component) return;
   const CGUIModel& model = m_component->GetModel();
-  for (int32_t state = 1; state < CLLParts::kStateCount; ++state)
-    m_parts.SetSoundName(model.m_soundNames[size_t(state)], state);
+  // Nothing to pass on when neither side names a sound: the part's own names are not read.
+  const auto& names = model.m_soundNames;
+  if (m_parts.HasSoundName() || !names[1].empty() || !names[2].empty() || !names[3].empty()) {
+    for (int32_t state = 1; state < CLLParts::kStateCount; ++state)
+      m_parts.SetSoundName(names[size_t(state)], state);
+  }
   CGUIComponentList* list = m_component->GetList();
   const bool isClipper = m_component->GetNumber() > 0 && list &&
                          list->GetAlphaClippers().IsRegistered(m_component->GetNumber());
