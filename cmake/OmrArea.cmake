@@ -1,9 +1,22 @@
 # Helpers that keep each area's CMakeLists short: an area is one static library made of every
 # source in its folder.
 
-# omr_add_area(<target> DEPS <libs...>) — builds lib<target> from *.cpp in the current folder.
+# omr_unity(<target> [files...]) — compiles the target's sources eight to a unit: most of a
+# unit's time goes to parsing the same standard and project headers, so batching roughly halves
+# a cold build (CI on small machines). The files named are compiled alone, since their
+# file-local names clash with another file's or they carry their own compile options.
+function(omr_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  if(ARGN)
+    set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES
+                                SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
+# omr_add_area(<target> DEPS <libs...> [SEPARATE <files...>]) — builds lib<target> from *.cpp in
+# the current folder, eight files to a unit (omr_unity; SEPARATE as there).
 function(omr_add_area target)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;SEPARATE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)  # an area not written yet still links
     add_library(${target} INTERFACE)
@@ -14,6 +27,7 @@ function(omr_add_area target)
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${A_DEPS})
+  omr_unity(${target} ${A_SEPARATE})
 endfunction()
 
 # omr_add_tests(<target> DEPS <libs...> [SEPARATE <files...>]) — one GoogleTest executable from
@@ -28,10 +42,7 @@ function(omr_add_tests target)
     return()
   endif()
   add_executable(${target} ${srcs})
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  if(A_SEPARATE)
-    set_source_files_properties(${A_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  endif()
+  omr_unity(${target} ${A_SEPARATE})
   target_link_libraries(${target} PRIVATE omr_test_main omr_test_support ${A_DEPS} GTest::gtest GTest::gmock)
   # Each suite is labelled with its executable's name, so that a run can pick suites (.ci/run).
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
