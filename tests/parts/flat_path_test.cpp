@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -98,7 +102,9 @@ FlatPoint PlainWalk(const Path& p, int32_t n) {
 bool SameBits(const FlatPoint& a, const FlatPoint& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // A path measured once answers every position bit for bit as the plain walk, on curves, lines,
-// paths without length, tiny and overflowing lengths and NaN.
+// paths without length, tiny and overflowing lengths and NaN, whatever the order of the asks
+// (onwards as a particle moves, backwards, and jumping both ways), and whether it was measured
+// alone or side by side with others (any lane of one to four vectors, or left over alone).
 TEST(FlatPath, AMeasuredPathAnswersAsThePlainWalk) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -113,22 +119,56 @@ TEST(FlatPath, AMeasuredPathAnswersAsThePlainWalk) {
       {{0, 0, 0}, {inf, 1, 0}, {5, 5, 0}},
       {{1, 2, 3}, {nan, 0, 0}, {5, 5, 0}},
   };
-  for (const Path& p : paths) {
+  constexpr size_t kPaths = std::size(paths);
+  constexpr int32_t kAsks = kFlatPathSamples + 3;  // n = -1 .. 1025
+  std::vector<std::vector<FlatPoint>> want(kPaths);
+  for (size_t i = 0; i < kPaths; ++i)
+    for (int32_t n = -1; n <= kFlatPathSamples + 1; ++n) want[i].push_back(PlainWalk(paths[i], n));
+  const std::function<int32_t(int32_t)> orders[] = {
+      [](int32_t i) { return i - 1; },                   // onwards
+      [](int32_t i) { return kAsks - 2 - i; },           // backwards
+      [](int32_t i) { return (i * 389) % kAsks - 1; }};  // jumping
+  auto check = [&](CFlatPathLength& measured, size_t path, const std::string& how) {
+    const Path& p = paths[path];
+    for (const auto& order : orders) {
+      for (int32_t i = 0; i < kAsks; ++i) {
+        const int32_t n = order(i);
+        const FlatPoint got = measured.PointAt(n), w = want[path][size_t(n + 1)];
+        ASSERT_TRUE(SameBits(got, w))
+            << how << ", path from " << p.start.x << " to " << p.end.x << ", n " << n << ": "
+            << got.x << ", " << got.y << ", " << got.z << " instead of " << w.x << ", " << w.y
+            << ", " << w.z;
+      }
+    }
+  };
+  for (size_t i = 0; i < kPaths; ++i) {
     CFlatPathLength measured;
-    measured.Measure(p.start, p.control, p.end);
-    for (int32_t n = -1; n <= kFlatPathSamples + 1; ++n) {
-      const FlatPoint want = PlainWalk(p, n), got = measured.PointAt(n);
-      ASSERT_TRUE(SameBits(got, want))
-          << "path from " << p.start.x << " to " << p.end.x << ", n " << n << ": " << got.x << ", "
-          << got.y << ", " << got.z << " instead of " << want.x << ", " << want.y << ", " << want.z;
+    measured.Measure(paths[i].start, paths[i].control, paths[i].end);
+    check(measured, i, "alone");
+  }
+  for (int32_t count : {2, 3, 5, 7, 11, 16}) {
+    for (size_t shift : {size_t(0), size_t(4)}) {  // each path in other lanes
+      std::vector<CFlatPathLength> measured{size_t(count)};
+      std::vector<CFlatPathLength*> out;
+      FlatPoint points[CFlatPathLength::kLanes][3];
+      for (int32_t l = 0; l < count; ++l) {
+        const Path& p = paths[(size_t(l) + shift) % kPaths];
+        points[l][0] = p.start, points[l][1] = p.control, points[l][2] = p.end;
+        out.push_back(&measured[size_t(l)]);
+      }
+      CFlatPathLength::MeasureAll(out.data(), points, count);
+      for (int32_t l = 0; l < count; ++l)
+        check(measured[size_t(l)], (size_t(l) + shift) % kPaths,
+              std::to_string(count) + " at once, lane " + std::to_string(l));
     }
   }
 }
 
-// An emitter's table gives each particle its own path's answer, whether it is asked for again,
-// its slot is shared with another particle (the table smaller than the particles, or numbers a
-// table's size apart), its points changed since it was measured, or the table was resized; its
-// size follows the last frame's asks, within its bound, and a frame without asks frees it.
+// An emitter's table gives each particle its own path's answer, alone or in a run, whether it
+// is asked for again, its slot is shared with another particle (the table smaller than the
+// particles, or numbers a table's size apart), its points changed since it was measured, or the
+// table was resized; its size follows the last frame's asks, within its bound, and a frame without
+// asks frees it.
 TEST(FlatPath, TheEmitterTableAnswersEachPathAsItsOwn) {
   auto pathOf = [](int32_t i) {
     const float f = float(i);
@@ -147,13 +187,22 @@ TEST(FlatPath, TheEmitterTableAnswersEachPathAsItsOwn) {
   CFlatPathCache cache;
   for (const Frame& frame : frames) {
     cache.BeginFrame();
-    for (int32_t k = 0; k < frame.count; ++k) {
-      const Path p = pathOf(k + frame.pathShift);
-      const int32_t n = (k * 37) % 1025;
-      ASSERT_TRUE(
-          SameBits(cache.Find(frame.first + uint32_t(k), p.start, p.control, p.end).PointAt(n),
-                   PlainWalk(p, n)))
-          << frame.count << " from " << frame.first << ", particle " << k;
+    // Asked in runs of 1 to kRun particles, some held and some measured together.
+    for (int32_t k = 0, run = 1; k < frame.count; k += run, run = run % CFlatPathCache::kRun + 1) {
+      const int32_t count = std::min(run, frame.count - k);
+      FlatPoint points[CFlatPathCache::kRun][3];
+      for (int32_t r = 0; r < count; ++r) {
+        const Path p = pathOf(k + r + frame.pathShift);
+        points[r][0] = p.start, points[r][1] = p.control, points[r][2] = p.end;
+      }
+      CFlatPathLength* paths[CFlatPathCache::kRun] = {};
+      cache.FindRun(frame.first + uint32_t(k), points, count, paths);
+      for (int32_t r = 0; r < count; ++r) {
+        const Path p = pathOf(k + r + frame.pathShift);
+        const int32_t n = ((k + r) * 37) % 1025;
+        ASSERT_TRUE(SameBits(paths[r]->PointAt(n), PlainWalk(p, n)))
+            << frame.count << " from " << frame.first << ", particle " << k + r;
+      }
     }
   }
   const Path one = pathOf(1);
@@ -167,6 +216,30 @@ TEST(FlatPath, TheEmitterTableAnswersEachPathAsItsOwn) {
   cache.BeginFrame();
   cache.BeginFrame();
   EXPECT_EQ(cache.GetSlotCount(), 0u);
+}
+
+// A new table holds no path, so the table keeps its size through a dip in the particles (as when
+// an animation starts over) and shrinks only when they stay few; more particles enlarge it at once.
+TEST(FlatPath, TheEmitterTableKeepsItsSizeThroughADip) {
+  CFlatPathCache cache;
+  const FlatPoint a{0, 0, 0}, b{5, 5, 0}, c{9, 0, 0};
+  auto frame = [&](int32_t asks) {
+    cache.BeginFrame();
+    for (int32_t i = 0; i < asks; ++i) cache.Find(uint32_t(i), a, b, c);
+  };
+  frame(300);
+  frame(300);
+  EXPECT_EQ(cache.GetSlotCount(), 1024u);
+  CFlatPathLength* held = &cache.Find(0, a, b, c);
+  for (int32_t f = 0; f < CFlatPathCache::kShrinkAfter; ++f) frame(40);
+  EXPECT_EQ(cache.GetSlotCount(), 1024u);
+  EXPECT_EQ(&cache.Find(0, a, b, c), held);  // the same slot, still measured
+  frame(40);
+  frame(40);
+  EXPECT_EQ(cache.GetSlotCount(), 128u);
+  frame(100);
+  frame(100);
+  EXPECT_EQ(cache.GetSlotCount(), 256u);
 }
 
 }  // namespace

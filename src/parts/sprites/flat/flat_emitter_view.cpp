@@ -29,6 +29,9 @@ bool IsZero(const math::Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
 float Lerp(float a, float b, float k) { return a + (b - a) * k; }
 
+// Target modes 1 (a point) and 2 (a picture's pixel) fly along a path.
+bool FollowsPath(const CFlatEmitterData& e) { return e.m_targetMode == 1 || e.m_targetMode == 2; }
+
 // Origin offsets of a picture as positive pivots (halves truncate).
 int32_t PivotX(int32_t mode, int32_t w) {
   if (mode == 2 || mode == 5 || mode == 8) return w / 2;
@@ -49,7 +52,15 @@ struct CFlatEmitterView::Particle {
   math::Vector3 motion;
   math::Vector3 basePoint;
   float life = 1;
-  uint32_t number = 0;  // counted over the emitter's particles in birth order
+};
+
+// One particle's draws, kept until the paths of its run are measured.
+struct CFlatEmitterView::Drawn {
+  float s[3] = {}, angle[3] = {};
+  float turnZ = 0;
+  math::Vector3 offset, shift;
+  FlatPoint path[3];      // start, control and end of a targeted particle's path
+  int32_t position = -1;  // along the path in 1024ths of its length; shift is final without one
 };
 
 CFlatEmitterView::CFlatEmitterView(FlatViewContext* context) : m_context(context) {}
@@ -310,16 +321,17 @@ void CFlatEmitterView::Draw(int32_t frame, bool show, int32_t clipper) {
 
   m_paths.BeginFrame();
   int32_t slot = 0;
+  Drawn run[CFlatPathCache::kRun];
   const int64_t first = std::max<int64_t>(start, int64_t(frame) - e.m_lifetime + 1);
   const int64_t last = std::min<int64_t>(frame, lastEmission);
   for (int64_t i = first; i <= last && slot < kMaxParticles && Room(); ++i)
-    DrawFrame(int32_t(i), frame, show, clipper, slot);
+    DrawFrame(int32_t(i), frame, show, clipper, slot, run);
   // Views beyond the drawn ones show nothing this frame (the drawn ones set their own flags).
   for (size_t j = size_t(slot); j < m_particles.size(); ++j) m_particles[j]->HideAll();
 }
 
 void CFlatEmitterView::DrawFrame(int32_t i, int32_t frame, bool show, int32_t clipper,
-                                 int32_t& slot) {
+                                 int32_t& slot, Drawn run[]) {
   const CFlatEmitterData& e = *m_emitter;
   const CFlatKeyDataGraphic* key = m_owner->GetKeyData(i);
   if (!key) return;
@@ -376,9 +388,16 @@ void CFlatEmitterView::DrawFrame(int32_t i, int32_t frame, bool show, int32_t cl
   } else if (e.m_inheritPosition == 2) {
     p.basePoint = {key->m_x, key->m_y, 0};
   }
-  for (int32_t c = 0; c < count && slot < kMaxParticles && Room(); ++c) {
-    p.number = m_numbers[size_t(index)] + uint32_t(c);
-    DrawParticle(p, show, clipper, slot);
+  /* In runs (kept in `run`, room for kRun): the particles' draws first, then their paths,
+   * measured together, then the views. A run is no longer than the room left, so every particle
+   * drawn is shown unless a view cannot be made. */
+  for (int32_t c = 0; c < count && slot < kMaxParticles && Room();) {
+    const int32_t n = std::min({count - c, CFlatPathCache::kRun, kMaxParticles - slot,
+                                FlatViewContext::kMaxParticles - m_context->m_particlesDrawn});
+    for (int32_t r = 0; r < n; ++r) DrawParticle(p, run[r]);
+    if (FollowsPath(e)) FollowPaths(m_numbers[size_t(index)] + uint32_t(c), run, n);
+    for (int32_t r = 0; r < n && Room(); ++r) ShowParticle(p, run[r], show, clipper, slot);
+    c += n;
   }
 }
 
@@ -515,15 +534,18 @@ FlatPoint CFlatEmitterView::DrawTarget() {
   return target;
 }
 
-// The displacement in metres: along the direction, or along a Bezier path to the target.
-math::Vector3 CFlatEmitterView::DrawShift(const Particle& p, const math::Vector3& offset,
-                                          const math::Vector3& direction, float q) {
+// The displacement in metres along the direction; or the Bezier path to the target, whose point
+// is found once the run's paths are measured.
+void CFlatEmitterView::DrawShift(const Particle& p, const math::Vector3& direction, float q,
+                                 Drawn& drawn) {
   const CFlatEmitterData& e = *m_emitter;
   const float duration = m_data->m_frameDuration;
-  const float ppm = m_data->m_pixelsPerMetre, mpp = m_data->m_metresPerPixel;
-  if (e.m_targetMode != 1 && e.m_targetMode != 2) {
+  const float ppm = m_data->m_pixelsPerMetre;
+  if (!FollowsPath(e)) {
     const float distance = Distance(e, duration, float(p.age), q);
-    return {direction.x * distance, direction.y * distance, direction.z * distance};
+    drawn.shift = {direction.x * distance, direction.y * distance, direction.z * distance};
+    drawn.position = -1;
+    return;
   }
   const float reach = Distance(e, duration, p.life, q);
   FlatPoint target = DrawTarget();
@@ -535,34 +557,52 @@ math::Vector3 CFlatEmitterView::DrawShift(const Particle& p, const math::Vector3
   else if (a < 0)
     u = 1 - ((tl - tt) / tl) * ((tl - tt) / tl);
   if (e.m_inheritPosition == 1) target.x += p.basePoint.x, target.y += p.basePoint.y;
+  const math::Vector3& offset = drawn.offset;
   const FlatPoint from{p.basePoint.x + offset.x * ppm, p.basePoint.y + offset.y * ppm,
                        offset.z * ppm};
   const FlatPoint control{from.x + direction.x * reach * ppm, from.y + direction.y * reach * ppm,
                           from.z + direction.z * reach * ppm};
-  const FlatPoint point =
-      m_paths.Find(p.number, from, control, target).PointAt(TruncateToInt(u * 1024));
-  return {(point.x - from.x) * mpp, (point.y - from.y) * mpp, (point.z - from.z) * mpp};
+  drawn.path[0] = from, drawn.path[1] = control, drawn.path[2] = target;
+  drawn.position = TruncateToInt(u * 1024);
+}
+
+// The run's paths, those not held measured together, and the shifts along them; the particles
+// are numbered first, first + 1, ...
+void CFlatEmitterView::FollowPaths(uint32_t first, Drawn run[], int32_t count) {
+  FlatPoint points[CFlatPathCache::kRun][3];
+  for (int32_t r = 0; r < count; ++r) std::copy(run[r].path, run[r].path + 3, points[r]);
+  CFlatPathLength* paths[CFlatPathCache::kRun];
+  m_paths.FindRun(first, points, count, paths);
+  const float mpp = m_data->m_metresPerPixel;
+  for (int32_t r = 0; r < count; ++r) {
+    const FlatPoint& from = run[r].path[0];
+    const FlatPoint point = paths[r]->PointAt(run[r].position);
+    run[r].shift = {(point.x - from.x) * mpp, (point.y - from.y) * mpp, (point.z - from.z) * mpp};
+  }
 }
 
 // One particle from the frame's generator, its draws in a fixed order: scales, offset,
 // rotations, direction, speed factor, then the target pixel.
-void CFlatEmitterView::DrawParticle(const Particle& p, bool show, int32_t clipper, int32_t& slot) {
+void CFlatEmitterView::DrawParticle(const Particle& p, Drawn& drawn) {
   const CFlatEmitterData& e = *m_emitter;
   const float k = float(p.age) / p.life;
   const FlatRandomPair* const scales[3] = {&e.m_scale, &e.m_scaleX, &e.m_scaleY};
-  float s[3];
-  DrawLerps(scales, e.m_scaleReusesBirthOffset, k, s);
-  const math::Vector3 offset = DrawOffset();
+  DrawLerps(scales, e.m_scaleReusesBirthOffset, k, drawn.s);
+  drawn.offset = DrawOffset();
   const FlatRandomPair* const turns[3] = {&e.m_rotateX, &e.m_rotateY, &e.m_rotateZ};
-  float angle[3];
-  DrawLerps(turns, e.m_rotationReusesBirthOffset, k, angle);
-  const math::Vector3 direction = DrawDirection(offset, p.motion);
-  float turnZ = angle[2];
+  DrawLerps(turns, e.m_rotationReusesBirthOffset, k, drawn.angle);
+  const math::Vector3 direction = DrawDirection(drawn.offset, p.motion);
+  drawn.turnZ = drawn.angle[2];
   if (!IsZero(direction) && e.m_turnAlongDirection)
-    turnZ = std::atan2(direction.y, direction.x) * 180.0f * 0.31830987f + 90.0f + angle[2];
+    drawn.turnZ =
+        std::atan2(direction.y, direction.x) * 180.0f * 0.31830987f + 90.0f + drawn.angle[2];
   const float q = 1 - (Draw01() - 0.5f) * e.m_speedRange * 0.01f;
-  const math::Vector3 shift = DrawShift(p, offset, direction, q);
+  DrawShift(p, direction, q, drawn);
+}
 
+void CFlatEmitterView::ShowParticle(const Particle& p, const Drawn& drawn, bool show,
+                                    int32_t clipper, int32_t& slot) {
+  const CFlatEmitterData& e = *m_emitter;
   if (size_t(slot) >= m_particles.size()) {
     if (m_context->m_particleViews >= FlatViewContext::kMaxParticles) {
       m_context->m_particlesDrawn = FlatViewContext::kMaxParticles;  // no room: the step ends
@@ -575,10 +615,11 @@ void CFlatEmitterView::DrawParticle(const Particle& p, bool show, int32_t clippe
     m_particles.push_back(view);
   }
   const float ppm = m_data->m_pixelsPerMetre;
+  const math::Vector3 &offset = drawn.offset, &shift = drawn.shift;
   FlatGraphicState key;
   key.m_x = (offset.x + shift.x) * ppm, key.m_y = (offset.y + shift.y) * ppm;
-  key.m_scaleX = s[1] * s[0], key.m_scaleY = s[2] * s[0];
-  key.m_rotateX = angle[0], key.m_rotateY = angle[1], key.m_rotateZ = turnZ;
+  key.m_scaleX = drawn.s[1] * drawn.s[0], key.m_scaleY = drawn.s[2] * drawn.s[0];
+  key.m_rotateX = drawn.angle[0], key.m_rotateY = drawn.angle[1], key.m_rotateZ = drawn.turnZ;
   key.m_pivotX = m_pivotX, key.m_pivotY = m_pivotY;
   key.m_drawFilter = e.m_drawFilter;
   key.m_alpha = p.alpha;

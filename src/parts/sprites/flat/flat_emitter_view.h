@@ -60,18 +60,21 @@ class CFlatEmitterView : public IFlatGraphicLayer {
  private:
   using KeyChain = std::vector<RefPtr<CFlatKeyDataGraphic>>;
   struct Particle;
+  struct Drawn;
 
   bool RecordHistory();
   void AppendChain(KeyChain& chain) const;
   void Draw(int32_t frame, bool show, int32_t clipper);
-  void DrawFrame(int32_t i, int32_t frame, bool show, int32_t clipper, int32_t& slot);
-  void DrawParticle(const Particle& particle, bool show, int32_t clipper, int32_t& slot);
+  void DrawFrame(int32_t i, int32_t frame, bool show, int32_t clipper, int32_t& slot, Drawn run[]);
+  void DrawParticle(const Particle& particle, Drawn& drawn);
+  void FollowPaths(uint32_t first, Drawn run[], int32_t count);
+  void ShowParticle(const Particle& particle, const Drawn& drawn, bool show, int32_t clipper,
+                    int32_t& slot);
   void DrawLerps(const FlatRandomPair* const pairs[3], bool reuse, float k, float out[3]);
   math::Vector3 DrawOffset();
   math::Vector3 DrawDirection(const math::Vector3& offset, const math::Vector3& motion);
   FlatPoint DrawTarget();
-  math::Vector3 DrawShift(const Particle& particle, const math::Vector3& offset,
-                          const math::Vector3& direction, float q);
+  void DrawShift(const Particle& particle, const math::Vector3& direction, float q, Drawn& drawn);
   float Draw01();
   // Whether the tree may draw another particle in this step.
   bool Room() const;

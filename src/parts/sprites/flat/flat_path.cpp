@@ -6,19 +6,27 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace partsengine {
 
 namespace {
 
+// Four floats; the operations act lane by lane, each rounded as the same operation on one float.
+using Floats4 = float __attribute__((vector_size(16)));
+
 // Sample i at t = i / 1024; every coordinate of every sample, wherever it is taken, is computed
-// here with these operations.
+// here with these operations, for one path (T is float) or for four side by side (Floats4).
 struct Weights {
   float a, b, c;
   explicit Weights(int32_t i) {
     const float t = float(i) * (1.0f / float(kFlatPathSamples)), u = 1.0f - t;
     a = u * u, b = 2.0f * t * u, c = t * t;
   }
-  float Of(float start, float control, float end) const {
+  template <typename T>
+  T Of(T start, T control, T end) const {
     return a * start + b * control + c * end;
   }
 };
@@ -30,7 +38,34 @@ FlatPoint SamplePoint(const FlatPoint& start, const FlatPoint& control, const Fl
           w.Of(start.z, control.z, end.z)};
 }
 
-float StepLength(float dx, float dy) { return std::sqrt(dx * dx + dy * dy); }
+// Correctly rounded in every lane, as std::sqrt.
+Floats4 Sqrt(Floats4 v) {
+#if defined(__SSE2__)
+  return Floats4(_mm_sqrt_ps(__m128(v)));
+#else
+  for (int32_t i = 0; i < 4; ++i) v[i] = std::sqrt(v[i]);
+  return v;
+#endif
+}
+
+// Steps measured together before they are added.
+constexpr int32_t kStretch = 64;
+
+/* The lengths (in x and y only) of the kStretch steps from sample `first` on: step j from sample
+ * first + j to first + j + 1. They do not depend on each other: loops the compiler widens. Past
+ * the last sample the steps run on to t = 1 and are not used. */
+void StretchSteps(const FlatPoint points[3], int32_t first, float steps[kStretch]) {
+  const FlatPoint &start = points[0], &control = points[1], &end = points[2];
+  float xs[kStretch + 1], ys[kStretch + 1];
+  for (int32_t j = 0; j <= kStretch; ++j) {
+    const Weights w(first + j);
+    xs[j] = w.Of(start.x, control.x, end.x), ys[j] = w.Of(start.y, control.y, end.y);
+  }
+  for (int32_t j = 0; j < kStretch; ++j) {
+    const float dx = xs[j + 1] - xs[j], dy = ys[j + 1] - ys[j];
+    steps[j] = std::sqrt(dx * dx + dy * dy);
+  }
+}
 
 }  // namespace
 
@@ -48,27 +83,85 @@ FlatPoint BezierPointAtLength(const FlatPoint& start, const FlatPoint& control,
 
 /* ===== one measured path ===== */
 
-/* Only x and y count for the length: z is left out here. The step lengths do not depend on each
- * other, so they are all taken first (a loop the compiler can widen), then added in order: the
- * same operations on the same values as a walk that adds each as it goes. */
+/* Only x and y count for the length: z is left out here. A stretch of steps at a time, the step
+ * lengths are all taken first (they do not depend on each other: a loop the compiler widens), then
+ * added in order: the same operations on the same values as a walk that adds each as it goes. The
+ * next stretch's steps are taken while this one's additions run. */
 void CFlatPathLength::Measure(const FlatPoint& start, const FlatPoint& control,
                               const FlatPoint& end) {
   m_points[0] = start, m_points[1] = control, m_points[2] = end;
-  float xs[kFlatPathSamples], ys[kFlatPathSamples], steps[kFlatPathSamples - 1];
-  for (int32_t k = 0; k < kFlatPathSamples; ++k) {
-    const Weights w(k);
-    xs[k] = w.Of(start.x, control.x, end.x), ys[k] = w.Of(start.y, control.y, end.y);
-  }
-  for (int32_t k = 0; k + 1 < kFlatPathSamples; ++k)
-    steps[k] = StepLength(xs[k + 1] - xs[k], ys[k + 1] - ys[k]);
+  m_block = 0;
   float walked = 0;
-  int32_t k = 0;
-  for (int32_t block = 0; block < kFlatPathSamples / kBlock; ++block) {
-    m_walked[block] = walked;
-    const int32_t last = std::min(kFlatPathSamples - 1, (block + 1) * kBlock);
-    for (; k < last; ++k) walked += steps[k];
+  for (int32_t first = 0; first < kFlatPathSamples - 1; first += kStretch) {
+    float steps[kStretch];
+    StretchSteps(m_points, first, steps);
+    const int32_t stretch = std::min(kStretch, kFlatPathSamples - 1 - first);
+    for (int32_t j = 0; j < stretch; j += kBlock) {
+      m_walked[(first + j) / kBlock] = walked;
+      for (int32_t i = j; i < std::min(stretch, j + kBlock); ++i) walked += steps[i];
+    }
   }
   m_total = walked;
+}
+
+/* The paths side by side, one lane each, V vectors of 4 lanes: every path still adds its own steps
+ * in order, so each comes out as measured alone, but the lanes' chains of additions run at once,
+ * and the weights of a sample serve all of them. Spare lanes measure a path at the origin and are
+ * dropped. */
+template <int32_t V>
+void CFlatPathLength::MeasureLanes(CFlatPathLength* const paths[], const FlatPoint (*points)[3],
+                                   int32_t count) {
+  Floats4 sx[V] = {}, cx[V] = {}, ex[V] = {}, sy[V] = {}, cy[V] = {}, ey[V] = {};
+  for (int32_t l = 0; l < count; ++l) {
+    std::copy(points[l], points[l] + 3, paths[l]->m_points);
+    paths[l]->m_block = 0;
+    const int32_t v = l / 4, i = l % 4;
+    sx[v][i] = points[l][0].x, cx[v][i] = points[l][1].x, ex[v][i] = points[l][2].x;
+    sy[v][i] = points[l][0].y, cy[v][i] = points[l][1].y, ey[v][i] = points[l][2].y;
+  }
+  // The sums into the paths: before the block's first step, or as totals for block -1.
+  const auto keep = [&](const Floats4(&sums)[V], int32_t block) {
+    float lanes[4 * V];
+    std::memcpy(lanes, sums, sizeof lanes);
+    for (int32_t l = 0; l < count; ++l)
+      (block < 0 ? paths[l]->m_total : paths[l]->m_walked[block]) = lanes[l];
+  };
+  Floats4 px[V], py[V], walked[V] = {};
+  const Weights w0(0);
+#pragma GCC unroll 4
+  for (int32_t v = 0; v < V; ++v)
+    px[v] = w0.Of(sx[v], cx[v], ex[v]), py[v] = w0.Of(sy[v], cy[v], ey[v]);
+  int32_t k = 1;  // the sample that ends the next step
+  for (int32_t block = 0; block < kFlatPathSamples / kBlock; ++block) {
+    keep(walked, block);
+    const int32_t last = std::min(kFlatPathSamples - 1, (block + 1) * kBlock);
+    for (; k <= last; ++k) {
+      const Weights w(k);
+#pragma GCC unroll 4
+      for (int32_t v = 0; v < V; ++v) {
+        const Floats4 x = w.Of(sx[v], cx[v], ex[v]), y = w.Of(sy[v], cy[v], ey[v]);
+        const Floats4 dx = x - px[v], dy = y - py[v];
+        walked[v] += Sqrt(dx * dx + dy * dy);
+        px[v] = x, py[v] = y;
+      }
+    }
+  }
+  keep(walked, -1);
+}
+
+/* Side by side, a vector of four lanes costs about as much as two or three paths measured alone:
+ * so full vectors, one more when three paths are left over, and one or two left over alone. */
+void CFlatPathLength::MeasureAll(CFlatPathLength* const paths[], const FlatPoint (*points)[3],
+                                 int32_t count) {
+  using Lanes = void (*)(CFlatPathLength* const[], const FlatPoint(*)[3], int32_t);
+  static constexpr Lanes kByVectors[kLanes / 4 + 1] = {nullptr, &MeasureLanes<1>, &MeasureLanes<2>,
+                                                       &MeasureLanes<3>, &MeasureLanes<4>};
+  count = std::clamp(count, 0, kLanes);
+  const int32_t vectors = count / 4 + (count % 4 >= 3 ? 1 : 0);
+  const int32_t lanes = std::min(count, 4 * vectors);
+  if (vectors > 0) kByVectors[vectors](paths, points, lanes);
+  for (int32_t l = lanes; l < count; ++l)
+    paths[l]->Measure(points[l][0], points[l][1], points[l][2]);
 }
 
 bool CFlatPathLength::IsPath(const FlatPoint& start, const FlatPoint& control,
@@ -82,34 +175,62 @@ bool CFlatPathLength::IsPath(const FlatPoint& start, const FlatPoint& control,
  * from a step that starts at the origin). The sums never fall (lengths are not negative; a NaN
  * makes the total NaN, which reaches nothing), so that step lies in the first block whose last
  * sum reaches the target, and a target above the total is never reached. */
-FlatPoint CFlatPathLength::PointAt(int32_t n) const {
+FlatPoint CFlatPathLength::PointAt(int32_t n) {
   if (n > kFlatPathSamples) return {};
   const float unit = m_total * (1.0f / float(kFlatPathSamples));
   const float target = float(n) * unit;
   if (!(m_total >= target)) return {};
-  constexpr int32_t kBlocks = kFlatPathSamples / kBlock;
-  const float* const firstReaching = std::partition_point(
-      m_walked + 1, m_walked + kBlocks, [target](float sum) { return !(sum >= target); });
-  const int32_t block = int32_t(firstReaching - (m_walked + 1));
+  const int32_t block = FindBlock(target);
+  m_block = block;
   const FlatPoint& start = m_points[0];
   const FlatPoint& control = m_points[1];
   const FlatPoint& end = m_points[2];
+  // The steps need only x and y; the answer's points are taken again whole, with the same
+  // operations.
+  const Weights w0(block * kBlock);
+  float ax = w0.Of(start.x, control.x, end.x), ay = w0.Of(start.y, control.y, end.y);
   float walked = m_walked[block];
-  FlatPoint a = SamplePoint(start, control, end, block * kBlock);
   for (int32_t k = block * kBlock; k + 1 < kFlatPathSamples; ++k) {
-    const FlatPoint b = SamplePoint(start, control, end, k + 1);
-    walked += StepLength(b.x - a.x, b.y - a.y);
-    if (walked == target) return b;
-    if (walked > target) {
+    const Weights w(k + 1);
+    const float bx = w.Of(start.x, control.x, end.x), by = w.Of(start.y, control.y, end.y);
+    const float dx = bx - ax, dy = by - ay;
+    walked += std::sqrt(dx * dx + dy * dy);
+    if (walked >= target) {
+      const FlatPoint b = SamplePoint(start, control, end, k + 1);
+      if (walked == target) return b;
+      const FlatPoint a = SamplePoint(start, control, end, k);
       if (k < kFlatPathSamples - 2 && !(a.x == 0 && a.y == 0 && a.z == 0)) {
         const float f = (target - walked) / unit;
         return {b.x + (a.x - b.x) * f, b.y + (a.y - b.y) * f, b.z + (a.z - b.z) * f};
       }
       return b;
     }
-    a = b;
+    ax = bx, ay = by;
   }
   return {};
+}
+
+void CFlatPathLength::Prefetch() const {
+  // The sums from the last answer's block on; the next answer lies a few blocks ahead.
+  __builtin_prefetch(m_walked + m_block);
+  __builtin_prefetch(m_walked + std::min(m_block + 16, kFlatPathSamples / kBlock - 1));
+}
+
+/* The block is the one before the first kept sum (after the first) that reaches the target, the
+ * last block when none does. A particle's position only moves on, and not far between two frames:
+ * when one of the kAhead sums after the last answer's block reaches the target, the block is that
+ * block plus the number of them that fall short (the sums never fall), counted without a branch
+ * on each sum, which would go either way at random. Otherwise it is found by halving. */
+int32_t CFlatPathLength::FindBlock(float target) const {
+  constexpr int32_t kBlocks = kFlatPathSamples / kBlock, kAhead = 16;
+  const auto fallsShort = [target](float sum) { return !(sum >= target); };
+  const int32_t from = std::min(m_block, kBlocks - 1 - kAhead);
+  if (from == 0 || fallsShort(m_walked[from])) {
+    int32_t shortOnes = 0;
+    for (int32_t j = 1; j <= kAhead; ++j) shortOnes += fallsShort(m_walked[from + j]) ? 1 : 0;
+    if (shortOnes < kAhead) return from + shortOnes;
+  }
+  return int32_t(std::partition_point(m_walked + 1, m_walked + kBlocks, fallsShort) - m_walked) - 1;
 }
 
 /* ===== the measured paths of an emitter ===== */
@@ -117,31 +238,74 @@ FlatPoint CFlatPathLength::PointAt(int32_t n) const {
 void CFlatPathCache::BeginFrame() {
   size_t want = 0;
   if (m_asks > 0) {
-    want = 16;
+    want = size_t(kMinSlots);
     while (want < size_t(m_asks) * 2 && want < size_t(kMaxSlots)) want *= 2;
   }
-  // Resized only on a real change of the particle count: above the table, or under a quarter.
-  if (want > m_slots.size() || want * 4 < m_slots.size()) std::vector<Slot>(want).swap(m_slots);
+  /* A new table holds no path, so every living particle is measured again: it is made larger at
+   * once, freed after a frame without asks, but made smaller only when the particles stayed under
+   * a quarter of it for a while. A dip (as when an animation starts over and its particles build
+   * up again) keeps the table and its paths. */
+  m_fewFrames = want * 4 < m_slots.size() ? m_fewFrames + 1 : 0;
+  if (want > m_slots.size() || (want == 0 && !m_slots.empty()) || m_fewFrames > kShrinkAfter) {
+    std::vector<Slot>(want).swap(m_slots);
+    m_fewFrames = 0;
+  }
   m_asks = 0;
 }
 
-const CFlatPathLength& CFlatPathCache::Find(uint32_t number, const FlatPoint& start,
-                                            const FlatPoint& control, const FlatPoint& end) {
-  ++m_asks;
-  if (m_slots.empty()) {
-    m_scratch.Measure(start, control, end);
-    return m_scratch;
+CFlatPathLength& CFlatPathCache::Find(uint32_t number, const FlatPoint& start,
+                                      const FlatPoint& control, const FlatPoint& end) {
+  const FlatPoint points[1][3] = {{start, control, end}};
+  CFlatPathLength* path = nullptr;
+  FindRun(number, points, 1, &path);
+  return *path;
+}
+
+void CFlatPathCache::FindRun(uint32_t first, const FlatPoint (*points)[3], int32_t count,
+                             CFlatPathLength* out[]) {
+  count = std::clamp(count, 0, kRun);
+  m_asks += count;
+  CFlatPathLength* unheld[kRun];
+  FlatPoint unheldPoints[kRun][3];
+  int32_t misses = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const FlatPoint* p = points[i];
+    CFlatPathLength* path = nullptr;
+    bool held = false;
+    if (m_slots.empty()) {
+      // The first frame, before the table is sized: room kept for a run, made once.
+      if (m_scratch.empty()) m_scratch.resize(size_t(kRun));
+      path = &m_scratch[size_t(i)];
+    } else {
+      Slot& slot = m_slots[(first + uint32_t(i)) & (m_slots.size() - 1)];
+      held = slot.measured && slot.path.IsPath(p[0], p[1], p[2]);
+      slot.measured = true;  // just below if not held
+      path = &slot.path;
+    }
+    out[i] = path;
+    if (held) continue;
+    unheld[misses] = path;
+    std::copy(p, p + 3, unheldPoints[misses]);
+    ++misses;
   }
-  Slot& slot = m_slots[number & (m_slots.size() - 1)];
-  if (!slot.measured || !slot.path.IsPath(start, control, end)) {
-    slot.path.Measure(start, control, end);
-    slot.measured = true;
+  if (misses == 1)
+    unheld[0]->Measure(unheldPoints[0][0], unheldPoints[0][1], unheldPoints[0][2]);
+  else if (misses > 1)
+    CFlatPathLength::MeasureAll(unheld, unheldPoints, misses);
+  // The next run is most likely the next particles: what they will read is fetched while this
+  // run is drawn.
+  if (!m_slots.empty()) {
+    for (int32_t i = 0; i < count; ++i) {
+      const Slot& next = m_slots[(first + uint32_t(count + i)) & (m_slots.size() - 1)];
+      if (next.measured) next.path.Prefetch();
+    }
   }
-  return slot.path;
 }
 
 void CFlatPathCache::Clear() {
   std::vector<Slot>().swap(m_slots);
+  m_fewFrames = 0;
+  std::vector<CFlatPathLength>().swap(m_scratch);
   m_asks = 0;
 }
 
