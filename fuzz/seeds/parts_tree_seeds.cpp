@@ -148,8 +148,9 @@ bool WritePartsTreeSeeds(const std::filesystem::path& root) {
     seeds.Add("part-control-" + std::to_string(type), PartsTreeInput(false, false, 6, state));
     seeds.Add("part-control-v3-" + std::to_string(type), PartsTreeInput(false, false, 3, state));
   }
+  // The parts take the automatic numbers 1000010000 ("menu") and 1000010001 ("item") in order.
   omrtest::ActivityImage tree;
-  tree.parts = {Part("menu", {"item", "ghost"}, PartState(1000010001, {1000010000}, 200)),
+  tree.parts = {Part("menu", {"item", "ghost"}, PartState(0, {1000010001}, 200)),
                 Part("item", {}, PartState(1000010000, {}, 100))};
   tree.parts[1].links[0] = "menu";
   tree.parts[1].links[3] = "item";
@@ -157,6 +158,11 @@ bool WritePartsTreeSeeds(const std::filesystem::path& root) {
   tree.intents = {{"item", {"next"}, 1}};
   tree.endKeys = {27, 13};
   seeds.Add("activity-tree", PartsTreeInput(true, false, 6, omrtest::WriteActivityImage(tree)));
+  // Stored parents that make a cycle: the link is refused with its message, the load refused.
+  omrtest::ActivityImage cyclicTree = tree;
+  cyclicTree.parts[0].state = PartState(1000010001, {1000010000}, 200);
+  seeds.Add("activity-cyclic",
+            PartsTreeInput(true, false, 6, omrtest::WriteActivityImage(cyclicTree)));
   omrtest::ActivityImage old = tree;
   old.version = 1;
   old.oldLinks = omrtest::WriteOldLinkBlock({{"x", {1, 1}}});

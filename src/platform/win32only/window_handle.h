@@ -4,6 +4,7 @@
 // later, and every call through it fails as a call on a destroyed window does.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 
