@@ -133,6 +133,36 @@ TEST_F(TextLine, SetTextOnlyForAChangeAndLineBreaksMoveNoTime) {
   EXPECT_TRUE(lineBreak.GetSprites(Items::kCharacters).empty());
 }
 
+// Pictures are made while the run's budget holds a full cell (16 x 16; a character is 8 x 16),
+// ruby after the characters; later handles stay without a picture, and a rebuild starts again
+// from the budget the run was given.
+TEST_F(TextLine, PicturesStopAtThePixelBudget) {
+  CTextLineSprite run(&m_engine);
+  run.m_pixelBudget = 5 * 128;
+  auto pictured = [&](Items items) {
+    int n = 0;
+    for (const CLLSprite* s : run.GetSprites(items)) n += s->GetWidth() > 0;
+    return n;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 0)
+      Make(run, "abcdef", "xy");
+    else
+      run.Rebuild();
+    EXPECT_EQ(run.GetCharacterCount(), 6) << pass;
+    EXPECT_EQ(run.GetRubyCount(), 2) << pass;
+    EXPECT_EQ(pictured(Items::kCharacters), 4) << pass;
+    EXPECT_EQ(pictured(Items::kRuby), 0) << pass;
+    EXPECT_EQ(run.GetPixelsLeft(), 128) << pass;
+  }
+  CTextLineSprite dashes(&m_engine);
+  dashes.m_pixelBudget = 2 * 256;
+  Make(dashes, kDash + kDash + kDash + kDash);
+  int made = 0;
+  for (const CLLSprite* s : dashes.GetSprites(Items::kCharacters)) made += s->GetWidth() > 0;
+  EXPECT_EQ(made, 2);
+}
+
 TEST_F(TextLine, HighlightBoxesSitBehindTheirCharacters) {
   CTextLineSprite run(&m_engine);
   run.m_charSpacing = 2;

@@ -66,6 +66,7 @@ void CTextLineSprite::SetText(const std::string& text, const std::string& ruby, 
   m_chars.Clear();
   m_rubySprites.Clear();
   m_hidden.clear();
+  m_pixelsLeft = m_pixelBudget;
   if (text == "\n") {
     m_text = text;
     m_ruby.clear();
@@ -99,6 +100,13 @@ void CTextLineSprite::MakeCharacters(const std::string& text, const CCharSpriteP
     ApplyCharPropertyToSpriteEngine(m_engine, style);
     return sprite;
   };
+  // A picture is made only while the budget holds a full cell; what it took is counted after.
+  const int64_t cell = style.GetCellSize();
+  auto make = [&](CLLSprite* sprite, auto create) {
+    if (cell * cell > m_pixelsLeft) return;
+    create(sprite);
+    m_pixelsLeft -= int64_t(sprite->GetWidth()) * sprite->GetHeight();
+  };
   const std::string_view all = text;
   for (size_t at = 0; at < all.size();) {
     size_t bytes = CharacterBytes(all, at);
@@ -112,15 +120,16 @@ void CTextLineSprite::MakeCharacters(const std::string& text, const CCharSpriteP
       while (all.substr(at + dashes * 2, 2) == kDash) ++dashes;
     CLLSprite* sprite = next();
     if (dashes < 2) {
-      sprite->CreateText(std::string(character));
+      make(sprite, [&](CLLSprite* s) { s->CreateText(std::string(character)); });
       at += bytes;
       continue;
     }
     const int32_t w = m_engine ? m_engine->GetTextWidth(std::string(kDash)) : 0;
     const int32_t h = m_style.GetCellSize();
-    sprite->CreateDashStart(w, h);
-    for (size_t i = 2; i < dashes; ++i) next()->CreateDashMiddle(w, h);
-    next()->CreateDashEnd(w, h);
+    make(sprite, [&](CLLSprite* s) { s->CreateDashStart(w, h); });
+    for (size_t i = 2; i < dashes; ++i)
+      make(next(), [&](CLLSprite* s) { s->CreateDashMiddle(w, h); });
+    make(next(), [&](CLLSprite* s) { s->CreateDashEnd(w, h); });
     at += dashes * 2;
   }
 }

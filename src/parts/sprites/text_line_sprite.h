@@ -21,6 +21,10 @@ class IPartsSpriteEngine;
 // line feeds are dropped; every other byte is a character.
 std::vector<std::string> SplitTextCharacters(std::string_view text);
 int32_t CountTextCharacters(std::string_view text);
+// The character pictures one text sprite may hold, in pixels: 16 Mi (some 16,000 characters at
+// size 32), while markup can ask for any number of characters at the largest size (64 MiB each).
+inline constexpr int64_t kTextPixelBudget = int64_t(16) << 20;
+
 // The larger of the style's cell size and every sprite's height.
 int32_t GetRunHeight(const std::vector<CLLSprite*>& sprites, const CCharSpriteProperty& style);
 
@@ -102,6 +106,10 @@ class CTextLineSprite {
   int32_t m_position = 7;
   bool m_dashJoining = true;
   int32_t m_timePerChar = 0, m_startTime = 0, m_endTime = 0;
+  // The pixels this run's character and ruby pictures may take (the text sprite hands on what its
+  // earlier runs left); a character that would pass it keeps its handle without a picture.
+  int64_t m_pixelBudget = kTextPixelBudget;
+  int64_t GetPixelsLeft() const { return m_pixelsLeft; }
 
  private:
   const CLLSpriteList& List(Items items) const;
@@ -116,6 +124,7 @@ class CTextLineSprite {
   CLLSpriteList m_chars, m_rubySprites, m_boxes;
   std::vector<CTextHighlightModel> m_highlights;
   std::vector<float> m_charX;  // each character's x at the last placing
+  int64_t m_pixelsLeft = kTextPixelBudget;
 };
 
 }  // namespace partsengine

@@ -70,6 +70,7 @@ void CTextSprite::LayoutTokens(const std::vector<std::string>& tokens) {
   CTextDecoration current = m_textDecoration;
   std::vector<CTextDecoration> decorations;
   int32_t position = m_textPosition, time = m_charDisplayTime, cursor = 0;
+  int64_t pixelsLeft = kTextPixelBudget;  // shared by every run of the sprite
   std::vector<int32_t> positions, times;
   auto pop = [](auto& stack, auto& value) {
     if (stack.empty()) return;
@@ -106,7 +107,9 @@ void CTextSprite::LayoutTokens(const std::vector<std::string>& tokens) {
     run->m_rubyStyle = rubyDecoration.m_style;
     run->m_rubyCharSpacing = rubyDecoration.m_charSpacing;
     run->m_position = position;
+    run->m_pixelBudget = pixelsLeft;
     run->SetText(text, ruby, m_dashJoining, time, cursor);
+    pixelsLeft = run->GetPixelsLeft();
     m_runs.push_back(std::move(run));
     if (name == "pos") {
       positions.push_back(position);
