@@ -69,12 +69,23 @@ bool FindDialog(Display* display, Window window, const std::string& title, int d
   return found;
 }
 
+// The walk reads other processes' windows, which can go away between listing and asking. Xlib's
+// default handler ends the process on such an error, so the walk takes the errors itself: a
+// window that went away answers as not found.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 bool X11DialogShown(const std::string& title) {
   // One connection for the process: a test asks every few milliseconds.
   static Display* s_display = XOpenDisplay(nullptr);
-  return s_display && FindDialog(s_display, DefaultRootWindow(s_display), title, 3);
+  if (!s_display) return false;
+  XSync(s_display, False);
+  const auto previous = XSetErrorHandler(IgnoreXError);
+  const bool found = FindDialog(s_display, DefaultRootWindow(s_display), title, 3);
+  XSync(s_display, False);  // errors of the walk arrive under its own handler
+  XSetErrorHandler(previous);
+  return found;
 }
 
 bool ReadX11Screen(std::vector<uint8_t>* rgba, int32_t* width, int32_t* height) {
