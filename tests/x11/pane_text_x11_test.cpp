@@ -128,7 +128,9 @@ TEST(PaneTextX11Test, TabNameAndStatusTextShowEveryCharacterWhole) {
     const std::vector<omrtest::InkGrid> glyphs =
         GlyphsAlone(sample, place.fontHeight, place.weight, &names);
     for (size_t i = 0; i < glyphs.size(); ++i)
-      if (names[i] != " ") EXPECT_GT(glyphs[i].Inked(), 0) << names[i] << " drawn alone is blank";
+      if (names[i] != " ") {
+        EXPECT_GT(glyphs[i].Inked(), 0) << names[i] << " drawn alone is blank";
+      }
     const std::vector<int32_t> found =
         omrtest::ExpectGlyphsInOrder(screen, glyphs, names, 0, place.top, place.band, 0);
     EXPECT_EQ(found.size(), 8u);  // every character but the space
