@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,120 @@ TEST(FlatEmitter, TargetsAndLifetimesThatEmitNothing) {
     world.m_player->m_show = false;
     world.Step(34);
     for (const auto& [number, sprite] : world.m_sprites.m_map) EXPECT_FALSE(sprite->show);
+  }
+}
+
+// What a played emitter shows, as one FNV-1a hash over every sprite's state and quad at each step
+// of a walk of frames 0-13 that then seeks back to frame 4 and plays 3 more. The layer moves,
+// turns and scales, so the recorded chain counts. The expected values were recorded from a plain
+// build of every particle from its generator at every frame: whatever is kept between frames to
+// save work must show exactly the same, bit for bit.
+TEST(FlatEmitter, WhatIsShownStaysAsRecorded) {
+  auto hash = [](uint64_t h, const void* data, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211u;
+    return h;
+  };
+  auto shown = [&](const PlayerWorld& world, uint64_t h) {
+    for (const auto& [number, sprite] : world.m_sprites.m_map) {
+      const int32_t flags[] = {number,
+                               sprite->show,
+                               sprite->z,
+                               sprite->alpha,
+                               sprite->drawFilter,
+                               sprite->clipSprite,
+                               sprite->textureFilter,
+                               sprite->mipmap};
+      h = hash(h, flags, sizeof flags);
+      h = hash(h, sprite->add, sizeof sprite->add);
+      h = hash(h, sprite->multiply, sizeof sprite->multiply);
+      h = hash(h, sprite->cg.data(), sprite->cg.size());
+      h = hash(h, &sprite->geometry, sizeof sprite->geometry);
+    }
+    return h;
+  };
+  struct Case {
+    const char* name;
+    void (*set)(FlatEmitter&);
+    uint64_t expected;
+  } cases[] = {
+      {"free, history 1", [](FlatEmitter& e) { e.historyMode = 1; }, 5043690006214401412u},
+      {"point, history 1",
+       [](FlatEmitter& e) { e.historyMode = 1, e.targetMode = 1, e.targetX = 2; },
+       955855923707685193u},
+      {"point followed, axis in a cone, speeding up",
+       [](FlatEmitter& e) {
+         e.targetMode = 1, e.targetX = -3, e.targetY = 1, e.inheritPosition = 1;
+         e.directionMode = 1, e.direction = {1, 0, 0, 40}, e.acceleration = 0.5f;
+       },
+       12034770567029277111u},
+      {"picture, turned, slowing down",
+       [](FlatEmitter& e) {
+         e.historyMode = 2, e.targetMode = 2, e.targetPicture = "goal.bmp";
+         e.shape = 3, e.shapeA = 2, e.shapeB = 1;
+         e.directionMode = 4, e.direction = {0, 0, 1, 10};
+         e.acceleration = -0.5f, e.turnAlongDirection = 1;
+         e.rotations = {5, 10, 20, 4, 0, 0, 0, 0, 30, 60, -30, 20};
+       },
+       1704020662020111723u},
+      {"circle along the motion, falling, eased",
+       [](FlatEmitter& e) {
+         e.shape = 2, e.shapeA = 2, e.shapeB = 0.5f;
+         e.directionMode = 2, e.direction = {0, 0, 0, 30};
+         e.gravity = 1, e.mass = 1, e.resistance = 0.5f;
+         e.extraTravel = 2, e.extraTravelExponent = 2;
+         e.scales = {0.5f, 2, 0.25f, 1, 0.2f, 0.5f, 0.1f, 1, 0.3f, 1.5f, 0.2f};
+       },
+       9933697078267806055u},
+      {"no shape, against the motion, point",
+       [](FlatEmitter& e) {
+         e.shape = 0, e.directionMode = 3, e.direction = {0, 0, 0, 90};
+         e.extraTravel = 1, e.extraTravelExponent = -2;
+         e.targetMode = 1, e.targetY = 3, e.gravity = 1;
+       },
+       5071524362109196235u},
+      {"from the offset, many a frame",
+       [](FlatEmitter& e) {
+         e.particleCount = 900, e.directionMode = 5, e.targetMode = 1, e.targetX = 1;
+         e.turnAlongDirection = 1, e.historyMode = 1;
+       },
+       2961376358911513323u},
+      {"narrow cones, many a frame",
+       [](FlatEmitter& e) {
+         e.particleCount = 300, e.directionMode = 1, e.direction = {0, 1, 0, 1};
+         e.speedRange = 90;
+       },
+       6883612666840371148u},
+      {"out of range",
+       [](FlatEmitter& e) {
+         e.targetMode = 1, e.targetX = 3e38f, e.speed = 1e30f;
+         e.shapeA = std::numeric_limits<float>::infinity();
+       },
+       3956530560110757087u},
+  };
+  for (const Case& c : cases) {
+    FlatEmitter e("dot.bmp");
+    e.particleCount = 60, e.lifetime = 6, e.shape = 1, e.shapeA = 1, e.speed = 2;
+    e.speedRange = 20, e.fadeIn = 2, e.fadeOut = 2, e.scales = {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0};
+    c.set(e);
+    FlatFile file = EmitterFile(e, 16);
+    auto& keys = file.root->at(0).keys;
+    for (size_t f = 0; f < keys.size(); ++f) {
+      keys[f].y = float(f % 5), keys[f].rotateZ = float(25 * f);
+      keys[f].scaleX = 1 + 0.1f * float(f);
+    }
+    PlayerWorld world(file);
+    uint64_t h = 14695981039346656037u;
+    for (int32_t f = 0; f <= 13; ++f) {
+      world.Step(f == 0 ? 0 : f % 3 == 2 ? 33 : 34);
+      h = shown(world, h);
+    }
+    ASSERT_TRUE(world.m_player->SetCurrentFrame(4));
+    for (int32_t f = 0; f < 4; ++f) {
+      world.Step(f == 0 ? 0 : 34);
+      h = shown(world, h);
+    }
+    EXPECT_EQ(h, c.expected) << c.name;
   }
 }
 
