@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "iface/surface.h"
 #include "parts/core/geometry.h"
@@ -32,6 +33,11 @@ float Lerp(float a, float b, float k) { return a + (b - a) * k; }
 // Target modes 1 (a point) and 2 (a picture's pixel) fly along a path.
 bool FollowsPath(const CFlatEmitterData& e) { return e.m_targetMode == 1 || e.m_targetMode == 2; }
 
+/* The most births an emission frame keeps; its later particles are drawn at each frame. A target
+ * picture's pixels may change between frames, and which pixel is taken decides how many words are
+ * drawn: with one, nothing is kept. */
+size_t KeptBirths(const CFlatEmitterData& e) { return e.m_targetMode == 2 ? 0 : 1024; }
+
 // Origin offsets of a picture as positive pivots (halves truncate).
 int32_t PivotX(int32_t mode, int32_t w) {
   if (mode == 2 || mode == 5 || mode == 8) return w / 2;
@@ -54,7 +60,29 @@ struct CFlatEmitterView::Particle {
   float life = 1;
 };
 
-// One particle's draws, kept until the paths of its run are measured.
+// What one particle's draws give, in the order they are drawn; nothing here depends on the frame
+// drawn.
+struct CFlatEmitterView::Birth {
+  float scale[2][3];  // birth and death ends of the overall, x and y scales, offsets added
+  float angle[2][3];  // X, Y and Z rotations likewise
+  math::Vector3 offset, direction;
+  float heading;  // the turn along the direction before the Z angle, when `turns`
+  bool turns;
+  float q;  // speed factor
+  FlatPoint target;
+};
+
+// The draws of one emission frame: the first births of its particles (at most kMaxKeptBirths)
+// and the generator past them.
+struct CFlatEmitterView::EmissionSlot {
+  uint32_t seed = 0;
+  bool valid = false;
+  math::Vector3 motion;
+  math::CMRand random;
+  std::vector<Birth> births;
+};
+
+// One particle at the frame drawn, kept until the paths of its run are measured.
 struct CFlatEmitterView::Drawn {
   float s[3] = {}, angle[3] = {};
   float turnZ = 0;
@@ -80,7 +108,7 @@ void CFlatEmitterView::Clear() {
   m_spare.clear();
   m_chain.clear();
   m_paths.Clear();
-  std::vector<SeededRandom>().swap(m_seeded);
+  std::vector<EmissionSlot>().swap(m_slots);
   m_emitter = nullptr;
   m_data = nullptr;
 }
@@ -261,17 +289,43 @@ bool CFlatEmitterView::Room() const {
   return m_context->m_particlesDrawn < FlatViewContext::kMaxParticles;
 }
 
-void CFlatEmitterView::SeedFor(uint32_t seed, int64_t index) {
-  if (m_seeded.empty()) m_seeded.resize(kSeededSlots);
-  SeededRandom& slot = m_seeded[size_t(index) % kSeededSlots];
-  if (!slot.valid || slot.seed != seed) {
+/* The slot of the emission frame at the index, drawn from a generator seeded with the value for
+ * the motion; its births and generator are dropped when it held another frame's. Room is made
+ * for the births of up to `count` particles. */
+CFlatEmitterView::EmissionSlot& CFlatEmitterView::SlotFor(uint32_t seed, int64_t index,
+                                                          const math::Vector3& motion,
+                                                          int32_t count) {
+  if (m_slots.empty()) m_slots.resize(kEmissionSlots);
+  EmissionSlot& slot = m_slots[size_t(index) % kEmissionSlots];
+  if (!slot.valid || slot.seed != seed || std::memcmp(&slot.motion, &motion, sizeof motion) != 0) {
     slot.random.Seed(seed);
-    slot.seed = seed, slot.valid = true;
+    slot.seed = seed, slot.valid = true, slot.motion = motion;
+    slot.births.clear();
   }
-  m_random = slot.random;
+  slot.births.reserve(std::min(size_t(std::max(count, 0)), KeptBirths(*m_emitter)));
+  return slot;
 }
 
-float CFlatEmitterView::Draw01() { return float(double(m_random.Next()) * 2.3283064370807974e-10); }
+/* The birth of particle j of the slot's emission frame, asked for in order from j = 0 at each
+ * drawn frame: a kept one, or drawn now (kept while there is room, else into `unkept` from
+ * m_random, which takes the slot's generator at the first of them). */
+const CFlatEmitterView::Birth& CFlatEmitterView::BirthOf(EmissionSlot& slot, size_t j,
+                                                         const math::Vector3& motion,
+                                                         Birth& unkept) {
+  if (j < slot.births.size()) return slot.births[j];
+  const size_t kept = KeptBirths(*m_emitter);
+  if (j < kept) {
+    m_draws = &slot.random;
+    DrawBirth(motion, slot.births.emplace_back());
+    return slot.births.back();
+  }
+  if (j == kept) m_random = slot.random;
+  m_draws = &m_random;
+  DrawBirth(motion, unkept);
+  return unkept;
+}
+
+float CFlatEmitterView::Draw01() { return float(double(m_draws->Next()) * 2.3283064370807974e-10); }
 
 void CFlatEmitterView::Update(int32_t frame, bool show, int32_t clipper, bool advance, bool draw,
                               IFlatGraphicLayer* owner) {
@@ -348,7 +402,6 @@ void CFlatEmitterView::DrawFrame(int32_t i, int32_t frame, bool show, int32_t cl
   else if (const CFlatKeyDataGraphic* after = i < INT32_MAX ? m_owner->GetKeyData(i + 1) : nullptr)
     p.motion = {after->m_x - key->m_x, after->m_y - key->m_y, 0};
   p.motion = Normalised(p.motion);
-  SeedFor(uint32_t(index + 1) * uint32_t(e.m_seed), index);
 
   const float age = float(p.age);
   if (age < float(e.m_fadeIn))
@@ -391,10 +444,14 @@ void CFlatEmitterView::DrawFrame(int32_t i, int32_t frame, bool show, int32_t cl
   /* In runs (kept in `run`, room for kRun): the particles' draws first, then their paths,
    * measured together, then the views. A run is no longer than the room left, so every particle
    * drawn is shown unless a view cannot be made. */
+  EmissionSlot& emission = SlotFor(uint32_t(index + 1) * uint32_t(e.m_seed), index, p.motion,
+                                   std::min(count, kMaxParticles - slot));
+  Birth unkept;
   for (int32_t c = 0; c < count && slot < kMaxParticles && Room();) {
     const int32_t n = std::min({count - c, CFlatPathCache::kRun, kMaxParticles - slot,
                                 FlatViewContext::kMaxParticles - m_context->m_particlesDrawn});
-    for (int32_t r = 0; r < n; ++r) DrawParticle(p, run[r]);
+    for (int32_t r = 0; r < n; ++r)
+      DrawParticle(p, BirthOf(emission, size_t(c + r), p.motion, unkept), run[r]);
     if (FollowsPath(e)) FollowPaths(m_numbers[size_t(index)] + uint32_t(c), run, n);
     for (int32_t r = 0; r < n && Room(); ++r) ShowParticle(p, run[r], show, clipper, slot);
     c += n;
@@ -424,18 +481,20 @@ float Distance(const CFlatEmitterData& e, float frameDuration, float t, float q)
 
 }  // namespace
 
-// Three values between birth and death, each end with a centred random offset (six draws; the
+// The birth and death ends of three values, each with a centred random offset (six draws; the
 // death offsets repeat the birth ones when the flag says so).
-void CFlatEmitterView::DrawLerps(const FlatRandomPair* const pairs[3], bool reuse, float k,
-                                 float out[3]) {
+void CFlatEmitterView::DrawEnds(const FlatRandomPair* const pairs[3], bool reuse,
+                                float ends[2][3]) {
   float d[6];
   for (int n = 0; n < 3; ++n) {
     d[2 * n] = (Draw01() - 0.5f) * pairs[n]->m_birthRange;
     d[2 * n + 1] = (Draw01() - 0.5f) * pairs[n]->m_deathRange;
     if (reuse) d[2 * n + 1] = d[2 * n];
   }
-  for (int n = 0; n < 3; ++n)
-    out[n] = Lerp(pairs[n]->m_birth + d[2 * n], pairs[n]->m_death + d[2 * n + 1], k);
+  for (int n = 0; n < 3; ++n) {
+    ends[0][n] = pairs[n]->m_birth + d[2 * n];
+    ends[1][n] = pairs[n]->m_death + d[2 * n + 1];
+  }
 }
 
 math::Vector3 CFlatEmitterView::DrawOffset() {
@@ -480,7 +539,7 @@ math::Vector3 CFlatEmitterView::DrawDirection(const math::Vector3& offset,
       const math::Vector3 across{axis.y * b.z - axis.z * b.y, axis.z * b.x - axis.x * b.z,
                                  axis.x * b.y - axis.y * b.x};
       math::Quaternion q;
-      math::QuaternionRotationAxis(q, axis, math::DegreesToRadians(float(m_random.Next() % 360)));
+      math::QuaternionRotationAxis(q, axis, math::DegreesToRadians(float(m_draws->Next() % 360)));
       math::Matrix4 turn;
       math::MatrixFromQuaternion(q, turn);
       math::Vector3TransformCoord(direction, across, turn);
@@ -536,11 +595,12 @@ FlatPoint CFlatEmitterView::DrawTarget() {
 
 // The displacement in metres along the direction; or the Bezier path to the target, whose point
 // is found once the run's paths are measured.
-void CFlatEmitterView::DrawShift(const Particle& p, const math::Vector3& direction, float q,
-                                 Drawn& drawn) {
+void CFlatEmitterView::PlaceShift(const Particle& p, const Birth& birth, Drawn& drawn) {
   const CFlatEmitterData& e = *m_emitter;
   const float duration = m_data->m_frameDuration;
   const float ppm = m_data->m_pixelsPerMetre;
+  const float q = birth.q;
+  const math::Vector3& direction = birth.direction;
   if (!FollowsPath(e)) {
     const float distance = Distance(e, duration, float(p.age), q);
     drawn.shift = {direction.x * distance, direction.y * distance, direction.z * distance};
@@ -548,7 +608,7 @@ void CFlatEmitterView::DrawShift(const Particle& p, const math::Vector3& directi
     return;
   }
   const float reach = Distance(e, duration, p.life, q);
-  FlatPoint target = DrawTarget();
+  FlatPoint target = birth.target;
   const float a = e.m_acceleration * q;
   const float tt = float(p.age) * duration, tl = p.life * duration;
   float u = float(p.age) / p.life;
@@ -581,23 +641,34 @@ void CFlatEmitterView::FollowPaths(uint32_t first, Drawn run[], int32_t count) {
   }
 }
 
-// One particle from the frame's generator, its draws in a fixed order: scales, offset,
+// One particle's draws from its emission frame's generator, in a fixed order: scales, offset,
 // rotations, direction, speed factor, then the target pixel.
-void CFlatEmitterView::DrawParticle(const Particle& p, Drawn& drawn) {
+void CFlatEmitterView::DrawBirth(const math::Vector3& motion, Birth& birth) {
   const CFlatEmitterData& e = *m_emitter;
-  const float k = float(p.age) / p.life;
   const FlatRandomPair* const scales[3] = {&e.m_scale, &e.m_scaleX, &e.m_scaleY};
-  DrawLerps(scales, e.m_scaleReusesBirthOffset, k, drawn.s);
-  drawn.offset = DrawOffset();
+  DrawEnds(scales, e.m_scaleReusesBirthOffset, birth.scale);
+  birth.offset = DrawOffset();
   const FlatRandomPair* const turns[3] = {&e.m_rotateX, &e.m_rotateY, &e.m_rotateZ};
-  DrawLerps(turns, e.m_rotationReusesBirthOffset, k, drawn.angle);
-  const math::Vector3 direction = DrawDirection(drawn.offset, p.motion);
-  drawn.turnZ = drawn.angle[2];
-  if (!IsZero(direction) && e.m_turnAlongDirection)
-    drawn.turnZ =
-        std::atan2(direction.y, direction.x) * 180.0f * 0.31830987f + 90.0f + drawn.angle[2];
-  const float q = 1 - (Draw01() - 0.5f) * e.m_speedRange * 0.01f;
-  DrawShift(p, direction, q, drawn);
+  DrawEnds(turns, e.m_rotationReusesBirthOffset, birth.angle);
+  birth.direction = DrawDirection(birth.offset, motion);
+  birth.turns = !IsZero(birth.direction) && e.m_turnAlongDirection;
+  birth.heading =
+      birth.turns ? std::atan2(birth.direction.y, birth.direction.x) * 180.0f * 0.31830987f + 90.0f
+                  : 0.0f;
+  birth.q = 1 - (Draw01() - 0.5f) * e.m_speedRange * 0.01f;
+  birth.target = FollowsPath(e) ? DrawTarget() : FlatPoint{};
+}
+
+// The particle of the birth at the particle's age.
+void CFlatEmitterView::DrawParticle(const Particle& p, const Birth& birth, Drawn& drawn) {
+  const float k = float(p.age) / p.life;
+  for (int n = 0; n < 3; ++n) {
+    drawn.s[n] = Lerp(birth.scale[0][n], birth.scale[1][n], k);
+    drawn.angle[n] = Lerp(birth.angle[0][n], birth.angle[1][n], k);
+  }
+  drawn.offset = birth.offset;
+  drawn.turnZ = birth.turns ? birth.heading + drawn.angle[2] : drawn.angle[2];
+  PlaceShift(p, birth, drawn);
 }
 
 void CFlatEmitterView::ShowParticle(const Particle& p, const Drawn& drawn, bool show,
