@@ -371,7 +371,10 @@ void CFlatEmitterView::Draw(int32_t frame, bool show, int32_t clipper) {
     m_context->m_proxy->GetCGSize(e.m_picture, w, h);
   else
     m_data->GetImageSize(e.m_picture, w, h);
-  m_pivotX = PivotX(e.m_originMode, w), m_pivotY = PivotY(e.m_originMode, h);
+  // The particles' keys share this pivot and have no flip: its matrix is made once.
+  FlatGraphicState pivot;
+  pivot.m_pivotX = PivotX(e.m_originMode, w), pivot.m_pivotY = PivotY(e.m_originMode, h);
+  m_flipPivot = KeyFlipPivot(m_context->m_projection, pivot);
 
   m_paths.BeginFrame();
   int32_t slot = 0;
@@ -691,11 +694,10 @@ void CFlatEmitterView::ShowParticle(const Particle& p, const Drawn& drawn, bool 
   key.m_x = (offset.x + shift.x) * ppm, key.m_y = (offset.y + shift.y) * ppm;
   key.m_scaleX = drawn.s[1] * drawn.s[0], key.m_scaleY = drawn.s[2] * drawn.s[0];
   key.m_rotateX = drawn.angle[0], key.m_rotateY = drawn.angle[1], key.m_rotateZ = drawn.turnZ;
-  key.m_pivotX = m_pivotX, key.m_pivotY = m_pivotY;
   key.m_drawFilter = e.m_drawFilter;
   key.m_alpha = p.alpha;
   CFlatKeyDataGraphicMatrix state = *p.base;
-  ApplyGraphicKey(state, key);
+  ApplyGraphicKey(state, key, m_flipPivot);
   m_particles[size_t(slot)]->Show(p.age, show, clipper, state);
   ++slot;
   ++m_context->m_particlesDrawn;

@@ -110,7 +110,7 @@ class CFlatEmitterView : public IFlatGraphicLayer {
   // The particle picture of this update.
   std::string m_picture;
   int32_t m_interval = 0, m_mode = 3;
-  int32_t m_pivotX = 0, m_pivotY = 0;
+  math::Matrix4 m_flipPivot;  // the particles' pivot
 };
 
 }  // namespace partsengine

@@ -36,6 +36,12 @@ class IFlatGraphicLayer : public CFlatObject {
 // Applies a graphic key below the state: colours and alpha multiply (1/255), add colours add,
 // flips combine, and the key's own flip, pivot and placement come before the parent's matrix.
 void ApplyGraphicKey(CFlatKeyDataGraphicMatrix& state, const FlatGraphicState& key);
+// The same with the key's flip and pivot given as KeyFlipPivot made them, for keys that share
+// them.
+void ApplyGraphicKey(CFlatKeyDataGraphicMatrix& state, const FlatGraphicState& key,
+                     const math::Matrix4& flipPivot);
+// The matrix of a key's flip and pivot, which its placement follows.
+math::Matrix4 KeyFlipPivot(const CProjection* projection, const FlatGraphicState& key);
 
 // What every view of one playing FLAT shares: the services, and the count of layers of nested
 // timelines alive in the tree, which bounds the tree a file can make (see kMaxNestedLayers).
