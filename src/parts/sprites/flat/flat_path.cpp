@@ -38,6 +38,16 @@ FlatPoint SamplePoint(const FlatPoint& start, const FlatPoint& control, const Fl
           w.Of(start.z, control.z, end.z)};
 }
 
+/* The x and y of samples first .. first + 3 side by side: each lane takes its sample's weights and
+ * sums as Weights does (first + j as a float is exact, as is the scale to t). */
+void FourSamples(const FlatPoint points[3], int32_t first, Floats4& x, Floats4& y) {
+  const Floats4 t = (Floats4{0, 1, 2, 3} + float(first)) * (1.0f / float(kFlatPathSamples));
+  const Floats4 u = 1.0f - t;
+  const Floats4 a = u * u, b = 2.0f * t * u, c = t * t;
+  x = a * points[0].x + b * points[1].x + c * points[2].x;
+  y = a * points[0].y + b * points[1].y + c * points[2].y;
+}
+
 // Correctly rounded in every lane, as std::sqrt.
 Floats4 Sqrt(Floats4 v) {
 #if defined(__SSE2__)
@@ -65,6 +75,23 @@ void StretchSteps(const FlatPoint points[3], int32_t first, float steps[kStretch
     const float dx = xs[j + 1] - xs[j], dy = ys[j + 1] - ys[j];
     steps[j] = std::sqrt(dx * dx + dy * dy);
   }
+}
+
+/* The lengths of the kBlock = 8 steps from sample `first` on, as StretchSteps takes them, with the
+ * samples in vectors: two of four and the ninth alone, the vectors one sample on made from them. */
+void BlockSteps(const FlatPoint points[3], int32_t first, float steps[8]) {
+  Floats4 x0, y0, x4, y4;
+  FourSamples(points, first, x0, y0);
+  FourSamples(points, first + 4, x4, y4);
+  const Weights w8(first + 8);
+  const float x8 = w8.Of(points[0].x, points[1].x, points[2].x);
+  const float y8 = w8.Of(points[0].y, points[1].y, points[2].y);
+  const Floats4 x1{x0[1], x0[2], x0[3], x4[0]}, y1{y0[1], y0[2], y0[3], y4[0]};
+  const Floats4 x5{x4[1], x4[2], x4[3], x8}, y5{y4[1], y4[2], y4[3], y8};
+  const Floats4 dx0 = x1 - x0, dy0 = y1 - y0, dx4 = x5 - x4, dy4 = y5 - y4;
+  const Floats4 low = Sqrt(dx0 * dx0 + dy0 * dy0), high = Sqrt(dx4 * dx4 + dy4 * dy4);
+  std::memcpy(steps, &low, sizeof low);
+  std::memcpy(steps + 4, &high, sizeof high);
 }
 
 }  // namespace
@@ -185,16 +212,15 @@ FlatPoint CFlatPathLength::PointAt(int32_t n) {
   const FlatPoint& start = m_points[0];
   const FlatPoint& control = m_points[1];
   const FlatPoint& end = m_points[2];
-  // The steps need only x and y; the answer's points are taken again whole, with the same
-  // operations.
-  const Weights w0(block * kBlock);
-  float ax = w0.Of(start.x, control.x, end.x), ay = w0.Of(start.y, control.y, end.y);
+  // The answer lies in the block: its steps are taken side by side as Measure took them, then
+  // added in order; the answer's points are taken again whole, with the same operations.
+  const int32_t first = block * kBlock;
+  float steps[kBlock];
+  static_assert(kBlock == 8, "BlockSteps takes 8 steps");
+  BlockSteps(m_points, first, steps);
   float walked = m_walked[block];
-  for (int32_t k = block * kBlock; k + 1 < kFlatPathSamples; ++k) {
-    const Weights w(k + 1);
-    const float bx = w.Of(start.x, control.x, end.x), by = w.Of(start.y, control.y, end.y);
-    const float dx = bx - ax, dy = by - ay;
-    walked += std::sqrt(dx * dx + dy * dy);
+  for (int32_t k = first; k + 1 < std::min(first + kBlock + 1, kFlatPathSamples); ++k) {
+    walked += steps[k - first];
     if (walked >= target) {
       const FlatPoint b = SamplePoint(start, control, end, k + 1);
       if (walked == target) return b;
@@ -205,7 +231,6 @@ FlatPoint CFlatPathLength::PointAt(int32_t n) {
       }
       return b;
     }
-    ax = bx, ay = by;
   }
   return {};
 }
