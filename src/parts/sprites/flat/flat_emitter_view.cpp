@@ -377,6 +377,7 @@ void CFlatEmitterView::Draw(int32_t frame, bool show, int32_t clipper) {
   m_flipPivot = KeyFlipPivot(m_context->m_projection, pivot);
 
   m_paths.BeginFrame();
+  m_base.valid = false;  // the history has changed
   int32_t slot = 0;
   Drawn run[CFlatPathCache::kRun];
   const int64_t first = std::max<int64_t>(start, int64_t(frame) - e.m_lifetime + 1);
@@ -385,6 +386,42 @@ void CFlatEmitterView::Draw(int32_t frame, bool show, int32_t clipper) {
     DrawFrame(int32_t(i), frame, show, clipper, slot, run);
   // Views beyond the drawn ones show nothing this frame (the drawn ones set their own flags).
   for (size_t j = size_t(slot); j < m_particles.size(); ++j) m_particles[j]->HideAll();
+}
+
+/* The base matrix of the particles of the age: their fall, then the recorded chain they follow.
+ * Ages with the same fall and chain (as all have in history mode 1 without gravity) share it, so
+ * it is made once in a drawn frame. */
+const CFlatKeyDataGraphicMatrix& CFlatEmitterView::BaseFor(int32_t age) {
+  const CFlatEmitterData& e = *m_emitter;
+  float fall = 0;
+  if (e.m_gravity) {
+    const float t = float(age) * m_data->m_frameDuration;
+    if (e.m_mass == 0 || e.m_resistance == 0)
+      fall = kGravity * t * t / 2;
+    else
+      fall = (t - (1 - std::exp(-(e.m_resistance / e.m_mass) * t)) * (e.m_mass / e.m_resistance)) *
+             (e.m_mass * kGravity / e.m_resistance);
+  }
+  const int64_t at =
+      m_history.empty() ? -1 : std::max<int64_t>(0, int64_t(m_history.size()) - (int64_t(age) + 1));
+  if (m_base.valid && m_base.at == at && std::memcmp(&m_base.fall, &fall, sizeof fall) == 0)
+    return m_base.matrix;
+  m_base.valid = true, m_base.at = at, m_base.fall = fall;
+  CFlatKeyDataGraphicMatrix& base = m_base.matrix;
+  base = CFlatKeyDataGraphicMatrix(m_context->m_projection);
+  FlatGraphicState drop;
+  drop.m_y = fall * m_data->m_pixelsPerMetre;
+  ApplyGraphicKey(base, drop);
+  if (at >= 0) {
+    const KeyChain& chain = m_history[size_t(at)];
+    const bool follow = e.m_historyMode != 1 && e.m_historyMode != 2;
+    for (size_t level = chain.size(); level-- > 0;) {
+      FlatGraphicState key = *chain[level];
+      if (follow && level < m_current.size()) CopyInherited(key, *m_current[level], e, 1, false);
+      ApplyGraphicKey(base, key);
+    }
+  }
+  return base;
 }
 
 void CFlatEmitterView::DrawFrame(int32_t i, int32_t frame, bool show, int32_t clipper,
@@ -406,37 +443,12 @@ void CFlatEmitterView::DrawFrame(int32_t i, int32_t frame, bool show, int32_t cl
     p.motion = {after->m_x - key->m_x, after->m_y - key->m_y, 0};
   p.motion = Normalised(p.motion);
 
+  p.base = &BaseFor(p.age);
   const float age = float(p.age);
   if (age < float(e.m_fadeIn))
     p.alpha = TruncateToInt(age * 255.0f / float(e.m_fadeIn));
   else if (age > p.life - float(e.m_fadeOut))
     p.alpha = TruncateToInt((p.life - age) * 255.0f / float(e.m_fadeOut));
-
-  float fall = 0;
-  if (e.m_gravity) {
-    const float t = age * m_data->m_frameDuration;
-    if (e.m_mass == 0 || e.m_resistance == 0)
-      fall = kGravity * t * t / 2;
-    else
-      fall = (t - (1 - std::exp(-(e.m_resistance / e.m_mass) * t)) * (e.m_mass / e.m_resistance)) *
-             (e.m_mass * kGravity / e.m_resistance);
-  }
-  CFlatKeyDataGraphicMatrix base(m_context->m_projection);
-  FlatGraphicState drop;
-  drop.m_y = fall * m_data->m_pixelsPerMetre;
-  ApplyGraphicKey(base, drop);
-  if (!m_history.empty()) {
-    const int64_t at = std::max<int64_t>(0, int64_t(m_history.size()) - (int64_t(p.age) + 1));
-    const KeyChain& chain = m_history[size_t(at)];
-    const bool follow = m_emitter->m_historyMode != 1 && m_emitter->m_historyMode != 2;
-    for (size_t level = chain.size(); level-- > 0;) {
-      FlatGraphicState key = *chain[level];
-      if (follow && level < m_current.size())
-        CopyInherited(key, *m_current[level], *m_emitter, 1, false);
-      ApplyGraphicKey(base, key);
-    }
-  }
-  p.base = &base;
 
   if (e.m_inheritPosition == 1) {
     if (const CFlatKeyDataGraphic* now = m_owner->GetKeyData(frame))

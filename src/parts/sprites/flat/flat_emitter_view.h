@@ -67,6 +67,7 @@ class CFlatEmitterView : public IFlatGraphicLayer {
   bool RecordHistory();
   void AppendChain(KeyChain& chain) const;
   void Draw(int32_t frame, bool show, int32_t clipper);
+  const CFlatKeyDataGraphicMatrix& BaseFor(int32_t age);
   void DrawFrame(int32_t i, int32_t frame, bool show, int32_t clipper, int32_t& slot, Drawn run[]);
   EmissionSlot& SlotFor(uint32_t seed, int64_t index, const math::Vector3& motion, int32_t count);
   const Birth& BirthOf(EmissionSlot& slot, size_t j, const math::Vector3& motion, Birth& unkept);
@@ -111,6 +112,12 @@ class CFlatEmitterView : public IFlatGraphicLayer {
   std::string m_picture;
   int32_t m_interval = 0, m_mode = 3;
   math::Matrix4 m_flipPivot;  // the particles' pivot
+  struct {
+    CFlatKeyDataGraphicMatrix matrix;
+    int64_t at = -1;  // the history entry, -1 for none
+    float fall = 0;
+    bool valid = false;
+  } m_base;  // the last base made in this drawn frame
 };
 
 }  // namespace partsengine
