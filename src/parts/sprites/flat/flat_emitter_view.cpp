@@ -315,13 +315,11 @@ const CFlatEmitterView::Birth& CFlatEmitterView::BirthOf(EmissionSlot& slot, siz
   if (j < slot.births.size()) return slot.births[j];
   const size_t kept = KeptBirths(*m_emitter);
   if (j < kept) {
-    m_draws = &slot.random;
-    DrawBirth(motion, slot.births.emplace_back());
+    DrawBirth(slot.random, motion, slot.births.emplace_back());
     return slot.births.back();
   }
   if (j == kept) m_random = slot.random;
-  m_draws = &m_random;
-  DrawBirth(motion, unkept);
+  DrawBirth(m_random, motion, unkept);
   return unkept;
 }
 
@@ -647,10 +645,9 @@ void CFlatEmitterView::PlaceShift(const Particle& p, const Birth& birth, Drawn& 
 // The run's paths, those not held measured together, and the shifts along them; the particles
 // are numbered first, first + 1, ...
 void CFlatEmitterView::FollowPaths(uint32_t first, Drawn run[], int32_t count) {
-  FlatPoint points[CFlatPathCache::kRun][3];
-  for (int32_t r = 0; r < count; ++r) std::copy(run[r].path, run[r].path + 3, points[r]);
+  for (int32_t r = 0; r < count; ++r) std::copy(run[r].path, run[r].path + 3, m_runPaths[r]);
   CFlatPathLength* paths[CFlatPathCache::kRun];
-  m_paths.FindRun(first, points, count, paths);
+  m_paths.FindRun(first, m_runPaths, count, paths);
   const float mpp = m_data->m_metresPerPixel;
   for (int32_t r = 0; r < count; ++r) {
     const FlatPoint& from = run[r].path[0];
@@ -661,8 +658,9 @@ void CFlatEmitterView::FollowPaths(uint32_t first, Drawn run[], int32_t count) {
 
 // One particle's draws from its emission frame's generator, in a fixed order: scales, offset,
 // rotations, direction, speed factor, then the target pixel.
-void CFlatEmitterView::DrawBirth(const math::Vector3& motion, Birth& birth) {
+void CFlatEmitterView::DrawBirth(math::CMRand& random, const math::Vector3& motion, Birth& birth) {
   const CFlatEmitterData& e = *m_emitter;
+  m_draws = &random;
   const FlatRandomPair* const scales[3] = {&e.m_scale, &e.m_scaleX, &e.m_scaleY};
   DrawEnds(scales, e.m_scaleReusesBirthOffset, birth.scale);
   birth.offset = DrawOffset();
@@ -675,6 +673,7 @@ void CFlatEmitterView::DrawBirth(const math::Vector3& motion, Birth& birth) {
                   : 0.0f;
   birth.q = 1 - (Draw01() - 0.5f) * e.m_speedRange * 0.01f;
   birth.target = FollowsPath(e) ? DrawTarget() : FlatPoint{};
+  m_draws = nullptr;
 }
 
 // The particle of the birth at the particle's age.

@@ -71,7 +71,7 @@ class CFlatEmitterView : public IFlatGraphicLayer {
   void DrawFrame(int32_t i, int32_t frame, bool show, int32_t clipper, int32_t& slot, Drawn run[]);
   EmissionSlot& SlotFor(uint32_t seed, int64_t index, const math::Vector3& motion, int32_t count);
   const Birth& BirthOf(EmissionSlot& slot, size_t j, const math::Vector3& motion, Birth& unkept);
-  void DrawBirth(const math::Vector3& motion, Birth& birth);
+  void DrawBirth(math::CMRand& random, const math::Vector3& motion, Birth& birth);
   void DrawParticle(const Particle& particle, const Birth& birth, Drawn& drawn);
   void FollowPaths(uint32_t first, Drawn run[], int32_t count);
   void ShowParticle(const Particle& particle, const Drawn& drawn, bool show, int32_t clipper,
@@ -99,7 +99,7 @@ class CFlatEmitterView : public IFlatGraphicLayer {
   KeyChain m_spare;                 // mode 0: the keys of the last dropped entry
   KeyChain m_chain;                 // the chain being recorded; empty between records
   math::CMRand m_random;            // the draws past an emission frame's kept births
-  math::CMRand* m_draws = nullptr;  // the generator being drawn from
+  math::CMRand* m_draws = nullptr;  // the generator of the birth being drawn
   /* Each drawn frame rebuilds every living particle from the same draws as in the frame before,
    * and seeding and drawing cost far more than reading what they gave. So the draws of each
    * emission frame are kept in a slot by its index, each particle's as a Birth, with the generator
@@ -108,6 +108,7 @@ class CFlatEmitterView : public IFlatGraphicLayer {
   static constexpr size_t kEmissionSlots = 32;
   std::vector<EmissionSlot> m_slots;  // made at the first draw
   CFlatPathCache m_paths;             // targeted particles' paths, reused from frame to frame
+  FlatPoint m_runPaths[CFlatPathCache::kRun][3];  // a run's, as the table takes them
   // The particle picture of this update.
   std::string m_picture;
   int32_t m_interval = 0, m_mode = 3;

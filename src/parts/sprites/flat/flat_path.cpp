@@ -290,8 +290,7 @@ void CFlatPathCache::FindRun(uint32_t first, const FlatPoint (*points)[3], int32
                              CFlatPathLength* out[]) {
   count = std::clamp(count, 0, kRun);
   m_asks += count;
-  CFlatPathLength* unheld[kRun];
-  FlatPoint unheldPoints[kRun][3];
+  int32_t unheld[kRun];  // by position in the run
   int32_t misses = 0;
   for (int32_t i = 0; i < count; ++i) {
     const FlatPoint* p = points[i];
@@ -308,15 +307,22 @@ void CFlatPathCache::FindRun(uint32_t first, const FlatPoint (*points)[3], int32
       path = &slot.path;
     }
     out[i] = path;
-    if (held) continue;
-    unheld[misses] = path;
-    std::copy(p, p + 3, unheldPoints[misses]);
-    ++misses;
+    if (!held) unheld[misses++] = i;
   }
-  if (misses == 1)
-    unheld[0]->Measure(unheldPoints[0][0], unheldPoints[0][1], unheldPoints[0][2]);
-  else if (misses > 1)
-    CFlatPathLength::MeasureAll(unheld, unheldPoints, misses);
+  if (misses == count) {  // as in a run of new particles
+    CFlatPathLength::MeasureAll(out, points, count);
+  } else if (misses == 1) {
+    const FlatPoint* p = points[unheld[0]];
+    out[unheld[0]]->Measure(p[0], p[1], p[2]);
+  } else if (misses > 1) {
+    CFlatPathLength* paths[kRun];
+    FlatPoint pathPoints[kRun][3];
+    for (int32_t m = 0; m < misses; ++m) {
+      paths[m] = out[unheld[m]];
+      std::copy(points[unheld[m]], points[unheld[m]] + 3, pathPoints[m]);
+    }
+    CFlatPathLength::MeasureAll(paths, pathPoints, misses);
+  }
   // The next run is most likely the next particles: what they will read is fetched while this
   // run is drawn.
   if (!m_slots.empty()) {
