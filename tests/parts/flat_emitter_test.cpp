@@ -89,8 +89,9 @@ TEST(FlatEmitter, TheSameFrameIsNotRedrawn) {
   EXPECT_EQ(world.Step(0), Alphas{});
 }
 
-// A particle comes out the same whether its frame was reached step by step (targeted paths
-// measured in earlier frames and kept) or by a seek (measured afresh).
+// A particle comes out the same whether its frame was reached step by step (its draws and its
+// targeted path kept from earlier frames) or by a seek (drawn and measured afresh), also when more
+// emission frames live than an emitter keeps draws for, so that they take each other's place.
 TEST(FlatEmitter, ParticlesRepeatWheneverTheirFrameIsRebuilt) {
   auto shown = [](PlayerWorld& world) {
     std::vector<std::array<float, 8>> quads;
@@ -102,22 +103,30 @@ TEST(FlatEmitter, ParticlesRepeatWheneverTheirFrameIsRebuilt) {
     std::sort(quads.begin(), quads.end());
     return quads;
   };
-  for (int32_t target : {0, 1}) {
-    FlatEmitter e = Dots(14, 4);
-    e.shape = 1, e.shapeA = 2, e.shapeB = 1, e.speed = 3, e.speedRange = 50;
-    e.historyMode = 1;
-    e.targetMode = target, e.targetX = 4, e.targetY = -2;
-    PlayerWorld stepped(EmitterFile(e));
-    PlayTo(stepped, 5);
-    PlayerWorld sought(EmitterFile(e));
-    sought.Step(0);
-    ASSERT_TRUE(sought.m_player->SetCurrentFrame(5));
-    sought.Step(0);
-    const auto a = shown(stepped), b = shown(sought);
-    EXPECT_EQ(a.size(), 8u) << "target mode " << target;
-    EXPECT_EQ(a, b) << "target mode " << target;
-    // Different particles of one frame differ.
-    EXPECT_NE(a.front(), a.back()) << "target mode " << target;
+  struct Case {
+    int32_t count, lifetime, keys, frame;
+    size_t shown;
+  } cases[] = {{14, 4, 10, 5, 8}, {200, 40, 60, 45, 143}};
+  for (const Case& c : cases) {
+    for (int32_t target : {0, 1, 2}) {
+      FlatEmitter e = Dots(c.count, c.lifetime);
+      e.shape = 1, e.shapeA = 2, e.shapeB = 1, e.speed = 3, e.speedRange = 50;
+      e.historyMode = 1;
+      e.targetMode = target, e.targetX = 4, e.targetY = -2, e.targetPicture = "goal.bmp";
+      PlayerWorld stepped(EmitterFile(e, c.keys));
+      PlayTo(stepped, c.frame);
+      PlayerWorld sought(EmitterFile(e, c.keys));
+      sought.Step(0);
+      ASSERT_TRUE(sought.m_player->SetCurrentFrame(c.frame));
+      sought.Step(0);
+      const auto a = shown(stepped), b = shown(sought);
+      const std::string what =
+          "lifetime " + std::to_string(c.lifetime) + ", target mode " + std::to_string(target);
+      EXPECT_EQ(a.size(), c.shown) << what;
+      EXPECT_EQ(a, b) << what;
+      // Different particles of one frame differ.
+      EXPECT_NE(a.front(), a.back()) << what;
+    }
   }
 }
 
@@ -223,6 +232,9 @@ TEST(FlatEmitter, WhatIsShownStaysAsRecorded) {
          e.speedRange = 90;
        },
        6883612666840371148u},
+      {"more a frame than are kept, up to the bound",
+       [](FlatEmitter& e) { e.particleCount = 12000, e.targetMode = 1, e.targetX = 1; },
+       2526351062472255686u},
       {"out of range",
        [](FlatEmitter& e) {
          e.targetMode = 1, e.targetX = 3e38f, e.speed = 1e30f;
