@@ -463,12 +463,16 @@ void CFlatEmitterView::DrawFrame(int32_t i, int32_t frame, bool show, int32_t cl
   for (int32_t c = 0; c < count && slot < kMaxParticles && Room();) {
     const int32_t n = std::min({count - c, CFlatPathCache::kRun, kMaxParticles - slot,
                                 FlatViewContext::kMaxParticles - m_context->m_particlesDrawn});
-    // The next run's views are fetched while this run is drawn: they lie apart in memory.
+    // The views lie apart in memory, and their pictures' sprites apart from them: the next run's
+    // views are fetched while this run is drawn, and this run's sprites all at once before it is
+    // shown.
     for (size_t v = size_t(slot + n); v < std::min(m_particles.size(), size_t(slot + 2 * n)); ++v)
       __builtin_prefetch(m_particles[v]);
     for (int32_t r = 0; r < n; ++r)
       DrawParticle(p, BirthOf(emission, size_t(c + r), p.motion, unkept), run[r]);
     if (FollowsPath(e)) FollowPaths(m_numbers[size_t(index)] + uint32_t(c), run, n);
+    for (size_t v = size_t(slot); v < std::min(m_particles.size(), size_t(slot + n)); ++v)
+      m_particles[v]->PrefetchPictures();
     for (int32_t r = 0; r < n && Room(); ++r) ShowParticle(p, run[r], show, clipper, slot);
     c += n;
   }
