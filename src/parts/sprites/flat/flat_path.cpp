@@ -20,8 +20,9 @@ using Floats4 = float __attribute__((vector_size(16)));
 // Sample i at t = i / 1024; every coordinate of every sample, wherever it is taken, is computed
 // here with these operations, for one path (T is float) or for four side by side (Floats4).
 struct Weights {
-  float a, b, c;
-  explicit Weights(int32_t i) {
+  float a = 0, b = 0, c = 0;
+  constexpr Weights(float a, float b, float c) : a(a), b(b), c(c) {}
+  constexpr explicit Weights(int32_t i) {
     const float t = float(i) * (1.0f / float(kFlatPathSamples)), u = 1.0f - t;
     a = u * u, b = 2.0f * t * u, c = t * t;
   }
@@ -31,6 +32,21 @@ struct Weights {
   }
 };
 
+// The weights of every sample and of t = 1, by kind, made when the program is compiled (each
+// operation rounded as at run time): the walks read them rather than work them out again.
+struct WeightTable {
+  float a[kFlatPathSamples + 1], b[kFlatPathSamples + 1], c[kFlatPathSamples + 1];
+  Weights operator[](int32_t i) const { return Weights(a[i], b[i], c[i]); }
+};
+constexpr WeightTable kWeights = [] {
+  WeightTable table{};
+  for (int32_t i = 0; i <= kFlatPathSamples; ++i) {
+    const Weights w(i);
+    table.a[i] = w.a, table.b[i] = w.b, table.c[i] = w.c;
+  }
+  return table;
+}();
+
 FlatPoint SamplePoint(const FlatPoint& start, const FlatPoint& control, const FlatPoint& end,
                       int32_t i) {
   const Weights w(i);
@@ -38,12 +54,13 @@ FlatPoint SamplePoint(const FlatPoint& start, const FlatPoint& control, const Fl
           w.Of(start.z, control.z, end.z)};
 }
 
-/* The x and y of samples first .. first + 3 side by side: each lane takes its sample's weights and
- * sums as Weights does (first + j as a float is exact, as is the scale to t). */
+/* The x and y of samples first .. first + 3 (at most 1021) side by side, each lane as Weights
+ * sums. */
 void FourSamples(const FlatPoint points[3], int32_t first, Floats4& x, Floats4& y) {
-  const Floats4 t = (Floats4{0, 1, 2, 3} + float(first)) * (1.0f / float(kFlatPathSamples));
-  const Floats4 u = 1.0f - t;
-  const Floats4 a = u * u, b = 2.0f * t * u, c = t * t;
+  Floats4 a, b, c;
+  std::memcpy(&a, kWeights.a + first, sizeof a);
+  std::memcpy(&b, kWeights.b + first, sizeof b);
+  std::memcpy(&c, kWeights.c + first, sizeof c);
   x = a * points[0].x + b * points[1].x + c * points[2].x;
   y = a * points[0].y + b * points[1].y + c * points[2].y;
 }
@@ -68,7 +85,7 @@ void StretchSteps(const FlatPoint points[3], int32_t first, float steps[kStretch
   const FlatPoint &start = points[0], &control = points[1], &end = points[2];
   float xs[kStretch + 1], ys[kStretch + 1];
   for (int32_t j = 0; j <= kStretch; ++j) {
-    const Weights w(first + j);
+    const Weights w = kWeights[first + j];
     xs[j] = w.Of(start.x, control.x, end.x), ys[j] = w.Of(start.y, control.y, end.y);
   }
   for (int32_t j = 0; j < kStretch; ++j) {
@@ -154,7 +171,7 @@ void CFlatPathLength::MeasureLanes(CFlatPathLength* const paths[], const FlatPoi
       (block < 0 ? paths[l]->m_total : paths[l]->m_walked[block]) = lanes[l];
   };
   Floats4 px[V], py[V], walked[V] = {};
-  const Weights w0(0);
+  const Weights w0 = kWeights[0];
 #pragma GCC unroll 4
   for (int32_t v = 0; v < V; ++v)
     px[v] = w0.Of(sx[v], cx[v], ex[v]), py[v] = w0.Of(sy[v], cy[v], ey[v]);
@@ -163,7 +180,7 @@ void CFlatPathLength::MeasureLanes(CFlatPathLength* const paths[], const FlatPoi
     keep(walked, block);
     const int32_t last = std::min(kFlatPathSamples - 1, (block + 1) * kBlock);
     for (; k <= last; ++k) {
-      const Weights w(k);
+      const Weights w = kWeights[k];
 #pragma GCC unroll 4
       for (int32_t v = 0; v < V; ++v) {
         const Floats4 x = w.Of(sx[v], cx[v], ex[v]), y = w.Of(sy[v], cy[v], ey[v]);
