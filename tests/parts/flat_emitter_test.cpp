@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -176,7 +177,15 @@ TEST(FlatEmitter, WhatIsShownStaysAsRecorded) {
       h = hash(h, sprite->add, sizeof sprite->add);
       h = hash(h, sprite->multiply, sizeof sprite->multiply);
       h = hash(h, sprite->cg.data(), sprite->cg.size());
-      h = hash(h, &sprite->geometry, sizeof sprite->geometry);
+      // A NaN's sign and payload follow the order of operands the compiler picked: every NaN
+      // counts as one.
+      partsengine::SpriteQuad quad = sprite->geometry;
+      auto same = [](float& f) {
+        if (std::isnan(f)) f = std::numeric_limits<float>::quiet_NaN();
+      };
+      for (auto& vertex : quad.vertices) std::for_each(vertex, vertex + 4, same);
+      for (auto& texel : quad.texels) std::for_each(texel, texel + 2, same);
+      h = hash(h, &quad, sizeof quad);
     }
     return h;
   };
