@@ -72,8 +72,8 @@ struct CFlatEmitterView::Birth {
   FlatPoint target;
 };
 
-// The draws of one emission frame: the first births of its particles (at most kMaxKeptBirths)
-// and the generator past them.
+// The draws of one emission frame: the first births of its particles (up to KeptBirths) and the
+// generator past them.
 struct CFlatEmitterView::EmissionSlot {
   uint32_t seed = 0;
   bool valid = false;

@@ -1,7 +1,8 @@
 // CFlatEmitterView: the particles of one emitter layer. It records the transforms of the layer
-// chain that carries it, and at each drawn frame builds every living particle afresh from a
-// generator seeded by its emission frame, so a particle looks the same whenever its frame is
-// drawn, whatever was skipped before. Each particle is one FLAT image view, reused by slot.
+// chain that carries it, and at each drawn frame builds every living particle afresh from the
+// draws of a generator seeded by its emission frame, so a particle looks the same whenever its
+// frame is drawn, whatever was skipped before (the draws are kept while their frame lives). Each
+// particle is one FLAT image view, reused by slot.
 #pragma once
 
 #include <cstdint>
