@@ -92,7 +92,8 @@ TEST(FlatEmitter, TheSameFrameIsNotRedrawn) {
 
 // A particle comes out the same whether its frame was reached step by step (its draws and its
 // targeted path kept from earlier frames) or by a seek (drawn and measured afresh), also when more
-// emission frames live than an emitter keeps draws for, so that they take each other's place.
+// emission frames live than an emitter keeps draws for, so that they take each other's place, and
+// when emitters in several layers have filled the room the tree keeps draws in.
 TEST(FlatEmitter, ParticlesRepeatWheneverTheirFrameIsRebuilt) {
   auto shown = [](PlayerWorld& world) {
     std::vector<std::array<float, 8>> quads;
@@ -105,18 +106,28 @@ TEST(FlatEmitter, ParticlesRepeatWheneverTheirFrameIsRebuilt) {
     return quads;
   };
   struct Case {
-    int32_t count, lifetime, keys, frame;
+    int32_t count, lifetime, keys, frame, layers;
     size_t shown;
-  } cases[] = {{14, 4, 10, 5, 8}, {200, 40, 60, 45, 143}};
+  } cases[] = {{14, 4, 10, 5, 1, 8},
+               {200, 40, 60, 45, 1, 143},
+               {18700, 4, 20, 16, 4, size_t(partsengine::FlatViewContext::kMaxParticles)}};
+  auto file = [](const FlatEmitter& e, const Case& c) {
+    FlatFile f = EmitterFile(e, c.keys);
+    for (int32_t l = 1; l < c.layers; ++l) {
+      f.root->push_back(f.root->front());
+      f.root->back().name += std::to_string(l);
+    }
+    return f;
+  };
   for (const Case& c : cases) {
     for (int32_t target : {0, 1, 2}) {
       FlatEmitter e = Dots(c.count, c.lifetime);
       e.shape = 1, e.shapeA = 2, e.shapeB = 1, e.speed = 3, e.speedRange = 50;
       e.historyMode = 1;
       e.targetMode = target, e.targetX = 4, e.targetY = -2, e.targetPicture = "goal.bmp";
-      PlayerWorld stepped(EmitterFile(e, c.keys));
+      PlayerWorld stepped(file(e, c));
       PlayTo(stepped, c.frame);
-      PlayerWorld sought(EmitterFile(e, c.keys));
+      PlayerWorld sought(file(e, c));
       sought.Step(0);
       ASSERT_TRUE(sought.m_player->SetCurrentFrame(c.frame));
       sought.Step(0);

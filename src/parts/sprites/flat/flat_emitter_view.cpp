@@ -108,6 +108,8 @@ void CFlatEmitterView::Clear() {
   m_spare.clear();
   m_chain.clear();
   m_paths.Clear();
+  for (const EmissionSlot& slot : m_slots)
+    m_context->m_keptBirths -= int64_t(slot.births.capacity());
   std::vector<EmissionSlot>().swap(m_slots);
   m_emitter = nullptr;
   m_data = nullptr;
@@ -291,7 +293,8 @@ bool CFlatEmitterView::Room() const {
 
 /* The slot of the emission frame at the index, drawn from a generator seeded with the value for
  * the motion; its births and generator are dropped when it held another frame's. Room is made
- * for the births of up to `count` particles. */
+ * for the births of up to `count` particles while the tree's room for kept births allows: the
+ * births kept are as many as there is room for. */
 CFlatEmitterView::EmissionSlot& CFlatEmitterView::SlotFor(uint32_t seed, int64_t index,
                                                           const math::Vector3& motion,
                                                           int32_t count) {
@@ -302,7 +305,13 @@ CFlatEmitterView::EmissionSlot& CFlatEmitterView::SlotFor(uint32_t seed, int64_t
     slot.seed = seed, slot.valid = true, slot.motion = motion;
     slot.births.clear();
   }
-  slot.births.reserve(std::min(size_t(std::max(count, 0)), KeptBirths(*m_emitter)));
+  const size_t want = std::min(size_t(std::max(count, 0)), KeptBirths(*m_emitter));
+  const size_t room = slot.births.capacity();
+  if (want > room &&
+      m_context->m_keptBirths + int64_t(want - room) <= FlatViewContext::kMaxKeptBirths) {
+    slot.births.reserve(want);
+    m_context->m_keptBirths += int64_t(slot.births.capacity() - room);
+  }
   return slot;
 }
 
@@ -313,7 +322,7 @@ const CFlatEmitterView::Birth& CFlatEmitterView::BirthOf(EmissionSlot& slot, siz
                                                          const math::Vector3& motion,
                                                          Birth& unkept) {
   if (j < slot.births.size()) return slot.births[j];
-  const size_t kept = KeptBirths(*m_emitter);
+  const size_t kept = slot.births.capacity();  // not grown here
   if (j < kept) {
     DrawBirth(slot.random, motion, slot.births.emplace_back());
     return slot.births.back();

@@ -52,6 +52,9 @@ struct FlatViewContext {
   // Emitters can sit in many layers and nested timelines: particles drawn in one step and
   // particle views alive are bounded over the whole tree as well as per emitter.
   static constexpr int32_t kMaxParticles = 16384;
+  // Emitters keep their particles' draws from frame to frame, in room counted over the whole
+  // tree; past this, draws are made again at each frame.
+  static constexpr int64_t kMaxKeptBirths = 2 * int64_t(kMaxParticles);
 
   IPartsSpriteEngine* m_engine = nullptr;
   const CProjection* m_projection = nullptr;
@@ -60,6 +63,7 @@ struct FlatViewContext {
   int64_t m_nestedLayers = 0;
   int32_t m_particleViews = 0;
   int32_t m_particlesDrawn = 0;  // in the current step
+  int64_t m_keptBirths = 0;      // room for kept draws
 };
 
 class CFlatLayerGraphicView;
