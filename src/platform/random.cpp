@@ -42,14 +42,24 @@ uint32_t CMTRand::Next() {
 /* ===== CMRand ===== */
 
 void CMRand::Seed(uint32_t value) {
-  // Each of the first 17 words collects the top bits of 32 successive LCG values, the earliest
-  // in bit 0.
+  /* Each of the first 17 words collects the top bits of 32 successive values of the LCG
+   * x = x * kA + 1, the earliest in bit 0. The values are taken in eight interleaved chains, each
+   * stepping eight values at once (x * kA8 + kC8), so that the multiplications need not wait on
+   * each other. */
+  constexpr uint32_t kA = 1566083941u;
+  constexpr uint32_t kA8 = kA * kA * kA * kA * kA * kA * kA * kA;
+  constexpr uint32_t kC8 =
+      ((((((kA + 1u) * kA + 1u) * kA + 1u) * kA + 1u) * kA + 1u) * kA + 1u) * kA + 1u;
+  uint32_t chains[8];
   uint32_t x = value;
+  for (uint32_t& chain : chains) chain = x = x * kA + 1u;
   for (int i = 0; i < 17; ++i) {
     uint32_t word = 0;
-    for (int bit = 0; bit < 32; ++bit) {
-      x = x * 1566083941u + 1u;
-      word = (word >> 1) | (x & 0x80000000u);
+    for (int bit = 0; bit < 32; bit += 8) {
+      for (int j = 0; j < 8; ++j) {
+        word |= (chains[j] >> 31) << (bit + j);
+        chains[j] = chains[j] * kA8 + kC8;
+      }
     }
     m_state[i] = word;
   }

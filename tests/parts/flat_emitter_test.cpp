@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -87,8 +90,10 @@ TEST(FlatEmitter, TheSameFrameIsNotRedrawn) {
   EXPECT_EQ(world.Step(0), Alphas{});
 }
 
-// A particle comes out the same whether its frame was reached step by step (targeted paths
-// measured in earlier frames and kept) or by a seek (measured afresh).
+// A particle comes out the same whether its frame was reached step by step (its draws and its
+// targeted path kept from earlier frames) or by a seek (drawn and measured afresh), also when more
+// emission frames live than an emitter keeps draws for, so that they take each other's place, and
+// when emitters in several layers have filled the room the tree keeps draws in.
 TEST(FlatEmitter, ParticlesRepeatWheneverTheirFrameIsRebuilt) {
   auto shown = [](PlayerWorld& world) {
     std::vector<std::array<float, 8>> quads;
@@ -100,22 +105,40 @@ TEST(FlatEmitter, ParticlesRepeatWheneverTheirFrameIsRebuilt) {
     std::sort(quads.begin(), quads.end());
     return quads;
   };
-  for (int32_t target : {0, 1}) {
-    FlatEmitter e = Dots(14, 4);
-    e.shape = 1, e.shapeA = 2, e.shapeB = 1, e.speed = 3, e.speedRange = 50;
-    e.historyMode = 1;
-    e.targetMode = target, e.targetX = 4, e.targetY = -2;
-    PlayerWorld stepped(EmitterFile(e));
-    PlayTo(stepped, 5);
-    PlayerWorld sought(EmitterFile(e));
-    sought.Step(0);
-    ASSERT_TRUE(sought.m_player->SetCurrentFrame(5));
-    sought.Step(0);
-    const auto a = shown(stepped), b = shown(sought);
-    EXPECT_EQ(a.size(), 8u) << "target mode " << target;
-    EXPECT_EQ(a, b) << "target mode " << target;
-    // Different particles of one frame differ.
-    EXPECT_NE(a.front(), a.back()) << "target mode " << target;
+  struct Case {
+    int32_t count, lifetime, keys, frame, layers;
+    size_t shown;
+  } cases[] = {{14, 4, 10, 5, 1, 8},
+               {200, 40, 60, 45, 1, 143},
+               {18700, 4, 20, 16, 4, size_t(partsengine::FlatViewContext::kMaxParticles)}};
+  auto file = [](const FlatEmitter& e, const Case& c) {
+    FlatFile f = EmitterFile(e, c.keys);
+    for (int32_t l = 1; l < c.layers; ++l) {
+      f.root->push_back(f.root->front());
+      f.root->back().name += std::to_string(l);
+    }
+    return f;
+  };
+  for (const Case& c : cases) {
+    for (int32_t target : {0, 1, 2}) {
+      FlatEmitter e = Dots(c.count, c.lifetime);
+      e.shape = 1, e.shapeA = 2, e.shapeB = 1, e.speed = 3, e.speedRange = 50;
+      e.historyMode = 1;
+      e.targetMode = target, e.targetX = 4, e.targetY = -2, e.targetPicture = "goal.bmp";
+      PlayerWorld stepped(file(e, c));
+      PlayTo(stepped, c.frame);
+      PlayerWorld sought(file(e, c));
+      sought.Step(0);
+      ASSERT_TRUE(sought.m_player->SetCurrentFrame(c.frame));
+      sought.Step(0);
+      const auto a = shown(stepped), b = shown(sought);
+      const std::string what =
+          "lifetime " + std::to_string(c.lifetime) + ", target mode " + std::to_string(target);
+      EXPECT_EQ(a.size(), c.shown) << what;
+      EXPECT_EQ(a, b) << what;
+      // Different particles of one frame differ.
+      EXPECT_NE(a.front(), a.back()) << what;
+    }
   }
 }
 
@@ -137,6 +160,131 @@ TEST(FlatEmitter, TargetsAndLifetimesThatEmitNothing) {
     world.m_player->m_show = false;
     world.Step(34);
     for (const auto& [number, sprite] : world.m_sprites.m_map) EXPECT_FALSE(sprite->show);
+  }
+}
+
+// What a played emitter shows, as one FNV-1a hash over every sprite's state and quad at each step
+// of a walk of frames 0-13 that then seeks back to frame 4 and plays 3 more. The layer moves,
+// turns and scales, so the recorded chain counts. The expected values were recorded from a plain
+// build of every particle from its generator at every frame: whatever is kept between frames to
+// save work must show exactly the same, bit for bit.
+TEST(FlatEmitter, WhatIsShownStaysAsRecorded) {
+  auto hash = [](uint64_t h, const void* data, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211u;
+    return h;
+  };
+  auto shown = [&](const PlayerWorld& world, uint64_t h) {
+    for (const auto& [number, sprite] : world.m_sprites.m_map) {
+      const int32_t flags[] = {number,
+                               sprite->show,
+                               sprite->z,
+                               sprite->alpha,
+                               sprite->drawFilter,
+                               sprite->clipSprite,
+                               sprite->textureFilter,
+                               sprite->mipmap};
+      h = hash(h, flags, sizeof flags);
+      h = hash(h, sprite->add, sizeof sprite->add);
+      h = hash(h, sprite->multiply, sizeof sprite->multiply);
+      h = hash(h, sprite->cg.data(), sprite->cg.size());
+      // A NaN's sign and payload follow the order of operands the compiler picked: every NaN
+      // counts as one.
+      partsengine::SpriteQuad quad = sprite->geometry;
+      auto same = [](float& f) {
+        if (std::isnan(f)) f = std::numeric_limits<float>::quiet_NaN();
+      };
+      for (auto& vertex : quad.vertices) std::for_each(vertex, vertex + 4, same);
+      for (auto& texel : quad.texels) std::for_each(texel, texel + 2, same);
+      h = hash(h, &quad, sizeof quad);
+    }
+    return h;
+  };
+  struct Case {
+    const char* name;
+    void (*set)(FlatEmitter&);
+    uint64_t expected;
+  } cases[] = {
+      {"free, history 1", [](FlatEmitter& e) { e.historyMode = 1; }, 5043690006214401412u},
+      {"point, history 1",
+       [](FlatEmitter& e) { e.historyMode = 1, e.targetMode = 1, e.targetX = 2; },
+       955855923707685193u},
+      {"point followed, axis in a cone, speeding up",
+       [](FlatEmitter& e) {
+         e.targetMode = 1, e.targetX = -3, e.targetY = 1, e.inheritPosition = 1;
+         e.directionMode = 1, e.direction = {1, 0, 0, 40}, e.acceleration = 0.5f;
+       },
+       12034770567029277111u},
+      {"picture, turned, slowing down",
+       [](FlatEmitter& e) {
+         e.historyMode = 2, e.targetMode = 2, e.targetPicture = "goal.bmp";
+         e.shape = 3, e.shapeA = 2, e.shapeB = 1;
+         e.directionMode = 4, e.direction = {0, 0, 1, 10};
+         e.acceleration = -0.5f, e.turnAlongDirection = 1;
+         e.rotations = {5, 10, 20, 4, 0, 0, 0, 0, 30, 60, -30, 20};
+       },
+       1704020662020111723u},
+      {"circle along the motion, falling, eased",
+       [](FlatEmitter& e) {
+         e.shape = 2, e.shapeA = 2, e.shapeB = 0.5f;
+         e.directionMode = 2, e.direction = {0, 0, 0, 30};
+         e.gravity = 1, e.mass = 1, e.resistance = 0.5f;
+         e.extraTravel = 2, e.extraTravelExponent = 2;
+         e.scales = {0.5f, 2, 0.25f, 1, 0.2f, 0.5f, 0.1f, 1, 0.3f, 1.5f, 0.2f};
+       },
+       9933697078267806055u},
+      {"no shape, against the motion, point",
+       [](FlatEmitter& e) {
+         e.shape = 0, e.directionMode = 3, e.direction = {0, 0, 0, 90};
+         e.extraTravel = 1, e.extraTravelExponent = -2;
+         e.targetMode = 1, e.targetY = 3, e.gravity = 1;
+       },
+       5071524362109196235u},
+      {"from the offset, many a frame",
+       [](FlatEmitter& e) {
+         e.particleCount = 900, e.directionMode = 5, e.targetMode = 1, e.targetX = 1;
+         e.turnAlongDirection = 1, e.historyMode = 1;
+       },
+       2961376358911513323u},
+      {"narrow cones, many a frame",
+       [](FlatEmitter& e) {
+         e.particleCount = 300, e.directionMode = 1, e.direction = {0, 1, 0, 1};
+         e.speedRange = 90;
+       },
+       6883612666840371148u},
+      {"more a frame than are kept, up to the bound",
+       [](FlatEmitter& e) { e.particleCount = 12000, e.targetMode = 1, e.targetX = 1; },
+       2526351062472255686u},
+      {"out of range",
+       [](FlatEmitter& e) {
+         e.targetMode = 1, e.targetX = 3e38f, e.speed = 1e30f;
+         e.shapeA = std::numeric_limits<float>::infinity();
+       },
+       3956530560110757087u},
+  };
+  for (const Case& c : cases) {
+    FlatEmitter e("dot.bmp");
+    e.particleCount = 60, e.lifetime = 6, e.shape = 1, e.shapeA = 1, e.speed = 2;
+    e.speedRange = 20, e.fadeIn = 2, e.fadeOut = 2, e.scales = {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0};
+    c.set(e);
+    FlatFile file = EmitterFile(e, 16);
+    auto& keys = file.root->at(0).keys;
+    for (size_t f = 0; f < keys.size(); ++f) {
+      keys[f].y = float(f % 5), keys[f].rotateZ = float(25 * f);
+      keys[f].scaleX = 1 + 0.1f * float(f);
+    }
+    PlayerWorld world(file);
+    uint64_t h = 14695981039346656037u;
+    for (int32_t f = 0; f <= 13; ++f) {
+      world.Step(f == 0 ? 0 : f % 3 == 2 ? 33 : 34);
+      h = shown(world, h);
+    }
+    ASSERT_TRUE(world.m_player->SetCurrentFrame(4));
+    for (int32_t f = 0; f < 4; ++f) {
+      world.Step(f == 0 ? 0 : 34);
+      h = shown(world, h);
+    }
+    EXPECT_EQ(h, c.expected) << c.name;
   }
 }
 

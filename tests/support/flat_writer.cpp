@@ -156,24 +156,31 @@ FlatBytes FlatEmitterRecord(const FlatEmitter& e, int32_t v) {
   FlatPutInt(out, e.particleCount);
   FlatPutInt(out, e.lifetime);
   FlatPutFloat(out, e.scaleBirth);
-  floats(v >= 1 ? 11 : 5);  // the other scale values
-  if (v >= 6) ints(1);      // death scales reuse the birth offset
+  if (v >= 1)
+    for (float f : e.scales) FlatPutFloat(out, f);
+  else
+    floats(5);          // the short list
+  if (v >= 6) ints(1);  // death scales reuse the birth offset
   FlatPutInt(out, e.directionMode);
-  floats(4);  // direction vector, cone angle
+  for (float f : e.direction) FlatPutFloat(out, f);
   FlatPutInt(out, e.historyMode);
   if (v >= 3) FlatPutInt(out, e.inheritPosition);
   if (v >= 10) FlatPutInt(out, e.inheritPivot);
   if (v >= 2) ints(8);  // the other inheritances
   FlatPutFloat(out, e.speed);
-  floats(3);  // acceleration, extra travel, its exponent
+  FlatPutFloat(out, e.acceleration);
+  FlatPutFloat(out, e.extraTravel);
+  FlatPutFloat(out, e.extraTravelExponent);
   if (v >= 2) FlatPutFloat(out, e.speedRange);
-  ints(1);  // gravity
+  FlatPutInt(out, e.gravity);
   FlatPutFloat(out, e.mass);
   FlatPutFloat(out, e.resistance);
-  if (v >= 2) ints(1);      // turn along the direction
-  floats(1);                // rotation about X at birth
-  floats(v >= 1 ? 11 : 5);  // the other rotations
-  if (v >= 6) ints(1);      // death rotations reuse the birth offset
+  if (v >= 2) FlatPutInt(out, e.turnAlongDirection);
+  if (v >= 1)
+    for (float f : e.rotations) FlatPutFloat(out, f);
+  else
+    floats(6);          // the short list
+  if (v >= 6) ints(1);  // death rotations reuse the birth offset
   FlatPutInt(out, e.fadeIn);
   FlatPutInt(out, e.fadeOut);
   ints(1);  // draw filter

@@ -4,6 +4,7 @@
 // alone so that a test can cut or damage it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -107,6 +108,14 @@ struct FlatEmitter {
   int32_t directionMode = 0, historyMode = 0;
   float speed = 0, speedRange = 0;
   float targetX = 0, targetY = 0;
+  // The long lists from version 1: the scales after the overall birth value (overall birth range,
+  // death, death range, then x and y: birth, birth range, death, death range), and the rotations
+  // (X birth, then as the scales: X birth range, death, death range; Y; Z).
+  std::array<float, 11> scales{};
+  std::array<float, 12> rotations{};
+  std::array<float, 4> direction{};  // vector, cone angle in degrees
+  float acceleration = 0, extraTravel = 0, extraTravelExponent = 0;
+  int32_t gravity = 0, turnAlongDirection = 0;
 };
 FlatBytes FlatEmitterRecord(const FlatEmitter& emitter, int32_t version);
 

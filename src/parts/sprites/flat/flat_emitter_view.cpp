@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "iface/surface.h"
 #include "parts/core/geometry.h"
@@ -32,6 +33,11 @@ float Lerp(float a, float b, float k) { return a + (b - a) * k; }
 // Target modes 1 (a point) and 2 (a picture's pixel) fly along a path.
 bool FollowsPath(const CFlatEmitterData& e) { return e.m_targetMode == 1 || e.m_targetMode == 2; }
 
+/* The most births an emission frame keeps; its later particles are drawn at each frame. A target
+ * picture's pixels may change between frames, and which pixel is taken decides how many words are
+ * drawn: with one, nothing is kept. */
+size_t KeptBirths(const CFlatEmitterData& e) { return e.m_targetMode == 2 ? 0 : 1024; }
+
 // Origin offsets of a picture as positive pivots (halves truncate).
 int32_t PivotX(int32_t mode, int32_t w) {
   if (mode == 2 || mode == 5 || mode == 8) return w / 2;
@@ -54,7 +60,29 @@ struct CFlatEmitterView::Particle {
   float life = 1;
 };
 
-// One particle's draws, kept until the paths of its run are measured.
+// What one particle's draws give, in the order they are drawn; nothing here depends on the frame
+// drawn.
+struct CFlatEmitterView::Birth {
+  float scale[2][3];  // birth and death ends of the overall, x and y scales, offsets added
+  float angle[2][3];  // X, Y and Z rotations likewise
+  math::Vector3 offset, direction;
+  float heading;  // the turn along the direction before the Z angle, when `turns`
+  bool turns;
+  float q;  // speed factor
+  FlatPoint target;
+};
+
+// The draws of one emission frame: the first births of its particles (up to KeptBirths) and the
+// generator past them.
+struct CFlatEmitterView::EmissionSlot {
+  uint32_t seed = 0;
+  bool valid = false;
+  math::Vector3 motion;
+  math::CMRand random;
+  std::vector<Birth> births;
+};
+
+// One particle at the frame drawn, kept until the paths of its run are measured.
 struct CFlatEmitterView::Drawn {
   float s[3] = {}, angle[3] = {};
   float turnZ = 0;
@@ -80,7 +108,9 @@ void CFlatEmitterView::Clear() {
   m_spare.clear();
   m_chain.clear();
   m_paths.Clear();
-  std::vector<SeededRandom>().swap(m_seeded);
+  for (const EmissionSlot& slot : m_slots)
+    m_context->m_keptBirths -= int64_t(slot.births.capacity());
+  std::vector<EmissionSlot>().swap(m_slots);
   m_emitter = nullptr;
   m_data = nullptr;
 }
@@ -261,17 +291,48 @@ bool CFlatEmitterView::Room() const {
   return m_context->m_particlesDrawn < FlatViewContext::kMaxParticles;
 }
 
-void CFlatEmitterView::SeedFor(uint32_t seed, int64_t index) {
-  if (m_seeded.empty()) m_seeded.resize(kSeededSlots);
-  SeededRandom& slot = m_seeded[size_t(index) % kSeededSlots];
-  if (!slot.valid || slot.seed != seed) {
+/* The slot of the emission frame at the index, drawn from a generator seeded with the value for
+ * the motion; its births and generator are dropped when it held another frame's. Room is made
+ * for the births of up to `count` particles while the tree's room for kept births allows: the
+ * births kept are as many as there is room for. */
+CFlatEmitterView::EmissionSlot& CFlatEmitterView::SlotFor(uint32_t seed, int64_t index,
+                                                          const math::Vector3& motion,
+                                                          int32_t count) {
+  if (m_slots.empty()) m_slots.resize(kEmissionSlots);
+  EmissionSlot& slot = m_slots[size_t(index) % kEmissionSlots];
+  if (!slot.valid || slot.seed != seed || std::memcmp(&slot.motion, &motion, sizeof motion) != 0) {
     slot.random.Seed(seed);
-    slot.seed = seed, slot.valid = true;
+    slot.seed = seed, slot.valid = true, slot.motion = motion;
+    slot.births.clear();
   }
-  m_random = slot.random;
+  const size_t want = std::min(size_t(std::max(count, 0)), KeptBirths(*m_emitter));
+  const size_t room = slot.births.capacity();
+  if (want > room &&
+      m_context->m_keptBirths + int64_t(want - room) <= FlatViewContext::kMaxKeptBirths) {
+    slot.births.reserve(want);
+    m_context->m_keptBirths += int64_t(slot.births.capacity() - room);
+  }
+  return slot;
 }
 
-float CFlatEmitterView::Draw01() { return float(double(m_random.Next()) * 2.3283064370807974e-10); }
+/* The birth of particle j of the slot's emission frame, asked for in order from j = 0 at each
+ * drawn frame: a kept one, or drawn now (kept while there is room, else into `unkept` from
+ * m_random, which takes the slot's generator at the first of them). */
+const CFlatEmitterView::Birth& CFlatEmitterView::BirthOf(EmissionSlot& slot, size_t j,
+                                                         const math::Vector3& motion,
+                                                         Birth& unkept) {
+  if (j < slot.births.size()) return slot.births[j];
+  const size_t kept = slot.births.capacity();  // not grown here
+  if (j < kept) {
+    DrawBirth(slot.random, motion, slot.births.emplace_back());
+    return slot.births.back();
+  }
+  if (j == kept) m_random = slot.random;
+  DrawBirth(m_random, motion, unkept);
+  return unkept;
+}
+
+float CFlatEmitterView::Draw01() { return float(double(m_draws->Next()) * 2.3283064370807974e-10); }
 
 void CFlatEmitterView::Update(int32_t frame, bool show, int32_t clipper, bool advance, bool draw,
                               IFlatGraphicLayer* owner) {
@@ -317,9 +378,13 @@ void CFlatEmitterView::Draw(int32_t frame, bool show, int32_t clipper) {
     m_context->m_proxy->GetCGSize(e.m_picture, w, h);
   else
     m_data->GetImageSize(e.m_picture, w, h);
-  m_pivotX = PivotX(e.m_originMode, w), m_pivotY = PivotY(e.m_originMode, h);
+  // The particles' keys share this pivot and have no flip: its matrix is made once.
+  FlatGraphicState pivot;
+  pivot.m_pivotX = PivotX(e.m_originMode, w), pivot.m_pivotY = PivotY(e.m_originMode, h);
+  m_flipPivot = KeyFlipPivot(m_context->m_projection, pivot);
 
   m_paths.BeginFrame();
+  m_base.valid = false;  // the history has changed
   int32_t slot = 0;
   Drawn run[CFlatPathCache::kRun];
   const int64_t first = std::max<int64_t>(start, int64_t(frame) - e.m_lifetime + 1);
@@ -328,6 +393,42 @@ void CFlatEmitterView::Draw(int32_t frame, bool show, int32_t clipper) {
     DrawFrame(int32_t(i), frame, show, clipper, slot, run);
   // Views beyond the drawn ones show nothing this frame (the drawn ones set their own flags).
   for (size_t j = size_t(slot); j < m_particles.size(); ++j) m_particles[j]->HideAll();
+}
+
+/* The base matrix of the particles of the age: their fall, then the recorded chain they follow.
+ * Ages with the same fall and chain (as all have in history mode 1 without gravity) share it, so
+ * it is made once in a drawn frame. */
+const CFlatKeyDataGraphicMatrix& CFlatEmitterView::BaseFor(int32_t age) {
+  const CFlatEmitterData& e = *m_emitter;
+  float fall = 0;
+  if (e.m_gravity) {
+    const float t = float(age) * m_data->m_frameDuration;
+    if (e.m_mass == 0 || e.m_resistance == 0)
+      fall = kGravity * t * t / 2;
+    else
+      fall = (t - (1 - std::exp(-(e.m_resistance / e.m_mass) * t)) * (e.m_mass / e.m_resistance)) *
+             (e.m_mass * kGravity / e.m_resistance);
+  }
+  const int64_t at =
+      m_history.empty() ? -1 : std::max<int64_t>(0, int64_t(m_history.size()) - (int64_t(age) + 1));
+  if (m_base.valid && m_base.at == at && std::memcmp(&m_base.fall, &fall, sizeof fall) == 0)
+    return m_base.matrix;
+  m_base.valid = true, m_base.at = at, m_base.fall = fall;
+  CFlatKeyDataGraphicMatrix& base = m_base.matrix;
+  base = CFlatKeyDataGraphicMatrix(m_context->m_projection);
+  FlatGraphicState drop;
+  drop.m_y = fall * m_data->m_pixelsPerMetre;
+  ApplyGraphicKey(base, drop);
+  if (at >= 0) {
+    const KeyChain& chain = m_history[size_t(at)];
+    const bool follow = e.m_historyMode != 1 && e.m_historyMode != 2;
+    for (size_t level = chain.size(); level-- > 0;) {
+      FlatGraphicState key = *chain[level];
+      if (follow && level < m_current.size()) CopyInherited(key, *m_current[level], e, 1, false);
+      ApplyGraphicKey(base, key);
+    }
+  }
+  return base;
 }
 
 void CFlatEmitterView::DrawFrame(int32_t i, int32_t frame, bool show, int32_t clipper,
@@ -348,39 +449,13 @@ void CFlatEmitterView::DrawFrame(int32_t i, int32_t frame, bool show, int32_t cl
   else if (const CFlatKeyDataGraphic* after = i < INT32_MAX ? m_owner->GetKeyData(i + 1) : nullptr)
     p.motion = {after->m_x - key->m_x, after->m_y - key->m_y, 0};
   p.motion = Normalised(p.motion);
-  SeedFor(uint32_t(index + 1) * uint32_t(e.m_seed), index);
 
+  p.base = &BaseFor(p.age);
   const float age = float(p.age);
   if (age < float(e.m_fadeIn))
     p.alpha = TruncateToInt(age * 255.0f / float(e.m_fadeIn));
   else if (age > p.life - float(e.m_fadeOut))
     p.alpha = TruncateToInt((p.life - age) * 255.0f / float(e.m_fadeOut));
-
-  float fall = 0;
-  if (e.m_gravity) {
-    const float t = age * m_data->m_frameDuration;
-    if (e.m_mass == 0 || e.m_resistance == 0)
-      fall = kGravity * t * t / 2;
-    else
-      fall = (t - (1 - std::exp(-(e.m_resistance / e.m_mass) * t)) * (e.m_mass / e.m_resistance)) *
-             (e.m_mass * kGravity / e.m_resistance);
-  }
-  CFlatKeyDataGraphicMatrix base(m_context->m_projection);
-  FlatGraphicState drop;
-  drop.m_y = fall * m_data->m_pixelsPerMetre;
-  ApplyGraphicKey(base, drop);
-  if (!m_history.empty()) {
-    const int64_t at = std::max<int64_t>(0, int64_t(m_history.size()) - (int64_t(p.age) + 1));
-    const KeyChain& chain = m_history[size_t(at)];
-    const bool follow = m_emitter->m_historyMode != 1 && m_emitter->m_historyMode != 2;
-    for (size_t level = chain.size(); level-- > 0;) {
-      FlatGraphicState key = *chain[level];
-      if (follow && level < m_current.size())
-        CopyInherited(key, *m_current[level], *m_emitter, 1, false);
-      ApplyGraphicKey(base, key);
-    }
-  }
-  p.base = &base;
 
   if (e.m_inheritPosition == 1) {
     if (const CFlatKeyDataGraphic* now = m_owner->GetKeyData(frame))
@@ -391,11 +466,22 @@ void CFlatEmitterView::DrawFrame(int32_t i, int32_t frame, bool show, int32_t cl
   /* In runs (kept in `run`, room for kRun): the particles' draws first, then their paths,
    * measured together, then the views. A run is no longer than the room left, so every particle
    * drawn is shown unless a view cannot be made. */
+  EmissionSlot& emission = SlotFor(uint32_t(index + 1) * uint32_t(e.m_seed), index, p.motion,
+                                   std::min(count, kMaxParticles - slot));
+  Birth unkept;
   for (int32_t c = 0; c < count && slot < kMaxParticles && Room();) {
     const int32_t n = std::min({count - c, CFlatPathCache::kRun, kMaxParticles - slot,
                                 FlatViewContext::kMaxParticles - m_context->m_particlesDrawn});
-    for (int32_t r = 0; r < n; ++r) DrawParticle(p, run[r]);
+    // The views lie apart in memory, and their pictures' sprites apart from them: the next run's
+    // views are fetched while this run is drawn, and this run's sprites all at once before it is
+    // shown.
+    for (size_t v = size_t(slot + n); v < std::min(m_particles.size(), size_t(slot + 2 * n)); ++v)
+      __builtin_prefetch(m_particles[v]);
+    for (int32_t r = 0; r < n; ++r)
+      DrawParticle(p, BirthOf(emission, size_t(c + r), p.motion, unkept), run[r]);
     if (FollowsPath(e)) FollowPaths(m_numbers[size_t(index)] + uint32_t(c), run, n);
+    for (size_t v = size_t(slot); v < std::min(m_particles.size(), size_t(slot + n)); ++v)
+      m_particles[v]->PrefetchPictures();
     for (int32_t r = 0; r < n && Room(); ++r) ShowParticle(p, run[r], show, clipper, slot);
     c += n;
   }
@@ -424,18 +510,20 @@ float Distance(const CFlatEmitterData& e, float frameDuration, float t, float q)
 
 }  // namespace
 
-// Three values between birth and death, each end with a centred random offset (six draws; the
+// The birth and death ends of three values, each with a centred random offset (six draws; the
 // death offsets repeat the birth ones when the flag says so).
-void CFlatEmitterView::DrawLerps(const FlatRandomPair* const pairs[3], bool reuse, float k,
-                                 float out[3]) {
+void CFlatEmitterView::DrawEnds(const FlatRandomPair* const pairs[3], bool reuse,
+                                float ends[2][3]) {
   float d[6];
   for (int n = 0; n < 3; ++n) {
     d[2 * n] = (Draw01() - 0.5f) * pairs[n]->m_birthRange;
     d[2 * n + 1] = (Draw01() - 0.5f) * pairs[n]->m_deathRange;
     if (reuse) d[2 * n + 1] = d[2 * n];
   }
-  for (int n = 0; n < 3; ++n)
-    out[n] = Lerp(pairs[n]->m_birth + d[2 * n], pairs[n]->m_death + d[2 * n + 1], k);
+  for (int n = 0; n < 3; ++n) {
+    ends[0][n] = pairs[n]->m_birth + d[2 * n];
+    ends[1][n] = pairs[n]->m_death + d[2 * n + 1];
+  }
 }
 
 math::Vector3 CFlatEmitterView::DrawOffset() {
@@ -480,7 +568,7 @@ math::Vector3 CFlatEmitterView::DrawDirection(const math::Vector3& offset,
       const math::Vector3 across{axis.y * b.z - axis.z * b.y, axis.z * b.x - axis.x * b.z,
                                  axis.x * b.y - axis.y * b.x};
       math::Quaternion q;
-      math::QuaternionRotationAxis(q, axis, math::DegreesToRadians(float(m_random.Next() % 360)));
+      math::QuaternionRotationAxis(q, axis, math::DegreesToRadians(float(m_draws->Next() % 360)));
       math::Matrix4 turn;
       math::MatrixFromQuaternion(q, turn);
       math::Vector3TransformCoord(direction, across, turn);
@@ -536,11 +624,12 @@ FlatPoint CFlatEmitterView::DrawTarget() {
 
 // The displacement in metres along the direction; or the Bezier path to the target, whose point
 // is found once the run's paths are measured.
-void CFlatEmitterView::DrawShift(const Particle& p, const math::Vector3& direction, float q,
-                                 Drawn& drawn) {
+void CFlatEmitterView::PlaceShift(const Particle& p, const Birth& birth, Drawn& drawn) {
   const CFlatEmitterData& e = *m_emitter;
   const float duration = m_data->m_frameDuration;
   const float ppm = m_data->m_pixelsPerMetre;
+  const float q = birth.q;
+  const math::Vector3& direction = birth.direction;
   if (!FollowsPath(e)) {
     const float distance = Distance(e, duration, float(p.age), q);
     drawn.shift = {direction.x * distance, direction.y * distance, direction.z * distance};
@@ -548,7 +637,7 @@ void CFlatEmitterView::DrawShift(const Particle& p, const math::Vector3& directi
     return;
   }
   const float reach = Distance(e, duration, p.life, q);
-  FlatPoint target = DrawTarget();
+  FlatPoint target = birth.target;
   const float a = e.m_acceleration * q;
   const float tt = float(p.age) * duration, tl = p.life * duration;
   float u = float(p.age) / p.life;
@@ -569,10 +658,9 @@ void CFlatEmitterView::DrawShift(const Particle& p, const math::Vector3& directi
 // The run's paths, those not held measured together, and the shifts along them; the particles
 // are numbered first, first + 1, ...
 void CFlatEmitterView::FollowPaths(uint32_t first, Drawn run[], int32_t count) {
-  FlatPoint points[CFlatPathCache::kRun][3];
-  for (int32_t r = 0; r < count; ++r) std::copy(run[r].path, run[r].path + 3, points[r]);
+  for (int32_t r = 0; r < count; ++r) std::copy(run[r].path, run[r].path + 3, m_runPaths[r]);
   CFlatPathLength* paths[CFlatPathCache::kRun];
-  m_paths.FindRun(first, points, count, paths);
+  m_paths.FindRun(first, m_runPaths, count, paths);
   const float mpp = m_data->m_metresPerPixel;
   for (int32_t r = 0; r < count; ++r) {
     const FlatPoint& from = run[r].path[0];
@@ -581,23 +669,36 @@ void CFlatEmitterView::FollowPaths(uint32_t first, Drawn run[], int32_t count) {
   }
 }
 
-// One particle from the frame's generator, its draws in a fixed order: scales, offset,
+// One particle's draws from its emission frame's generator, in a fixed order: scales, offset,
 // rotations, direction, speed factor, then the target pixel.
-void CFlatEmitterView::DrawParticle(const Particle& p, Drawn& drawn) {
+void CFlatEmitterView::DrawBirth(math::CMRand& random, const math::Vector3& motion, Birth& birth) {
   const CFlatEmitterData& e = *m_emitter;
-  const float k = float(p.age) / p.life;
+  m_draws = &random;
   const FlatRandomPair* const scales[3] = {&e.m_scale, &e.m_scaleX, &e.m_scaleY};
-  DrawLerps(scales, e.m_scaleReusesBirthOffset, k, drawn.s);
-  drawn.offset = DrawOffset();
+  DrawEnds(scales, e.m_scaleReusesBirthOffset, birth.scale);
+  birth.offset = DrawOffset();
   const FlatRandomPair* const turns[3] = {&e.m_rotateX, &e.m_rotateY, &e.m_rotateZ};
-  DrawLerps(turns, e.m_rotationReusesBirthOffset, k, drawn.angle);
-  const math::Vector3 direction = DrawDirection(drawn.offset, p.motion);
-  drawn.turnZ = drawn.angle[2];
-  if (!IsZero(direction) && e.m_turnAlongDirection)
-    drawn.turnZ =
-        std::atan2(direction.y, direction.x) * 180.0f * 0.31830987f + 90.0f + drawn.angle[2];
-  const float q = 1 - (Draw01() - 0.5f) * e.m_speedRange * 0.01f;
-  DrawShift(p, direction, q, drawn);
+  DrawEnds(turns, e.m_rotationReusesBirthOffset, birth.angle);
+  birth.direction = DrawDirection(birth.offset, motion);
+  birth.turns = !IsZero(birth.direction) && e.m_turnAlongDirection;
+  birth.heading =
+      birth.turns ? std::atan2(birth.direction.y, birth.direction.x) * 180.0f * 0.31830987f + 90.0f
+                  : 0.0f;
+  birth.q = 1 - (Draw01() - 0.5f) * e.m_speedRange * 0.01f;
+  birth.target = FollowsPath(e) ? DrawTarget() : FlatPoint{};
+  m_draws = nullptr;
+}
+
+// The particle of the birth at the particle's age.
+void CFlatEmitterView::DrawParticle(const Particle& p, const Birth& birth, Drawn& drawn) {
+  const float k = float(p.age) / p.life;
+  for (int n = 0; n < 3; ++n) {
+    drawn.s[n] = Lerp(birth.scale[0][n], birth.scale[1][n], k);
+    drawn.angle[n] = Lerp(birth.angle[0][n], birth.angle[1][n], k);
+  }
+  drawn.offset = birth.offset;
+  drawn.turnZ = birth.turns ? birth.heading + drawn.angle[2] : drawn.angle[2];
+  PlaceShift(p, birth, drawn);
 }
 
 void CFlatEmitterView::ShowParticle(const Particle& p, const Drawn& drawn, bool show,
@@ -620,11 +721,10 @@ void CFlatEmitterView::ShowParticle(const Particle& p, const Drawn& drawn, bool 
   key.m_x = (offset.x + shift.x) * ppm, key.m_y = (offset.y + shift.y) * ppm;
   key.m_scaleX = drawn.s[1] * drawn.s[0], key.m_scaleY = drawn.s[2] * drawn.s[0];
   key.m_rotateX = drawn.angle[0], key.m_rotateY = drawn.angle[1], key.m_rotateZ = drawn.turnZ;
-  key.m_pivotX = m_pivotX, key.m_pivotY = m_pivotY;
   key.m_drawFilter = e.m_drawFilter;
   key.m_alpha = p.alpha;
   CFlatKeyDataGraphicMatrix state = *p.base;
-  ApplyGraphicKey(state, key);
+  ApplyGraphicKey(state, key, m_flipPivot);
   m_particles[size_t(slot)]->Show(p.age, show, clipper, state);
   ++slot;
   ++m_context->m_particlesDrawn;

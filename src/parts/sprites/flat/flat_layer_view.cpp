@@ -27,17 +27,7 @@ void ReleaseAll(std::vector<T*>& views) {
 
 }  // namespace
 
-void ApplyGraphicKey(CFlatKeyDataGraphicMatrix& m, const FlatGraphicState& k) {
-  m.m_multiplyR = Scale255(k.m_multiplyR, m.m_multiplyR);
-  m.m_multiplyG = Scale255(k.m_multiplyG, m.m_multiplyG);
-  m.m_multiplyB = Scale255(k.m_multiplyB, m.m_multiplyB);
-  m.m_addR += k.m_addR, m.m_addG += k.m_addG, m.m_addB += k.m_addB;
-  m.m_alpha = Scale255(k.m_alpha, m.m_alpha);
-  if (k.m_drawFilter != 0) m.m_drawFilter = k.m_drawFilter;
-  m.m_textureFilter = k.m_textureFilter != 0 ? m.m_textureFilter : 0;
-  m.m_flipHorizontal = uint8_t(m.m_flipHorizontal ^ uint8_t(k.m_flipHorizontal));
-  m.m_flipVertical = uint8_t(m.m_flipVertical ^ uint8_t(k.m_flipVertical));
-
+math::Matrix4 KeyFlipPivot(const CProjection* projection, const FlatGraphicState& k) {
   math::Matrix4 local;
   math::MatrixSetIdentity(local);
   if (k.m_flipHorizontal || k.m_flipVertical) {
@@ -48,8 +38,28 @@ void ApplyGraphicKey(CFlatKeyDataGraphicMatrix& m, const FlatGraphicState& k) {
     math::MatrixMultiplyInPlace(local, flip);
   }
   if (k.m_pivotX != 0 || k.m_pivotY != 0)
-    math::MatrixMultiplyInPlace(local, MakeScreenTransform(m.m_projection, -float(k.m_pivotX),
+    math::MatrixMultiplyInPlace(local, MakeScreenTransform(projection, -float(k.m_pivotX),
                                                            -float(k.m_pivotY), 1, 1, 0, 0, 0));
+  return local;
+}
+
+void ApplyGraphicKey(CFlatKeyDataGraphicMatrix& m, const FlatGraphicState& k) {
+  ApplyGraphicKey(m, k, KeyFlipPivot(m.m_projection, k));
+}
+
+void ApplyGraphicKey(CFlatKeyDataGraphicMatrix& m, const FlatGraphicState& k,
+                     const math::Matrix4& flipPivot) {
+  m.m_multiplyR = Scale255(k.m_multiplyR, m.m_multiplyR);
+  m.m_multiplyG = Scale255(k.m_multiplyG, m.m_multiplyG);
+  m.m_multiplyB = Scale255(k.m_multiplyB, m.m_multiplyB);
+  m.m_addR += k.m_addR, m.m_addG += k.m_addG, m.m_addB += k.m_addB;
+  m.m_alpha = Scale255(k.m_alpha, m.m_alpha);
+  if (k.m_drawFilter != 0) m.m_drawFilter = k.m_drawFilter;
+  m.m_textureFilter = k.m_textureFilter != 0 ? m.m_textureFilter : 0;
+  m.m_flipHorizontal = uint8_t(m.m_flipHorizontal ^ uint8_t(k.m_flipHorizontal));
+  m.m_flipVertical = uint8_t(m.m_flipVertical ^ uint8_t(k.m_flipVertical));
+
+  math::Matrix4 local = flipPivot;
   math::MatrixMultiplyInPlace(
       local, MakeScreenTransform(m.m_projection, k.m_x, k.m_y, k.m_scaleX, k.m_scaleY, k.m_rotateX,
                                  k.m_rotateY, k.m_rotateZ));

@@ -36,6 +36,12 @@ class IFlatGraphicLayer : public CFlatObject {
 // Applies a graphic key below the state: colours and alpha multiply (1/255), add colours add,
 // flips combine, and the key's own flip, pivot and placement come before the parent's matrix.
 void ApplyGraphicKey(CFlatKeyDataGraphicMatrix& state, const FlatGraphicState& key);
+// The same with the key's flip and pivot given as KeyFlipPivot made them, for keys that share
+// them.
+void ApplyGraphicKey(CFlatKeyDataGraphicMatrix& state, const FlatGraphicState& key,
+                     const math::Matrix4& flipPivot);
+// The matrix of a key's flip and pivot, which its placement follows.
+math::Matrix4 KeyFlipPivot(const CProjection* projection, const FlatGraphicState& key);
 
 // What every view of one playing FLAT shares: the services, and the count of layers of nested
 // timelines alive in the tree, which bounds the tree a file can make (see kMaxNestedLayers).
@@ -46,6 +52,9 @@ struct FlatViewContext {
   // Emitters can sit in many layers and nested timelines: particles drawn in one step and
   // particle views alive are bounded over the whole tree as well as per emitter.
   static constexpr int32_t kMaxParticles = 16384;
+  // Emitters keep their particles' draws from frame to frame, in room counted over the whole
+  // tree; past this, draws are made again at each frame.
+  static constexpr int64_t kMaxKeptBirths = 2 * int64_t(kMaxParticles);
 
   IPartsSpriteEngine* m_engine = nullptr;
   const CProjection* m_projection = nullptr;
@@ -54,6 +63,7 @@ struct FlatViewContext {
   int64_t m_nestedLayers = 0;
   int32_t m_particleViews = 0;
   int32_t m_particlesDrawn = 0;  // in the current step
+  int64_t m_keptBirths = 0;      // room for kept draws
 };
 
 class CFlatLayerGraphicView;

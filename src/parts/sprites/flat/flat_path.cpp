@@ -20,8 +20,9 @@ using Floats4 = float __attribute__((vector_size(16)));
 // Sample i at t = i / 1024; every coordinate of every sample, wherever it is taken, is computed
 // here with these operations, for one path (T is float) or for four side by side (Floats4).
 struct Weights {
-  float a, b, c;
-  explicit Weights(int32_t i) {
+  float a = 0, b = 0, c = 0;
+  constexpr Weights(float a, float b, float c) : a(a), b(b), c(c) {}
+  constexpr explicit Weights(int32_t i) {
     const float t = float(i) * (1.0f / float(kFlatPathSamples)), u = 1.0f - t;
     a = u * u, b = 2.0f * t * u, c = t * t;
   }
@@ -31,11 +32,37 @@ struct Weights {
   }
 };
 
+// The weights of every sample and of t = 1, by kind, made when the program is compiled (each
+// operation rounded as at run time): the walks read them rather than work them out again.
+struct WeightTable {
+  float a[kFlatPathSamples + 1], b[kFlatPathSamples + 1], c[kFlatPathSamples + 1];
+  Weights operator[](int32_t i) const { return Weights(a[i], b[i], c[i]); }
+};
+constexpr WeightTable kWeights = [] {
+  WeightTable table{};
+  for (int32_t i = 0; i <= kFlatPathSamples; ++i) {
+    const Weights w(i);
+    table.a[i] = w.a, table.b[i] = w.b, table.c[i] = w.c;
+  }
+  return table;
+}();
+
 FlatPoint SamplePoint(const FlatPoint& start, const FlatPoint& control, const FlatPoint& end,
                       int32_t i) {
   const Weights w(i);
   return {w.Of(start.x, control.x, end.x), w.Of(start.y, control.y, end.y),
           w.Of(start.z, control.z, end.z)};
+}
+
+/* The x and y of samples first .. first + 3 (at most 1021) side by side, each lane as Weights
+ * sums. */
+void FourSamples(const FlatPoint points[3], int32_t first, Floats4& x, Floats4& y) {
+  Floats4 a, b, c;
+  std::memcpy(&a, kWeights.a + first, sizeof a);
+  std::memcpy(&b, kWeights.b + first, sizeof b);
+  std::memcpy(&c, kWeights.c + first, sizeof c);
+  x = a * points[0].x + b * points[1].x + c * points[2].x;
+  y = a * points[0].y + b * points[1].y + c * points[2].y;
 }
 
 // Correctly rounded in every lane, as std::sqrt.
@@ -58,13 +85,30 @@ void StretchSteps(const FlatPoint points[3], int32_t first, float steps[kStretch
   const FlatPoint &start = points[0], &control = points[1], &end = points[2];
   float xs[kStretch + 1], ys[kStretch + 1];
   for (int32_t j = 0; j <= kStretch; ++j) {
-    const Weights w(first + j);
+    const Weights w = kWeights[first + j];
     xs[j] = w.Of(start.x, control.x, end.x), ys[j] = w.Of(start.y, control.y, end.y);
   }
   for (int32_t j = 0; j < kStretch; ++j) {
     const float dx = xs[j + 1] - xs[j], dy = ys[j + 1] - ys[j];
     steps[j] = std::sqrt(dx * dx + dy * dy);
   }
+}
+
+/* The lengths of the kBlock = 8 steps from sample `first` on, as StretchSteps takes them, with the
+ * samples in vectors: two of four and the ninth alone, the vectors one sample on made from them. */
+void BlockSteps(const FlatPoint points[3], int32_t first, float steps[8]) {
+  Floats4 x0, y0, x4, y4;
+  FourSamples(points, first, x0, y0);
+  FourSamples(points, first + 4, x4, y4);
+  const Weights w8(first + 8);
+  const float x8 = w8.Of(points[0].x, points[1].x, points[2].x);
+  const float y8 = w8.Of(points[0].y, points[1].y, points[2].y);
+  const Floats4 x1{x0[1], x0[2], x0[3], x4[0]}, y1{y0[1], y0[2], y0[3], y4[0]};
+  const Floats4 x5{x4[1], x4[2], x4[3], x8}, y5{y4[1], y4[2], y4[3], y8};
+  const Floats4 dx0 = x1 - x0, dy0 = y1 - y0, dx4 = x5 - x4, dy4 = y5 - y4;
+  const Floats4 low = Sqrt(dx0 * dx0 + dy0 * dy0), high = Sqrt(dx4 * dx4 + dy4 * dy4);
+  std::memcpy(steps, &low, sizeof low);
+  std::memcpy(steps + 4, &high, sizeof high);
 }
 
 }  // namespace
@@ -127,7 +171,7 @@ void CFlatPathLength::MeasureLanes(CFlatPathLength* const paths[], const FlatPoi
       (block < 0 ? paths[l]->m_total : paths[l]->m_walked[block]) = lanes[l];
   };
   Floats4 px[V], py[V], walked[V] = {};
-  const Weights w0(0);
+  const Weights w0 = kWeights[0];
 #pragma GCC unroll 4
   for (int32_t v = 0; v < V; ++v)
     px[v] = w0.Of(sx[v], cx[v], ex[v]), py[v] = w0.Of(sy[v], cy[v], ey[v]);
@@ -136,7 +180,7 @@ void CFlatPathLength::MeasureLanes(CFlatPathLength* const paths[], const FlatPoi
     keep(walked, block);
     const int32_t last = std::min(kFlatPathSamples - 1, (block + 1) * kBlock);
     for (; k <= last; ++k) {
-      const Weights w(k);
+      const Weights w = kWeights[k];
 #pragma GCC unroll 4
       for (int32_t v = 0; v < V; ++v) {
         const Floats4 x = w.Of(sx[v], cx[v], ex[v]), y = w.Of(sy[v], cy[v], ey[v]);
@@ -185,16 +229,15 @@ FlatPoint CFlatPathLength::PointAt(int32_t n) {
   const FlatPoint& start = m_points[0];
   const FlatPoint& control = m_points[1];
   const FlatPoint& end = m_points[2];
-  // The steps need only x and y; the answer's points are taken again whole, with the same
-  // operations.
-  const Weights w0(block * kBlock);
-  float ax = w0.Of(start.x, control.x, end.x), ay = w0.Of(start.y, control.y, end.y);
+  // The answer lies in the block: its steps are taken side by side as Measure took them, then
+  // added in order; the answer's points are taken again whole, with the same operations.
+  const int32_t first = block * kBlock;
+  float steps[kBlock];
+  static_assert(kBlock == 8, "BlockSteps takes 8 steps");
+  BlockSteps(m_points, first, steps);
   float walked = m_walked[block];
-  for (int32_t k = block * kBlock; k + 1 < kFlatPathSamples; ++k) {
-    const Weights w(k + 1);
-    const float bx = w.Of(start.x, control.x, end.x), by = w.Of(start.y, control.y, end.y);
-    const float dx = bx - ax, dy = by - ay;
-    walked += std::sqrt(dx * dx + dy * dy);
+  for (int32_t k = first; k + 1 < std::min(first + kBlock + 1, kFlatPathSamples); ++k) {
+    walked += steps[k - first];
     if (walked >= target) {
       const FlatPoint b = SamplePoint(start, control, end, k + 1);
       if (walked == target) return b;
@@ -205,7 +248,6 @@ FlatPoint CFlatPathLength::PointAt(int32_t n) {
       }
       return b;
     }
-    ax = bx, ay = by;
   }
   return {};
 }
@@ -265,8 +307,7 @@ void CFlatPathCache::FindRun(uint32_t first, const FlatPoint (*points)[3], int32
                              CFlatPathLength* out[]) {
   count = std::clamp(count, 0, kRun);
   m_asks += count;
-  CFlatPathLength* unheld[kRun];
-  FlatPoint unheldPoints[kRun][3];
+  int32_t unheld[kRun];  // by position in the run
   int32_t misses = 0;
   for (int32_t i = 0; i < count; ++i) {
     const FlatPoint* p = points[i];
@@ -283,15 +324,22 @@ void CFlatPathCache::FindRun(uint32_t first, const FlatPoint (*points)[3], int32
       path = &slot.path;
     }
     out[i] = path;
-    if (held) continue;
-    unheld[misses] = path;
-    std::copy(p, p + 3, unheldPoints[misses]);
-    ++misses;
+    if (!held) unheld[misses++] = i;
   }
-  if (misses == 1)
-    unheld[0]->Measure(unheldPoints[0][0], unheldPoints[0][1], unheldPoints[0][2]);
-  else if (misses > 1)
-    CFlatPathLength::MeasureAll(unheld, unheldPoints, misses);
+  if (misses == count) {  // as in a run of new particles
+    CFlatPathLength::MeasureAll(out, points, count);
+  } else if (misses == 1) {
+    const FlatPoint* p = points[unheld[0]];
+    out[unheld[0]]->Measure(p[0], p[1], p[2]);
+  } else if (misses > 1) {
+    CFlatPathLength* paths[kRun];
+    FlatPoint pathPoints[kRun][3];
+    for (int32_t m = 0; m < misses; ++m) {
+      paths[m] = out[unheld[m]];
+      std::copy(points[unheld[m]], points[unheld[m]] + 3, pathPoints[m]);
+    }
+    CFlatPathLength::MeasureAll(paths, pathPoints, misses);
+  }
   // The next run is most likely the next particles: what they will read is fetched while this
   // run is drawn.
   if (!m_slots.empty()) {

@@ -113,6 +113,10 @@ void CFlatSpriteView::HideAll() {
   for (CLLSprite* image : m_images) image->SetShow(false);
 }
 
+void CFlatSpriteView::PrefetchPictures() const {
+  for (const CLLSprite* image : m_images) __builtin_prefetch(image);
+}
+
 void CFlatSpriteView::Show(int32_t frame, bool show, int32_t clipper,
                            const CFlatKeyDataGraphicMatrix& state) {
   if (!m_data || m_images.empty()) return;

@@ -40,6 +40,8 @@ class CFlatSpriteView : public CFlatObject {
   // Hides every picture, then draws the frame's picture.
   void Show(int32_t frame, bool show, int32_t clipper, const CFlatKeyDataGraphicMatrix& state);
   void HideAll();
+  // Starts reading the pictures' sprites, for a Show soon after.
+  void PrefetchPictures() const;
   // Each picture's sprite number, -1 for one without a sprite.
   void CollectSurfaceNumbers(std::vector<int32_t>& list) const;
   // Resolves the name again for every picture loaded under it.
