@@ -240,9 +240,11 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   CZSortData m_sortData;
   int32_t m_number;
   int32_t m_refCount = 1;
-  // The walk that carried m_parentState here, and the outermost walk that last met this
+  // The walk that carried m_carriedState here, and the outermost walk that last met this
   // component; 0 for none.
   uint64_t m_stateWalk = 0, m_visitWalk = 0;
+  // The parent's combined state, kept by that walk while it runs (shared by siblings).
+  const CChainState* m_carriedState = nullptr;
   CGUIComponentList* m_list;
   CGUIView* m_view = nullptr;
   // m_view once more when it is the plain parts view, set and cleared with it: the frame asks
@@ -254,7 +256,6 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   int32_t m_lastHScroll = 0, m_lastVScroll = 0;
   float m_lastScrollAlphaRatio = 0.0f;
   CGUIComponentTreeUnit m_tree;
-  CChainState m_parentState;
   CGUIModel m_model;
   CGUIComponent* m_owner;
   CLLPartsFactory* m_factory;

@@ -1,6 +1,7 @@
 // CGUIComponent: the frame update over the tree and key-frame motion.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,15 +17,55 @@ namespace partsengine {
 namespace {
 
 // The walks running on this thread, innermost last: a state carried by one of them may be read.
+// The innermost one is also kept apart, where the common question is answered without a scan.
 std::vector<uint64_t>& RunningWalks() {
   thread_local std::vector<uint64_t> walks;
   return walks;
 }
+thread_local uint64_t t_innermostWalk = 0;
+
+/* The combined states the running walks carry, in chunks that never move: siblings point at one
+ * state of their parent instead of each holding a copy. A walk hands back what it added when it
+ * ends; walks nest, so what an outer walk added stays while an inner one runs. */
+class CCarriedStates {
+ public:
+  const CChainState* Add(const CChainState& state) {
+    if (m_used == m_chunks.size() * kChunkSize)
+      m_chunks.push_back(std::make_unique<CChainState[]>(kChunkSize));
+    CChainState* at = &m_chunks[m_used / kChunkSize][m_used % kChunkSize];
+    *at = state;
+    ++m_used;
+    return at;
+  }
+  size_t GetUsed() const { return m_used; }
+  void Release(size_t used) { m_used = used; }
+
+ private:
+  static constexpr size_t kChunkSize = 64;
+  std::vector<std::unique_ptr<CChainState[]>> m_chunks;
+  size_t m_used = 0;
+};
+
+CCarriedStates& CarriedStates() {
+  thread_local CCarriedStates states;
+  return states;
+}
+
+// What a part without a parent takes.
+const CChainState kTopState{};
 
 class CRunningWalk {
  public:
-  CRunningWalk() : m_id(++s_last) { RunningWalks().push_back(m_id); }
-  ~CRunningWalk() { RunningWalks().pop_back(); }
+  CRunningWalk()
+      : m_id(++s_last), m_outer(t_innermostWalk), m_statesUsed(CarriedStates().GetUsed()) {
+    RunningWalks().push_back(m_id);
+    t_innermostWalk = m_id;
+  }
+  ~CRunningWalk() {
+    RunningWalks().pop_back();
+    t_innermostWalk = m_outer;
+    CarriedStates().Release(m_statesUsed);
+  }
   CRunningWalk(const CRunningWalk&) = delete;
   CRunningWalk& operator=(const CRunningWalk&) = delete;
   uint64_t GetId() const { return m_id; }
@@ -32,6 +73,8 @@ class CRunningWalk {
  private:
   static thread_local uint64_t s_last;
   uint64_t m_id;
+  uint64_t m_outer;
+  size_t m_statesUsed;
 };
 
 thread_local uint64_t CRunningWalk::s_last = 0;
@@ -40,8 +83,9 @@ thread_local uint64_t CRunningWalk::s_last = 0;
 
 const CChainState* CGUIComponent::CarriedParentState() const {
   if (m_stateWalk == 0) return nullptr;
+  if (m_stateWalk == t_innermostWalk) return m_carriedState;
   for (uint64_t walk : RunningWalks())
-    if (walk == m_stateWalk) return &m_parentState;
+    if (walk == m_stateWalk) return m_carriedState;
   return nullptr;
 }
 
@@ -57,29 +101,30 @@ void CGUIComponent::TakeParentState(uint64_t walk, CGUIComponent* listedParent) 
           ? listedParent
           : FindParent();
   if (!parent) {
-    m_parentState = CChainState();
+    m_carriedState = &kTopState;
   } else if (const CChainState* above = parent->CarriedParentState()) {
     // Siblings follow each other in the walk: their parent's state is combined once for the
     // run of them (a deletion in between makes it again, as the address may be another's).
     struct LastParent {
       uint64_t walk = 0, deletions = 0;
       const CGUIComponent* parent = nullptr;
-      CChainState state;
+      const CChainState* state = nullptr;
     };
     thread_local LastParent last;
     const uint64_t deletions = m_list ? m_list->GetDeletionCount() : 0;
     if (last.walk != walk || last.parent != parent || last.deletions != deletions) {
-      last.state = parent->Combine(*above);
+      const CChainState* state = CarriedStates().Add(parent->Combine(*above));
+      last.state = state;
       last.walk = walk, last.parent = parent, last.deletions = deletions;
     }
-    m_parentState = last.state;
+    m_carriedState = last.state;
   } else {
     CScratchList<CGUIComponent*> chain;
     CollectChain(*chain);
     if (chain->back()->FindParent()) return;
-    m_parentState = CChainState();
-    for (auto it = chain->rbegin(); it + 1 != chain->rend(); ++it)
-      m_parentState = (*it)->Combine(m_parentState);
+    CChainState state;
+    for (auto it = chain->rbegin(); it + 1 != chain->rend(); ++it) state = (*it)->Combine(state);
+    m_carriedState = CarriedStates().Add(state);
   }
   m_stateWalk = walk;
 }
@@ -91,7 +136,7 @@ void CGUIComponent::TakeParentState(uint64_t walk, CGUIComponent* listedParent) 
  * walks each of its childless internal parts every frame. */
 template <typename Visit>
 void CGUIComponent::WalkTree(Visit&& visit) {
-  const bool outermost = RunningWalks().empty();
+  const bool outermost = t_innermostWalk == 0;
   CRunningWalk walk;
   std::optional<CVisitedSet> visited;
   const CGUIComponent* onlyVisited = nullptr;
