@@ -6,6 +6,7 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
 #include "parts/core/ll_parts.h"
+#include "parts/core/parts_controller.h"
 
 namespace partsengine {
 
@@ -140,7 +141,11 @@ int CComponentSet::IndexOf(IEventSender* sender) const {
 void CComponentSet::OnFirstUpdate(IEventSender*) {}
 void CComponentSet::OnCursorEnter(IEventSender*, int32_t, int32_t) {}
 // Kept from the observers, but remembered: see MayHaveFocus.
-void CComponentSet::OnActivated(IEventSender*) { m_activationSeen = true; }
+void CComponentSet::OnActivated(IEventSender*) {
+  // Its control may answer that it has the focus from now on.
+  if (!m_activationSeen) CPartsController::NoteFocusChange();
+  m_activationSeen = true;
+}
 void CComponentSet::OnDeactivated(IEventSender*) {}
 
 void CComponentSet::OnCursorLeave(IEventSender* sender, int32_t, int32_t) {

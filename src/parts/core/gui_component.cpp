@@ -10,6 +10,7 @@
 #include "parts/core/gui_controller.h"
 #include "parts/core/gui_view.h"
 #include "parts/core/ll_parts.h"
+#include "parts/core/parts_controller.h"
 #include "parts/core/walk_scratch.h"
 #include "parts/gui/gui_views.h"
 #include "parts/sprites/sprite.h"
@@ -143,7 +144,9 @@ int32_t CGUIComponent::GetChildIndex(int32_t number) const {
 /* ===== views ===== */
 
 // Both references go before the release, so nothing the release sets off finds the old view.
+// A view going or coming may change what a controller's focus search finds.
 void CGUIComponent::DropView() {
+  CPartsController::NoteFocusChange();
   CGUIView* old = m_view;
   m_view = nullptr;
   m_plainView = nullptr;

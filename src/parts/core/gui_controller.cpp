@@ -7,7 +7,9 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
 #include "parts/core/ll_parts.h"
+#include "parts/core/parts_controller.h"
 #include "parts/core/walk_scratch.h"
+#include "parts/gui/control_frame.h"
 #include "parts/gui/gui_views.h"
 
 namespace partsengine {
@@ -146,10 +148,25 @@ CGUIComponent* CGUIController::FindFocused() {
     if (CGUIPartsView* plain = part->GetPlainView()) return plain->IsFocused();
     return part->GetView() && part->GetView()->IsFocused();
   };
-  if (focused(m_mainRoot)) return m_mainRoot;
-  for (const CZSortData& data : m_copies)
-    if (focused(data.m_component)) return data.m_component;
-  return nullptr;
+  FocusSearch& last = m_focusSearch;
+  const uint64_t focusChanges = CPartsController::GetFocusChangeCount();
+  if (last.valid && last.focusChanges == focusChanges && last.deletions == m_deletionsAtSort &&
+      m_focusSearchParts == m_collected)
+    return last.focused;
+  // A view that is neither plain nor a control may answer otherwise without telling anyone.
+  auto counted = [](CGUIComponent* part) {
+    CGUIView* view = part ? part->GetView() : nullptr;
+    return !view || part->GetPlainView() || dynamic_cast<CGUIControlView*>(view);
+  };
+  last = {true, focusChanges, m_deletionsAtSort, nullptr};
+  for (const CZSortData& data : m_copies) {
+    if (!last.focused && focused(data.m_component)) last.focused = data.m_component;
+    if (!counted(data.m_component)) last.valid = false;
+  }
+  if (focused(m_mainRoot)) last.focused = m_mainRoot;
+  if (!counted(m_mainRoot)) last.valid = false;
+  m_focusSearchParts = m_collected;
+  return last.focused;
 }
 
 void CGUIController::FinishFrame(int32_t elapsedMs, bool skipping, bool messageWindowShown,

@@ -88,6 +88,16 @@ class CGUIController {
   std::vector<ZRecord> m_zRecords;
   // The list's deletion count when the parts were sorted.
   uint64_t m_deletionsAtSort = 0;
+  /* The last full focus search: its answer stands while no object's focus changed, no view came
+   * or went and no part was deleted, the tree holds the same parts in the same order, and every
+   * view there counts its focus changes (a plain view or a control over plain parts). */
+  struct FocusSearch {
+    bool valid = false;
+    uint64_t focusChanges = 0, deletions = 0;
+    CGUIComponent* focused = nullptr;
+  };
+  FocusSearch m_focusSearch;
+  std::vector<CZSortData*> m_focusSearchParts;
 };
 
 class CGUIControllerStack : public IMakeGUIComponent {
