@@ -144,9 +144,11 @@ int32_t CGUIComponent::GetChildIndex(int32_t number) const {
 /* ===== views ===== */
 
 // Both references go before the release, so nothing the release sets off finds the old view.
-// A view going or coming may change what a controller's focus search finds.
+// A view going or coming may change what a controller's focus search finds, and what it noted
+// of the part during the tree's update.
 void CGUIComponent::DropView() {
   CPartsController::NoteFocusChange();
+  CLLParts::NoteFrameStateWrite();
   CGUIView* old = m_view;
   m_view = nullptr;
   m_plainView = nullptr;

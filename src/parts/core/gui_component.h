@@ -83,6 +83,10 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
 
   /* ===== frame and motion ===== */
   void Update(int32_t elapsedMs, bool skipping, bool messageWindowShown);
+  // The same, with updated called on each part of the tree right after its own update.
+  using UpdatedHook = void (*)(void* context, CGUIComponent& part);
+  void Update(int32_t elapsedMs, bool skipping, bool messageWindowShown, UpdatedHook updated,
+              void* context);
   void UpdateOnCursorFade(int32_t elapsedMs, bool skipping);
   void PrepareMotion();
   void ClearMotion();

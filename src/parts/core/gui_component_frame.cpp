@@ -189,6 +189,14 @@ void CGUIComponent::Update(int32_t elapsedMs, bool skipping, bool messageWindowS
   WalkTree([&](CGUIComponent& at) { at.UpdateOwn(elapsedMs, skipping, messageWindowShown); });
 }
 
+void CGUIComponent::Update(int32_t elapsedMs, bool skipping, bool messageWindowShown,
+                           UpdatedHook updated, void* context) {
+  WalkTree([&](CGUIComponent& at) {
+    at.UpdateOwn(elapsedMs, skipping, messageWindowShown);
+    updated(context, at);
+  });
+}
+
 void CGUIComponent::CollectZSortData(std::vector<CZSortData*>& list,
                                      std::vector<CZSortData>* copies) {
   WalkTree([&](CGUIComponent& at) {

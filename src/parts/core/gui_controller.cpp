@@ -87,6 +87,7 @@ void CGUIController::CollectSorted() {
     m_order.resize(count);
     m_isMoved.resize(count);
     m_zRecords.resize(count);
+    m_notes.resize(count);
     m_kept.reserve(count);
     m_moved.reserve(count);
     for (size_t i = 0; i < count; ++i) m_keys[i] = keyOf(i), m_order[i] = uint32_t(i);
@@ -185,7 +186,11 @@ void CGUIController::FinishFrame(int32_t elapsedMs, bool skipping, bool messageW
     }
     SetFocusedComponent(focused);
   }
-  if (m_mainRoot) m_mainRoot->Update(elapsedMs, skipping, messageWindowShown);
+  ++m_updates;
+  m_noteCursor = 0;
+  const uint64_t writes = CLLParts::GetFrameStateWrites();
+  if (m_mainRoot) m_mainRoot->Update(elapsedMs, skipping, messageWindowShown, &NoteUpdated, this);
+  m_notesHold = writes == CLLParts::GetFrameStateWrites();
   if (!m_list || m_list->GetDeletionCount() == m_deletionsAtSort) {
     GiveDrawOrder(zCounter);
   } else {
@@ -220,6 +225,23 @@ void CGUIController::GiveDrawOrder(int32_t& zCounter) {
     if (!part) continue;
     CGUIModel& model = part->GetModel();
     if (model.m_changed) model.m_changed = false;
+    const UpdateNote& note = m_notes[i];
+    if (m_notesHold && note.update == m_updates) {
+      // The part's view is not met again unless a mark is to be cleared or numbers given.
+      if (!note.hasView) continue;
+      const bool drawn = model.m_show && model.m_alpha != 0;
+      if (note.plain) {
+        if (note.changed) part->GetLLParts()->ClearChanged();
+        if (drawn && !note.zStale) {
+          record = {note.zStart, note.zSpan, ZNeed::kKept};
+          continue;
+        }
+      } else {
+        part->GetView()->ClearChanged();
+      }
+      if (drawn) record.need = ZNeed::kGive;
+      continue;
+    }
     CGUIView* view = part->GetView();
     if (!view) continue;
     const bool drawn = model.m_show && model.m_alpha != 0;
@@ -243,6 +265,22 @@ void CGUIController::GiveDrawOrder(int32_t& zCounter) {
     }
     m_copies[position].m_component->GetView()->AssignZ(zCounter);
   }
+}
+
+void CGUIController::NoteUpdated(void* controller, CGUIComponent& part) {
+  auto& self = *static_cast<CGUIController*>(controller);
+  // The update meets the sorted parts in their collected order, the root first.
+  const size_t position = self.m_noteCursor;
+  if (position >= self.m_copies.size() || self.m_copies[position].m_component != &part) return;
+  ++self.m_noteCursor;
+  UpdateNote& note = self.m_notes[position];
+  note.update = self.m_updates;
+  note.hasView = part.GetView() != nullptr;
+  const CLLParts* parts = part.GetLLParts();
+  note.plain = parts != nullptr;
+  if (!parts) return;
+  note.changed = parts->IsChanged(), note.zStale = parts->IsZStale();
+  note.zStart = parts->GetZStart(), note.zSpan = parts->GetZSpan();
 }
 
 void CGUIController::Update(int32_t elapsedMs, bool skipping, bool messageWindowShown, bool current,

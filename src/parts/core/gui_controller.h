@@ -54,6 +54,8 @@ class CGUIController {
   void FinishFrame(int32_t elapsedMs, bool skipping, bool messageWindowShown, int32_t& zCounter);
   // Marks cleared and draw numbers given in sorted order, after a frame that deleted no part.
   void GiveDrawOrder(int32_t& zCounter);
+  // The tree's update hook: notes what the end of the frame reads of a sorted part's view.
+  static void NoteUpdated(void* controller, CGUIComponent& part);
 
   CGUIComponent* m_mainRoot;
   CGUIComponentList* m_list;
@@ -86,6 +88,19 @@ class CGUIController {
     ZNeed need;
   };
   std::vector<ZRecord> m_zRecords;
+  /* Each sorted part's view as the tree's update left it, noted right after the part's own update
+   * in this frame's update (numbered m_updates). While no low-level object was written during the
+   * update (see CLLParts::GetFrameStateWrites) the notes still hold at its end, and the end of the
+   * frame reads them instead of the views. */
+  struct UpdateNote {
+    uint64_t update = 0;
+    int32_t zStart = 0, zSpan = 0;
+    bool hasView = false, plain = false, changed = false, zStale = false;
+  };
+  std::vector<UpdateNote> m_notes;
+  uint64_t m_updates = 0;
+  size_t m_noteCursor = 0;
+  bool m_notesHold = false;
   // The list's deletion count when the parts were sorted.
   uint64_t m_deletionsAtSort = 0;
   /* The last full focus search: its answer stands while no object's focus changed, no view came
