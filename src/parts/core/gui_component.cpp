@@ -239,25 +239,24 @@ bool CGUIComponent::IsAlphaClipperInTree() {
   return false;
 }
 
-int32_t CGUIComponent::GetLinkedScrollValue(int32_t number) {
-  CGUIComponent* linked = number != 0 && m_list ? m_list->Find(number) : nullptr;
+int32_t CGUIComponent::LinkedScrollValue(int32_t number) {
+  CGUIComponent* linked = m_list ? m_list->Find(number) : nullptr;
   if (!linked || !linked->m_view) return 0;
   const int32_t type = linked->m_view->GetSpriteType(1);
   auto* bar = dynamic_cast<IScrollbarControl*>(linked->m_view);
   return (type == 2 || type == 3) && bar ? bar->GetScrollValue() : 0;
 }
 
-float CGUIComponent::GetLinkedScrollAlphaRatio(int32_t number) {
-  CGUIComponent* linked = number != 0 && m_list ? m_list->Find(number) : nullptr;
+float CGUIComponent::LinkedScrollAlphaRatio(int32_t number) {
+  CGUIComponent* linked = m_list ? m_list->Find(number) : nullptr;
   if (!linked || !linked->m_view) return 1.0f;
   const int32_t type = linked->m_view->GetSpriteType(1);
   auto* bar = dynamic_cast<IScrollbarControl*>(linked->m_view);
   return (type == 2 || type == 3) && bar ? bar->GetAlphaRatio() : 1.0f;
 }
 
-bool CGUIComponent::IsCheckLinkSatisfied() {
-  const int32_t number = m_model.m_checkBoxShowLink;
-  CGUIComponent* linked = number != 0 && m_list ? m_list->Find(number) : nullptr;
+bool CGUIComponent::LinkedCheckSatisfied(int32_t number) {
+  CGUIComponent* linked = m_list ? m_list->Find(number) : nullptr;
   if (!linked || !linked->m_view || linked->m_view->GetSpriteType(1) != 1) return true;
   auto* box = dynamic_cast<ICheckBoxControl*>(linked->m_view);
   return box ? box->IsChecked() : true;

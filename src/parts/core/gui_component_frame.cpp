@@ -17,12 +17,10 @@ namespace partsengine {
 namespace {
 
 // The walks running on this thread, innermost last: a state carried by one of them may be read.
-// The innermost one is also kept apart, where the common question is answered without a scan.
 std::vector<uint64_t>& RunningWalks() {
   thread_local std::vector<uint64_t> walks;
   return walks;
 }
-thread_local uint64_t t_innermostWalk = 0;
 
 /* The combined states the running walks carry, in chunks that never move: siblings point at one
  * state of their parent instead of each holding a copy. A walk hands back what it added when it
@@ -54,16 +52,19 @@ CCarriedStates& CarriedStates() {
 // What a part without a parent takes.
 const CChainState kTopState{};
 
-class CRunningWalk {
+}  // namespace
+
+// Kept in the component's class, where its getters read the innermost walk inline.
+class CGUIComponent::CRunningWalk {
  public:
   CRunningWalk()
-      : m_id(++s_last), m_outer(t_innermostWalk), m_statesUsed(CarriedStates().GetUsed()) {
+      : m_id(++s_last), m_outer(s_innermostWalk), m_statesUsed(CarriedStates().GetUsed()) {
     RunningWalks().push_back(m_id);
-    t_innermostWalk = m_id;
+    s_innermostWalk = m_id;
   }
   ~CRunningWalk() {
     RunningWalks().pop_back();
-    t_innermostWalk = m_outer;
+    s_innermostWalk = m_outer;
     CarriedStates().Release(m_statesUsed);
   }
   CRunningWalk(const CRunningWalk&) = delete;
@@ -77,13 +78,10 @@ class CRunningWalk {
   size_t m_statesUsed;
 };
 
-thread_local uint64_t CRunningWalk::s_last = 0;
+thread_local uint64_t CGUIComponent::CRunningWalk::s_last = 0;
 
-}  // namespace
-
-const CChainState* CGUIComponent::CarriedParentState() const {
+const CChainState* CGUIComponent::CarriedByOuterWalk() const {
   if (m_stateWalk == 0) return nullptr;
-  if (m_stateWalk == t_innermostWalk) return m_carriedState;
   for (uint64_t walk : RunningWalks())
     if (walk == m_stateWalk) return m_carriedState;
   return nullptr;
@@ -136,7 +134,7 @@ void CGUIComponent::TakeParentState(uint64_t walk, CGUIComponent* listedParent) 
  * walks each of its childless internal parts every frame. */
 template <typename Visit>
 void CGUIComponent::WalkTree(Visit&& visit) {
-  const bool outermost = t_innermostWalk == 0;
+  const bool outermost = s_innermostWalk == 0;
   CRunningWalk walk;
   std::optional<CVisitedSet> visited;
   const CGUIComponent* onlyVisited = nullptr;
