@@ -189,9 +189,17 @@ TEST(FrameCache, AnUpdateActingOnAnEarlierPartIsSeenAtTheFramesEnd) {
          w.Part(5)->GetLLParts()->SetChanged();
        }},
       {"made a control", [](CacheWorld& w) { w.Part(5)->GetButtonView(); }},
+      {"hidden",
+       [](CacheWorld& w) {
+         w.Part(5)->GetModel().m_show = false;
+         w.Part(5)->GetModel().m_changed = true;
+       }},
+      {"made clear", [](CacheWorld& w) { w.Part(5)->GetModel().m_alpha = 0; }},
+      {"marked changed", [](CacheWorld& w) { w.Part(5)->GetModel().m_changed = true; }},
   };
   // Part 6, a control listed after the others, acts once, in the frame after it is armed. The
-  // result: the draw numbers of every plain part's states and the counter after the frame.
+  // result: the counter after the frame, the draw numbers of every drawn plain part's states, and
+  // the parts still marked.
   auto run = [](const Case& c, bool settle) {
     CacheWorld world;
     bool armed = false;
@@ -211,8 +219,11 @@ TEST(FrameCache, AnUpdateActingOnAnEarlierPartIsSeenAtTheFramesEnd) {
     frame();
     std::vector<int32_t> numbers{counter};
     for (int32_t number = 1; number <= 5; ++number) {
+      const partsengine::CGUIModel& model = world.Part(number)->GetModel();
+      if (model.m_changed) numbers.push_back(-number);
       partsengine::CLLParts* parts = world.Part(number)->GetLLParts();
-      for (int32_t state = 1; parts && state <= 3; ++state)
+      if (!parts || !model.m_show || model.m_alpha == 0) continue;
+      for (int32_t state = 1; state <= 3; ++state)
         numbers.push_back(dynamic_cast<omrtest::FakeSprite*>(parts->GetSprite(state))->m_z);
     }
     return numbers;

@@ -188,6 +188,7 @@ void CGUIController::FinishFrame(int32_t elapsedMs, bool skipping, bool messageW
   }
   ++m_updates;
   m_noteCursor = 0;
+  m_onlyPlainUpdated = true;
   const uint64_t writes = CLLParts::GetFrameStateWrites();
   if (m_mainRoot) m_mainRoot->Update(elapsedMs, skipping, messageWindowShown, &NoteUpdated, this);
   m_notesHold = writes == CLLParts::GetFrameStateWrites();
@@ -223,13 +224,15 @@ void CGUIController::GiveDrawOrder(int32_t& zCounter) {
     ZRecord& record = m_zRecords[i];
     record.need = ZNeed::kNone;
     if (!part) continue;
-    CGUIModel& model = part->GetModel();
-    if (model.m_changed) model.m_changed = false;
     const UpdateNote& note = m_notes[i];
-    if (m_notesHold && note.update == m_updates) {
+    const bool noted = m_notesHold && note.update == m_updates;
+    CGUIModel& model = part->GetModel();
+    const bool modelNoted = noted && m_onlyPlainUpdated && !note.modelChanged;
+    if (!modelNoted && model.m_changed) model.m_changed = false;
+    if (noted) {
       // The part's view is not met again unless a mark is to be cleared or numbers given.
       if (!note.hasView) continue;
-      const bool drawn = model.m_show && model.m_alpha != 0;
+      const bool drawn = modelNoted ? note.drawn : model.m_show && model.m_alpha != 0;
       if (note.plain) {
         if (note.changed) part->GetLLParts()->ClearChanged();
         if (drawn && !note.zStale) {
@@ -269,12 +272,16 @@ void CGUIController::GiveDrawOrder(int32_t& zCounter) {
 
 void CGUIController::NoteUpdated(void* controller, CGUIComponent& part) {
   auto& self = *static_cast<CGUIController*>(controller);
+  if (!part.GetPlainView() && part.GetView()) self.m_onlyPlainUpdated = false;
   // The update meets the sorted parts in their collected order, the root first.
   const size_t position = self.m_noteCursor;
   if (position >= self.m_copies.size() || self.m_copies[position].m_component != &part) return;
   ++self.m_noteCursor;
   UpdateNote& note = self.m_notes[position];
   note.update = self.m_updates;
+  const CGUIModel& model = part.GetModel();
+  note.modelChanged = model.m_changed;
+  note.drawn = model.m_show && model.m_alpha != 0;
   note.hasView = part.GetView() != nullptr;
   const CLLParts* parts = part.GetLLParts();
   note.plain = parts != nullptr;
