@@ -173,6 +173,8 @@ void CGUIComponent::WalkTree(Visit&& visit) {
     const bool noneDeleted = !m_list || m_list->GetDeletionCount() == deletions;
     at->TakeParentState(walk.GetId(), noneDeleted ? next.listedParent : nullptr);
     visit(*at);
+    // Most parts have no children: their list is not walked.
+    if (at->m_model.m_children.empty()) continue;
     children->clear();
     at->m_tree.CollectChildren(*children);
     if (children->empty()) continue;
@@ -217,17 +219,24 @@ void CGUIComponent::UpdateOwn(int32_t elapsedMs, bool skipping, bool messageWind
     m_lastMessageWindow = messageWindowShown;
     m_model.m_changed = true;
   }
+  // What was seen last is written only when it differs: an idle part stays unwritten.
   const int32_t h = GetLinkedScrollValue(m_model.m_scrollXLink);
   const int32_t v = GetLinkedScrollValue(m_model.m_scrollYLink);
-  if (h != m_lastHScroll || v != m_lastVScroll) m_model.m_changed = true;
-  m_lastHScroll = h, m_lastVScroll = v;
+  if (h != m_lastHScroll || v != m_lastVScroll) {
+    m_model.m_changed = true;
+    m_lastHScroll = h, m_lastVScroll = v;
+  }
   const float ratio = GetLinkedScrollAlphaRatio(m_model.m_scrollAlphaLink);
-  if (ratio != m_lastScrollAlphaRatio) m_model.m_changed = true;
-  m_lastScrollAlphaRatio = ratio;
+  if (ratio != m_lastScrollAlphaRatio) {
+    m_model.m_changed = true;
+    m_lastScrollAlphaRatio = ratio;
+  }
   // Only a check link turning true re-applies the drawing state.
   const bool check = IsCheckLinkSatisfied();
-  if (!m_lastCheckLink && check) m_model.m_changed = true;
-  m_lastCheckLink = check;
+  if (check != m_lastCheckLink) {
+    if (check) m_model.m_changed = true;
+    m_lastCheckLink = check;
+  }
   if (m_view) m_view->Update(elapsedMs, skipping, messageWindowShown);
 }
 
