@@ -161,26 +161,32 @@ void CGUIComponent::WalkTree(Visit&& visit) {
     CGUIComponent* part;
     CGUIComponent* listedParent;
   };
-  CScratchList<Pending> pending;
-  CScratchList<CGUIComponent*> children;
+  // Taken from their pools only once a part with children is met: a control walks each of its
+  // childless internal parts alone every frame.
+  std::optional<CScratchList<Pending>> pending;
+  std::optional<CScratchList<CGUIComponent*>> children;
   const uint64_t deletions = m_list ? m_list->GetDeletionCount() : 0;
-  pending->push_back({this, nullptr});
-  while (!pending->empty()) {
-    const Pending next = pending->back();
-    pending->pop_back();
+  Pending next{this, nullptr};
+  for (;;) {
     CGUIComponent* at = next.part;
-    if (!firstVisit(at)) continue;
-    const bool noneDeleted = !m_list || m_list->GetDeletionCount() == deletions;
-    at->TakeParentState(walk.GetId(), noneDeleted ? next.listedParent : nullptr);
-    visit(*at);
-    // Most parts have no children: their list is not walked.
-    if (at->m_model.m_children.empty()) continue;
-    children->clear();
-    at->m_tree.CollectChildren(*children);
-    if (children->empty()) continue;
-    CGUIComponent* listed = at->m_list && at->m_list->Find(at->m_number) == at ? at : nullptr;
-    for (auto it = children->rbegin(); it != children->rend(); ++it)
-      pending->push_back({*it, listed});
+    if (firstVisit(at)) {
+      const bool noneDeleted = !m_list || m_list->GetDeletionCount() == deletions;
+      at->TakeParentState(walk.GetId(), noneDeleted ? next.listedParent : nullptr);
+      visit(*at);
+      // Most parts have no children: their list is not walked.
+      if (!at->m_model.m_children.empty()) {
+        if (!pending) pending.emplace(), children.emplace();
+        std::vector<CGUIComponent*>& list = **children;
+        list.clear();
+        at->m_tree.CollectChildren(list);
+        CGUIComponent* listed =
+            !list.empty() && at->m_list && at->m_list->Find(at->m_number) == at ? at : nullptr;
+        for (auto it = list.rbegin(); it != list.rend(); ++it) (*pending)->push_back({*it, listed});
+      }
+    }
+    if (!pending || (*pending)->empty()) break;
+    next = (*pending)->back();
+    (*pending)->pop_back();
   }
 }
 
