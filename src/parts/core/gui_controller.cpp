@@ -188,7 +188,7 @@ void CGUIController::FinishFrame(int32_t elapsedMs, bool skipping, bool messageW
   }
   ++m_updates;
   m_noteCursor = 0;
-  m_onlyPlainUpdated = true;
+  m_othersUntouched = true;
   const uint64_t writes = CLLParts::GetFrameStateWrites();
   if (m_mainRoot) m_mainRoot->Update(elapsedMs, skipping, messageWindowShown, &NoteUpdated, this);
   m_notesHold = writes == CLLParts::GetFrameStateWrites();
@@ -227,7 +227,7 @@ void CGUIController::GiveDrawOrder(int32_t& zCounter) {
     const UpdateNote& note = m_notes[i];
     const bool noted = m_notesHold && note.update == m_updates;
     CGUIModel& model = part->GetModel();
-    const bool modelNoted = noted && m_onlyPlainUpdated && !note.modelChanged;
+    const bool modelNoted = noted && m_othersUntouched && !note.modelChanged;
     if (!modelNoted && model.m_changed) model.m_changed = false;
     if (noted) {
       // The part's view is not met again unless a mark is to be cleared or numbers given.
@@ -272,7 +272,8 @@ void CGUIController::GiveDrawOrder(int32_t& zCounter) {
 
 void CGUIController::NoteUpdated(void* controller, CGUIComponent& part) {
   auto& self = *static_cast<CGUIController*>(controller);
-  if (!part.GetPlainView() && part.GetView()) self.m_onlyPlainUpdated = false;
+  if (!part.GetPlainView() && part.GetView() && !part.GetView()->UpdatesItselfOnly())
+    self.m_othersUntouched = false;
   // The update meets the sorted parts in their collected order, the root first.
   const size_t position = self.m_noteCursor;
   if (position >= self.m_copies.size() || self.m_copies[position].m_component != &part) return;

@@ -91,9 +91,9 @@ class CGUIController {
   /* Each sorted part's view and model as the tree's update left them, noted right after the part's
    * own update in this frame's update (numbered m_updates). While no low-level object was written
    * during the update (see CLLParts::GetFrameStateWrites) the views' notes still hold at its end,
-   * and the end of the frame reads them instead of the views. A plain part's update writes no
-   * other part's model; so when the update met plain parts only, the models' notes hold too, and
-   * a part noted unmarked is not met again at all. */
+   * and the end of the frame reads them instead of the views. When every view the update met
+   * writes nothing of other parts (see CGUIView::UpdatesItselfOnly), the models' notes hold too,
+   * and a part noted unmarked is not met again at all. */
   struct UpdateNote {
     uint64_t update = 0;
     int32_t zStart = 0, zSpan = 0;
@@ -103,7 +103,7 @@ class CGUIController {
   std::vector<UpdateNote> m_notes;
   uint64_t m_updates = 0;
   size_t m_noteCursor = 0;
-  bool m_notesHold = false, m_onlyPlainUpdated = false;
+  bool m_notesHold = false, m_othersUntouched = false;
   // The list's deletion count when the parts were sorted.
   uint64_t m_deletionsAtSort = 0;
   /* The last full focus search: its answer stands while no object's focus changed, no view came
