@@ -83,7 +83,9 @@ void CComponentSet::UpdateComponents(int32_t elapsedMs, bool skipping, bool mess
   for (size_t i = 0; i < m_components.size(); ++i) {
     CGUIComponent& component = *m_components[i];
     component.Update(elapsedMs, skipping, messageWindowShown);
-    component.GetModel().m_changed = false;
+    // Only a mark that is set is written: an idle part's model stays unwritten.
+    CGUIModel& model = component.GetModel();
+    if (model.m_changed) model.m_changed = false;
     if (CGUIView* view = component.GetView()) view->ClearChanged();
     if (!kept || i >= m_drawn.size()) continue;
     const bool drawn = TakesNumbers(component);
