@@ -114,13 +114,13 @@ void CGUIController::CollectSorted() {
                  std::back_inserter(m_order), before);
     }
   }
-  // From the positions' own lists: the parts themselves are not met again in sorted order.
-  m_sortedNumbers.clear();
-  for (uint32_t position : m_order) {
-    m_sorted.push_back(m_collected[position]);
-    m_sortedNumbers.push_back(m_copies[position].m_number);
-  }
   m_deletionsAtSort = m_list ? m_list->GetDeletionCount() : 0;
+}
+
+// From the positions' own lists: the parts themselves are not met again in sorted order.
+void CGUIController::ListSorted() {
+  m_sorted.clear();
+  for (uint32_t position : m_order) m_sorted.push_back(m_collected[position]);
 }
 
 void CGUIController::RouteInput(int32_t elapsedMs, bool messageWindowShown,
@@ -134,6 +134,8 @@ void CGUIController::RouteInput(int32_t elapsedMs, bool messageWindowShown,
     // The click below may play it before the root's view passes the name on.
     if (CLLParts* parts = m_inputRoot->GetLLParts()) parts->SetSoundName(clickSoundName, 3);
   }
+  // Only input that is on reads the parts in draw order.
+  if (m_input.IsEnabled()) ListSorted();
   m_input.Update(elapsedMs, messageWindowShown, m_sorted);
 }
 
@@ -196,8 +198,8 @@ void CGUIController::FinishFrame(int32_t elapsedMs, bool skipping, bool messageW
     GiveDrawOrder(zCounter);
   } else {
     // The tree's update deleted parts: each is looked up again by its number.
-    for (int32_t number : m_sortedNumbers) {
-      CGUIComponent* part = m_list->Find(number);
+    for (uint32_t position : m_order) {
+      CGUIComponent* part = m_list->Find(m_copies[position].m_number);
       if (!part) continue;
       CGUIModel& model = part->GetModel();
       CGUIView* view = part->GetView();
@@ -309,6 +311,7 @@ void CGUIController::UpdateWithMotion(int32_t elapsedMs, bool skipping, int32_t 
 
 int32_t CGUIController::GetFocusedNumber() {
   CollectSorted();
+  ListSorted();
   int32_t number = 0;
   for (CZSortData* data : m_sorted) {
     CGUIComponent* part = data->m_component;

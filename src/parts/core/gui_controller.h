@@ -48,6 +48,8 @@ class CGUIController {
  private:
   // The descendants of the main root, refreshed and sorted by absolute z, y, x.
   void CollectSorted();
+  // m_sorted made from the last sort.
+  void ListSorted();
   void RouteInput(int32_t elapsedMs, bool messageWindowShown, const std::string& clickSoundName);
   // The first part with the focus in pre-order from the main root (the root first).
   CGUIComponent* FindFocused();
@@ -63,8 +65,8 @@ class CGUIController {
   CGUIInputController m_input;
   // Kept as a number: a focused part may be deleted between two updates.
   int32_t m_focusedNumber = 0;
+  // The sorted parts, listed only for what reads them in that order (input, the focus number).
   std::vector<CZSortData*> m_sorted;
-  std::vector<int32_t> m_sortedNumbers;
   /* The last frame's sort by pre-order position: each position's key and the sorted positions.
    * Ties go by position, so the order is a function of the keys alone and a frame re-sorts only
    * the positions whose key changed. */
