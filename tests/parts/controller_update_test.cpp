@@ -408,6 +408,67 @@ TEST(ControllerUpdate, AControlHoldsTheFocusItsPartsWereGiven) {
   EXPECT_EQ(world.m_stack.GetCurrentController()->GetFocusedNumber(), 5);
 }
 
+/* The part the controller holds as focused after idle frames and then one change: the change is
+ * seen whoever made it (the script, a control's own call, a click, a new view, the tree's order),
+ * as the frame's search of the whole tree finds it. */
+TEST(ControllerUpdate, AFocusChangeAfterIdleFramesIsFound) {
+  using World = ControlFrameWorld;
+  struct Case {
+    const char* name;
+    std::vector<int32_t> focusedBefore;  // given by the script before the idle frames
+    void (*change)(World&);
+    int32_t focused;  // 0: none
+  };
+  const Case cases[] = {
+      {"nothing changes", {3}, [](World&) {}, 3},
+      {"a plain part focused by the script",
+       {},
+       [](World& w) { w.Part(3)->GetView()->SetFocused(true); },
+       3},
+      {"a button focused through its own call",
+       {},
+       [](World& w) { w.Button()->SetFocused(true); },
+       1},
+      {"a click on the check box",
+       {},
+       [](World& w) {
+         w.m_input.m_valid = true, w.m_input.MoveTo(4, 66);
+         w.m_input.Press(World::kLeftButton);
+       },
+       2},
+      {"the focused part let go by the script",
+       {3},
+       [](World& w) { w.Part(3)->GetView()->SetFocused(false); },
+       0},
+      {"the focused part made a button", {3}, [](World& w) { w.Part(3)->GetButtonView(); }, 0},
+      {"the focused button made a plain part", {1}, [](World& w) { w.Part(1)->GetPartsView(); }, 0},
+      // The first focused part in the tree's order holds it.
+      {"of two focused parts the later one moved first",
+       {3, 4},
+       [](World& w) {
+         CGUIComponent* root = w.Part(4)->FindParent();
+         root->GetModel().RemoveChild(3);
+         root->GetModel().AppendChild(3);
+       },
+       4},
+      {"of two focused parts the first one deleted",
+       {3, 4},
+       [](World& w) { w.m_stack.GetList().Delete(3); },
+       4},
+  };
+  for (const Case& c : cases) {
+    World world;
+    world.SetUp();
+    for (int32_t number : c.focusedBefore) world.Part(number)->GetView()->SetFocused(true);
+    world.Frame();
+    world.Frame();
+    c.change(world);
+    world.Frame();
+    CGUIComponent* focused = world.m_stack.GetCurrentController()->GetFocusedComponent();
+    EXPECT_EQ(focused ? focused->GetNumber() : 0, c.focused) << c.name;
+  }
+}
+
 TEST(ControllerUpdate, OnlyTheCurrentControllerTakesTheClickSound) {
   FrameWorld world;
   world.Part(1);  // controller 0: roots kAuto + 2 (main) and kAuto + 3 (input)

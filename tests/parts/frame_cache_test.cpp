@@ -170,6 +170,67 @@ TEST(FrameCache, ChangesAfterIdleFramesDrawAndHitAsAFirstFrame) {
   }
 }
 
+// A control's update that acts on a part the same update met before it: the end of that frame
+// gives draw numbers as the part now needs them, after idle frames as on a first frame.
+TEST(FrameCache, AnUpdateActingOnAnEarlierPartIsSeenAtTheFramesEnd) {
+  struct Case {
+    const char* name;
+    void (*act)(CacheWorld&);
+  };
+  const Case cases[] = {
+      {"its look replaced",
+       [](CacheWorld& w) {
+         w.Part(5)->GetLLParts()->SetSpriteType(partsengine::CLLParts::kNumeralSprite, 1);
+       }},
+      {"its low-level object marked changed",
+       [](CacheWorld& w) {
+         auto* sprite = dynamic_cast<omrtest::FakeSprite*>(w.Part(5)->GetLLParts()->GetSprite(2));
+         sprite->m_z = 0;
+         w.Part(5)->GetLLParts()->SetChanged();
+       }},
+      {"made a control", [](CacheWorld& w) { w.Part(5)->GetButtonView(); }},
+      {"hidden",
+       [](CacheWorld& w) {
+         w.Part(5)->GetModel().m_show = false;
+         w.Part(5)->GetModel().m_changed = true;
+       }},
+      {"made clear", [](CacheWorld& w) { w.Part(5)->GetModel().m_alpha = 0; }},
+      {"marked changed", [](CacheWorld& w) { w.Part(5)->GetModel().m_changed = true; }},
+  };
+  // Part 6, a control listed after the others, acts once, in the frame after it is armed. The
+  // result: the counter after the frame, the draw numbers of every drawn plain part's states, and
+  // the parts still marked.
+  auto run = [](const Case& c, bool settle) {
+    CacheWorld world;
+    bool armed = false;
+    auto* control =
+        dynamic_cast<omrtest::FakeControlView*>(world.m_stack.GetList().Get(6)->GetButtonView());
+    control->m_onUpdate = [&] {
+      if (armed) c.act(world);
+      armed = false;
+    };
+    int32_t counter = 1;
+    auto frame = [&] {
+      counter = 1;
+      world.m_stack.Update(16, false, false, counter);
+    };
+    if (settle) frame(), frame();
+    armed = true;
+    frame();
+    std::vector<int32_t> numbers{counter};
+    for (int32_t number = 1; number <= 5; ++number) {
+      const partsengine::CGUIModel& model = world.Part(number)->GetModel();
+      if (model.m_changed) numbers.push_back(-number);
+      partsengine::CLLParts* parts = world.Part(number)->GetLLParts();
+      if (!parts || !model.m_show || model.m_alpha == 0) continue;
+      for (int32_t state = 1; state <= 3; ++state)
+        numbers.push_back(dynamic_cast<omrtest::FakeSprite*>(parts->GetSprite(state))->m_z);
+    }
+    return numbers;
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c, true), run(c, false)) << c.name;
+}
+
 // A stored child list may name a part whose own parent link names another (a damaged image): in
 // the frame the part follows the parent it names, as every getter outside a frame does.
 TEST(FrameCache, APartListedUnderOneParentFollowsTheParentItNames) {

@@ -6,6 +6,7 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
 #include "parts/core/ll_parts.h"
+#include "parts/core/parts_controller.h"
 
 namespace partsengine {
 
@@ -82,7 +83,9 @@ void CComponentSet::UpdateComponents(int32_t elapsedMs, bool skipping, bool mess
   for (size_t i = 0; i < m_components.size(); ++i) {
     CGUIComponent& component = *m_components[i];
     component.Update(elapsedMs, skipping, messageWindowShown);
-    component.GetModel().m_changed = false;
+    // Only a mark that is set is written: an idle part's model stays unwritten.
+    CGUIModel& model = component.GetModel();
+    if (model.m_changed) model.m_changed = false;
     if (CGUIView* view = component.GetView()) view->ClearChanged();
     if (!kept || i >= m_drawn.size()) continue;
     const bool drawn = TakesNumbers(component);
@@ -140,7 +143,11 @@ int CComponentSet::IndexOf(IEventSender* sender) const {
 void CComponentSet::OnFirstUpdate(IEventSender*) {}
 void CComponentSet::OnCursorEnter(IEventSender*, int32_t, int32_t) {}
 // Kept from the observers, but remembered: see MayHaveFocus.
-void CComponentSet::OnActivated(IEventSender*) { m_activationSeen = true; }
+void CComponentSet::OnActivated(IEventSender*) {
+  // Its control may answer that it has the focus from now on.
+  if (!m_activationSeen) CPartsController::NoteFocusChange();
+  m_activationSeen = true;
+}
 void CComponentSet::OnDeactivated(IEventSender*) {}
 
 void CComponentSet::OnCursorLeave(IEventSender* sender, int32_t, int32_t) {

@@ -10,6 +10,7 @@
 #include "parts/core/gui_controller.h"
 #include "parts/core/gui_view.h"
 #include "parts/core/ll_parts.h"
+#include "parts/core/parts_controller.h"
 #include "parts/core/walk_scratch.h"
 #include "parts/gui/gui_views.h"
 #include "parts/sprites/sprite.h"
@@ -143,7 +144,11 @@ int32_t CGUIComponent::GetChildIndex(int32_t number) const {
 /* ===== views ===== */
 
 // Both references go before the release, so nothing the release sets off finds the old view.
+// A view going or coming may change what a controller's focus search finds, and what it noted
+// of the part during the tree's update.
 void CGUIComponent::DropView() {
+  CPartsController::NoteFocusChange();
+  CLLParts::NoteFrameStateWrite();
   CGUIView* old = m_view;
   m_view = nullptr;
   m_plainView = nullptr;
@@ -234,25 +239,24 @@ bool CGUIComponent::IsAlphaClipperInTree() {
   return false;
 }
 
-int32_t CGUIComponent::GetLinkedScrollValue(int32_t number) {
-  CGUIComponent* linked = number != 0 && m_list ? m_list->Find(number) : nullptr;
+int32_t CGUIComponent::LinkedScrollValue(int32_t number) {
+  CGUIComponent* linked = m_list ? m_list->Find(number) : nullptr;
   if (!linked || !linked->m_view) return 0;
   const int32_t type = linked->m_view->GetSpriteType(1);
   auto* bar = dynamic_cast<IScrollbarControl*>(linked->m_view);
   return (type == 2 || type == 3) && bar ? bar->GetScrollValue() : 0;
 }
 
-float CGUIComponent::GetLinkedScrollAlphaRatio(int32_t number) {
-  CGUIComponent* linked = number != 0 && m_list ? m_list->Find(number) : nullptr;
+float CGUIComponent::LinkedScrollAlphaRatio(int32_t number) {
+  CGUIComponent* linked = m_list ? m_list->Find(number) : nullptr;
   if (!linked || !linked->m_view) return 1.0f;
   const int32_t type = linked->m_view->GetSpriteType(1);
   auto* bar = dynamic_cast<IScrollbarControl*>(linked->m_view);
   return (type == 2 || type == 3) && bar ? bar->GetAlphaRatio() : 1.0f;
 }
 
-bool CGUIComponent::IsCheckLinkSatisfied() {
-  const int32_t number = m_model.m_checkBoxShowLink;
-  CGUIComponent* linked = number != 0 && m_list ? m_list->Find(number) : nullptr;
+bool CGUIComponent::LinkedCheckSatisfied(int32_t number) {
+  CGUIComponent* linked = m_list ? m_list->Find(number) : nullptr;
   if (!linked || !linked->m_view || linked->m_view->GetSpriteType(1) != 1) return true;
   auto* box = dynamic_cast<ICheckBoxControl*>(linked->m_view);
   return box ? box->IsChecked() : true;

@@ -83,6 +83,10 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
 
   /* ===== frame and motion ===== */
   void Update(int32_t elapsedMs, bool skipping, bool messageWindowShown);
+  // The same, with updated called on each part of the tree right after its own update.
+  using UpdatedHook = void (*)(void* context, CGUIComponent& part);
+  void Update(int32_t elapsedMs, bool skipping, bool messageWindowShown, UpdatedHook updated,
+              void* context);
   void UpdateOnCursorFade(int32_t elapsedMs, bool skipping);
   void PrepareMotion();
   void ClearMotion();
@@ -135,11 +139,18 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   void SetOnCursorShowLink(int32_t number);
   void SetScrollAlphaLink(int32_t number);
   bool IsAlphaClipperInTree();
-  // The scroll value of a linked scroll bar; 0 for anything else.
-  int32_t GetLinkedScrollValue(int32_t number);
+  // The scroll value of a linked scroll bar; 0 for anything else. Every part asks these a few
+  // times a frame, mostly without a link: that answer needs no call.
+  int32_t GetLinkedScrollValue(int32_t number) {
+    return number != 0 ? LinkedScrollValue(number) : 0;
+  }
   // The alpha ratio of a linked scroll bar; 1 for anything else.
-  float GetLinkedScrollAlphaRatio(int32_t number);
-  bool IsCheckLinkSatisfied();
+  float GetLinkedScrollAlphaRatio(int32_t number) {
+    return number != 0 ? LinkedScrollAlphaRatio(number) : 1.0f;
+  }
+  bool IsCheckLinkSatisfied() {
+    return m_model.m_checkBoxShowLink == 0 || LinkedCheckSatisfied(m_model.m_checkBoxShowLink);
+  }
 
   /* ===== views ===== */
   // Refuses (false, nothing changed) a type below 0.
@@ -227,22 +238,36 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   // The parent's combined state: carried by a running walk, else folded over the chain into
   // scratch.
   const CChainState& ParentState(CChainState& scratch);
-  // The parent's state carried to this part by a walk still running; null otherwise.
-  const CChainState* CarriedParentState() const;
+  // The parent's state carried to this part by a walk still running; null otherwise. Most often
+  // asked during the walk that carried it, the innermost one, which needs no scan.
+  const CChainState* CarriedParentState() const {
+    if (m_stateWalk != 0 && m_stateWalk == s_innermostWalk) return m_carriedState;
+    return CarriedByOuterWalk();
+  }
+  const CChainState* CarriedByOuterWalk() const;
+  int32_t LinkedScrollValue(int32_t number);
+  float LinkedScrollAlphaRatio(int32_t number);
+  bool LinkedCheckSatisfied(int32_t number);
   // On reaching this part in the walk numbered walk: takes the parent's state. listedParent:
   // the part whose child list named this one, when that part is the one its number finds.
   void TakeParentState(uint64_t walk, CGUIComponent* listedParent);
   int32_t OwnDrawAlpha(int32_t parentAlpha, float* ratio);
   void DropView();
 
+  // The innermost walk running on this thread; 0 for none. Set by each walk while it runs.
+  class CRunningWalk;
+  static inline thread_local uint64_t s_innermostWalk = 0;
+
   /* What the frame's walks read and write of every part comes first and ends where the model
    * begins with its own frame fields: an idle part's frame then stays on a few adjacent lines. */
   CZSortData m_sortData;
   int32_t m_number;
   int32_t m_refCount = 1;
-  // The walk that carried m_parentState here, and the outermost walk that last met this
+  // The walk that carried m_carriedState here, and the outermost walk that last met this
   // component; 0 for none.
   uint64_t m_stateWalk = 0, m_visitWalk = 0;
+  // The parent's combined state, kept by that walk while it runs (shared by siblings).
+  const CChainState* m_carriedState = nullptr;
   CGUIComponentList* m_list;
   CGUIView* m_view = nullptr;
   // m_view once more when it is the plain parts view, set and cleared with it: the frame asks
@@ -254,7 +279,6 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   int32_t m_lastHScroll = 0, m_lastVScroll = 0;
   float m_lastScrollAlphaRatio = 0.0f;
   CGUIComponentTreeUnit m_tree;
-  CChainState m_parentState;
   CGUIModel m_model;
   CGUIComponent* m_owner;
   CLLPartsFactory* m_factory;

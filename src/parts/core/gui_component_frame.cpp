@@ -1,6 +1,7 @@
 // CGUIComponent: the frame update over the tree and key-frame motion.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,10 +22,51 @@ std::vector<uint64_t>& RunningWalks() {
   return walks;
 }
 
-class CRunningWalk {
+/* The combined states the running walks carry, in chunks that never move: siblings point at one
+ * state of their parent instead of each holding a copy. A walk hands back what it added when it
+ * ends; walks nest, so what an outer walk added stays while an inner one runs. */
+class CCarriedStates {
  public:
-  CRunningWalk() : m_id(++s_last) { RunningWalks().push_back(m_id); }
-  ~CRunningWalk() { RunningWalks().pop_back(); }
+  const CChainState* Add(const CChainState& state) {
+    if (m_used == m_chunks.size() * kChunkSize)
+      m_chunks.push_back(std::make_unique<CChainState[]>(kChunkSize));
+    CChainState* at = &m_chunks[m_used / kChunkSize][m_used % kChunkSize];
+    *at = state;
+    ++m_used;
+    return at;
+  }
+  size_t GetUsed() const { return m_used; }
+  void Release(size_t used) { m_used = used; }
+
+ private:
+  static constexpr size_t kChunkSize = 64;
+  std::vector<std::unique_ptr<CChainState[]>> m_chunks;
+  size_t m_used = 0;
+};
+
+CCarriedStates& CarriedStates() {
+  thread_local CCarriedStates states;
+  return states;
+}
+
+// What a part without a parent takes.
+const CChainState kTopState{};
+
+}  // namespace
+
+// Kept in the component's class, where its getters read the innermost walk inline.
+class CGUIComponent::CRunningWalk {
+ public:
+  CRunningWalk()
+      : m_id(++s_last), m_outer(s_innermostWalk), m_statesUsed(CarriedStates().GetUsed()) {
+    RunningWalks().push_back(m_id);
+    s_innermostWalk = m_id;
+  }
+  ~CRunningWalk() {
+    RunningWalks().pop_back();
+    s_innermostWalk = m_outer;
+    CarriedStates().Release(m_statesUsed);
+  }
   CRunningWalk(const CRunningWalk&) = delete;
   CRunningWalk& operator=(const CRunningWalk&) = delete;
   uint64_t GetId() const { return m_id; }
@@ -32,16 +74,16 @@ class CRunningWalk {
  private:
   static thread_local uint64_t s_last;
   uint64_t m_id;
+  uint64_t m_outer;
+  size_t m_statesUsed;
 };
 
-thread_local uint64_t CRunningWalk::s_last = 0;
+thread_local uint64_t CGUIComponent::CRunningWalk::s_last = 0;
 
-}  // namespace
-
-const CChainState* CGUIComponent::CarriedParentState() const {
+const CChainState* CGUIComponent::CarriedByOuterWalk() const {
   if (m_stateWalk == 0) return nullptr;
   for (uint64_t walk : RunningWalks())
-    if (walk == m_stateWalk) return &m_parentState;
+    if (walk == m_stateWalk) return m_carriedState;
   return nullptr;
 }
 
@@ -57,29 +99,30 @@ void CGUIComponent::TakeParentState(uint64_t walk, CGUIComponent* listedParent) 
           ? listedParent
           : FindParent();
   if (!parent) {
-    m_parentState = CChainState();
+    m_carriedState = &kTopState;
   } else if (const CChainState* above = parent->CarriedParentState()) {
     // Siblings follow each other in the walk: their parent's state is combined once for the
     // run of them (a deletion in between makes it again, as the address may be another's).
     struct LastParent {
       uint64_t walk = 0, deletions = 0;
       const CGUIComponent* parent = nullptr;
-      CChainState state;
+      const CChainState* state = nullptr;
     };
     thread_local LastParent last;
     const uint64_t deletions = m_list ? m_list->GetDeletionCount() : 0;
     if (last.walk != walk || last.parent != parent || last.deletions != deletions) {
-      last.state = parent->Combine(*above);
+      const CChainState* state = CarriedStates().Add(parent->Combine(*above));
+      last.state = state;
       last.walk = walk, last.parent = parent, last.deletions = deletions;
     }
-    m_parentState = last.state;
+    m_carriedState = last.state;
   } else {
     CScratchList<CGUIComponent*> chain;
     CollectChain(*chain);
     if (chain->back()->FindParent()) return;
-    m_parentState = CChainState();
-    for (auto it = chain->rbegin(); it + 1 != chain->rend(); ++it)
-      m_parentState = (*it)->Combine(m_parentState);
+    CChainState state;
+    for (auto it = chain->rbegin(); it + 1 != chain->rend(); ++it) state = (*it)->Combine(state);
+    m_carriedState = CarriedStates().Add(state);
   }
   m_stateWalk = walk;
 }
@@ -91,7 +134,7 @@ void CGUIComponent::TakeParentState(uint64_t walk, CGUIComponent* listedParent) 
  * walks each of its childless internal parts every frame. */
 template <typename Visit>
 void CGUIComponent::WalkTree(Visit&& visit) {
-  const bool outermost = RunningWalks().empty();
+  const bool outermost = s_innermostWalk == 0;
   CRunningWalk walk;
   std::optional<CVisitedSet> visited;
   const CGUIComponent* onlyVisited = nullptr;
@@ -118,30 +161,46 @@ void CGUIComponent::WalkTree(Visit&& visit) {
     CGUIComponent* part;
     CGUIComponent* listedParent;
   };
-  CScratchList<Pending> pending;
-  CScratchList<CGUIComponent*> children;
+  // Taken from their pools only once a part with children is met: a control walks each of its
+  // childless internal parts alone every frame.
+  std::optional<CScratchList<Pending>> pending;
+  std::optional<CScratchList<CGUIComponent*>> children;
   const uint64_t deletions = m_list ? m_list->GetDeletionCount() : 0;
-  pending->push_back({this, nullptr});
-  while (!pending->empty()) {
-    const Pending next = pending->back();
-    pending->pop_back();
+  Pending next{this, nullptr};
+  for (;;) {
     CGUIComponent* at = next.part;
-    if (!firstVisit(at)) continue;
-    const bool noneDeleted = !m_list || m_list->GetDeletionCount() == deletions;
-    at->TakeParentState(walk.GetId(), noneDeleted ? next.listedParent : nullptr);
-    visit(*at);
-    children->clear();
-    at->m_tree.CollectChildren(*children);
-    if (children->empty()) continue;
-    CGUIComponent* listed = at->m_list && at->m_list->Find(at->m_number) == at ? at : nullptr;
-    for (auto it = children->rbegin(); it != children->rend(); ++it)
-      pending->push_back({*it, listed});
+    if (firstVisit(at)) {
+      const bool noneDeleted = !m_list || m_list->GetDeletionCount() == deletions;
+      at->TakeParentState(walk.GetId(), noneDeleted ? next.listedParent : nullptr);
+      visit(*at);
+      // Most parts have no children: their list is not walked.
+      if (!at->m_model.m_children.empty()) {
+        if (!pending) pending.emplace(), children.emplace();
+        std::vector<CGUIComponent*>& list = **children;
+        list.clear();
+        at->m_tree.CollectChildren(list);
+        CGUIComponent* listed =
+            !list.empty() && at->m_list && at->m_list->Find(at->m_number) == at ? at : nullptr;
+        for (auto it = list.rbegin(); it != list.rend(); ++it) (*pending)->push_back({*it, listed});
+      }
+    }
+    if (!pending || (*pending)->empty()) break;
+    next = (*pending)->back();
+    (*pending)->pop_back();
   }
 }
 
 // Each component's own update and view update run before its children's.
 void CGUIComponent::Update(int32_t elapsedMs, bool skipping, bool messageWindowShown) {
   WalkTree([&](CGUIComponent& at) { at.UpdateOwn(elapsedMs, skipping, messageWindowShown); });
+}
+
+void CGUIComponent::Update(int32_t elapsedMs, bool skipping, bool messageWindowShown,
+                           UpdatedHook updated, void* context) {
+  WalkTree([&](CGUIComponent& at) {
+    at.UpdateOwn(elapsedMs, skipping, messageWindowShown);
+    updated(context, at);
+  });
 }
 
 void CGUIComponent::CollectZSortData(std::vector<CZSortData*>& list,
@@ -166,17 +225,24 @@ void CGUIComponent::UpdateOwn(int32_t elapsedMs, bool skipping, bool messageWind
     m_lastMessageWindow = messageWindowShown;
     m_model.m_changed = true;
   }
+  // What was seen last is written only when it differs: an idle part stays unwritten.
   const int32_t h = GetLinkedScrollValue(m_model.m_scrollXLink);
   const int32_t v = GetLinkedScrollValue(m_model.m_scrollYLink);
-  if (h != m_lastHScroll || v != m_lastVScroll) m_model.m_changed = true;
-  m_lastHScroll = h, m_lastVScroll = v;
+  if (h != m_lastHScroll || v != m_lastVScroll) {
+    m_model.m_changed = true;
+    m_lastHScroll = h, m_lastVScroll = v;
+  }
   const float ratio = GetLinkedScrollAlphaRatio(m_model.m_scrollAlphaLink);
-  if (ratio != m_lastScrollAlphaRatio) m_model.m_changed = true;
-  m_lastScrollAlphaRatio = ratio;
+  if (ratio != m_lastScrollAlphaRatio) {
+    m_model.m_changed = true;
+    m_lastScrollAlphaRatio = ratio;
+  }
   // Only a check link turning true re-applies the drawing state.
   const bool check = IsCheckLinkSatisfied();
-  if (!m_lastCheckLink && check) m_model.m_changed = true;
-  m_lastCheckLink = check;
+  if (check != m_lastCheckLink) {
+    if (check) m_model.m_changed = true;
+    m_lastCheckLink = check;
+  }
   if (m_view) m_view->Update(elapsedMs, skipping, messageWindowShown);
 }
 

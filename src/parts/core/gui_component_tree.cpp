@@ -155,10 +155,12 @@ void CGUIComponentTreeUnit::RelinkTree() {
 
 void CZSortData::Refresh() {
   if (!m_component) return;
+  int32_t z = 0;
   float x = 0.0f, y = 0.0f;
-  m_component->GetAbsolutePlace(m_z, x, y);
-  m_y = TruncateToInt(y);
-  m_x = TruncateToInt(x);
+  m_component->GetAbsolutePlace(z, x, y);
+  // Written only when they moved: an idle part's record stays unwritten.
+  const int32_t ty = TruncateToInt(y), tx = TruncateToInt(x);
+  if (m_z != z || m_y != ty || m_x != tx) m_z = z, m_y = ty, m_x = tx;
 }
 
 }  // namespace partsengine

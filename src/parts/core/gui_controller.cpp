@@ -7,7 +7,9 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
 #include "parts/core/ll_parts.h"
+#include "parts/core/parts_controller.h"
 #include "parts/core/walk_scratch.h"
+#include "parts/gui/control_frame.h"
 #include "parts/gui/gui_views.h"
 
 namespace partsengine {
@@ -85,6 +87,7 @@ void CGUIController::CollectSorted() {
     m_order.resize(count);
     m_isMoved.resize(count);
     m_zRecords.resize(count);
+    m_notes.resize(count);
     m_kept.reserve(count);
     m_moved.reserve(count);
     for (size_t i = 0; i < count; ++i) m_keys[i] = keyOf(i), m_order[i] = uint32_t(i);
@@ -111,13 +114,13 @@ void CGUIController::CollectSorted() {
                  std::back_inserter(m_order), before);
     }
   }
-  // From the positions' own lists: the parts themselves are not met again in sorted order.
-  m_sortedNumbers.clear();
-  for (uint32_t position : m_order) {
-    m_sorted.push_back(m_collected[position]);
-    m_sortedNumbers.push_back(m_copies[position].m_number);
-  }
   m_deletionsAtSort = m_list ? m_list->GetDeletionCount() : 0;
+}
+
+// From the positions' own lists: the parts themselves are not met again in sorted order.
+void CGUIController::ListSorted() {
+  m_sorted.clear();
+  for (uint32_t position : m_order) m_sorted.push_back(m_collected[position]);
 }
 
 void CGUIController::RouteInput(int32_t elapsedMs, bool messageWindowShown,
@@ -131,6 +134,8 @@ void CGUIController::RouteInput(int32_t elapsedMs, bool messageWindowShown,
     // The click below may play it before the root's view passes the name on.
     if (CLLParts* parts = m_inputRoot->GetLLParts()) parts->SetSoundName(clickSoundName, 3);
   }
+  // Only input that is on reads the parts in draw order.
+  if (m_input.IsEnabled()) ListSorted();
   m_input.Update(elapsedMs, messageWindowShown, m_sorted);
 }
 
@@ -146,10 +151,25 @@ CGUIComponent* CGUIController::FindFocused() {
     if (CGUIPartsView* plain = part->GetPlainView()) return plain->IsFocused();
     return part->GetView() && part->GetView()->IsFocused();
   };
-  if (focused(m_mainRoot)) return m_mainRoot;
-  for (const CZSortData& data : m_copies)
-    if (focused(data.m_component)) return data.m_component;
-  return nullptr;
+  FocusSearch& last = m_focusSearch;
+  const uint64_t focusChanges = CPartsController::GetFocusChangeCount();
+  if (last.valid && last.focusChanges == focusChanges && last.deletions == m_deletionsAtSort &&
+      m_focusSearchParts == m_collected)
+    return last.focused;
+  // A view that is neither plain nor a control may answer otherwise without telling anyone.
+  auto counted = [](CGUIComponent* part) {
+    CGUIView* view = part ? part->GetView() : nullptr;
+    return !view || part->GetPlainView() || dynamic_cast<CGUIControlView*>(view);
+  };
+  last = {true, focusChanges, m_deletionsAtSort, nullptr};
+  for (const CZSortData& data : m_copies) {
+    if (!last.focused && focused(data.m_component)) last.focused = data.m_component;
+    if (!counted(data.m_component)) last.valid = false;
+  }
+  if (focused(m_mainRoot)) last.focused = m_mainRoot;
+  if (!counted(m_mainRoot)) last.valid = false;
+  m_focusSearchParts = m_collected;
+  return last.focused;
 }
 
 void CGUIController::FinishFrame(int32_t elapsedMs, bool skipping, bool messageWindowShown,
@@ -168,13 +188,18 @@ void CGUIController::FinishFrame(int32_t elapsedMs, bool skipping, bool messageW
     }
     SetFocusedComponent(focused);
   }
-  if (m_mainRoot) m_mainRoot->Update(elapsedMs, skipping, messageWindowShown);
+  ++m_updates;
+  m_noteCursor = 0;
+  m_othersUntouched = true;
+  const uint64_t writes = CLLParts::GetFrameStateWrites();
+  if (m_mainRoot) m_mainRoot->Update(elapsedMs, skipping, messageWindowShown, &NoteUpdated, this);
+  m_notesHold = writes == CLLParts::GetFrameStateWrites();
   if (!m_list || m_list->GetDeletionCount() == m_deletionsAtSort) {
     GiveDrawOrder(zCounter);
   } else {
     // The tree's update deleted parts: each is looked up again by its number.
-    for (int32_t number : m_sortedNumbers) {
-      CGUIComponent* part = m_list->Find(number);
+    for (uint32_t position : m_order) {
+      CGUIComponent* part = m_list->Find(m_copies[position].m_number);
       if (!part) continue;
       CGUIModel& model = part->GetModel();
       CGUIView* view = part->GetView();
@@ -201,8 +226,27 @@ void CGUIController::GiveDrawOrder(int32_t& zCounter) {
     ZRecord& record = m_zRecords[i];
     record.need = ZNeed::kNone;
     if (!part) continue;
+    const UpdateNote& note = m_notes[i];
+    const bool noted = m_notesHold && note.update == m_updates;
     CGUIModel& model = part->GetModel();
-    if (model.m_changed) model.m_changed = false;
+    const bool modelNoted = noted && m_othersUntouched && !note.modelChanged;
+    if (!modelNoted && model.m_changed) model.m_changed = false;
+    if (noted) {
+      // The part's view is not met again unless a mark is to be cleared or numbers given.
+      if (!note.hasView) continue;
+      const bool drawn = modelNoted ? note.drawn : model.m_show && model.m_alpha != 0;
+      if (note.plain) {
+        if (note.changed) part->GetLLParts()->ClearChanged();
+        if (drawn && !note.zStale) {
+          record = {note.zStart, note.zSpan, ZNeed::kKept};
+          continue;
+        }
+      } else {
+        part->GetView()->ClearChanged();
+      }
+      if (drawn) record.need = ZNeed::kGive;
+      continue;
+    }
     CGUIView* view = part->GetView();
     if (!view) continue;
     const bool drawn = model.m_show && model.m_alpha != 0;
@@ -228,6 +272,27 @@ void CGUIController::GiveDrawOrder(int32_t& zCounter) {
   }
 }
 
+void CGUIController::NoteUpdated(void* controller, CGUIComponent& part) {
+  auto& self = *static_cast<CGUIController*>(controller);
+  if (!part.GetPlainView() && part.GetView() && !part.GetView()->UpdatesItselfOnly())
+    self.m_othersUntouched = false;
+  // The update meets the sorted parts in their collected order, the root first.
+  const size_t position = self.m_noteCursor;
+  if (position >= self.m_copies.size() || self.m_copies[position].m_component != &part) return;
+  ++self.m_noteCursor;
+  UpdateNote& note = self.m_notes[position];
+  note.update = self.m_updates;
+  const CGUIModel& model = part.GetModel();
+  note.modelChanged = model.m_changed;
+  note.drawn = model.m_show && model.m_alpha != 0;
+  note.hasView = part.GetView() != nullptr;
+  const CLLParts* parts = part.GetLLParts();
+  note.plain = parts != nullptr;
+  if (!parts) return;
+  note.changed = parts->IsChanged(), note.zStale = parts->IsZStale();
+  note.zStart = parts->GetZStart(), note.zSpan = parts->GetZSpan();
+}
+
 void CGUIController::Update(int32_t elapsedMs, bool skipping, bool messageWindowShown, bool current,
                             int32_t& zCounter, const std::string& clickSoundName) {
   CollectSorted();
@@ -246,6 +311,7 @@ void CGUIController::UpdateWithMotion(int32_t elapsedMs, bool skipping, int32_t 
 
 int32_t CGUIController::GetFocusedNumber() {
   CollectSorted();
+  ListSorted();
   int32_t number = 0;
   for (CZSortData* data : m_sorted) {
     CGUIComponent* part = data->m_component;

@@ -48,12 +48,16 @@ class CGUIController {
  private:
   // The descendants of the main root, refreshed and sorted by absolute z, y, x.
   void CollectSorted();
+  // m_sorted made from the last sort.
+  void ListSorted();
   void RouteInput(int32_t elapsedMs, bool messageWindowShown, const std::string& clickSoundName);
   // The first part with the focus in pre-order from the main root (the root first).
   CGUIComponent* FindFocused();
   void FinishFrame(int32_t elapsedMs, bool skipping, bool messageWindowShown, int32_t& zCounter);
   // Marks cleared and draw numbers given in sorted order, after a frame that deleted no part.
   void GiveDrawOrder(int32_t& zCounter);
+  // The tree's update hook: notes what the end of the frame reads of a sorted part's view.
+  static void NoteUpdated(void* controller, CGUIComponent& part);
 
   CGUIComponent* m_mainRoot;
   CGUIComponentList* m_list;
@@ -61,8 +65,8 @@ class CGUIController {
   CGUIInputController m_input;
   // Kept as a number: a focused part may be deleted between two updates.
   int32_t m_focusedNumber = 0;
+  // The sorted parts, listed only for what reads them in that order (input, the focus number).
   std::vector<CZSortData*> m_sorted;
-  std::vector<int32_t> m_sortedNumbers;
   /* The last frame's sort by pre-order position: each position's key and the sorted positions.
    * Ties go by position, so the order is a function of the keys alone and a frame re-sorts only
    * the positions whose key changed. */
@@ -86,8 +90,34 @@ class CGUIController {
     ZNeed need;
   };
   std::vector<ZRecord> m_zRecords;
+  /* Each sorted part's view and model as the tree's update left them, noted right after the part's
+   * own update in this frame's update (numbered m_updates). While no low-level object was written
+   * during the update (see CLLParts::GetFrameStateWrites) the views' notes still hold at its end,
+   * and the end of the frame reads them instead of the views. When every view the update met
+   * writes nothing of other parts (see CGUIView::UpdatesItselfOnly), the models' notes hold too,
+   * and a part noted unmarked is not met again at all. */
+  struct UpdateNote {
+    uint64_t update = 0;
+    int32_t zStart = 0, zSpan = 0;
+    bool hasView = false, plain = false, changed = false, zStale = false;
+    bool modelChanged = false, drawn = false;
+  };
+  std::vector<UpdateNote> m_notes;
+  uint64_t m_updates = 0;
+  size_t m_noteCursor = 0;
+  bool m_notesHold = false, m_othersUntouched = false;
   // The list's deletion count when the parts were sorted.
   uint64_t m_deletionsAtSort = 0;
+  /* The last full focus search: its answer stands while no object's focus changed, no view came
+   * or went and no part was deleted, the tree holds the same parts in the same order, and every
+   * view there counts its focus changes (a plain view or a control over plain parts). */
+  struct FocusSearch {
+    bool valid = false;
+    uint64_t focusChanges = 0, deletions = 0;
+    CGUIComponent* focused = nullptr;
+  };
+  FocusSearch m_focusSearch;
+  std::vector<CZSortData*> m_focusSearchParts;
 };
 
 class CGUIControllerStack : public IMakeGUIComponent {

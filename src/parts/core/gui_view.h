@@ -43,6 +43,9 @@ class CGUIView {
   virtual bool CanScale(int32_t state) = 0;
   virtual bool WriteBinary(fileimage::CFileImageMaker& out) = 0;
   virtual bool WriteText(const std::string& prefix, std::string& text, void* passThrough) = 0;
+  // Whether the view's frame update writes nothing of any other part of the tree (its own
+  // internal parts aside): the end of a frame may then keep what it noted of the parts before it.
+  virtual bool UpdatesItselfOnly() { return false; }
 
  protected:
   virtual ~CGUIView() = default;

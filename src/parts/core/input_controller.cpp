@@ -219,7 +219,7 @@ void CGUIInputController::Update(int32_t elapsedMs, bool messageWindowShown,
 
   CPartsController* focus = root;
   for (CPartsController* object : list) {
-    if (object->m_focus) {
+    if (object->HasFocus()) {
       focus = object;
       break;
     }
@@ -250,13 +250,13 @@ void CGUIInputController::Update(int32_t elapsedMs, bool messageWindowShown,
         break;
       }
       if (newFocus != focus) {
-        if (focus && focus->m_focus) {
+        if (focus && focus->HasFocus()) {
           focus->GetSubject().NotifyDeactivated(nullptr);
-          focus->m_focus = false;
+          focus->SetFocus(false);
         }
-        if (newFocus && !newFocus->m_focus) {
+        if (newFocus && !newFocus->HasFocus()) {
           newFocus->GetSubject().NotifyActivated(nullptr);
-          newFocus->m_focus = true;
+          newFocus->SetFocus(true);
         }
       }
     } else if (!now[0]) {

@@ -90,6 +90,7 @@ void CLLParts::ReplaceSprite(int32_t kind, int32_t state) {
   m_sprites[size_t(state)] = m_factory ? m_factory->MakeSprite(kind) : nullptr;
   m_types[size_t(state)] = kind;
   m_changed = m_zStale = true;
+  NoteFrameStateWrite();
   m_alphaClipperNumber = kClipperUnknown;  // the new sprite has not heard of it yet
 }
 
@@ -225,7 +226,10 @@ void CLLParts::Update(bool messageWindowShown, bool isAlphaClipper, CGUIComponen
   for (int32_t state = 1; state < kStateCount; ++state) {
     CSprite* sprite = m_sprites[size_t(state)];
     if (!sprite) continue;
-    if (sprite->IsChanged()) m_zStale = true;
+    if (sprite->IsChanged()) {
+      m_zStale = true;
+      NoteFrameStateWrite();
+    }
     sprite->ClearChanged();
   }
 }
@@ -252,6 +256,7 @@ void CLLParts::ApplyDrawState(int32_t state, CGUIComponent& component) {
   CSprite* sprite = GetSprite(state);
   if (!sprite) return;
   m_zStale = true;
+  NoteFrameStateWrite();
   const CGUIModel& model = component.GetModel();
   sprite->SetTransform(MakeTransform(*sprite, component));
   sprite->SetAlpha(component.GetDrawAlpha());
@@ -303,6 +308,7 @@ void CLLParts::AssignZ(int32_t& counter) {
     counter += m_zSpan;
     return;
   }
+  NoteFrameStateWrite();
   const int32_t start = counter;
   for (int32_t state = 1; state < kStateCount; ++state) {
     CSprite* sprite = m_sprites[size_t(state)];
@@ -350,6 +356,7 @@ bool CLLParts::ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in) {
   m_clipAllowed = clip;
   const bool changedBefore = m_changed;
   m_zStale = true;  // a record read part way may still have given a sprite new handles
+  NoteFrameStateWrite();
   for (int32_t state = 0; state < count; ++state) {
     int32_t type = 0;
     bool ok = in.ReadInt(type);
@@ -407,6 +414,7 @@ bool CLLParts::ReadEX(IEXReader* reader, const std::string& prefix) {
     SetSpriteType(node.GetInt((statePrefix + "." + Sys("パーツタイプ")).c_str()), state);
     CSprite* sprite = m_sprites[size_t(state)];
     m_zStale = true;
+    NoteFrameStateWrite();
     if (sprite && !sprite->LoadEX(nullptr, node, statePrefix)) return false;
   }
   m_changed = true;

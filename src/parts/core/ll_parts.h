@@ -138,7 +138,10 @@ class CLLParts {
   int32_t GetState() const { return m_state; }
   void SetState(int32_t state) { m_state = state; }
   bool IsChanged() const { return m_changed; }
-  void SetChanged() { m_changed = m_zStale = true; }
+  void SetChanged() {
+    m_changed = m_zStale = true;
+    NoteFrameStateWrite();
+  }
   void ClearChanged() {
     if (m_changed) m_changed = false;  // an idle part stays unwritten
   }
@@ -176,6 +179,12 @@ class CLLParts {
   // The first number and the count of numbers last given.
   int32_t GetZStart() const { return m_zStart; }
   int32_t GetZSpan() const { return m_zSpan; }
+  /* Counts the writes that may set the changed or stale mark or give new draw numbers, of any
+   * object, and every view a part gains or loses: while the count stands, what was read of a part
+   * right after its own update still holds at the end of the tree's update. Clearing the changed
+   * mark is not counted. */
+  static uint64_t GetFrameStateWrites() { return s_frameStateWrites; }
+  static void NoteFrameStateWrite() { ++s_frameStateWrites; }
 
   /* ===== queries ===== */
   bool HitTest(int32_t x, int32_t y, int32_t state, CGUIComponent& component, bool pixelTest);
@@ -199,6 +208,8 @@ class CLLParts {
   void ReplaceSprite(int32_t kind, int32_t state);
   void ReleaseSound(int32_t state);
   bool KeepsZ() const;
+
+  static inline uint64_t s_frameStateWrites = 0;
 
   // What every frame reads comes first, the names last: an idle part's frame then stays on the
   // object's first lines.

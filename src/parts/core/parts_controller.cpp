@@ -25,6 +25,10 @@ CPartsController::CPartsController(CGUIComponent* component, CEventObserverBase*
   if (view) m_subject.AddObserver(view);
 }
 
+CPartsController::~CPartsController() {
+  if (m_focus) NoteFocusChange();
+}
+
 CGUIModel& CPartsController::GetModel() { return m_component->GetModel(); }
 
 int32_t CPartsController::GetPartsNumber() const {

@@ -16,8 +16,21 @@ class CPartsController {
  public:
   // The view is the default sender and the first observer of the subject.
   CPartsController(CGUIComponent* component, CEventObserverBase* view);
+  // A focused object going away changes what the focus search would find.
+  ~CPartsController();
   CPartsController(const CPartsController&) = delete;
   CPartsController& operator=(const CPartsController&) = delete;
+
+  bool HasFocus() const { return m_focus; }
+  // Every change of any object's focus is counted, so a controller can keep its last focus
+  // search while the count stands.
+  void SetFocus(bool focus) {
+    if (m_focus == focus) return;
+    m_focus = focus;
+    NoteFocusChange();
+  }
+  static uint64_t GetFocusChangeCount() { return s_focusChanges; }
+  static void NoteFocusChange() { ++s_focusChanges; }
 
   bool HitTest(bool messageWindowShown, int32_t x, int32_t y);
   void SetPosition(float x, float y);
@@ -39,7 +52,6 @@ class CPartsController {
   int32_t m_hoverMs = 0;
   bool m_clicked = false;
   bool m_cursorOn = false;
-  bool m_focus = false;
   bool m_dragging = false;
   bool m_dropHover = false;
   bool m_pressed = false;
@@ -53,6 +65,9 @@ class CPartsController {
   // The part's sound of that state (2 on-cursor, 3 click), when it has a name and an object.
   void PlayStateSound(int32_t state);
 
+  static inline uint64_t s_focusChanges = 0;
+
+  bool m_focus = false;
   CGUIComponent* m_component;
   int32_t m_lastX = 0, m_lastY = 0;
   bool m_seenPosition = false;

@@ -50,6 +50,8 @@ class CGUIButtonView : public CGUIControlView {
   void SetCharProperty(const CCharSpriteProperty& style) { m_model.SetCharProperty(style); }
   // Button events reach the owner only while the button is enabled.
   void OnButton(IEventSender* sender, int32_t x, int32_t y, int32_t button) override;
+  // The control's frame touches its internal parts alone.
+  bool UpdatesItselfOnly() override { return true; }
 
  protected:
   // Protected so that a test build can bound its looks.

@@ -50,6 +50,8 @@ class CGUICheckBoxView : public CGUIControlView, public ICheckBoxControl {
   CGUICheckBoxModel& GetModel() { return m_model; }
   void SetCharProperty(const CCharSpriteProperty& style) { m_model.SetCharProperty(style); }
   bool IsChecked() override { return m_model.m_checked; }
+  // The control's frame touches its internal parts alone.
+  bool UpdatesItselfOnly() override { return true; }
   /* Nothing for the state it has. Else the look is rebuilt, the check-changed subject told,
    * and the owner told only when the state still differs from the old one afterwards (a radio
    * box may have set it back meanwhile). */

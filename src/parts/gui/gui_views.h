@@ -58,9 +58,10 @@ class CGUIPartsView final : public CEventObserverBase, public CGUIView {
   int32_t GetSpriteType(int32_t state) override;
   int32_t GetViewType() override { return 10; }
   void Update(int32_t elapsedMs, bool skipping, bool messageWindowShown) override;
+  bool UpdatesItselfOnly() override { return true; }
   void ClearChanged() override { m_parts.ClearChanged(); }
   // The focus is its input object's: the controller's input gives it on a press.
-  bool IsFocused() override { return m_input.m_focus; }
+  bool IsFocused() override { return m_input.HasFocus(); }
   void SetFocused(bool focused) override;
   void BeginUpdate() override {}
   void EndUpdate() override {}

@@ -103,8 +103,8 @@ void CGUIPartsView::UpdateSprites(int32_t elapsedMs, bool skipping, bool message
 }
 
 void CGUIPartsView::SetFocused(bool focused) {
-  if (m_input.m_focus == focused) return;
-  m_input.m_focus = focused;
+  if (m_input.HasFocus() == focused) return;
+  m_input.SetFocus(focused);
   if (focused)
     m_input.GetSubject().NotifyActivated(nullptr);
   else

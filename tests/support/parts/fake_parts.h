@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -131,7 +132,10 @@ class FakeControlView : public partsengine::CEventObserverBase,
   int Release() override;
   int32_t GetSpriteType(int32_t) override { return GetViewType(); }
   int32_t GetViewType() override { return m_horizontal ? 3 : m_type; }
-  void Update(int32_t, bool, bool) override { ++m_updates; }
+  void Update(int32_t, bool, bool) override {
+    ++m_updates;
+    if (m_onUpdate) m_onUpdate();
+  }
   void ClearChanged() override {}
   bool IsFocused() override { return m_focused; }
   void SetFocused(bool focused) override { m_focused = focused; }
@@ -174,6 +178,8 @@ class FakeControlView : public partsengine::CEventObserverBase,
   int32_t m_updateLocks = 0, m_updateUnlocks = 0;
   float m_alphaRatio = 1.0f;
   std::vector<int32_t> m_checkBoxes;
+  // What the view's update does besides counting: a control acting on other parts.
+  std::function<void()> m_onUpdate;
 
  private:
   ~FakeControlView() override = default;
