@@ -30,6 +30,13 @@ function(omr_add_area target)
   omr_unity(${target} ${A_SEPARATE})
 endfunction()
 
+# omr_test_program(<target>) — links a test executable at a fixed address: ctest runs every test
+# as its own process, and under the sanitizers a position-independent test program spent more
+# than half of each start relocating its two million pointers to the sanitizers' metadata.
+function(omr_test_program target)
+  target_link_options(${target} PRIVATE -no-pie)
+endfunction()
+
 # omr_add_tests(<target> DEPS <libs...> [SEPARATE <files...>]) — one GoogleTest executable from
 # *.cpp in the folder. Test files are compiled eight to a unit: each repeats the same test-framework
 # and library headers, and one unit parses them once, which roughly halves the suites' build time
@@ -44,6 +51,7 @@ function(omr_add_tests target)
   add_executable(${target} ${srcs})
   omr_unity(${target} ${A_SEPARATE})
   target_link_libraries(${target} PRIVATE omr_test_main omr_test_support ${A_DEPS} GTest::gtest GTest::gmock)
+  omr_test_program(${target})
   # Each suite is labelled with its executable's name, so that a run can pick suites (.ci/run).
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT_MODIFICATION "${OMR_TEST_ENV}" LABELS ${target})

@@ -2,7 +2,7 @@
 # Installs the Debian packages the runtime builds and tests against (run as root). With the
 # argument "fuzz" also clang and its libFuzzer runtime, for scripts/fuzz.sh.
 set -euo pipefail
-pkgs=(build-essential cmake ninja-build pkg-config ccache git
+pkgs=(build-essential cmake ninja-build pkg-config ccache git lld
       libgtest-dev libgmock-dev libbenchmark-dev clang-format
       zlib1g-dev libpng-dev libvorbis-dev libogg-dev libsdl2-dev libfreetype-dev
       libfontconfig-dev libcurl4-openssl-dev libimgui-dev libffi-dev libegl-dev libgl-dev
