@@ -104,7 +104,9 @@ TEST(ADVSyntax, FileParsesFunctionsOrFailsWhole) {
     CFuncFile file;
     const bool ok = file.Parse(c.source.data(), c.source.data() + c.source.size());
     EXPECT_EQ(ok, c.ok) << c.source;
-    if (ok) EXPECT_EQ(file.m_functions.size(), c.functions) << c.source;
+    if (ok) {
+      EXPECT_EQ(file.m_functions.size(), c.functions) << c.source;
+    }
   }
   CFuncFile file;
   const std::string source = "void a() 'first' void a() 'second'";
@@ -187,11 +189,17 @@ TEST(ADVSyntax, LiteralConversions) {
     float f = 0;
     bool b = false;
     EXPECT_EQ(v.GetInt(i), c.intOk) << c.arg;
-    if (c.intOk) EXPECT_EQ(i, c.i) << c.arg;
+    if (c.intOk) {
+      EXPECT_EQ(i, c.i) << c.arg;
+    }
     EXPECT_EQ(v.GetFloat(f), c.floatOk) << c.arg;
-    if (c.floatOk) EXPECT_FLOAT_EQ(f, c.f) << c.arg;
+    if (c.floatOk) {
+      EXPECT_FLOAT_EQ(f, c.f) << c.arg;
+    }
     EXPECT_EQ(v.GetBool(b), c.boolOk) << c.arg;
-    if (c.boolOk) EXPECT_EQ(b, c.b) << c.arg;
+    if (c.boolOk) {
+      EXPECT_EQ(b, c.b) << c.arg;
+    }
     std::string s;
     EXPECT_EQ(v.GetString(s), c.arg == "\"s\"") << c.arg;
   }

@@ -117,10 +117,18 @@ TEST_F(ValueNames, ConversionsOfConstantsAndGlobals) {
     EXPECT_EQ(got.floatOk, c.floatOk);
     EXPECT_EQ(got.boolOk, c.boolOk);
     EXPECT_EQ(got.stringOk, c.stringOk);
-    if (c.intOk) EXPECT_EQ(got.i, c.i);
-    if (c.floatOk) EXPECT_FLOAT_EQ(got.f, c.f);
-    if (c.boolOk) EXPECT_EQ(got.b, c.b);
-    if (c.stringOk) EXPECT_EQ(got.s, c.s);
+    if (c.intOk) {
+      EXPECT_EQ(got.i, c.i);
+    }
+    if (c.floatOk) {
+      EXPECT_FLOAT_EQ(got.f, c.f);
+    }
+    if (c.boolOk) {
+      EXPECT_EQ(got.b, c.b);
+    }
+    if (c.stringOk) {
+      EXPECT_EQ(got.s, c.s);
+    }
   }
 }
 

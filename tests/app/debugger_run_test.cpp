@@ -239,7 +239,9 @@ TEST(DebuggerRunTest, ABreakpointInALoopStopsEveryPassOfTheFastRun) {
   EXPECT_EQ(trace.m_stops, std::vector<CommandingTrace::Stop>(3, atBreakpoint));
   // While the loop ran, the trace was called at the breakpoint only.
   for (const int32_t offset : trace.m_offsets)
-    if (offset < int32_t(lines[4])) EXPECT_EQ(offset, int32_t(lines[2]));
+    if (offset < int32_t(lines[4])) {
+      EXPECT_EQ(offset, int32_t(lines[2]));
+    }
 }
 
 }  // namespace

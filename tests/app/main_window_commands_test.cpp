@@ -455,7 +455,6 @@ TEST(MainWindowDisplayTest, AWindowLargerThanTheDisplayIsReported) {
   platform::SetNullDisplayMetrics(small);
   omrtest::MessageCapture boxes;
   apptest::HostedMainWindow hosted;
-  omrtest::RecordingHost& host = hosted.host;
   halm0::CMainWindow& window = hosted.window;
   EXPECT_TRUE(window.Create(nullptr, 1024, 768, "T", ""));
   platform::SetNullDisplayMetrics(saved);

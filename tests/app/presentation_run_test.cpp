@@ -61,7 +61,9 @@ TEST(PresentationRunTest, ScaledViewFillsTheClientWithItsColourForBothFilters) {
       ASSERT_TRUE(engine->Initialize());
       OneColourListener listener(engine);
       ASSERT_TRUE(engine->AddListener(&listener));
-      if (filter == halm0::kFilterBicubic) EXPECT_TRUE(engine->SupportsRenderLevel3());
+      if (filter == halm0::kFilterBicubic) {
+        EXPECT_TRUE(engine->SupportsRenderLevel3());
+      }
 
       ASSERT_TRUE(updater.Present(window.get(), nullptr, filter, false));
       EXPECT_TRUE(updater.HasDrawn());

@@ -95,7 +95,9 @@ TEST(StartIniTokensTest, ReadIntScansLikePercentD) {
     file.SetText(c.text);
     int32_t value = 0;
     EXPECT_EQ(file.ReadInt(value), c.ok);
-    if (c.ok) EXPECT_EQ(value, c.value);
+    if (c.ok) {
+      EXPECT_EQ(value, c.value);
+    }
   }
 }
 

@@ -65,10 +65,18 @@ TEST(WindowSizingTest, DragIsBentToTheViewRatio) {
     WindowRect dragged = WindowOf(c.cw, c.ch, 300, 200);
     WindowRect r = halm0::BendSizingRect(Framed(), c.edge, dragged, 1024, 768, false);
     ExpectClient(r, c.wantW, c.wantH);
-    if (c.leftFixed) EXPECT_EQ(r.left, dragged.left);
-    if (!c.leftFixed) EXPECT_EQ(r.right, dragged.right);
-    if (c.topFixed) EXPECT_EQ(r.top, dragged.top);
-    if (!c.topFixed) EXPECT_EQ(r.bottom, dragged.bottom);
+    if (c.leftFixed) {
+      EXPECT_EQ(r.left, dragged.left);
+    }
+    if (!c.leftFixed) {
+      EXPECT_EQ(r.right, dragged.right);
+    }
+    if (c.topFixed) {
+      EXPECT_EQ(r.top, dragged.top);
+    }
+    if (!c.topFixed) {
+      EXPECT_EQ(r.bottom, dragged.bottom);
+    }
   }
 }
 

@@ -150,7 +150,9 @@ TEST(DebugFileTest, FindLineAndGetAddressWalkTheLineTables) {
   for (const auto& c : addresses) {
     uint32_t address = 0;
     EXPECT_EQ(file.GetAddress(c.source, c.line, &address), c.found) << c.source << ":" << c.line;
-    if (c.found) EXPECT_EQ(address, c.address) << c.source << ":" << c.line;
+    if (c.found) {
+      EXPECT_EQ(address, c.address) << c.source << ":" << c.line;
+    }
   }
 }
 

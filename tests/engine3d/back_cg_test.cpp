@@ -106,8 +106,9 @@ TEST(BackCGModel, DamagedCounts) {
     CBackCGModel m = model;
     EXPECT_EQ(Load(m, c.image), c.loads);
     EXPECT_EQ(m.GetCount(), c.count);
-    if (std::string(c.name) == "more entries than bytes" || std::string(c.name) == "no count")
+    if (std::string(c.name) == "more entries than bytes" || std::string(c.name) == "no count") {
       EXPECT_EQ(m.GetEntries(), original);
+    }
   }
   // The cut image: the first entry read whole stays.
   CBackCGModel m = model;

@@ -174,7 +174,9 @@ TEST_F(FacePackTest, SharedCornersAndTheVertexSpan) {
       indices.push_back(face.m_indices[i]);
     }
     auto [it, added] = byRecords.emplace(records, indices);
-    if (!added) EXPECT_EQ(it->second, indices);
+    if (!added) {
+      EXPECT_EQ(it->second, indices);
+    }
   }
   EXPECT_EQ(byRecords.size(), 2u);
   EXPECT_EQ(pack.GetMinimumVertex(), 10);

@@ -42,7 +42,9 @@ class InstanceViewTest : public omrtest::SceneRig {
   CInstance& Add(int32_t type, const std::string& model = "box") {
     CInstance* i = m_list.GetInstance(m_list.CreateInstance(&m_detection));
     i->m_type = type;
-    if (!model.empty()) EXPECT_TRUE(i->Load(model));
+    if (!model.empty()) {
+      EXPECT_TRUE(i->Load(model));
+    }
     return *i;
   }
   murlengine::CInstanceViewList& Views(bool async) {

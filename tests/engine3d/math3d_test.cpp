@@ -73,7 +73,9 @@ TEST(Projection, SetBuildsMatrixAndHalfExtents) {
     for (int r = 0; r < 4; ++r)
       for (int col = 0; col < 4; ++col) {
         const bool set = (r == col) || (r == 3 && col == 2) || (r == 2 && col == 3);
-        if (!set) EXPECT_EQ(m[r][col], 0.0f) << "entry " << r << col;
+        if (!set) {
+          EXPECT_EQ(m[r][col], 0.0f) << "entry " << r << col;
+        }
       }
     EXPECT_NEAR(p.GetNearHalfWidth(), c.nearHalfWidth, tolerance);
     EXPECT_NEAR(p.GetNearHalfHeight(), c.nearHalfHeight, tolerance);

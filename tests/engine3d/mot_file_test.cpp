@@ -101,7 +101,9 @@ TEST_F(MotFileTest, HeaderFaults) {
   for (const auto& c : cases) {
     CMOTData mot;
     EXPECT_EQ(Load(mot, omrtest::MakeMot(c.spec)), c.ok) << c.what;
-    if (c.ok) EXPECT_TRUE(mot.m_tracks.empty()) << c.what;
+    if (c.ok) {
+      EXPECT_TRUE(mot.m_tracks.empty()) << c.what;
+    }
     EXPECT_EQ(Reported(), c.message) << c.what;
   }
 }

@@ -148,7 +148,9 @@ TEST_F(MurlEmitterCallTest, KeysAreServedOnlyByTheirFunctionsAndInsideTheirLists
                                     << " index " << c.index);
     int32_t cell[1] = {-777};
     EXPECT_EQ(Key(c.number, c.key, c.emitter, c.index, Ptr(cell)), c.served ? 1 : 0);
-    if (!c.served) EXPECT_EQ(cell[0], -777);
+    if (!c.served) {
+      EXPECT_EQ(cell[0], -777);
+    }
   }
   // The setters refuse what the getters refuse, and the count stays.
   const int32_t before = Revision();

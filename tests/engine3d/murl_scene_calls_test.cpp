@@ -217,8 +217,12 @@ TEST_F(MurlSceneCallTest, ABadPluginGetsEachRowsFailureAnswerAndNothingWritten) 
         EXPECT_EQ(cell, 0);
       }
       for (size_t i = 3; i < signature.size(); ++i) {
-        if (signature[i] == 'F') EXPECT_EQ(floats[i], 42.0f);
-        if (signature[i] == 'I' || signature[i] == 'B') EXPECT_EQ(ints[i], 42);
+        if (signature[i] == 'F') {
+          EXPECT_EQ(floats[i], 42.0f);
+        }
+        if (signature[i] == 'I' || signature[i] == 'B') {
+          EXPECT_EQ(ints[i], 42);
+        }
       }
       EXPECT_EQ(text.Text(), "kept");
       EXPECT_EQ(intArray.m_values, std::vector<int>{5});

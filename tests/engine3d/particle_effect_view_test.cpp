@@ -142,7 +142,9 @@ class ParticleEffectViewTest : public omrtest::ErrorQueueTest {
   ViewPtr Make(CInstance& instance, bool devices = true) {
     ViewPtr view(new CParticleEffectView(&m_textures, m_folder.Get()));
     EXPECT_TRUE(view->Build(instance.GetParticleEffect(), "shown", nullptr));
-    if (devices) EXPECT_TRUE(view->CreateDeviceObjects(&engine));
+    if (devices) {
+      EXPECT_TRUE(view->CreateDeviceObjects(&engine));
+    }
     return view;
   }
   bool Frame(const ViewPtr& view, CInstance& instance, float t, int32_t mode = 1) {

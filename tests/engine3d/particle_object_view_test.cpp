@@ -58,7 +58,7 @@ class RecordingPolyObject : public murlengine::CPolyObject {
     m_scale = scale;
   }
   void SetSwitches(const uint8_t (&flags)[3], int32_t switch2) override {
-    m_switches = {flags[0], flags[1], flags[2], switch2 != 0};
+    m_switches = {flags[0] != 0, flags[1] != 0, flags[2] != 0, switch2 != 0};
   }
   void SetColours(const std::array<float, 4>& multiply, const std::array<float, 4>& add,
                   float alpha, float) override {

@@ -101,7 +101,9 @@ TEST(IvexPlayerTest, OpenRefusesDamagedFiles) {
     debug.Clear();
     CIvexPlayer player;
     EXPECT_FALSE(player.Open(rig.Write("bad.ivx", spec).c_str(), 3, -1)) << c.name;
-    if (c.message) EXPECT_TRUE(debug.Contains(c.message)) << c.name << ": " << debug.Text();
+    if (c.message) {
+      EXPECT_TRUE(debug.Contains(c.message)) << c.name << ": " << debug.Text();
+    }
   }
   // Another version whose header block is shorter than version 3's still gets the message.
   debug.Clear();
@@ -324,7 +326,9 @@ TEST(IvexPlayerTest, OpenAndCloseWhileDecoding) {
     ASSERT_TRUE(player.Play());  // a running decoder thread keeps running
     rig.SetTime(round * 37 % 2000 + round * 13 % 2400);
     EXPECT_TRUE(player.DrawFrame(surface));
-    if (round % 3 == 0) ASSERT_TRUE(player.Seek(round * 7 % 2400));
+    if (round % 3 == 0) {
+      ASSERT_TRUE(player.Seek(round * 7 % 2400));
+    }
     if (round % 2 == 0) player.Close();
   }
   CIvexPlayer dropped;  // destroyed while decoding

@@ -173,8 +173,9 @@ TEST(PictureCodesTest, TablesAreCompletePrefixCodes) {
     EXPECT_EQ(kraft, uint64_t(1) << 32) << name;
     for (const Word& a : words)
       for (const Word& b : words)
-        if (&a != &b && a.second <= b.second)
+        if (&a != &b && a.second <= b.second) {
           EXPECT_NE(b.first >> (b.second - a.second), a.first) << name << ": prefix";
+        }
   };
   auto words = [](const auto& table) {
     std::vector<Word> out;

@@ -147,7 +147,9 @@ TEST(ActivityBinary, OldLinkBlockOnlyBeforeVersionTwo) {
     image.endKeys = {3};
     CActivityData activity;
     EXPECT_EQ(Read(activity, image, world), c.ok) << c.version;
-    if (c.ok) EXPECT_EQ(activity.GetEndKeys(), std::set<int32_t>{3});
+    if (c.ok) {
+      EXPECT_EQ(activity.GetEndKeys(), std::set<int32_t>{3});
+    }
     EXPECT_EQ(activity.GetVersion(), c.version);
   }
 }
@@ -275,9 +277,13 @@ TEST(ActivityDepth, TheReaderAndTheDumpStopBelow256Levels) {
   CActivityData whole, cut;
   for (int32_t i = 1; i <= kDeepest + 1; ++i) {
     ASSERT_TRUE(whole.Add("p" + std::to_string(i), i));
-    if (i <= kDeepest) ASSERT_TRUE(cut.Add("p" + std::to_string(i), i));
+    if (i <= kDeepest) {
+      ASSERT_TRUE(cut.Add("p" + std::to_string(i), i));
+    }
     world.Get(i)->SetPartsType(10, 1);
-    if (i > 1) ASSERT_TRUE(world.Link(i - 1, i));
+    if (i > 1) {
+      ASSERT_TRUE(world.Link(i - 1, i));
+    }
   }
   std::string text;
   EXPECT_FALSE(whole.WriteText(text, world.m_list));

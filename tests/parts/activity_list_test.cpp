@@ -189,7 +189,9 @@ TEST(ActivityEngine, WritesOnlyInDevelopmentWithTheNameAsGiven) {
     ASSERT_TRUE(world.m_engine.Init());
     EXPECT_EQ(world.m_engine.WriteFile("Sub.txt", "text\r\n"), development);
     EXPECT_EQ(fs::exists(world.Loose("01_First") / "Sub.pact"), development);
-    if (development) EXPECT_EQ(ReadHostFile(world.Loose("01_First") / "Sub.pact"), "text\r\n");
+    if (development) {
+      EXPECT_EQ(ReadHostFile(world.Loose("01_First") / "Sub.pact"), "text\r\n");
+    }
   }
 }
 

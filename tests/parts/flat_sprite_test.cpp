@@ -148,7 +148,9 @@ TEST(FlatSprite, RecordRoundTripAndOldSoundPairs) {
     EXPECT_EQ(loaded.LoadBinary(c.version, bytes), c.loads) << c.name;
     if (!c.loads) continue;
     EXPECT_EQ(loaded.GetSurfaceArea(), partsengine::CRect()) << c.name;
-    if (c.version == 2) EXPECT_EQ(loaded.GetSoundProxyName("se"), "00007");
+    if (c.version == 2) {
+      EXPECT_EQ(loaded.GetSoundProxyName("se"), "00007");
+    }
   }
   // Short records fail at every cut; a huge pair count fails at the first missing pair.
   const std::vector<uint8_t>& whole = out.GetImage();

@@ -256,7 +256,9 @@ TEST(LayoutBox, NestedChains) {
     for (int32_t n = 1; n <= depth; ++n) {
       world.Box(n)->GetModel().SetLayoutType(n % 2 == 0 ? CGUILayoutBoxModel::kFree
                                                         : CGUILayoutBoxModel::kVertical);
-      if (n > 1) ASSERT_TRUE(world.Link(n - 1, n));
+      if (n > 1) {
+        ASSERT_TRUE(world.Link(n - 1, n));
+      }
     }
     world.Child(depth, depth + 1, 10, 10);
     world.Frame(1);

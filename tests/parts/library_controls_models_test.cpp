@@ -85,8 +85,9 @@ TEST(PartsLibraryControlModels, NumbersBelowOneMakeNothingAndWriteNothing) {
       slots[0] = I(partsNumber);
       const omrtest::PartsCallResult call = CallParts(number, slots);
       EXPECT_TRUE(call.ran);
-      if (row.result != Type::kVoid)
+      if (row.result != Type::kVoid) {
         EXPECT_EQ(call.Int(), number == 326 ? -1 : number == 385 ? 1 : 0);
+      }
       EXPECT_EQ(out.Text(), "kept");
       for (size_t i = 1; i < slots.size(); ++i) {
         EXPECT_EQ(ints[i], -7);

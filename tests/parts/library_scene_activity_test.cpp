@@ -179,7 +179,9 @@ TEST(PartsLibraryActivities, AMissingActivityAnswersNothing) {
     }
     const omrtest::PartsCallResult call = CallParts(number, slots);
     EXPECT_TRUE(call.ran);
-    if (row.result != hll::Type::kVoid) EXPECT_EQ(call.cell, 0);
+    if (row.result != hll::Type::kVoid) {
+      EXPECT_EQ(call.cell, 0);
+    }
   }
   EXPECT_EQ(text.Text(), "sentinel");
   EXPECT_EQ(cell, -7);

@@ -123,8 +123,9 @@ TEST(ListBox, ClicksSelectRows) {
     EXPECT_EQ(box->GetModel().m_selectedIndex, c.selected) << c.x << "," << c.y;
     EXPECT_EQ(owner.m_lines.back(), "button 1 " + std::to_string(c.x) + " " + std::to_string(c.y) +
                                         " " + std::to_string(c.button));
-    if (c.selected != 7 || c.y == 2 * 16 + 3)
+    if (c.selected != 7 || c.y == 2 * 16 + 3) {
       EXPECT_EQ(owner.m_lines.front(), "select 1 " + std::to_string(c.selected));
+    }
   }
   world.Get(1)->RemoveObserver(&owner);
 }

@@ -216,7 +216,9 @@ TEST_F(MovieSpriteTest, EachFailingCreateStepReportsAndEmpties) {
     CMovieSprite sprite(c.unwritable
                             ? static_cast<partsengine::IPartsSpriteEngine*>(unwritable.get())
                             : &m_sprites);
-    if (!c.suffix.empty()) ASSERT_TRUE(sprite.Create(m_other, 3, 0, 0, 0, 0));
+    if (!c.suffix.empty()) {
+      ASSERT_TRUE(sprite.Create(m_other, 3, 0, 0, 0, 0));
+    }
     omrtest::DebugCapture debug;
     EXPECT_FALSE(sprite.Create(m_movie + c.suffix, 3, 0, 0, 0, 0));
     EXPECT_EQ(debug.Text(), c.line);

@@ -85,7 +85,9 @@ TEST_F(PictureKindCalls, MissingPartsAndStatesAnswerZero) {
     for (const auto& c : calls) {
       const auto result = CallParts(c.function, c.slots);
       EXPECT_TRUE(result.ran) << c.function;
-      if (result.Written()) EXPECT_EQ(result.Int(), 0) << c.function << " for " << number;
+      if (result.Written()) {
+        EXPECT_EQ(result.Int(), 0) << c.function << " for " << number;
+      }
     }
     EXPECT_EQ(std::string(out.Get()), "untouched") << number;
     for (int32_t v : ints) EXPECT_EQ(v, -9) << number;

@@ -119,7 +119,9 @@ TEST_F(TextSpriteTest, SurfaceAreaShowsItsPartAtTheOrigin) {
   } rows[] = {{0, false, 0}, {2, true, 100}, {4, true, 120}, {6, false, 0}};
   for (const auto& r : rows) {
     EXPECT_EQ(Char(m_sprite, r.run, 0)->show, r.show) << r.run;
-    if (r.show) EXPECT_EQ(Char(m_sprite, r.run, 0)->y, r.y) << r.run;
+    if (r.show) {
+      EXPECT_EQ(Char(m_sprite, r.run, 0)->y, r.y) << r.run;
+    }
   }
   EXPECT_EQ(m_sprite.GetHeight(), 40);
   EXPECT_EQ(m_sprite.GetWidth(), 8);

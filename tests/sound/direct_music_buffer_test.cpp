@@ -197,7 +197,9 @@ TEST(DirectMusicBufferTest, EmptyLoopPrintsAndPlaysNothing) {
     omrtest::DebugCapture debug;
     StreamPtr buffer(rig.Streamed());
     ASSERT_TRUE(buffer->Create(c.wav.data(), unsigned(c.wav.size())));
-    if (c.loopStart >= 0) ASSERT_TRUE(buffer->SetLoopPoints(c.loopStart, unsigned(c.loopEnd)));
+    if (c.loopStart >= 0) {
+      ASSERT_TRUE(buffer->SetLoopPoints(c.loopStart, unsigned(c.loopEnd)));
+    }
     EXPECT_TRUE(buffer->Play());
     rig.WaitSteps(buffer.get(), 1);
     rig.Play(buffer.get(), 50);

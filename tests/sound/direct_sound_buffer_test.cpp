@@ -304,7 +304,9 @@ TEST(DirectSoundBufferTest, WholeSoundsAreCheckedBeforeTheyAreDecoded) {
     CountingReader reader(c.size);
     std::vector<uint8_t> pcm;
     EXPECT_EQ(sound::DecodeWholeSound(reader, format, pcm), c.decoded);
-    if (c.decoded) EXPECT_EQ(pcm.size(), c.bytes);
+    if (c.decoded) {
+      EXPECT_EQ(pcm.size(), c.bytes);
+    }
     EXPECT_EQ(reader.m_reads > 0, c.read);
   }
 }

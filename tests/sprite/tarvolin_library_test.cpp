@@ -141,7 +141,9 @@ TEST_F(SpriteLibraryTest, WithoutAnEngineNothingRunsAndNoResultIsWritten) {
   EXPECT_TRUE(m_rig.m_sleeper.m_sleeps.empty());
   for (int32_t position = 0; position < 35; ++position) {
     EXPECT_TRUE(Call(position, {hll::FromInt(1), hll::FromInt(1), hll::FromInt(1)})) << position;
-    if (position != 32) EXPECT_EQ(m_result, kMarker) << position;
+    if (position != 32) {
+      EXPECT_EQ(m_result, kMarker) << position;
+    }
   }
 }
 

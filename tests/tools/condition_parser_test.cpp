@@ -175,7 +175,9 @@ TEST(ConditionParserTest, NestingIsBounded) {
     ConditionParse parse = ParseCondition(c.text, '\0');
     EXPECT_EQ(parse.root != nullptr, c.parses)
         << c.text.substr(0, 24) << " (" << c.text.size() << ")";
-    if (parse.root) EXPECT_FALSE(parse.root->Evaluate(nullptr).m_valid);
+    if (parse.root) {
+      EXPECT_FALSE(parse.root->Evaluate(nullptr).m_valid);
+    }
   }
 }
 

@@ -250,7 +250,9 @@ TEST(IDEHandOffRecord, TheNameMustEndInsideTheRecord) {
                                               c.bytes.size(), name),
               c.ok)
         << c.bytes;
-    if (c.ok) EXPECT_EQ(name, c.name);
+    if (c.ok) {
+      EXPECT_EQ(name, c.name);
+    }
   }
 }
 

@@ -205,7 +205,9 @@ TEST(TokenResultTest, ConditionalEvaluatesOnlyTheChosenPartAndLogicBothSides) {
                             std::make_unique<Probe>(R::Int(2), &elseCount));
     const R value = token.Evaluate(nullptr);
     EXPECT_EQ(value.m_valid, row.want != 0);
-    if (row.want != 0) EXPECT_EQ(value.m_intValue, row.want);
+    if (row.want != 0) {
+      EXPECT_EQ(value.m_intValue, row.want);
+    }
     EXPECT_EQ(thenCount, row.want == 1 ? 1 : 0);
     EXPECT_EQ(elseCount, row.want == 2 ? 1 : 0);
   }
@@ -297,7 +299,9 @@ TEST(TokenResultTest, ReferenceIdentity) {
       SCOPED_TRACE(std::string(row.what) + (same ? " ===" : " !=="));
       const R value = CRefCompareToken(same, Lit(row.left), Lit(row.right)).Evaluate(nullptr);
       EXPECT_EQ(value.m_valid, row.want >= 0);
-      if (row.want >= 0) EXPECT_EQ(value.m_intValue, same ? row.want : 1 - row.want);
+      if (row.want >= 0) {
+        EXPECT_EQ(value.m_intValue, same ? row.want : 1 - row.want);
+      }
     }
   }
   // A left side that is no reference does not evaluate the right side.

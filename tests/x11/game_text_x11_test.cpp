@@ -103,7 +103,9 @@ TEST(GameTextX11Test, TextPartAndButtonLabelShowEveryCharacterWhole) {
   std::vector<std::string> names;
   const std::vector<omrtest::InkGrid> glyphs = GlyphsAlone(sample, &names);
   for (size_t i = 0; i < glyphs.size(); ++i)
-    if (names[i] != " ") EXPECT_GT(glyphs[i].Inked(), 0) << names[i] << " drawn alone is blank";
+    if (names[i] != " ") {
+      EXPECT_GT(glyphs[i].Inked(), 0) << names[i] << " drawn alone is blank";
+    }
   {
     SCOPED_TRACE("text part");
     EXPECT_EQ(omrtest::ExpectGlyphsInOrder(ink, glyphs, names, kTextX, kTextY, 1, 8).size(), 8u);

@@ -161,7 +161,9 @@ TEST_F(WindowPaintTest, BlackClientAndStripReachTheWindowInEveryMode) {
     EXPECT_EQ(strip > 0, c.strip);
     EXPECT_TRUE(IsBlack(pixels.At(w / 2, strip + h / 2)));
     EXPECT_TRUE(IsBlack(pixels.At(w - 1, strip + h - 1)));
-    if (c.strip) EXPECT_FALSE(IsRed(pixels.At(w - 2, 2)));  // the strip's bar
+    if (c.strip) {  // the strip's bar
+      EXPECT_FALSE(IsRed(pixels.At(w - 2, 2)));
+    }
   }
 }
 

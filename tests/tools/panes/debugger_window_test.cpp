@@ -239,8 +239,9 @@ TEST_F(DebuggerWindowTest, WhileRunningOnlyPauseIsOnAndWhilePausedTheOtherNine) 
     for (int id : kVmCommands) {
       const bool on = (id == 40036) != paused;
       EXPECT_EQ(Window().IsMenuItemEnabled(id), on) << id << " paused " << paused;
-      if (id != 40047)  // on the menu only
+      if (id != 40047) {  // on the menu only
         EXPECT_EQ(bar.IsButtonEnabled(id), on) << id << " paused " << paused;
+      }
     }
     EXPECT_TRUE(Window().IsMenuItemEnabled(40052));
     EXPECT_TRUE(Window().IsMenuItemEnabled(40035));

@@ -107,7 +107,9 @@ TEST_F(PartsDetailTexts, NumeralCGTypeShowsWidthsOnlyForAFullTable) {
     std::vector<std::string> lines;
     dpparts::AppendNumeralCGType(lines, c.type, c.widths);
     ASSERT_EQ(lines.size(), c.lines) << c.type;
-    if (c.first) EXPECT_EQ(lines[0], Sys(c.first));
+    if (c.first) {
+      EXPECT_EQ(lines[0], Sys(c.first));
+    }
   }
   std::vector<std::string> lines;
   dpparts::AppendNumeralCGType(lines, 1, &twelve);

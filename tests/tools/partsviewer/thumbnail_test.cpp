@@ -133,10 +133,18 @@ TEST_F(PixelViewThumbnail, ScalesDownToFitAndCentres) {
     Show(number++);
     EXPECT_EQ(Shown(c.left, c.top), RGB(0, 0, 255));
     EXPECT_EQ(Shown(c.right - 1, c.bottom - 1), RGB(0, 0, 255));
-    if (c.left > 0) EXPECT_EQ(Shown(c.left - 1, c.top), kGrey);
-    if (c.right < 400) EXPECT_EQ(Shown(c.right, c.bottom - 1), kGrey);
-    if (c.top > 0) EXPECT_EQ(Shown(c.left, c.top - 1), kGrey);
-    if (c.bottom < 292) EXPECT_EQ(Shown(c.right - 1, c.bottom), kGrey);
+    if (c.left > 0) {
+      EXPECT_EQ(Shown(c.left - 1, c.top), kGrey);
+    }
+    if (c.right < 400) {
+      EXPECT_EQ(Shown(c.right, c.bottom - 1), kGrey);
+    }
+    if (c.top > 0) {
+      EXPECT_EQ(Shown(c.left, c.top - 1), kGrey);
+    }
+    if (c.bottom < 292) {
+      EXPECT_EQ(Shown(c.right - 1, c.bottom), kGrey);
+    }
   }
 }
 

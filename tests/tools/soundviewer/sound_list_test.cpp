@@ -185,7 +185,9 @@ TEST_F(SoundListTest, CategoryDialogLayoutAndHeadlessRun) {
     if (item.type != platform::DialogItem::Type::kCheckBox) continue;
     ids.push_back(item.id);
     EXPECT_EQ(item.checked, item.id != 40176) << item.id;
-    if (column) EXPECT_EQ(item.x, *column);  // one column
+    if (column) {  // one column
+      EXPECT_EQ(item.x, *column);
+    }
     column = item.x;
   }
   EXPECT_TRUE(prompt);
@@ -288,7 +290,9 @@ void Store(const std::vector<std::pair<const char*, std::optional<uint32_t>>>& v
   win32only::CRegistry key;
   ASSERT_TRUE(key.Create(win32only::RegistryRoot::kCurrentUser, kKey));
   for (const auto& [name, value] : values)
-    if (value) ASSERT_TRUE(key.WriteDword(name, *value));
+    if (value) {
+      ASSERT_TRUE(key.WriteDword(name, *value));
+    }
 }
 
 uint32_t Stored(const char* name) {
