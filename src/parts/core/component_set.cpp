@@ -15,36 +15,34 @@ CComponentSet::CComponentSet(CLLPartsFactory* factory, CGUIComponentList* list,
     : m_factory(factory), m_list(list), m_owner(owner) {}
 
 CComponentSet::~CComponentSet() {
-  for (CGUIComponent* component : m_components) {
-    component->RemoveObserver(this);
-    component->Release();
+  for (Member& member : m_members) {
+    member.component->RemoveObserver(this);
+    member.component->Release();
   }
 }
 
 CGUIComponent* CComponentSet::CreateComponent() {
   auto* component = new CGUIComponent(1, m_list, m_factory, m_owner);
-  m_components.push_back(component);
-  m_hover.push_back(-1);
-  m_zKept = false;
+  m_members.push_back({component});
+  m_zAssigned = m_zKept = false;
   component->AddObserver(this);
   return component;
 }
 
 void CComponentSet::RemoveComponent(CGUIComponent* component) {
-  auto it = std::find(m_components.begin(), m_components.end(), component);
-  if (!component || it == m_components.end()) return;
-  const auto hover = m_hover.begin() + (it - m_components.begin());
-  if (*hover != -1) --m_hovered;
-  m_hover.erase(hover);
-  m_components.erase(it);
-  m_zKept = false;
+  auto it = std::find_if(m_members.begin(), m_members.end(),
+                         [&](const Member& member) { return member.component == component; });
+  if (!component || it == m_members.end()) return;
+  if (it->hover != -1) --m_hovered;
+  m_members.erase(it);
+  m_zAssigned = m_zKept = false;
   component->RemoveObserver(this);
   component->Release();
 }
 
 void CComponentSet::SetFocused(CGUIComponent* focused) {
-  for (CGUIComponent* component : m_components)
-    if (component->GetView()) component->GetView()->SetFocused(component == focused);
+  for (Member& member : m_members)
+    if (CGUIView* view = member.component->GetView()) view->SetFocused(member.component == focused);
 }
 
 namespace {
@@ -64,14 +62,13 @@ void CComponentSet::AssignZ(int32_t& counter) {
     return;
   }
   const int32_t start = counter;
-  m_drawn.assign(m_components.size(), 0);
-  for (size_t i = 0; i < m_components.size(); ++i) {
-    if (!TakesNumbers(*m_components[i])) continue;
-    m_drawn[i] = 1;
-    m_components[i]->GetView()->AssignZ(counter);
+  for (Member& member : m_members) {
+    member.drawn = TakesNumbers(*member.component);
+    if (member.drawn) member.component->GetView()->AssignZ(counter);
   }
   m_zStart = start;
   m_zSpan = counter - start;
+  m_zAssigned = true;
 }
 
 /* The parts are in no parts tree, so no controller clears their changed marks: this frame does,
@@ -79,34 +76,42 @@ void CComponentSet::AssignZ(int32_t& counter) {
  * while its memory is at hand; only plain parts views are known to keep their numbers, any other
  * view is asked every time. */
 void CComponentSet::UpdateComponents(int32_t elapsedMs, bool skipping, bool messageWindowShown) {
-  bool kept = m_drawn.size() == m_components.size();
-  for (size_t i = 0; i < m_components.size(); ++i) {
-    CGUIComponent& component = *m_components[i];
+  bool kept = m_zAssigned;
+  for (size_t i = 0; i < m_members.size(); ++i) {
+    CGUIComponent& component = *m_members[i].component;
     component.Update(elapsedMs, skipping, messageWindowShown);
     // Only a mark that is set is written: an idle part's model stays unwritten.
     CGUIModel& model = component.GetModel();
     if (model.m_changed) model.m_changed = false;
     if (CGUIView* view = component.GetView()) view->ClearChanged();
-    if (!kept || i >= m_drawn.size()) continue;
+    // The update may have removed members.
+    if (!kept || i >= m_members.size()) continue;
     const bool drawn = TakesNumbers(component);
     const CLLParts* parts = component.GetLLParts();
-    if (drawn != bool(m_drawn[i]) || (drawn && (!parts || parts->IsZStale()))) kept = false;
+    if (drawn != m_members[i].drawn || (drawn && (!parts || parts->IsZStale()))) kept = false;
   }
-  m_zKept = kept && m_drawn.size() == m_components.size();
+  m_zKept = kept && m_zAssigned;
+}
+
+bool CComponentSet::GetKeptZ(int32_t& start, int32_t& span) const {
+  if (!m_zKept) return false;
+  start = m_zStart, span = m_zSpan;
+  return true;
 }
 
 bool CComponentSet::HitTest(int32_t x, int32_t y, int32_t state) {
-  for (CGUIComponent* component : m_components)
-    if (component->GetView() && component->GetView()->HitTest(x, y, state)) return true;
+  for (Member& member : m_members)
+    if (CGUIView* view = member.component->GetView(); view && view->HitTest(x, y, state))
+      return true;
   return false;
 }
 
 void CComponentSet::ForEach(const std::function<void(CGUIComponent&)>& action) {
-  for (CGUIComponent* component : m_components) action(*component);
+  for (Member& member : m_members) action(*member.component);
 }
 
 void CComponentSet::SetHover(size_t index, int32_t hover) {
-  int32_t& held = m_hover[index];
+  int32_t& held = m_members[index].hover;
   m_hovered += int(hover != -1) - int(held != -1);
   held = hover;
 }
@@ -125,8 +130,8 @@ void CComponentSet::UpdateHover() {
       GetSubject().NotifyCursorEnter(x, y, nullptr);
     }
     int64_t total = m_groupHover;
-    for (int32_t h : m_hover)
-      if (h > 0) total += h;
+    for (const Member& member : m_members)
+      if (member.hover > 0) total += member.hover;
     GetSubject().NotifyCursorOver(x, y, int32_t(std::min<int64_t>(total, INT32_MAX)), nullptr);
   } else if (m_groupHover != -1) {
     m_groupHover = -1;
@@ -135,8 +140,8 @@ void CComponentSet::UpdateHover() {
 }
 
 int CComponentSet::IndexOf(IEventSender* sender) const {
-  for (size_t i = 0; i < m_components.size(); ++i)
-    if (static_cast<IEventSender*>(m_components[i]) == sender) return int(i);
+  for (size_t i = 0; i < m_members.size(); ++i)
+    if (static_cast<IEventSender*>(m_members[i].component) == sender) return int(i);
   return -1;
 }
 
@@ -153,7 +158,7 @@ void CComponentSet::OnDeactivated(IEventSender*) {}
 void CComponentSet::OnCursorLeave(IEventSender* sender, int32_t, int32_t) {
   const int index = IndexOf(sender);
   if (index < 0) return;
-  const int32_t hover = m_hover[size_t(index)];
+  const int32_t hover = m_members[size_t(index)].hover;
   if (hover > 0 && m_groupHover >= 0)
     m_groupHover = int32_t(std::min<int64_t>(int64_t(m_groupHover) + hover, INT32_MAX));
   SetHover(size_t(index), -1);

@@ -37,6 +37,8 @@ class CComponentSet : public CEventObserverBase {
   // cleared afterwards, and whether the next AssignZ may hand out the numbers it gave last time
   // without visiting them.
   void UpdateComponents(int32_t elapsedMs, bool skipping, bool messageWindowShown);
+  // Whether the next AssignZ would keep the numbers it gave last time: then the first and count.
+  bool GetKeptZ(int32_t& start, int32_t& span) const;
   bool HitTest(int32_t x, int32_t y, int32_t state);
   /* False while no component has ever passed on an activation. A part's focus is given only
    * together with that event (by the input or by the view), so until then none has the focus and
@@ -63,15 +65,21 @@ class CComponentSet : public CEventObserverBase {
   // Every hover value is written here, which keeps the count of those other than -1.
   void SetHover(size_t index, int32_t hover);
 
-  std::vector<CGUIComponent*> m_components;
-  std::vector<int32_t> m_hover;
+  // One entry a component, in one block: an idle frame reads them all together.
+  struct Member {
+    CGUIComponent* component;
+    int32_t hover = -1;  // its hover time, -1 while the cursor is off it
+    bool drawn = false;  // whether it took numbers in the last AssignZ
+  };
+  std::vector<Member> m_members;
   int m_hovered = 0;              // how many hover values are not -1
   bool m_activationSeen = false;  // see MayHaveFocus
-  /* What the last AssignZ gave: the first number and the count, and whether each component took
-   * any. m_zKept is set only by UpdateComponents, when every component still takes numbers as
-   * it did and none of their sprites needs new ones, and is used up by the next AssignZ. */
-  std::vector<uint8_t> m_drawn;
+  /* What the last AssignZ gave: the first number and the count (each member's drawn mark tells
+   * whether it took any). m_zKept is set only by UpdateComponents, when every component still
+   * takes numbers as it did and none of their sprites needs new ones, and is used up by the next
+   * AssignZ. */
   int32_t m_zStart = 0, m_zSpan = 0;
+  bool m_zAssigned = false;  // an AssignZ ran since the members last changed
   bool m_zKept = false;
   int32_t m_groupHover = -1;
   CursorQuery m_cursor;

@@ -190,8 +190,15 @@ void CGUIComponent::WalkTree(Visit&& visit) {
   }
 }
 
-// Each component's own update and view update run before its children's.
+/* Each component's own update and view update run before its children's. A part with neither
+ * parent nor children (a control's internal part, every frame) is the whole walk: it would carry
+ * the top's state, which its getters fold to without one. */
 void CGUIComponent::Update(int32_t elapsedMs, bool skipping, bool messageWindowShown) {
+  if (m_model.m_parent <= 0 && m_model.m_children.empty()) {
+    m_stateWalk = 0;
+    UpdateOwn(elapsedMs, skipping, messageWindowShown);
+    return;
+  }
   WalkTree([&](CGUIComponent& at) { at.UpdateOwn(elapsedMs, skipping, messageWindowShown); });
 }
 

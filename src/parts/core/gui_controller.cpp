@@ -235,14 +235,15 @@ void CGUIController::GiveDrawOrder(int32_t& zCounter) {
       // The part's view is not met again unless a mark is to be cleared or numbers given.
       if (!note.hasView) continue;
       const bool drawn = modelNoted ? note.drawn : model.m_show && model.m_alpha != 0;
-      if (note.plain) {
-        if (note.changed) part->GetLLParts()->ClearChanged();
-        if (drawn && !note.zStale) {
-          record = {note.zStart, note.zSpan, ZNeed::kKept};
-          continue;
-        }
-      } else {
-        part->GetView()->ClearChanged();
+      if (note.changed) {
+        if (note.plain)
+          part->GetLLParts()->ClearChanged();
+        else
+          part->GetView()->ClearChanged();
+      }
+      if (drawn && !note.zStale) {
+        record = {note.zStart, note.zSpan, ZNeed::kKept};
+        continue;
       }
       if (drawn) record.need = ZNeed::kGive;
       continue;
@@ -288,9 +289,16 @@ void CGUIController::NoteUpdated(void* controller, CGUIComponent& part) {
   note.hasView = part.GetView() != nullptr;
   const CLLParts* parts = part.GetLLParts();
   note.plain = parts != nullptr;
-  if (!parts) return;
-  note.changed = parts->IsChanged(), note.zStale = parts->IsZStale();
-  note.zStart = parts->GetZStart(), note.zSpan = parts->GetZSpan();
+  if (parts) {
+    note.changed = parts->IsChanged(), note.zStale = parts->IsZStale();
+    note.zStart = parts->GetZStart(), note.zSpan = parts->GetZSpan();
+  } else {
+    // Another view: its marks and numbers as it answers for them.
+    CGUIView* view = part.GetView();
+    const CGUIView::FrameEndNote end = view ? view->GetFrameEndNote() : CGUIView::FrameEndNote();
+    note.changed = end.clears, note.zStale = !end.zKept;
+    note.zStart = end.zStart, note.zSpan = end.zSpan;
+  }
 }
 
 void CGUIController::Update(int32_t elapsedMs, bool skipping, bool messageWindowShown, bool current,

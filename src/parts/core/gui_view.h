@@ -46,6 +46,15 @@ class CGUIView {
   // Whether the view's frame update writes nothing of any other part of the tree (its own
   // internal parts aside): the end of a frame may then keep what it noted of the parts before it.
   virtual bool UpdatesItselfOnly() { return false; }
+  /* Asked right after the view's frame update, while its memory is at hand, so that the end of
+   * the frame need not meet the view again. clears: ClearChanged has something to clear. zKept:
+   * given the counter at zStart, AssignZ would hand out the zSpan numbers it gave last time
+   * without visiting anything. */
+  struct FrameEndNote {
+    bool clears = true, zKept = false;
+    int32_t zStart = 0, zSpan = 0;
+  };
+  virtual FrameEndNote GetFrameEndNote() { return {}; }
 
  protected:
   virtual ~CGUIView() = default;

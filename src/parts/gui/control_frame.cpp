@@ -348,6 +348,13 @@ void CGUIControlView::CollectControllers(std::vector<CPartsController*>& list) {
 
 void CGUIControlView::AssignZ(int32_t& counter) { m_set.AssignZ(counter); }
 
+CGUIView::FrameEndNote CGUIControlView::GetFrameEndNote() {
+  FrameEndNote note;
+  note.clears = false;
+  note.zKept = m_set.GetKeptZ(note.zStart, note.zSpan);
+  return note;
+}
+
 bool CGUIControlView::HitTest(int32_t x, int32_t y, int32_t state) {
   return m_set.HitTest(x, y, state);
 }

@@ -113,6 +113,8 @@ class CGUIControlView : public CEventObserverBase,
   void OnFocusOut() override {}
   void CollectControllers(std::vector<CPartsController*>& list) override;
   void AssignZ(int32_t& counter) override;
+  // Nothing to clear; the numbers the internal parts keep.
+  FrameEndNote GetFrameEndNote() override;
   bool HitTest(int32_t x, int32_t y, int32_t state) override;
   bool IsCursorOn() override;
   bool CanRotate(int32_t /*state*/) override { return false; }

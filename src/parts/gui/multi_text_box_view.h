@@ -77,6 +77,8 @@ class CGUIMultiTextBoxView : public CGUIControlView, private ITextEditView {
   void OnFocusOut() override { m_editor.FocusOut(); }
   // The scroll bars draw a second time, above the text and the caret.
   void AssignZ(int32_t& counter) override;
+  // The scroll bars take numbers past the set's: AssignZ is always asked.
+  FrameEndNote GetFrameEndNote() override { return {false, false, 0, 0}; }
 
   /* ===== input: each event is passed on first; a scroll bar's mouse button edits nothing ===== */
   void OnWheel(IEventSender* sender, int32_t up, int32_t down) override;
