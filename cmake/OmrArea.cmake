@@ -1,12 +1,12 @@
 # Helpers that keep each area's CMakeLists short: an area is one static library made of every
 # source in its folder.
 
-# omr_unity(<target> [files...]) — compiles the target's sources eight to a unit: most of a
+# omr_unity(<target> [files...]) — compiles the target's sources sixteen to a unit: most of a
 # unit's time goes to parsing the same standard and project headers, so batching roughly halves
 # a cold build (CI on small machines). The files named are compiled alone, since their
 # file-local names clash with another file's or they carry their own compile options.
 function(omr_unity target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   if(ARGN)
     set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES
                                 SKIP_UNITY_BUILD_INCLUSION ON)
@@ -14,7 +14,7 @@ function(omr_unity target)
 endfunction()
 
 # omr_add_area(<target> DEPS <libs...> [SEPARATE <files...>]) — builds lib<target> from *.cpp in
-# the current folder, eight files to a unit (omr_unity; SEPARATE as there).
+# the current folder, sixteen files to a unit (omr_unity; SEPARATE as there).
 function(omr_add_area target)
   cmake_parse_arguments(A "" "" "DEPS;SEPARATE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -38,10 +38,10 @@ function(omr_test_program target)
 endfunction()
 
 # omr_add_tests(<target> DEPS <libs...> [SEPARATE <files...>]) — one GoogleTest executable from
-# *.cpp in the folder. Test files are compiled eight to a unit: each repeats the same test-framework
-# and library headers, and one unit parses them once, which roughly halves the suites' build time
-# (CI on small machines). SEPARATE names files compiled alone, since their file-local helpers share
-# names with another file's.
+# *.cpp in the folder. Test files are compiled sixteen to a unit: each repeats the same
+# test-framework and library headers, and one unit parses them once, which roughly halves the
+# suites' build time (CI on small machines). SEPARATE names files compiled alone, since their
+# file-local helpers share names with another file's.
 function(omr_add_tests target)
   cmake_parse_arguments(A "" "" "DEPS;SEPARATE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
