@@ -77,7 +77,7 @@ class CComponentSet : public CEventObserverBase {
   /* What the last AssignZ gave: the first number and the count (each member's drawn mark tells
    * whether it took any). m_zKept is set only by UpdateComponents, when every component still
    * takes numbers as it did and none of their sprites needs new ones, and is used up by the next
-   * AssignZ. */
+   * AssignZ; GetKeptZ only reads it (the next UpdateComponents sets it afresh). */
   int32_t m_zStart = 0, m_zSpan = 0;
   bool m_zAssigned = false;  // an AssignZ ran since the members last changed
   bool m_zKept = false;
