@@ -166,17 +166,29 @@ bool HasLinesInOrder(const std::vector<Received>& messages) {
   return false;
 }
 
-TEST(IDEChannelRunTest, AnIDEReceivesEveryDebugLineInOrderWhileItsObjectExists) {
+// A private runtime folder, the debug game and the stand-in IDE (none for a null mode).
+struct IDERun {
+  explicit IDERun(const char* mode) : ide(mode), listens(mode != nullptr) {}
+  // Call through ASSERT_NO_FATAL_FAILURE.
+  void Prepare() {
+    ASSERT_NO_FATAL_FAILURE(WriteDebugGame(game));
+    ASSERT_EQ(ide.Ready(), listens);
+  }
   omrtest::TempHome home;
   apptest::GameFolder game;
-  ASSERT_NO_FATAL_FAILURE(WriteDebugGame(game));
-  StandInIDE ide("answer");
-  ASSERT_TRUE(ide.Ready());
+  StandInIDE ide;
+  bool listens;
+};
 
-  const apptest::RunResult run = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {"-H=1DE7"});
+TEST(IDEChannelRunTest, AnIDEReceivesEveryDebugLineInOrderWhileItsObjectExists) {
+  IDERun scene("answer");
+  ASSERT_NO_FATAL_FAILURE(scene.Prepare());
+
+  const apptest::RunResult run =
+      apptest::RunProgram(apptest::kOmrelrun, scene.game.Path(), {"-H=1DE7"});
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
   EXPECT_NE(run.errorText.find(Joined(kLines)), std::string::npos) << run.errorText;
-  const std::vector<Received> messages = ide.Messages();
+  const std::vector<Received> messages = scene.ide.Messages();
   EXPECT_TRUE(HasLinesInOrder(messages)) << messages.size() << " messages";
   for (const Received& m : messages) {
     EXPECT_EQ(m.message, 0x400u);
@@ -195,17 +207,14 @@ TEST(IDEChannelRunTest, AFailingIDELeavesTheGameRunningAndTheLinesOnStandardErro
   };
   for (const Case& c : {Case{"hang", 1}, Case{"exit", 1}, Case{nullptr, 0}}) {
     SCOPED_TRACE(c.mode ? c.mode : "none");
-    omrtest::TempHome home;
-    apptest::GameFolder game;
-    ASSERT_NO_FATAL_FAILURE(WriteDebugGame(game));
-    StandInIDE ide(c.mode);
-    ASSERT_TRUE(!c.mode || ide.Ready());
+    IDERun scene(c.mode);
+    ASSERT_NO_FATAL_FAILURE(scene.Prepare());
     const apptest::RunResult run =
-        apptest::RunProgram(apptest::kOmrelrun, game.Path(), {"-H=1de7"});
+        apptest::RunProgram(apptest::kOmrelrun, scene.game.Path(), {"-H=1de7"});
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.errorText;
     EXPECT_NE(run.errorText.find(Joined(kLines)), std::string::npos) << run.errorText;
-    EXPECT_EQ(ide.Messages().size(), c.received);
+    EXPECT_EQ(scene.ide.Messages().size(), c.received);
   }
 }
 
@@ -225,17 +234,14 @@ TEST(IDEChannelRunTest, TheSourceHandOffReachesTheIDEOrSaysWhyNot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode ? c.mode : "none");
-    omrtest::TempHome home;
-    apptest::GameFolder game;
-    ASSERT_NO_FATAL_FAILURE(WriteDebugGame(game));
-    StandInIDE ide(c.mode);
-    ASSERT_TRUE(!c.mode || ide.Ready());
+    IDERun scene(c.mode);
+    ASSERT_NO_FATAL_FAILURE(scene.Prepare());
     omrtest::MessageCapture boxes;
     std::string status, stderrText;
     std::vector<std::string> tab;
     int exitCode = -1;
     ASSERT_NO_FATAL_FAILURE(apptest::RunInProcess(
-        game, boxes,
+        scene.game, boxes,
         [&] {
           auto* system = dynamic_cast<halm0::CMainSystem*>(GetMainSystem());
           ASSERT_NE(system, nullptr);
@@ -263,7 +269,7 @@ TEST(IDEChannelRunTest, TheSourceHandOffReachesTheIDEOrSaysWhyNot) {
     EXPECT_EQ(tab[tab.size() - 2], "after the hand-off");
 
     if (!c.mode) continue;
-    const std::vector<Received> messages = ide.Messages();
+    const std::vector<Received> messages = scene.ide.Messages();
     auto handOff = std::find_if(messages.begin(), messages.end(),
                                 [](const Received& m) { return m.message == 0x401; });
     ASSERT_NE(handOff, messages.end());
