@@ -23,7 +23,8 @@ class IGameVersion {
   virtual ~IGameVersion() = default;
 };
 
-// The development environment's window named on the command line; 0 for none.
+// The development environment named on the command line (key H): here the number that names its
+// socket (platform/ide_channel.h); 0 for none.
 class IIDEWnd {
  public:
   virtual uint64_t GetWindow() = 0;

@@ -1,65 +1,86 @@
-// The IDE channel: each debug-output text is handed to an attached IDE through a named shared
-// memory object that exists only while the IDE is notified.
+// The IDE channel: debug-output texts and source positions handed to a development environment
+// in another process of the same user, each through a named shared memory object that exists
+// only while the IDE handles the message naming it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+/* ===== The protocol =====
+ * The IDE's number (command-line key H, hexadecimal) names a Unix-domain stream socket the IDE
+ * listens on: "$XDG_RUNTIME_DIR/omrelrun/ide-<number in lower-case hex, no leading zeros>" (the
+ * folder also holds the runtime's lock files). The folder must be the user's own and writable by
+ * nobody else, the socket the user's own, and the listening process must run as the same user;
+ * otherwise nothing is sent.
+ *
+ * Each message is one connection: the runtime connects, writes one request record, waits for the
+ * 8-byte answer (an int64, its value unused), then closes the connection and removes the object.
+ * The object ("/HalmxVMOutput-<uid>-<pid>-<n>" or "/HalmxOpenSourceFile-<uid>-<pid>-<n>", made
+ * new with mode 0600 and never reused within a run) holds the text and its NUL. The whole
+ * exchange is bounded by the wait bound: a send that runs out of it has failed, and sends are
+ * then held back (failing at once) for the hold time, so a hung IDE costs one bound, not one per
+ * line. Numbers are in the machine's own byte order. */
+
+inline constexpr uint32_t kIDEOutputMessage = 0x400;          // the debug-output text
+inline constexpr uint32_t kIDEOpenSourceMessage = 0x400 + 1;  // a source file and its line
+inline constexpr size_t kIDEMappingNameSize = 104;
+
+struct IDERequestRecord {
+  uint32_t message;
+  uint32_t reserved;                  // 0
+  int64_t wParam;                     // 0 for a text; the 1-based line for a source file
+  int64_t lParam;                     // 0
+  char mapping[kIDEMappingNameSize];  // the object's name for shm_open, NUL-terminated
+};
+static_assert(sizeof(IDERequestRecord) == 128);
+
+inline constexpr std::chrono::milliseconds kIDEWaitBound{5000};
+inline constexpr std::chrono::milliseconds kIDEHoldTime{30000};
+
+enum class IDESendResult {
+  kAnswered,
+  kNoIDE,            // no IDE number given, or not a debug run
+  kNoRuntimeFolder,  // XDG_RUNTIME_DIR is not set to an absolute path
+  kNotPrivate,       // the folder, the socket or the listener is not the user's alone
+  kNoReceiver,       // nothing listens under that number
+  kNoAnswer,         // the IDE did not answer within the wait bound
+  kClosed,           // the IDE closed the connection without answering
+  kHeldBack,         // an earlier send ran out of the bound a short while ago
+  kNoMapping,        // the shared memory object could not be made
+};
+
+// Why a send failed, for the debugger's status bar (UTF-8).
+const char* IDESendResultText(IDESendResult result);
+
+// The socket path of an IDE number; empty without a usable XDG_RUNTIME_DIR.
+std::string IDESocketPath(uint64_t ideNumber);
 
 enum class IDEChannelMode {
   kRelease,  // not a debug run: the channel stays closed
   kDebug,
 };
 
-// The shared memory object's name: "/HalmxVMOutput-<user id>-<process id>", so runtimes started
-// side by side never share it. Only this user's processes can open it (mode 0600); an object of
-// that name owned by someone else is never written to.
-std::string IDEChannelName();
-
-// Start-up attaches the IDE window given on the command line (key H); nothing is attached for a
-// zero window or outside debug mode. Detach ends the channel.
-void AttachIDEChannel(uint64_t ideWindow, IDEChannelMode mode);
+// Start-up attaches the IDE given on the command line (key H); nothing is attached for a zero
+// number or outside debug mode. Detach ends the channel.
+void AttachIDEChannel(uint64_t ideNumber, IDEChannelMode mode);
 void DetachIDEChannel();
 bool IsIDEChannelAttached();
 
-// Creates the object with the text and its NUL ((length + 1) bytes), notifies the IDE, then
-// removes the object. False when no IDE is attached or the object cannot be made.
-bool WriteIDEChannel(std::string_view text);
+// Sends a debug-output text (message kIDEOutputMessage, wParam 0) to the attached IDE.
+IDESendResult WriteIDEChannel(std::string_view text);
 
-// The notification takes the place of a window message to the IDE window. No other process is
-// signalled; the hook (tests, or a future IDE bridge) runs while the object exists.
-using IDEChannelNotifyHook = std::function<void(uint64_t ideWindow)>;
-void SetIDEChannelNotifyHook(IDEChannelNotifyHook hook);
-// How many texts were handed over since the process started.
-uint64_t IDEChannelNotifyCount();
+// Sends a source file's name (system code page) and its 1-based line (message
+// kIDEOpenSourceMessage) to the IDE of that number; an empty name is never sent (kNoMapping).
+IDESendResult HandOffSourceFile(uint64_t ideNumber, std::string_view name, int line);
 
-/* ===== Opening a source file in the IDE =====
- * The record is the source file's name as the debug information gives it (system code page)
- * followed by one zero byte, in a shared memory object private to this user and process
- * ("/HalmxOpenSourceFile-<user id>-<process id>", mode 0600, created new). The object exists only
- * while the IDE is notified; nothing here opens or runs the file. */
-
-inline constexpr uint32_t kIDEOpenSourceMessage = 0x400 + 1;  // the IDE window's message
-
-std::string IDEOpenSourceName();
-
-// The notification: the IDE window, the message, the 1-based line (wParam), 0 (lParam) and the
-// object's name; the IDE reads the record during the call.
-using IDEOpenSourceHook = std::function<void(uint64_t ideWindow, uint32_t message, uint64_t wParam,
-                                             int64_t lParam, const std::string& objectName)>;
-void SetIDEOpenSourceHook(IDEOpenSourceHook hook);
-
-// Hands the name and line over; false without a window, for an empty name, or when the object
-// cannot be made.
-bool HandOffSourceFile(uint64_t ideWindow, std::string_view name, int line);
+// Tests shorten the wait bound and the hold time; a zero duration restores the default.
+void SetIDEChannelTimes(std::chrono::milliseconds waitBound, std::chrono::milliseconds holdTime);
 
 // The name of a record: the bytes before the first zero byte, which must lie inside the record.
 bool ParseOpenSourceRecord(const uint8_t* data, size_t size, std::string& name);
-// Reads the record of a named object (the hook side); false when it is missing, empty, larger
-// than 64 KiB or has no zero byte.
-bool ReadOpenSourceRecord(const std::string& objectName, std::string& name);
 
 }  // namespace platform

@@ -90,12 +90,13 @@ inline bool WriteViewPatternCg(const GameFolder& game, uint32_t (*pattern)(int32
   return archive.Save(game.Path() / "codeCG.zpk");
 }
 
-// Runs the game's program in this process: the main system is started on the SDL host services
-// with the game folder as the base folder, `prepare` runs between its start and the script, and
-// the script's exit code lands in `exitCode`. The base folder is restored on every path. Call
-// through ASSERT_NO_FATAL_FAILURE.
+// Runs the game's program in this process: the main system is started (with the command line) on
+// the SDL host services with the game folder as the base folder, `prepare` runs between its start
+// and the script, and the script's exit code lands in `exitCode`. The base folder is restored on
+// every path. Call through ASSERT_NO_FATAL_FAILURE.
 inline void RunInProcess(const GameFolder& game, const omrtest::MessageCapture& boxes,
-                         const std::function<void()>& prepare, int& exitCode) {
+                         const std::function<void()>& prepare, int& exitCode,
+                         std::string_view commandLine = "") {
   struct BaseFolder {
     std::string m_old = filesystem::GetProcessBaseFolder();
     ~BaseFolder() { filesystem::SetProcessBaseFolder(m_old); }
@@ -106,7 +107,7 @@ inline void RunInProcess(const GameFolder& game, const omrtest::MessageCapture& 
   platform::ScopedProcessHostServices scope(*host);
   halm0::CMainSystem mainSystem;
   mainSystem.MainWindow().UseHost(host.get());
-  ASSERT_TRUE(mainSystem.Init(nullptr, "")) << testing::PrintToString(boxes.Texts());
+  ASSERT_TRUE(mainSystem.Init(nullptr, commandLine)) << testing::PrintToString(boxes.Texts());
   ASSERT_NO_FATAL_FAILURE(prepare());
   exitCode = mainSystem.Run();
 }

@@ -10,5 +10,8 @@ extern const std::filesystem::path kPluginDir = OMR_TEST_PLUGIN_DIR;
 extern const std::filesystem::path kPatchDir = OMR_TEST_PATCH_DIR;
 extern const std::filesystem::path kPatchNoExportDir = OMR_TEST_PATCH_NOEXPORT_DIR;
 #endif
+#ifdef OMR_TEST_IDE_RECEIVER
+extern const std::filesystem::path kIdeReceiver = OMR_TEST_IDE_RECEIVER;
+#endif
 
 }  // namespace apptest

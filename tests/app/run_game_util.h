@@ -33,6 +33,7 @@ extern const std::filesystem::path kOmrelrun;
 extern const std::filesystem::path kPluginDir;
 extern const std::filesystem::path kPatchDir;
 extern const std::filesystem::path kPatchNoExportDir;
+extern const std::filesystem::path kIdeReceiver;  // the stand-in IDE (tools/ide_receiver.cpp)
 
 struct RunResult {
   int exitCode = -1;  // -1 when the process did not end by itself

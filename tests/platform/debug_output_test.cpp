@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "platform/ide_channel.h"
+#include "support/ide_receiver_thread.h"
 #include "support/message_capture.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -30,24 +33,33 @@ TEST(DebugOutputTest, WithoutAnIDEReachesStandardErrorAndListeners) {
   EXPECT_EQ(debug.Text(), "音声が見つかりません\n");
 }
 
+// The IDE has each text (and answered) before standard error and the listeners get it; with the
+// IDE gone, the other two still get every text.
 TEST(DebugOutputTest, GoesToTheIDEFirstThenStandardErrorThenListeners) {
+  omrtest::TempHome home;
+  constexpr uint64_t kNumber = 0x1234;
   std::vector<std::string> order;
-  platform::SetIDEChannelNotifyHook([&](uint64_t) { order.push_back("ide"); });
-  platform::AttachIDEChannel(0x1234, platform::IDEChannelMode::kDebug);
+  auto ide = std::make_unique<omrtest::Receiver>(platform::IDESocketPath(kNumber),
+                                                 omrtest::Behaviour::kAnswer);
+  ASSERT_TRUE(ide->Listening());
+  platform::AttachIDEChannel(kNumber, platform::IDEChannelMode::kDebug);
   int id = platform::AddDebugOutputHook([&](std::string_view text) {
-    // Standard error has the text by the time listeners run.
-    order.push_back("hook:" + std::string(text));
+    const size_t seen = ide ? ide->SeenSoFar().size() : 0;
+    order.push_back("hook:" + std::string(text) + " after " + std::to_string(seen));
   });
 
   testing::internal::CaptureStderr();
   DebugOutput("abc");
+  DebugOutput("def\n");
+  ide.reset();  // the IDE goes away
+  DebugOutput("ghi");
   std::string err = testing::internal::GetCapturedStderr();
 
   platform::RemoveDebugOutputHook(id);
   platform::DetachIDEChannel();
-  platform::SetIDEChannelNotifyHook(nullptr);
-  EXPECT_EQ(err, "abc");
-  EXPECT_EQ(order, (std::vector<std::string>{"ide", "hook:abc"}));
+  EXPECT_EQ(err, "abcdef\nghi");
+  EXPECT_EQ(order, (std::vector<std::string>{"hook:abc after 1", "hook:def\n after 2",
+                                             "hook:ghi after 0"}));
 }
 
 TEST(DebugOutputTest, ListenersMayDetachThemselvesAndOthersWhileRunning) {

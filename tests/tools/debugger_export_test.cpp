@@ -21,6 +21,7 @@
 #include "platform/path_resolver.h"
 #include "support/fake_main_system.h"
 #include "support/fake_vm_debug.h"
+#include "support/ide_receiver_thread.h"
 #include "support/message_capture.h"
 #include "support/temp_home.h"
 #include "tools/debugger/debugger_state.h"
@@ -175,62 +176,49 @@ TEST(SourceExportDialog, HeadlessFolderLine) {
   EXPECT_EQ(platform::HeadlessFileDialogLine(request), "FileDialog[folder] t: Out");
 }
 
-struct Notice {
-  uint64_t window;
-  uint32_t message;
-  uint64_t wParam;
-  int64_t lParam;
-  std::string name;
-  bool read;
-};
-
+// The status bar says what became of the position; the cases where there is nothing to hand
+// over leave it alone.
 TEST_F(DebuggerExportTest, IDEHandOffSendsTheLineAndTheNameOfTheHandOffFile) {
-  std::vector<Notice> notices;
-  platform::SetIDEOpenSourceHook([&](uint64_t window, uint32_t message, uint64_t wParam,
-                                     int64_t lParam, const std::string& objectName) {
-    Notice n{window, message, wParam, lParam, {}, false};
-    n.read = platform::ReadOpenSourceRecord(objectName, n.name);
-    notices.push_back(n);
-  });
   OpenApp();
   CDebuggerState& state = g_debuggerState;
   state.m_handOffLine = 7;
-
-  // No IDE window: nothing handed over, and the status bar says so with the position; a file
-  // outside the table: nothing at all.
   auto status = [&] { return platform::ToUtf8(m_app->Window().m_statusBar.Text(0)); };
+  auto openSource = [&] { m_app->OnCommand(&m_app->Window(), kCmdOpenSourceInIDE, 0); };
+
+  // No IDE given: nothing handed over, and the status bar says so with the position.
   state.m_handOffFile = 1;
-  m_app->OnCommand(&m_app->Window(), kCmdOpenSourceInIDE, 0);
+  openSource();
   EXPECT_EQ(status(), "IDEが指定されていないため渡しませんでした: sys\\a.qev 7行");
+
+  // An IDE number that names nothing: the send failed, and why.
   m_main.m_ideWindow = 0x1234;
+  openSource();
+  EXPECT_EQ(status(), "IDEに渡せませんでした（IDEが待ち受けていません）: sys\\a.qev 7行");
+
+  omrtest::Receiver ide(platform::IDESocketPath(0x1234), omrtest::Behaviour::kAnswer);
+  ASSERT_TRUE(ide.Listening());
+  openSource();
+  EXPECT_EQ(status(), "IDEに渡しました: sys\\a.qev 7行");
+  const std::vector<omrtest::Seen> seen = ide.SeenSoFar();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].record.message, 0x401u);
+  EXPECT_EQ(seen[0].record.wParam, 7);
+  EXPECT_EQ(seen[0].record.lParam, 0);
+  EXPECT_EQ(seen[0].bytes, std::string("sys\\a.qev", 10));
+
+  // A file outside the table or with an empty name: nothing happens at all.
   m_app->Window().m_statusBar.SetText(0, "", false);
   for (int file : {-1, 3}) {
     state.m_handOffFile = file;
-    m_app->OnCommand(&m_app->Window(), kCmdOpenSourceInIDE, 0);
+    openSource();
   }
-  EXPECT_TRUE(notices.empty());
-  EXPECT_EQ(status(), "");
-
   state.m_handOffFile = 1;
-  m_app->OnCommand(&m_app->Window(), kCmdOpenSourceInIDE, 0);
-  ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(notices[0].window, 0x1234u);
-  EXPECT_EQ(notices[0].message, 0x401u);
-  EXPECT_EQ(notices[0].wParam, 7u);
-  EXPECT_EQ(notices[0].lParam, 0);
-  EXPECT_TRUE(notices[0].read);
-  EXPECT_EQ(notices[0].name, "sys\\a.qev");
-  EXPECT_EQ(status(), "IDEに渡しました: sys\\a.qev 7行");
-  // The object is gone once the notification returned.
-  std::string after;
-  EXPECT_FALSE(platform::ReadOpenSourceRecord(platform::IDEOpenSourceName(), after));
-
-  // An empty name hands nothing over.
   state.m_sourceNames[1].clear();
-  m_app->OnCommand(&m_app->Window(), kCmdOpenSourceInIDE, 0);
-  EXPECT_EQ(notices.size(), 1u);
-  EXPECT_EQ(status(), "IDEに渡せませんでした:  7行");
-  platform::SetIDEOpenSourceHook(nullptr);
+  openSource();
+  m_main.m_ideWindow = 0;
+  openSource();
+  EXPECT_EQ(ide.SeenSoFar().size(), 1u);
+  EXPECT_EQ(status(), "");
 }
 
 TEST(IDEHandOffRecord, TheNameMustEndInsideTheRecord) {

@@ -12,22 +12,28 @@
 
 namespace dpanalysis {
 
-// No window message reaches another program on this host: the record is made for the in-process
-// notification alone. The status bar says what became of the position, so the command is never
-// silent.
+// The status bar says what became of the position: handed over only when the IDE answered.
 void CApp::OpenSourceInIDE() {
-  const uint64_t ideWindow = m_ideWnd ? m_ideWnd->GetWindow() : 0;
+  const uint64_t ideNumber = m_ideWnd ? m_ideWnd->GetWindow() : 0;
   const CDebuggerState& state = g_debuggerState;
   const int file = state.m_handOffFile;
   if (file < 0 || size_t(file) >= state.m_sourceNames.size()) return;
   const std::string& name = state.m_sourceNames[size_t(file)];
+  if (name.empty()) return;
   const int line = state.m_handOffLine;
-  const char* format = platform::Sys("IDEが指定されていないため渡しませんでした: %s %d行");
-  if (ideWindow != 0)
-    format = platform::HandOffSourceFile(ideWindow, name, line)
-                 ? platform::Sys("IDEに渡しました: %s %d行")
-                 : platform::Sys("IDEに渡せませんでした: %s %d行");
-  m_window.m_statusBar.SetText(0, FormatString(format, name.c_str(), line), false);
+  std::string text;
+  if (ideNumber == 0) {
+    text = FormatString(platform::Sys("IDEが指定されていないため渡しませんでした: %s %d行"),
+                        name.c_str(), line);
+  } else {
+    const platform::IDESendResult result = platform::HandOffSourceFile(ideNumber, name, line);
+    if (result == platform::IDESendResult::kAnswered)
+      text = FormatString(platform::Sys("IDEに渡しました: %s %d行"), name.c_str(), line);
+    else
+      text = FormatString(platform::Sys("IDEに渡せませんでした（%s）: %s %d行"),
+                          platform::Sys(platform::IDESendResultText(result)), name.c_str(), line);
+  }
+  m_window.m_statusBar.SetText(0, text, false);
 }
 
 int CApp::OnCommand(CAppWindow* window, int command, intptr_t) {

@@ -1,0 +1,283 @@
+// The IDE channel end to end: a stand-in IDE in another process (tools/ide_receiver.cpp, written
+// from the README's protocol) receives a debug game's output lines from a real omrelrun run and
+// the debugger's source hand-off; IDEs that never answer, that end during a message or that are
+// not there leave the game running, with every line on standard error and in the log tab.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/main_menu.h"
+#include "app/main_system.h"
+#include "app/neighbour_components.h"
+#include "iface/component_registry.h"
+#include "in_process_game.h"
+#include "platform/codepage.h"
+#include "platform/debug_output.h"
+#include "run_game_util.h"
+#include "support/debug_file_writer.h"
+#include "support/sample_game.h"
+#include "support/temp_home.h"
+#include "tools/debugger/debugger_state.h"
+#include "tools/debugger/dpanalysis_app.h"
+#include "tools/logviewer/output_log.h"
+#include "vm/vm_data_type.h"
+
+namespace {
+
+constexpr uint64_t kIdeNumber = 0x1de7;
+constexpr int32_t kSysOutput = 6;
+
+// One message as the stand-in IDE logged it.
+struct Received {
+  uint32_t message = 0;
+  int64_t wParam = -1;
+  int64_t lParam = -1;
+  std::string mode;  // the object's permissions, octal
+  std::string text;  // system code page
+};
+
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char c = text[++i];
+    out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+  }
+  return out;
+}
+
+// The stand-in IDE, listening where the README says the number names; killed at the end. No
+// mode: nothing listens and the number names nothing.
+class StandInIDE {
+ public:
+  explicit StandInIDE(const char* mode) {
+    if (!mode) return;
+    const std::string socket = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/omrelrun/ide-1de7";
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return;
+    std::vector<std::string> args = {apptest::kIdeReceiver.string(), socket, m_log.string(), mode};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    // "ready" once it listens; a generous bound in case the machine is busy.
+    char buffer[16] = {};
+    pollfd entry{out[0], POLLIN, 0};
+    if (m_pid > 0 && poll(&entry, 1, 30000) == 1) m_ready = read(out[0], buffer, 5) == 5;
+    close(out[0]);
+  }
+  ~StandInIDE() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+  }
+  bool Ready() const { return m_ready; }
+
+  std::vector<Received> Messages() const {
+    std::vector<Received> messages;
+    std::ifstream in(m_log, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      std::vector<std::string> fields;
+      std::stringstream split(line);
+      for (std::string field; fields.size() < 4 && std::getline(split, field, '\t');)
+        fields.push_back(field);
+      std::string rest;
+      std::getline(split, rest);
+      if (fields.size() != 4) continue;
+      messages.push_back({uint32_t(std::stoul(fields[0])), std::stoll(fields[1]),
+                          std::stoll(fields[2]), fields[3], Unescape(rest)});
+    }
+    return messages;
+  }
+
+ private:
+  omrtest::TempDir m_dir;
+  std::filesystem::path m_log = m_dir.Path() / "received.txt";
+  pid_t m_pid = -1;
+  bool m_ready = false;
+};
+
+// The script's output lines, in UTF-8.
+const std::vector<std::string> kLines = {"ide line one\n", "二行目 ☆\n", "three"};
+
+// A debug game (its debug information beside it) whose script outputs the lines and exits; its
+// sources are "main.qev" and "sys\a.qev".
+void WriteDebugGame(const apptest::GameFolder& game) {
+  ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("IdeGame", "RunGameIde")));
+  omrtest::ProgramWriter w;
+  const int main = omrtest::BeginMainFunction(w);
+  const uint32_t entry = uint32_t(w.CodeSize());
+  for (const std::string& line : kLines) {
+    w.Emit("S_PUSH", {w.AddString(platform::FromUtf8(line))});
+    w.Emit("CALLSYS", {kSysOutput});
+    w.Emit("S_POP");
+  }
+  omrtest::EndMainWithExit(w, main);
+  ASSERT_TRUE(game.WriteProgram(w));
+
+  omrtest::DebugFileWriter debug;
+  debug.lineTables = {{entry, uint32_t(w.CodeSize())}, {omrtest::kDebugNoCode}};
+  debug.sources = {{"main.qev", "int main() {\n}\n"}, {"sys\\a.qev", "x\n"}};
+  omrtest::DebugFunction function;
+  function.name = "main";
+  function.returnType = {halm3vm::VMT_INT, 0, ""};
+  function.fileName = "main.qev";
+  debug.functions = {function};
+  debug.varSourceGroups = {{}};
+  ASSERT_TRUE(debug.Save((game.Path() / "code.DebugA").string()));
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line;
+  return all;
+}
+
+// The output messages whose texts are the script's lines, in order, one message each.
+bool HasLinesInOrder(const std::vector<Received>& messages) {
+  for (size_t i = 0; i + kLines.size() <= messages.size(); ++i) {
+    bool all = true;
+    for (size_t k = 0; k < kLines.size() && all; ++k)
+      all =
+          messages[i + k].message == 0x400 && messages[i + k].text == platform::FromUtf8(kLines[k]);
+    if (all) return true;
+  }
+  return false;
+}
+
+// A private runtime folder, the debug game and the stand-in IDE (none for a null mode).
+struct IDERun {
+  explicit IDERun(const char* mode) : ide(mode), listens(mode != nullptr) {}
+  // Call through ASSERT_NO_FATAL_FAILURE.
+  void Prepare() {
+    ASSERT_NO_FATAL_FAILURE(WriteDebugGame(game));
+    ASSERT_EQ(ide.Ready(), listens);
+  }
+  omrtest::TempHome home;
+  apptest::GameFolder game;
+  StandInIDE ide;
+  bool listens;
+};
+
+TEST(IDEChannelRunTest, AnIDEReceivesEveryDebugLineInOrderWhileItsObjectExists) {
+  IDERun scene("answer");
+  ASSERT_NO_FATAL_FAILURE(scene.Prepare());
+
+  const apptest::RunResult run =
+      apptest::RunProgram(apptest::kOmrelrun, scene.game.Path(), {"-H=1DE7"});
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  EXPECT_NE(run.errorText.find(Joined(kLines)), std::string::npos) << run.errorText;
+  const std::vector<Received> messages = scene.ide.Messages();
+  EXPECT_TRUE(HasLinesInOrder(messages)) << messages.size() << " messages";
+  for (const Received& m : messages) {
+    EXPECT_EQ(m.message, 0x400u);
+    EXPECT_EQ(m.wParam, 0);
+    EXPECT_EQ(m.lParam, 0);
+    EXPECT_EQ(m.mode, "600");  // opened while the message was handled, by this user alone
+  }
+}
+
+// An IDE that never answers costs one wait bound, then is held back; one that ends during a
+// message and a number that names nothing fail at once. The game runs to its end either way.
+TEST(IDEChannelRunTest, AFailingIDELeavesTheGameRunningAndTheLinesOnStandardError) {
+  struct Case {
+    const char* mode;
+    size_t received;  // messages the IDE saw: only the first, for both that fail it
+  };
+  for (const Case& c : {Case{"hang", 1}, Case{"exit", 1}, Case{nullptr, 0}}) {
+    SCOPED_TRACE(c.mode ? c.mode : "none");
+    IDERun scene(c.mode);
+    ASSERT_NO_FATAL_FAILURE(scene.Prepare());
+    const apptest::RunResult run =
+        apptest::RunProgram(apptest::kOmrelrun, scene.game.Path(), {"-H=1de7"});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.errorText;
+    EXPECT_NE(run.errorText.find(Joined(kLines)), std::string::npos) << run.errorText;
+    EXPECT_EQ(scene.ide.Messages().size(), c.received);
+  }
+}
+
+// The debugger's "ｿｰｽﾌｧｲﾙを開く(&F)" in a game run in this process with the IDE given on the
+// command line: the status bar says "handed over" only when the IDE answered, and why not
+// otherwise; the debug output still reaches standard error and the log viewer's tab.
+TEST(IDEChannelRunTest, TheSourceHandOffReachesTheIDEOrSaysWhyNot) {
+  struct Case {
+    const char* mode;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"answer", "IDEに渡しました: sys\\a.qev 12行"},
+      {"hang", "IDEに渡せませんでした（IDEが応答しません）: sys\\a.qev 12行"},
+      {"exit", "IDEに渡せませんでした（IDEが応答せずに接続を閉じました）: sys\\a.qev 12行"},
+      {nullptr, "IDEに渡せませんでした（IDEが待ち受けていません）: sys\\a.qev 12行"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode ? c.mode : "none");
+    IDERun scene(c.mode);
+    ASSERT_NO_FATAL_FAILURE(scene.Prepare());
+    omrtest::MessageCapture boxes;
+    std::string status, stderrText;
+    std::vector<std::string> tab;
+    int exitCode = -1;
+    ASSERT_NO_FATAL_FAILURE(apptest::RunInProcess(
+        scene.game, boxes,
+        [&] {
+          auto* system = dynamic_cast<halm0::CMainSystem*>(GetMainSystem());
+          ASSERT_NE(system, nullptr);
+          auto* app = dynamic_cast<dpanalysis::CApp*>(system->DebugPlugin().GetPlugin(0));
+          ASSERT_NE(app, nullptr);
+          system->MainWindow().OnCommand(halm0::kCmdDebugPluginFirst);
+          dpanalysis::g_debuggerState.m_handOffFile = 1;
+          dpanalysis::g_debuggerState.m_handOffLine = 12;
+          app->OnCommand(&app->Window(), dpanalysis::kCmdOpenSourceInIDE, 0);
+          status = platform::ToUtf8(app->Window().m_statusBar.Text(0));
+
+          auto* log = dynamic_cast<dplogviewer::COutputLog*>(
+              neighbour::GetTool(halm0::DebugTool::kLogViewer));
+          ASSERT_NE(log, nullptr);
+          testing::internal::CaptureStderr();
+          DebugOutput(platform::Sys("after the hand-off\n"));
+          stderrText = testing::internal::GetCapturedStderr();
+          tab = log->Tab(log->DefaultTab())->Lines();
+        },
+        exitCode, "-H=1de7"));
+    EXPECT_EQ(exitCode, 0) << boxes.LastText();
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(stderrText, "after the hand-off\n");
+    ASSERT_GE(tab.size(), 2u);
+    EXPECT_EQ(tab[tab.size() - 2], "after the hand-off");
+
+    if (!c.mode) continue;
+    const std::vector<Received> messages = scene.ide.Messages();
+    auto handOff = std::find_if(messages.begin(), messages.end(),
+                                [](const Received& m) { return m.message == 0x401; });
+    ASSERT_NE(handOff, messages.end());
+    EXPECT_EQ(handOff->wParam, 12);
+    EXPECT_EQ(handOff->lParam, 0);
+    EXPECT_EQ(handOff->mode, "600");
+    EXPECT_EQ(handOff->text, "sys\\a.qev");
+  }
+}
+
+}  // namespace
