@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/picture_limits.h"
 #include "sprite/text_composite.h"
 
 void CDashTextSpriteCreater::SetServices(ISurfaceFactory* factory, IGraph* graph) {
@@ -24,7 +25,8 @@ void CDashTextSpriteCreater::Clear() {
 ISurface* CDashTextSpriteCreater::Create(int32_t width, int32_t height,
                                          const CTextSpriteProperty& style) {
   constexpr int32_t K = textsprite::kFactor;
-  if (!m_factory || !m_graph || width < 1 || height < 1) return nullptr;
+  // The bar's size comes from a text's run length: nothing larger than a picture is made.
+  if (!m_factory || !m_graph || !decodecg::IsPictureSizeAllowed(width, height)) return nullptr;
   // Not limited by a text size: a radius beyond half the outer size leaves no room anyway.
   const int32_t limit = std::max(width, height);
   const int32_t b = textsprite::WholeRadius(style.m_bold, limit);

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "graphics/picture_limits.h"
 #include "platform/check.h"
 
 namespace tarvolin {
@@ -146,7 +147,7 @@ CSprite* CTeskModel::GetSprite(int32_t number) {
 }
 
 ISurface* CTeskModel::CreateSurfaceLike(ISurface* model, int32_t width, int32_t height) const {
-  if (!m_factory || !model) return nullptr;
+  if (!m_factory || !model || !decodecg::IsPictureSizeAllowed(width, height)) return nullptr;
   if (model->HasPixel() && model->HasAlpha()) return m_factory->CreateSurface(width, height, 32);
   if (model->HasPixel()) return m_factory->CreatePixelSurface(width, height, 32);
   if (model->HasAlpha()) return m_factory->CreateAlphaSurface(width, height);

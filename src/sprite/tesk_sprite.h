@@ -120,7 +120,7 @@ class CTeskModel {
   // null when the sprite, its surface or the copy is missing. No reference added.
   ISurface* GetWritableSurface(int32_t number);
   // A new surface of the same kind (colour and alpha, colour only or alpha only) as the model,
-  // one reference for the caller; null for a surface with neither.
+  // one reference for the caller; null for a surface with neither, or a size beyond a picture's.
   ISurface* CreateSurfaceLike(ISurface* model, int32_t width, int32_t height) const;
 
   ISurfaceFactory* Factory() const { return m_factory; }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "graphics/cg_manager.h"
+#include "graphics/picture_limits.h"
 #include "iface/component_registry.h"
 #include "iface/graph_engine.h"
 #include "platform/file_util.h"
@@ -103,6 +104,8 @@ bool CreateSpriteFilled(int32_t number, int32_t width, int32_t height, int32_t r
                         int32_t b, int32_t a) {
   CTeskModel* model = Model();
   if (!model || !model->Factory() || !model->Graph()) return false;
+  // Sizes come from scripts and control looks: nothing larger than a picture may be made.
+  if (!decodecg::IsPictureSizeAllowed(width, height)) return false;
   RefPtr<ISurface> surface =
       RefPtr<ISurface>::Adopt(model->Factory()->CreateSurface(width, height, 32));
   if (!surface) return false;
@@ -112,7 +115,7 @@ bool CreateSpriteFilled(int32_t number, int32_t width, int32_t height, int32_t r
 
 bool CreateSpritePixelOnly(int32_t number, int32_t width, int32_t height) {
   CTeskModel* model = Model();
-  if (!model || !model->Factory()) return false;
+  if (!model || !model->Factory() || !decodecg::IsPictureSizeAllowed(width, height)) return false;
   RefPtr<ISurface> surface =
       RefPtr<ISurface>::Adopt(model->Factory()->CreatePixelSurface(width, height, 32));
   return SetSurfaceOn(number, surface.get());

@@ -154,6 +154,29 @@ TEST(ComponentTree, AddChildMovesThePartFromItsOldParent) {
   EXPECT_EQ(world.Get(3)->GetModel().m_parent, 2);
 }
 
+// The walk up from the new parent finds both a cycle and the parent's controller root: a
+// focused part moved within its controller's tree, even below a deep chain, gives up the focus;
+// one moved under a part outside that controller keeps it.
+TEST(ComponentTree, AFocusedPartMovedWithinItsControllerGivesUpTheFocus) {
+  RootedWorld world;
+  constexpr int32_t kDeep = 40;
+  ASSERT_TRUE(world.Link(world.m_root, 100));
+  for (int32_t n = 101; n < 100 + kDeep; ++n) ASSERT_TRUE(world.Link(n - 1, n));
+  auto* focused = dynamic_cast<omrtest::FakeControlView*>(world.Get(7)->GetButtonView());
+  ASSERT_NE(focused, nullptr);
+  ASSERT_TRUE(world.Link(world.m_root, 7));
+  focused->SetFocused(true);
+  ASSERT_TRUE(world.Link(100 + kDeep - 1, 7));
+  EXPECT_EQ(focused->m_focusOuts, 1);
+  EXPECT_FALSE(focused->IsFocused());
+
+  focused->SetFocused(true);
+  ASSERT_TRUE(world.Link(9, 7));
+  EXPECT_EQ(focused->m_focusOuts, 1);
+  EXPECT_TRUE(focused->IsFocused());
+  EXPECT_EQ(world.Get(7)->GetModel().m_parent, 9);
+}
+
 TEST(ComponentTree, RemovedChildrenMoveUpToTheRoot) {
   RootedWorld world;
   const int32_t root = world.m_root;

@@ -187,8 +187,20 @@ TEST_F(SpriteEngineTest, SurfaceFunctionsCreateTheSpriteAndRefuseBadInput) {
   EXPECT_FALSE(tarvolin::SetSpriteCG(1, "missing"));
   EXPECT_FALSE(tarvolin::CreateSpriteFilled(1, 0, 5, 1, 2, 3, 4));
   EXPECT_FALSE(tarvolin::CreateSpritePixelOnly(1, 5, -1));
+  // A size from a script or a control's look is bounded as a picture is (a side of 16,384, 2^26
+  // pixels): a combo box a million pixels high makes no surface of that size.
+  struct Size {
+    int32_t width, height;
+  };
+  for (Size size : {Size{16385, 1}, Size{200, 1000000}, Size{16384, 16384}, Size{INT32_MAX, 2}}) {
+    SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+    EXPECT_FALSE(tarvolin::CreateSpritePixelOnly(1, size.width, size.height));
+    EXPECT_FALSE(tarvolin::CreateSpriteFilled(1, size.width, size.height, 1, 2, 3, 4));
+  }
   EXPECT_FALSE(tarvolin::SetSpriteCGFile(1, "nothing.qnt"));
   EXPECT_TRUE(m_rig.Model().Current().Entries().empty());
+  ASSERT_TRUE(tarvolin::CreateSpritePixelOnly(6, 16384, 1));  // the bound itself is allowed
+  ASSERT_TRUE(tarvolin::DeleteSprite(6));
 
   ASSERT_TRUE(tarvolin::CreateSpritePixelOnly(5, 3, 2));
   ISurface* surface = m_rig.Model().Current().Find(5)->GetSurface();

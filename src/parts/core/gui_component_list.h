@@ -117,8 +117,9 @@ class CGUIComponentTreeUnit {
   // Makes n's parent this component; the caller enters n in the child list.
   bool AddChild(int32_t number);
   // True (with an error box naming the chain) when making child a child here would close a
-  // cycle.
-  bool WouldCycle(CGUIComponent* child);
+  // cycle. Otherwise the walk up from here also gives the first part above (or here) that
+  // roots a controller, null for none: one walk serves both, so linking costs the depth once.
+  bool WouldCycle(CGUIComponent* child, CGUIComponent** controllerRoot = nullptr);
   // Moves the child up to the controller's root.
   void RemoveChild(int32_t number);
   void RemoveAllChildren();

@@ -40,32 +40,34 @@ bool CGUIComponentTreeUnit::AddChild(int32_t number) {
     return false;
   }
   CGUIComponent* child = m_list->Get(number);
-  if (!child || child->GetController() || WouldCycle(child)) return false;
-  if (m_owner->GetControllerRoot() == child->GetControllerRoot()) child->ReleaseFocus();
+  CGUIComponent* ownerRoot = nullptr;
+  if (!child || child->GetController() || WouldCycle(child, &ownerRoot)) return false;
+  if (ownerRoot == child->GetControllerRoot()) child->ReleaseFocus();
   if (CGUIComponent* oldParent = child->FindParent()) oldParent->GetModel().RemoveChild(number);
   SetParent(child->GetModel(), m_owner->GetNumber());
   return true;
 }
 
 /* The walk up from this component meets the child when the child is above it; a loop in the
- * stored parents above it (which no tree operation makes, but a damaged load might) is found by a
- * second walker at half the speed. Nothing is formatted or allocated unless a cycle is found: a
- * loader links every part it makes through here. */
-bool CGUIComponentTreeUnit::WouldCycle(CGUIComponent* child) {
-  auto parentOf = [this](CGUIComponent* at) -> CGUIComponent* {
-    const int32_t parent = at->GetModel().m_parent;
-    return parent > 0 ? m_list->Find(parent) : nullptr;
-  };
-  CGUIComponent* slow = m_owner;
-  bool moveSlow = false;
-  for (CGUIComponent* at = m_owner; at; at = parentOf(at)) {
-    if (at == child || (at == slow && moveSlow)) {
+ * stored parents above it (which no tree operation makes, but a damaged load might) is found when
+ * the walk meets a mark it left behind, moved up to it at doubling distances: one look-up a level,
+ * so linking under a deep chain costs its depth once. Nothing is formatted or allocated unless a
+ * cycle is found: a loader links every part it makes through here. */
+bool CGUIComponentTreeUnit::WouldCycle(CGUIComponent* child, CGUIComponent** controllerRoot) {
+  CGUIComponent* root = nullptr;
+  CGUIComponent* mark = nullptr;
+  uint64_t stride = 1, sinceMark = 0;
+  for (CGUIComponent* at = m_owner; at;) {
+    if (at == child || at == mark) {
       ReportCycle(child);
       return true;
     }
-    if (moveSlow) slow = parentOf(slow);
-    moveSlow = !moveSlow;
+    if (!root && at->GetController()) root = at;
+    if (++sinceMark == stride) mark = at, stride *= 2, sinceMark = 0;
+    const int32_t parent = at->GetModel().m_parent;
+    at = parent > 0 ? m_list->Find(parent) : nullptr;
   }
+  if (controllerRoot) *controllerRoot = root;
   return false;
 }
 

@@ -1,6 +1,7 @@
 // The main-system services of the low-level sprites.
 #include "parts/sprites/sprite_services.h"
 
+#include "graphics/picture_limits.h"
 #include "iface/component_registry.h"
 #include "iface/graph.h"
 #include "iface/ini.h"
@@ -30,7 +31,7 @@ CSurfaceFactory::~CSurfaceFactory() {
 }
 
 ISurface* CSurfaceFactory::CreateLike(ISurface* model, int32_t width, int32_t height) const {
-  if (!m_factory || !model) return nullptr;
+  if (!m_factory || !model || !decodecg::IsPictureSizeAllowed(width, height)) return nullptr;
   if (model->HasPixel() && model->HasAlpha()) return m_factory->CreateSurface(width, height, 32);
   if (model->HasPixel()) return m_factory->CreatePixelSurface(width, height, 32);
   if (model->HasAlpha()) return m_factory->CreateAlphaSurface(width, height);

@@ -22,7 +22,8 @@ class CSurfaceFactory {
 
   ISurfaceFactory* Get() const { return m_factory; }
   // A new zero-filled surface with the model's planes (colour and alpha, colour only or alpha
-  // only), one reference for the caller; null without a factory or for a size below 1.
+  // only), one reference for the caller; null without a factory or for a size outside a
+  // picture's bounds (a stretch's size comes from the script).
   ISurface* CreateLike(ISurface* model, int32_t width, int32_t height) const;
 
  private:
