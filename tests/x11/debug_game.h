@@ -34,18 +34,30 @@ class LookHook : public MessageCapture {
   std::function<void()> m_hook;
 };
 
+// How "start" goes on after main: it ends the run, or it pumps frames until the run is ended
+// from outside (a termination request).
+enum class AfterMain { kExit, kPumpFrames };
+
 // "code.zub" of a game whose entry function "start" calls "main" and then ends the run: main's
 // first `pushLines` lines each push and drop their number, the next returns 0. `debug` gets
 // main's line table (a last entry for main's end) and the records of both functions, in the
 // program's order.
 inline bool WriteStartCallingMain(ProgramWriter& w, const std::filesystem::path& game,
-                                  int32_t pushLines, DebugFileWriter& debug) {
+                                  int32_t pushLines, DebugFileWriter& debug,
+                                  AfterMain after = AfterMain::kExit) {
   const int start = w.AddFunction("start", halm3vm::VMT_INT);
   const int main = w.AddFunction("main", halm3vm::VMT_INT);
   w.SetMain(start);
   w.BeginFunction(start);
   w.Emit("CALLFUNC", {main});
   w.Emit("POP");
+  if (after == AfterMain::kPumpFrames) {
+    w.PlaceLabel("frame");
+    w.Emit("PUSH", {5});
+    w.Emit("CALLSYS", {21});  // system.Sleep
+    w.Emit("CALLSYS", {20});  // system.PumpMessages
+    w.Emit("JUMP", {Label("frame")});
+  }
   EndMainWithExit(w, start);
   w.BeginFunction(main);
   std::vector<uint32_t> lines(size_t(pushLines) + 2, kDebugNoCode);
