@@ -228,6 +228,13 @@ int RunWithTools(omrtest::AfterMain after, const std::function<void(OpenTools&)>
   return exitCode;
 }
 
+// What the X server's screen shows, kept under the build's shots.
+void SaveScreen(const std::string& name) {
+  std::vector<uint8_t> rgba;
+  int32_t w = 0, h = 0;
+  if (omrtest::ReadX11Screen(&rgba, &w, &h)) omrtest::SavePixelsShot(rgba, w, h, name);
+}
+
 /* ===== the dialogs, each opened as its tool opens it ===== */
 
 struct DialogCase {
@@ -319,8 +326,18 @@ TEST(DialogEndX11Test, EveryDialogEndsByEscapeCancelButtonAndWindowClose) {
       for (Ending ending : {Ending::kEscape, Ending::kCancelButton, Ending::kWindowClose}) {
         SCOPED_TRACE(std::string(dialog.name) + " by " + EndingName(ending));
         DialogPerson person(x, ending, dialog.cancelId);
+        if (ending == Ending::kEscape) {
+          std::string shot = std::string("dialog_") + dialog.name;
+          std::replace(shot.begin(), shot.end(), ' ', '_');
+          person.m_onShown = [shot] { SaveScreen(shot); };
+        }
         dialog.run(tools, ending);
         EXPECT_TRUE(person.m_shown);
+        EXPECT_GT(person.m_texts.size(), 1u);
+        for (const DialogDrawnText& text : person.m_texts) {
+          EXPECT_EQ(text.missingGlyphs, 0) << text.text;
+          EXPECT_EQ(text.text.find('&'), std::string::npos) << text.text;
+        }
       }
     }
   });
@@ -354,12 +371,6 @@ std::vector<uint8_t> ScreenRect(int32_t left, int32_t top, int32_t width, int32_
       out.insert(out.end(), rgba.begin() + (int64_t(y) * w + x) * 4,
                  rgba.begin() + (int64_t(y) * w + x) * 4 + 3);
   return out;
-}
-
-void SaveScreen(const std::string& name) {
-  std::vector<uint8_t> rgba;
-  int32_t w = 0, h = 0;
-  if (omrtest::ReadX11Screen(&rgba, &w, &h)) omrtest::SavePixelsShot(rgba, w, h, name);
 }
 
 // A click of the right button at the top window's client point, as the host reports it.
@@ -467,6 +478,7 @@ TEST(DialogEndX11Test, ChildRunWithADialogOpen) {
   });
   std::fprintf(stderr, "run ended %d\n", exitCode);
   EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(apptest::WindowSettingsWritten("DialogX11")) << "ended as the close command ends it";
 }
 
 TEST(DialogEndX11Test, ATerminationRequestEndsTheDialogAndTheRun) {
