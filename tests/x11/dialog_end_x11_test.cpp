@@ -134,26 +134,6 @@ class DialogPerson {
 
 /* ===== a debug-mode game with the debugger and the variable viewer open ===== */
 
-// Calls the step once, inside the debugger's trace of the script's first instruction.
-class FirstTrace : public IVMTraceCallback {
- public:
-  FirstTrace(dpanalysis::CApp* app, std::function<void()> step)
-      : m_app(app), m_step(std::move(step)) {}
-  bool Trace(int32_t offset) override {
-    const bool result = m_app->Trace(offset);
-    if (!m_ran) {
-      m_ran = true;
-      m_step();
-    }
-    return result;
-  }
-  bool m_ran = false;
-
- private:
-  dpanalysis::CApp* m_app;
-  std::function<void()> m_step;
-};
-
 struct OpenTools {
   halm0::CMainSystem* system = nullptr;
   dpanalysis::CApp* debugger = nullptr;
@@ -188,7 +168,7 @@ int RunWithTools(omrtest::AfterMain after, const std::function<void(OpenTools&)>
   omrtest::MessageCapture boxes;
   std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
   platform::ScopedProcessHostServices scope(*host);
-  std::unique_ptr<FirstTrace> trace;
+  std::unique_ptr<omrtest::FirstTrace> trace;
   int exitCode = -1;
   {
     halm0::CMainSystem system;
@@ -212,7 +192,7 @@ int RunWithTools(omrtest::AfterMain after, const std::function<void(OpenTools&)>
     dpanalysis::CAppWindow& window = tools.debugger->Window();
     window.GetHwnd()->SetWindowRect(40, 40, 700, 520);
     window.m_bpWnd.ToggleAt(0, 0);
-    trace = std::make_unique<FirstTrace>(tools.debugger, [&] {
+    trace = std::make_unique<omrtest::FirstTrace>(tools.debugger, [&] {
       omrtest::PumpToolWindows();
       step(tools);
       tools.debugger->OnCommand(&window, dpanalysis::kCmdResume, 0);  // lets the script go on
@@ -373,20 +353,6 @@ std::vector<uint8_t> ScreenRect(int32_t left, int32_t top, int32_t width, int32_
   return out;
 }
 
-// A click of the right button at the top window's client point, as the host reports it.
-void RightClick(platform::Window& top, int32_t x, int32_t y) {
-  for (auto kind : {platform::HostEventKind::kMouseMove, platform::HostEventKind::kButtonDown,
-                    platform::HostEventKind::kButtonUp}) {
-    platform::HostEvent event;
-    event.kind = kind;
-    event.virtualKey = platform::VK_RBUTTON;
-    event.x = x;
-    event.y = y;
-    ASSERT_TRUE(top.InjectEvent(event));
-    omrtest::PumpToolWindows();
-  }
-}
-
 TEST(DialogEndX11Test, ConditionAndSearchDialogsReadWholeAndThePaneMenuCloses) {
   OMR_SKIP_UNLESS_X11();
   omrtest::TempHome home;
@@ -411,7 +377,7 @@ TEST(DialogEndX11Test, ConditionAndSearchDialogsReadWholeAndThePaneMenuCloses) {
     omrtest::ClickToolWindow(top, cx, cy, true);  // selects the row first, as the menu would
     omrtest::PumpToolWindows();
     before = ScreenRect(left, upper, 120, 70);
-    RightClick(top, cx, cy);
+    omrtest::ClickToolWindow(top, cx, cy, true, 1, platform::VK_RBUTTON);
     omrtest::PumpToolWindows();
     menuOpen = ScreenRect(left, upper, 120, 70);
     SaveScreen("dialog_pane_menu");
