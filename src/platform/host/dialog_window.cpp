@@ -126,6 +126,7 @@ class DialogRun {
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
     m_layout.clear();
     m_drawn.clear();
+    m_recording = bool(FrameHook());
     Drawn(kDialogCaptionId, ToUtf8(m_dialog.caption));
     for (DialogItem& item : m_dialog.items) {
       int pressed = DrawItem(item, units);
@@ -246,9 +247,11 @@ class DialogRun {
         }
         break;
       }
-      case DialogItem::Type::kLabel:
-        m_drawn.back().lines = DrawLabel(shown, size);
+      case DialogItem::Type::kLabel: {
+        const int lines = DrawLabel(shown, size);
+        if (m_recording) m_drawn.back().lines = lines;
         break;
+      }
       case DialogItem::Type::kListBox: {
         std::string id = "##list" + std::to_string(item.id);
         if (ImGui::BeginListBox(id.c_str(), size)) {
@@ -345,8 +348,9 @@ class DialogRun {
     for (size_t i = first; i <= last; ++i) items[i].checked = i == chosen;
   }
 
+  // Kept only while a test's frame hook looks.
   void Drawn(int id, const std::string& utf8) {
-    m_drawn.push_back({id, utf8, CountMissingGlyphs(utf8)});
+    if (m_recording) m_drawn.push_back({id, utf8, CountMissingGlyphs(utf8)});
   }
 
   DialogTemplate& m_dialog;
@@ -354,6 +358,7 @@ class DialogRun {
   std::string m_pendingChar;
   DialogLayout m_layout;
   std::vector<DialogDrawnText> m_drawn;
+  bool m_recording = false;
 };
 
 }  // namespace

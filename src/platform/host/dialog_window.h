@@ -119,8 +119,8 @@ struct DialogDrawnText {
   int lines = 1;
 };
 inline constexpr int kDialogCaptionId = std::numeric_limits<int>::min();
-// The caption, then each item's text in template order; empty while no dialog runs. For tests,
-// from the frame hook.
+// The caption, then each item's text in template order; empty while no dialog runs. For tests:
+// kept only while a frame hook is set.
 std::vector<DialogDrawnText> DialogDrawnTexts();
 
 }  // namespace platform
