@@ -20,9 +20,31 @@
 #include "support/message_capture.h"
 #include "support/program_writer.h"
 #include "support/sample_game.h"
+#include "tools/debugger/dpanalysis_app.h"
 #include "vm/vm_data_type.h"
+#include "vm/vm_debug_interface.h"
 
 namespace omrtest {
+
+// Calls the step once, inside the debugger's trace of the script's first instruction.
+class FirstTrace : public IVMTraceCallback {
+ public:
+  FirstTrace(dpanalysis::CApp* app, std::function<void()> step)
+      : m_app(app), m_step(std::move(step)) {}
+  bool Trace(int32_t offset) override {
+    const bool result = m_app->Trace(offset);
+    if (!m_ran) {
+      m_ran = true;
+      m_step();
+    }
+    return result;
+  }
+  bool m_ran = false;
+
+ private:
+  dpanalysis::CApp* m_app;
+  std::function<void()> m_step;
+};
 
 // Runs the hook when the next "look" box shows, while the script waits on it.
 class LookHook : public MessageCapture {
@@ -34,18 +56,30 @@ class LookHook : public MessageCapture {
   std::function<void()> m_hook;
 };
 
+// How "start" goes on after main: it ends the run, or it pumps frames until the run is ended
+// from outside (a termination request).
+enum class AfterMain { kExit, kPumpFrames };
+
 // "code.zub" of a game whose entry function "start" calls "main" and then ends the run: main's
 // first `pushLines` lines each push and drop their number, the next returns 0. `debug` gets
 // main's line table (a last entry for main's end) and the records of both functions, in the
 // program's order.
 inline bool WriteStartCallingMain(ProgramWriter& w, const std::filesystem::path& game,
-                                  int32_t pushLines, DebugFileWriter& debug) {
+                                  int32_t pushLines, DebugFileWriter& debug,
+                                  AfterMain after = AfterMain::kExit) {
   const int start = w.AddFunction("start", halm3vm::VMT_INT);
   const int main = w.AddFunction("main", halm3vm::VMT_INT);
   w.SetMain(start);
   w.BeginFunction(start);
   w.Emit("CALLFUNC", {main});
   w.Emit("POP");
+  if (after == AfterMain::kPumpFrames) {
+    w.PlaceLabel("frame");
+    w.Emit("PUSH", {5});
+    w.Emit("CALLSYS", {21});  // system.Sleep
+    w.Emit("CALLSYS", {20});  // system.PumpMessages
+    w.Emit("JUMP", {Label("frame")});
+  }
   EndMainWithExit(w, start);
   w.BeginFunction(main);
   std::vector<uint32_t> lines(size_t(pushLines) + 2, kDebugNoCode);
@@ -107,16 +141,16 @@ inline void PaneClientOrigin(win32only::HWND pane, int32_t* x, int32_t* y) {
   }
 }
 
-// A left click at the top window's client point: motion, press, release, each followed by one
-// pump of the tool frames, or by a while of them when `settle`. `clicks` is the host's count of
-// quick presses there (2: a double click's second).
+// A click (left unless another button is named) at the top window's client point: motion,
+// press, release, each followed by one pump of the tool frames, or by a while of them when
+// `settle`. `clicks` is the host's count of quick presses there (2: a double click's second).
 inline void ClickToolWindow(platform::Window& top, int32_t x, int32_t y, bool settle,
-                            int32_t clicks = 1) {
+                            int32_t clicks = 1, int button = platform::VK_LBUTTON) {
   for (auto kind : {platform::HostEventKind::kMouseMove, platform::HostEventKind::kButtonDown,
                     platform::HostEventKind::kButtonUp}) {
     platform::HostEvent event;
     event.kind = kind;
-    event.virtualKey = platform::VK_LBUTTON;
+    event.virtualKey = button;
     event.x = x;
     event.y = y;
     event.clicks = clicks;

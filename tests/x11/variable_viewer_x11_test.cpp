@@ -40,26 +40,6 @@
 
 namespace {
 
-// Calls the step once, inside the debugger's trace of the script's first instruction.
-class FirstTrace : public IVMTraceCallback {
- public:
-  FirstTrace(dpanalysis::CApp* app, std::function<void()> step)
-      : m_app(app), m_step(std::move(step)) {}
-  bool Trace(int32_t offset) override {
-    const bool result = m_app->Trace(offset);
-    if (!m_ran) {
-      m_ran = true;
-      m_step();
-    }
-    return result;
-  }
-  bool m_ran = false;
-
- private:
-  dpanalysis::CApp* m_app;
-  std::function<void()> m_step;
-};
-
 TEST(VariableViewerX11Test, ShowsAStructEditsAnIntAndFollowsTheDebuggersPick) {
   OMR_SKIP_UNLESS_X11();
   omrtest::TempHome home;
@@ -97,7 +77,7 @@ TEST(VariableViewerX11Test, ShowsAStructEditsAnIntAndFollowsTheDebuggersPick) {
   omrtest::MessageCapture boxes;
   std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
   platform::ScopedProcessHostServices scope(*host);
-  std::unique_ptr<FirstTrace> trace;
+  std::unique_ptr<omrtest::FirstTrace> trace;
   size_t boxCount = 0;
   int32_t freePage = -2, sPage = -1, freeKind = -1, freeRows = 0, edited = -1;
   int32_t pickedTab = -1, pickedRow = -1;
@@ -186,7 +166,7 @@ TEST(VariableViewerX11Test, ShowsAStructEditsAnIntAndFollowsTheDebuggersPick) {
       shotSaved = !omrtest::SaveWindowShot(top, "variable_viewer").empty();
       debugger->OnCommand(&window, dpanalysis::kCmdResume, 0);  // lets the script end
     };
-    trace = std::make_unique<FirstTrace>(debugger, step);
+    trace = std::make_unique<omrtest::FirstTrace>(debugger, step);
     debugger->VM().m_setTraceCallback->SetTraceCallback(trace.get());
     // "Break.Inf" holds the VM at its start; the debugger lets it go.
     debugger->OnCommand(&window, dpanalysis::kCmdPause, 0);

@@ -3,6 +3,7 @@
 
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,12 +12,16 @@
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
 #include "platform/host/imgui_window.h"
+#include "platform/host/menu.h"
+#include "platform/host/tool_frame.h"
 
 namespace platform {
 
 namespace {
 
 constexpr int kVkDelete = 0x2E;
+// A one-line label is never drawn smaller than this part of its font's size.
+constexpr float kSmallestLabelScale = 0.75f;
 
 std::map<Window*, OwnerDispatch>& OwnerDispatches() {
   static std::map<Window*, OwnerDispatch> s_dispatches;
@@ -37,11 +42,14 @@ bool IsInput(uint32_t message) {
 
 // The owner keeps painting and ticking; what a person does to it waits for no one. The quit
 // message and a termination request (a signal's close) are put back for the owner's own pump.
+// A tool window's frame keeps showing its panes' paints and the closing of the menu whose item
+// opened the dialog.
 }  // namespace
 
 bool ServeDialogOwner(Window* owner) {
   if (!owner) return false;
   auto it = OwnerDispatches().find(owner);
+  ToolFrame* frame = ToolFrame::Of(owner);
   WindowMessage message;
   bool quit = false;
   bool terminate = false;
@@ -57,8 +65,10 @@ bool ServeDialogOwner(Window* owner) {
       continue;
     }
     if (IsInput(message.message)) continue;
+    if (frame && message.message == WM_PAINT) frame->NoteChange();
     if (it != OwnerDispatches().end() && it->second) it->second(message);
   }
+  if (frame) frame->Present();
   if (terminate) owner->PostMessage({WM_CLOSE, 0, kFromHostQuit});
   if (quit) owner->PostQuitMessage(quitCode);
   return terminate;
@@ -66,9 +76,38 @@ bool ServeDialogOwner(Window* owner) {
 
 namespace {
 
+class DialogRun;
+
+// The dialogs running, innermost last (a dialog's logic may open another).
+std::vector<DialogRun*>& RunningDialogs() {
+  static std::vector<DialogRun*> s_running;
+  return s_running;
+}
+
+// The characters of a UTF-8 text the current font draws with its stand-in glyph.
+int CountMissingGlyphs(const std::string& utf8) {
+  const ImFont* font = ImGui::GetFont();
+  int missing = 0;
+  const char* p = utf8.c_str();
+  const char* end = p + utf8.size();
+  while (p < end) {
+    unsigned c = 0;
+    const int n = ImTextCharFromUtf8(&c, p, end);
+    if (n <= 0) break;
+    p += n;
+    if (c >= 0x20 && !font->FindGlyphNoFallback(ImWchar(c))) ++missing;
+  }
+  return missing;
+}
+
 class DialogRun {
  public:
-  DialogRun(DialogTemplate& dialog, DialogLogic& logic) : m_dialog(dialog), m_logic(logic) {}
+  DialogRun(DialogTemplate& dialog, DialogLogic& logic) : m_dialog(dialog), m_logic(logic) {
+    RunningDialogs().push_back(this);
+  }
+  ~DialogRun() { std::erase(RunningDialogs(), this); }
+  DialogRun(const DialogRun&) = delete;
+  DialogRun& operator=(const DialogRun&) = delete;
 
   // The end code once the dialog has ended, else kDialogStaysOpen.
   int Frame(Window& window, const ImGuiWindowContext& units) {
@@ -86,6 +125,9 @@ class DialogRun {
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
     m_layout.clear();
+    m_drawn.clear();
+    m_recording = bool(FrameHook());
+    Drawn(kDialogCaptionId, ToUtf8(m_dialog.caption));
     for (DialogItem& item : m_dialog.items) {
       int pressed = DrawItem(item, units);
       if (end == kDialogStaysOpen && pressed != kDialogStaysOpen) end = pressed;
@@ -96,6 +138,7 @@ class DialogRun {
     return end;
   }
   const DialogLayout& Layout() const { return m_layout; }
+  const std::vector<DialogDrawnText>& DrawnTexts() const { return m_drawn; }
 
  private:
   // Takes waiting messages up to and including one button transition, so that a press and a
@@ -177,7 +220,12 @@ class DialogRun {
     ImVec2 size(float(rect.width), float(rect.height));
     ImGui::SetCursorPos(ImVec2(float(rect.x), float(rect.y)));
     m_layout[item.id] = rect;
-    std::string label = ToUtf8(item.text) + "##" + std::to_string(&item - m_dialog.items.data());
+    const bool marked = item.type != DialogItem::Type::kEdit &&
+                        item.type != DialogItem::Type::kListBox &&
+                        item.type != DialogItem::Type::kComboBox;
+    const std::string shown = ToUtf8(marked ? MenuLabel(item.text) : item.text);
+    Drawn(item.id, shown);
+    std::string label = shown + "##" + std::to_string(&item - m_dialog.items.data());
     int pressed = kDialogStaysOpen;
     ImGui::BeginDisabled(!item.enabled);
     switch (item.type) {
@@ -199,11 +247,11 @@ class DialogRun {
         }
         break;
       }
-      case DialogItem::Type::kLabel:
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + size.x);
-        ImGui::TextUnformatted(ToUtf8(item.text).c_str());
-        ImGui::PopTextWrapPos();
+      case DialogItem::Type::kLabel: {
+        const int lines = DrawLabel(shown, size);
+        if (m_recording) m_drawn.back().lines = lines;
         break;
+      }
       case DialogItem::Type::kListBox: {
         std::string id = "##list" + std::to_string(item.id);
         if (ImGui::BeginListBox(id.c_str(), size)) {
@@ -233,6 +281,25 @@ class DialogRun {
     }
     ImGui::EndDisabled();
     return pressed;
+  }
+
+  // A label with room for one line only shows on one line, drawn smaller when the font makes it
+  // wider than its place (the layout was made for a narrower face); a taller one wraps.
+  // Answers the lines drawn.
+  static int DrawLabel(const std::string& text, ImVec2 size) {
+    const float line = ImGui::GetTextLineHeight();
+    if (size.y >= 2 * line || text.find('\n') != std::string::npos) {
+      ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + size.x);
+      ImGui::TextUnformatted(text.c_str());
+      ImGui::PopTextWrapPos();
+      return int(ImGui::GetItemRectSize().y / line + 0.5f);
+    }
+    const float width = ImGui::CalcTextSize(text.c_str()).x;
+    const float scale = width > size.x ? std::max(size.x / width, kSmallestLabelScale) : 1.0f;
+    ImGui::SetWindowFontScale(scale);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::SetWindowFontScale(1.0f);
+    return 1;
   }
 
   // The edit's text goes back to the system code page after each change; a text that would
@@ -281,10 +348,17 @@ class DialogRun {
     for (size_t i = first; i <= last; ++i) items[i].checked = i == chosen;
   }
 
+  // Kept only while a test's frame hook looks.
+  void Drawn(int id, const std::string& utf8) {
+    if (m_recording) m_drawn.push_back({id, utf8, CountMissingGlyphs(utf8)});
+  }
+
   DialogTemplate& m_dialog;
   DialogLogic& m_logic;
   std::string m_pendingChar;
   DialogLayout m_layout;
+  std::vector<DialogDrawnText> m_drawn;
+  bool m_recording = false;
 };
 
 }  // namespace
@@ -351,6 +425,11 @@ void SetDialogOwnerDispatch(Window* owner, OwnerDispatch dispatch) {
 
 void SetDialogFrameHook(DialogFrameHook hook) { FrameHook() = std::move(hook); }
 
+std::vector<DialogDrawnText> DialogDrawnTexts() {
+  if (RunningDialogs().empty()) return {};
+  return RunningDialogs().back()->DrawnTexts();
+}
+
 void CallDialogFrameHook(Window& window, const DialogLayout& layout) {
   if (FrameHook()) FrameHook()(window, layout);
 }
@@ -370,14 +449,20 @@ int RunDialogWindow(DialogTemplate& dialog, DialogLogic& logic, Window* owner) {
   shape.y = dialog.screenY;
   shape.borderless = dialog.noCaption;
   const bool pixelSize = dialog.placed && dialog.pixelWidth > 0 && dialog.pixelHeight > 0;
-  return RunImGuiToolWindow(
+  // The tool window's loop takes any negative answer as "go on", and -1 is an end code here.
+  int end = kDialogStaysOpen;
+  RunImGuiToolWindow(
       dialog.caption, pixelSize ? dialog.pixelWidth : context.X(dialog.width),
       pixelSize ? dialog.pixelHeight : context.Y(dialog.height), context, owner,
-      [&](Window& window) { return run.Frame(window, context); },
+      [&](Window& window) {
+        end = run.Frame(window, context);
+        return end == kDialogStaysOpen ? -1 : 0;
+      },
       [&](Window& window) {
         if (FrameHook()) FrameHook()(window, run.Layout());
       },
       &shape);
+  return end;
 }
 
 }  // namespace platform

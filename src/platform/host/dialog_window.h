@@ -1,10 +1,11 @@
 // Modal dialog windows: a fixed layout of controls in dialog units, shown in a host tool window
 // with its own ImGui context and driven by the caller's logic. Enter presses the default button,
 // Esc is command 2. While the dialog runs, its owner still gets paint, timer and size messages;
-// its input is dropped; a termination request reaching the owner ends the dialog.
+// its input is dropped; a termination request of the process ends the dialog.
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 namespace platform {
 
 struct DialogItem {
+  // Labels, buttons, check boxes and radio buttons show an access-key mark "&x" as "x" and
+  // "&&" as "&", as the menus do.
   // A run of radio buttons next to each other is one group: choosing one clears the others.
   // A combo box is an edit (text) over a drop-down list (lines): choosing a line sets the text.
   enum class Type {
@@ -67,7 +70,8 @@ struct DialogTemplate {
   int32_t screenX = 0, screenY = 0, pixelWidth = 0, pixelHeight = 0;
 };
 
-inline constexpr int kDialogStaysOpen = -1;
+// Not an end code: any int else is one, -1 too (a dialog may end with -1).
+inline constexpr int kDialogStaysOpen = std::numeric_limits<int>::min();
 inline constexpr int kDialogOk = 1;
 inline constexpr int kDialogCancel = 2;
 
@@ -105,5 +109,18 @@ using DialogLayout = std::map<int, DialogRect>;
 // Tests: called after each drawn frame with the dialog's window and its layout.
 using DialogFrameHook = std::function<void(Window& dialog, const DialogLayout& layout)>;
 void SetDialogFrameHook(DialogFrameHook hook);
+
+// A text the running dialog drew in its last frame, as a person reads it (UTF-8), how many of
+// its characters its font has no glyph for (each drawn as a stand-in) and on how many lines.
+struct DialogDrawnText {
+  int id = -1;  // the item's id; kDialogCaptionId for the caption
+  std::string text;
+  int missingGlyphs = 0;
+  int lines = 1;
+};
+inline constexpr int kDialogCaptionId = std::numeric_limits<int>::min();
+// The caption, then each item's text in template order; empty while no dialog runs. For tests:
+// kept only while a frame hook is set.
+std::vector<DialogDrawnText> DialogDrawnTexts();
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "platform/host/dialog_window.h"
 #include "platform/host/font_lookup.h"
 #include "platform/host/gpu_device.h"
+#include "platform/host/termination.h"
 #include "platform/host/tool_window.h"
 
 namespace platform {
@@ -78,9 +80,13 @@ ImGuiWindowContext::ImGuiWindowContext(std::string faceName, int points, FontLoa
 
 ImGuiWindowContext::~ImGuiWindowContext() {
   if (m_fontData) TakeBackFontData(m_context->IO.Fonts, m_fontData);
+  for (const MappedFace& fallback : m_fallbacks)
+    if (fallback.data) TakeBackFontData(m_context->IO.Fonts, fallback.data);
   ImGui::DestroyContext(m_context);
   ImGui::SetCurrentContext(m_previous);
   if (m_fontData) munmap(m_fontData, m_fontSize);
+  for (const MappedFace& fallback : m_fallbacks)
+    if (fallback.data) munmap(fallback.data, fallback.size);
 }
 
 bool ImGuiWindowContext::AddTexts(const std::vector<std::string>& utf8Texts) {
@@ -96,11 +102,14 @@ void ImGuiWindowContext::RebuildFonts() {
     if (FindFontFile(m_face, 400, &face, &family)) {
       m_fontData = MapFontFile(face.file, &m_fontSize);
       m_fontIndex = face.index;
+      m_mainFace = face;
     }
     m_looked = true;
   }
   ImGuiIO& io = ImGui::GetIO();
   if (m_fontData) TakeBackFontData(io.Fonts, m_fontData);
+  for (const MappedFace& fallback : m_fallbacks)
+    if (fallback.data) TakeBackFontData(io.Fonts, fallback.data);
   io.Fonts->Clear();
   ImFontGlyphRangesBuilder builder;
   for (unsigned c : m_codepoints) builder.AddChar(ImWchar(c));
@@ -115,6 +124,24 @@ void ImGuiWindowContext::RebuildFonts() {
     m_font =
         io.Fonts->AddFontFromMemoryTTF(m_fontData, int(m_fontSize), m_pixels, &config, ranges.Data);
   }
+  // Read by Build: the atlas keeps pointers into them, so the list never grows past its reserve.
+  std::vector<ImVector<ImWchar>> fallbackRanges;
+  if (m_font) {
+    const std::map<int, std::vector<unsigned>> groups = FallbackGroups();
+    fallbackRanges.reserve(groups.size());
+    for (const auto& [index, codepoints] : groups) {
+      const MappedFace& fallback = m_fallbacks[size_t(index)];
+      ImFontGlyphRangesBuilder merged;
+      for (unsigned c : codepoints) merged.AddChar(ImWchar(c));
+      merged.BuildRanges(&fallbackRanges.emplace_back());
+      ImFontConfig config;
+      config.MergeMode = true;
+      config.FontDataOwnedByAtlas = true;  // taken back as the main face's
+      config.FontNo = fallback.face.index;
+      io.Fonts->AddFontFromMemoryTTF(fallback.data, int(fallback.size), m_pixels, &config,
+                                     fallbackRanges.back().Data);
+    }
+  }
   if (!m_font) m_font = io.Fonts->AddFontDefault();
   io.Fonts->Build();  // copies the glyphs: the ranges may go now
   const char* sample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -125,6 +152,27 @@ void ImGuiWindowContext::RebuildFonts() {
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
   }
+}
+
+std::map<int, std::vector<unsigned>> ImGuiWindowContext::FallbackGroups() {
+  std::map<int, std::vector<unsigned>> groups;
+  for (unsigned c : m_codepoints) {
+    if (c < 0x80) continue;
+    auto [it, added] = m_fallbackOf.try_emplace(c, -1);
+    FontFace face;
+    if (added && FindFontFileWithChar(m_face, 400, c, &face) && face != m_mainFace) {
+      auto known = std::find_if(m_fallbacks.begin(), m_fallbacks.end(),
+                                [&](const MappedFace& f) { return f.face == face; });
+      if (known == m_fallbacks.end()) {
+        MappedFace mapped{face, nullptr, 0};
+        mapped.data = MapFontFile(face.file, &mapped.size);
+        known = m_fallbacks.insert(m_fallbacks.end(), mapped);
+      }
+      if (known->data) it->second = int(known - m_fallbacks.begin());
+    }
+    if (it->second >= 0) groups[it->second].push_back(c);
+  }
+  return groups;
 }
 
 int ImGuiWindowContext::X(int units) const { return int(float(units) * m_unitX + 0.5f); }
@@ -164,13 +212,18 @@ int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
     // The owner paints once as the dialog opens: its last frame may show the menu whose item
     // opened the dialog still open, or nothing yet (a box at start-up).
     if (owner) owner->PostMessage({WM_PAINT, 0, 0});
+    bool closing = false;
     while (end < 0) {
       gpu->MakeCurrent();
       end = frame(*window);
       gpu->Swap();
       if (afterFrame) afterFrame(*window);
       // A termination request closes the window as its own close does, told apart by the mark.
-      if (ServeDialogOwner(owner)) window->PostMessage({WM_CLOSE, 0, kFromHostQuit});
+      // The request goes to the main window, which need not be the owner (a tool window's
+      // dialog), or may be gone: so any request of the process counts.
+      const bool terminate = ServeDialogOwner(owner) || TerminationRequested();
+      if (terminate && !closing) window->PostMessage({WM_CLOSE, 0, kFromHostQuit});
+      closing |= terminate;
       if (end < 0) window->WaitMessage(16);
     }
     ImGui_ImplOpenGL3_Shutdown();

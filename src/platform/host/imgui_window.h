@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/font_lookup.h"
 #include "platform/host/window.h"
 
 struct ImGuiIO;
@@ -39,6 +40,17 @@ class ImGuiWindowContext {
   int Y(int units) const;
 
  private:
+  // A face file mapped read-only for the atlas; data is null when it cannot be.
+  struct MappedFace {
+    FontFace face;
+    void* data = nullptr;
+    size_t size = 0;
+  };
+  // Characters the face has no glyph for come from the faces fontconfig lists after it, merged
+  // into the font; a face of a dialog's Windows name may hold no Japanese at all.
+  // The code points each fallback face gives, by index in m_fallbacks.
+  std::map<int, std::vector<unsigned>> FallbackGroups();
+
   ImGuiContext* m_previous = nullptr;
   ImGuiContext* m_context = nullptr;
   std::string m_face;
@@ -48,6 +60,9 @@ class ImGuiWindowContext {
   int m_fontIndex = 0;  // the face's index in a collection file
   float m_pixels = 12.0f;
   std::set<unsigned> m_codepoints;
+  FontFace m_mainFace;
+  std::vector<MappedFace> m_fallbacks;
+  std::map<unsigned, int> m_fallbackOf;  // code point: index in m_fallbacks, -1 for none
   ImFont* m_font = nullptr;
   float m_unitX = 1.0f;
   float m_unitY = 1.0f;

@@ -339,3 +339,54 @@ TEST_F(DialogWindowTest, PlacedBorderlessDialogWithComboTakesEnterAsOk) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ends with -1 on cancel and close, as the tools' search and value dialogs do; keeps the texts
+// the dialog drew.
+class MinusOneLogic : public platform::DialogLogic {
+ public:
+  int OnCommand(int id, const std::vector<platform::DialogItem>&) override {
+    m_drawn = platform::DialogDrawnTexts();
+    return id == platform::kDialogCancel || id == 40148 ? -1 : platform::kDialogStaysOpen;
+  }
+  int OnClose() override { return OnCommand(platform::kDialogCancel, {}); }
+  std::vector<platform::DialogDrawnText> m_drawn;
+};
+
+TEST_F(DialogWindowTest, MinusOneEndsTheDialogAndMarksShowAsInMenus) {
+  using Type = platform::DialogItem::Type;
+  auto item = [](Type type, int id, const char* text, int y) {
+    platform::DialogItem i;
+    i.type = type, i.id = id, i.text = platform::Sys(text), i.x = 7, i.y = y, i.width = 120;
+    i.height = 12;
+    return i;
+  };
+  platform::DialogTemplate dialog;
+  dialog.caption = platform::Sys("検索(&F)");
+  dialog.fontFace = platform::Sys("ＭＳ Ｐゴシック");
+  dialog.width = 200;
+  dialog.height = 100;
+  dialog.items = {item(Type::kLabel, -1, "検索文字列(&N):", 5), item(Type::kEdit, 11, "a&b", 20),
+                  item(Type::kCheckBox, 12, "A && B(&C)", 35),
+                  item(Type::kButton, 40148, "ｷｬﾝｾﾙ(&X)", 55)};
+  dialog.items[1].autoHScroll = true;
+  const struct {
+    const char* name;
+    Step step;
+  } kEndings[] = {
+      {"Escape", Key(platform::VK_ESCAPE)}, {"button", Click(40148)}, {"close", Close()}};
+  for (const auto& ending : kEndings) {
+    SCOPED_TRACE(ending.name);
+    MinusOneLogic logic;
+    Play({ending.step});
+    EXPECT_EQ(platform::RunDialogWindow(dialog, logic, nullptr), -1);
+    std::vector<std::string> shown;
+    for (const platform::DialogDrawnText& text : logic.m_drawn) shown.push_back(text.text);
+    // The caption is the window's title and the edit a person's text: both as they are.
+    EXPECT_EQ(shown, (std::vector<std::string>{"検索(&F)", "検索文字列(N):", "a&b", "A & B(C)",
+                                               "ｷｬﾝｾﾙ(X)"}));
+  }
+}
+
+}  // namespace

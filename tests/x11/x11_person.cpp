@@ -1,0 +1,80 @@
+// Keys, clicks and the close request sent through the X server.
+#include "x11/x11_person.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include "platform/host/window.h"
+
+namespace omrtest {
+
+XWindowId XWindowOf(platform::Window& window) {
+  auto* sdl = static_cast<SDL_Window*>(window.NativeHandle());
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!sdl || !SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return info.info.x11.window;
+}
+
+XPerson::XPerson() : m_display(XOpenDisplay(nullptr)) {}
+
+XPerson::~XPerson() {
+  if (m_display) XCloseDisplay(m_display);
+}
+
+void XPerson::Escape(XWindowId window) {
+  XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+  XKeyEvent key{};
+  key.display = m_display;
+  key.window = window;
+  key.root = DefaultRootWindow(m_display);
+  key.time = CurrentTime;
+  key.same_screen = True;
+  key.keycode = XKeysymToKeycode(m_display, XK_Escape);
+  for (int type : {KeyPress, KeyRelease}) {
+    key.type = type;
+    XEvent event{};
+    event.xkey = key;
+    XSendEvent(m_display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+  }
+  XFlush(m_display);
+}
+
+void XPerson::Click(XWindowId window, int32_t x, int32_t y) {
+  XWarpPointer(m_display, 0, window, 0, 0, 0, 0, x, y);
+  XButtonEvent button{};
+  button.display = m_display;
+  button.window = window;
+  button.root = DefaultRootWindow(m_display);
+  button.time = CurrentTime;
+  button.same_screen = True;
+  button.x = x;
+  button.y = y;
+  button.button = Button1;
+  for (int type : {ButtonPress, ButtonRelease}) {
+    button.type = type;
+    button.state = type == ButtonRelease ? Button1Mask : 0;
+    XEvent event{};
+    event.xbutton = button;
+    XSendEvent(m_display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+               &event);
+  }
+  XFlush(m_display);
+}
+
+void XPerson::Close(XWindowId window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.display = m_display;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(m_display, window, False, NoEventMask, &event);
+  XFlush(m_display);
+}
+
+}  // namespace omrtest

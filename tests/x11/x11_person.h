@@ -1,0 +1,40 @@
+// What a person and a window manager send a window through the X server: keys, clicks and the
+// close request, as events the server delivers to the window's client.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+class Window;
+}
+
+struct _XDisplay;
+
+namespace omrtest {
+
+using XWindowId = unsigned long;
+
+// The X window of a host window; 0 when it has none (another video driver).
+XWindowId XWindowOf(platform::Window& window);
+
+// One connection of its own to the display of the environment.
+class XPerson {
+ public:
+  XPerson();
+  ~XPerson();
+  XPerson(const XPerson&) = delete;
+  XPerson& operator=(const XPerson&) = delete;
+  bool Ready() const { return m_display != nullptr; }
+
+  // The window takes the keyboard, then Escape goes down and up.
+  void Escape(XWindowId window);
+  // The pointer moves to the window's point, and the left button goes down and up there.
+  void Click(XWindowId window, int32_t x, int32_t y);
+  // What a window manager sends for its close button or Alt+F4 (WM_DELETE_WINDOW).
+  void Close(XWindowId window);
+
+ private:
+  _XDisplay* m_display;
+};
+
+}  // namespace omrtest
