@@ -597,6 +597,35 @@ TEST(FlatRead, AFileUnpacksAndHoldsNoMoreThanItsBudget) {
   EXPECT_FALSE(ReadFlat(two.Build()));
 }
 
+// What a file makes is bounded as well as what it unpacks: its layers of every kind over the root
+// and the library timelines (each stored one counted once, however many layers name it) fit the
+// layer budget, or the file fails to read. Each case splits the layers between the root and two
+// library timelines, one of which the root names from every layer.
+TEST(FlatRead, AFileMakesNoMoreLayersThanItsBudget) {
+  using partsengine::CFlatReadBudget;
+  FlatReadWorld world;
+  constexpr int32_t kAll = int32_t(CFlatReadBudget::kMaxLayers);
+  struct Case {
+    int32_t root, nested, other;
+    bool reads;
+  } cases[] = {
+      {kAll - 200, 100, 100, true}, {kAll - 200, 100, 101, false}, {kAll, 0, 0, true},
+      {kAll + 1, 0, 0, false},      {1, kAll - 1, 0, true},        {1, 100, kAll - 101, true},
+      {1, 100, kAll - 100, false},
+  };
+  for (const Case& c : cases) {
+    FlatFile file = FileOf(10, std::vector<FlatLayer>(size_t(c.root), Graphic("nest", 1)));
+    std::vector<FlatLayer> nested(size_t(c.nested), Graphic("pic", 1));
+    std::vector<FlatLayer> other(size_t(c.other), Sound({0}));
+    file.library = {{"pic", kFlatImage, FlatImageData(FlatPicture(2, 2), 0, 10)},
+                    {"nest", kFlatTimeLine, FlatStoredTimeLine(nested, 10)},
+                    {"other", kFlatTimeLine, FlatStoredTimeLine(other, 10)}};
+    auto data = ReadFlat(file.Build());
+    EXPECT_EQ(bool(data), c.reads) << c.root << " " << c.nested << " " << c.other;
+    if (data) EXPECT_EQ(data->GetRootTimeLine()->m_layers.size(), size_t(c.root) + 1);
+  }
+}
+
 /* ===== the model ===== */
 
 TEST(FlatModel, NamesMatchWithSlashesAsBackslashesOutsideTwoByteCharacters) {
