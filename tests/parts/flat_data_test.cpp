@@ -12,6 +12,7 @@
 
 #include "graphics/decode_cg.h"
 #include "graphics/graphics_components.h"
+#include "harness/harness.h"
 #include "parts/sprites/flat/flat_reader.h"
 #include "platform/codepage.h"
 #include "platform/file_image.h"
@@ -623,6 +624,25 @@ TEST(FlatRead, AFileMakesNoMoreLayersThanItsBudget) {
     auto data = ReadFlat(file.Build());
     EXPECT_EQ(bool(data), c.reads) << c.root << " " << c.nested << " " << c.other;
     if (data) EXPECT_EQ(data->GetRootTimeLine()->m_layers.size(), size_t(c.root) + 1);
+  }
+}
+
+// The FLAT harnesses' compact form: a repeat count before a file whose timeline the harness
+// repeats and packs stands for a timeline of that many layers, within the layer budget or not.
+TEST(FlatRead, AHarnessRepeatCountStandsForATimelineOfManyLayers) {
+  FlatReadWorld world;
+  FlatHeader header;
+  header.version = 8;
+  FlatBytes bytes = FlatChunk("FLAT", FlatHeaderV2(header));
+  FlatPutBytes(bytes, FlatChunk("MTLC", FlatTimeLine({Graphic("p", 1)}, 8)));
+  FlatPutBytes(
+      bytes,
+      FlatChunk("LIBL", FlatLibrary({{"p", kFlatImage, FlatImageData(FlatPicture(2, 2), 0, 8)}})));
+  const auto budget = uint32_t(partsengine::CFlatReadBudget::kMaxLayers);
+  for (const uint32_t repeats : {1u, 5u, budget, budget + 1}) {
+    auto data = ReadFlat(omrfuzz::FlatFileOf(omrfuzz::FlatInput(true, bytes, repeats)));
+    ASSERT_EQ(bool(data), repeats <= budget) << repeats;
+    if (data) EXPECT_EQ(data->GetRootTimeLine()->m_layers.size(), repeats + 1) << repeats;
   }
 }
 
