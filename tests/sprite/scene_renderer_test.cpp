@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "sprite/sprite_rig.h"
@@ -149,6 +150,22 @@ TEST_F(SceneRendererTest, DrawOrderIsZYXThenNumberWhateverTheListWasBefore) {
     std::sort(withSurface.begin(), withSurface.end());
     EXPECT_EQ(mirrored, withSurface) << "frame " << f;
   }
+}
+
+// A place that is not a number still has one: past every number at its z, in number order.
+TEST_F(SceneRendererTest, APlaceThatIsNotANumberDrawsLastAtItsZ) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Sprite(1, 0)->m_y = nan;
+  Sprite(2, 0)->m_y = 5;
+  Sprite(3, 0)->m_x = nan;
+  Sprite(4, 0)->m_y = nan;
+  Sprite(5, 1)->m_y = -1;
+  Sprite(6, 0)->m_y = std::numeric_limits<float>::infinity();
+  Frame();
+  std::vector<int32_t> drawn;
+  for (const tarvolin::CDXSprite* sprite : m_rig.Engine().Renderer()->ListA().DrawOrder())
+    drawn.push_back(sprite->Sprite()->m_number);
+  EXPECT_EQ(drawn, (std::vector<int32_t>{3, 2, 6, 1, 4, 5}));
 }
 
 TEST_F(SceneRendererTest, OversizedSurfacesAreRefusedOnceAndNotDrawn) {
