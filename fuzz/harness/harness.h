@@ -114,8 +114,11 @@ int RunAdvScenes(const uint8_t* data, size_t size);
 int RunAdvSource(const uint8_t* data, size_t size);
 // A FLAT animation file (FlatInput): read, then asked what the players ask of it.
 int RunFlat(const uint8_t* data, size_t size);
-// First byte 0: the rest is the file; 1: the harness packs the body of each "MTLC" chunk.
-std::vector<uint8_t> FlatInput(bool packedByHarness, const std::vector<uint8_t>& file);
+// First byte bit 0 clear: the rest is the file; set: the harness packs the body of each "MTLC"
+// chunk. Bit 1 (layer repeats above 0): the u32 count comes first, and the layers of each "MTLC"
+// body are repeated that many times (at most 2^17, in 16 MiB), before any packing.
+std::vector<uint8_t> FlatInput(bool packedByHarness, const std::vector<uint8_t>& file,
+                               uint32_t layerRepeats = 0);
 // The file a FlatInput stands for.
 std::vector<uint8_t> FlatFileOf(const std::vector<uint8_t>& input);
 // A FlatInput played for 120 frames (seeks, a restart, replacements, hit tests) on the

@@ -1,7 +1,11 @@
 // The FLAT harness: a whole file read into FLAT data with the picture decoder of the picture
 // harnesses; what reads is then asked everything the players ask of it. The first byte picks
-// the form: even, the rest is the file; odd, the harness packs the body of each "MTLC" chunk
-// (files from version 4 hold it packed), so the fuzzer reaches the timelines behind the stream.
+// the form: bit 0 clear, the rest is the file; set, the harness packs the body of each "MTLC"
+// chunk (files from version 4 hold it packed), so the fuzzer reaches the timelines behind the
+// stream. Bit 1 set: a u32 repeat count comes before the file, and the layers of each "MTLC" body
+// are repeated that many times before any packing, so that a few bytes stand for a timeline of
+// many layers.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,28 +30,60 @@ void PutU32(std::vector<uint8_t>& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(value >> (8 * i)));
 }
 
-// The file with each whole "MTLC" body replaced by {its size, its zlib stream}; what does not
-// form a chunk is copied as it is.
-std::vector<uint8_t> PackTimeLines(const uint8_t* data, size_t size) {
+// At most this many repeats, and repeated layers of at most kMaxRepeatedBytes in one body: eight
+// times the reader's layer budget, in a body that still packs in a moment.
+constexpr uint32_t kMaxRepeats = uint32_t(1) << 17;
+constexpr size_t kMaxRepeatedBytes = size_t(16) << 20;
+
+// The file with each whole "MTLC" body replaced by what body() makes of it; what does not form a
+// chunk is copied as it is.
+template <typename Body>
+std::vector<uint8_t> MapTimeLines(const uint8_t* data, size_t size, Body body) {
   std::vector<uint8_t> out;
   size_t at = 0;
   while (size - at >= 8) {
     const uint32_t length = ReadU32(data + at + 4);
     if (length > size - at - 8) break;
-    const uint8_t* body = data + at + 8;
+    const uint8_t* start = data + at + 8;
     if (std::memcmp(data + at, "MTLC", 4) == 0) {
-      const std::vector<uint8_t> packed = omrtest::ZlibPack({body, length});
+      const std::vector<uint8_t> made = body(start, length);
       out.insert(out.end(), data + at, data + at + 4);
-      PutU32(out, uint32_t(packed.size() + 4));
-      PutU32(out, length);
-      out.insert(out.end(), packed.begin(), packed.end());
+      PutU32(out, uint32_t(made.size()));
+      out.insert(out.end(), made.begin(), made.end());
     } else {
-      out.insert(out.end(), data + at, body + length);
+      out.insert(out.end(), data + at, start + length);
     }
     at += 8 + size_t(length);
   }
   out.insert(out.end(), data + at, data + size);
   return out;
+}
+
+// Each body as {its size, its zlib stream}.
+std::vector<uint8_t> PackTimeLines(const uint8_t* data, size_t size) {
+  return MapTimeLines(data, size, [](const uint8_t* body, uint32_t length) {
+    std::vector<uint8_t> out;
+    PutU32(out, length);
+    const std::vector<uint8_t> packed = omrtest::ZlibPack({body, length});
+    out.insert(out.end(), packed.begin(), packed.end());
+    return out;
+  });
+}
+
+// Each body's bytes after its layer count repeated, and the count multiplied (up to INT32_MAX);
+// a body without a positive count stays as it is.
+std::vector<uint8_t> RepeatLayers(const uint8_t* data, size_t size, uint32_t repeats) {
+  return MapTimeLines(data, size, [repeats](const uint8_t* body, uint32_t length) {
+    const int32_t count = length >= 4 ? int32_t(ReadU32(body)) : 0;
+    if (count <= 0) return std::vector<uint8_t>(body, body + length);
+    const size_t layers = length - 4;
+    const size_t times = std::min<size_t>(repeats, kMaxRepeatedBytes / std::max<size_t>(layers, 1));
+    std::vector<uint8_t> out;
+    out.reserve(4 + layers * times);
+    PutU32(out, uint32_t(std::min<int64_t>(int64_t(count) * int64_t(times), INT32_MAX)));
+    for (size_t i = 0; i < times; ++i) out.insert(out.end(), body + 4, body + length);
+    return out;
+  });
 }
 
 void AskEverything(partsengine::CFlatData& flat) {
@@ -73,16 +109,27 @@ void AskEverything(partsengine::CFlatData& flat) {
 
 }  // namespace
 
-std::vector<uint8_t> FlatInput(bool packedByHarness, const std::vector<uint8_t>& file) {
-  std::vector<uint8_t> input{uint8_t(packedByHarness ? 1 : 0)};
+std::vector<uint8_t> FlatInput(bool packedByHarness, const std::vector<uint8_t>& file,
+                               uint32_t layerRepeats) {
+  std::vector<uint8_t> input{uint8_t((packedByHarness ? 1 : 0) | (layerRepeats > 0 ? 2 : 0))};
+  if (layerRepeats > 0) PutU32(input, layerRepeats);
   input.insert(input.end(), file.begin(), file.end());
   return input;
 }
 
 std::vector<uint8_t> FlatFileOf(const std::vector<uint8_t>& input) {
   if (input.empty()) return {};
-  return (input[0] & 1) ? PackTimeLines(input.data() + 1, input.size() - 1)
-                        : std::vector<uint8_t>(input.begin() + 1, input.end());
+  const uint8_t form = input[0];
+  const uint8_t* file = input.data() + 1;
+  size_t size = input.size() - 1;
+  std::vector<uint8_t> repeated;
+  if (form & 2) {
+    if (size < 4) return {};
+    const uint32_t repeats = std::min(ReadU32(file), kMaxRepeats);
+    repeated = RepeatLayers(file + 4, size - 4, repeats);
+    file = repeated.data(), size = repeated.size();
+  }
+  return (form & 1) ? PackTimeLines(file, size) : std::vector<uint8_t>(file, file + size);
 }
 
 int RunFlat(const uint8_t* data, size_t size) {

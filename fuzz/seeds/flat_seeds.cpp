@@ -3,7 +3,8 @@
 // kind, the marker chunk, an unknown chunk and a library longer than its entries; each version
 // from 4 also as an unpacked timeline for the harness to pack. Seeds of the flat_play target: files
 // made to play (emitters of each history and target mode, jumps, a stop, a label, a timeline that
-// shows itself) and the layered files above.
+// shows itself) and the layered files above. Both also get a file of many one-key layers, made by
+// the harness from one.
 #include <string>
 #include <vector>
 
@@ -76,6 +77,21 @@ FlatFile PlayFile(int32_t historyMode, int32_t targetMode) {
   return file;
 }
 
+// A compact description of a file of many layers (version 8): one graphic layer of one key
+// showing a small picture, repeated by the harness.
+std::vector<uint8_t> ManyLayers(uint32_t repeats) {
+  FlatHeader header;
+  header.version = 8;
+  FlatLayer layer("l", "p");
+  layer.keys.resize(1);
+  FlatBytes bytes = FlatChunk("FLAT", FlatHeaderV2(header));
+  FlatPutBytes(bytes, FlatChunk("MTLC", FlatTimeLine({layer}, 8)));
+  FlatPutBytes(
+      bytes,
+      FlatChunk("LIBL", FlatLibrary({{"p", kFlatImage, FlatImageData(FlatPicture(2, 2), 0, 8)}})));
+  return FlatInput(true, bytes, repeats);
+}
+
 }  // namespace
 
 bool WriteFlatPlaySeeds(const std::filesystem::path& root) {
@@ -91,6 +107,7 @@ bool WriteFlatPlaySeeds(const std::filesystem::path& root) {
     file.library = Library(10);
     seeds.Add(secondForm ? "layers-b" : "layers-a", FlatInput(false, file.Build()));
   }
+  seeds.Add("many-layers", ManyLayers(2000));
   return !seeds.Failed();
 }
 
@@ -120,6 +137,7 @@ bool WriteFlatSeeds(const std::filesystem::path& root) {
   FlatPutBytes(chunks, FlatChunk("LIBL", library, uint32_t(library.size() + 8)));
   FlatPutBytes(chunks, FlatChunk("ELNA", {}));
   seeds.Add("chunks", FlatInput(false, chunks));
+  seeds.Add("many-layers", ManyLayers(2000));
   return !seeds.Failed();
 }
 

@@ -2,8 +2,11 @@
 #include "sprite/dx_sprite_list.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <iterator>
 #include <new>
+#include <tuple>
 
 #include "platform/codepage.h"
 
@@ -23,26 +26,32 @@ void CDXSpriteList::RemovePlugin(IDrawD3DPlugin* plugin) {
   for (auto& [number, sprite] : m_sprites) sprite->ReleasePlugin(plugin);
 }
 
+// One walk over both lists in number order: an entry of ours without a sprite with a surface
+// goes, a new one is made in place, so a frame costs a step per sprite and no lookups.
 bool CDXSpriteList::Mirror(const CSpriteList& sprites, IGraphEngine* engine) {
-  for (auto it = m_sprites.begin(); it != m_sprites.end();) {
-    CSprite* sprite = sprites.Find(it->first);
-    it = sprite && sprite->GetSurface() ? std::next(it) : m_sprites.erase(it);
-  }
+  auto mine = m_sprites.begin();
   for (const auto& [number, sprite] : sprites.Entries()) {
-    if (!sprite || !sprite->GetSurface()) continue;
-    std::unique_ptr<CDXSprite>& slot = m_sprites[number];
-    if (!slot) {
-      // A sprite whose texture failed stays: the next build finds its surface unchanged and
-      // goes on without a texture instead of failing again.
-      slot.reset(new (std::nothrow) CDXSprite(m_factory));
-      const bool made = slot != nullptr;
-      if (!made) m_sprites.erase(number);  // slot is gone with its entry
-      if (!made || !slot->Refresh(sprite, engine))
-        return m_buildBox.Fail(platform::Sys("Direct3Dスプライトの作成に失敗しました"));
-    } else if (!slot->Refresh(sprite, engine)) {
-      return m_buildBox.Fail(platform::Sys("Direct3Dスプライトの再構築に失敗しました"));
+    while (mine != m_sprites.end() && mine->first < number) mine = m_sprites.erase(mine);
+    const bool here = mine != m_sprites.end() && mine->first == number;
+    if (!sprite || !sprite->GetSurface()) {
+      if (here) mine = m_sprites.erase(mine);
+      continue;
     }
+    if (here) {
+      if (!mine->second->Refresh(sprite, engine))
+        return m_buildBox.Fail(platform::Sys("Direct3Dスプライトの再構築に失敗しました"));
+      ++mine;
+      continue;
+    }
+    // A sprite whose texture failed stays: the next build finds its surface unchanged and goes
+    // on without a texture instead of failing again.
+    std::unique_ptr<CDXSprite> made(new (std::nothrow) CDXSprite(m_factory));
+    if (!made) return m_buildBox.Fail(platform::Sys("Direct3Dスプライトの作成に失敗しました"));
+    CDXSprite& slot = *m_sprites.emplace_hint(mine, number, std::move(made))->second;
+    if (!slot.Refresh(sprite, engine))
+      return m_buildBox.Fail(platform::Sys("Direct3Dスプライトの作成に失敗しました"));
   }
+  while (mine != m_sprites.end()) mine = m_sprites.erase(mine);
   return true;
 }
 
@@ -74,20 +83,42 @@ bool CDXSpriteList::WriteBuffer(IGraphEngine* engine) {
   return m_current->Unlock();
 }
 
+namespace {
+
+// A float's order as an unsigned integer: larger floats give larger keys, both zeros the same key,
+// and a NaN a key of its own beyond infinity, so that every value has a place.
+uint32_t FloatOrder(float value) {
+  if (value != value) return UINT32_MAX;
+  const uint32_t bits = std::bit_cast<uint32_t>(value + 0.0f);  // -0 becomes +0
+  return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
+
+}  // namespace
+
+void CDXSpriteList::SortDrawOrder() {
+  m_keys.clear();
+  for (auto& [number, sprite] : m_sprites) {
+    if (!sprite->Visible()) continue;
+    const CSprite& s = *sprite->Sprite();
+    m_keys.push_back({uint32_t(s.m_z) ^ 0x80000000u, FloatOrder(s.m_y), FloatOrder(s.m_x),
+                      uint32_t(m_keys.size()), sprite.get()});
+  }
+  // The keys end in the number order, so they are all distinct: the order is the one a stable
+  // sort gives, and a list already in order (as a frame like the last one mostly is) is kept.
+  auto less = [](const DrawKey& a, const DrawKey& b) {
+    return std::tie(a.z, a.y, a.x, a.rank) < std::tie(b.z, b.y, b.x, b.rank);
+  };
+  if (!std::is_sorted(m_keys.begin(), m_keys.end(), less))
+    std::sort(m_keys.begin(), m_keys.end(), less);
+  m_draw.clear();
+  for (const DrawKey& key : m_keys) m_draw.push_back(key.sprite);
+}
+
 bool CDXSpriteList::Build(const CSpriteList& sprites, IGraphEngine* engine) {
   if (!engine) return false;
+  m_draw.clear();  // nothing of a list that fails to build is drawn
   if (!Mirror(sprites, engine)) return false;
-  m_draw.clear();
-  for (auto& [number, sprite] : m_sprites)
-    if (sprite->Visible()) m_draw.push_back(sprite.get());
-  // Stable: equal keys keep number order, so a frame always draws them the same way.
-  std::stable_sort(m_draw.begin(), m_draw.end(), [](const CDXSprite* a, const CDXSprite* b) {
-    const CSprite& s = *a->Sprite();
-    const CSprite& t = *b->Sprite();
-    if (s.m_z != t.m_z) return s.m_z < t.m_z;
-    if (s.m_y != t.m_y) return s.m_y < t.m_y;
-    return s.m_x < t.m_x;
-  });
+  SortDrawOrder();
   if (!WriteBuffer(engine)) return false;
   for (auto& [number, sprite] : m_sprites) {
     if (sprite->Plugin() && !sprite->Plugin()->Build())

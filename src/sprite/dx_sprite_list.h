@@ -2,6 +2,7 @@
 // the vertex-buffer ring and the batched draw.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -35,7 +36,16 @@ class CDXSpriteList {
   const std::map<int32_t, std::unique_ptr<CDXSprite>>& Sprites() const { return m_sprites; }
 
  private:
+  // The order key of a shown sprite: z, y, x as unsigned integers in the same order, then its
+  // rank in number order.
+  struct DrawKey {
+    uint32_t z, y, x, rank;
+    CDXSprite* sprite;
+  };
+
   bool Mirror(const CSpriteList& sprites, IGraphEngine* engine);
+  // The shown sprites into m_draw in draw order.
+  void SortDrawOrder();
   bool WriteBuffer(IGraphEngine* engine);
   bool Flush(IGraphEngine* engine, CDXSprite* first, int32_t count);
 
@@ -43,6 +53,7 @@ class CDXSpriteList {
   CTextureFactory* m_factory;
   std::map<int32_t, std::unique_ptr<CDXSprite>> m_sprites;
   std::vector<CDXSprite*> m_draw;
+  std::vector<DrawKey> m_keys;         // kept from frame to frame, so a frame allocates nothing
   std::vector<IVertexBuffer*> m_ring;  // one reference each
   IVertexBuffer* m_current = nullptr;  // one of the ring
   CViewPlacement m_view;

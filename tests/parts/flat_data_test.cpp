@@ -12,6 +12,7 @@
 
 #include "graphics/decode_cg.h"
 #include "graphics/graphics_components.h"
+#include "harness/harness.h"
 #include "parts/sprites/flat/flat_reader.h"
 #include "platform/codepage.h"
 #include "platform/file_image.h"
@@ -595,6 +596,54 @@ TEST(FlatRead, AFileUnpacksAndHoldsNoMoreThanItsBudget) {
   two.library.push_back({"b", kFlatTimeLine, large});
   EXPECT_TRUE(ReadFlat(one.Build()));
   EXPECT_FALSE(ReadFlat(two.Build()));
+}
+
+// What a file makes is bounded as well as what it unpacks: its layers of every kind over the root
+// and the library timelines (each stored one counted once, however many layers name it) fit the
+// layer budget, or the file fails to read. Each case splits the layers between the root and two
+// library timelines, one of which the root names from every layer.
+TEST(FlatRead, AFileMakesNoMoreLayersThanItsBudget) {
+  using partsengine::CFlatReadBudget;
+  FlatReadWorld world;
+  constexpr int32_t kAll = int32_t(CFlatReadBudget::kMaxLayers);
+  struct Case {
+    int32_t root, nested, other;
+    bool reads;
+  } cases[] = {
+      {kAll - 200, 100, 100, true}, {kAll - 200, 100, 101, false}, {kAll, 0, 0, true},
+      {kAll + 1, 0, 0, false},      {1, kAll - 1, 0, true},        {1, 100, kAll - 101, true},
+      {1, 100, kAll - 100, false},
+  };
+  for (const Case& c : cases) {
+    FlatFile file = FileOf(10, std::vector<FlatLayer>(size_t(c.root), Graphic("nest", 1)));
+    std::vector<FlatLayer> nested(size_t(c.nested), Graphic("pic", 1));
+    std::vector<FlatLayer> other(size_t(c.other), Sound({0}));
+    file.library = {{"pic", kFlatImage, FlatImageData(FlatPicture(2, 2), 0, 10)},
+                    {"nest", kFlatTimeLine, FlatStoredTimeLine(nested, 10)},
+                    {"other", kFlatTimeLine, FlatStoredTimeLine(other, 10)}};
+    auto data = ReadFlat(file.Build());
+    EXPECT_EQ(bool(data), c.reads) << c.root << " " << c.nested << " " << c.other;
+    if (data) EXPECT_EQ(data->GetRootTimeLine()->m_layers.size(), size_t(c.root) + 1);
+  }
+}
+
+// The FLAT harnesses' compact form: a repeat count before a file whose timeline the harness
+// repeats and packs stands for a timeline of that many layers, within the layer budget or not.
+TEST(FlatRead, AHarnessRepeatCountStandsForATimelineOfManyLayers) {
+  FlatReadWorld world;
+  FlatHeader header;
+  header.version = 8;
+  FlatBytes bytes = FlatChunk("FLAT", FlatHeaderV2(header));
+  FlatPutBytes(bytes, FlatChunk("MTLC", FlatTimeLine({Graphic("p", 1)}, 8)));
+  FlatPutBytes(
+      bytes,
+      FlatChunk("LIBL", FlatLibrary({{"p", kFlatImage, FlatImageData(FlatPicture(2, 2), 0, 8)}})));
+  const auto budget = uint32_t(partsengine::CFlatReadBudget::kMaxLayers);
+  for (const uint32_t repeats : {1u, 5u, budget, budget + 1}) {
+    auto data = ReadFlat(omrfuzz::FlatFileOf(omrfuzz::FlatInput(true, bytes, repeats)));
+    ASSERT_EQ(bool(data), repeats <= budget) << repeats;
+    if (data) EXPECT_EQ(data->GetRootTimeLine()->m_layers.size(), repeats + 1) << repeats;
+  }
 }
 
 /* ===== the model ===== */

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "sprite/sprite_rig.h"
 #include "support/message_capture.h"
@@ -78,6 +82,90 @@ TEST_F(SceneRendererTest, PluginSpriteSplitsTheBatchAndRebinds) {
   // Detached everywhere, the renderer's sprite lets it go too.
   ASSERT_TRUE(m_rig.Engine().PluginManager()->DetachEverywhere(&plugin));
   EXPECT_EQ(plugin.m_refCount, 1);
+}
+
+// A build mirrors the list in whatever state the frames before left it, and draws the shown
+// sprites (alpha above 0) in z, y, x order with equal keys in number order: what a stable sort of
+// the number order by that rule gives. Frames in turn: ties at each key, both zeros, negative
+// places, sprites that come, go, hide or lose their surface, an order already kept, and a large
+// shuffled list.
+TEST_F(SceneRendererTest, DrawOrderIsZYXThenNumberWhateverTheListWasBefore) {
+  struct Place {
+    int32_t number, z;
+    float y = 0, x = 0;
+    int32_t alpha = 255;
+    bool surface = true;
+  };
+  std::vector<Place> shuffled;
+  uint32_t seed = 7;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  for (int32_t n = 1; n <= 300; ++n)
+    shuffled.push_back({n, int32_t(next(4)) - 1, float(next(3)), float(next(2)), int32_t(next(3))});
+  const std::vector<std::vector<Place>> frames = {
+      {{3, 1}, {1, 0}, {2, 0}},
+      {{1, 0, 5, 1}, {2, 0, 5, 0}, {3, 0, 4, 9}, {4, 0, 5, 0}, {9, -2}},
+      {{1, 0, -0.0f, 0},
+       {2, 0, 0.0f, -0.0f},
+       {5, 0, -3, 0},
+       {6, 1, 0, 0, 0},
+       {7, 1, 0, 0, 255, false}},
+      {{2, 0}, {6, 0}, {7, -1}, {8, -1, 2, 2}, {20, 3}},
+      {{2, 0}, {6, 1}, {7, 2}, {8, 3}, {20, 4}},
+      shuffled,
+      {{1, 5}, {300, 0}},
+  };
+  std::vector<int32_t> listed;
+  for (size_t f = 0; f < frames.size(); ++f) {
+    for (int32_t number : listed) ASSERT_TRUE(tarvolin::DeleteSprite(number));
+    listed.clear();
+    std::vector<const CSprite*> shown;
+    for (const Place& place : frames[f]) {
+      CSprite* sprite =
+          place.surface ? Sprite(place.number, place.z) : m_rig.Model().GetSprite(place.number);
+      sprite->m_z = place.z, sprite->m_y = place.y, sprite->m_x = place.x;
+      sprite->m_alpha = place.alpha;
+      listed.push_back(place.number);
+    }
+    for (const auto& [number, sprite] : m_rig.Model().Current().Entries())
+      if (sprite->GetSurface() && sprite->m_alpha > 0) shown.push_back(sprite);
+    std::stable_sort(shown.begin(), shown.end(), [](const CSprite* a, const CSprite* b) {
+      if (a->m_z != b->m_z) return a->m_z < b->m_z;
+      if (a->m_y != b->m_y) return a->m_y < b->m_y;
+      return a->m_x < b->m_x;
+    });
+    std::vector<int32_t> expected, drawn, mirrored;
+    for (const CSprite* sprite : shown) expected.push_back(sprite->m_number);
+    Frame();
+    const tarvolin::CDXSpriteList& list = m_rig.Engine().Renderer()->ListA();
+    for (const tarvolin::CDXSprite* sprite : list.DrawOrder())
+      drawn.push_back(sprite->Sprite()->m_number);
+    EXPECT_EQ(drawn, expected) << "frame " << f;
+    for (const auto& [number, sprite] : list.Sprites()) mirrored.push_back(number);
+    std::vector<int32_t> withSurface;
+    for (const Place& place : frames[f])
+      if (place.surface) withSurface.push_back(place.number);
+    std::sort(withSurface.begin(), withSurface.end());
+    EXPECT_EQ(mirrored, withSurface) << "frame " << f;
+  }
+}
+
+// A place that is not a number still has one: past every number at its z, in number order.
+TEST_F(SceneRendererTest, APlaceThatIsNotANumberDrawsLastAtItsZ) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Sprite(1, 0)->m_y = nan;
+  Sprite(2, 0)->m_y = 5;
+  Sprite(3, 0)->m_x = nan;
+  Sprite(4, 0)->m_y = nan;
+  Sprite(5, 1)->m_y = -1;
+  Sprite(6, 0)->m_y = std::numeric_limits<float>::infinity();
+  Frame();
+  std::vector<int32_t> drawn;
+  for (const tarvolin::CDXSprite* sprite : m_rig.Engine().Renderer()->ListA().DrawOrder())
+    drawn.push_back(sprite->Sprite()->m_number);
+  EXPECT_EQ(drawn, (std::vector<int32_t>{3, 2, 6, 1, 4, 5}));
 }
 
 TEST_F(SceneRendererTest, OversizedSurfacesAreRefusedOnceAndNotDrawn) {

@@ -222,7 +222,9 @@ bool CFlatTimeLineData::Read(CFileImageAnalyser& in, int32_t version, CFlatReadB
   m_endFrame = -1;
   int32_t count = 0;
   if (!in.ReadInt(count)) return false;
-  if (!CountFits(count, in, kMinLayerSize) || !budget.TakeRecords(count)) return false;
+  if (!CountFits(count, in, kMinLayerSize) || !budget.TakeRecords(count) ||
+      !budget.TakeLayers(count))
+    return false;
   if (count > 0) m_layers.reserve(size_t(count));
   for (int32_t i = 0; i < count; ++i) {
     auto layer = RefPtr<CFlatLayerData>::Adopt(new CFlatLayerData());

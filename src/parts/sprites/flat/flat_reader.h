@@ -21,7 +21,8 @@
 //
 // Timeline (stored): from v4 {u32 unpacked size U, zlib stream over the rest}, inflated into U
 // zero-filled bytes; below v4 the timeline itself. Timeline: int32 layer count (<= 0: none), then
-// the layers. A file's timelines together unpack and hold no more than CFlatReadBudget allows.
+// the layers. A file's timelines together unpack, hold and make no more than CFlatReadBudget
+// allows.
 //
 // Layer: padded layer name, padded library name, int32 type (3 graphic, 4 sound, 5 script, other:
 // no keys), int32 start frame, int32 frame count, then by type:
@@ -76,10 +77,19 @@ class CFlatReadBudget {
   // The stated sizes of every packed timeline together: as many keys as above take about 100 MiB
   // (a graphic key is at most 100 bytes).
   static constexpr int64_t kMaxUnpacked = int64_t(128) << 20;
+  /* Layers of every kind over every timeline (counted as stored: a library timeline once, however
+   * often it is named). The records above bound bytes, not what a file makes: each graphic layer
+   * is a sprite of its own in every player, drawn and sorted each frame, and a packed file of a
+   * few hundred kilobytes can hold half a million one-key layers (over a gigabyte and half a
+   * second a frame). A real animation has a few dozen layers in each of at most a few hundred
+   * timelines; 16,384 is as many as the particles a tree may draw in one step, so a tree shows
+   * at most that many layer sprites, the nested views' bound of layers, and that many particles. */
+  static constexpr int64_t kMaxLayers = int64_t(1) << 14;
 
   // False, taking nothing, when the amount (negative counts as none) passes what is left.
   bool TakeRecords(int64_t count) { return Take(m_records, count); }
   bool TakeUnpacked(int64_t bytes) { return Take(m_unpacked, bytes); }
+  bool TakeLayers(int64_t count) { return Take(m_layers, count); }
 
  private:
   static bool Take(int64_t& left, int64_t amount) {
@@ -90,6 +100,7 @@ class CFlatReadBudget {
 
   int64_t m_records = kMaxRecords;
   int64_t m_unpacked = kMaxUnpacked;
+  int64_t m_layers = kMaxLayers;
 };
 
 // {u32 unpacked size U, zlib stream}: the stream inflated into U zero-filled bytes, within which
