@@ -128,8 +128,20 @@ int RunFlatPlay(const uint8_t* data, size_t size);
 int RunVqr(const uint8_t* data, size_t size);
 // A property text: split into tokens to the end, then parsed into defines.
 int RunPrp(const uint8_t* data, size_t size);
-// A model file image; one that loads must hold only indices within its tables.
+// A model file image; one that loads must hold only indices within its tables, and the skeleton
+// made from it must order every bone after its parent. A model part that begins with the
+// skeleton tag is a skeleton description (below), expanded first.
 int RunPol(const uint8_t* data, size_t size);
+/* A model of bones only, described in a few bytes so that a short input reaches a large
+   skeleton: "SKEL", the bone count (16 bits), a mode byte, then 16-bit offsets used in turn.
+   Bone i's parent is bone i - offset; -32768 makes a root. A parent outside the bones names no
+   bone (a root), or with bit 0 of the mode set wraps around the count. Without offsets each bone
+   is the child of the one before. Numbers are little-endian. */
+inline constexpr char kSkeletonTag[] = "SKEL";
+std::vector<uint8_t> SkeletonDescription(uint16_t count, uint8_t mode,
+                                         const std::vector<int16_t>& offsets);
+// The model image a description stands for; empty when the bytes are no description.
+std::vector<uint8_t> SkeletonModelOf(const uint8_t* data, size_t size);
 // A bone file image read over skeletons of 0, 3 and 40 bones; one that reads must save and read
 // back to the same image.
 int RunBone(const uint8_t* data, size_t size);

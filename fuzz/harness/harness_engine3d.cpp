@@ -2,11 +2,13 @@
 // block that reads must be written back as the same 172 bytes, and every read leaves 41 values.
 // VQR: the input is an archive file, opened, then every key of its index looked up and read.
 // PRP: the input is a property text, split into tokens to the end and parsed. POL: the input is a
-// model file, up to the first "\n#OPR\n" when it holds one, and the rest the model's property
-// text; one that reads is walked through every record, then loaded as model data over textures
-// that answer every name, whose meshes and corners must refer only to what it holds. BACK_CG: the
-// input is a background-picture list image; a list that loads is never longer than the image
-// could hold and saves to an image that loads back to the same entries.
+// model file (or a skeleton description standing for one), up to the first "\n#OPR\n" when it
+// holds one, and the rest the model's property text; one that reads is walked through every
+// record, then loaded as model data over textures that answer every name, whose meshes and
+// corners must refer only to what it holds and whose skeleton orders every bone after its
+// parent. BACK_CG: the input is a background-picture list image; a list that loads is never
+// longer than the image could hold and saves to an image that loads back to the same entries.
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "engine3d/model/pol_file.h"
 #include "engine3d/model/poly_data.h"
 #include "engine3d/model/prp_data.h"
+#include "engine3d/model/skeleton.h"
 #include "engine3d/model/token_file.h"
 #include "engine3d/render/back_cg.h"
 #include "graphics/graph.h"
@@ -27,6 +30,7 @@
 #include "harness/harness.h"
 #include "harness/scratch.h"
 #include "platform/path_resolver.h"
+#include "support/engine3d/pol_writer.h"
 #include "support/engine3d/texture_fakes.h"
 
 namespace omrfuzz {
@@ -96,9 +100,16 @@ int RunPrp(const uint8_t* data, size_t size) {
   }
   murlengine::CPRPData prp;
   const bool parsed = prp.Parse(data, size);
-  for (const auto& define : prp.GetDefines())
+  for (const murlengine::CPRPDefine define : prp.GetDefines()) {
     if (define.identifier.empty() || define.values.empty())
       Failed("prp", "a define without name or value was kept");
+    for (size_t i = 0; i < define.values.size(); ++i) {
+      const murlengine::CPRPValue& value = define.values[i];
+      if (value.IsNumber() ? !define.Text(i).empty()
+                           : value.kind == murlengine::PRPIdentifier && define.Text(i).empty())
+        Failed("prp", "a value's text does not match its kind");
+    }
+  }
   if (parsed && kind == murlengine::TokenKind::Error) Failed("prp", "a faulty text parsed");
   murlengine::FlushErrors();  // the reports must not pile up between inputs
   return 0;
@@ -135,20 +146,80 @@ void CheckPolyData(const murlengine::CPolyData& model) {
 
 }  // namespace
 
-int RunPol(const uint8_t* data, size_t size) {
+std::vector<uint8_t> SkeletonDescription(uint16_t count, uint8_t mode,
+                                         const std::vector<int16_t>& offsets) {
+  std::vector<uint8_t> out(kSkeletonTag, kSkeletonTag + 4);
+  out.insert(out.end(), {uint8_t(count), uint8_t(count >> 8), mode});
+  for (int16_t offset : offsets) out.insert(out.end(), {uint8_t(offset), uint8_t(offset >> 8)});
+  return out;
+}
+
+std::vector<uint8_t> SkeletonModelOf(const uint8_t* data, size_t size) {
+  if (size < 7 || std::memcmp(data, kSkeletonTag, 4) != 0) return {};
+  const int32_t count = data[4] | data[5] << 8;
+  const bool wrap = (data[6] & 1) != 0;
+  std::vector<int16_t> offsets;
+  for (size_t i = 7; i + 1 < size; i += 2) offsets.push_back(int16_t(data[i] | data[i + 1] << 8));
+  if (offsets.empty()) offsets.push_back(1);
+  std::vector<int32_t> parents(size_t(count), -1);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t offset = offsets[size_t(i) % offsets.size()];
+    if (offset == INT16_MIN) continue;
+    const int32_t parent = i - offset;
+    if (wrap)
+      parents[size_t(i)] = (parent % count + count) % count;
+    else if (parent >= 0 && parent < count)
+      parents[size_t(i)] = parent;
+  }
+  return omrtest::MakePol(omrtest::SkeletonPol(parents));
+}
+
+namespace {
+
+// Every bone of the skeleton made from the model once in its order, after its parent.
+void CheckSkeleton(murlengine::CPolyData& model) {
+  murlengine::CSkeleton skeleton;
+  if (!skeleton.Create(&model, nullptr)) return;  // a parent loop
+  const murlengine::CBoneList& bones = skeleton.GetBones();
+  if (bones.GetCount() != int32_t(model.GetBones().size())) Failed("pol", "bones went missing");
+  std::vector<int32_t> position(size_t(bones.GetCount()), -1);
+  for (size_t i = 0; i < bones.GetOrder().size(); ++i) {
+    const int32_t index = bones.GetOrder()[i]->m_index;
+    if (position[size_t(index)] != -1) Failed("pol", "a bone twice in the order");
+    position[size_t(index)] = int32_t(i);
+  }
+  for (int32_t b = 0; b < bones.GetCount(); ++b) {
+    const int32_t parent = bones.GetBone(b).m_parent;
+    if (position[size_t(b)] == -1) Failed("pol", "a bone missing from the order");
+    if (parent != -1 && position[size_t(parent)] > position[size_t(b)])
+      Failed("pol", "a bone before its parent");
+  }
+  std::vector<math::Matrix4> matrices;
+  skeleton.GetSkinMatrices(matrices);
+}
+
+}  // namespace
+
+int RunPol(const uint8_t* input, size_t inputSize) {
   static const char kSplit[] = "\n#OPR\n";
-  const uint8_t* split = static_cast<const uint8_t*>(memmem(data, size, kSplit, sizeof kSplit - 1));
-  const size_t modelSize = split ? size_t(split - data) : size;
+  const auto* split =
+      static_cast<const uint8_t*>(memmem(input, inputSize, kSplit, sizeof kSplit - 1));
+  size_t modelSize = split ? size_t(split - input) : inputSize;
   const uint8_t* text = split ? split + sizeof kSplit - 1 : nullptr;
-  const size_t textSize = split ? size - modelSize - (sizeof kSplit - 1) : 0;
+  const size_t textSize = split ? inputSize - modelSize - (sizeof kSplit - 1) : 0;
+  const std::vector<uint8_t> expanded = SkeletonModelOf(input, modelSize);
+  const uint8_t* data = expanded.empty() ? input : expanded.data();
+  if (!expanded.empty()) modelSize = expanded.size();
   {
     // Pictures and atlases on the CPU, so that texture combining runs with mesh merging.
     static auto* s_factory = new surfacefactory::CSurfaceFactory;
     graph::CGraph graph;
     omrtest::AnyNamePictureManager textures;
     auto* model = new murlengine::CPolyData("m", &textures, nullptr);
-    if (model->Load(data, modelSize, text, textSize, "m\\m.pol", s_factory, &graph, true))
+    if (model->Load(data, modelSize, text, textSize, "m\\m.pol", s_factory, &graph, true)) {
       CheckPolyData(*model);
+      CheckSkeleton(*model);
+    }
     model->Release();
   }
   murlengine::CPOLData pol;

@@ -8,6 +8,7 @@
 // SCENE_STATE: plug-in state images of every level: defaults, instances with free slots and
 // motions, drawing, suspended, the wrong version, and images cut inside each level.
 #include <climits>
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine3d/model/motion_state.h"
 #include "engine3d/model/skeleton.h"
 #include "engine3d/render/back_cg.h"
+#include "harness/harness.h"
 #include "platform/file_image.h"
 #include "seeds/seed_folder.h"
 #include "support/engine3d/bone_writer.h"
@@ -332,6 +334,12 @@ bool WriteEngine3DSeeds(const std::filesystem::path& root) {
                                  {"Edge", {"1", "2"}}}));
   withText("unknown-key", omrtest::SamplePol(5), "ZWrite = false\nFoo = 1\n");
   withText("v3-with-text", omrtest::SamplePol(3), "SkyDome = true\n");
+  // Skeleton descriptions: a chain, one given child first, roots, a binary tree, a loop.
+  pol.Add("skeleton-chain", SkeletonDescription(2000, 0, {}));
+  pol.Add("skeleton-child-first", SkeletonDescription(500, 0, {-1}));
+  pol.Add("skeleton-roots", SkeletonDescription(300, 0, {INT16_MIN}));
+  pol.Add("skeleton-mixed", SkeletonDescription(64, 0, {1, 2, -3, INT16_MIN, 5}));
+  pol.Add("skeleton-loop", SkeletonDescription(100, 1, {1}));
   return !pol.Failed() && WriteBackCgSeeds(root) && WriteVqrSeeds(root) && WriteBoneSeeds(root) &&
          WriteMotSeeds(root) && WriteMotionStateSeeds(root) && WriteSceneStateSeeds(root) &&
          WriteEffectSeeds(root);

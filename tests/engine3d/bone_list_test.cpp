@@ -21,7 +21,7 @@ std::vector<int32_t> OrderOf(const CBoneList& list) {
   return order;
 }
 
-// Every bone after all of its ancestors, each bone exactly once.
+// Every bone after its parent, each bone exactly once (and so after all of its ancestors).
 void ExpectParentsFirst(const CBoneList& list) {
   const std::vector<int32_t> order = OrderOf(list);
   ASSERT_EQ(int32_t(order.size()), list.GetCount());
@@ -30,9 +30,11 @@ void ExpectParentsFirst(const CBoneList& list) {
     ASSERT_EQ(position[size_t(order[i])], -1) << "bone " << order[i] << " twice";
     position[size_t(order[i])] = int32_t(i);
   }
-  for (int32_t b = 0; b < list.GetCount(); ++b)
-    for (int32_t k = list.GetBone(b).m_parent; k != -1; k = list.GetBone(k).m_parent)
-      EXPECT_LT(position[size_t(k)], position[size_t(b)]) << "ancestor " << k << " of " << b;
+  for (int32_t b = 0; b < list.GetCount(); ++b) {
+    const int32_t k = list.GetBone(b).m_parent;
+    if (k != -1)
+      ASSERT_LT(position[size_t(k)], position[size_t(b)]) << "parent " << k << " of " << b;
+  }
 }
 
 void ExpectIdentity(const CDualQuaternion& dq) {
@@ -58,7 +60,9 @@ TEST(BoneList, CreateOrdersParentsFirstAndRefusesLoops) {
       {"empty", {}, true, {}},
       {"one bone", {-1}, true, {0}},
       {"chain given child first", {1, 2, -1}, true, {2, 1, 0}},
-      {"two children of a later root", {2, 2, -1}, true, {2, 1, 0}},
+      // Unrelated bones keep their index order: only a bone's ancestors move before it.
+      {"two children of a later root", {2, 2, -1}, true, {2, 0, 1}},
+      {"two chains given child first", {2, -1, 1, 4, -1}, true, {1, 2, 0, 4, 3}},
       {"already in order", {-1, 0, 0, 1}, true, {0, 1, 2, 3}},
       {"two roots keep their order", {-1, -1}, true, {0, 1}},
       {"two bones parent of each other", {1, 0}, false, {}},
@@ -83,6 +87,32 @@ TEST(BoneList, CreateOrdersParentsFirstAndRefusesLoops) {
       EXPECT_EQ(list.GetBone(i).m_parent, c.parents[size_t(i)]);
     }
   }
+}
+
+// Chains of 20,000 bones, each of which took an ancestor walk per pair of bones to order.
+TEST(BoneList, CreateOrdersLongChainsAndFindsLongLoops) {
+  constexpr int32_t kBones = 20000;
+  std::vector<int32_t> chain(kBones), childFirst(kBones);
+  for (int32_t i = 0; i < kBones; ++i) {
+    chain[size_t(i)] = i - 1;
+    childFirst[size_t(i)] = i + 1 < kBones ? i + 1 : -1;
+  }
+  CBoneList list;
+  ASSERT_TRUE(list.Create(chain));
+  std::vector<int32_t> inOrder(kBones);
+  for (int32_t i = 0; i < kBones; ++i) inOrder[size_t(i)] = i;
+  EXPECT_EQ(OrderOf(list), inOrder);  // parents first already: the index order stays
+
+  ASSERT_TRUE(list.Create(childFirst));
+  EXPECT_EQ(OrderOf(list), std::vector<int32_t>(inOrder.rbegin(), inOrder.rend()));
+
+  std::vector<int32_t> loop = childFirst;
+  loop.back() = 0;  // the root's parent is the first bone: one loop through every bone
+  EXPECT_FALSE(list.Create(loop));
+  EXPECT_EQ(list.GetCount(), 0);
+  loop = chain;
+  loop[kBones / 2] = kBones - 1;  // the lower half hangs below a loop
+  EXPECT_FALSE(list.Create(loop));
 }
 
 TEST(BoneList, CreateOrdersShuffledForestsParentsFirst) {

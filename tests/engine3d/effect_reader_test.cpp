@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -153,10 +154,11 @@ TEST_F(EffectReaderTest, NamesAndEmptyBraces) {
   EXPECT_TRUE(e.m_softFogEdge);
   EXPECT_TRUE(e.m_visible);
   EXPECT_EQ(e.m_damageList, (std::vector<int32_t>{0, 0}));
-  EXPECT_EQ(e.m_frameRefTarget, (std::vector<int32_t>{0}));
-  EXPECT_EQ(e.m_revolveAngleZ, (std::vector<float>{0, 0}));
+  EXPECT_EQ(e.m_frameRefTarget[0], 0);
+  EXPECT_EQ(e.m_revolveAngleZ, (std::array<float, 2>{0, 0}));
   EXPECT_TRUE(e.m_positionKeys.empty());
-  for (const std::string& name : e.m_textureFrames) EXPECT_EQ(name, "");
+  ASSERT_EQ(e.m_textureFrames.size(), 32u);
+  for (size_t i = 0; i < e.m_textureFrames.size(); ++i) EXPECT_EQ(e.m_textureFrames[i], "");
 }
 
 TEST_F(EffectReaderTest, EveryValueFormFillsItsSetting) {
@@ -204,13 +206,13 @@ TEST_F(EffectReaderTest, EveryValueFormFillsItsSetting) {
   EXPECT_EQ(e.m_blendType, 3);
   EXPECT_EQ(e.m_polygonName, "Model\\Rock");
   EXPECT_EQ(e.m_frameRefType, 1);
-  EXPECT_EQ(e.m_frameRefTarget, (std::vector<int32_t>{4}));
+  EXPECT_EQ(e.m_frameRefTarget[0], 4);
   EXPECT_EQ(e.m_count, 12);
   EXPECT_FLOAT_EQ(e.m_alphaFadeInFrames.value, 30.0f);
   EXPECT_FLOAT_EQ(e.m_textureAnimeFrames, 15.0f);
   EXPECT_EQ(e.m_startRotateX.value, 10.0f);
   EXPECT_EQ(e.m_endRotateX.value, 20.0f);
-  EXPECT_EQ(e.m_revolveDistanceZ, (std::vector<float>{1.5f, 2.5f}));
+  EXPECT_EQ(e.m_revolveDistanceZ, (std::array<float, 2>{1.5f, 2.5f}));
   EXPECT_EQ(e.m_childFrames, 40);
   EXPECT_EQ(e.m_speed.value, 3.0f);  // an integer where a float is wanted
   EXPECT_EQ(e.m_moveCurve.range, 0.25f);

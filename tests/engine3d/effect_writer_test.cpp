@@ -118,8 +118,8 @@ void ExpectKeys(const std::vector<murlengine::CFrameKey<T>>& a,
   }
 }
 
-template <class T>
-void ExpectFloats(const std::vector<T>& a, const std::vector<T>& b, const char* what) {
+template <class List>
+void ExpectFloats(const List& a, const List& b, const char* what) {
   ASSERT_EQ(a.size(), b.size()) << what;
   for (size_t i = 0; i < a.size(); ++i) EXPECT_FLOAT_EQ(a[i], b[i]) << what << " " << i;
 }

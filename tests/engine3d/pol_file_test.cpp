@@ -168,6 +168,16 @@ TEST_F(POLFileTest, BoneLinksAndTheVertexWithoutWeight) {
   EXPECT_EQ(vertices[1].weights[0].boneIndex, 0);  // the first bone with id 1
   EXPECT_EQ(vertices[2].weights[0].boneIndex, -1);
   EXPECT_EQ(linked.FindBoneIndex(1), 0);
+  // Ids in no order, one given twice: the first bone of an id is found.
+  PolSpec unordered = omrtest::SkeletonPol({-1, -1, -1, -1});
+  const int32_t idOf[] = {9, 4, -2, 4};
+  for (size_t i = 0; i < 4; ++i) unordered.bones[i].id = idOf[i];
+  CPOLData ids;
+  ASSERT_TRUE(Load(ids, unordered));
+  EXPECT_EQ(ids.FindBoneIndex(4), 1);
+  EXPECT_EQ(ids.FindBoneIndex(-2), 2);
+  EXPECT_EQ(ids.FindBoneIndex(9), 0);
+  EXPECT_EQ(ids.FindBoneIndex(-1), -1);
 
   spec.objects[0].name = "Hand\xA1\xA1";
   spec.objects[0].vertices[3].weights.clear();

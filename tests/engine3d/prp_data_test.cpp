@@ -38,23 +38,26 @@ TEST_F(PRPDataTest, ReadsDefinesInOrderWithEveryValueKind) {
   bool ok = false;
   EXPECT_EQ(Parse(data, text, ok), "");
   ASSERT_TRUE(ok);
-  const auto& defines = data.GetDefines();
+  const auto defines = data.GetDefines();
   ASSERT_EQ(defines.size(), 3u);
   EXPECT_EQ(defines[0].identifier, "Edge");
   EXPECT_EQ(defines[2].identifier, "Edge");
   ASSERT_EQ(defines[1].values.size(), 4u);
-  const auto& v = defines[1].values;
+  const murlengine::CPRPDefine list = defines[1];
+  const auto& v = list.values;
   EXPECT_EQ(v[0].kind, murlengine::PRPReal);
   EXPECT_EQ(v[0].AsFloat(), 0.5f);
   EXPECT_EQ(v[1].kind, murlengine::PRPInteger);
-  EXPECT_EQ(v[1].integer, -2);
+  EXPECT_EQ(v[1].Integer(), -2);
+  EXPECT_EQ(v[1].Real(), 0.0f);
   EXPECT_EQ(v[1].AsFloat(), -2.0f);
   EXPECT_EQ(v[2].kind, murlengine::PRPIdentifier);
-  EXPECT_EQ(v[2].identifier, "Name");
+  EXPECT_EQ(list.Text(2), "Name");
   EXPECT_FALSE(v[2].IsNumber());
   EXPECT_EQ(v[3].kind, murlengine::PRPString);
-  EXPECT_EQ(v[3].string, "\xBA\xBA\xD7\xD6 ok");  // double-byte text kept as bytes
-  EXPECT_TRUE(v[3].identifier.empty());
+  EXPECT_EQ(list.Text(3), "\xBA\xBA\xD7\xD6 ok");  // double-byte text kept as bytes
+  EXPECT_EQ(v[3].Integer(), 0);
+  EXPECT_TRUE(list.Text(0).empty());
   EXPECT_EQ(defines[2].values[0].AsFloat(), -3.25f);
 
   // A second parse starts from an empty list.

@@ -1,7 +1,7 @@
 // The bones of one skeleton and the per-bone physics steps.
 #include "engine3d/model/bone_list.h"
 
-#include <utility>
+#include <vector>
 
 namespace murlengine {
 
@@ -12,28 +12,30 @@ int32_t CBoneList::ParentOf(const CBone& bone) const {
   return parent >= 0 && parent < GetCount() ? parent : -1;
 }
 
-/* A chain without a loop reaches -1 in fewer steps than there are bones; every walk below is
-   bounded by the count, so that a loop can only make it stop early, never run forever. */
-bool CBoneList::HasParentLoop() const {
-  const int32_t count = GetCount();
-  for (const CBone& bone : m_bones) {
-    int32_t k = ParentOf(bone);
-    for (int32_t steps = 0; k != -1; ++steps) {
-      if (steps == count) return true;
+/* Each bone in index order is placed after the not yet placed ancestors above it, top first.
+   A walk up stops at the first bone already placed, so every bone is walked once and the order
+   takes time in proportion to the bones however deep the chains. Bones given parents first keep
+   their index order. A walk that meets a bone of its own path has found a loop. */
+bool CBoneList::BuildOrder() {
+  enum : uint8_t { kUnseen, kOnPath, kPlaced };
+  std::vector<uint8_t> state(m_bones.size(), kUnseen);
+  std::vector<int32_t> path;
+  m_order.reserve(m_bones.size());
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    int32_t k = i;
+    while (k != -1 && state[size_t(k)] == kUnseen) {
+      state[size_t(k)] = kOnPath;
+      path.push_back(k);
       k = ParentOf(m_bones[size_t(k)]);
     }
+    if (k != -1 && state[size_t(k)] == kOnPath) return false;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      state[size_t(*it)] = kPlaced;
+      m_order.push_back(&m_bones[size_t(*it)]);
+    }
+    path.clear();
   }
-  return false;
-}
-
-bool CBoneList::IsAncestor(const CBone& x, const CBone& y) const {
-  int32_t k = ParentOf(y);
-  for (int32_t steps = 0; k != -1 && steps < GetCount(); ++steps) {
-    const CBone& bone = m_bones[size_t(k)];
-    if (bone.m_index == x.m_index) return true;
-    k = ParentOf(bone);
-  }
-  return false;
+  return true;
 }
 
 bool CBoneList::Create(const std::vector<int32_t>& parents) {
@@ -41,21 +43,10 @@ bool CBoneList::Create(const std::vector<int32_t>& parents) {
   m_order.clear();
   m_bones.reserve(parents.size());
   for (size_t i = 0; i < parents.size(); ++i) m_bones.emplace_back(int32_t(i), parents[i]);
-  if (HasParentLoop()) {
-    m_bones.clear();
-    return false;
-  }
-  m_order.reserve(m_bones.size());
-  for (CBone& bone : m_bones) m_order.push_back(&bone);
-  /* A bone found after one of its descendants trades places with it; the bone brought forward
-     is then compared with the positions after the swap as the pass goes on. */
-  const size_t n = m_order.size();
-  for (size_t j = 0; j + 1 < n; ++j)
-    for (size_t i = j + 1; i < n; ++i) {
-      if (IsAncestor(*m_order[j], *m_order[i])) continue;
-      if (IsAncestor(*m_order[i], *m_order[j])) std::swap(m_order[j], m_order[i]);
-    }
-  return true;
+  if (BuildOrder()) return true;
+  m_bones.clear();
+  m_order.clear();
+  return false;
 }
 
 void CBoneList::UpdateDualQuaternions() {

@@ -50,9 +50,9 @@ class CBoneList {
   CBoneList& operator=(const CBoneList&) = delete;
 
   /* Rebuilds the bones from one parent index per bone (-1 for a root) with every other field at
-     its default, and orders them parents first. A parent chain that loops has no such order: the
-     answer is false and the list is left empty. Indices are not range-checked here (the skeleton
-     does that); one outside the list is treated as a root. */
+     its default, and orders them parents first, in time linear in the bones. A parent chain that
+     loops has no such order: the answer is false and the list is left empty. Indices are not
+     range-checked here (the skeleton does that); one outside the list is treated as a root. */
   bool Create(const std::vector<int32_t>& parents);
   // Every bone's world transform: its own pose, then its parent's world transform.
   void UpdateDualQuaternions();
@@ -72,8 +72,8 @@ class CBoneList {
   const std::vector<CBone*>& GetOrder() const { return m_order; }
 
  private:
-  bool HasParentLoop() const;
-  bool IsAncestor(const CBone& x, const CBone& y) const;
+  // Fills the order list parents first; false, leaving it partly filled, on a parent loop.
+  bool BuildOrder();
   // The bone's parent index when it names a bone of the list, else -1.
   int32_t ParentOf(const CBone& bone) const;
 

@@ -20,7 +20,7 @@ bool FrameAndNumbers(const CPRPDefine& define, size_t count, int32_t& frame, flo
     if (!define.values[i + 1].IsNumber()) return false;
     numbers[i] = define.values[i + 1].AsFloat();
   }
-  frame = define.values[0].integer;
+  frame = define.values[0].Integer();
   return true;
 }
 
@@ -48,7 +48,8 @@ bool ReadKey(const CPRPDefine& define, CFrameMulAlphaKey& key) {
 bool ReadKey(const CPRPDefine& define, CFrameIndexKey& key) {
   if (define.values.size() != 2 || !IsFrame(define.values[0]) || !IsFrame(define.values[1]))
     return false;
-  key = CFrameIndexKey(define.values[0].integer, kKeyHold, CFrameIndex(define.values[1].integer));
+  key =
+      CFrameIndexKey(define.values[0].Integer(), kKeyHold, CFrameIndex(define.values[1].Integer()));
   return true;
 }
 
@@ -91,7 +92,7 @@ bool CMotionData::ParseMPR(const void* text, size_t length) {
     return ReportError("%s", platform::Sys("MPRデータの解析に失敗しました"));
   std::string mesh;
   for (const CPRPDefine& define : prp.GetDefines()) {
-    const std::string& id = define.identifier;
+    const std::string_view id = define.identifier;
     bool applied;
     if (id == "ObjectMulDiffuse") {
       applied = Append(define, m_objectMulDiffuse);
@@ -101,7 +102,7 @@ bool CMotionData::ParseMPR(const void* text, size_t length) {
       applied = Append(define, m_objectMulAlpha);
     } else if (id == "Mesh") {
       applied = define.values.size() == 1 && define.values[0].kind == PRPString;
-      if (applied) mesh = define.values[0].string;
+      if (applied) mesh = define.Text(0);
     } else if (id == "MeshMulDiffuse") {
       applied = Append(define, m_meshMulDiffuse, mesh);
     } else if (id == "MeshAddAmbient") {
@@ -112,7 +113,7 @@ bool CMotionData::ParseMPR(const void* text, size_t length) {
       applied = Append(define, m_meshTextureAnime, mesh);
     } else {
       return ReportError(platform::Sys("MPRデータに解析できない定義名【 %s 】が現れました"),
-                         id.c_str());
+                         std::string(id).c_str());
     }
     if (!applied) return false;
   }

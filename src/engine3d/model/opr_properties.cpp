@@ -17,7 +17,7 @@ using Meshes = std::vector<CPolyMesh*>;
 
 bool ReadFlag(const CPRPDefine& define, bool& out) {
   if (define.values.size() != 1 || define.values[0].kind != PRPIdentifier) return false;
-  out = define.values[0].identifier == "true";
+  out = define.Text(0) == "true";
   return true;
 }
 
@@ -32,7 +32,7 @@ bool ReadNumbers(const CPRPDefine& define, float* out, size_t count) {
 
 bool SetSelection(const CPRPDefine& define, COprSelection& selection, bool partial) {
   if (define.values.empty() || define.values[0].kind != PRPString) return false;
-  selection.text = define.values[0].string;
+  selection.text = std::string(define.Text(0));
   selection.partial = partial;
   return true;
 }
@@ -72,7 +72,7 @@ bool SetSpecularColour(const CPRPDefine& define, const Meshes& meshes) {
 
 bool SetBlendMode(const CPRPDefine& define, const Meshes& meshes) {
   if (define.values.size() != 1 || define.values[0].kind != PRPIdentifier) return false;
-  const int32_t mode = define.values[0].identifier == "Add" ? 1 : 0;
+  const int32_t mode = define.Text(0) == "Add" ? 1 : 0;
   for (CPolyMesh* mesh : meshes) mesh->m_blendMode = mode;
   return true;
 }
@@ -80,7 +80,7 @@ bool SetBlendMode(const CPRPDefine& define, const Meshes& meshes) {
 }  // namespace
 
 OprResult ApplyOprDefine(const CPRPDefine& define, const Meshes& meshes, COprSelection& selection) {
-  const std::string& key = define.identifier;
+  const std::string_view key = define.identifier;
   bool ok;
   if (key == "Mesh")
     ok = SetSelection(define, selection, false);
@@ -129,7 +129,7 @@ bool CPolyData::ApplyProperties(const void* text, size_t length) {
         return false;
       case OprResult::kUnknownKey:
         return ReportError(platform::Sys("PRPデータに解析できない定義名【 %s 】が現れました"),
-                           define.identifier.c_str());
+                           std::string(define.identifier).c_str());
     }
   }
   return true;

@@ -18,7 +18,7 @@
 
 namespace murlengine {
 
-class CPRPDefine;
+struct CPRPDefine;
 class CPolyMesh;
 
 // The selection the Mesh and MeshPart keys set for the defines after them.

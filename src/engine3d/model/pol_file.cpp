@@ -1,9 +1,9 @@
 #include "engine3d/model/pol_file.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 #include "engine3d/core/error_queue.h"
 #include "platform/codepage.h"
@@ -357,6 +357,7 @@ bool CPOLData::ReadBones(CFileImageAnalyser& in) {
     bone.pose.rotation[2] = wxyz[3];
     bone.pose.rotation[3] = wxyz[0];
   }
+  IndexBoneIds();
   return true;
 }
 
@@ -370,22 +371,24 @@ bool CPOLData::LinkWeights() {
                             "含まれていました\n\nオブジェクト名 = [%s]"),
               object.name.c_str());
   }
-  // One look-up table instead of a search per weight; the first bone with an id wins.
-  std::unordered_map<int32_t, int32_t> indexOfId;
-  for (size_t i = 0; i < m_bones.size(); ++i) indexOfId.emplace(m_bones[i].id, int32_t(i));
   for (auto& object : m_objects)
     for (auto& vertex : object.vertices)
-      for (auto& weight : vertex.weights) {
-        const auto found = indexOfId.find(weight.boneId);
-        weight.boneIndex = found == indexOfId.end() ? -1 : found->second;
-      }
+      for (auto& weight : vertex.weights) weight.boneIndex = FindBoneIndex(weight.boneId);
   return true;
 }
 
+void CPOLData::IndexBoneIds() {
+  m_boneIds.clear();
+  m_boneIds.reserve(m_bones.size());
+  for (size_t i = 0; i < m_bones.size(); ++i) m_boneIds.emplace_back(m_bones[i].id, int32_t(i));
+  std::sort(m_boneIds.begin(), m_boneIds.end());
+}
+
 int32_t CPOLData::FindBoneIndex(int32_t id) const {
-  for (size_t i = 0; i < m_bones.size(); ++i)
-    if (m_bones[i].id == id) return int32_t(i);
-  return -1;
+  // Sorted by id, then position: the first entry of an id is its first bone.
+  const auto found = std::lower_bound(m_boneIds.begin(), m_boneIds.end(),
+                                      std::pair<int32_t, int32_t>(id, INT32_MIN));
+  return found != m_boneIds.end() && found->first == id ? found->second : -1;
 }
 
 bool CPOLData::GetVertex(size_t object, size_t vertex, float& x, float& y, float& z,

@@ -35,6 +35,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fileimage {
@@ -148,6 +149,8 @@ class CPOLData {
                  const std::vector<uint8_t>& alphas, const std::vector<uint8_t>& cornerBytes,
                  int32_t n2, int32_t n3);
   bool ReadBones(fileimage::CFileImageAnalyser& in);
+  // Fills the id table that FindBoneIndex searches, so that a model's links take n log n.
+  void IndexBoneIds();
   bool LinkWeights();
 
   float m_scale = kPOLScale;
@@ -155,6 +158,7 @@ class CPOLData {
   std::vector<CPOLMaterial> m_materials;
   std::vector<CPOLObject> m_objects;
   std::vector<CPOLBone> m_bones;
+  std::vector<std::pair<int32_t, int32_t>> m_boneIds;  // (id, position), ascending
 };
 
 }  // namespace murlengine

@@ -167,4 +167,11 @@ EffectText LargeEffect(int objects, int keys) {
   return text;
 }
 
+std::string EmptyEmittersText(int objects) {
+  const std::string keyword = ConvertUtf8("オブジェクト");
+  std::string text;
+  for (int i = 0; i < objects; ++i) text += keyword + " Emitter" + std::to_string(i) + " = {}\n";
+  return text;
+}
+
 }  // namespace omrtest

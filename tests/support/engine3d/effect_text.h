@@ -43,5 +43,7 @@ class EffectText {
 std::vector<std::string> FullObjectEntries();
 // An effect of `objects` objects, each with `keys` items in each key list.
 EffectText LargeEffect(int objects, int keys);
+// An effect of `objects` objects with empty braces, every one an emitter of defaults.
+std::string EmptyEmittersText(int objects);
 
 }  // namespace omrtest

@@ -272,6 +272,29 @@ PolSpec LargePol(int faceCount) {
   return spec;
 }
 
+PolSpec SkeletonPol(const std::vector<int32_t>& parentIds) {
+  PolSpec spec;
+  spec.bones.reserve(parentIds.size());
+  for (size_t i = 0; i < parentIds.size(); ++i)
+    spec.bones.push_back(
+        PolBone{"b" + std::to_string(i), int32_t(i), parentIds[i], {0, 1, 0}, {1, 0, 0, 0}});
+  return spec;
+}
+
+std::vector<int32_t> RootParents(int32_t count) { return std::vector<int32_t>(size_t(count), -1); }
+
+std::vector<int32_t> ChainParents(int32_t count) {
+  std::vector<int32_t> parents = std::vector<int32_t>(size_t(count));
+  for (int32_t i = 0; i < count; ++i) parents[size_t(i)] = i - 1;
+  return parents;
+}
+
+std::vector<int32_t> ChildFirstChainParents(int32_t count) {
+  std::vector<int32_t> parents = std::vector<int32_t>(size_t(count));
+  for (int32_t i = 0; i < count; ++i) parents[size_t(i)] = i + 1 < count ? i + 1 : -1;
+  return parents;
+}
+
 std::string MakePrpText(
     const std::vector<std::pair<std::string, std::vector<std::string>>>& defines) {
   std::string text;
@@ -286,6 +309,18 @@ std::string MakePrpText(
     }
     text += "\n";
   }
+  return text;
+}
+
+std::string LongListPrpText(int32_t count) {
+  std::string text = "v = (";
+  for (int32_t i = 0; i < count; ++i) text += i + 1 < count ? "1," : "1)\n";
+  return text;
+}
+
+std::string ManyDefinesPrpText(int32_t count) {
+  std::string text;
+  for (int32_t i = 0; i < count; ++i) text += "d = 1\n";
   return text;
 }
 

@@ -114,10 +114,22 @@ PolObject QuadObject(const std::string& name, int32_t materialIndex = 0);
 PolSpec LargePol(int faceCount);
 // One object of count distinct vertices along x, three to a face, no bones.
 PolSpec ManyVertexPol(int32_t count);
+// A model of bones only: bone i has the id i and the parent id given for it (-1, or an id that
+// no bone has, makes a root).
+PolSpec SkeletonPol(const std::vector<int32_t>& parentIds);
+// Parent ids of count bones: every bone a root; each bone the child of the one before; each the
+// child of the one after (so every child comes before its parent).
+std::vector<int32_t> RootParents(int32_t count);
+std::vector<int32_t> ChainParents(int32_t count);
+std::vector<int32_t> ChildFirstChainParents(int32_t count);
 
 // A property text: one "name = value" or "name = (v1, v2, ...)" line per define; the values are
 // written as given (quote strings yourself).
 std::string MakePrpText(
     const std::vector<std::pair<std::string, std::vector<std::string>>>& defines);
+// Property texts of many small pieces: one define "v = (1,1,...)" of count values; count
+// defines "d = 1", one a line.
+std::string LongListPrpText(int32_t count);
+std::string ManyDefinesPrpText(int32_t count);
 
 }  // namespace omrtest

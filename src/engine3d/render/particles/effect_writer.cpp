@@ -118,8 +118,9 @@ void TripleBlock(TextWriter& w, EffectKey key, const math::Vector3& v) {
   w.Format("\t\t%f, %f, %f\r\n", double(v.x), double(v.y), double(v.z));
 }
 
-template <class T>
-void Column(TextWriter& w, EffectKey key, const std::vector<T>& entries) {
+template <class List>
+void Column(TextWriter& w, EffectKey key, const List& entries) {
+  using T = typename List::value_type;
   Header(w, key);
   for (size_t i = 0; i < entries.size(); ++i) {
     if (i > 0) w.Pieces({",\r\n"});

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine3d/core/resource_manager.h"
+#include "platform/check.h"
 #include "platform/text_util.h"
 
 namespace murlengine {
@@ -33,18 +34,30 @@ void CEmitter::GetFrameRange(int32_t& first, int32_t& last) const {
 
 void CEmitter::SetTexture(const std::string& name, const std::string& folder,
                           CResourceManager* resources) {
-  for (std::string& entry : m_textureFrames) entry.clear();
+  m_textureFrames.Clear();
   m_textureFrames[0] = name;
   if (!resources) return;
   const std::string base = PathAddSeparator(folder);
   static const char* const kExtensions[] = {"png", "bmp", "tga"};
   for (int32_t i = 1; i < kEmitterTextureFrames; ++i) {
     const std::string numbered = name + "_" + (i < 10 ? "0" : "") + std::to_string(i);
+    bool found = false;
     for (const char* extension : kExtensions)
-      if (resources->Exists(base + numbered + "." + extension))
-        m_textureFrames[size_t(i)] = numbered;
-    if (m_textureFrames[size_t(i)].empty()) return;
+      found = resources->Exists(base + numbered + "." + extension) || found;
+    if (!found) return;
+    m_textureFrames[size_t(i)] = numbered;
   }
+}
+
+const std::string& CEmitterTextureFrames::operator[](size_t n) const {
+  static const std::string s_empty;
+  return n < m_names.size() ? m_names[n] : s_empty;
+}
+
+std::string& CEmitterTextureFrames::operator[](size_t n) {
+  OMR_CHECK(n < size_t(kEmitterTextureFrames));
+  if (n >= m_names.size()) m_names.resize(n + 1);
+  return m_names[n];
 }
 
 std::string CEmitter::GetTextureName(int32_t n) const {

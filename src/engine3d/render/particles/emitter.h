@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,14 +15,12 @@ namespace murlengine {
 
 class CResourceManager;
 
-// A value with a random spread: a particle draws value + (u - 0.5) * range, u in [0, 1].
+/* A value with a random spread: a particle draws value + (u - 0.5) * range, u in [0, 1]. A plain
+   pair of floats without a table of virtual functions: an emitter holds twenty-one of them. */
 class CParamWithRandRange {
  public:
   CParamWithRandRange() = default;
   CParamWithRandRange(float v, float r) : value(v), range(r) {}
-  virtual ~CParamWithRandRange() = default;
-  CParamWithRandRange(const CParamWithRandRange&) = default;
-  CParamWithRandRange& operator=(const CParamWithRandRange&) = default;
 
   float value = 0.0f;
   float range = 0.0f;
@@ -29,9 +28,26 @@ class CParamWithRandRange {
 
 inline constexpr int32_t kEmitterTextureFrames = 32;
 
-/* Invariants: m_textureFrames always holds 32 entries, m_frameRefTarget at least one and each
-   revolution list at least two. Key lists are expected in ascending frame order (the reader keeps
-   the file's order; equal frames may occur). */
+/* The 32 texture-frame names. Only the names up to the last one written are held; the entries
+   after it read as empty. An emitter names one texture or none far more often than 32, so it does
+   not pay for 32 names it never uses. */
+class CEmitterTextureFrames {
+ public:
+  size_t size() const { return kEmitterTextureFrames; }
+  // Entry n, 0 to 31.
+  const std::string& operator[](size_t n) const;
+  // Entry n, 0 to 31, for writing: the entries up to it are made.
+  std::string& operator[](size_t n);
+  // Every entry empty.
+  void Clear() { m_names.clear(); }
+
+ private:
+  std::vector<std::string> m_names;
+};
+
+/* Invariants: m_textureFrames reads as 32 entries, m_frameRefTarget holds one and each
+   revolution list two. Key lists are expected in ascending frame order (the reader keeps the
+   file's order; equal frames may occur). */
 class CEmitter {
  public:
   CEmitter() = default;
@@ -117,7 +133,7 @@ class CEmitter {
   CParamWithRandRange m_startRotateZ, m_endRotateZ;
   CParamWithRandRange m_alphaFadeInFrames, m_alphaFadeOutFrames;
   int32_t m_blendType = 1;  // 0 normal, 1 add, 2 multiply, 3 screen
-  std::array<std::string, kEmitterTextureFrames> m_textureFrames;
+  CEmitterTextureFrames m_textureFrames;
   float m_textureAnimeFrames = 1.0f;  // frames shown per texture frame
   std::string m_polygonName;
   std::vector<CEmitterPosKey> m_positionKeys;
@@ -134,11 +150,12 @@ class CEmitter {
   bool m_showPath = false;
   std::vector<int32_t> m_damageList{0, 0};  // kept with the effect, used by nothing else
   int32_t m_frameRefType = 0;               // 0 the effect's frame, 1 a target's
-  std::vector<int32_t> m_frameRefTarget{0};
-  // Start (entry 0) and end (entry 1) of each revolution.
-  std::vector<float> m_revolveAngleX{0.0f, 0.0f}, m_revolveDistanceX{0.0f, 0.0f};
-  std::vector<float> m_revolveAngleY{0.0f, 0.0f}, m_revolveDistanceY{0.0f, 0.0f};
-  std::vector<float> m_revolveAngleZ{0.0f, 0.0f}, m_revolveDistanceZ{0.0f, 0.0f};
+  std::array<int32_t, 1> m_frameRefTarget{0};
+  // Start (entry 0) and end (entry 1) of each revolution: held in place, nothing changes the
+  // number of entries.
+  std::array<float, 2> m_revolveAngleX{0.0f, 0.0f}, m_revolveDistanceX{0.0f, 0.0f};
+  std::array<float, 2> m_revolveAngleY{0.0f, 0.0f}, m_revolveDistanceY{0.0f, 0.0f};
+  std::array<float, 2> m_revolveAngleZ{0.0f, 0.0f}, m_revolveDistanceZ{0.0f, 0.0f};
 };
 
 }  // namespace murlengine

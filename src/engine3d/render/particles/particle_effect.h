@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,8 @@ class CParticleEffect {
 
   thread::CRefCounter m_counter;
   int32_t m_revision = 0;
-  std::vector<CEmitter> m_emitters;
+  // A deque: a long list grows without moving (and for a moment holding twice) the emitters.
+  std::deque<CEmitter> m_emitters;
   int32_t m_loopStartFrame = -1;
   int32_t m_loopEndFrame = -1;
   IMemory* m_sound = nullptr;
