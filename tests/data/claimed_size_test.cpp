@@ -1,9 +1,8 @@
 // Files whose headers claim far more than their bytes hold: a debug-information body that does
 // not inflate, a ZPK table of padding, a ZPK name of megabytes. Each is refused with the format's
-// own failure, and (seen through the sanitizer's allocation hooks) before the claim is taken.
+// own failure, and (in sanitizer builds, which see allocations) before the claim is taken.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -12,17 +11,13 @@
 
 #include "data/debug_file.h"
 #include "data/zpk_factory.h"
+#include "support/largest_allocation.h"
 #include "support/message_capture.h"
 #include "support/temp_home.h"
 #include "support/zpk_writer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// GCC ships no header that declares it.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
-                                                         void (*)(const volatile void*));
-#endif
-
 namespace {
+
 void AppendLittleEndian(std::vector<uint8_t>& out, int32_t value) {
   uint8_t bytes[4];
   std::memcpy(bytes, &value, 4);
@@ -76,38 +71,6 @@ std::vector<uint8_t> TableOfOneHugeName(int32_t length) {
   return table;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// The largest single allocation while armed.
-std::atomic<bool> s_armed{false};
-std::atomic<size_t> s_largest{0};
-void NoteAllocation(const volatile void*, size_t size) {
-  if (!s_armed) return;
-  size_t seen = s_largest;
-  while (size > seen && !s_largest.compare_exchange_weak(seen, size)) {
-  }
-}
-void NoteFree(const volatile void*) {}
-
-// Runs the read with the largest allocation watched; answers it.
-template <typename F>
-size_t LargestAllocationOf(F&& read) {
-  static const bool s_installed =
-      __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree) != 0;
-  EXPECT_TRUE(s_installed);
-  s_largest = 0;
-  s_armed = true;
-  read();
-  s_armed = false;
-  return s_largest;
-}
-#else
-template <typename F>
-size_t LargestAllocationOf(F&& read) {
-  read();
-  return 0;  // seen only through the sanitizer's hooks
-}
-#endif
-
 constexpr size_t kLittleAllocation = size_t(1) << 20;
 
 TEST(ClaimedSize, ADebugBodyThatDoesNotInflateIsRefusedBeforeItsSizeIsTaken) {
@@ -115,7 +78,7 @@ TEST(ClaimedSize, ADebugBodyThatDoesNotInflateIsRefusedBeforeItsSizeIsTaken) {
   const std::vector<uint8_t> image = DebugFileOverJunk(1 << 20, 1 << 30);
   debugfile::CDebugFile file;
   bool loaded = true;
-  EXPECT_LT(LargestAllocationOf([&] { loaded = file.Parse(image); }), kLittleAllocation);
+  EXPECT_LT(omrtest::LargestAllocationOf([&] { loaded = file.Parse(image); }), kLittleAllocation);
   EXPECT_FALSE(loaded);
   EXPECT_EQ(file.GetLastFault(), debugfile::CDebugFile::Fault::kDamaged);
   EXPECT_FALSE(file.IsDebugMode());
@@ -137,7 +100,8 @@ TEST(ClaimedSize, ZpkTablesOfPaddingOrOneHugeNameAreRefusedAtTheHeader) {
     auto* factory = new zpkfactory::CZPKFactory(dir.Path().string());
     omrtest::DebugCapture debug;
     bool loaded = true;
-    EXPECT_LT(LargestAllocationOf([&] { loaded = factory->Load(0, "big"); }), kLittleAllocation);
+    EXPECT_LT(omrtest::LargestAllocationOf([&] { loaded = factory->Load(0, "big"); }),
+              kLittleAllocation);
     EXPECT_FALSE(loaded);
     EXPECT_EQ(debug.Text(),
               "ZPKファイルのヘッダ解析に失敗しました。【" + factory->ArchivePath("big") + "】\n");
