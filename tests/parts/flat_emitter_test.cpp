@@ -265,6 +265,9 @@ TEST(FlatEmitter, WhatIsKeptShowsAsTheFreshBuild) {
     void (*set)(FlatEmitter&);
   } cases[] = {
       {"free, history 1", [](FlatEmitter& e) { e.historyMode = 1; }},
+      // Every age shares the one recorded chain but falls its own way: no base is shared.
+      {"history 1, falling",
+       [](FlatEmitter& e) { e.historyMode = 1, e.gravity = 1, e.mass = 1, e.resistance = 2; }},
       {"point, history 1",
        [](FlatEmitter& e) { e.historyMode = 1, e.targetMode = 1, e.targetX = 2; }},
       {"point followed, axis in a cone, speeding up",
