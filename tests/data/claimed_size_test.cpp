@@ -73,6 +73,13 @@ std::vector<uint8_t> TableOfOneHugeName(int32_t length) {
 
 constexpr size_t kLittleAllocation = size_t(1) << 20;
 
+TEST(ClaimedSize, TheProbeSeesAnAllocationWhereItSeesAny) {
+  if (!omrtest::kSeesAllocations) return;  // nothing to check the probe against
+  std::vector<uint8_t> reserved;
+  EXPECT_GE(omrtest::LargestAllocationOf([&] { reserved.reserve(size_t(2) << 20); }), size_t(2)
+                                                                                          << 20);
+}
+
 TEST(ClaimedSize, ADebugBodyThatDoesNotInflateIsRefusedBeforeItsSizeIsTaken) {
   // 1 MiB of junk claiming a 1 GiB body: within the inflate ratio, so only inflating tells.
   const std::vector<uint8_t> image = DebugFileOverJunk(1 << 20, 1 << 30);
