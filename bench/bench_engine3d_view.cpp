@@ -211,10 +211,13 @@ void BareIndexedDraws(benchmark::State& state, const Replay* replay) {
   const int32_t codes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   const char* vertexSource = blocks ? kPlacedVertexSource : kVertexSource;
   const size_t vertexBytes = blocks ? sizeof(kPlacedVertexSource) : sizeof(kVertexSource);
-  platform::GpuId vs =
-      gpu->CreateShader(platform::GpuStage::kVertex, vertexSource, int32_t(vertexBytes - 1));
-  platform::GpuId ps = gpu->CreateShader(platform::GpuStage::kPixel, kPixelSource,
-                                         int32_t(sizeof(kPixelSource) - 1));
+  // With the view's program its recorded shaders are bound, not the loop's trivial ones.
+  platform::GpuId vs = viewProgram ? replay->bound.shaders[0]
+                                   : gpu->CreateShader(platform::GpuStage::kVertex, vertexSource,
+                                                       int32_t(vertexBytes - 1));
+  platform::GpuId ps = viewProgram ? replay->bound.shaders[1]
+                                   : gpu->CreateShader(platform::GpuStage::kPixel, kPixelSource,
+                                                       int32_t(sizeof(kPixelSource) - 1));
   platform::GpuId layout = gpu->CreateInputLayout(codes, 10);
   platform::GpuId vb =
       gpu->CreateBuffer(platform::GpuBufferKind::kVertex, platform::GpuUsage::kImmutable,

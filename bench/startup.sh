@@ -3,7 +3,9 @@
 # (open, clear, swap, quit), both from the bench build: the time from start to the first
 # presented frame (a preloaded probe notes the first SDL_GL_SwapWindow) and from start to exit.
 # The two run in turn, so that both see the same load on the machine; prints every run, the
-# medians and the ratios sample game / bare window.
+# medians and the ratios sample game / bare window, and the work the bare window does not do (the
+# game's program, engines and script, and the settings files the game saves at exit, each flushed
+# to disk with its folder).
 # Usage: bench/startup.sh [runs (default 15)] [build folder (default build-bench)]
 # Build first:
 #   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DOMR_BENCH=ON
@@ -54,6 +56,9 @@ median() {
 (cd "$work/SampleGame" && "$runtime" >/dev/null 2>&1) || { echo "startup.sh: the sample game failed" >&2; exit 1; }
 "$bare" >/dev/null 2>&1 || { echo "startup.sh: the bare window program failed" >&2; exit 1; }
 
+# What the untimed run of the game saved: every timed run saves the same at its exit.
+saved=$(cd "$work/home" && find . -type f -name '*.sav' -printf '%f\n' | sort | paste -sd ' ' -)
+
 game_frame=() game_exit=() bare_frame=() bare_exit=()
 for ((i = 1; i <= runs; ++i)); do
   read -r gf ge < <(cd "$work/SampleGame" && seconds "$runtime") ||
@@ -75,3 +80,6 @@ for what in frame exit; do
   bm=$(printf '%s\n' "${!bare_name}" | median)
   printf 'median %s  sample game %.3f s  bare window %.3f s  ratio %s\n' "$label" "$gm" "$bm" "$(ratio "$gm" "$bm")"
 done
+echo "Work in the sample game's times that the bare window does not do: loading the program, the"
+echo "engines and their data, running the script, and at exit saving ${saved:-no settings files}"
+echo "(each written once: a temporary file flushed to disk and renamed, then its folder flushed)."

@@ -52,9 +52,24 @@ function(omr_add_tests target)
   omr_unity(${target} ${A_SEPARATE})
   target_link_libraries(${target} PRIVATE omr_test_main omr_test_support ${A_DEPS} GTest::gtest GTest::gmock)
   omr_test_program(${target})
-  # Each suite is labelled with its executable's name, so that a run can pick suites (.ci/run).
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT_MODIFICATION "${OMR_TEST_ENV}" LABELS ${target})
+  omr_discover_tests(${target})
+endfunction()
+
+# omr_discover_tests(<target>) — registers the suite's tests with CTest, each labelled with the
+# executable's name (so that a run can pick suites: scripts/test.sh, .ci/run) and run in
+# OMR_TEST_ENV. gtest_discover_tests hands its PROPERTIES on as one flat list, so the environment's
+# entries would split apart and shift the pairs after them: with four entries the label was lost
+# and a run of the suite by label ran nothing. The properties are set instead by a script that
+# CTest includes after the discovered tests.
+function(omr_discover_tests target)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_LIST ${target}_TESTS)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
+  file(WRITE "${script}"
+       "if(${target}_TESTS)\n"
+       "  set_tests_properties(\${${target}_TESTS} PROPERTIES\n"
+       "    ENVIRONMENT_MODIFICATION \"${OMR_TEST_ENV}\" LABELS ${target})\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
 
 # omr_replay_fuzz_cases() — hands the folder's kept fuzz cases to its fuzz_replay_test.cpp alone:

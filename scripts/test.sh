@@ -14,6 +14,9 @@ else
 fi
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
+# install-deps.sh has put in the fonts and the GL drivers: a test that finds one missing fails,
+# naming it, where run by hand it would skip (tests/support/required_deps.h).
+export OMR_TEST_DEPS_REQUIRED=1
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OMRELRUN_HEADLESS=1 XDG_RUNTIME_DIR=$runtime
 # The runtime's own processes started by the tests skip LeakSanitizer's record of loaded
 # libraries' thread-local blocks as the test processes do (tests/support/leak_check.cpp says why).

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "platform/compression.h"
 #include "platform/file_util.h"
@@ -106,22 +105,15 @@ bool CDebugFile::Parse(const uint8_t* image, size_t size) {
       unpacked > kMaxBodySize)
     return false;
 
-  std::vector<uint8_t> body;
-  try {
-    body.resize(size_t(unpacked), 0);
-  } catch (const std::bad_alloc&) {
-    m_fault = Fault::kTooManyRecords;
-    return false;
-  }
-  IDecompressor* inflater = CreateZlibDecompressor();
-  if (!inflater) return false;
-  const bool inflated =
-      inflater->Decompress(body.data(), body.size(), in.GetPosition(), size_t(packed));
-  inflater->Release();
-  if (!inflated) return false;
+  // Grown as the stream inflates: a stream that fails early takes little of what it claims.
+  MallocBytes body;
+  const InflateResult inflated =
+      InflateZeroFilled(in.GetPosition(), size_t(packed), size_t(unpacked), body);
+  if (inflated == InflateResult::kNoMemory) m_fault = Fault::kTooManyRecords;
+  if (inflated != InflateResult::kDone) return false;
 
-  Reader bodyIn(body.data(), body.size());
-  CLoadBudget budget(body.size() * kRecordCostPerBodyByte + kRecordCostAllowance);
+  Reader bodyIn(body.get(), size_t(unpacked));
+  CLoadBudget budget(uint64_t(unpacked) * kRecordCostPerBodyByte + kRecordCostAllowance);
   if (!ParseBody(bodyIn, version, budget)) {
     if (budget.IsSpent()) m_fault = Fault::kTooManyRecords;
     return false;

@@ -1,6 +1,7 @@
 // ZPK archive reading and the lookups of one archive set.
 #include "data/zpk_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -32,6 +33,13 @@ constexpr int64_t kRecordFixedSize = 24;
 constexpr int64_t kMaxInflateRatio = 1032;
 // Entry offsets are 32-bit file offsets.
 constexpr int64_t kMaxEntryEnd = 0xFFFFFFFFll;
+/* A name is a path inside the game's folder, so no longer than a path may be (260 bytes); its
+ * padding leaves room for any alignment beyond that. So a table can hold no more than its entry
+ * count of the largest record, and a table size beyond that, or a longer name, is damage that
+ * would otherwise take memory (and a name kept for the archive's life) of any size. */
+constexpr int64_t kMaxNameLength = 260;
+constexpr int64_t kMaxPaddedLength = 1024;
+constexpr int64_t kMaxRecordSize = kRecordFixedSize + kMaxPaddedLength;
 
 int32_t GetInt(const uint8_t* p) {
   return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
@@ -105,6 +113,7 @@ bool CZPKFile::ReadTable(filesystem::CFile& file, std::vector<uint8_t>& table, i
   const int64_t packedSize = blockSize - kBlockHeaderSize;
   if (packedSize < 0 || packedSize > file.GetSize() - file.GetPosition()) return false;
   if (tableSize < 0 || tableSize > packedSize * kMaxInflateRatio) return false;
+  if (tableSize > std::max<int64_t>(entryCount, 0) * kMaxRecordSize) return false;
 
   std::vector<uint8_t> packed(static_cast<size_t>(packedSize));
   if (!file.Read(packed.data(), packedSize)) return false;
@@ -148,6 +157,7 @@ bool CZPKFile::ReadRecord(fileimage::CFileImageAnalyser& in, int32_t dataBase, C
   if (!in.ReadInt(nameLength) || !in.ReadInt(paddedLength)) return false;
   // A name longer than its padding would run into the next fields.
   if (nameLength < 0 || paddedLength < 0 || nameLength > paddedLength) return false;
+  if (nameLength > kMaxNameLength || paddedLength > kMaxPaddedLength) return false;
   if (static_cast<uint64_t>(paddedLength) + (kRecordFixedSize - 8) > in.GetRemaining())
     return false;
   entry.storedName.assign(reinterpret_cast<const char*>(in.GetPosition()),

@@ -3,7 +3,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <new>
 
 namespace pembry {
@@ -111,3 +113,67 @@ IInterface* CreateZlibObject(const GUID& guid) {
 }
 
 IDecompressor* CreateZlibDecompressor() { return new (std::nothrow) pembry::CZlibDecompressor(); }
+
+/* ===== Inflating into a growing buffer ===== */
+
+namespace {
+
+// The first block of a growing buffer; each growth doubles it, up to the size asked for.
+constexpr size_t kFirstInflateBlock = size_t(64) << 10;
+
+// Whether the stream, its output full, ends without a further byte of data.
+bool EndsHere(z_stream& stream) {
+  Bytef spare = 0;
+  stream.next_out = &spare;
+  stream.avail_out = 1;
+  return inflate(&stream, Z_FINISH) == Z_STREAM_END && stream.avail_out == 1;
+}
+
+InflateResult InflateStream(z_stream& stream, size_t size, MallocBytes& buffer) {
+  size_t capacity = 0;
+  for (;;) {
+    const size_t written = size_t(stream.total_out);
+    if (written == capacity) {
+      if (capacity == size)
+        return EndsHere(stream) ? InflateResult::kDone : InflateResult::kBadStream;
+      const size_t grown = std::min(size, std::max(capacity * 2, kFirstInflateBlock));
+      void* moved = std::realloc(buffer.get(), grown);
+      if (!moved) return InflateResult::kNoMemory;
+      (void)buffer.release();
+      buffer.reset(static_cast<uint8_t*>(moved));
+      capacity = grown;
+    }
+    stream.next_out = buffer.get() + written;
+    stream.avail_out = uInt(std::min<size_t>(capacity - written, UINT_MAX));
+    const int result = inflate(&stream, Z_NO_FLUSH);
+    if (result == Z_STREAM_END) return InflateResult::kDone;
+    // Damaged data, or no progress with room to write: the input ended inside the stream.
+    if (result != Z_OK)
+      return result == Z_MEM_ERROR ? InflateResult::kNoMemory : InflateResult::kBadStream;
+  }
+}
+
+}  // namespace
+
+InflateResult InflateZeroFilled(const void* input, size_t inputSize, size_t size,
+                                MallocBytes& out) {
+  if ((!input && inputSize != 0) || inputSize > UINT_MAX) return InflateResult::kBadStream;
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return InflateResult::kNoMemory;
+  stream.next_in = static_cast<Bytef*>(const_cast<void*>(input));
+  stream.avail_in = uInt(inputSize);
+  MallocBytes buffer;
+  InflateResult result = InflateStream(stream, size, buffer);
+  const size_t written = size_t(stream.total_out);
+  inflateEnd(&stream);
+  if (result != InflateResult::kDone) return result;
+  if (written < size || !buffer) {  // the zero tail; realloc(null, n) allocates
+    void* whole = std::realloc(buffer.get(), std::max<size_t>(size, 1));
+    if (!whole) return InflateResult::kNoMemory;
+    (void)buffer.release();
+    buffer.reset(static_cast<uint8_t*>(whole));
+    std::memset(buffer.get() + written, 0, size - written);
+  }
+  out = std::move(buffer);
+  return InflateResult::kDone;
+}

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/interface.h"
 #include "platform/memory.h"
@@ -82,3 +85,17 @@ class CZlibDecompressor : public IDecompressor {
 IInterface* CreateZlibObject(const GUID& guid);
 // A new decompressor with one reference, owned by the caller; null when memory runs out.
 IDecompressor* CreateZlibDecompressor();
+
+// Bytes from malloc, given back with free.
+struct FreeBytes {
+  void operator()(uint8_t* bytes) const { std::free(bytes); }
+};
+using MallocBytes = std::unique_ptr<uint8_t[], FreeBytes>;
+
+enum class InflateResult { kDone, kBadStream, kNoMemory };
+
+/* Inflates one whole zlib stream into exactly `size` bytes: its data, then zeros up to size; a
+ * stream whose data pass size is bad. The buffer grows as the stream inflates (by realloc, which
+ * moves a large block's pages rather than copying them), so a stream that fails early never
+ * takes the memory its size claimed. `out` is set only when the result is kDone. */
+InflateResult InflateZeroFilled(const void* input, size_t inputSize, size_t size, MallocBytes& out);

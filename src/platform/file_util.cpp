@@ -7,13 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/file.h"
 #include "platform/file_path.h"
@@ -37,6 +40,27 @@ bool WriteAll(int fd, const void* data, size_t size) {
   return true;
 }
 
+/* The temporary files of this process's saves in progress, by name in their folder: a file of
+ * this process id not among them was left by an earlier process that had the same id (ids are
+ * reused, in a container often at once). Guarded by s_savingLock. */
+std::mutex s_savingLock;
+std::vector<std::string> s_saving;
+
+void NoteSaving(const std::string& tempPath, bool saving) {
+  std::lock_guard<std::mutex> hold(s_savingLock);
+  if (saving) {
+    s_saving.push_back(tempPath);
+    return;
+  }
+  auto it = std::find(s_saving.begin(), s_saving.end(), tempPath);
+  if (it != s_saving.end()) s_saving.erase(it);
+}
+
+bool IsSaving(const std::string& tempPath) {
+  std::lock_guard<std::mutex> hold(s_savingLock);
+  return std::find(s_saving.begin(), s_saving.end(), tempPath) != s_saving.end();
+}
+
 // Opens a new temporary file beside the target: "." name "." pid "." counter ".tmp". The dot
 // in front keeps it out of folder listings should a crash leave it behind; the process id lets
 // a later start tell a leftover from the file of a save in progress.
@@ -48,6 +72,7 @@ int CreateTemporary(const std::string& folder, const std::string& name, std::str
                   s_counter.fetch_add(1));
     tempPath = folder + "." + name + suffix;
     int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) NoteSaving(tempPath, true);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -76,6 +101,33 @@ pid_t TemporaryOwner(std::string_view name) {
 
 bool ProcessIsGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
+bool RemoveIfFile(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0;
+}
+
+/* After a save: the temporary files of the same target that a killed run left behind (a kill
+ * between opening and renaming leaves one), from a process that is gone or from an earlier
+ * process with this one's id. A start removes those of the save folders it knows; this keeps
+ * every other folder a game saves to from collecting them. */
+void RemoveStaleTemporariesOf(const std::string& folder, const std::string& name) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  while (dirent* entry = readdir(dir)) {
+    const pid_t owner = TemporaryOwner(entry->d_name);
+    if (owner == 0) continue;
+    // The target is what stands before ".<pid>.<counter>.tmp".
+    std::string_view target(entry->d_name);
+    target.remove_suffix(4);
+    target = target.substr(0, target.rfind('.'));
+    target = target.substr(0, target.rfind('.'));
+    if (target.substr(1) != name) continue;
+    const std::string path = folder + entry->d_name;
+    if (owner == getpid() ? !IsSaving(path) : ProcessIsGone(owner)) RemoveIfFile(path);
+  }
+  closedir(dir);
+}
+
 }  // namespace
 
 int RemoveStaleTemporaries(std::string_view folder) {
@@ -88,9 +140,7 @@ int RemoveStaleTemporaries(std::string_view folder) {
     const pid_t owner = TemporaryOwner(entry->d_name);
     if (owner == 0 || owner == getpid() || !ProcessIsGone(owner)) continue;
     const std::string path = (host.back() == '/' ? host : host + "/") + entry->d_name;
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0)
-      ++removed;
+    if (RemoveIfFile(path)) ++removed;
   }
   closedir(dir);
   return removed;
@@ -113,16 +163,16 @@ bool WriteFileAtomic(std::string_view path, const void* data, size_t size) {
   bool ok = WriteAll(fd, data, size) && fsync(fd) == 0;
   ok = (close(fd) == 0) && ok;
   if (ok) ok = rename(temp.c_str(), host.c_str()) == 0;
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
-  }
+  if (!ok) unlink(temp.c_str());
+  NoteSaving(temp, false);
+  if (!ok) return false;
   // Make the rename itself durable.
   int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     fsync(dir);
     close(dir);
   }
+  RemoveStaleTemporariesOf(folder, name);
   return true;
 }
 

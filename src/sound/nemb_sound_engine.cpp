@@ -94,7 +94,9 @@ bool CNembSoundEngine::Shutdown() {
   m_factory = nullptr;
   m_tree.ReleaseReader();
   m_volumes.ClearListeners();
-  const bool saved = m_volumes.Save();
+  // The volumes are saved once, when a started engine stops: the finalizer at exit and the
+  // destructor after it both come here, as does a start that failed half way.
+  const bool saved = !m_started || m_volumes.Save();
   m_started = false;
   return saved;
 }

@@ -38,11 +38,11 @@ class ScopedEnv {
   bool m_had = false;
 };
 
-std::string ReadWhenThere(const std::filesystem::path& path) {
-  for (int i = 0; i < 100 && !std::filesystem::exists(path); ++i)
+// The log once the handler has closed it: the handler writes the marker after the log.
+std::string ReadWhenWritten(const std::filesystem::path& log, const std::filesystem::path& marker) {
+  for (int i = 0; i < 500 && !std::filesystem::exists(marker); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the script finish writing
-  std::ifstream in(path);
+  std::ifstream in(log);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
@@ -51,8 +51,10 @@ std::string ReadWhenThere(const std::filesystem::path& path) {
 TEST(OpenWebLaunchTest, AConfirmedAddressIsOneArgumentAndBadTextsStartNothing) {
   omrtest::TempDir dir;
   std::filesystem::path log = dir.Path() / "args";
+  std::filesystem::path marker = dir.Path() / "written";
   std::filesystem::path opener = dir.Path() / "xdg-open";
-  std::ofstream(opener) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" >> '" << log.string() << "'\n";
+  std::ofstream(opener) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" >> '" << log.string()
+                        << "'\nprintf x >> '" << marker.string() << "'\n";
   chmod(opener.c_str(), 0755);
   ScopedEnv path("PATH", dir.Path().string() + ":" + std::getenv("PATH"));
   // A person is there: the handler is started, not reported.
@@ -65,7 +67,7 @@ TEST(OpenWebLaunchTest, AConfirmedAddressIsOneArgumentAndBadTextsStartNothing) {
   web.OpenURL("-x");
   web.OpenURL("https://example.com/\x1b[2J");
   web.OpenURL("https://example.com/a b");
-  EXPECT_EQ(ReadWhenThere(log), "1|https://example.com/a b|");
+  EXPECT_EQ(ReadWhenWritten(log, marker), "1|https://example.com/a b|");
   EXPECT_EQ(boxes.Count(), 3u);
 }
 

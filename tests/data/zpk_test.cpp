@@ -249,6 +249,17 @@ TEST_F(ZpkTest, DamagedArchivesFailCleanly) {
          w.entryCount = 3;
        },
        kHeader},
+      // A table can hold no more than its count of the largest records: names no longer than a
+      // path, padding within 1,024 bytes.
+      {"table larger than its records can be",
+       [](ZpkWriter& w) {
+         w.Records()[1].name = std::string(1100, 'n');
+         w.entryCount = 1;
+       },
+       kHeader},
+      {"records but a count of 0", [](ZpkWriter& w) { w.entryCount = 0; }, kHeader},
+      {"name longer than a path", [](ZpkWriter& w) { w.Records()[1].name = std::string(261, 'n'); },
+       kRecord},
       {"name longer than padding", [](ZpkWriter& w) { w.Records()[1].nameLength = 9; }, kRecord},
       {"name beyond the table", [](ZpkWriter& w) { w.Records()[1].nameLength = 0x7FFFFFF0; },
        kRecord},
@@ -287,6 +298,17 @@ TEST_F(ZpkTest, DamagedArchivesFailCleanly) {
     }
     factory->Release();
   }
+}
+
+// The longest name a path allows loads whole.
+TEST_F(ZpkTest, NamesAsLongAsAPathLoad) {
+  ZpkWriter w;
+  const std::string name = std::string(256, 'n') + ".qnt";  // 260 bytes
+  w.Add(name, "long");
+  Save(w, "long.zpk");
+  omrtest::DebugCapture debug;
+  ASSERT_TRUE(m_factory->Load(0, "long")) << debug.Text();
+  EXPECT_EQ(Read(m_factory->GetFile(0), name.c_str()), "long");
 }
 
 TEST_F(ZpkTest, ShortFilesFailAtTheHeader) {

@@ -163,58 +163,118 @@ TEST(FlatEmitter, TargetsAndLifetimesThatEmitNothing) {
   }
 }
 
-// What a played emitter shows, as one FNV-1a hash over every sprite's state and quad at each step
-// of a walk of frames 0-13 that then seeks back to frame 4 and plays 3 more. The layer moves,
-// turns and scales, so the recorded chain counts. The expected values were recorded from a plain
-// build of every particle from its generator at every frame: whatever is kept between frames to
-// save work must show exactly the same, bit for bit.
-TEST(FlatEmitter, WhatIsShownStaysAsRecorded) {
-  auto hash = [](uint64_t h, const void* data, size_t size) {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211u;
-    return h;
-  };
-  auto shown = [&](const PlayerWorld& world, uint64_t h) {
+// Everything a sprite of the fake engine shows, copied at a step.
+struct Shown {
+  int32_t number = 0;
+  bool show = false, mipmap = false;
+  int32_t z = 0, alpha = 0, drawFilter = 0, clipSprite = 0, textureFilter = 0;
+  int32_t add[3] = {}, multiply[3] = {};
+  std::string cg;
+  partsengine::SpriteQuad geometry;
+};
+using Walk = std::vector<std::vector<Shown>>;  // by step, sprites by number
+
+// What a player of the file shows at each step of a walk of frames 0-13 that then seeks back to
+// frame 4 and plays 3 more, with emitters keeping their draws between frames or not.
+Walk WalkShown(const FlatFile& file, bool keepDraws) {
+  PlayerWorld world(file);
+  world.m_player->SetKeepDraws(keepDraws);
+  Walk walk;
+  const auto record = [&] {
+    std::vector<Shown>& step = walk.emplace_back();
     for (const auto& [number, sprite] : world.m_sprites.m_map) {
-      const int32_t flags[] = {number,
-                               sprite->show,
-                               sprite->z,
-                               sprite->alpha,
-                               sprite->drawFilter,
-                               sprite->clipSprite,
-                               sprite->textureFilter,
-                               sprite->mipmap};
-      h = hash(h, flags, sizeof flags);
-      h = hash(h, sprite->add, sizeof sprite->add);
-      h = hash(h, sprite->multiply, sizeof sprite->multiply);
-      h = hash(h, sprite->cg.data(), sprite->cg.size());
-      // A NaN's sign and payload follow the order of operands the compiler picked: every NaN
-      // counts as one.
-      partsengine::SpriteQuad quad = sprite->geometry;
-      auto same = [](float& f) {
-        if (std::isnan(f)) f = std::numeric_limits<float>::quiet_NaN();
-      };
-      for (auto& vertex : quad.vertices) std::for_each(vertex, vertex + 4, same);
-      for (auto& texel : quad.texels) std::for_each(texel, texel + 2, same);
-      h = hash(h, &quad, sizeof quad);
+      Shown s{number,        sprite->show,       sprite->mipmap,     sprite->z,
+              sprite->alpha, sprite->drawFilter, sprite->clipSprite, sprite->textureFilter};
+      std::copy(sprite->add, sprite->add + 3, s.add);
+      std::copy(sprite->multiply, sprite->multiply + 3, s.multiply);
+      s.cg = sprite->cg, s.geometry = sprite->geometry;
+      step.push_back(std::move(s));
     }
-    return h;
   };
+  for (int32_t f = 0; f <= 13; ++f) {
+    world.Step(f == 0 ? 0 : f % 3 == 2 ? 33 : 34);
+    record();
+  }
+  if (!world.m_player->SetCurrentFrame(4)) ADD_FAILURE() << "the seek failed";
+  for (int32_t f = 0; f < 4; ++f) {
+    world.Step(f == 0 ? 0 : 34);
+    record();
+  }
+  return walk;
+}
+
+// Floats compare bit for bit, but every NaN as one: a NaN's sign and payload follow the order of
+// operands the compiler picked.
+bool SameFloat(float a, float b) {
+  return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The first value in which the steps differ, named; empty when they show the same.
+std::string FirstDifference(const std::vector<Shown>& plain, const std::vector<Shown>& kept) {
+  if (plain.size() != kept.size())
+    return std::to_string(plain.size()) + " sprites, kept " + std::to_string(kept.size());
+  for (size_t i = 0; i < plain.size(); ++i) {
+    const Shown &a = plain[i], &b = kept[i];
+    const std::string at = "sprite " + std::to_string(a.number) + ": ";
+    const auto ints = [&](const char* what, int64_t x, int64_t y) {
+      return x == y ? std::string()
+                    : at + what + " " + std::to_string(x) + ", kept " + std::to_string(y);
+    };
+    for (const std::string& d :
+         {ints("number", a.number, b.number), ints("show", a.show, b.show),
+          ints("mipmap", a.mipmap, b.mipmap), ints("z", a.z, b.z), ints("alpha", a.alpha, b.alpha),
+          ints("draw filter", a.drawFilter, b.drawFilter),
+          ints("clip sprite", a.clipSprite, b.clipSprite),
+          ints("texture filter", a.textureFilter, b.textureFilter),
+          ints("width", a.geometry.width, b.geometry.width),
+          ints("height", a.geometry.height, b.geometry.height)})
+      if (!d.empty()) return d;
+    for (int c = 0; c < 3; ++c) {
+      if (a.add[c] != b.add[c]) return ints("add", a.add[c], b.add[c]);
+      if (a.multiply[c] != b.multiply[c]) return ints("multiply", a.multiply[c], b.multiply[c]);
+    }
+    if (a.cg != b.cg) return at + "picture " + a.cg + ", kept " + b.cg;
+    const auto floats = [&](const std::string& what, float x, float y) {
+      return SameFloat(x, y) ? std::string()
+                             : at + what + " " + std::to_string(x) + ", kept " + std::to_string(y);
+    };
+    for (int v = 0; v < 4; ++v) {
+      for (int c = 0; c < 4; ++c)
+        if (std::string d = floats("vertex " + std::to_string(v) + "[" + std::to_string(c) + "]",
+                                   a.geometry.vertices[v][c], b.geometry.vertices[v][c]);
+            !d.empty())
+          return d;
+      for (int c = 0; c < 2; ++c)
+        if (std::string d = floats("texel " + std::to_string(v) + "[" + std::to_string(c) + "]",
+                                   a.geometry.texels[v][c], b.geometry.texels[v][c]);
+            !d.empty())
+          return d;
+    }
+  }
+  return {};
+}
+
+// What a played emitter shows over a walk and a seek, for emitter setups that reach every kind of
+// thing kept between frames to save work: particles' draws, targeted paths and the base of each
+// age. The layer moves, turns and scales, so the recorded chain counts. The reference is the same
+// walk with nothing kept, every particle built afresh from its generator at every frame: what is
+// kept must show exactly the same, bit for bit.
+TEST(FlatEmitter, WhatIsKeptShowsAsTheFreshBuild) {
   struct Case {
     const char* name;
     void (*set)(FlatEmitter&);
-    uint64_t expected;
   } cases[] = {
-      {"free, history 1", [](FlatEmitter& e) { e.historyMode = 1; }, 5043690006214401412u},
+      {"free, history 1", [](FlatEmitter& e) { e.historyMode = 1; }},
+      // Every age shares the one recorded chain but falls its own way: no base is shared.
+      {"history 1, falling",
+       [](FlatEmitter& e) { e.historyMode = 1, e.gravity = 1, e.mass = 1, e.resistance = 2; }},
       {"point, history 1",
-       [](FlatEmitter& e) { e.historyMode = 1, e.targetMode = 1, e.targetX = 2; },
-       955855923707685193u},
+       [](FlatEmitter& e) { e.historyMode = 1, e.targetMode = 1, e.targetX = 2; }},
       {"point followed, axis in a cone, speeding up",
        [](FlatEmitter& e) {
          e.targetMode = 1, e.targetX = -3, e.targetY = 1, e.inheritPosition = 1;
          e.directionMode = 1, e.direction = {1, 0, 0, 40}, e.acceleration = 0.5f;
-       },
-       12034770567029277111u},
+       }},
       {"picture, turned, slowing down",
        [](FlatEmitter& e) {
          e.historyMode = 2, e.targetMode = 2, e.targetPicture = "goal.bmp";
@@ -222,8 +282,7 @@ TEST(FlatEmitter, WhatIsShownStaysAsRecorded) {
          e.directionMode = 4, e.direction = {0, 0, 1, 10};
          e.acceleration = -0.5f, e.turnAlongDirection = 1;
          e.rotations = {5, 10, 20, 4, 0, 0, 0, 0, 30, 60, -30, 20};
-       },
-       1704020662020111723u},
+       }},
       {"circle along the motion, falling, eased",
        [](FlatEmitter& e) {
          e.shape = 2, e.shapeA = 2, e.shapeB = 0.5f;
@@ -231,36 +290,30 @@ TEST(FlatEmitter, WhatIsShownStaysAsRecorded) {
          e.gravity = 1, e.mass = 1, e.resistance = 0.5f;
          e.extraTravel = 2, e.extraTravelExponent = 2;
          e.scales = {0.5f, 2, 0.25f, 1, 0.2f, 0.5f, 0.1f, 1, 0.3f, 1.5f, 0.2f};
-       },
-       9933697078267806055u},
+       }},
       {"no shape, against the motion, point",
        [](FlatEmitter& e) {
          e.shape = 0, e.directionMode = 3, e.direction = {0, 0, 0, 90};
          e.extraTravel = 1, e.extraTravelExponent = -2;
          e.targetMode = 1, e.targetY = 3, e.gravity = 1;
-       },
-       5071524362109196235u},
+       }},
       {"from the offset, many a frame",
        [](FlatEmitter& e) {
          e.particleCount = 900, e.directionMode = 5, e.targetMode = 1, e.targetX = 1;
          e.turnAlongDirection = 1, e.historyMode = 1;
-       },
-       2961376358911513323u},
+       }},
       {"narrow cones, many a frame",
        [](FlatEmitter& e) {
          e.particleCount = 300, e.directionMode = 1, e.direction = {0, 1, 0, 1};
          e.speedRange = 90;
-       },
-       6883612666840371148u},
+       }},
       {"more a frame than are kept, up to the bound",
-       [](FlatEmitter& e) { e.particleCount = 12000, e.targetMode = 1, e.targetX = 1; },
-       2526351062472255686u},
+       [](FlatEmitter& e) { e.particleCount = 12000, e.targetMode = 1, e.targetX = 1; }},
       {"out of range",
        [](FlatEmitter& e) {
          e.targetMode = 1, e.targetX = 3e38f, e.speed = 1e30f;
          e.shapeA = std::numeric_limits<float>::infinity();
-       },
-       3956530560110757087u},
+       }},
   };
   for (const Case& c : cases) {
     FlatEmitter e("dot.bmp");
@@ -273,18 +326,16 @@ TEST(FlatEmitter, WhatIsShownStaysAsRecorded) {
       keys[f].y = float(f % 5), keys[f].rotateZ = float(25 * f);
       keys[f].scaleX = 1 + 0.1f * float(f);
     }
-    PlayerWorld world(file);
-    uint64_t h = 14695981039346656037u;
-    for (int32_t f = 0; f <= 13; ++f) {
-      world.Step(f == 0 ? 0 : f % 3 == 2 ? 33 : 34);
-      h = shown(world, h);
+    const Walk plain = WalkShown(file, false);
+    const Walk kept = WalkShown(file, true);
+    ASSERT_EQ(plain.size(), kept.size());
+    bool shown = false;
+    for (size_t step = 0; step < plain.size(); ++step) {
+      const std::string difference = FirstDifference(plain[step], kept[step]);
+      ASSERT_EQ(difference, "") << c.name << ", step " << step;
+      for (const Shown& sprite : plain[step]) shown = shown || sprite.show;
     }
-    ASSERT_TRUE(world.m_player->SetCurrentFrame(4));
-    for (int32_t f = 0; f < 4; ++f) {
-      world.Step(f == 0 ? 0 : 34);
-      h = shown(world, h);
-    }
-    EXPECT_EQ(h, c.expected) << c.name;
+    EXPECT_TRUE(shown) << c.name << ": nothing was shown, so nothing was compared";
   }
 }
 

@@ -164,20 +164,46 @@ TEST(LayoutBox, WrapLimitAsARateOfTheView) {
   EXPECT_EQ(box->GetWrapLimit(), INT32_MAX);
 }
 
-// Paddings and margins at the ends of the int range arrange without overflow.
+// Paddings and margins at INT32_MIN and a child at an infinite x, in a box of origin mode 5
+// aligned bottom right. The sizes round into the int range: the free extent (infinite wide, the
+// child's 10 high) to INT32_MAX x 10, the stacks' (2 x INT32_MIN of padding, the child's extent
+// below 0 and so not counted) to INT32_MIN x INT32_MIN. Free layout leaves the child's place and
+// shifts it by origin 5's offsets of the clamped extent, -(INT32_MAX / 2) (a float: -2^30) and
+// -5. A stack starts at (dx(5, INT32_MIN) - dx(9, INT32_MIN)) + 2^31 = (2^30 - INT32_MAX) + 2^31,
+// 2^30 as a float, on both axes, and the child's far margin puts it 2^31 further: every place
+// stays a number.
 TEST(LayoutBox, ExtremeValues) {
   LayoutWorld world;
   CGUILayoutBoxView* box = world.Box(1);
+  world.Get(1)->GetModel().m_originMode = 5;
   box->GetModel().SetAlignment(9);
   box->GetModel().SetPadding(INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN);
   world.Child(1, 2, 10, 10);
   world.Get(2)->GetModel().m_margins = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
-  world.Get(2)->GetModel().m_x = std::numeric_limits<float>::infinity();
-  for (int32_t type : {0, 1, 2}) {
-    box->GetModel().SetLayoutType(type);
+  const float infinite = std::numeric_limits<float>::infinity();
+  world.Get(2)->GetModel().m_x = infinite;
+  struct Case {
+    int32_t type;
+    int32_t width, height;
+    Pos child;
+    int32_t childOrigin;
+  } const cases[] = {
+      {CGUILayoutBoxModel::kFree, INT32_MAX, 10, {infinite, 0}, 1},
+      {CGUILayoutBoxModel::kVertical, INT32_MIN, INT32_MIN, {3221225472.0f, 3221225472.0f}, 9},
+      {CGUILayoutBoxModel::kHorizontal, INT32_MIN, INT32_MIN, {3221225472.0f, 3221225472.0f}, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "layout type " << c.type);
+    box->GetModel().SetLayoutType(c.type);
     world.Frame(1);
-    box->GetWidth(1);
-    box->GetHeight(1);
+    EXPECT_EQ(box->GetWidth(1), c.width);
+    EXPECT_EQ(box->GetHeight(1), c.height);
+    EXPECT_EQ(world.At(2), c.child);
+    EXPECT_EQ(world.Get(2)->GetModel().m_originMode, c.childOrigin);
+    if (c.type == CGUILayoutBoxModel::kFree) {
+      EXPECT_EQ(world.Get(2)->GetLayoutOffsetX(), -1073741824.0f);
+      EXPECT_EQ(world.Get(2)->GetLayoutOffsetY(), -5.0f);
+    }
   }
 }
 

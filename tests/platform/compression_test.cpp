@@ -152,4 +152,50 @@ TEST(ZlibObjects, DamagedStreamsFail) {
   EXPECT_FALSE(decompressor->Decompress(output.data(), output.size(), nullptr, 10));
 }
 
+// Inflating into a buffer grown as the stream inflates: exactly the size asked for, the data then
+// zeros, across the growth steps (64 KiB, doubled); anything but one whole stream whose data fit
+// is bad.
+TEST(InflateZeroFilled, GivesTheDataThenZerosOrFails) {
+  Bytes big;  // 300,000 bytes: four growths
+  for (int i = 0; i < 300000; ++i) big.push_back(uint8_t(i * 7 + i / 1000));
+  const Bytes small = SampleData();
+  const Bytes packedBig = Compress(kGuidZlibCompressorFast, big);
+  const Bytes packedSmall = Compress(kGuidZlibCompressorDefault, small);
+  const Bytes packedEmpty = Compress(kGuidZlibCompressorDefault, {});
+  Bytes truncated(packedBig.begin(), packedBig.begin() + packedBig.size() / 2);
+  Bytes badChecksum = packedSmall;
+  badChecksum.back() ^= 0x01;
+  const struct {
+    const char* what;
+    const Bytes& packed;
+    const Bytes& data;
+    size_t size;
+    InflateResult result;
+  } cases[] = {
+      {"exactly the size", packedBig, big, big.size(), InflateResult::kDone},
+      {"a zero tail", packedBig, big, big.size() + 70000, InflateResult::kDone},
+      {"small, a zero tail", packedSmall, small, 1 << 20, InflateResult::kDone},
+      {"empty stream, size 0", packedEmpty, {}, 0, InflateResult::kDone},
+      {"empty stream, zeros", packedEmpty, {}, 5, InflateResult::kDone},
+      {"a byte too long", packedBig, big, big.size() - 1, InflateResult::kBadStream},
+      {"data longer than a growth", packedBig, big, 65536, InflateResult::kBadStream},
+      {"truncated", truncated, big, big.size(), InflateResult::kBadStream},
+      {"bad checksum", badChecksum, small, small.size(), InflateResult::kBadStream},
+      {"no zlib stream", small, small, small.size(), InflateResult::kBadStream},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MallocBytes out;
+    ASSERT_EQ(InflateZeroFilled(c.packed.data(), c.packed.size(), c.size, out), c.result);
+    if (c.result != InflateResult::kDone) {
+      EXPECT_EQ(out, nullptr);
+      continue;
+    }
+    ASSERT_NE(out, nullptr);
+    Bytes expected = c.data;
+    expected.resize(c.size, 0);
+    EXPECT_EQ(Bytes(out.get(), out.get() + c.size), expected);
+  }
+}
+
 }  // namespace

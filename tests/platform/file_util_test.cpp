@@ -238,6 +238,35 @@ TEST_F(FileTest, StaleTemporariesOfGoneProcessesAreRemoved) {
   EXPECT_EQ(platform::RemoveStaleTemporaries(Game("missing")), 0);
 }
 
+// A kill between a save's open and its rename leaves the temporary file behind; the next save
+// of that store removes those of gone runs and of an earlier process with this one's id (ids come
+// back, in a container at once), and nothing of another store or of a running process.
+TEST_F(FileTest, ASaveRemovesTheLeftoversOfItsStore) {
+  const std::string gone = std::to_string(GonePid());
+  const std::string self = std::to_string(getpid());
+  const std::string parent = std::to_string(getppid());
+  const struct {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {".gs.sav." + gone + ".3.tmp", true},
+      {".gs.sav." + self + ".4000000000.tmp", true},  // not a save of this process in progress
+      {".gs.sav." + parent + ".1.tmp", false},        // a running process
+      {".rs.sav." + gone + ".1.tmp", false},          // another store
+      {".gs.sav.bak." + gone + ".1.tmp", false},      // another store: "gs.sav.bak"
+      {".gs." + gone + ".1.tmp", false},
+      {"gs.sav." + gone + ".1.tmp", false},  // not hidden: not ours
+  };
+  for (const auto& c : cases) WriteHost(m_dir.Path() / c.name, "x");
+  ASSERT_TRUE(platform::WriteFileAtomic(Game("gs.sav"), "saved", 5));
+  EXPECT_EQ(ReadHost(m_dir.Path() / "gs.sav"), "saved");
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(m_dir.Path() / c.name), !c.removed) << c.name;
+  // Nothing else is left beside them: the save's own temporary file is gone too.
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(m_dir.Path())) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1 + 5u);
+}
+
 TEST_F(FileTest, ExistenceAndDeletion) {
   WriteHost(m_dir.Path() / "Data" / "A.txt", "a");
   EXPECT_TRUE(filesystem::FileExists(Game("data\\a.TXT")));

@@ -50,15 +50,28 @@ TEST(WaitForProcessExit, BlocksUntilTheProcessEndsWhilePumpingMessages) {
   EXPECT_EQ(waitpid(pid, &status, WNOHANG), pid);
 }
 
+// Blocks until the child has ended, leaving it to be reaped (a zombie).
+bool AwaitEndUnreaped(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
 TEST(WaitForProcessExit, AnswersAtOnceForEndedOrMissingProcesses) {
   const pid_t pid = SpawnSleeper(0);
   ASSERT_GT(pid, 0);
-  usleep(50 * 1000);
-  EXPECT_TRUE(WaitForProcessExit(uint32_t(pid)));  // ended, not yet reaped
+  ASSERT_TRUE(AwaitEndUnreaped(pid));
+  // Ended, not yet reaped: answered without a single round of waiting.
+  int pumped = 0;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(WaitForProcessExit(uint32_t(pid), [&] { ++pumped; }));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  EXPECT_EQ(pumped, 0) << "waited " << took.count() << " ms for a process that had ended";
   Reap(pid);
-  EXPECT_TRUE(WaitForProcessExit(uint32_t(pid)));  // gone altogether
+  EXPECT_TRUE(WaitForProcessExit(uint32_t(pid), [&] { ++pumped; }));  // gone altogether
   EXPECT_TRUE(WaitForProcessExit(0));
   EXPECT_TRUE(WaitForProcessExit(0xFFFFFFF0u));
+  EXPECT_EQ(pumped, 0);
 }
 
 }  // namespace

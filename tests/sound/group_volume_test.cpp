@@ -113,7 +113,12 @@ TEST(VolumeFile, ShutdownWritesTheGroups) {
   volumes.SetVolume(2, 50);
   EXPECT_TRUE(rig.Engine().Shutdown());
   EXPECT_EQ(ReadAll(rig.VolumeFile()), (std::vector<uint8_t>{0, 3, 80, 1, 0, 100, 0, 0, 50, 0, 0}));
+  // Once stopped, a further stop (the destructor after the finalizer at exit) writes nothing.
+  std::filesystem::remove(rig.VolumeFile());
+  EXPECT_TRUE(rig.Engine().Shutdown());
+  EXPECT_FALSE(std::filesystem::exists(rig.VolumeFile()));
   // The folder that cannot be made gives the save box and false.
+  ASSERT_TRUE(rig.Engine().Init());
   std::filesystem::remove_all(rig.Host() / "SaveData");
   rig.WriteFile("SaveData", {1});
   MessageCapture boxes;

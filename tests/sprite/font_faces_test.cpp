@@ -11,6 +11,7 @@
 #include "platform/host/font_lookup.h"
 #include "platform/win32only/font.h"
 #include "sprite/glyph_raster.h"
+#include "support/required_deps.h"
 
 namespace {
 
@@ -88,20 +89,25 @@ void ExpectFitsItsCell(CGlyphRaster& raster, uint32_t codePoint, int width) {
 TEST(FontFacesTest, FaceNamesResolveToDualWidthFacesOfTheirLanguage) {
   const struct {
     std::vector<const char*> faces;
-    const char* family;  // the face scripts/install-deps.sh installs for them
-    const char* wide;    // characters of the language, UTF-8
+    const char* family;   // the face scripts/install-deps.sh installs for them
+    const char* package;  // the package that holds it
+    const char* wide;     // characters of the language, UTF-8
   } families[] = {
       {{"黑体", "宋体", "新宋体", "仿宋", "楷体", "SimHei", "SimSun", "NSimSun"},
        "WenQuanYi Zen Hei Mono",
+       "fonts-wqy-zenhei",
        "汉字简体日本語"},
-      {{"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "MS UI Gothic"}, "IPAGothic", "日本語ゴシック"},
+      {{"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "MS UI Gothic"},
+       "IPAGothic",
+       "fonts-ipafont-gothic",
+       "日本語ゴシック"},
   };
   for (const auto& f : families) {
     OpenFace installed;
     if (!installed.Open(f.family) || installed.family != f.family)
-      GTEST_SKIP() << "the fonts of scripts/install-deps.sh (fonts-wqy-zenhei, "
-                      "fonts-ipafont-gothic) are not installed: \""
-                   << f.family << "\" resolves to \"" << installed.family << "\"";
+      OMR_SKIP_OR_FAIL_FOR_WANT_OF("the font package of \"" << f.family << "\" (" << f.package
+                                                            << "): it resolves to \""
+                                                            << installed.family << "\"");
   }
   for (const auto& f : families) {
     for (const char* name : f.faces) {

@@ -13,6 +13,7 @@
 #include "platform/host/host_services.h"
 #include "sprite/counting_gpu_device.h"
 #include "sprite/sprite_rig.h"
+#include "support/required_deps.h"
 #include "support/zpk_writer.h"
 
 namespace {
@@ -66,7 +67,7 @@ std::vector<uint8_t> Picture() {
 
 TEST(GlBatchingTest, EqualSpritesDrawInOneCallAndCaptureTheCpuComposition) {
   GlSpriteRig rig;
-  if (!rig.m_real) GTEST_SKIP() << "no OpenGL device here";
+  if (!rig.m_real) OMR_SKIP_OR_FAIL_FOR_WANT_OF(omrtest::kNoGlDevice);
   omrtest::ZpkWriter archive;
   const std::vector<uint8_t> rgba = Picture();
   archive.Add("bg01.qnt", omrtest::Qnt(kW, kH, rgba));

@@ -15,6 +15,7 @@
 #include "sprite/view_transition.h"
 #include "support/gl_engine_window.h"
 #include "support/graph_engine_frame.h"
+#include "support/required_deps.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ size_t Mismatches(const std::vector<uint8_t>& pixels, uint32_t argb, std::string
 
 TEST(Transition3DGlTest, EachEffectShowsTheOldSceneAtZeroAndTheNewOneAtOne) {
   GlTransitionRig rig;
-  if (!rig.m_engine) GTEST_SKIP() << "no OpenGL device here";
+  if (!rig.m_engine) OMR_SKIP_OR_FAIL_FOR_WANT_OF(omrtest::kNoGlDevice);
   for (int32_t type : {14, 15, 16, 17, 20, 21, 22, 23, 25, 26, 28, 29, 34, 48}) {
     for (float p : {0.0f, 1.0f}) {
       SCOPED_TRACE(testing::Message() << "type " << type << " p " << p);
@@ -108,7 +109,7 @@ TEST(Transition3DGlTest, EachEffectShowsTheOldSceneAtZeroAndTheNewOneAtOne) {
 // the new scene, whatever the pattern.
 TEST(Transition3DGlTest, TheExplosionInPlaceShowsNoSeam) {
   GlTransitionRig rig;
-  if (!rig.m_engine) GTEST_SKIP() << "no OpenGL device here";
+  if (!rig.m_engine) OMR_SKIP_OR_FAIL_FOR_WANT_OF(omrtest::kNoGlDevice);
   for (uint32_t seed = 1; seed <= 24; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     math::GlobalRand15().Seed(seed);
@@ -123,7 +124,7 @@ TEST(Transition3DGlTest, TheExplosionInPlaceShowsNoSeam) {
 // culls the other winding, and the no-culling mode of the explosion draws both.
 TEST(Transition3DGlTest, ModelTrianglesFaceTheViewerWhenClockwise) {
   GlTransitionRig rig;
-  if (!rig.m_engine) GTEST_SKIP() << "no OpenGL device here";
+  if (!rig.m_engine) OMR_SKIP_OR_FAIL_FOR_WANT_OF(omrtest::kNoGlDevice);
   std::vector<uint8_t> pixels;
   ASSERT_TRUE(rig.Capture(48, 0.0f, &pixels));  // makes the targets
   const math::Matrix4 projection = viewtrans::PerspectiveProjection(1.0f, 1000.0f);

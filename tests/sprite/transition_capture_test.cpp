@@ -17,6 +17,7 @@
 #include "sprite/view_transition.h"
 #include "support/gl_engine_window.h"
 #include "support/graph_engine_frame.h"
+#include "support/required_deps.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ int WorstDifference(ISurface* capture, const std::function<Rgb(int32_t, int32_t)
 }
 
 TEST_F(TransitionCaptureTest, EveryTypeShowsTheOldSceneAtZeroAndTheNewAtOne) {
-  if (!m_engine) GTEST_SKIP() << "no OpenGL device here";
+  if (!m_engine) OMR_SKIP_OR_FAIL_FOR_WANT_OF(omrtest::kNoGlDevice);
   ISurface* capture =
       surfacefactory::CSurface::Create(kW, kH, surfacefactory::SurfaceKind::kPixelAndAlpha);
   int checked = 0;
@@ -175,7 +176,7 @@ TEST_F(TransitionCaptureTest, EveryTypeShowsTheOldSceneAtZeroAndTheNewAtOne) {
 }
 
 TEST_F(TransitionCaptureTest, PlainFadeBlendsBlackIntoWhiteByItsClampedAlpha) {
-  if (!m_engine) GTEST_SKIP() << "no OpenGL device here";
+  if (!m_engine) OMR_SKIP_OR_FAIL_FOR_WANT_OF(omrtest::kNoGlDevice);
   ISurface* capture =
       surfacefactory::CSurface::Create(kW, kH, surfacefactory::SurfaceKind::kPixelAndAlpha);
   struct Case {

@@ -21,6 +21,7 @@
 #include "platform/text_util.h"
 #include "platform/win32only/font.h"
 #include "sprite/text_sprite_manager.h"
+#include "support/required_deps.h"
 #include "support/window_shot.h"
 #include "x11/glyph_match.h"
 #include "x11/x11_display.h"
@@ -63,7 +64,7 @@ std::vector<omrtest::InkGrid> GlyphsAlone(const std::string& sysText,
 TEST(GameTextX11Test, TextPartAndButtonLabelShowEveryCharacterWhole) {
   OMR_SKIP_UNLESS_X11();
   if (const std::string missing = omrtest::MissingDefaultFace(); !missing.empty())
-    GTEST_SKIP() << missing;
+    OMR_SKIP_OR_FAIL_FOR_WANT_OF(missing);
   apptest::GameFolder game;
   ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("TextGame", "RunGameText")));
   omrtest::ProgramWriter w;

@@ -16,6 +16,7 @@
 #include "platform/text_util.h"
 #include "platform/win32only/dib_surface.h"
 #include "platform/win32only/font.h"
+#include "support/required_deps.h"
 #include "support/temp_home.h"
 #include "support/window_shot.h"
 #include "tools/kit/gdi_canvas.h"
@@ -85,7 +86,7 @@ std::vector<omrtest::InkGrid> GlyphsAlone(const std::string& sysText, int32_t he
 TEST(PaneTextX11Test, TabNameAndStatusTextShowEveryCharacterWhole) {
   OMR_SKIP_UNLESS_X11();
   if (const std::string missing = omrtest::MissingDefaultFace(); !missing.empty())
-    GTEST_SKIP() << missing;
+    OMR_SKIP_OR_FAIL_FOR_WANT_OF(missing);
   omrtest::TempHome home;
   std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
   platform::ScopedProcessHostServices scope(*host);

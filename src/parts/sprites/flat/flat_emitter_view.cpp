@@ -300,12 +300,14 @@ CFlatEmitterView::EmissionSlot& CFlatEmitterView::SlotFor(uint32_t seed, int64_t
                                                           int32_t count) {
   if (m_slots.empty()) m_slots.resize(kEmissionSlots);
   EmissionSlot& slot = m_slots[size_t(index) % kEmissionSlots];
-  if (!slot.valid || slot.seed != seed || std::memcmp(&slot.motion, &motion, sizeof motion) != 0) {
+  const bool keep = m_context->m_keepDraws;
+  if (!keep || !slot.valid || slot.seed != seed ||
+      std::memcmp(&slot.motion, &motion, sizeof motion) != 0) {
     slot.random.Seed(seed);
     slot.seed = seed, slot.valid = true, slot.motion = motion;
     slot.births.clear();
   }
-  const size_t want = std::min(size_t(std::max(count, 0)), KeptBirths(*m_emitter));
+  const size_t want = keep ? std::min(size_t(std::max(count, 0)), KeptBirths(*m_emitter)) : 0;
   const size_t room = slot.births.capacity();
   if (want > room &&
       m_context->m_keptBirths + int64_t(want - room) <= FlatViewContext::kMaxKeptBirths) {
@@ -411,7 +413,8 @@ const CFlatKeyDataGraphicMatrix& CFlatEmitterView::BaseFor(int32_t age) {
   }
   const int64_t at =
       m_history.empty() ? -1 : std::max<int64_t>(0, int64_t(m_history.size()) - (int64_t(age) + 1));
-  if (m_base.valid && m_base.at == at && std::memcmp(&m_base.fall, &fall, sizeof fall) == 0)
+  if (m_context->m_keepDraws && m_base.valid && m_base.at == at &&
+      std::memcmp(&m_base.fall, &fall, sizeof fall) == 0)
     return m_base.matrix;
   m_base.valid = true, m_base.at = at, m_base.fall = fall;
   CFlatKeyDataGraphicMatrix& base = m_base.matrix;
@@ -660,11 +663,14 @@ void CFlatEmitterView::PlaceShift(const Particle& p, const Birth& birth, Drawn& 
 void CFlatEmitterView::FollowPaths(uint32_t first, Drawn run[], int32_t count) {
   for (int32_t r = 0; r < count; ++r) std::copy(run[r].path, run[r].path + 3, m_runPaths[r]);
   CFlatPathLength* paths[CFlatPathCache::kRun];
-  m_paths.FindRun(first, m_runPaths, count, paths);
+  const bool keep = m_context->m_keepDraws;
+  if (keep) m_paths.FindRun(first, m_runPaths, count, paths);
   const float mpp = m_data->m_metresPerPixel;
   for (int32_t r = 0; r < count; ++r) {
     const FlatPoint& from = run[r].path[0];
-    const FlatPoint point = paths[r]->PointAt(run[r].position);
+    const FlatPoint point =
+        keep ? paths[r]->PointAt(run[r].position)
+             : BezierPointAtLength(from, run[r].path[1], run[r].path[2], run[r].position);
     run[r].shift = {(point.x - from.x) * mpp, (point.y - from.y) * mpp, (point.z - from.z) * mpp};
   }
 }

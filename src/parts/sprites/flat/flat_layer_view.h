@@ -64,6 +64,9 @@ struct FlatViewContext {
   int32_t m_particleViews = 0;
   int32_t m_particlesDrawn = 0;  // in the current step
   int64_t m_keptBirths = 0;      // room for kept draws
+  // Off, emitters keep nothing from frame to frame: every particle's draws, path and base are
+  // made afresh, as what is kept stands in for (tests compare the two). Set before playing.
+  bool m_keepDraws = true;
 };
 
 class CFlatLayerGraphicView;

@@ -43,6 +43,8 @@ class CFlatView : public IFlatGraphicLayer {
 
   // The origin of the FLAT's size as parts for an origin mode, as pivots.
   void SetOrigin(int32_t originMode);
+  // Off, emitters keep nothing between frames (FlatViewContext::m_keepDraws); before playing.
+  void SetKeepDraws(bool keep) { m_context.m_keepDraws = keep; }
 
   /* ===== queries ===== */
   CFlatData* GetData() const { return m_data.get(); }
