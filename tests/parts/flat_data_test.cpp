@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,13 +16,8 @@
 #include "platform/codepage.h"
 #include "platform/file_image.h"
 #include "support/flat_writer.h"
+#include "support/largest_allocation.h"
 #include "support/parts/fake_parts.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's allocation hooks (GCC ships no header for them).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
-                                                         void (*)(const volatile void*));
-#endif
 
 namespace {
 
@@ -490,32 +484,14 @@ TEST(FlatRead, EveryCutRecordFails) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// The largest single allocation while armed.
-std::atomic<bool> s_armed{false};
-std::atomic<size_t> s_largest{0};
-void NoteAllocation(const volatile void*, size_t size) {
-  if (!s_armed) return;
-  size_t seen = s_largest;
-  while (size > seen && !s_largest.compare_exchange_weak(seen, size)) {
-  }
-}
-void NoteFree(const volatile void*) {}
-#endif
-
 TEST(FlatRead, CountsAndSizesBeyondTheBytesFailBeforeAnythingIsReserved) {
-#if !defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "allocation sizes are seen through the sanitizer's hooks";
-#else
+  if (!omrtest::kSeesAllocations)
+    GTEST_SKIP() << "allocation sizes are seen through the sanitizer's hooks";
   FlatReadWorld world;
-  static const bool s_installed =
-      __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree) != 0;
-  ASSERT_TRUE(s_installed);
-  s_armed = true;  // the probe sees a reservation
   std::vector<uint8_t> control;
-  control.reserve(size_t(2) << 20);
-  s_armed = false;
-  ASSERT_GE(s_largest.load(), size_t(2) << 20);
+  // The probe sees a reservation.
+  ASSERT_GE(omrtest::LargestAllocationOf([&] { control.reserve(size_t(2) << 20); }), size_t(2)
+                                                                                         << 20);
   FlatLayer frames = Graphic("", 1);
   frames.frameCount = 0x7FFFFFFF;
   FlatLayer sounds = Sound({1});
@@ -549,14 +525,11 @@ TEST(FlatRead, CountsAndSizesBeyondTheBytesFailBeforeAnythingIsReserved) {
       {"unpacked size", withBody("MTLC", FlatPack(FlatTimeLine({}, 10), 0xFFFFFFF0u))},
   };
   for (const Case& c : cases) {
-    s_largest = 0;
-    s_armed = true;
-    const bool read = bool(ReadFlat(c.bytes));
-    s_armed = false;
+    bool read = true;
+    const size_t largest = omrtest::LargestAllocationOf([&] { read = bool(ReadFlat(c.bytes)); });
     EXPECT_FALSE(read) << c.name;
-    EXPECT_LT(s_largest.load(), size_t(1) << 20) << c.name;
+    EXPECT_LT(largest, size_t(1) << 20) << c.name;
   }
-#endif
 }
 
 // A file's timelines together unpack and hold no more than one budget: each layer count, key
