@@ -563,8 +563,10 @@ void CMainWindow::Shutdown() {
 
 void CMainWindow::SetScriptStopped(bool stopped) {
   m_scriptStopped = stopped;
-  // Headless: nobody will close the window, so the stopped script closes it, without asking.
-  if (stopped && IsHeadless() && m_winMsg.IsOpen()) Shutdown();
+  // Headless: nobody will close the window, so the stopped script closes it, without asking;
+  // not when a reset stopped it, as the script runs again.
+  const bool resetting = m_resetPending && *m_resetPending;
+  if (stopped && IsHeadless() && m_winMsg.IsOpen() && !resetting) Shutdown();
 }
 
 void CMainWindow::SaveStores() {
