@@ -36,6 +36,7 @@ extern const std::filesystem::path kPatchNoExportDir;
 
 struct RunResult {
   int exitCode = -1;  // -1 when the process did not end by itself
+  int endSignal = 0;  // the signal that ended it (a crash: SIGSEGV, SIGABRT), else 0
   bool timedOut = false;
   std::string errorText;   // all of standard error
   std::string outputText;  // all of standard output
@@ -198,6 +199,7 @@ inline RunResult RunProgram(const std::filesystem::path& program,
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (!result.timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.endSignal = WTERMSIG(status);
   return result;
 }
 
