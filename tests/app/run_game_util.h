@@ -14,12 +14,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/codepage.h"
+#include "support/leak_check.h"
 #include "support/program_writer.h"
 #include "support/sample_game.h"
 #include "support/temp_home.h"
@@ -96,6 +98,16 @@ struct SignalOn {
   std::function<bool()> ready;
 };
 
+// A file of the leak suppressions the test process has, written once into its private HOME.
+inline std::string LeakSuppressionsFile() {
+  static const std::string s_path = [] {
+    const std::string path = std::string(std::getenv("HOME")) + "/lsan_suppressions.txt";
+    std::ofstream(path) << omrtest::LeakSuppressions();
+    return path;
+  }();
+  return s_path;
+}
+
 // How the run sees the display: headless, or on the X server of the environment's DISPLAY.
 enum class RunDisplay { kHeadless, kX11 };
 
@@ -128,6 +140,11 @@ inline RunResult RunProgram(const std::filesystem::path& program,
   env.emplace_back(display == RunDisplay::kX11 ? "SDL_VIDEODRIVER=x11"
                                                : "SDL_VIDEODRIVER=offscreen");
   env.emplace_back("SDL_AUDIODRIVER=dummy");
+#if defined(__SANITIZE_ADDRESS__)
+  // A sanitizer build's runtime reports the same libraries' memory as the test process would.
+  if (!std::getenv("LSAN_OPTIONS"))
+    env.emplace_back("LSAN_OPTIONS=suppressions=" + LeakSuppressionsFile());
+#endif
   std::vector<char*> envp;
   for (std::string& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
