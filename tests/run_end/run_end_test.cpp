@@ -237,18 +237,7 @@ Holding ToolWindowsOpen() {
   return {"ToolWindowsOpen",
           {},
           [](const apptest::GameFolder& game) {
-            // main on lines 0 and 1 of its one source file.
-            omrtest::DebugFileWriter debug;
-            debug.lineTables = {{0, omrtest::kDebugNoCode}};
-            debug.sources = {{"main.src", "int main() {\n}\n"}};
-            omrtest::DebugFunction main;
-            main.name = "main";
-            main.returnType = {halm3vm::VMT_INT, 0, ""};
-            main.fileName = "main.src";
-            main.line = 0;
-            debug.functions = {main};
-            debug.varSourceGroups = {{}};
-            return debug.Save((game.Path() / "code.DebugA").string());
+            return omrtest::WriteMainOnlyDebugFile(game.Path(), 0, omrtest::kDebugNoCode);
           },
           [](ProgramWriter&) -> std::function<void(Script&)> { return {}; }};
 }
