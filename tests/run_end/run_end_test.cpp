@@ -20,7 +20,9 @@
 #include "parts/library/parts_engine_library.h"
 #include "sound/sound_components.h"
 #include "sprite/tesk_engine.h"
+#include "support/cg_fixtures.h"
 #include "support/debug_file_writer.h"
+#include "support/flat_writer.h"
 #include "support/loopback_http_server.h"
 #include "support/parts/movie_files.h"
 #include "support/sound_writer.h"
@@ -210,6 +212,43 @@ Holding DownloadInFlight() {
           }};
 }
 
+// A FLAT part showing one still picture, and a text part.
+Holding FlatAndTextParts() {
+  return {"FlatAndTextParts",
+          {},
+          [](const apptest::GameFolder& game) {
+            omrtest::FlatLayer still("still", "pic.qnt");
+            still.keys.resize(4);
+            omrtest::FlatFile flat;
+            flat.root = std::vector<omrtest::FlatLayer>{still};
+            const std::vector<uint8_t> picture =
+                omrtest::Qnt(8, 8, omrtest::SolidRgba(8, 8, 255, 255, 255));
+            flat.library = {{"pic.qnt", omrtest::kFlatImage,
+                             omrtest::FlatImageData(picture, 0, flat.header.version)}};
+            omrtest::ZpkWriter archive;
+            archive.Add("anim.flat", flat.Build());
+            return archive.Save(game.Path() / "codeFlat.zpk");
+          },
+          [](ProgramWriter& w) -> std::function<void(Script&)> {
+            const int parts = apptest::DeclareLibrary(w, partsengine::PartsEngineLibrary());
+            return [parts](Script& s) {
+              const hll::LibraryTable& table = partsengine::PartsEngineLibrary();
+              s.Push({40});
+              s.Str("anim.flat");
+              s.Push({1});
+              s.Call(parts, table, "SetFlat");
+              s.Expect(1, "SetFlat");
+              s.Push({41});
+              s.Str("text");
+              s.Push({1});
+              s.Call(parts, table, "SetText");
+              s.Expect(1, "SetText");
+              s.Push({16, 0, 0});
+              s.Call(parts, table, "Update");
+            };
+          }};
+}
+
 // The ADV engine's log holding the texts of two messages.
 Holding AdvLog() {
   return {"AdvLog",
@@ -242,9 +281,9 @@ Holding ToolWindowsOpen() {
           [](ProgramWriter&) -> std::function<void(Script&)> { return {}; }};
 }
 
-const Holding kHoldings[] = {LayerWithInstance(), MurlPluginAlone(),  MoviePlaying(),
-                             SoundAndStream(),    DownloadInFlight(), AdvLog(),
-                             ToolWindowsOpen()};
+const Holding kHoldings[] = {
+    LayerWithInstance(), MurlPluginAlone(),  MoviePlaying(), SoundAndStream(),
+    DownloadInFlight(),  FlatAndTextParts(), AdvLog(),       ToolWindowsOpen()};
 constexpr int kToolCount = 5;  // the development tools' menu entries
 
 /* ===== how a player ends the game ===== */
