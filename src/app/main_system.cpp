@@ -76,9 +76,10 @@ bool CMainSystem::OpenDebugFile() {
   std::string path =
       debugfile::DebugFilePath(filesystem::GetProcessBaseFolder(), Ini().GetCodeName());
   if (!DebugFile().Load(path)) {
-    m_debugFileRefused = true;
+    m_startFailed = true;
     return ErrorBox(platform::Sys("デバッグ情報ファイル【 %s 】\nの読み込みに失敗しました\n%s"),
-                    path.c_str(), DebugFileFaultText(DebugFile().GetLastFault()));
+                    platform::HostPathText(path).c_str(),
+                    DebugFileFaultText(DebugFile().GetLastFault()));
   }
   if (IsDebugMode())
     platform::AttachIDEChannel(IDEWnd().GetWindow(), platform::IDEChannelMode::kDebug);
@@ -117,7 +118,11 @@ bool CMainSystem::Init(void* instance, std::string_view commandLine) {
   MainWindow().SetVersionText([this] { return GetVersionString(); });
   if (!MainWindow().Create(instance, viewWidth, viewHeight, gameName, SettingsFolder())) {
     DebugPrintLine("%s", "main window: the host cannot open a window");
-    return false;
+    // Nothing can run without the window: the person is told why, and the run fails.
+    m_startFailed = true;
+    return ErrorBox(
+        platform::Sys("メインウィンドウの作成に失敗しました\nViewWidth = %d, ViewHeight = %d"),
+        int(viewWidth), int(viewHeight));
   }
   m_windowCreated = true;
   if (!StartSession()) return false;

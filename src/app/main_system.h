@@ -42,10 +42,10 @@ class CMainSystem : public CMainSystemCore {
 
   bool IsInitialized() const { return m_initialized; }
   // The process status of a start-up that failed: non-zero when the debug-information file was
-  // refused (the user was told which file and why), 0 for the failures that end quietly as
-  // before.
-  int StartFailureStatus() const { return m_debugFileRefused ? kDebugFileRefusedStatus : 0; }
-  static constexpr int kDebugFileRefusedStatus = 3;
+  // refused or the main window could not be made (the user was told why), 0 for the failures
+  // that end as before (a missing ini, a second instance).
+  int StartFailureStatus() const { return m_startFailed ? kStartFailedStatus : 0; }
+  static constexpr int kStartFailedStatus = 3;
   CLoadDLL& LoadDLL() { return m_loadDLL; }
   // The core's answers, and the loaded plug-in modules (IPluginModules).
   void* GetInterface(const GUID& guid) override;
@@ -72,7 +72,7 @@ class CMainSystem : public CMainSystemCore {
   CDualBoot m_dualBoot;
   bool m_initialized = false;
   bool m_windowCreated = false;
-  bool m_debugFileRefused = false;
+  bool m_startFailed = false;
   CLoadDLL m_loadDLL;
   CPluginModules m_pluginModules{m_loadDLL};
   hllbinder::CLibraryBinder m_binder{Components(), &m_loadDLL};

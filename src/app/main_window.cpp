@@ -13,6 +13,7 @@
 #include "iface/paths.h"
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
+#include "platform/file_util.h"
 #include "platform/headless.h"
 #include "platform/host/cursor.h"
 #include "platform/host/dialog_window.h"
@@ -201,8 +202,10 @@ bool CMainWindow::Create(void* instance, int32_t viewWidth, int32_t viewHeight,
   m_quit = false;
   m_title = title;
   m_settingsFolder = settingsFolder;
+  bool settingsTaken = false;
   if (!m_settingsFolder.empty()) {
     // Written again only by an orderly shutdown: a crashed run starts next time with defaults.
+    settingsTaken = filesystem::FileExists(CWindowSetting::GetPath(m_settingsFolder));
     m_settings.Load(m_settingsFolder);
     m_settings.DeleteFile(m_settingsFolder);
   }
@@ -220,7 +223,11 @@ bool CMainWindow::Create(void* instance, int32_t viewWidth, int32_t viewHeight,
   params.clientWidth = viewWidth;
   params.clientHeight = viewHeight;
   params.placed = true;
-  if (!m_window->Create(params)) return false;
+  if (!m_window->Create(params)) {
+    // The settings were taken out for the run; a run that never began gives them back.
+    if (settingsTaken) m_settings.Save(m_settingsFolder);
+    return false;
+  }
   OnCreate();
   m_window->GetClientSize(&m_clientWidth, &m_clientHeight);
   m_surface.SetViewSize({viewWidth, viewHeight});
@@ -556,8 +563,10 @@ void CMainWindow::Shutdown() {
 
 void CMainWindow::SetScriptStopped(bool stopped) {
   m_scriptStopped = stopped;
-  // Headless: nobody will close the window, so the stopped script closes it, without asking.
-  if (stopped && IsHeadless() && m_winMsg.IsOpen()) Shutdown();
+  // Headless: nobody will close the window, so the stopped script closes it, without asking;
+  // not when a reset stopped it, as the script runs again.
+  const bool resetting = m_resetPending && *m_resetPending;
+  if (stopped && IsHeadless() && m_winMsg.IsOpen() && !resetting) Shutdown();
 }
 
 void CMainWindow::SaveStores() {

@@ -103,7 +103,7 @@ bool SaveScreenshot(const ScreenshotCommand& command) {
     return false;
   }
   // The box names the file as the host shows it: slashes, not the runtime's backslashes.
-  const std::string shown = platform::FromUtf8(platform::ResolvePath(request.name));
+  const std::string shown = platform::HostPathText(request.name);
   InfoBox(platform::Sys("スクリーンショットを保存しました\n【 %s 】"), shown.c_str());
   filesystem::CreateFolderTree(PathRemoveSeparator(command.settingsFolder));
   CScreenshotSaveType().Save(command.settingsFolder, 0);

@@ -108,6 +108,8 @@ std::string HostToGamePath(std::string_view hostPath) {
   return FromUtf8(text);
 }
 
+std::string HostPathText(std::string_view gamePath) { return FromUtf8(ResolvePath(gamePath)); }
+
 bool StaysInsideFolder(std::string_view name) {
   if (!name.empty() && (name[0] == '\\' || name[0] == '/')) return false;
   if (name.size() >= 2 && name[1] == ':') return false;  // a drive

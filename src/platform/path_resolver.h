@@ -18,6 +18,11 @@ std::string ResolvePath(std::string_view gamePath);
 // ("/home/a/game" gives "\home\a\game"), which ResolvePath turns back.
 std::string HostToGamePath(std::string_view hostPath);
 
+// A game path as a message names it for the person at the host: resolved (slashes, names as on
+// disk) and in the system code page, so that a box shows "/games/a/code.DebugA", not
+// "\games\a\code.DebugA".
+std::string HostPathText(std::string_view gamePath);
+
 // Whether a name taken from game data stays inside the folder it is joined to: false for an
 // absolute name (a leading separator or a drive) and for a ".." component (double-byte aware).
 bool StaysInsideFolder(std::string_view name);

@@ -6,49 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "engine3d/library/murl_table.h"
+#include "murl_game.h"
 #include "run_game_util.h"
 #include "script_steps.h"
-#include "support/engine3d/vqr_writer.h"
-#include "support/picture_writers.h"
 #include "vm/vm_data_type.h"
 
 namespace {
 
 using namespace halm3vm;
 
-// Declares MurlEngine up to and with the motion functions, position by position.
-int DeclareMurl(omrtest::ProgramWriter& w) {
-  const hll::LibraryTable& table = murlengine::MurlEngineLibrary();
-  const int lib = w.AddLibrary(table.name);
-  for (int32_t n = 0; n <= 103; ++n) {
-    const hll::Function& f = table.functions[size_t(n)];
-    std::vector<int32_t> parameters;
-    for (size_t i = 0; i < f.parameters.Count(); ++i)
-      parameters.push_back(int32_t(f.parameters[i]));
-    const std::string name = f.name && f.name[0] ? f.name : "Constant" + std::to_string(n);
-    w.AddLibraryFunction(lib, name, int32_t(f.result), parameters);
-  }
-  return lib;
-}
-
-bool WriteArchive(const std::filesystem::path& game) {
-  const std::vector<uint8_t> pixels(2 * 2 * 4, 0xFF);
-  const std::vector<uint8_t> png = omrtest::BuildPng(2, 2, 6, 8, pixels);
-  omrtest::VqrArchive archive;
-  archive.entries = {omrtest::VqrEntry::Stored("fx\\spark\\spark.png", png),
-                     omrtest::VqrEntry::Stored("fx\\spark\\spark[1].png", png)};
-  std::filesystem::create_directories(game / "Data");
-  return omrtest::SaveVqr(game / "Data" / "3DData.qzr", omrtest::MakeVqr(archive));
-}
-
 TEST(MurlInstanceRunTest, BillboardIsPlacedAndAMotionNeedsAModel) {
   apptest::GameFolder game;
   ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("MurlGame", "RunGameMurl")));
-  ASSERT_TRUE(WriteArchive(game.Path()));
+  ASSERT_TRUE(apptest::WriteSparkArchive(game.Path()));
 
   omrtest::ProgramWriter w;
-  const int murl = DeclareMurl(w);
+  const int murl = apptest::DeclareMurl(w);
   const int main = w.AddFunction(
       "main", VMT_INT, {},
       {omrtest::Var("x", VMT_FLOAT), omrtest::Var("y", VMT_FLOAT), omrtest::Var("z", VMT_FLOAT)});

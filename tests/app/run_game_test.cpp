@@ -116,13 +116,55 @@ TEST(RunGameTest, ARefusedDebugFileIsNamedWithItsFaultAndFailsTheRun) {
         .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
     RunResult run = RunGame(game.Path());
     ASSERT_FALSE(run.timedOut) << run.errorText;
-    EXPECT_EQ(run.exitCode, halm0::CMainSystem::kDebugFileRefusedStatus) << run.errorText;
+    EXPECT_EQ(run.exitCode, halm0::CMainSystem::kStartFailedStatus) << run.errorText;
     ASSERT_EQ(run.BoxLines().size(), 1u) << run.errorText;
     EXPECT_EQ(run.BoxLines()[0].rfind("MessageBox[error] ", 0), 0u) << run.BoxLines()[0];
-    EXPECT_NE(run.BoxLines()[0].find(std::string("code.DebugA 】\\nの読み込みに失敗しました\\n") +
-                                     c.fault),
+    // The file is named as the host names it.
+    const std::string hostPath = (game.Path() / "code.DebugA").string();
+    EXPECT_NE(run.BoxLines()[0].find("デバッグ情報ファイル【 " + hostPath +
+                                     " 】\\nの読み込みに失敗しました\\n" + c.fault),
               std::string::npos)
         << run.BoxLines()[0];
+  }
+}
+
+// A view the host cannot open a window for ends the start-up before the script, with a box
+// saying so and a failure status; window settings kept from an earlier run stay.
+TEST(RunGameTest, AWindowTheHostCannotMakeFailsTheStartWithItsReason) {
+  struct Case {
+    const char* key;
+    int32_t value;
+  } cases[] = {{"ViewWidth", 16385},   {"ViewHeight", 16385},     {"ViewWidth", 100000},
+               {"ViewHeight", 100000}, {"ViewWidth", 2147483647}, {"ViewHeight", 2147483647}};
+  for (const Case& c : cases) {
+    const std::string size = std::string(c.key) + " = " + std::to_string(c.value);
+    SCOPED_TRACE(size);
+    GameFolder game;
+    const std::string name = "WindowTooLarge" + std::to_string(c.value) + c.key;
+    const bool wide = std::string(c.key) == "ViewWidth";
+    const int32_t width = wide ? c.value : 480, height = wide ? 640 : c.value;
+    ASSERT_TRUE(game.WriteIni(Ini(name, name,
+                                  "ViewWidth = " + std::to_string(width) +
+                                      "\nViewHeight = " + std::to_string(height) + "\n")));
+    ASSERT_TRUE(game.WriteProgram(MarkerProgram()));
+    // A first run of the same game with a view that fits leaves its window settings.
+    GameFolder fits;
+    ASSERT_TRUE(fits.WriteIni(Ini(name, name)));
+    ASSERT_TRUE(fits.WriteProgram(MarkerProgram()));
+    ASSERT_EQ(RunGame(fits.Path()).exitCode, 0);
+    ASSERT_TRUE(apptest::WindowSettingsWritten(name));
+
+    RunResult run = RunGame(game.Path());
+    ASSERT_FALSE(run.timedOut) << run.errorText;
+    EXPECT_EQ(run.exitCode, halm0::CMainSystem::kStartFailedStatus) << run.errorText;
+    EXPECT_EQ(run.BoxLines(),
+              (std::vector<std::string>{"MessageBox[error] " + name + ": " +
+                                        BoxText("メインウィンドウの作成に失敗しました\n"
+                                                "ViewWidth = " +
+                                                std::to_string(width) +
+                                                ", ViewHeight = " + std::to_string(height))}))
+        << run.errorText;
+    EXPECT_TRUE(apptest::WindowSettingsWritten(name)) << "the earlier run's settings are kept";
   }
 }
 

@@ -14,12 +14,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/codepage.h"
+#include "support/leak_check.h"
 #include "support/program_writer.h"
 #include "support/sample_game.h"
 #include "support/temp_home.h"
@@ -37,6 +39,7 @@ extern const std::filesystem::path kIdeReceiver;  // the stand-in IDE (tools/ide
 
 struct RunResult {
   int exitCode = -1;  // -1 when the process did not end by itself
+  int endSignal = 0;  // the signal that ended it (a crash: SIGSEGV, SIGABRT), else 0
   bool timedOut = false;
   std::string errorText;   // all of standard error
   std::string outputText;  // all of standard output
@@ -96,6 +99,16 @@ struct SignalOn {
   std::function<bool()> ready;
 };
 
+// A file of the leak suppressions the test process has, written once into its private HOME.
+inline std::string LeakSuppressionsFile() {
+  static const std::string s_path = [] {
+    const std::string path = std::string(std::getenv("HOME")) + "/lsan_suppressions.txt";
+    std::ofstream(path) << omrtest::LeakSuppressions();
+    return path;
+  }();
+  return s_path;
+}
+
 // How the run sees the display: headless, or on the X server of the environment's DISPLAY.
 enum class RunDisplay { kHeadless, kX11 };
 
@@ -128,6 +141,11 @@ inline RunResult RunProgram(const std::filesystem::path& program,
   env.emplace_back(display == RunDisplay::kX11 ? "SDL_VIDEODRIVER=x11"
                                                : "SDL_VIDEODRIVER=offscreen");
   env.emplace_back("SDL_AUDIODRIVER=dummy");
+#if defined(__SANITIZE_ADDRESS__)
+  // A sanitizer build's runtime reports the same libraries' memory as the test process would.
+  if (!std::getenv("LSAN_OPTIONS"))
+    env.emplace_back("LSAN_OPTIONS=suppressions=" + LeakSuppressionsFile());
+#endif
   std::vector<char*> envp;
   for (std::string& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
@@ -199,6 +217,7 @@ inline RunResult RunProgram(const std::filesystem::path& program,
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (!result.timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.endSignal = WTERMSIG(status);
   return result;
 }
 

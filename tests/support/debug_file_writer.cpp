@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/file_image.h"
+#include "vm/vm_data_type.h"
 
 namespace omrtest {
 
@@ -143,6 +144,20 @@ bool DebugFileWriter::Save(const std::string& hostPath) const {
 
 void PatchInt(std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
   for (int i = 0; i < 4; ++i) bytes[offset + size_t(i)] = uint8_t(uint32_t(value) >> (8 * i));
+}
+
+bool WriteMainOnlyDebugFile(const std::filesystem::path& game, uint32_t entry, uint32_t end) {
+  DebugFileWriter debug;
+  debug.lineTables = {{entry, end}};
+  debug.sources = {{"main.src", "int main() {\n}\n"}};
+  DebugFunction function;
+  function.name = "main";
+  function.returnType = {halm3vm::VMT_INT, 0, ""};
+  function.fileName = "main.src";
+  function.line = 0;
+  debug.functions = {function};
+  debug.varSourceGroups = {{}};
+  return debug.Save((game / "code.DebugA").string());
 }
 
 }  // namespace omrtest

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -110,5 +111,9 @@ class DebugFileWriter {
 
 // Sets the little-endian int32 at the offset.
 void PatchInt(std::vector<uint8_t>& bytes, size_t offset, int32_t value);
+
+// "code.DebugA" in the game folder: main's code from `entry` to `end` (lines 0 and 1 of one
+// source file, "main.src").
+bool WriteMainOnlyDebugFile(const std::filesystem::path& game, uint32_t entry, uint32_t end);
 
 }  // namespace omrtest

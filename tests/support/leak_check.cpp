@@ -12,9 +12,7 @@
 // And one leaks a little on an error path of its own: vorbisfile's open of a damaged chained
 // stream loses a list of serial numbers (a kept fuzz case shows it); its frames do not unwind, so
 // only the library can be named.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libvorbisfile.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return omrtest::LeakSuppressions(); }
 
 // LeakSanitizer's own record of dynamically loaded libraries' thread-local blocks goes bad once
 // the GL stack is loaded and unloaded (a block at address 0x1ab1 "found"), and its scan then
@@ -23,6 +21,10 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 
 namespace omrtest {
+
+const char* LeakSuppressions() {
+  return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libvorbisfile.so\n";
+}
 
 void CheckLeaksNow() {
 #if defined(__SANITIZE_ADDRESS__)

@@ -9,4 +9,9 @@ namespace omrtest {
 // file also brings the test processes' sanitizer settings. Does nothing in other builds.
 void CheckLeaksNow();
 
+// The libraries whose memory LeakSanitizer reports though nothing of ours holds it, in the form
+// of a suppressions file ("leak:<library>" a line). The test processes take them; a runtime the
+// tests start gets them through LSAN_OPTIONS.
+const char* LeakSuppressions();
+
 }  // namespace omrtest

@@ -104,22 +104,6 @@ inline bool WriteStartCallingMain(ProgramWriter& w, const std::filesystem::path&
   return w.Write(game / "code.zub");
 }
 
-// "code.DebugA" in the game folder: main's code from `entry` to `end`, one source file.
-inline bool WriteMainOnlyDebugFile(const std::filesystem::path& game, uint32_t entry,
-                                   uint32_t end) {
-  DebugFileWriter debug;
-  debug.lineTables = {{entry, end}};
-  debug.sources = {{"main.src", "int main() {\n}\n"}};
-  DebugFunction function;
-  function.name = "main";
-  function.returnType = {halm3vm::VMT_INT, 0, ""};
-  function.fileName = "main.src";
-  function.line = 0;
-  debug.functions = {function};
-  debug.varSourceGroups = {{}};
-  return debug.Save((game / "code.DebugA").string());
-}
-
 // The tool windows' frames pumped for a while, the display given time to answer.
 inline void PumpToolWindows() {
   for (int i = 0; i < 10; ++i) {

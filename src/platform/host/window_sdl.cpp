@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -206,6 +207,12 @@ bool SDLWindow::Create(const WindowParams& params) {
   if (params.resizing == WindowResizing::kResizable) flags |= SDL_WINDOW_RESIZABLE;
   if (params.borderless) flags |= SDL_WINDOW_BORDERLESS;
   const int32_t strip = m_role == WindowRole::kMain ? kMenuStripHeight : 0;
+  // The strip is added to the client's height: a height it would carry past int's range is no
+  // window the host can make.
+  if (params.clientHeight > INT32_MAX - strip) {
+    DebugPrintLine("SDL window: a client height of %d is too large", int(params.clientHeight));
+    return false;
+  }
   m_window = SDL_CreateWindow(ToUtf8(params.title).c_str(),
                               params.placed ? params.x : int(SDL_WINDOWPOS_CENTERED),
                               params.placed ? params.y - strip : int(SDL_WINDOWPOS_CENTERED),

@@ -10,7 +10,9 @@
 #include "iface/decode_cg.h"
 #include "iface/graph.h"
 #include "iface/main_system.h"
+#include "iface/main_window.h"
 #include "iface/surface.h"
+#include "platform/host/window.h"
 #include "platform/string_wrapper.h"
 
 namespace {
@@ -114,6 +116,17 @@ __attribute__((visibility("default"))) int IsLibraryLoaded(IString* name) {
     return file.starts_with(static_cast<const char*>(data)) ? 1 : 0;
   };
   return dl_iterate_phdr(visit, const_cast<char*>(wanted));
+}
+
+// Posts the menu command to the main window as the menu strip does when a person chooses it
+// (the close command, a development tool's entry); 1 when posted, 0 without the window.
+__attribute__((visibility("default"))) int ChooseMenuCommand(int command) {
+  IMainSystem* system = g_supplier ? g_supplier->GetMainSystem() : nullptr;
+  auto* window = system ? static_cast<IWindow*>(system->GetInterface(kGuidWindow)) : nullptr;
+  auto* host = window ? static_cast<platform::Window*>(window->GetHandle()) : nullptr;
+  if (!host) return 0;
+  host->PostMessage({platform::WM_COMMAND, uint64_t(uint32_t(command) & 0xFFFF), 0});
+  return 1;
 }
 
 }  // extern "C"
