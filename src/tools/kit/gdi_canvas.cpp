@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "sprite/glyph_raster.h"
-#include "tools/kit/text_memory.h"
 
 namespace dpanalysis {
 
@@ -122,7 +121,7 @@ void CGdiCanvas::TextOut(int x, int y, const char* text, size_t bytes) {
   while (at < bytes) {
     // A character cut by the count's end stands as its bytes that remain.
     const size_t n = std::min(CharBytes(text + at), bytes - at);
-    const int width = TextWidth(n);
+    const int width = CharCells(text + at, n) * CellWidth(m_fontHeight);
     if (m_bkMode == OPAQUE) FillRect(x, y, x + width, y + m_fontHeight, m_back);
     DrawGlyph(x, y, width, text + at, n);
     x += width;
