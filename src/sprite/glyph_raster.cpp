@@ -86,6 +86,14 @@ int32_t ScaledEnd(int32_t t, int32_t ink, int32_t cell) {
   return std::max(ScaledFirst(t, ink, cell) + 1, int32_t((int64_t(t + 1) * ink + cell - 1) / cell));
 }
 
+// Whether a rendered glyph has any ink (a monochrome or grey bitmap of any size).
+bool HasInk(const FT_Bitmap& bitmap) {
+  if (bitmap.pitch < 0 || !bitmap.buffer) return false;
+  const uint8_t* begin = bitmap.buffer;
+  const uint8_t* end = begin + int64_t(bitmap.pitch) * bitmap.rows;
+  return std::any_of(begin, end, [](uint8_t b) { return b != 0; });
+}
+
 }  // namespace
 
 bool CGlyphRaster::Draw(uint32_t codePoint, CSurface8bpp& work, int32_t width, int32_t height) {
@@ -95,8 +103,12 @@ bool CGlyphRaster::Draw(uint32_t codePoint, CSurface8bpp& work, int32_t width, i
   if (index == 0) return true;
   if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
     return true;
+  // A stroke thinner than a pixel that falls between pixel centres (an underscore at a small
+  // size) leaves a monochrome glyph without ink: then its grey rendering gives the pixels.
+  if (!HasInk(face->glyph->bitmap) && FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) return true;
   const FT_Bitmap& bitmap = face->glyph->bitmap;
-  if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO || bitmap.pitch < 0) return true;
+  const bool grey = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
+  if ((bitmap.pixel_mode != FT_PIXEL_MODE_MONO && !grey) || bitmap.pitch < 0) return true;
   const int32_t rows = int32_t(bitmap.rows);
   const int32_t columns = int32_t(bitmap.width);
   if (rows < 1 || columns < 1 || width < 1 || height < 1) return true;
@@ -110,9 +122,16 @@ bool CGlyphRaster::Draw(uint32_t codePoint, CSurface8bpp& work, int32_t width, i
   const Span down = FitSpan(baseline - face->glyph->bitmap_top, rows, height, false);
   const int32_t targetColumns = across.scaled ? width : columns;
   const int32_t targetRows = down.scaled ? height : rows;
-  auto set = [&bitmap](int32_t row, int32_t column) {
-    return (bitmap.buffer[int64_t(row) * bitmap.pitch + (column >> 3)] & (0x80 >> (column & 7))) !=
-           0;
+  // A grey glyph takes the pixels at least half as covered as its most covered one.
+  uint8_t threshold = 1;
+  if (grey) {
+    const uint8_t* begin = bitmap.buffer;
+    const uint8_t* end = begin + int64_t(bitmap.pitch) * rows;
+    threshold = uint8_t(std::max(1, (*std::max_element(begin, end) + 1) / 2));
+  }
+  auto set = [&bitmap, grey, threshold](int32_t row, int32_t column) {
+    const uint8_t* line = bitmap.buffer + int64_t(row) * bitmap.pitch;
+    return grey ? line[column] >= threshold : (line[column >> 3] & (0x80 >> (column & 7))) != 0;
   };
   for (int32_t ty = 0; ty < targetRows; ++ty) {
     uint8_t* target = work.Row(down.at + ty);

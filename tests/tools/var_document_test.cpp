@@ -19,6 +19,7 @@
 #include "support/library_fakes.h"
 #include "support/temp_home.h"
 #include "tools/debugger/debugv_file.h"
+#include "tools/kit/text_memory.h"
 #include "vm/vm_interface.h"
 
 namespace {
@@ -369,14 +370,15 @@ TEST_F(VarDocumentTest, PageSummariesByKind) {
   cases.push_back({gone, "(empty)"});
   cases.push_back({-1, "(empty)"});
   ASSERT_TRUE(m_doc.Attach());
-  size_t widest = 0;
+  // The widest in the panes' cells: the half-width katakana take one each.
+  int widest = 0;
   for (const Case& c : cases) {
     std::string text = "unset";
     EXPECT_TRUE(m_doc.GetPageSummary(c.page, text));
     EXPECT_EQ(text, c.summary) << c.page;
-    widest = std::max(widest, c.summary.size());
+    widest = std::max(widest, dpanalysis::TextCells(c.summary.data(), c.summary.size()));
   }
-  EXPECT_EQ(m_doc.GetWidestPageSummary(m_vm.GetNumofPage()), int(widest));
+  EXPECT_EQ(m_doc.GetWidestPageSummary(m_vm.GetNumofPage()), widest);
   EXPECT_EQ(m_doc.GetWidestPageSummary(0), 0);
 }
 

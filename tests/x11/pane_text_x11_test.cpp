@@ -53,7 +53,7 @@ std::vector<omrtest::InkGrid> GlyphsAlone(const std::string& sysText, int32_t he
   for (size_t i = 0; i < sysText.size();) {
     const size_t n = CharLength(sysText, i);
     win32only::CDIBSurface surface;
-    const int32_t width = dpanalysis::CGdiCanvas::TextWidth(n, height) + 2;
+    const int32_t width = dpanalysis::CGdiCanvas::TextWidth(sysText.data() + i, n, height) + 2;
     EXPECT_TRUE(surface.Create(width, height, 32));
     surface.Fill(255, 255, 255);
     dpanalysis::CGdiCanvas dc(&surface);

@@ -71,6 +71,9 @@ bool FromWindowEvent(const SDL_WindowEvent& window, HostEvent* event) {
     case SDL_WINDOWEVENT_EXPOSED:
       event->kind = HostEventKind::kExposed;
       return true;
+    case SDL_WINDOWEVENT_LEAVE:
+      event->kind = HostEventKind::kMouseLeft;
+      return true;
     case SDL_WINDOWEVENT_RESIZED:
       // Also the host's echo of a size the runtime set; the window tells them apart.
       event->kind = HostEventKind::kUserResized;
@@ -186,6 +189,13 @@ bool StartSDLVideo() {
 void RegisterSDLWindow(uint32_t windowId, WindowRole role, SDLEventTarget* target) {
   UnregisterSDLWindow(windowId);
   Registry().push_back({windowId, role, target});
+}
+
+uint32_t MainSDLWindowId() {
+  const std::vector<Registration>& registry = Registry();
+  for (auto it = registry.rbegin(); it != registry.rend(); ++it)
+    if (it->role == WindowRole::kMain) return it->windowId;
+  return 0;
 }
 
 void UnregisterSDLWindow(uint32_t windowId) {

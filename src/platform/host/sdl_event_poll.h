@@ -22,6 +22,8 @@ class SDLEventTarget {
 bool StartSDLVideo();
 
 void RegisterSDLWindow(uint32_t windowId, WindowRole role, SDLEventTarget* target);
+// The SDL id of the last registered main window; 0 when none is.
+uint32_t MainSDLWindowId();
 void UnregisterSDLWindow(uint32_t windowId);
 
 // Takes every waiting SDL event and delivers it.

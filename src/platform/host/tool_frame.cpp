@@ -435,6 +435,11 @@ void ToolFrame::Route(WindowMessage message) {
     RouteMouse(message);
     return;
   }
+  // The pointer left the tool window: the pane it was over hears of it as when it goes to another.
+  if (message.message == WM_MOUSELEAVE) {
+    if (m_hover) Send(std::exchange(m_hover, nullptr), message);
+    return;
+  }
   Send(&m_top, message);
 }
 
@@ -485,23 +490,28 @@ void ToolFrame::RouteMouse(WindowMessage message) {
   }
   Window* target = m_capture;
   Hit hit;
-  if (!target) {
+  const auto aim = [&] {
+    if (m_capture) return;
     hit = HitTest(x, y);
-    if (hit.pane && hit.area != Area::kClient) {
-      if (message.message == WM_LBUTTONDOWN &&
-          (hit.area == Area::kVertical || hit.area == Area::kHorizontal))
-        ClickScrollBar(hit.pane, hit.area == Area::kVertical ? SB_VERT : SB_HORZ, x, y);
-      target = nullptr;
-    } else {
-      target = hit.pane ? static_cast<Window*>(hit.pane) : &m_top;
-    }
+    const bool frame = hit.pane && hit.area != Area::kClient;
+    target = frame ? nullptr : hit.pane ? static_cast<Window*>(hit.pane) : &m_top;
+  };
+  aim();
+  // The pointer left the pane it was over. What that pane does then (closing a tip of its own)
+  // may change what lies under the pointer.
+  ToolPane* over = message.message == WM_MOUSEWHEEL ? m_hover : dynamic_cast<ToolPane*>(target);
+  if (over != m_hover && m_hover) {
+    Send(std::exchange(m_hover, nullptr), {WM_MOUSELEAVE, 0, 0});
+    aim();
+    over = dynamic_cast<ToolPane*>(target);
   }
-  // The pointer left the pane it was over.
-  ToolPane* over = dynamic_cast<ToolPane*>(target);
-  if (message.message == WM_MOUSEWHEEL) over = m_hover;
-  if (over != m_hover && m_hover) Send(std::exchange(m_hover, nullptr), {WM_MOUSELEAVE, 0, 0});
   m_hover = over;
-  if (!target) return;
+  if (!target) {
+    if (message.message == WM_LBUTTONDOWN && hit.pane &&
+        (hit.area == Area::kVertical || hit.area == Area::kHorizontal))
+      ClickScrollBar(hit.pane, hit.area == Area::kVertical ? SB_VERT : SB_HORZ, x, y);
+    return;
+  }
   if (message.message == WM_LBUTTONDOWN || message.message == WM_RBUTTONDOWN ||
       message.message == WM_MBUTTONDOWN)
     SetFocus(target);

@@ -43,6 +43,7 @@ enum class HostEventKind {
   kText,         // text: committed text in UTF-8
   kTextEditing,  // text: the composition in UTF-8 (empty when it ends)
   kMouseMove,    // x, y in client pixels
+  kMouseLeft,    // the pointer left the window
   kButtonDown,   // virtualKey: VK_LBUTTON, VK_RBUTTON or VK_MBUTTON; x, y
   kButtonUp,     // as kButtonDown
   kWheel,        // delta: notches × 120, positive away from the user; x, y

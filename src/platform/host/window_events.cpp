@@ -37,6 +37,9 @@ void WindowEventQueue::Translate(const HostEvent& event) {
     case HostEventKind::kMouseMove:
       Post({WM_MOUSEMOVE, 0, MakeLParam(event.x, event.y)});
       break;
+    case HostEventKind::kMouseLeft:
+      Post({WM_MOUSELEAVE, 0, 0});
+      break;
     case HostEventKind::kButtonDown:
     case HostEventKind::kButtonUp:
       TranslateButton(event);

@@ -17,6 +17,7 @@
 #include "platform/host/tool_window.h"
 #include "platform/host/window.h"
 #include "platform/host/window_events.h"
+#include "platform/host/window_owner.h"
 
 namespace platform {
 
@@ -35,10 +36,18 @@ class SDLWindow : public Window, private SDLEventTarget {
   WindowRole Role() const override { return m_role; }
   void Show(WindowVisibility visibility) override {
     if (!m_window) return;
-    if (visibility == WindowVisibility::kShown)
-      SDL_ShowWindow(m_window);
-    else
+    if (visibility != WindowVisibility::kShown) {
       SDL_HideWindow(m_window);
+      return;
+    }
+    const bool opens = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) == 0;
+    SDL_ShowWindow(m_window);
+    // A tool window or dialog opens in front with the keyboard, as a shown window is activated;
+    // without a window manager nobody else would give it either.
+    if (opens && m_role == WindowRole::kTool) {
+      SDL_RaiseWindow(m_window);
+      SDL_SetWindowInputFocus(m_window);
+    }
   }
   void SetTitle(std::string_view sysTitle) override {
     if (m_window) SDL_SetWindowTitle(m_window, ToUtf8(sysTitle).c_str());
@@ -228,6 +237,8 @@ bool SDLWindow::Create(const WindowParams& params) {
   SDL_GetWindowPosition(m_window, &m_lastLeft, &m_lastTop);
   SDL_GetWindowSize(m_window, &m_lastWidth, &m_lastHeight);
   if (m_role == WindowRole::kMain) CreateStrip();
+  // Before it is first shown, so that the window manager maps it above its owner.
+  if (m_role == WindowRole::kTool) SetWindowOwner(m_window, SDL_GetWindowFromID(MainSDLWindowId()));
   return true;
 }
 
@@ -282,6 +293,10 @@ void SDLWindow::DeliverHostEvent(const HostEvent& event) {
       // position.
       if (event.kind != HostEventKind::kWheel || SDL_GetMouseFocus() == m_window)
         translated.y -= StripHeight();
+      break;
+    case HostEventKind::kMouseLeft:
+      // Only the tool windows' panes hear that the pointer has gone.
+      if (m_role != WindowRole::kTool) return;
       break;
     case HostEventKind::kResized:
     case HostEventKind::kUserResized:
@@ -794,6 +809,9 @@ bool SDLWindow::InjectEvent(const HostEvent& given) {
           break;
         case HostEventKind::kRestored:
           sdl.window.event = SDL_WINDOWEVENT_RESTORED;
+          break;
+        case HostEventKind::kMouseLeft:
+          sdl.window.event = SDL_WINDOWEVENT_LEAVE;
           break;
         default:
           sdl.window.event = SDL_WINDOWEVENT_EXPOSED;

@@ -111,10 +111,11 @@ void CBalloonWindow::Place() {
 
 void CBalloonWindow::MeasureSize(int32_t* width, int32_t* height) const {
   int32_t widest = 0;
-  // Measured as Paint draws: the tip's font, half its height a byte.
+  // Measured as Paint draws: the tip's font, half its height a cell.
   const int32_t fontHeight = m_font.Height() > 0 ? m_font.Height() : m_lineHeight;
   for (const std::string& line : m_lines)
-    widest = std::max(widest, 2 * m_margin + CGdiCanvas::TextWidth(line.size(), fontHeight));
+    widest = std::max(widest,
+                      2 * m_margin + CGdiCanvas::TextWidth(line.data(), line.size(), fontHeight));
   *width = widest;
   *height = int32_t(m_lines.size()) * m_lineHeight + 2 * m_margin;
 }

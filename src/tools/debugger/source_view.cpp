@@ -297,6 +297,14 @@ int64_t CSourceWnd::OnMouseMove(HWND hwnd, uint64_t, int64_t lParam) {
   return 0;
 }
 
+int64_t CSourceWnd::OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam) {
+  if (message == platform::WM_MOUSELEAVE) {
+    m_balloon.Window().Destroy();
+    return 0;
+  }
+  return CTextChildWnd::OnMessage(hwnd, message, wParam, lParam);
+}
+
 int64_t CSourceWnd::OnDestroy(HWND hwnd, uint64_t wParam, int64_t lParam) {
   m_balloon.Window().Destroy();
   m_sources.clear();

@@ -65,6 +65,8 @@ class CSourceWnd : public CTextChildWnd {
   int64_t OnLButtonDblClk(HWND hwnd, uint64_t wParam, int64_t lParam) override;
   int64_t OnRButtonUp(HWND hwnd, uint64_t wParam, int64_t lParam) override;
   int64_t OnMouseMove(HWND hwnd, uint64_t wParam, int64_t lParam) override;
+  // The value tip goes when the pointer leaves the view.
+  int64_t OnMessage(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam) override;
   int64_t OnDestroy(HWND hwnd, uint64_t wParam, int64_t lParam) override;
 
   // Set by the owner.

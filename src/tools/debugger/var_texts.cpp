@@ -10,6 +10,7 @@
 #include "tools/debugger/debug_vm.h"
 #include "tools/debugger/token_result_read.h"
 #include "tools/debugger/var_document.h"
+#include "tools/kit/text_memory.h"
 #include "vm/vm_debug_interface.h"
 
 namespace dpvariable {
@@ -84,8 +85,10 @@ std::string DimensionSuffix(IVMDebugPage* pages, int32_t page) {
   return {};
 }
 
+// In the panes' cells; a text too long to count stands at the largest width.
 int Width(const std::string& text) {
-  return int(std::min<size_t>(text.size(), std::numeric_limits<int>::max()));
+  if (text.size() > size_t(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  return dpanalysis::TextCells(text.data(), text.size());
 }
 
 // The widest text that read(row, text) gives over rows 0 to count - 1; rows without a text add

@@ -129,11 +129,11 @@ void CEditWnd::KeepCaretInView() {
   measure.SelectFont(&m_font);
   const int32_t room = std::max(width - 2 * kMargin - 1, 0);
   // Restart from the left when the whole text up to the caret fits.
-  if (measure.TextWidth(caret) <= room) {
+  if (measure.TextWidth(text.data(), caret) <= room) {
     m_scroll = 0;
     return;
   }
-  while (m_scroll < caret && measure.TextWidth(caret - m_scroll) > room)
+  while (m_scroll < caret && measure.TextWidth(text.data() + m_scroll, caret - m_scroll) > room)
     m_scroll += std::max<size_t>(CharLength(text, m_scroll), 1);
 }
 
@@ -205,8 +205,8 @@ int64_t CEditWnd::OnPaint(HWND hwnd, uint64_t, int64_t) {
   if (m_scroll < text.size())
     canvas.TextOut(kMargin, top, text.data() + m_scroll, text.size() - m_scroll);
   if (m_focused) {
-    const int32_t x =
-        kMargin + canvas.TextWidth(m_edit.Caret() - std::min(m_scroll, m_edit.Caret()));
+    const size_t from = std::min(m_scroll, m_edit.Caret());
+    const int32_t x = kMargin + canvas.TextWidth(text.data() + from, m_edit.Caret() - from);
     canvas.FillRect(x, top, x + 1, top + m_font.Height(), RGB(0, 0, 0));
   }
   return 0;

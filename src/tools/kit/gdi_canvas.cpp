@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "sprite/glyph_raster.h"
-#include "tools/kit/text_memory.h"
 
 namespace dpanalysis {
 
@@ -122,7 +121,7 @@ void CGdiCanvas::TextOut(int x, int y, const char* text, size_t bytes) {
   while (at < bytes) {
     // A character cut by the count's end stands as its bytes that remain.
     const size_t n = std::min(CharBytes(text + at), bytes - at);
-    const int width = TextWidth(n);
+    const int width = CharCells(text + at, n) * CellWidth(m_fontHeight);
     if (m_bkMode == OPAQUE) FillRect(x, y, x + width, y + m_fontHeight, m_back);
     DrawGlyph(x, y, width, text + at, n);
     x += width;
@@ -138,12 +137,18 @@ void CGdiCanvas::DrawGlyph(int x, int y, int width, const char* character, size_
   if (codePoint == 0) return;
   const std::vector<uint8_t>& mask = GlyphMask(*m_font, width, m_fontHeight, codePoint);
   if (mask.empty()) return;
-  // A bold weight the face lacks is made as GDI makes it: the glyph again one pixel right.
-  const int strokes = m_font->Weight() >= 600 ? 2 : 1;
-  for (int row = 0; row < m_fontHeight; ++row)
-    for (int column = 0; column < width; ++column)
-      if (mask[size_t(row) * size_t(width) + size_t(column)])
-        for (int s = 0; s < strokes; ++s) SetPixel(x + column + s, y + row, m_text);
+  // A bold weight the face lacks is made as GDI makes it: the glyph again one pixel right, except
+  // where that would close a one-pixel gap between two strokes ("m" in a half-width cell).
+  const bool bold = m_font->Weight() >= 600;
+  for (int row = 0; row < m_fontHeight; ++row) {
+    const uint8_t* line = mask.data() + size_t(row) * size_t(width);
+    for (int column = 0; column < width; ++column) {
+      if (!line[column]) continue;
+      SetPixel(x + column, y + row, m_text);
+      const bool gap = column + 2 < width && !line[column + 1] && line[column + 2];
+      if (bold && !gap) SetPixel(x + column + 1, y + row, m_text);
+    }
+  }
 }
 
 void CGdiCanvas::BitBlt(int x, int y, int width, int height, const CGdiCanvas& source, int sx,

@@ -1,18 +1,21 @@
 // A drawing context over a 24- or 32-bit surface (a DIB or a window's pixels), as the kit's
 // windows paint: rectangle fills, 1-pixel lines from a current position (the end point not
 // drawn), text and background colours, copies between canvases, plain and stretched by nearest
-// neighbour, and text in a fixed-pitch font laid out by bytes: a single-byte character takes
-// half the font's height, a multi-byte character a half for each of its bytes, each drawn as
-// one glyph in its cell. Every operation clips to both surfaces; a surface without pixels draws
-// nothing. Colours are COLORREF values: red in the low byte.
+// neighbour, and text in a fixed-pitch font laid out in cells of half the font's height (one for
+// a single byte or a half-width form, two for any other character: TextCells), each character
+// drawn as one glyph in its cells whichever face it comes from. Every operation clips to both
+// surfaces; a surface without pixels draws nothing. Colours are COLORREF values: red in the low
+// byte.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "iface/surface.h"
 #include "platform/win32only/dib_surface.h"
 #include "platform/win32only/font.h"
+#include "tools/kit/text_memory.h"
 
 namespace dpanalysis {
 
@@ -55,10 +58,17 @@ class CGdiCanvas {
   const win32only::CFont* SelectFont(const win32only::CFont* font);
   // Draws the first bytes of the text with its top-left corner at (x, y).
   void TextOut(int x, int y, const char* text, size_t bytes);
-  // The width the bytes take (half the font's height a byte) and the font's height.
-  int TextWidth(size_t bytes) const { return TextWidth(bytes, m_fontHeight); }
+  // The width the first bytes of the text take: their cells times half the font's height.
+  int TextWidth(const char* text, size_t bytes) const {
+    return TextWidth(text, bytes, m_fontHeight);
+  }
+  int TextWidth(std::string_view text) const { return TextWidth(text.data(), text.size()); }
   // The same for a font of the height: what TextOut advances by, for measuring before drawing.
-  static int TextWidth(size_t bytes, int fontHeight) { return int(bytes) * (fontHeight / 2); }
+  static int TextWidth(const char* text, size_t bytes, int fontHeight) {
+    return TextCells(text, bytes) * CellWidth(fontHeight);
+  }
+  static int CellWidth(int fontHeight) { return fontHeight / 2; }
+  int FontHeight() const { return m_fontHeight; }
 
   // Copies width × height pixels from the source's (sx, sy) to (x, y). Source and destination
   // rectangles must not overlap on one surface.

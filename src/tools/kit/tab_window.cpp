@@ -145,7 +145,7 @@ void CTabWindow::LayoutTabs() {
   CGdiCanvas measure(nullptr);
   for (size_t i = 0; i < m_tabs.size(); ++i) {
     measure.SelectFont(int32_t(i) == m_selected ? &m_boldFont : &m_normalFont);
-    m_tabs[i].textWidth = measure.TextWidth(m_tabs[i].name.size());
+    m_tabs[i].textWidth = measure.TextWidth(m_tabs[i].name);
   }
   const int32_t total = TabsWidth();
   if (total > 0)

@@ -91,8 +91,8 @@ void CTextChildWnd::DrawColoredText(CGdiCanvas& dc, int32_t x, int32_t y, const 
         } while (column % 4 != 0);
       } else {
         dc.TextOut(x, y, p, n);
-        x += half * int32_t(n);
-        column += int32_t(n);
+        x += half * CharCells(p, n);
+        column += CharCells(p, n);
       }
       p += n;
     }

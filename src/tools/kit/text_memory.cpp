@@ -1,6 +1,8 @@
 // Splitting a text into lines, and its tokens and cell counts.
 #include "tools/kit/text_memory.h"
 
+#include <algorithm>
+
 namespace dpanalysis {
 
 namespace {
@@ -24,6 +26,31 @@ size_t CharBytes(const char* p) {
   return 2;
 }
 
+int CharCells(const char* p, size_t bytes) {
+  if (bytes != 4) return int(bytes);
+  // The four-byte codes of the BMP run in code-point order in two blocks of the half-width forms.
+  const auto u = [p](int i) { return int(static_cast<unsigned char>(p[i])); };
+  const int linear =
+      (((u(0) - 0x81) * 10 + (u(1) - 0x30)) * 126 + (u(2) - 0x81)) * 10 + u(3) - 0x30;
+  constexpr int kHalfWidthFirst = 39267;   // U+FF61
+  constexpr int kHalfWidthLast = 39390;    // U+FFDC
+  constexpr int kHalfSymbolFirst = 39396;  // U+FFE8
+  constexpr int kHalfSymbolLast = 39402;   // U+FFEE
+  const bool half = (linear >= kHalfWidthFirst && linear <= kHalfWidthLast) ||
+                    (linear >= kHalfSymbolFirst && linear <= kHalfSymbolLast);
+  return half ? 1 : 2;
+}
+
+int TextCells(const char* text, size_t bytes) {
+  int cells = 0;
+  for (size_t at = 0; at < bytes;) {
+    const size_t n = std::min(CharBytes(text + at), bytes - at);
+    cells += CharCells(text + at, n);
+    at += n;
+  }
+  return cells;
+}
+
 const char* NextToken(const char* p) {
   if (*p == '\0') return p;
   if (!IsWordByte(*p)) return p + 1;
@@ -40,7 +67,7 @@ int CountColumns(const char* text) {
       continue;
     }
     const size_t bytes = CharBytes(text);
-    cells += int(bytes);
+    cells += CharCells(text, bytes);
     text += bytes;
   }
   return cells;

@@ -54,7 +54,7 @@ void CToolTipWnd::Show(int32_t x, int32_t y, const std::string& text) {
     win32only::ShowWindow(m_hwnd, win32only::SW_HIDE);
     return;
   }
-  const int32_t width = int32_t(text.size()) * (kTipFont / 2) + 8 + 2;
+  const int32_t width = CGdiCanvas::TextWidth(text.data(), text.size(), kTipFont) + 8 + 2;
   win32only::MoveWindow(m_hwnd, x, y, width, kTipFont + 6 + 2);
   win32only::ShowWindow(m_hwnd, win32only::SW_SHOW);
   win32only::InvalidateRect(m_hwnd);

@@ -158,7 +158,7 @@ std::vector<CTreeControl::Row> CTreeControl::VisibleRows() const {
 }
 
 int32_t CTreeControl::TextWidth(const std::string& text) const {
-  return int32_t(text.size()) * (kFontHeight / 2) + 4;
+  return CGdiCanvas::TextWidth(text.data(), text.size(), kFontHeight) + 4;
 }
 
 TreeHandle CTreeControl::HitTest(int32_t x, int32_t y) const {

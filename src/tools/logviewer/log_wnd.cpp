@@ -14,6 +14,7 @@
 #include "platform/win32only/clipboard.h"
 #include "platform/win32only/menu.h"
 #include "platform/win32only/window_ops.h"
+#include "tools/kit/text_memory.h"
 
 namespace dplogviewer {
 
@@ -195,7 +196,10 @@ void CLogWnd::AppendToLast(std::string_view segment) {
     m_lines.emplace_back(segment);
   else
     m_lines.back().append(segment);
-  m_widest = std::max(m_widest, int32_t(std::min<size_t>(m_lines.back().size(), INT32_MAX)));
+  const std::string& last = m_lines.back();
+  m_widest =
+      std::max(m_widest, last.size() > INT32_MAX ? INT32_MAX
+                                                 : dpanalysis::TextCells(last.data(), last.size()));
 }
 
 void CLogWnd::AddText(std::string_view text) {
@@ -333,7 +337,7 @@ void CLogWnd::Redraw() {
     int32_t x = x0;
     for (size_t i = 0; i < line.size() && x < width;) {
       const size_t n = CharLength(line, i);
-      const int32_t w = kByteWidth * int32_t(n);
+      const int32_t w = kByteWidth * dpanalysis::CharCells(line.data() + i, n);
       if (x + w > 0) DrawCell(line.substr(i, n), x, w, top, IsSelected(x, w, top));
       x += w;
       i += n;
@@ -359,7 +363,7 @@ void CLogWnd::CopyToClipboard() {
       int32_t x = x0;
       for (size_t i = 0; i < line.size();) {
         const size_t n = CharLength(line, i);
-        const int32_t w = kByteWidth * int32_t(n);
+        const int32_t w = kByteWidth * dpanalysis::CharCells(line.data() + i, n);
         if (IsSelected(x, w, top)) text.append(line, i, n);
         x += w;
         i += n;

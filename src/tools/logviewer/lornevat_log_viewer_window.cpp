@@ -117,7 +117,8 @@ void DrawLine(CGdiCanvas& dc, const std::string& text, int64_t x, int32_t y, int
   size_t i = 0;
   while (i < text.size() && x < width) {
     const size_t n = std::max<size_t>(CharLength(text, i), 1);
-    const int64_t advance = int64_t(n) * CTextView::kCharWidth;
+    const int64_t advance =
+        int64_t(dpanalysis::CharCells(text.data() + i, n)) * CTextView::kCharWidth;
     if (x + advance > 0) dc.TextOut(int(x), y, text.data() + i, n);
     x += advance;
     i += n;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <tuple>
 
 #include "parts/core/gui_component.h"
@@ -12,6 +13,7 @@
 #include "parts/core/gui_view.h"
 #include "parts/core/parts_component.h"
 #include "platform/codepage.h"
+#include "tools/kit/text_memory.h"
 #include "tools/partsviewer/parts_engine_wrapper.h"
 #include "vm/instruction_bodies.h"
 
@@ -69,16 +71,35 @@ const char* Mark(bool on) {
   return (on ? s_on : s_off).c_str();
 }
 
-// Bytes of each column's header items together, in the code page.
-const std::array<int32_t, kPartsListColumnCount>& ColumnBytes() {
-  static const std::array<int32_t, kPartsListColumnCount> s_bytes = [] {
-    std::array<int32_t, kPartsListColumnCount> bytes{};
+// Cells of each column's header items together, in the code page.
+const std::array<int32_t, kPartsListColumnCount>& ColumnCells() {
+  static const std::array<int32_t, kPartsListColumnCount> s_cells = [] {
+    std::array<int32_t, kPartsListColumnCount> cells{};
     for (size_t i = 0; i < kPartsListColumnCount; ++i)
       for (const char* item : kPartsListColumns[i].headerItems)
-        if (item) bytes[i] += int32_t(std::string(platform::Sys(item)).size());
-    return bytes;
+        if (item) {
+          const std::string text = platform::Sys(item);
+          cells[i] += dpanalysis::TextCells(text.data(), text.size());
+        }
+    return cells;
   }();
-  return s_bytes;
+  return s_cells;
+}
+
+/* A text field as "%*s" (or "%*.*s" when cut) writes it, counted in the panes' cells instead of
+ * bytes: `lead` spaces, then the text right-justified in `cells` cells; a cut text ends after the
+ * last whole character within them. Answers the bytes written (cut to the buffer). */
+int CellField(char* out, size_t size, int lead, int cells, const char* text, bool cut) {
+  size_t bytes = 0;
+  int used = 0;
+  for (const size_t length = std::strlen(text); bytes < length;) {
+    const size_t n = dpanalysis::CharBytes(text + bytes);
+    const int c = dpanalysis::CharCells(text + bytes, n);
+    if (cut && used + c > cells) break;
+    used += c;
+    bytes += n;
+  }
+  return snprintf(out, size, "%*s%.*s", lead + std::max(cells - used, 0), "", int(bytes), text);
 }
 
 /* A scale or rotation as the list splits it: the truncated value's C remainder by 100, and the
@@ -104,7 +125,7 @@ int FormatCell(const CPartsListRow& r, size_t column, char* out, size_t size) {
     case 0:
       return snprintf(out, size, " %10d", r.m_number);
     case 1:
-      return snprintf(out, size, "%9s", PartsKindName(r.m_kind));
+      return CellField(out, size, 0, 9, PartsKindName(r.m_kind), false);
     case 2:
       return snprintf(out, size, "   (%5d,%5d)", r.m_x, r.m_y);
     case 3:
@@ -118,25 +139,25 @@ int FormatCell(const CPartsListRow& r, size_t column, char* out, size_t size) {
     case 7:
       return snprintf(out, size, "   [%3d,%3d,%3d]", r.m_mulR, r.m_mulG, r.m_mulB);
     case 8:
-      return snprintf(out, size, " %5s", PartsFilterName(r.m_filter));
+      return CellField(out, size, 1, 5, PartsFilterName(r.m_filter), false);
     case 9:
-      return snprintf(out, size, " %4s", Mark(r.m_transparentOnCursor));
+      return CellField(out, size, 1, 4, Mark(r.m_transparentOnCursor), false);
     case 10:
-      return snprintf(out, size, " %4s", Mark(r.m_clickAllowed));
+      return CellField(out, size, 1, 4, Mark(r.m_clickAllowed), false);
     case 11:
-      return snprintf(out, size, " %4s", PartsOriginName(r.m_origin));
+      return CellField(out, size, 1, 4, PartsOriginName(r.m_origin), false);
     case 12:
       return snprintf(out, size, " %13d", r.m_onCursorLink);
     case 13:
-      return snprintf(out, size, " %7s", Mark(r.m_messageWindowLink));
+      return CellField(out, size, 1, 7, Mark(r.m_messageWindowLink), false);
     case 14:
-      return snprintf(out, size, " %11.11s", r.m_onCursorSound.c_str());
+      return CellField(out, size, 1, 11, r.m_onCursorSound.c_str(), true);
     case 15:
-      return snprintf(out, size, " %11.11s", r.m_clickSound.c_str());
+      return CellField(out, size, 1, 11, r.m_clickSound.c_str(), true);
     case 16:
       return snprintf(out, size, " %10d", r.m_alphaClipper);
     case 17:
-      return snprintf(out, size, " %9s", Mark(r.m_pixelHitTest));
+      return CellField(out, size, 1, 9, Mark(r.m_pixelHitTest), false);
     case 18: {
       const SplitValue x = Split(r.m_scaleX), y = Split(r.m_scaleY);
       return snprintf(out, size, "     [%2d.%04d,%2d.%04d]", x.whole, x.decimals, y.whole,
@@ -189,11 +210,11 @@ const char* PartsOriginName(int32_t origin) {
   return origin >= 1 && origin <= 9 ? s_names[size_t(origin - 1)].c_str() : Unknown();
 }
 
-int32_t ShownHeaderBytes(const CListItem& flags) {
-  int32_t bytes = 0;
+int32_t ShownHeaderCells(const CListItem& flags) {
+  int32_t cells = 0;
   for (size_t i = 0; i < kPartsListColumnCount; ++i)
-    if (flags.m_items[i]) bytes += ColumnBytes()[i];
-  return bytes;
+    if (flags.m_items[i]) cells += ColumnCells()[i];
+  return cells;
 }
 
 CPartsListRow CPartsListRow::Read(int32_t number) {
@@ -242,10 +263,10 @@ void CPartsListRow::Format(std::string& text) const {
     if (!m_columnFlags.m_items[column]) continue;
     const int written = FormatCell(*this, column, cell, sizeof(cell));
     const size_t bytes = std::min(size_t(std::max(written, 0)), sizeof(cell) - 1);
-    // Where the code page makes a header item longer than the cell's format, the cell is
-    // widened on the left so that it still stands under its header items.
-    const size_t width = size_t(ColumnBytes()[column]);
-    if (bytes < width) text.append(width - bytes, ' ');
+    // Where the header items are wider than the cell's format, the cell is widened on the left
+    // so that it still stands under them.
+    const int32_t width = ColumnCells()[column], cells = dpanalysis::TextCells(cell, bytes);
+    if (cells < width) text.append(size_t(width - cells), ' ');
     text.append(cell, bytes);
   }
   text += m_shown ? '1' : '0';

@@ -34,8 +34,8 @@ const std::vector<std::string>& PartsListHeaderItems();
 const char* PartsKindName(int32_t kind);
 const char* PartsFilterName(int32_t filter);
 const char* PartsOriginName(int32_t origin);
-// Bytes of the header items of the shown columns together.
-int32_t ShownHeaderBytes(const CListItem& flags);
+// Cells of the header items of the shown columns together.
+int32_t ShownHeaderCells(const CListItem& flags);
 
 class CPartsListRow {
  public:

@@ -100,7 +100,7 @@ void CDPPartsListWindow::BuildRows() {
     m_rows.push_back(std::move(row));
   }
   m_vScroll.m_count = int32_t(m_rows.size()) + 1;
-  m_hScroll.m_count = (ShownHeaderBytes(m_columnFlags) + 2) * (kRowHeight / 2);
+  m_hScroll.m_count = (ShownHeaderCells(m_columnFlags) + 2) * (kRowHeight / 2);
   m_vScroll.Update();
   m_hScroll.Update();
 }

@@ -245,8 +245,8 @@ int32_t CVarWnd::DrawCells(CGdiCanvas& dc, int32_t& x, int32_t y, std::string_vi
       const COLORREF colour = dc.SetTextColor(kWideSpaceColour);
       dc.TextOut(x, y, box.data(), box.size());
       dc.SetTextColor(colour);
-      x += half * int32_t(n);
-      cells += int32_t(n);
+      x += half * dpanalysis::CharCells(text.data() + i, n);
+      cells += dpanalysis::CharCells(text.data() + i, n);
     } else if (text[i] == '\t') {
       do {
         dc.TextOut(x, y, " ", 1);
@@ -255,8 +255,8 @@ int32_t CVarWnd::DrawCells(CGdiCanvas& dc, int32_t& x, int32_t y, std::string_vi
       } while (cells % 4 != 0);
     } else {
       dc.TextOut(x, y, text.data() + i, n);
-      x += half * int32_t(n);
-      cells += int32_t(n);
+      x += half * dpanalysis::CharCells(text.data() + i, n);
+      cells += dpanalysis::CharCells(text.data() + i, n);
     }
     i += n;
   }

@@ -113,7 +113,7 @@ void CGuiToolbar::Paint(HWND hwnd) {
     const char* text = platform::Sys(PictureText(button.bitmapIndex));
     const size_t bytes = std::char_traits<char>::length(text);
     const int32_t pictureLeft = l + (kButtonWidth - kBitmapWidth) / 2 + (down ? 1 : 0);
-    const int32_t textLeft = pictureLeft + (kBitmapWidth - dc.TextWidth(bytes)) / 2;
+    const int32_t textLeft = pictureLeft + (kBitmapWidth - dc.TextWidth(text, bytes)) / 2;
     dc.TextOut(textLeft, t + (kButtonHeight - kBitmapHeight) / 2 + (down ? 1 : 0), text, bytes);
   }
 }

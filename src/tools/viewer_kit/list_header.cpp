@@ -32,7 +32,8 @@ void CListHeader::SetColumnVisible(const std::string& name, bool visible) {
 
 int32_t CListHeader::ColumnWidth(size_t index) const {
   if (index >= m_columns.size()) return 0;
-  return int32_t(m_columns[index].m_name.size()) * m_font.Height() / 2;
+  const std::string& name = m_columns[index].m_name;
+  return dpanalysis::CGdiCanvas::TextWidth(name.data(), name.size(), m_font.Height());
 }
 
 int CListHeader::HitTest(int32_t scrollX, int32_t x, int32_t y) {

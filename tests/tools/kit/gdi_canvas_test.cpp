@@ -6,6 +6,11 @@
 
 #include <string>
 
+#include "platform/win32only/dib_surface.h"
+#include "platform/win32only/font.h"
+#include "support/bdf_font_writer.h"
+#include "support/font_override.h"
+
 namespace {
 
 using dpanalysis::CGdiCanvas;
@@ -69,6 +74,39 @@ TEST(ToolKitCanvasTest, CopiesClipAndStretchByNearestPixel) {
   target.StretchBlt(0, 0, 4, 4, source, 0, 0, 2, 2);
   CGdiCanvas(&from).StretchBlt(0, 0, 2, 2, target, 0, 0, 4, 4);
   EXPECT_EQ(Picture(source, 2, 2), "rg\nb.\n");
+}
+
+// A bold weight the face lacks strikes each glyph again one pixel right, but never closes the
+// one-pixel gaps between a narrow glyph's strokes, which would leave a blob of an "m".
+TEST(ToolKitCanvasTest, BoldStrikesTwiceButKeepsOnePixelGapsOpen) {
+  omrtest::BdfFontWriter face;
+  face.pixelSize = 16;
+  face.ascent = 14;
+  const std::vector<std::string> stems(4, "#.#.#.#");
+  face.glyphs = {{'m', 8, 0, 4, stems}, {'l', 8, 3, 4, std::vector<std::string>(4, "#")}};
+  omrtest::ScopedFontOverride served(face);
+  const struct {
+    int weight;
+    const char* row;  // the glyph row as drawn, "m" then "l"
+  } cases[] = {{400, "#.#.#.#....#...."}, {700, "#.#.#.##...##..."}};
+  for (const auto& c : cases) {
+    win32only::CFont font;
+    font.SetFaceName("face");
+    font.SetHeight(16);
+    font.SetWeight(c.weight);
+    ASSERT_TRUE(font.Create());
+    win32only::CDIBSurface surface;
+    ASSERT_TRUE(surface.Create(16, 16, 32));
+    surface.Fill(255, 255, 255);
+    CGdiCanvas dc(&surface);
+    dc.SelectFont(&font);
+    dc.SetBkMode(dpanalysis::TRANSPARENT);
+    dc.SetTextColor(RGB(255, 0, 0));
+    dc.TextOut(0, 0, "ml", 2);
+    std::string row;
+    for (int x = 0; x < 16; ++x) row += dc.GetPixel(x, 12) == RGB(255, 0, 0) ? '#' : '.';
+    EXPECT_EQ(row, c.row) << "weight " << c.weight;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "parts/sprites/cg_sprite.h"
 #include "platform/codepage.h"
 #include "support/parts/library_calls.h"
+#include "tools/kit/text_memory.h"
 
 namespace {
 
@@ -25,14 +26,15 @@ CPartsListRow OnlyColumn(CPartsListRow row, size_t column) {
   return row;
 }
 
-// The cell as the format gives it (UTF-8), widened on the left to its header items' bytes.
+// The cell as the format gives it (UTF-8), widened on the left to its header items' cells.
 std::string Cell(size_t column, const char* formatted) {
   std::string cell = platform::Sys(formatted);
   dpparts::CListItem flags;
   flags.m_items.fill(false);
   flags.m_items[column] = true;
-  const size_t width = size_t(dpparts::ShownHeaderBytes(flags));
-  return cell.size() < width ? std::string(width - cell.size(), ' ') + cell : cell;
+  const int32_t width = dpparts::ShownHeaderCells(flags);
+  const int32_t cells = dpanalysis::TextCells(cell.data(), cell.size());
+  return cells < width ? std::string(size_t(width - cells), ' ') + cell : cell;
 }
 
 TEST(PartsListColumns, CellsFollowTheirFormatsUnderTheirHeaderItems) {
@@ -67,8 +69,12 @@ TEST(PartsListColumns, CellsFollowTheirFormatsUnderTheirHeaderItems) {
       {11, [](CPartsListRow& r) { r.m_origin = 0; }, "  ???"},
       {12, [](CPartsListRow& r) { r.m_onCursorLink = 77; }, "            77"},
       {13, [](CPartsListRow& r) { r.m_messageWindowLink = true; }, "      ○"},
-      // A sound name is cut to its first 11 bytes.
+      // A sound name is cut to its first 11 cells, never inside a character.
       {14, [](CPartsListRow& r) { r.m_onCursorSound = "se_cursor_01.ogg"; }, " se_cursor_0"},
+      {14, [](CPartsListRow& r) { r.m_onCursorSound = platform::Sys("ｶｰｿﾙ音_01.ogg"); },
+       " ｶｰｿﾙ音_01.o"},
+      {14, [](CPartsListRow& r) { r.m_onCursorSound = platform::Sys("決定音決定音.ogg"); },
+       "  決定音決定"},
       {15, [](CPartsListRow& r) { r.m_clickSound = "ok"; }, "          ok"},
       {16, [](CPartsListRow& r) { r.m_alphaClipper = -1; }, "         -1"},
       {17, [](CPartsListRow& r) { r.m_pixelHitTest = true; }, "        ○"},

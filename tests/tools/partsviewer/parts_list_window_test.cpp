@@ -18,6 +18,7 @@
 #include "platform/codepage.h"
 #include "platform/win32only/registry.h"
 #include "support/parts/library_calls.h"
+#include "tools/kit/text_memory.h"
 #include "tools/partsviewer/parts_engine_wrapper.h"
 
 namespace {
@@ -88,9 +89,10 @@ class PartsListWindowTest : public kittest::KitTest {
   int32_t HeaderItemX(size_t item) const {
     const std::vector<std::string>& items = dpparts::PartsListHeaderItems();
     int32_t x = 8;
+    auto cells = [&](size_t i) { return dpanalysis::TextCells(items[i].data(), items[i].size()); };
     for (size_t i = 0; i < item; ++i)
-      if (m_list->m_header.m_columns[i].m_visible) x += int32_t(items[i].size()) * 6;
-    return x + int32_t(items[item].size()) * 3;
+      if (m_list->m_header.m_columns[i].m_visible) x += cells(i) * 6;
+    return x + cells(item) * 3;
   }
   void Click(int32_t x, int32_t y) {
     Input(platform::WM_MOUSEMOVE, x, y);
@@ -110,14 +112,14 @@ TEST_F(PartsListWindowTest, WithoutSettingsTheFirstSixColumnsShow) {
   const std::vector<std::string>& items = dpparts::PartsListHeaderItems();
   EXPECT_EQ(ShownHeaderItems(), std::vector<std::string>(items.begin(), items.begin() + 9));
   RefreshWithSnapshot();
-  // No, 種類, position, size, α and Z: their cells fill exactly the nine items' bytes.
+  // No, 種類, position, size, α and Z: their cells fill exactly the nine items' cells.
   CListItem firstSix;
   for (size_t i = 0; i < dpparts::kPartsListColumnCount; ++i) firstSix.m_items[i] = i < 6;
-  const int32_t bytes = dpparts::ShownHeaderBytes(firstSix);
+  const int32_t cells = dpparts::ShownHeaderCells(firstSix);
   ASSERT_FALSE(m_list->m_visibleTexts.empty());
   for (const std::string& text : m_list->m_visibleTexts)
-    EXPECT_EQ(int32_t(text.size()), bytes + 1) << text;
-  EXPECT_EQ(Pane()->GetScrollInfo(platform::SB_HORZ).max, (bytes + 2) * 6 - 1);
+    EXPECT_EQ(dpanalysis::TextCells(text.data(), text.size()), cells + 1) << text;
+  EXPECT_EQ(Pane()->GetScrollInfo(platform::SB_HORZ).max, (cells + 2) * 6 - 1);
 }
 
 TEST_F(PartsListWindowTest, ColumnSettingsAreWrittenWhenTheWindowGoesAndReadBack) {

@@ -1,0 +1,36 @@
+// The owner of an SDL window, through Xlib on an X11 display.
+#include "platform/host/window_owner.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace platform {
+
+namespace {
+
+bool X11WindowOf(SDL_Window* window, Display** display, ::Window* x11Window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return false;
+  *display = info.info.x11.display;
+  *x11Window = info.info.x11.window;
+  return *display != nullptr && *x11Window != 0;
+}
+
+}  // namespace
+
+void SetWindowOwner(SDL_Window* window, SDL_Window* owner) {
+  Display* display = nullptr;
+  Display* ownerDisplay = nullptr;
+  ::Window child = 0, parent = 0;
+  if (!X11WindowOf(window, &display, &child) || !X11WindowOf(owner, &ownerDisplay, &parent) ||
+      display != ownerDisplay)
+    return;
+  XSetTransientForHint(display, child, parent);
+  XFlush(display);
+}
+
+}  // namespace platform

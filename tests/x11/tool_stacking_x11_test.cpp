@@ -1,0 +1,173 @@
+// The tool windows belong to the main window on a real X server: each one's WM_TRANSIENT_FOR
+// names the main window, and once opened it lies above the main window in the server's stacking
+// order, without a window manager and under openbox (started by the test when it is installed),
+// where it also stays above the main window when the main window is activated.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_menu.h"
+#include "app/main_system.h"
+#include "platform/codepage.h"
+#include "platform/host/host_services.h"
+#include "support/debug_file_writer.h"
+#include "support/debugv_writer.h"
+#include "support/message_capture.h"
+#include "support/program_writer.h"
+#include "support/sample_game.h"
+#include "support/temp_home.h"
+#include "tools/debugger/dpanalysis_app.h"
+#include "tools/partsviewer/dpparts_plugin.h"
+#include "tools/partsviewer/main_window.h"
+#include "tools/soundviewer/dpsound_plugin.h"
+#include "tools/soundviewer/main_window.h"
+#include "tools/variables/dpvariable_app.h"
+#include "x11/debug_game.h"
+#include "x11/in_process_game.h"
+#include "x11/x11_display.h"
+#include "x11/x11_stacking.h"
+
+extern char** environ;
+
+namespace {
+
+struct StackedTool {
+  const char* name;
+  int slot;  // in the plug-in menu
+  std::function<win32only::HWND(IDorvyDebugPlugin*)> top;
+};
+
+const StackedTool kStackedTools[] = {
+    {"debugger", 0,
+     [](IDorvyDebugPlugin* p) -> win32only::HWND {
+       auto* app = dynamic_cast<dpanalysis::CApp*>(p);
+       return app ? app->Window().GetHwnd() : nullptr;
+     }},
+    {"variable viewer", 1,
+     [](IDorvyDebugPlugin* p) -> win32only::HWND {
+       auto* app = dynamic_cast<dpvariable::CApp*>(p);
+       return app ? app->GetHwnd() : nullptr;
+     }},
+    {"parts viewer", 3,
+     [](IDorvyDebugPlugin* p) -> win32only::HWND {
+       auto* viewer = dynamic_cast<dpparts::DPParts*>(p);
+       return viewer && viewer->MainWindow() ? viewer->MainWindow()->GetHwnd() : nullptr;
+     }},
+    {"sound viewer", 4,
+     [](IDorvyDebugPlugin* p) -> win32only::HWND {
+       auto* viewer = dynamic_cast<dpsound::CDPSoundSystem*>(p);
+       return viewer && viewer->MainWindow() ? viewer->MainWindow()->GetHwnd() : nullptr;
+     }},
+};
+
+// Pumps the tools until the condition holds, for at most about five seconds.
+bool PumpUntil(const std::function<bool()>& condition) {
+  for (int i = 0; i < 100; ++i) {
+    if (condition()) return true;
+    omrtest::PumpToolWindows();
+  }
+  return condition();
+}
+
+class ToolStackingX11Test : public testing::Test {
+ protected:
+  void SetUp() override {
+    OMR_SKIP_UNLESS_X11();
+    ASSERT_TRUE(omrtest::WriteStartIni(
+        m_game.Path(), platform::FromUtf8(omrtest::StartIniBody("StackX11", "StackX11"))));
+    omrtest::ProgramWriter w;
+    w.AddGlobal(omrtest::Var("n", halm3vm::VMT_INT));
+    omrtest::DebugFileWriter debug;
+    ASSERT_TRUE(omrtest::WriteStartCallingMain(w, m_game.Path(), 2, debug));
+    debug.sources = {{"main.qev", "a = 0;\nb = 1;\nreturn 0;\n"}};
+    debug.varSourceGroups = {{}};
+    ASSERT_TRUE(debug.Save((m_game.Path() / "code.DebugA").string()));
+    omrtest::DebugVFile groups;
+    groups.entries = {{"n", "src\\A\\a.qev"}};
+    ASSERT_TRUE(omrtest::SaveDebugV((m_game.Path() / "code.DebugV").string(), groups));
+  }
+  void TearDown() override {
+    if (m_openbox > 0) {
+      kill(m_openbox, SIGTERM);
+      waitpid(m_openbox, nullptr, 0);
+    }
+  }
+
+  // Starts openbox on the display; false when it is not installed or does not come up.
+  bool StartOpenbox() {
+    char name[] = "openbox";
+    char option[] = "--sm-disable";
+    char* argv[] = {name, option, nullptr};
+    if (posix_spawnp(&m_openbox, "openbox", nullptr, nullptr, argv, environ) != 0) {
+      m_openbox = -1;
+      return false;
+    }
+    for (int i = 0; i < 100 && !omrtest::X11WindowManagerRuns(); ++i) SDL_Delay(50);
+    return omrtest::X11WindowManagerRuns();
+  }
+
+  // Opens each tool from the plug-in menu and checks its owner and its place above the main
+  // window; under a window manager also after the main window is activated.
+  void CheckEachTool(bool managed) {
+    omrtest::ScopedBaseFolder base(m_game.Path());
+    omrtest::MessageCapture boxes;
+    std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
+    platform::ScopedProcessHostServices scope(*host);
+    halm0::CMainSystem system;
+    system.MainWindow().UseHost(host.get());
+    ASSERT_TRUE(system.Init(nullptr, "")) << testing::PrintToString(boxes.Texts());
+    platform::Window& main = *system.MainWindow().GetPlatformWindow();
+    const uint64_t mainX = omrtest::X11WindowOfSDL(main.NativeHandle());
+    ASSERT_NE(mainX, 0u);
+    omrtest::PumpToolWindows();
+    for (const StackedTool& tool : kStackedTools) {
+      SCOPED_TRACE(tool.name);
+      IDorvyDebugPlugin* plugin = system.DebugPlugin().GetPlugin(tool.slot);
+      ASSERT_NE(plugin, nullptr);
+      system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + uint32_t(tool.slot));
+      win32only::HWND top = tool.top(plugin);
+      ASSERT_TRUE(win32only::IsWindow(top));
+      const uint64_t toolX = omrtest::X11WindowOfSDL(top->NativeHandle());
+      ASSERT_NE(toolX, 0u);
+      EXPECT_EQ(omrtest::X11TransientFor(toolX), mainX) << "WM_TRANSIENT_FOR names another window";
+      auto above = [&] {
+        const int toolPlace = omrtest::X11StackPlace(toolX);
+        return toolPlace >= 0 && toolPlace > omrtest::X11StackPlace(mainX);
+      };
+      EXPECT_TRUE(PumpUntil(above)) << "the tool window opened below the main window";
+      if (managed) {
+        // A person clicks the game's window: the tool stays in front of it.
+        main.Raise();
+        omrtest::PumpToolWindows();
+        EXPECT_TRUE(PumpUntil(above)) << "the tool window went behind the main window";
+      }
+      plugin->Close();
+      omrtest::PumpToolWindows();
+    }
+  }
+
+  omrtest::TempHome m_home;
+  omrtest::TempDir m_game;
+  pid_t m_openbox = -1;
+};
+
+TEST_F(ToolStackingX11Test, ToolWindowsAreOwnedByTheMainWindowAndOpenAboveIt) {
+  if (!omrtest::X11WindowManagerRuns()) {
+    SCOPED_TRACE("without a window manager");
+    CheckEachTool(false);
+  }
+}
+
+TEST_F(ToolStackingX11Test, UnderOpenboxToolWindowsStayAboveTheActivatedMainWindow) {
+  if (!StartOpenbox()) GTEST_SKIP() << "openbox is not installed";
+  CheckEachTool(true);
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// Stacking and owners read from the X server through Xlib.
+#include "x11/x11_stacking.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace omrtest {
+
+namespace {
+
+// One connection for the test process, opened on first use.
+Display* Connection() {
+  static Display* s_display = XOpenDisplay(nullptr);
+  return s_display;
+}
+
+// The root's child holding the window.
+::Window TopLevelOf(Display* display, ::Window window) {
+  for (;;) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    if (parent == root || parent == 0) return window;
+    window = parent;
+  }
+}
+
+}  // namespace
+
+uint64_t X11WindowOfSDL(void* sdlWindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  auto* window = static_cast<SDL_Window*>(sdlWindow);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return info.info.x11.window;
+}
+
+uint64_t X11TransientFor(uint64_t window) {
+  Display* display = Connection();
+  ::Window owner = 0;
+  if (!display || !XGetTransientForHint(display, ::Window(window), &owner)) return 0;
+  return owner;
+}
+
+int X11StackPlace(uint64_t window) {
+  Display* display = Connection();
+  if (!display) return -1;
+  XSync(display, False);
+  const ::Window top = TopLevelOf(display, ::Window(window));
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    return -1;
+  int place = -1;
+  for (unsigned i = 0; i < count; ++i)
+    if (children[i] == top) place = int(i);
+  if (children) XFree(children);
+  return place;
+}
+
+bool X11WindowManagerRuns() {
+  Display* display = Connection();
+  if (!display) return false;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found =
+      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &items, &after, &data) == Success &&
+      items == 1;
+  if (data) XFree(data);
+  return found;
+}
+
+}  // namespace omrtest
