@@ -2,8 +2,10 @@
 #include "app/component_manager.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
+#include "app/component_supplier.h"
 #include "app/components.h"
 #include "iface/component_registry.h"
 
@@ -11,15 +13,17 @@ namespace halm0 {
 
 CComponentManager::CComponentManager() : m_components(StandardComponents()) {}
 
-bool CComponentManager::CreateAll(void* instance, IMainSystem* mainSystem,
-                                  IComponentSupplier* supplier) {
+bool CComponentManager::CreateAll(void* instance, IMainSystem* mainSystem) {
   DestroyAll();
+  m_live = true;
+  m_supplier = new (std::nothrow) CComponentSupplier(m_components);
+  if (!m_supplier) return false;
   if (!CreateGUIDRegistry()) return false;
   mainsystem::CApp* registry = mainsystem::GetGUIDRegistry();
   if (!registry) return false;
   registry->RegisterInterface(kGuidMainSystem, mainSystem);
 
-  ComponentContext context{instance, mainSystem, supplier};
+  ComponentContext context{instance, mainSystem, m_supplier};
   for (const ComponentDescriptor& component : m_components) {
     if (component.create && !component.create(context)) return false;
   }
@@ -27,11 +31,23 @@ bool CComponentManager::CreateAll(void* instance, IMainSystem* mainSystem,
 }
 
 void CComponentManager::DestroyAll() {
+  if (!m_live) return;
+  m_live = false;
+  for (size_t i = m_components.size(); i-- > 0;) {
+    if (m_components[i].letGo) m_components[i].letGo();
+  }
   for (size_t i = m_components.size(); i-- > 0;) {
     if (m_components[i].destroy) m_components[i].destroy();
   }
+  if (m_supplier) {
+    m_supplier->Close();
+    m_supplier->Release();
+  }
+  m_supplier = nullptr;
   mainsystem::DestroyGUIDRegistry();
 }
+
+IComponentSupplier* CComponentManager::GetSupplier() const { return m_supplier; }
 
 bool CComponentManager::StartAll(IMainSystem* mainSystem) const {
   std::vector<const ComponentDescriptor*> steps;

@@ -13,9 +13,10 @@ int CComponentSupplier::Release() {
   return n;
 }
 
-IMainSystem* CComponentSupplier::GetMainSystem() { return ::GetMainSystem(); }
+IMainSystem* CComponentSupplier::GetMainSystem() { return m_closed ? nullptr : ::GetMainSystem(); }
 
 void* CComponentSupplier::GetInterface(const GUID& guid) {
+  if (m_closed) return nullptr;
   if (guid == kGuidZlibDecompressor || guid == kGuidZlibCompressorDefault ||
       guid == kGuidZlibCompressorFast || guid == kGuidZlibCompressorBest ||
       guid == kGuidZlibCompressorStored) {
@@ -23,8 +24,8 @@ void* CComponentSupplier::GetInterface(const GUID& guid) {
     // pointer is also the one of the interface the GUID names.
     return CreateZlibObject(guid);
   }
-  // The image decoder, pixel operations, surface factory, sprite engine and model engine answer
-  // through their components' rows; their placeholders have none, so they answer null.
+  // The image decoder, pixel operations, surface factory, sprite engine, model engine and 3-D
+  // layer contract answer through their components' rows.
   return AnswerRow(m_components, guid, &ComponentDescriptor::supplierRows);
 }
 

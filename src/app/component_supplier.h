@@ -8,7 +8,9 @@
 
 namespace halm0 {
 
-// One per run, made by the main system with one reference. The count is a plain integer: main
+// One per run, made by the component manager with one reference; a component that keeps it
+// holds a reference of its own. Once the run's components are gone the manager closes it: from
+// then on it answers nothing, however long a holder keeps it. The count is a plain integer: main
 // thread only.
 class CComponentSupplier : public IComponentSupplier {
  public:
@@ -18,8 +20,15 @@ class CComponentSupplier : public IComponentSupplier {
   int AddRef() override { return ++m_count; }
   // Deletes the object at zero or below.
   int Release() override;
+  // Null once closed.
   IMainSystem* GetMainSystem() override;
   void* GetInterface(const GUID& guid) override;
+
+  // Every later lookup answers null.
+  void Close() {
+    m_components = {};
+    m_closed = true;
+  }
 
  protected:
   ~CComponentSupplier() override = default;
@@ -27,6 +36,7 @@ class CComponentSupplier : public IComponentSupplier {
  private:
   std::span<const ComponentDescriptor> m_components;
   int m_count = 1;
+  bool m_closed = false;
 };
 
 }  // namespace halm0

@@ -33,29 +33,6 @@ namespace halm0 {
 
 namespace {
 
-using neighbour::Component;
-
-/* ===== placeholders: no public names, so the real engines' functions never clash ===== */
-
-template <Component C>
-bool CreatePlaceholder(const ComponentContext&) {
-  return neighbour::Create(C);
-}
-template <Component C>
-void DestroyPlaceholder() {
-  neighbour::Destroy(C);
-}
-
-template <Component C>
-ComponentDescriptor Placeholder(const char* name, StartStep start = {}) {
-  ComponentDescriptor descriptor;
-  descriptor.name = name;
-  descriptor.create = CreatePlaceholder<C>;
-  descriptor.destroy = DestroyPlaceholder<C>;
-  descriptor.start = start;
-  return descriptor;
-}
-
 // The process-wide clipboard wrapper.
 ComponentDescriptor ClipboardComponent() {
   ComponentDescriptor descriptor;

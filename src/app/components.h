@@ -7,7 +7,8 @@
 
 namespace halm0 {
 
-// The 31 components; a component not built yet is a placeholder entry.
+// The components of a run in their creation order: every engine, the app's own services, the
+// development tools and the VM's library.
 std::span<const ComponentDescriptor> StandardComponents();
 
 }  // namespace halm0

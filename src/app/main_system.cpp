@@ -231,9 +231,8 @@ void CMainSystem::Shutdown() {
     while (MainWindow().PumpMessages(kIdlePumpWaitMs)) {
     }
   }
+  // No lookup makes the engine again: the components go without one being made.
   DestroyComponents();
-  // The drain may have made the engine again.
-  if (IGraphEngine* engine = MainWindow().Surface().PeekGraphEngine()) engine->Uninitialize();
 }
 
 /* ===== version text ===== */

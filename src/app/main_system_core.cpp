@@ -2,7 +2,7 @@
 #include "app/main_system_core.h"
 
 #include "iface/debug.h"
-#include "iface/graph_engine.h"
+#include "iface/graph_engine_maker.h"
 #include "iface/ini.h"
 
 namespace halm0 {
@@ -18,9 +18,8 @@ void CVM::Release() {
   m_vm = nullptr;
 }
 
+// The teardown is the manager's and runs once: after an orderly shutdown this finds nothing.
 CMainSystemCore::~CMainSystemCore() {
-  if (m_supplier) m_supplier->Release();
-  m_supplier = nullptr;
   m_debugPlugin.ReleaseAll();
   m_vm.Release();
   m_componentManager.DestroyAll();
@@ -111,9 +110,14 @@ void* CMainSystemCore::GetInterface(const GUID& guid) {
        }},
       // The text-input object itself: it has no interface of its own.
       {kGuidInputString, [](CMainSystemCore& c) -> void* { return &c.m_mainWindow.InputString(); }},
-      // With a reference for the caller; null until an engine can be made.
+      // The engine that exists, with a reference for the caller: a lookup never makes one.
       {kGuidGraphEngine,
-       [](CMainSystemCore& c) -> void* { return c.m_mainWindow.GetGraphEngine(); }},
+       [](CMainSystemCore& c) -> void* { return c.m_mainWindow.FindGraphEngine(); }},
+      // Code about to draw has the engine made through this.
+      {kGuidGraphEngineMaker,
+       [](CMainSystemCore& c) -> void* {
+         return static_cast<IGraphEngineMaker*>(&c.m_mainWindow);
+       }},
       {kGuidDebugFile,
        [](CMainSystemCore& c) -> void* { return static_cast<IDebugFile*>(&c.m_debugFile); }},
   };
@@ -124,15 +128,12 @@ void* CMainSystemCore::GetInterface(const GUID& guid) {
 
 bool CMainSystemCore::CreateComponents() {
   DestroyComponents();
-  m_supplier = new CComponentSupplier(m_componentManager.Components());
-  if (!m_componentManager.CreateAll(m_instance, this, m_supplier)) return false;
-  return LoadPlugins(m_supplier);
+  if (!m_componentManager.CreateAll(m_instance, this)) return false;
+  return LoadPlugins(m_componentManager.GetSupplier());
 }
 
 void CMainSystemCore::DestroyComponents() {
   FreePlugins();
-  if (m_supplier) m_supplier->Release();
-  m_supplier = nullptr;
   m_componentManager.DestroyAll();
 }
 

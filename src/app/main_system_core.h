@@ -53,10 +53,10 @@ class CMainSystemCore : public IMainSystem, public IInitMainSystem {
   // shows its message and answers false.
   bool InitEngines() override;
 
-  // Destroys what exists, makes the run's supplier, creates every component, then loads the
-  // plug-in modules. False shows nothing: the caller reports it.
+  // Tears down what exists, creates every component (the manager makes the run's supplier),
+  // then loads the plug-in modules. False shows nothing: the caller reports it.
   bool CreateComponents();
-  // Frees the plug-in modules, releases the supplier and destroys the components.
+  // Frees the plug-in modules, then the manager's teardown (nothing when no run exists).
   void DestroyComponents();
 
   // The end of a run: every finalizer released once, the debug plug-ins released.
@@ -76,7 +76,8 @@ class CMainSystemCore : public IMainSystem, public IInitMainSystem {
   CHalmxPath& Path() { return m_path; }
   CIDEWnd& IDEWnd() { return m_ideWnd; }
   std::string& PluginFolder() { return m_pluginFolder; }
-  CComponentSupplier* GetSupplier() const { return m_supplier; }
+  // The run's supplier, no reference added; null outside a run.
+  IComponentSupplier* GetSupplier() const { return m_componentManager.GetSupplier(); }
   CVM& VM() { return m_vm; }
   CSetCallback& Finalizers() { return m_setCallback; }
   CGameVersion& GameVersion() { return m_gameVersion; }
@@ -103,7 +104,6 @@ class CMainSystemCore : public IMainSystem, public IInitMainSystem {
   std::string m_pluginFolder;
   CEXFile m_exFile;
   CComponentManager m_componentManager;
-  CComponentSupplier* m_supplier = nullptr;
   CVM m_vm;
   CSetCallback m_setCallback;
   CGameVersion m_gameVersion;

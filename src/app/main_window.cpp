@@ -697,7 +697,7 @@ bool CMainWindow::IsDebugRun() {
 }
 
 IGraphEngine* CMainWindow::MakeGraphEngine(const GraphEngineRequest& request) {
-  if (!IsCreated() || !m_host || !m_host->gpu) return nullptr;
+  if (m_presentationReleased || !IsCreated() || !m_host || !m_host->gpu) return nullptr;
   CGraphEngineFactory::Params params;
   params.window = m_window.get();
   params.gpu = m_host->gpu.get();
@@ -718,6 +718,12 @@ void CMainWindow::ReleaseGraphEngine() {
 
 IGraphEngine* CMainWindow::GetGraphEngine() {
   return m_surface.GetGraphEngine(m_window.get(), m_instance, IsDebugRun());
+}
+
+IGraphEngine* CMainWindow::FindGraphEngine() {
+  IGraphEngine* engine = m_surface.PeekGraphEngine();
+  if (engine) engine->AddRef();
+  return engine;
 }
 
 bool CMainWindow::SaveScreenshot() {

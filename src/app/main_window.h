@@ -25,6 +25,7 @@
 #include "app/window_frame.h"
 #include "app/window_sizing.h"
 #include "graphics/graph_engine_factory.h"
+#include "iface/graph_engine_maker.h"
 #include "iface/main_system.h"
 #include "iface/main_window.h"
 #include "iface/services.h"
@@ -129,7 +130,7 @@ class CMainWindowHooks : public IMainWindowHooks {
   CMainWindow& m_window;
 };
 
-class CMainWindow : public IShutdown {
+class CMainWindow : public IShutdown, public IGraphEngineMaker {
  public:
   CMainWindow();
   ~CMainWindow() override;
@@ -183,8 +184,13 @@ class CMainWindow : public IShutdown {
   bool GetCursorViewPos(int32_t* x, int32_t* y);
   // Places the cursor at a view point; false when inactive or outside the client area.
   bool SetCursorViewPos(int32_t x, int32_t y);
-  // The graph engine with a reference for the caller; null until one can be made.
+  // The graph engine with a reference for the caller, made on the first request; null when none
+  // can be made, and from the shutdown's release of the presentation on.
   IGraphEngine* GetGraphEngine();
+  // IGraphEngineMaker: GetGraphEngine.
+  IGraphEngine* MakeGraphEngine() override { return GetGraphEngine(); }
+  // The engine that exists, with a reference for the caller; never makes one.
+  IGraphEngine* FindGraphEngine();
   // The presentation's engine maker: the factory's engine, made with the request's sizes.
   IGraphEngine* MakeGraphEngine(const GraphEngineRequest& request);
   // The presentation's and the factory's references dropped, the device first.
@@ -199,8 +205,12 @@ class CMainWindow : public IShutdown {
   void ToggleFullScreen();
   CFullScreen& FullScreen() { return m_fullScreen; }
   CFullScreenMenu& FullScreenMenu() { return m_fullScreenMenu; }
-  // Shutdown: the presentation's objects released and the graph engine detached and dropped.
-  void ReleasePresentation() { m_surface.ReleaseEngine(); }
+  // Shutdown: the presentation's objects released and the graph engine detached and dropped;
+  // no engine is made after it.
+  void ReleasePresentation() {
+    m_presentationReleased = true;
+    m_surface.ReleaseEngine();
+  }
   void SetActive(bool active) { m_activeState.SetActive(active); }
   // The start of every run: the input engine's cursor object with its settings and the clock.
   void SetUpCursor(ITimer* clock) { m_input.SetUpCursor(clock, m_settingsFolder, &m_hideCursor); }
@@ -294,6 +304,7 @@ class CMainWindow : public IShutdown {
   }
 
   platform::HostServices* m_host = nullptr;
+  bool m_presentationReleased = false;
   std::unique_ptr<platform::Window> m_window;
   void* m_instance = nullptr;
   IMainSystem* m_mainSystem = nullptr;

@@ -9,7 +9,7 @@
 
 #include "iface/component_registry.h"
 #include "iface/graph.h"
-#include "iface/graph_engine.h"
+#include "iface/graph_engine_maker.h"
 #include "iface/ini.h"
 #include "iface/surface.h"
 #include "platform/file_util.h"
@@ -103,7 +103,7 @@ bool CApp::CaptureScreenToArray(IVMArray* array, int32_t scale) {
   Held<ISurface> scaled(scale != 1 ? factory.p->CreatePixelSurface(w2, h2, 32) : nullptr);
   if (scale != 1 && !scaled.p) return false;
   {
-    Held<IGraphEngine> engine(Lookup<IGraphEngine>(kGuidGraphEngine));
+    Held<IGraphEngine> engine(RequestGraphEngine(GetMainSystem()));
     if (!engine.p || !engine.p->CaptureScreen(full.p)) return false;
   }
   ISurface* result = full.p;

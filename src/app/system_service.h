@@ -24,8 +24,15 @@ namespace systemservice {
 // The bound services are the main system's long-lived members: never released here.
 class CApp {
  public:
-  explicit CApp(IComponentSupplier* supplier) : m_supplier(supplier) {}
-  virtual ~CApp() = default;
+  // Keeps the supplier with a reference.
+  explicit CApp(IComponentSupplier* supplier) : m_supplier(supplier) {
+    if (m_supplier) m_supplier->AddRef();
+  }
+  virtual ~CApp() {
+    if (m_supplier) m_supplier->Release();
+  }
+  CApp(const CApp&) = delete;
+  CApp& operator=(const CApp&) = delete;
 
   // True once every service is bound; the first missing one answers false (those fetched before
   // it stay). Binding empties the message list.
@@ -63,7 +70,7 @@ class CApp {
   bool PopMessage(int32_t& value);
 
  private:
-  IComponentSupplier* m_supplier;  // not owned
+  IComponentSupplier* m_supplier;  // one reference
   bool m_bound = false;
   IGameVersion* m_gameVersion = nullptr;
   IGraph* m_graph = nullptr;

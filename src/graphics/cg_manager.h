@@ -50,8 +50,10 @@ class CDebugCGLoader {
 
 class CCGManager : public IInterface {
  public:
-  // The supplier answers the image decoder and the surface factory; it must outlive Init.
-  explicit CCGManager(IComponentSupplier* supplier = nullptr) : m_supplier(supplier) {}
+  // The supplier answers the image decoder and the surface factory; kept with a reference.
+  explicit CCGManager(IComponentSupplier* supplier = nullptr) : m_supplier(supplier) {
+    if (m_supplier) m_supplier->AddRef();
+  }
   CCGManager(const CCGManager&) = delete;
   CCGManager& operator=(const CCGManager&) = delete;
 
@@ -74,7 +76,10 @@ class CCGManager : public IInterface {
   CCGCache* GetCache() const { return m_cache; }
 
  protected:
-  ~CCGManager() override { ReleaseAll(); }
+  ~CCGManager() override {
+    ReleaseAll();
+    if (m_supplier) m_supplier->Release();
+  }
 
  private:
   void ReleaseAll();
@@ -83,7 +88,7 @@ class CCGManager : public IInterface {
   ISurface* LoadBaseHolding(const std::string& name, uint64_t heldBytes);
 
   int m_refCount = 1;
-  IComponentSupplier* m_supplier;
+  IComponentSupplier* m_supplier;  // one reference
   uint64_t m_cacheLimit = kCacheLimit;
   bool m_debug = false;
   IZPKFactory* m_archives = nullptr;  // one reference each

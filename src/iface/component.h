@@ -1,6 +1,7 @@
 // What every component of a run exports: one descriptor that tells the component list how to
-// create and destroy it, when it starts, which GUIDs it answers and which script libraries it
-// serves. The list itself (src/app/components.cpp) is the only place that names components.
+// create it, let go of its peers and destroy it, when it starts, which GUIDs it answers and which
+// script libraries it serves. The list itself (src/app/components.cpp) is the only place that
+// names components.
 #pragma once
 
 #include <cstdint>
@@ -52,4 +53,8 @@ struct ComponentDescriptor {
   std::span<const GuidRow> supplierRows;
   // The script libraries the component serves.
   std::span<const hll::LibraryTable* const> libraries;
+  // Lets go of everything the component holds from other components (their objects, plug-ins,
+  // channels and registrations), while every component still exists; its own objects stay for
+  // destroy. Null: it holds nothing of others at teardown.
+  void (*letGo)() = nullptr;
 };

@@ -40,7 +40,7 @@ inline constexpr GUID kGuidDisableScreensaver = MakeGUID("{CD76455F-53E4-4589-B9
 inline constexpr GUID kGuidInputString = MakeGUID("{6DD02307-C02F-4259-90E9-092F597B233D}");
 // IEXReader of the main EX file: data/main_ex_file.h.
 inline constexpr GUID kGuidWindowActiveState = MakeGUID("{E8799FC1-0D83-4611-AC6F-B947337C6EA6}");
-// IGraphEngine (kGuidGraphEngine): iface/graph_engine.h.
+// IGraphEngine (kGuidGraphEngine): iface/graph_engine.h; its maker: iface/graph_engine_maker.h.
 inline constexpr GUID kGuidDebugFile = MakeGUID("{7D3CBDE4-0B1B-48CD-AFAE-DB70ED0E39E0}");
 
 // The component supplier's interfaces (the zlib objects' GUIDs: platform/compression.h).

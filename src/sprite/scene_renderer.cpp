@@ -4,6 +4,7 @@
 #include <new>
 
 #include "iface/component_registry.h"
+#include "iface/graph_engine_maker.h"
 #include "platform/codepage.h"
 #include "sprite/tesk_engine.h"
 
@@ -90,9 +91,7 @@ int CDXPlugin::Release() {
 
 bool CDXPlugin::Attach() {
   if (!m_graph) {
-    IMainSystem* system = GetMainSystem();
-    auto* graph =
-        system ? static_cast<IGraphEngine*>(system->GetInterface(kGuidGraphEngine)) : nullptr;
+    IGraphEngine* graph = RequestGraphEngine(GetMainSystem());
     if (!graph) return false;
     m_graph = graph;  // the answer carries a reference
   }

@@ -146,7 +146,7 @@ const ComponentDescriptor& TeskEngineComponent() {
   static const hll::LibraryTable* const s_libraries[] = {&TarvolinSpriteEngineLibrary()};
   static const ComponentDescriptor s_descriptor{
       "TeskEngine", CreateStep,    DeleteTeskEngine, {StartOrder::kSpriteEngine, StartStep},
-      {},           kSupplierRows, s_libraries};
+      {},           kSupplierRows, s_libraries,      LetGoTeskEngine};
   return s_descriptor;
 }
 

@@ -98,12 +98,25 @@ int CFinalizer::Release() {
 
 /* ===== CTeskEngine ===== */
 
-CTeskEngine::CTeskEngine(IComponentSupplier* supplier) : m_supplier(supplier) {}
+CTeskEngine::CTeskEngine(IComponentSupplier* supplier) : m_supplier(supplier) {
+  if (m_supplier) m_supplier->AddRef();
+}
 
 CTeskEngine::~CTeskEngine() {
   if (Finalizer().Target() == this) Finalizer().SetTarget(nullptr);
-  // The registry holds no reference on the lookup: take it back out before it goes, so no
-  // plug-in reaches a deleted object.
+  LetGo();
+  ReleaseListener();
+  m_renderer.reset();
+  m_model.Reset();
+  m_dashCreater.Clear();
+  m_textSprites.Clear();
+  ReleaseServices();
+  if (m_supplier) m_supplier->Release();
+}
+
+// The registry holds no reference on the lookup: take it back out before it goes, so no plug-in
+// reaches a deleted object.
+void CTeskEngine::LetGo() {
   if (m_pluginRegistry && m_surfaceLookup) {
     for (const GUID* guid : {&kGuidChangeNumToISurface, &kGuidChangeNumToISurface2})
       if (m_pluginRegistry->GetInterface(guid) == m_surfaceLookup)
@@ -113,12 +126,6 @@ CTeskEngine::~CTeskEngine() {
   m_surfaceLookup = nullptr;
   if (m_pluginRegistry) m_pluginRegistry->Release();
   m_pluginRegistry = nullptr;
-  ReleaseListener();
-  m_renderer.reset();
-  m_model.Reset();
-  m_dashCreater.Clear();
-  m_textSprites.Clear();
-  ReleaseServices();
 }
 
 void CTeskEngine::ReleaseServices() {
@@ -207,6 +214,10 @@ bool CreateTeskEngine(IComponentSupplier* supplier) {
   DeleteTeskEngine();
   g_engine = new (std::nothrow) CTeskEngine(supplier);
   return true;
+}
+
+void LetGoTeskEngine() {
+  if (g_engine) g_engine->LetGo();
 }
 
 void DeleteTeskEngine() {

@@ -68,6 +68,7 @@ class CFinalizer : public IInterface {
 
 class CTeskEngine {
  public:
+  // Keeps the supplier with a reference.
   explicit CTeskEngine(IComponentSupplier* supplier = nullptr);
   virtual ~CTeskEngine();
   CTeskEngine(const CTeskEngine&) = delete;
@@ -79,6 +80,10 @@ class CTeskEngine {
   void* QueryInterface(const GUID& guid);
   // The finalizer's work: plug-ins released, the engine forgotten by its finalizer.
   void Finalize();
+  // The teardown's first phase: the surface lookup leaves the plug-in registry (the draw-plug-in
+  // manager component's), which the engine then gives back. Plug-in modules find no lookup
+  // from then on.
+  void LetGo();
 
   /* ===== frames (script functions) ===== */
   bool BuildScene();
@@ -135,7 +140,7 @@ class CTeskEngine {
   // The current view: the screen offset and the window's view size.
   CViewPlacement Placement();
 
-  IComponentSupplier* m_supplier;
+  IComponentSupplier* m_supplier;        // one reference
   IWindow* m_window = nullptr;           // not counted
   IMainWindow2* m_mainWindow = nullptr;  // the same object: active flag and view size
   IGraph* m_graph = nullptr;             // not counted
@@ -161,6 +166,8 @@ class CTeskEngine {
 
 // Deletes any previous engine and makes a new one; true.
 bool CreateTeskEngine(IComponentSupplier* supplier = nullptr);
+// CTeskEngine::LetGo on the engine, when there is one.
+void LetGoTeskEngine();
 void DeleteTeskEngine();
 bool InitTeskEngine();
 // No reference is added; null before creation.

@@ -4,7 +4,7 @@
 #include "graphics/cg_manager.h"
 #include "graphics/picture_limits.h"
 #include "iface/component_registry.h"
-#include "iface/graph_engine.h"
+#include "iface/graph_engine_maker.h"
 #include "platform/file_util.h"
 #include "sprite/tesk_engine.h"
 
@@ -135,8 +135,7 @@ bool CaptureScreenToSprite(int32_t number) {
   if (!surface) return false;
   IMainSystem* system = GetMainSystem();
   // The answer carries a reference.
-  auto graphEngine = RefPtr<IGraphEngine>::Adopt(
-      system ? static_cast<IGraphEngine*>(system->GetInterface(kGuidGraphEngine)) : nullptr);
+  auto graphEngine = RefPtr<IGraphEngine>::Adopt(RequestGraphEngine(system));
   if (!graphEngine) return false;
   return engine->BuildScene() && graphEngine->CaptureScreen(surface);
 }

@@ -26,15 +26,33 @@ class FakeMainSystem : public IMainSystem {
 };
 
 std::vector<std::string> g_calls;
+// The run's supplier as a step sees it: the manager's, handed to the create steps.
+IComponentSupplier* g_supplier = nullptr;
+// A GUID that only component "four" answers, through the supplier.
+const GUID kGuidFour = MakeGUID("{6F3C2A51-2B7D-4E8A-9C1F-0D4B5E6A7F80}");
+int g_four = 4;
+void* AnswerFour() { return &g_four; }
+const GuidRow kFourRows[] = {{kGuidFour, AnswerFour}};
 
 template <int N>
-bool RecordCreate(const ComponentContext&) {
+bool RecordCreate(const ComponentContext& context) {
+  g_supplier = context.supplier;
   g_calls.push_back("create" + std::to_string(N));
   return N != 3;  // the third step fails
 }
+// Each teardown step notes whether the main system is still named and whether the supplier
+// still reaches the last component, which is the first to be destroyed.
+std::string Reach() {
+  const bool four = g_supplier && g_supplier->GetInterface(kGuidFour) == &g_four;
+  return std::string(GetMainSystem() ? "+system" : "") + (four ? "+four" : "");
+}
+template <int N>
+void RecordLetGo() {
+  g_calls.push_back("letgo" + std::to_string(N) + Reach());
+}
 template <int N>
 void RecordDestroy() {
-  g_calls.push_back("destroy" + std::to_string(N));
+  g_calls.push_back("destroy" + std::to_string(N) + (N == 4 ? "" : Reach()));
 }
 
 template <int N>
@@ -43,6 +61,8 @@ ComponentDescriptor Recorder(const char* name) {
   descriptor.name = name;
   descriptor.create = RecordCreate<N>;
   descriptor.destroy = RecordDestroy<N>;
+  descriptor.letGo = RecordLetGo<N>;
+  if constexpr (N == 4) descriptor.supplierRows = kFourRows;
   return descriptor;
 }
 
@@ -87,28 +107,82 @@ TEST(ComponentManagerTest, StandardStepsFollowTheFixedOrder) {
   EXPECT_EQ(names, expected);
 }
 
-TEST(ComponentManagerTest, FirstFailureStopsAndDestroyRunsInReverse) {
+// Every let-go step runs, in reverse order, before any destroy step, while the registry names
+// the main system and the supplier still answers; then every destroy step in reverse, the
+// supplier and registry outliving the last one. The teardown runs once for each creation,
+// however often it is asked for.
+TEST(ComponentManagerTest, TeardownLetsGoThenDestroysOnce) {
   g_calls.clear();
   FakeMainSystem mainSystem;
-  halm0::CComponentManager manager(kFakeComponents);
-  EXPECT_FALSE(manager.CreateAll(nullptr, &mainSystem, nullptr));
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"destroy4", "destroy3", "destroy2", "destroy1",
-                                               "create1", "create2", "create3"}));
-  // The registry stays after a failure, naming the main system, until DestroyAll.
-  EXPECT_EQ(GetMainSystem(), &mainSystem);
+  {
+    halm0::CComponentManager manager(kFakeComponents);
+    // Nothing exists yet: no teardown before the first creation.
+    EXPECT_FALSE(manager.CreateAll(nullptr, &mainSystem));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"create1", "create2", "create3"}));
+    // The registry and the supplier stay after a failure, until the teardown.
+    EXPECT_EQ(GetMainSystem(), &mainSystem);
+    ASSERT_NE(manager.GetSupplier(), nullptr);
+    EXPECT_EQ(manager.GetSupplier(), g_supplier);
+    g_calls.clear();
+    manager.DestroyAll();
+    const std::vector<std::string> teardown = {"letgo4+system+four",
+                                               "letgo3+system+four",
+                                               "letgo2+system+four",
+                                               "letgo1+system+four",
+                                               "destroy4",
+                                               "destroy3+system+four",
+                                               "destroy2+system+four",
+                                               "destroy1+system+four"};
+    EXPECT_EQ(g_calls, teardown);
+    EXPECT_EQ(GetMainSystem(), nullptr);
+    EXPECT_EQ(manager.GetSupplier(), nullptr);
+    g_calls.clear();
+    manager.DestroyAll();
+    EXPECT_TRUE(g_calls.empty());
+
+    // A new creation tears the old run down first, once.
+    ASSERT_FALSE(manager.CreateAll(nullptr, &mainSystem));
+    g_calls.clear();
+    ASSERT_FALSE(manager.CreateAll(nullptr, &mainSystem));
+    EXPECT_EQ(g_calls.size(), teardown.size() + 3);
+    EXPECT_EQ(std::vector<std::string>(g_calls.begin(), g_calls.begin() + 8), teardown);
+    g_calls.clear();
+  }  // the destructor's teardown
+  EXPECT_EQ(g_calls.size(), 8u);
   g_calls.clear();
+  // Nothing left to do for a manager that never made anything.
+  { halm0::CComponentManager manager(kFakeComponents); }
+  EXPECT_TRUE(g_calls.empty());
+}
+
+// A holder that keeps the supplier past the run (a plug-in module, a leaked engine) reaches no
+// freed table: the supplier lives while referenced and answers nothing once the run is gone.
+TEST(ComponentManagerTest, TheSupplierAnswersNothingAfterTheTeardown) {
+  FakeMainSystem mainSystem;
+  halm0::CComponentManager manager(kFakeComponents);
+  manager.CreateAll(nullptr, &mainSystem);
+  IComponentSupplier* supplier = manager.GetSupplier();
+  ASSERT_NE(supplier, nullptr);
+  EXPECT_EQ(supplier->AddRef(), 2);
+  EXPECT_EQ(supplier->GetMainSystem(), &mainSystem);
+  EXPECT_EQ(supplier->GetInterface(kGuidFour), &g_four);
   manager.DestroyAll();
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"destroy4", "destroy3", "destroy2", "destroy1"}));
-  EXPECT_EQ(GetMainSystem(), nullptr);
+  EXPECT_EQ(supplier->GetMainSystem(), nullptr);
+  EXPECT_EQ(supplier->GetInterface(kGuidFour), nullptr);
+  EXPECT_EQ(supplier->GetInterface(kGuidZlibDecompressor), nullptr);
+  EXPECT_EQ(supplier->Release(), 0);  // the holder's was the last reference; ASan checks
 }
 
 TEST(ComponentManagerTest, RegistryNamesTheMainSystemOnlyWhileComponentsExist) {
   EXPECT_EQ(GetMainSystem(), nullptr);
   FakeMainSystem mainSystem;
-  auto* supplier = new halm0::CComponentSupplier;
+  IComponentSupplier* supplier = nullptr;
   {
     halm0::CComponentManager manager;
-    ASSERT_TRUE(manager.CreateAll(nullptr, &mainSystem, supplier));
+    ASSERT_TRUE(manager.CreateAll(nullptr, &mainSystem));
+    supplier = manager.GetSupplier();
+    ASSERT_NE(supplier, nullptr);
+    supplier->AddRef();
     EXPECT_EQ(GetMainSystem(), &mainSystem);
     EXPECT_EQ(supplier->GetMainSystem(), &mainSystem);
     EXPECT_NE(mainex::GetMainEXFile(), nullptr);
@@ -120,10 +194,12 @@ TEST(ComponentManagerTest, RegistryNamesTheMainSystemOnlyWhileComponentsExist) {
     EXPECT_NE(quinth::GetQuinthModelEngine(), nullptr);
     EXPECT_NE(neighbour::GetTool(neighbour::DebugTool::kSound), nullptr);
 
-    // Creating again replaces every component rather than stacking them.
-    ASSERT_TRUE(manager.CreateAll(nullptr, &mainSystem, supplier));
+    // Creating again replaces every component, and the supplier, rather than stacking them.
+    ASSERT_TRUE(manager.CreateAll(nullptr, &mainSystem));
     EXPECT_EQ(GetMainSystem(), &mainSystem);
-  }  // the destructor destroys everything
+    EXPECT_NE(manager.GetSupplier(), nullptr);
+    EXPECT_EQ(supplier->GetMainSystem(), nullptr);  // the first run's is closed
+  }                                                 // the destructor destroys everything
   EXPECT_EQ(GetMainSystem(), nullptr);
   EXPECT_EQ(supplier->GetMainSystem(), nullptr);
   EXPECT_EQ(mainex::GetMainEXFile(), nullptr);

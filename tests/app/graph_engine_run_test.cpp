@@ -1,12 +1,16 @@
 // The graph engine seen running on the runtime's own headless main window: the main system's
-// lookup makes one engine, and a frame of a clearing listener reaches the back buffer.
+// maker makes one engine that its lookup then answers, a frame of a clearing listener reaches the
+// back buffer, and the teardown's lookups make none.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/main_system_core.h"
 #include "graphics/graphics_components.h"
+#include "iface/component_registry.h"
+#include "iface/graph_engine_maker.h"
 #include "platform/codepage.h"
 #include "platform/win32only/resource.h"
 #include "support/graph_engine_frame.h"
@@ -43,9 +47,14 @@ TEST(GraphEngineRunTest, OneEngineForTheMainWindowPresentsAListenersFrame) {
     core.MainWindow().UseHost(host.get());
     ASSERT_TRUE(core.MainWindow().Create(nullptr, 96, 64, platform::Sys("テスト"),
                                          dir.Path().string() + "/"));
-    auto* engine = static_cast<IGraphEngine*>(core.GetInterface(kGuidGraphEngine));
-    auto* again = static_cast<IGraphEngine*>(core.GetInterface(kGuidGraphEngine));
+    // The lookup makes nothing; the maker does, once.
+    EXPECT_EQ(core.GetInterface(kGuidGraphEngine), nullptr);
+    IGraphEngine* engine = RequestGraphEngine(&core);
+    IGraphEngine* again = RequestGraphEngine(&core);
     ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine, again);
+    again->Release();
+    again = static_cast<IGraphEngine*>(core.GetInterface(kGuidGraphEngine));
     EXPECT_EQ(engine, again);
     again->Release();
     EXPECT_EQ(engine->GetWidth(), 96);
@@ -63,6 +72,45 @@ TEST(GraphEngineRunTest, OneEngineForTheMainWindowPresentsAListenersFrame) {
   }
   for (int id : {win32only::kSpriteShaderArchive, win32only::kTransformedSpriteShaderArchive})
     win32only::RegisterResourceData(win32only::ResourceKind::kShaderArchive, id, {});
+}
+
+// What the graph-engine row answers in each teardown step of the component below.
+std::vector<void*> g_teardownAnswers;
+void NoteGraphEngine() {
+  IMainSystem* system = GetMainSystem();
+  auto* engine =
+      system ? static_cast<IGraphEngine*>(system->GetInterface(kGuidGraphEngine)) : nullptr;
+  g_teardownAnswers.push_back(engine);
+  if (engine) engine->Release();
+}
+const ComponentDescriptor kAskingComponent[] = {
+    {"Asking", nullptr, NoteGraphEngine, {}, {}, {}, {}, NoteGraphEngine}};
+
+// Before any engine is made, and after the shutdown released the presentation, the steps of the
+// teardown look the engine up and none is made; nor does the maker make one after that release.
+TEST(GraphEngineRunTest, TheTeardownsLookupsMakeNoEngine) {
+  omrtest::TempDir dir;
+  std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
+  halm0::CMainSystemCore core(kAskingComponent);
+  core.MainWindow().UseHost(host.get());
+  ASSERT_TRUE(core.MainWindow().Create(nullptr, 96, 64, platform::Sys("テスト"),
+                                       dir.Path().string() + "/"));
+  g_teardownAnswers.clear();
+  ASSERT_TRUE(core.CreateComponents());
+  core.DestroyComponents();
+  EXPECT_EQ(g_teardownAnswers, (std::vector<void*>{nullptr, nullptr}));
+  EXPECT_EQ(core.MainWindow().Surface().PeekGraphEngine(), nullptr);
+
+  g_teardownAnswers.clear();
+  ASSERT_TRUE(core.CreateComponents());
+  IGraphEngine* engine = RequestGraphEngine(&core);
+  ASSERT_NE(engine, nullptr);
+  engine->Release();
+  core.MainWindow().ReleasePresentation();
+  EXPECT_EQ(RequestGraphEngine(&core), nullptr);
+  core.DestroyComponents();
+  EXPECT_EQ(g_teardownAnswers, (std::vector<void*>{nullptr, nullptr}));
+  EXPECT_EQ(core.MainWindow().Surface().PeekGraphEngine(), nullptr);
 }
 
 }  // namespace

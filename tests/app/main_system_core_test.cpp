@@ -14,6 +14,7 @@
 #include "iface/component_registry.h"
 #include "iface/debug.h"
 #include "iface/ini.h"
+#include "parts/core/parts_component.h"
 #include "platform/codepage.h"
 #include "support/message_capture.h"
 #include "support/stand_in_tool.h"
@@ -129,7 +130,7 @@ TEST(MainSystemCoreTest, RunComponentsAndPluginsComeAndGoTogether) {
   EXPECT_EQ(core.frees, 2);
   EXPECT_EQ(GetMainSystem(), nullptr);
   EXPECT_EQ(core.GetSupplier(), nullptr);
-  EXPECT_FALSE(neighbour::Exists(neighbour::Component::kPartsEngine));
+  EXPECT_EQ(partsengine::GetPartsEngine(), nullptr);
 
   core.loadAnswer = false;
   EXPECT_FALSE(core.CreateComponents());

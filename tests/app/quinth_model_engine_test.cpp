@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/component_manager.h"
-#include "app/component_supplier.h"
 #include "app/components.h"
 #include "engine3d/core/murl_app.h"
+#include "engine3d/core/murl_components.h"
 #include "sprite/tesk_engine.h"
 #include "support/engine3d/error_queue_drain.h"
 #include "support/engine3d/plugin_rig.h"
@@ -123,7 +123,6 @@ class MurlComponentTest : public omrtest::ErrorQueueTest {
  protected:
   void TearDown() override {
     m_manager.DestroyAll();
-    m_supplier->Release();
     ErrorQueueTest::TearDown();
   }
   // Plug-ins 0 and 1 bound to sprites 1 and 2 and drawing.
@@ -141,15 +140,13 @@ class MurlComponentTest : public omrtest::ErrorQueueTest {
 
   omrtest::MessageCapture m_boxes;
   GraphMainSystem m_system;
-  halm0::CComponentSupplier* m_supplier =
-      new halm0::CComponentSupplier(halm0::StandardComponents());
   halm0::CComponentManager m_manager;
 };
 
 TEST_F(MurlComponentTest, ModelEngineAndLibraryTakeTheirPlacesAndMeet) {
-  ASSERT_TRUE(m_manager.CreateAll(nullptr, &m_system, m_supplier));
+  ASSERT_TRUE(m_manager.CreateAll(nullptr, &m_system));
   ASSERT_NE(murlengine::GetApp(), nullptr);
-  EXPECT_EQ(murlengine::GetApp()->GetSupplier(), m_supplier);
+  EXPECT_EQ(murlengine::GetApp()->GetSupplier(), m_manager.GetSupplier());
   ASSERT_EQ(murlengine::CreatePlugin(), 0);
   // The library registered with the run's model-update engine, which function 0 drives.
   EXPECT_EQ(quinth::GetQuinthModelEngine()->Models(),
@@ -166,8 +163,24 @@ TEST_F(MurlComponentTest, ModelEngineAndLibraryTakeTheirPlacesAndMeet) {
   EXPECT_NE(at("MurlLibrary"), names.end());
 }
 
+// The teardown's first phase: the library gives back its plug-ins, the sprite engine's
+// plug-in manager, the model engine's registration and the graph engine, and stays for its
+// destroy step.
+TEST_F(MurlComponentTest, LettingGoLeavesTheSpriteAndModelEnginesFree) {
+  ASSERT_TRUE(m_manager.CreateAll(nullptr, &m_system));
+  BindTwoPlugins();
+  murlengine::MurlLibraryComponent().letGo();
+  ASSERT_NE(murlengine::GetApp(), nullptr);
+  EXPECT_TRUE(murlengine::GetApp()->Plugins().empty());
+  for (int32_t n = 1; n <= 2; ++n)
+    EXPECT_EQ(tarvolin::GetTeskEngine()->Model().Current().Find(n)->GetPlugin(), nullptr);
+  EXPECT_TRUE(quinth::GetQuinthModelEngine()->Models().empty());
+  EXPECT_TRUE(m_system.m_graphEngine.m_listeners.empty());
+  EXPECT_EQ(m_system.m_graphEngine.m_refCount, 1);
+}
+
 TEST_F(MurlComponentTest, ResetWithBoundPluginsLeavesNothingBehind) {
-  ASSERT_TRUE(m_manager.CreateAll(nullptr, &m_system, m_supplier));
+  ASSERT_TRUE(m_manager.CreateAll(nullptr, &m_system));
   BindTwoPlugins();
   ASSERT_EQ(m_system.m_graphEngine.m_listeners.size(), 1u);
 
@@ -179,12 +192,12 @@ TEST_F(MurlComponentTest, ResetWithBoundPluginsLeavesNothingBehind) {
   EXPECT_TRUE(m_system.m_graphEngine.m_listeners.empty());
 
   // The whole reset, and frames after it, reach no deleted listener.
-  ASSERT_TRUE(m_manager.CreateAll(nullptr, &m_system, m_supplier));
+  ASSERT_TRUE(m_manager.CreateAll(nullptr, &m_system));
   m_system.m_graphEngine.Frame();
   m_system.m_graphEngine.DetachListeners();
   EXPECT_EQ(m_system.m_graphEngine.m_refCount, 1);
   BindTwoPlugins();  // numbers start at 0 again
-  ASSERT_TRUE(m_manager.CreateAll(nullptr, &m_system, m_supplier));
+  ASSERT_TRUE(m_manager.CreateAll(nullptr, &m_system));
   EXPECT_TRUE(m_system.m_graphEngine.m_listeners.empty());
   EXPECT_EQ(m_system.m_graphEngine.m_refCount, 1);
 }

@@ -60,6 +60,12 @@ struct RunResult {
     }
     return n;
   }
+  // The texts of the message boxes, in order (what follows the caption's ": ").
+  std::vector<std::string> BoxTexts() const {
+    std::vector<std::string> texts;
+    for (const std::string& line : BoxLines()) texts.push_back(line.substr(line.find(": ") + 2));
+    return texts;
+  }
   std::vector<std::string> BoxLines() const {
     std::vector<std::string> boxes;
     for (const std::string& line : Lines())

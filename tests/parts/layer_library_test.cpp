@@ -125,6 +125,20 @@ TEST_F(LayerCalls, TheEngineEndReleasesLayerPluginsThroughTheSupplier) {
   EXPECT_EQ(debug.Text(), "");
 }
 
+// The teardown's first phase: the parts go, and with them every layer's plug-in, while the 3-D
+// library still stands; the engine itself stays, empty, for the destroy step.
+TEST_F(LayerCalls, LettingGoReleasesLayerPluginsAndKeepsTheEngine) {
+  EXPECT_TRUE(CallBool(543, {I(10), I(1)}));
+  EXPECT_TRUE(CallBool(543, {I(11), I(0)}));
+  EXPECT_EQ(m_plugins.Live(), 2);
+  omrtest::DebugCapture debug;
+  partsengine::PartsEngineComponent().letGo();
+  EXPECT_EQ(m_plugins.Live(), 0);
+  EXPECT_EQ(debug.Text(), "");
+  ASSERT_NE(partsengine::GetPartsEngine(), nullptr);
+  EXPECT_EQ(partsengine::GetPartsEngine()->GetMainScene().GetStack().GetList().Find(10), nullptr);
+}
+
 TEST_F(LayerCalls, MoviesCreatePlayAndEnd) {
   EXPECT_TRUE(CallBool(549, {I(20), I(1)})) << "no movie counts as ended";
   EXPECT_FALSE(CallBool(548, {I(20), I(1)}));

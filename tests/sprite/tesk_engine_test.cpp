@@ -102,9 +102,15 @@ TEST_F(SpriteEngineTest, StartPublishesTheLookupAndAnswersTheManager) {
   const ComponentDescriptor& descriptor = tarvolin::TeskEngineComponent();
   ASSERT_EQ(descriptor.supplierRows.size(), 1u);
   EXPECT_EQ(descriptor.supplierRows[0].answer(), manager);
+  // The teardown's first phase: the registry no longer names the lookup and got its reference
+  // back, while the engine still stands.
+  descriptor.letGo();
+  EXPECT_EQ(m_rig.m_registry.m_services[omrtest::GuidText(kGuidChangeNumToISurface)], nullptr);
+  EXPECT_EQ(m_rig.m_registry.m_refCount, 1);
+  EXPECT_EQ(descriptor.supplierRows[0].answer(), manager);
   tarvolin::DeleteTeskEngine();
   EXPECT_EQ(descriptor.supplierRows[0].answer(), nullptr);
-  // The registry no longer names the deleted lookup, and got its reference back.
+  // Nor after the engine went.
   EXPECT_EQ(m_rig.m_registry.m_services[omrtest::GuidText(kGuidChangeNumToISurface)], nullptr);
   EXPECT_EQ(m_rig.m_registry.m_services[omrtest::GuidText(kGuidChangeNumToISurface2)], nullptr);
   EXPECT_EQ(m_rig.m_registry.m_refCount, 1);

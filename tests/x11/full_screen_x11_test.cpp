@@ -14,6 +14,7 @@
 #include "app/main_system_core.h"
 #include "app/main_window.h"
 #include "graphics/graph_engine/graph_engine_shader_resources.h"
+#include "iface/graph_engine_maker.h"
 #include "platform/host/host_services.h"
 #include "platform/host/window_messages.h"
 #include "support/graph_engine_frame.h"
@@ -178,7 +179,7 @@ TEST(FullScreenScreenX11Test, TheScaledPictureFillsTheScreenWithoutAWindowManage
   window.UseHost(host.get());
   ASSERT_TRUE(window.Create(nullptr, 1024, 768, "screen", dir.Path().string() + "/"));
   window.SetActive(true);
-  auto* engine = static_cast<IGraphEngine*>(core.GetInterface(kGuidGraphEngine));
+  IGraphEngine* engine = RequestGraphEngine(&core);
   ASSERT_NE(engine, nullptr);
   ASSERT_TRUE(engine->Initialize());
   listener.Use(engine);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/main_system_core.h"
+#include "iface/graph_engine_maker.h"
 #include "platform/codepage.h"
 #include "platform/win32only/resource.h"
 #include "support/graph_engine_frame.h"
@@ -28,8 +29,8 @@ TEST(GraphEngineX11Test, MainWindowEnginePresentsAListenersFrame) {
     core.MainWindow().UseHost(host.get());
     ASSERT_TRUE(core.MainWindow().Create(nullptr, 96, 64, platform::Sys("テスト"),
                                          dir.Path().string() + "/"));
-    auto* engine = static_cast<IGraphEngine*>(core.GetInterface(kGuidGraphEngine));
-    auto* again = static_cast<IGraphEngine*>(core.GetInterface(kGuidGraphEngine));
+    IGraphEngine* engine = RequestGraphEngine(&core);
+    IGraphEngine* again = RequestGraphEngine(&core);
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ(engine, again);
     again->Release();

@@ -7,7 +7,7 @@
 #include "app/startup_constant.h"
 #include "app/system_service.h"
 #include "iface/component_registry.h"
-#include "iface/graph_engine.h"
+#include "iface/graph_engine_maker.h"
 #include "iface/ini.h"
 #include "iface/library_slots.h"
 #include "platform/format_string.h"
@@ -78,12 +78,10 @@ struct tm LocalNow() {
   return local;
 }
 
-// The graph engine's answer (a reference taken and released around the call).
+// The graph engine, made when needed (a reference taken and released around the call).
 template <class Body>
 void WithGraphEngine(Body body) {
-  IMainSystem* system = GetMainSystem();
-  auto* engine =
-      system ? static_cast<IGraphEngine*>(system->GetInterface(kGuidGraphEngine)) : nullptr;
+  IGraphEngine* engine = RequestGraphEngine(GetMainSystem());
   if (!engine) return;
   body(*engine);
   engine->Release();

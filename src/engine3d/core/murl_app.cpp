@@ -8,6 +8,7 @@
 #include "iface/debug.h"
 #include "iface/decode_cg.h"
 #include "iface/graph.h"
+#include "iface/graph_engine_maker.h"
 #include "iface/sound_channel_sets.h"
 #include "iface/surface.h"
 #include "platform/codepage.h"
@@ -38,7 +39,14 @@ bool CPlugin::Draw() { return m_engine.DrawView(); }
 
 /* ===== CApp: IDXPlugin and IQuinthModel ===== */
 
-CApp::~CApp() { Clear(); }
+CApp::CApp(IComponentSupplier* supplier) : m_supplier(supplier) {
+  if (m_supplier) m_supplier->AddRef();
+}
+
+CApp::~CApp() {
+  Clear();
+  if (m_supplier) m_supplier->Release();
+}
 
 int CApp::Release() {
   if (m_refCount > 0) --m_refCount;
@@ -100,10 +108,8 @@ bool CApp::Init() {
 bool CApp::FetchServices() {
   if (!m_supplier) return false;
   if (!m_graph) {
-    IMainSystem* mainSystem = m_supplier->GetMainSystem();
-    // The answer carries the library's reference.
-    m_graph = mainSystem ? static_cast<IGraphEngine*>(mainSystem->GetInterface(kGuidGraphEngine))
-                         : nullptr;
+    // Plug-ins draw: the engine is made when needed. The answer carries the library's reference.
+    m_graph = RequestGraphEngine(m_supplier->GetMainSystem());
     if (!m_graph) return false;
   }
   if (!Init()) return false;
@@ -241,6 +247,10 @@ bool InitLibrary(IComponentSupplier* supplier) {
   // Without memory the step still succeeds: every entry point then answers as for no plug-in.
   g_app = new (std::nothrow) CApp(supplier);
   return true;
+}
+
+void LetGoLibrary() {
+  if (g_app) g_app->Clear();
 }
 
 void DeleteLibrary() {

@@ -55,8 +55,9 @@ class CQuinthModelEngine {
    released one is reused lowest first and the list never shrinks. */
 class CApp : public IDXPlugin, public IQuinthModel {
  public:
-  explicit CApp(IComponentSupplier* supplier) : m_supplier(supplier) {}
-  // Clear.
+  // Keeps the supplier with a reference.
+  explicit CApp(IComponentSupplier* supplier);
+  // Clear, then the supplier's reference.
   ~CApp() override;
   CApp(const CApp&) = delete;
   CApp& operator=(const CApp&) = delete;
@@ -107,7 +108,7 @@ class CApp : public IDXPlugin, public IQuinthModel {
   void DetachFromSprites(CPlugin* plugin);
 
   int m_refCount = 1;
-  IComponentSupplier* m_supplier;   // no reference
+  IComponentSupplier* m_supplier;   // one reference
   IGraphEngine* m_graph = nullptr;  // one reference
   std::unique_ptr<CResourceManager> m_resources;
   thread::CWorkerThreadManager m_worker;
@@ -120,8 +121,10 @@ class CApp : public IDXPlugin, public IQuinthModel {
    no library object exists ===== */
 
 // The component's creation step: deletes any earlier library object and makes a new one that
-// keeps the supplier (no reference). Always true.
+// keeps the supplier (with a reference). Always true.
 bool InitLibrary(IComponentSupplier* supplier);
+// The teardown's first phase: the library object clears (see CApp::Clear) and stays.
+void LetGoLibrary();
 // Deletes the library object.
 void DeleteLibrary();
 CApp* GetApp();

@@ -45,8 +45,10 @@ const GuidRow kSupplierRows[] = {{kGuidLayerPlugins, AnswerLayerPlugins}};
 
 const ComponentDescriptor& MurlLibraryComponent() {
   static const hll::LibraryTable* const s_libraries[] = {&MurlEngineLibrary()};
-  static const ComponentDescriptor s_descriptor{"MurlLibrary", CreateStep, DeleteLibrary, {}, {},
-                                                kSupplierRows, s_libraries};
+  // Its let-go step gives the plug-ins, the sprite engine's plug-in manager and the model
+  // engine's registration back.
+  static const ComponentDescriptor s_descriptor{"MurlLibrary", CreateStep,  DeleteLibrary, {}, {},
+                                                kSupplierRows, s_libraries, LetGoLibrary};
   return s_descriptor;
 }
 

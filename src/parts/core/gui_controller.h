@@ -173,6 +173,8 @@ class CGUIControllerStack : public IMakeGUIComponent {
   // The scene's input switch, counted by the nesting count.
   void SetInputEnabled(bool on);
   void Clear();
+  // Clear, then a new default controller: the stack as after construction.
+  void ClearToDefault();
   // The marked form carries only the parts whose save flag is set.
   bool WriteBinary(fileimage::CFileImageMaker& out, bool marked);
   // Replaces every part and controller. On failure the stack is left empty with a new default

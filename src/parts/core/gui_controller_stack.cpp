@@ -208,4 +208,9 @@ void CGUIControllerStack::Clear() {
   m_current = nullptr;
 }
 
+void CGUIControllerStack::ClearToDefault() {
+  Clear();
+  m_default = MakeDefault();
+}
+
 }  // namespace partsengine

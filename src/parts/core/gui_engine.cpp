@@ -86,6 +86,12 @@ CGUIEngine::~CGUIEngine() {
   m_mainScene.reset();
 }
 
+void CGUIEngine::LetGo() {
+  m_subScene->DeleteAllParts();
+  m_mainScene->DeleteAllParts();
+  m_soundManager.StopAll();
+}
+
 void CGUIEngine::Frame(int32_t elapsedMs, bool skipping, bool messageWindowShown) {
   int32_t counter = 1;
   m_subScene->Update(elapsedMs, skipping, messageWindowShown, counter);

@@ -33,6 +33,10 @@ class CGUIEngine {
   CActivityEngine& GetActivityEngine() { return m_activityEngine; }
   CConstructionSurfaceMaker& GetSurfaceMaker() { return m_surfaceMaker; }
 
+  // The teardown's first phase, while the other engines still exist: the parts of both scenes
+  // (the second first) are deleted, releasing their 3-D layer plug-ins, movies and sounds, and
+  // the sound channels of the parts are released. The engine stays, empty.
+  void LetGo();
   // The library's frame: one draw-order counter from 1, the second scene first.
   void Frame(int32_t elapsedMs, bool skipping, bool messageWindowShown);
   // Refused for a locked part (the lock message goes to the debug output).

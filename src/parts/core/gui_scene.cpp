@@ -49,6 +49,11 @@ CGUIScene::~CGUIScene() {
   m_messages.DeleteAllAndClear();
 }
 
+void CGUIScene::DeleteAllParts() {
+  m_stack.ClearToDefault();
+  m_messages.DeleteAllAndClear();
+}
+
 void CGUIScene::Update(int32_t elapsedMs, bool skipping, bool messageWindowShown,
                        int32_t& zCounter) {
   if (m_motionPlaying) {

@@ -22,9 +22,15 @@ class CSoundManager;
 class CGUIScene {
  public:
   CGUIScene(CActivityEngine* activities, CSoundManager* sounds, CLLPartsFactory* factory);
+  // Deletes the parts.
   ~CGUIScene();
   CGUIScene(const CGUIScene&) = delete;
   CGUIScene& operator=(const CGUIScene&) = delete;
+
+  // Every controller with its parts, and every message, deleted: what the parts held of other
+  // engines (3-D layer plug-ins, movies, sounds, sprites) goes with them. The scene stays usable,
+  // empty, with a new default controller.
+  void DeleteAllParts();
 
   // The controllers' frame; while the motion plays, the scene's motion clock, the screen shake
   // and the timed sounds; last the frame's messages join the main queue.

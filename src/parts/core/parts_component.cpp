@@ -18,7 +18,11 @@ bool CreateStep(const ComponentContext& context) {
   return CreatePartsEngine();
 }
 
-// The parts go first: a 3-D layer releases its plug-in through the supplier as it goes.
+// The parts go while every peer exists: a 3-D layer releases its plug-in through the supplier.
+void LetGoStep() {
+  if (g_engine) g_engine->LetGo();
+}
+
 void DestroyStep() {
   DeletePartsEngine();
   SetPartsSupplier(nullptr);
@@ -55,7 +59,7 @@ const ComponentDescriptor& PartsEngineComponent() {
   static const hll::LibraryTable* const s_libraries[] = {&PartsEngineLibrary()};
   static const ComponentDescriptor s_descriptor{
       "PartsEngine", CreateStep, DestroyStep, {StartOrder::kPartsEngine, StartStep}, {}, {},
-      s_libraries};
+      s_libraries,   LetGoStep};
   return s_descriptor;
 }
 

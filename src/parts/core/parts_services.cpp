@@ -46,11 +46,15 @@ bool ShowPartsErrorBox(const std::string& text) {
 
 namespace {
 
-IComponentSupplier* s_supplier = nullptr;
+IComponentSupplier* s_supplier = nullptr;  // one reference
 
 }  // namespace
 
-void SetPartsSupplier(IComponentSupplier* supplier) { s_supplier = supplier; }
+void SetPartsSupplier(IComponentSupplier* supplier) {
+  if (supplier) supplier->AddRef();
+  if (s_supplier) s_supplier->Release();
+  s_supplier = supplier;
+}
 
 void* FindSuppliedInterface(const GUID& guid) {
   if (s_supplier) return s_supplier->GetInterface(guid);

@@ -20,8 +20,8 @@ int32_t GetMainViewHeight();
 // debug output takes it when the VM cannot be reached. False when no box was shown.
 bool ShowPartsErrorBox(const std::string& text);
 
-// The run's component supplier, kept from the parts engine's creation to its destruction (no
-// reference held); null outside a run.
+// The run's component supplier, kept with a reference from the parts engine's creation to its
+// destruction; null outside a run.
 void SetPartsSupplier(IComponentSupplier* supplier);
 // An interface of the component supplier's lookup (the picture decoder), asked of the main
 // system when no supplier is kept; it carries whatever reference that lookup adds.

@@ -17,10 +17,8 @@
  * declares for the range. kRanges below lists every range by its first number and row count;
  * the table copies them in that order once, checking that each range fills exactly its place.
  *
- * A row whose function is not built yet keeps its name and types with the handler Unbuilt, so a
- * program declaring it binds and a call fails visibly. Building such functions means editing only
- * the range's own file (and adding handler files beside it): swap Unbuilt for the handlers, keep
- * the order, the count, the names and the types.
+ * Every row has its handler. A range's functions change in the range's own file (and handler
+ * files beside it), keeping the order, the count, the names and the types.
  */
 namespace partsengine {
 
@@ -59,8 +57,6 @@ Rows BuildRows() {
 }
 
 }  // namespace
-
-bool Unbuilt(intptr_t*, intptr_t*) { return false; }
 
 CGUIPartsView* GetPlainView(int32_t number) {
   return static_cast<CGUIPartsView*>(Stack().GetPartsView(number));

@@ -21,7 +21,7 @@ class CSprite;
 
 // The 563 rows, numbered as the program declares them.
 const hll::LibraryTable& PartsEngineLibrary();
-// Runs function `number`; false for a number outside the table or a row not built yet.
+// Runs function `number`; false for a number outside the table or when its handler fails.
 bool PartsEngineDispatch(int32_t number, intptr_t* arguments, intptr_t* result);
 
 namespace partslib {
@@ -29,9 +29,6 @@ namespace partslib {
 using T = hll::Type;
 
 constexpr int32_t kFunctionCount = 563;
-
-// The handler of a row whose function is not built yet: the call fails, so the VM reports it.
-bool Unbuilt(intptr_t* arguments, intptr_t* result);
 
 // The run's engine; the component makes it before any script runs. Inline: every call passes
 // through these.
