@@ -249,6 +249,42 @@ Holding FlatAndTextParts() {
           }};
 }
 
+// A part of every control kind: button, check box, both scroll bars, text box, list box, combo
+// box, multi-line text box, layout box, and a radio box holding the check box.
+Holding ControlsOfEveryKind() {
+  return {
+      "ControlsOfEveryKind",
+      {},
+      [](const apptest::GameFolder&) { return true; },
+      [](ProgramWriter& w) -> std::function<void(Script&)> {
+        const int parts = apptest::DeclareLibrary(w, partsengine::PartsEngineLibrary());
+        return [parts](Script& s) {
+          const hll::LibraryTable& table = partsengine::PartsEngineLibrary();
+          struct Sized {
+            const char* row;
+            int32_t part, width, height;
+          };
+          for (const Sized& c :
+               {Sized{"SetButtonSize", 50, 80, 24}, Sized{"SetCheckBoxSize", 51, 80, 24},
+                Sized{"SetVScrollbarSize", 52, 16, 100}, Sized{"SetHScrollbarSize", 53, 100, 16},
+                Sized{"SetTextBoxSize", 54, 100, 20}, Sized{"SetListBoxSize", 55, 100, 80},
+                Sized{"SetComboBoxSize", 56, 100, 20}, Sized{"SetMultiTextSize", 57, 100, 60}}) {
+            s.Push({c.part, c.width, c.height});
+            s.Call(parts, table, c.row);
+          }
+          s.Push({58, 1});
+          s.Call(parts, table, "SetLayoutType");
+          s.Push({59, 51});
+          s.Call(parts, table, "AddRadioBoxCheckBox");
+          s.Push({59});
+          s.Call(parts, table, "GetRadioBoxCount");
+          s.Expect(1, "GetRadioBoxCount");
+          s.Push({16, 0, 0});
+          s.Call(parts, table, "Update");
+        };
+      }};
+}
+
 // The ADV engine's log holding the texts of two messages.
 Holding AdvLog() {
   return {"AdvLog",
@@ -281,9 +317,9 @@ Holding ToolWindowsOpen() {
           [](ProgramWriter&) -> std::function<void(Script&)> { return {}; }};
 }
 
-const Holding kHoldings[] = {
-    LayerWithInstance(), MurlPluginAlone(),  MoviePlaying(), SoundAndStream(),
-    DownloadInFlight(),  FlatAndTextParts(), AdvLog(),       ToolWindowsOpen()};
+const Holding kHoldings[] = {LayerWithInstance(),   MurlPluginAlone(),  MoviePlaying(),
+                             SoundAndStream(),      DownloadInFlight(), FlatAndTextParts(),
+                             ControlsOfEveryKind(), AdvLog(),           ToolWindowsOpen()};
 constexpr int kToolCount = 5;  // the development tools' menu entries
 
 /* ===== how a player ends the game ===== */
