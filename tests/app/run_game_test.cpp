@@ -422,36 +422,14 @@ TEST(RunGameTest, ResetRecreatesTheRunAndStartsTheProgramAgain) {
   GameFolder game;
   ASSERT_TRUE(game.WriteIni(Ini("G", "RunGameReset")));
   ProgramWriter w;
-  int vs = w.AddLibrary("VSFile");
-  int openWrite = w.AddLibraryFunction(vs, "OpenWrite", VMT_BOOL, {VMT_STRING});
-  int openRead = w.AddLibraryFunction(vs, "OpenRead", VMT_BOOL, {VMT_STRING});
-  int close = w.AddLibraryFunction(vs, "Close", VMT_BOOL, {});
-  w.AddLibraryFunction(vs, "WriteByte", VMT_BOOL, {VMT_INT});
-  int writeInt = w.AddLibraryFunction(vs, "WriteInt", VMT_BOOL, {VMT_INT});
-  int file = w.AddString("runs.vsf");
-
+  const apptest::ResetOnce reset(w, "runs.vsf");
   int main = omrtest::BeginMainFunction(w);
-  w.Emit("S_PUSH", {file});
-  w.Emit("CALLHLL", {vs, openRead});
-  w.Emit("JUMPNZ", {Label("second")});
-  // First run: leave a file behind, then reset.
-  w.Emit("S_PUSH", {file});
-  w.Emit("CALLHLL", {vs, openWrite});
-  w.Emit("POP");
-  w.Emit("PUSH", {1});
-  w.Emit("CALLHLL", {vs, writeInt});
-  w.Emit("POP");
-  w.Emit("CALLHLL", {vs, close});
-  w.Emit("POP");
+  reset.EmitJumpIfSecondRun("second");
   omrtest::EmitMsgBox(w, "first run");
-  w.Emit("CALLSYS", {5});   // system.Reset
-  w.Emit("CALLSYS", {20});  // the pump answers false: the run ends
-  w.Emit("PUSH", {0});
-  w.Emit("RETURN");
+  reset.EmitLeaveFileAndReset();
   // Second run: the new VM starts the program from its beginning.
   w.PlaceLabel("second");
-  w.Emit("CALLHLL", {vs, close});
-  w.Emit("POP");
+  reset.EmitClose();
   omrtest::EmitMsgBox(w, "second run");
   omrtest::EndMainWithExit(w, main);
   ASSERT_TRUE(game.WriteProgram(w));

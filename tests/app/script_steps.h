@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/libraries.h"
 #include "iface/library_table.h"
 #include "support/program_writer.h"
 
@@ -47,5 +48,48 @@ inline int32_t FunctionIndex(const hll::LibraryTable& table, std::string_view na
     if (table.functions[i].name == name) return int32_t(i);
   return -1;
 }
+
+// A program that resets once. The first run leaves a value file behind and resets (the pump after
+// the reset ends that run); the run after it finds the file. Declares the VSFile library (before
+// main); the steps are emitted inside main.
+class ResetOnce {
+ public:
+  ResetOnce(omrtest::ProgramWriter& w, const std::string& fileName)
+      : m_w(w), m_vs(DeclareLibrary(w, vsfile::VSFileLibrary())), m_file(w.AddString(fileName)) {}
+
+  // Jumps to the label when the file is there: the run after the reset, the file open.
+  void EmitJumpIfSecondRun(const std::string& label) const {
+    m_w.Emit("S_PUSH", {m_file});
+    Call("OpenRead");
+    m_w.Emit("JUMPNZ", {omrtest::Label(label)});
+  }
+  // Leaves the file behind and resets; main returns at the pump that ends the run.
+  void EmitLeaveFileAndReset() const {
+    m_w.Emit("S_PUSH", {m_file});
+    Call("OpenWrite");
+    m_w.Emit("POP");
+    m_w.Emit("PUSH", {1});
+    Call("WriteInt");
+    m_w.Emit("POP");
+    EmitClose();
+    m_w.Emit("CALLSYS", {5});   // system.Reset
+    m_w.Emit("CALLSYS", {20});  // the pump answers false: the run ends
+    m_w.Emit("PUSH", {0});
+    m_w.Emit("RETURN");
+  }
+  void EmitClose() const {
+    Call("Close");
+    m_w.Emit("POP");
+  }
+
+ private:
+  void Call(std::string_view name) const {
+    m_w.Emit("CALLHLL", {m_vs, FunctionIndex(vsfile::VSFileLibrary(), name)});
+  }
+
+  omrtest::ProgramWriter& m_w;
+  int m_vs;
+  int m_file;
+};
 
 }  // namespace apptest

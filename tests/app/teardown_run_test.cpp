@@ -48,30 +48,15 @@ TEST(TeardownRunTest, ALiveThreeDLayerGoesWithTheResetAndTheRunStartsAgain) {
   ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("LayerReset", "TeardownLayerReset")));
   ProgramWriter w;
   const int parts = apptest::DeclareLibrary(w, partsengine::PartsEngineLibrary());
-  const int vs = w.AddLibrary("VSFile");
-  const int openWrite = w.AddLibraryFunction(vs, "OpenWrite", VMT_BOOL, {VMT_STRING});
-  const int openRead = w.AddLibraryFunction(vs, "OpenRead", VMT_BOOL, {VMT_STRING});
-  const int close = w.AddLibraryFunction(vs, "Close", VMT_BOOL, {});
-  const int file = w.AddString("reset.vsf");
+  const apptest::ResetOnce reset(w, "reset.vsf");
 
   const int main = omrtest::BeginMainFunction(w);
   EmitCreateLayer(w, parts);
-  w.Emit("S_PUSH", {file});
-  w.Emit("CALLHLL", {vs, openRead});
-  w.Emit("JUMPNZ", {Label("second")});
-  w.Emit("S_PUSH", {file});
-  w.Emit("CALLHLL", {vs, openWrite});
-  w.Emit("POP");
-  w.Emit("CALLHLL", {vs, close});
-  w.Emit("POP");
+  reset.EmitJumpIfSecondRun("second");
   omrtest::EmitMsgBox(w, "first run");
-  w.Emit("CALLSYS", {5});   // system.Reset
-  w.Emit("CALLSYS", {20});  // the pump answers false: the run ends
-  w.Emit("PUSH", {0});
-  w.Emit("RETURN");
+  reset.EmitLeaveFileAndReset();
   w.PlaceLabel("second");
-  w.Emit("CALLHLL", {vs, close});
-  w.Emit("POP");
+  reset.EmitClose();
   omrtest::EmitMsgBox(w, "second run");
   omrtest::EndMainWithExit(w, main);
   ASSERT_TRUE(game.WriteProgram(w));

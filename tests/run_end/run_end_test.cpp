@@ -351,8 +351,7 @@ ProgramWriter Program(const Holding& holding, Ending ending, bool debugGame) {
   const int plugin = w.AddLibrary("TestPlugin");
   const int choose =
       w.AddLibraryFunction(plugin, "ChooseMenuCommand", halm3vm::VMT_INT, {halm3vm::VMT_INT});
-  const hll::LibraryTable& vsTable = vsfile::VSFileLibrary();
-  const int vs = apptest::DeclareLibrary(w, vsTable);
+  const apptest::ResetOnce reset(w, "ran.vsf");
   const std::function<void(Script&)> hold = holding.declare(w);
   const int main = omrtest::BeginMainFunction(w);
   Script s{w};
@@ -373,12 +372,7 @@ ProgramWriter Program(const Holding& holding, Ending ending, bool debugGame) {
       w.Emit("CALLSYS", {20});
     }
   }
-  const int file = w.AddString("ran.vsf");
-  if (ending == Ending::kReset) {
-    w.Emit("S_PUSH", {file});
-    s.Call(vs, vsTable, "OpenRead");
-    w.Emit("JUMPNZ", {Label("second")});
-  }
+  if (ending == Ending::kReset) reset.EmitJumpIfSecondRun("second");
   omrtest::EmitMsgBox(w, kHolding);
   switch (ending) {
     case Ending::kExit:
@@ -391,21 +385,9 @@ ProgramWriter Program(const Holding& holding, Ending ending, bool debugGame) {
       EmitPumpForever(w, "frame");
       break;
     case Ending::kReset:
-      w.Emit("S_PUSH", {file});
-      s.Call(vs, vsTable, "OpenWrite");
-      w.Emit("POP");
-      s.Push({1});
-      s.Call(vs, vsTable, "WriteInt");
-      w.Emit("POP");
-      s.Call(vs, vsTable, "Close");
-      w.Emit("POP");
-      w.Emit("CALLSYS", {5});   // system.Reset
-      w.Emit("CALLSYS", {20});  // the pump answers false: the run ends
-      s.Push({0});
-      w.Emit("RETURN");
+      reset.EmitLeaveFileAndReset();
       w.PlaceLabel("second");
-      s.Call(vs, vsTable, "Close");
-      w.Emit("POP");
+      reset.EmitClose();
       omrtest::EmitMsgBox(w, kHolding);
       break;
   }
