@@ -17,6 +17,7 @@
 #include "platform/host/window.h"
 #include "platform/win32only/window_ops.h"
 #include "support/debug_file_writer.h"
+#include "support/debugv_writer.h"
 #include "support/message_capture.h"
 #include "support/program_writer.h"
 #include "support/sample_game.h"
@@ -102,6 +103,22 @@ inline bool WriteStartCallingMain(ProgramWriter& w, const std::filesystem::path&
     debug.functions.push_back(function);
   }
   return w.Write(game / "code.zub");
+}
+
+// A debug game named `name` whose main has two lines and whose one global, the int "n", the
+// variable viewer lists in group "A" (source folder src\A).
+inline void WriteGameWithAGlobal(const std::filesystem::path& game, const char* name) {
+  ASSERT_TRUE(WriteStartIni(game, platform::FromUtf8(StartIniBody(name, name))));
+  ProgramWriter w;
+  w.AddGlobal(Var("n", halm3vm::VMT_INT));
+  DebugFileWriter debug;
+  ASSERT_TRUE(WriteStartCallingMain(w, game, 2, debug));
+  debug.sources = {{"main.qev", "a = 0;\nb = 1;\nreturn 0;\n"}};
+  debug.varSourceGroups = {{}};
+  ASSERT_TRUE(debug.Save((game / "code.DebugA").string()));
+  DebugVFile groups;
+  groups.entries = {{"n", "src\\A\\a.qev"}};
+  ASSERT_TRUE(SaveDebugV((game / "code.DebugV").string(), groups));
 }
 
 // The tool windows' frames pumped for a while, the display given time to answer.

@@ -11,14 +11,9 @@
 
 #include "app/main_menu.h"
 #include "app/main_system.h"
-#include "platform/codepage.h"
 #include "platform/host/host_services.h"
 #include "platform/win32only/registry.h"
-#include "support/debug_file_writer.h"
-#include "support/debugv_writer.h"
 #include "support/message_capture.h"
-#include "support/program_writer.h"
-#include "support/sample_game.h"
 #include "support/temp_home.h"
 #include "tools/debugger/app_window.h"
 #include "tools/debugger/dpanalysis_app.h"
@@ -68,18 +63,7 @@ TEST(ToolPlacesX11Test, OversizedPlacesAreFittedAndReopeningKeepsThePlace) {
   OMR_SKIP_UNLESS_X11();
   omrtest::TempHome home;
   omrtest::TempDir game;
-  ASSERT_TRUE(omrtest::WriteStartIni(
-      game.Path(), platform::FromUtf8(omrtest::StartIniBody("PlacesX11", "PlacesX11"))));
-  omrtest::ProgramWriter w;
-  w.AddGlobal(omrtest::Var("n", halm3vm::VMT_INT));
-  omrtest::DebugFileWriter debug;
-  ASSERT_TRUE(omrtest::WriteStartCallingMain(w, game.Path(), 2, debug));
-  debug.sources = {{"main.qev", "a = 0;\nb = 1;\nreturn 0;\n"}};
-  debug.varSourceGroups = {{}};
-  ASSERT_TRUE(debug.Save((game.Path() / "code.DebugA").string()));
-  omrtest::DebugVFile groups;
-  groups.entries = {{"n", "src\\A\\a.qev"}};
-  ASSERT_TRUE(omrtest::SaveDebugV((game.Path() / "code.DebugV").string(), groups));
+  ASSERT_NO_FATAL_FAILURE(omrtest::WriteGameWithAGlobal(game.Path(), "PlacesX11"));
 
   omrtest::ScopedBaseFolder base(game.Path());
   omrtest::MessageCapture boxes;

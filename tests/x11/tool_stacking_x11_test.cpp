@@ -15,13 +15,8 @@
 
 #include "app/main_menu.h"
 #include "app/main_system.h"
-#include "platform/codepage.h"
 #include "platform/host/host_services.h"
-#include "support/debug_file_writer.h"
-#include "support/debugv_writer.h"
 #include "support/message_capture.h"
-#include "support/program_writer.h"
-#include "support/sample_game.h"
 #include "support/temp_home.h"
 #include "tools/debugger/dpanalysis_app.h"
 #include "tools/partsviewer/dpparts_plugin.h"
@@ -80,18 +75,7 @@ class ToolStackingX11Test : public testing::Test {
  protected:
   void SetUp() override {
     OMR_SKIP_UNLESS_X11();
-    ASSERT_TRUE(omrtest::WriteStartIni(
-        m_game.Path(), platform::FromUtf8(omrtest::StartIniBody("StackX11", "StackX11"))));
-    omrtest::ProgramWriter w;
-    w.AddGlobal(omrtest::Var("n", halm3vm::VMT_INT));
-    omrtest::DebugFileWriter debug;
-    ASSERT_TRUE(omrtest::WriteStartCallingMain(w, m_game.Path(), 2, debug));
-    debug.sources = {{"main.qev", "a = 0;\nb = 1;\nreturn 0;\n"}};
-    debug.varSourceGroups = {{}};
-    ASSERT_TRUE(debug.Save((m_game.Path() / "code.DebugA").string()));
-    omrtest::DebugVFile groups;
-    groups.entries = {{"n", "src\\A\\a.qev"}};
-    ASSERT_TRUE(omrtest::SaveDebugV((m_game.Path() / "code.DebugV").string(), groups));
+    ASSERT_NO_FATAL_FAILURE(omrtest::WriteGameWithAGlobal(m_game.Path(), "StackX11"));
   }
   void TearDown() override {
     if (m_openbox > 0) {

@@ -24,22 +24,43 @@ XPerson::~XPerson() {
   if (m_display) XCloseDisplay(m_display);
 }
 
-void XPerson::Escape(XWindowId window) {
-  XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+namespace {
+
+// The key goes down and up, sent to the window.
+void SendKey(Display* display, ::Window window, KeySym sym) {
   XKeyEvent key{};
-  key.display = m_display;
+  key.display = display;
   key.window = window;
-  key.root = DefaultRootWindow(m_display);
+  key.root = DefaultRootWindow(display);
   key.time = CurrentTime;
   key.same_screen = True;
-  key.keycode = XKeysymToKeycode(m_display, XK_Escape);
+  key.keycode = XKeysymToKeycode(display, sym);
   for (int type : {KeyPress, KeyRelease}) {
     key.type = type;
     XEvent event{};
     event.xkey = key;
-    XSendEvent(m_display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
   }
+}
+
+}  // namespace
+
+void XPerson::Escape(XWindowId window) {
+  XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+  SendKey(m_display, window, XK_Escape);
   XFlush(m_display);
+}
+
+XWindowId XPerson::TypeToFocus(const char* text) {
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(m_display, &focus, &revert);
+  if (focus == None || focus == PointerRoot) return 0;
+  // Printable ASCII characters are their own keysyms.
+  for (const char* c = text; *c; ++c)
+    SendKey(m_display, focus, *c == '\n' ? XK_Return : KeySym(static_cast<unsigned char>(*c)));
+  XFlush(m_display);
+  return focus;
 }
 
 void XPerson::Click(XWindowId window, int32_t x, int32_t y) {

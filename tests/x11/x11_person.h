@@ -28,6 +28,9 @@ class XPerson {
 
   // The window takes the keyboard, then Escape goes down and up.
   void Escape(XWindowId window);
+  // Each character's key goes down and up ("\n" is Return) to the window that has the keyboard
+  // focus as the server sees it, as keys of a person typing go; that window is returned (0: none).
+  XWindowId TypeToFocus(const char* text);
   // The pointer moves to the window's point, and the left button goes down and up there.
   void Click(XWindowId window, int32_t x, int32_t y);
   // What a window manager sends for its close button or Alt+F4 (WM_DELETE_WINDOW).

@@ -78,18 +78,21 @@ void MenuStrip::AddTexts(const std::vector<MenuItem>& items) {
 
 // The strip keeps its menus as they show: the access-key marks are taken out once here.
 void MenuStrip::SetMenu(const MenuBar& menu) {
+  m_drawnItems.clear();
   m_menu = MenuLabels(menu);
   AddTexts(m_menu);
   Changed();
 }
 
 void MenuStrip::SetSystemMenu(const MenuBar& items) {
+  m_drawnItems.clear();
   m_systemMenu = MenuLabels(items);
   AddTexts(m_systemMenu);
   Changed();
 }
 
 void MenuStrip::OpenPopup(const MenuBar& items, int32_t x, int32_t y) {
+  m_drawnItems.clear();
   m_popup = MenuLabels(items);
   AddTexts(m_popup);
   m_openPopup = true;
@@ -149,13 +152,35 @@ void MenuStrip::DrawItems(const std::vector<MenuItem>& items, uint32_t message,
           if (m_closeMenus) ImGui::CloseCurrentPopup();
           ImGui::EndMenu();
         }
+        NoteItemRect(item);  // the menu's own row: its pop-up window has ended
         break;
       case MenuItem::Kind::kCommand:
         if (ImGui::MenuItem(text.c_str(), nullptr, item.checked, !item.greyed))
           messages->push_back({message, item.id, 0});
+        NoteItemRect(item);
         break;
     }
   }
+}
+
+void MenuStrip::NoteItemRect(const MenuItem& item) {
+  const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  m_drawnItems.push_back({&item, min.x, min.y, max.x, max.y});
+}
+
+bool MenuStrip::ItemRect(uint32_t command, std::string_view label, int32_t* left, int32_t* top,
+                         int32_t* right, int32_t* bottom) const {
+  const std::string shown = command == 0 ? MenuLabel(label) : std::string();
+  for (auto it = m_drawnItems.rbegin(); it != m_drawnItems.rend(); ++it) {
+    const MenuItem& item = *it->item;
+    const bool match = command != 0 ? item.kind == MenuItem::Kind::kCommand && item.id == command
+                                    : item.kind == MenuItem::Kind::kPopup && item.text == shown;
+    if (!match) continue;
+    *left = int32_t(it->left), *top = int32_t(it->top);
+    *right = int32_t(it->right), *bottom = int32_t(it->bottom);
+    return true;
+  }
+  return false;
 }
 
 bool MenuStrip::BeginFrame(int32_t width, int32_t height) {
@@ -203,6 +228,7 @@ void MenuStrip::Draw(int32_t width, int32_t height, std::vector<WindowMessage>* 
   m_drawnWidth = width, m_drawnHeight = height;
   ContextScope scope(m_imgui);
   if (!BeginFrame(width, height)) return;
+  m_drawnItems.clear();
   const size_t queued = messages->size();
   if (m_barShown && ImGui::BeginMainMenuBar()) {
     // The icon's place: a click opens the system pop-up, as Alt+Space does.
@@ -254,6 +280,7 @@ void MenuStrip::DrawTopEdgeMenu(int32_t width, int32_t height, int32_t top, cons
   Changed();  // the same ImGui frames, over the picture
   ContextScope scope(m_imgui);
   if (!BeginFrame(width, height)) return;
+  m_drawnItems.clear();
   const ImGuiWindowFlags flags =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   ImGui::SetNextWindowPos(ImVec2(0, float(top)));

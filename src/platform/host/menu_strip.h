@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/menu.h"
@@ -75,6 +76,11 @@ class MenuStrip {
   // the messages its clicks make. A strip that has not changed for a few frames is drawn from
   // the pixels it last drew (see m_settledFrames).
   void Draw(int32_t width, int32_t height, std::vector<WindowMessage>* messages);
+  // The rectangle the last drawn frame gave an item, in window pixels (the strip's top-left is
+  // 0, 0): the command with this id, or with command 0 the pop-up with this label (as built, the
+  // access-key marks taken out here); false when no drawn frame showed it.
+  bool ItemRect(uint32_t command, std::string_view label, int32_t* left, int32_t* top,
+                int32_t* right, int32_t* bottom) const;
   // Whether Draw at this size puts back the band's kept pixels, which cover the whole band.
   bool RestoresBand(int32_t width, int32_t height) const {
     return m_settledFrames >= kSettleFrames && width == m_drawnWidth && height == m_drawnHeight &&
@@ -85,6 +91,7 @@ class MenuStrip {
   void DrawItems(const std::vector<MenuItem>& items, uint32_t message,
                  std::vector<WindowMessage>* messages);
   void AddTexts(const std::vector<MenuItem>& items);
+  void NoteItemRect(const MenuItem& item);
   bool BeginFrame(int32_t width, int32_t height);
   void EndFrame(bool open, std::vector<WindowMessage>* messages);
   // Input, a request or new menus: the kept pixels no longer show the strip.
@@ -125,6 +132,13 @@ class MenuStrip {
    * drawn for the same drawable size with no change in between, ImGui draws the same pixels
    * again, so the next frames blit the kept ones instead until something changes. */
   MenuStripBand m_kept;
+  // The items the last drawn frame showed, where it showed them; the menus they point into are
+  // replaced only with the list cleared.
+  struct DrawnItem {
+    const MenuItem* item;
+    float left, top, right, bottom;
+  };
+  std::vector<DrawnItem> m_drawnItems;
   int m_settledFrames = 0;
   int32_t m_drawnWidth = 0;
   int32_t m_drawnHeight = 0;

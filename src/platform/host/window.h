@@ -176,6 +176,14 @@ class Window {
     (void)x;
     (void)y;
   }
+  // Where the strip last drew an item, in window pixels (the strip's top-left is 0, 0): the
+  // command with this id, or with command 0 the pop-up with this label (system code page, as the
+  // menu was built), in the bar or an open menu. False when no drawn frame showed it.
+  virtual bool GetMenuItemRect(uint32_t command, std::string_view label, int32_t* left,
+                               int32_t* top, int32_t* right, int32_t* bottom) {
+    (void)command, (void)label, (void)left, (void)top, (void)right, (void)bottom;
+    return false;
+  }
   // True while the strip has taken input that no presented frame has drawn yet (its menus answer
   // a click only in a drawn frame). The main window's pump presents when no frame comes.
   virtual bool StripHasUndrawnInput() { return false; }

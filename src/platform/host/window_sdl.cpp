@@ -147,6 +147,10 @@ class SDLWindow : public Window, private SDLEventTarget {
   void PresentFrame(ClientContent content) override;
   void PresentImage(const uint8_t* bgra, int32_t width, int32_t height) override;
   bool ReadPresentedPixels(std::vector<uint8_t>* rgba, int32_t* width, int32_t* height) override;
+  bool GetMenuItemRect(uint32_t command, std::string_view label, int32_t* left, int32_t* top,
+                       int32_t* right, int32_t* bottom) override {
+    return m_strip && m_strip->ItemRect(command, label, left, top, right, bottom);
+  }
   bool StripHasUndrawnInput() override {
     // A tool window's strip also draws the panes' pop-ups while it shows no bar.
     return m_strip && m_strip->HasUndrawnInput() &&

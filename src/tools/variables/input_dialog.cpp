@@ -26,6 +26,9 @@ platform::DialogTemplate CInputDlg::InitDialog() const {
   edit.text = m_text;
   edit.autoHScroll = true;
   edit.textLimit = kTextLimit;
+  // The edit has the keyboard at once, its text selected, as a dialog's first control gets it
+  // when the dialog is activated: typing replaces the value without a click.
+  edit.textSelected = true;
   edit.pixels = true;
   edit.x = 2, edit.y = 2, edit.width = 136, edit.height = 20;
   DialogItem close;
