@@ -48,12 +48,7 @@ omrtest::ProgramWriter Program(int32_t frames) {
   w.Emit("PUSH", {1});
   w.Emit("CALLHLL", {parts, 487});  // SetFlat
   for (int32_t f = 0; f < frames; ++f) {
-    for (int32_t value : {16, 0, 0}) w.Emit("PUSH", {value});
-    w.Emit("CALLHLL", {parts, 12});   // Update
-    w.Emit("CALLHLL", {sprites, 0});  // the sprite engine's Update
-    w.Emit("POP");
-    w.Emit("CALLHLL", {system, present});
-    w.Emit("POP");
+    apptest::EmitPresentedFrame(w, parts, sprites, system, present);
   }
   apptest::EmitShowInt(w);  // SetFlat's answer
   omrtest::EndMainWithExit(w, main);

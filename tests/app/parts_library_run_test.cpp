@@ -75,12 +75,7 @@ ProgramWriter Program() {
   w.PlaceLabel("frame");
   w.Emit("CALLHLL", {parts, 18});  // IsMotionPlaying
   w.Emit("JUMPZ", {Label("played")});
-  for (int32_t value : {16, 0, 0}) w.Emit("PUSH", {value});
-  w.Emit("CALLHLL", {parts, 12});   // Update
-  w.Emit("CALLHLL", {sprites, 0});  // the sprite engine's Update
-  w.Emit("POP");
-  w.Emit("CALLHLL", {system, present});
-  w.Emit("POP");
+  apptest::EmitPresentedFrame(w, parts, sprites, system, present);
   w.Emit("JUMP", {Label("frame")});
   w.PlaceLabel("played");
 

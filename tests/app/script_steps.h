@@ -49,6 +49,18 @@ inline int32_t FunctionIndex(const hll::LibraryTable& table, std::string_view na
   return -1;
 }
 
+// One frame as a game draws it: the parts engine's Update (16 ms), the sprite engine's Update,
+// then the system's present call; the libraries' indices and present's function number given.
+inline void EmitPresentedFrame(omrtest::ProgramWriter& w, int parts, int sprites, int system,
+                               int present) {
+  for (int32_t value : {16, 0, 0}) w.Emit("PUSH", {value});
+  w.Emit("CALLHLL", {parts, 12});   // Update
+  w.Emit("CALLHLL", {sprites, 0});  // the sprite engine's Update
+  w.Emit("POP");
+  w.Emit("CALLHLL", {system, present});
+  w.Emit("POP");
+}
+
 // A program that resets once. The first run leaves a value file behind and resets (the pump after
 // the reset ends that run); the run after it finds the file. Declares the VSFile library (before
 // main); the steps are emitted inside main.
