@@ -1,6 +1,10 @@
 // The engine of the ADVEngine library: one loaded ADV source, its functions' conditions and
 // expansions, and what each expanded line calls with which arguments. One global instance, made
 // by the component's creation step; everything runs on the main thread inside script calls.
+//
+// Debug mode only: it reads a ".qev" source (adv_token.h, adv_syntax.h), and a failed expansion
+// shows a box and opens the editor the main EX key "Ｅ＿EmEditorPath" names, arguments handed over
+// one by one, never through a shell (headless: an "Open:" line).
 #pragma once
 
 #include <cstdint>

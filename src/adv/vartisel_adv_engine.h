@@ -1,5 +1,9 @@
 // The engine object of the VartiselADVEngine library: the message log and the scene store, one
 // global instance made by the component's creation step.
+//
+// The log keeps at most 1000 entries, the store at most 499 scenes after each addition; both are
+// saved into and loaded from a script int array (the ADL byte image packed four bytes to an int,
+// the ADS image one value to an int).
 #pragma once
 
 #include "adv/adv_log.h"

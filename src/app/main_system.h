@@ -1,6 +1,12 @@
 // The main system: start-up from the command line and the start-up ini, the run loop with its
 // resets, and shutdown. The services, lookups and component lifetime it builds on are in
 // CMainSystemCore.
+//
+// The app folder is the top layer: command line and start-up ini, the main system and main window,
+// the component list (components.cpp: every component in its fixed creation order) and the
+// component manager, the development tools' table (development_tools.cpp) and their slot table, the
+// adapters that join the parts engine to the sprite engine, plug-in modules, settings files, and
+// the app's own libraries (libraries/). docs/architecture.md describes the run's lifetime.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,11 @@
 // The CG manager: CG names to decoded surfaces through a memory cache, two development folders
 // (debug mode only) and the CG archive, composing DCF difference pictures over their base. One
 // global object, made by the component step and started once the program is loaded.
+//
+// This folder also holds the CPU surfaces and their factory, the software pixel operations (IGraph,
+// graph.h), the picture decoders (QNT, bitmap, PNG, TGA) and the QNT encoder, the shader archive
+// reader, and the graph engine over the GPU (graph_engine/). The CGManager script library
+// (cg_manager_library.cpp) serves this object.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,10 @@
 // to 30 slots (fewer for large pictures) queued by time; the time base is the sound track on a
 // low-level sound channel, or the game clock when the movie has no sound; DrawFrame copies the due
 // picture into a surface as Y'CbCr samples (bytes Y, Cb, Cr, 255).
+//
+// This folder also holds the movie file with its seek map (ivex_header.h) and the picture decoder,
+// whose codes are data in picture_codes.h. Scripts reach a movie through the parts engine's movie
+// sprite (type 22, parts/sprites/movie_sprite.h).
 #pragma once
 
 #include <array>

@@ -1,5 +1,11 @@
 // CNembSoundEngine: the sound engine component: the volume store, the group tree, the sound
 // device, the volume changer and the sound object, started once after the program is loaded.
+//
+// This folder, bottom up: the WAV and Ogg Vorbis readers (sound_data_*.h), the software mixer
+// (mixer.h) and the whole and streamed sound buffers over it, pulled by the host audio device; then
+// the engine: players and fades, group volumes (group_tree.h, and "Volume.sav" in
+// sound_volume_manager.h), sound sources (archives and debug folders), channels and channel sets
+// (tesk_sound.h), and the NembSoundEngine library (nemb_sound_engine_library.cpp).
 #pragma once
 
 #include <memory>

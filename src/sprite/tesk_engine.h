@@ -1,6 +1,13 @@
 // CTeskEngine: the sprite engine component: the sprite model, the text style and text sprites,
 // the draw-plug-in manager, the frame counter and the frame skip and pacing state. One global
 // object, made by the component step and started once the program is loaded.
+//
+// This folder: text sprites (characters drawn from a system font through FreeType or from the font
+// pack "<CodeName>Font.fnl" at four times their size, thickened and outlined, reduced to
+// anti-aliased 32-bit surfaces and cached by style: text_sprite_*.h) and dash lines; the numbered
+// sprites (dx_sprite.h), the scene renderer that batches them through the graph engine
+// (scene_renderer.h), draw plug-ins, the TarvolinSpriteEngine library with frame skip and pacing,
+// and the screen transitions with their effects (view_transition.h, transition_*).
 #pragma once
 
 #include <cstdint>

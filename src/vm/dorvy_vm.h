@@ -1,5 +1,12 @@
 // The script virtual machine: the program image, the heap, the stacks, the run loop, calls and
 // frames, and the VM's error reporting.
+//
+// The code is decoded once into operations (decoded_code.h: fused idioms, light frames) that the
+// decoded loop runs; anything else it hands to the byte loop, which also takes the debug loop's
+// single steps and is the exact fallback. Both loops live in vm_dispatch.cpp and share every
+// instruction body; OMR_VM_SWITCH_DISPATCH builds them as plain switches with the same results, and
+// the VM tests run once more on the byte loop alone. The opcode list (opcodes.h) is the instruction
+// reference.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,15 @@
 // The process-wide 3-D library object: the numbered 3-D draw plug-ins that the sprite engine
 // draws inside sprites, the one 3-D worker thread and the resource manager they share, and the
 // per-frame model update the QuinthModelEngine library drives.
+//
+// The 3-D engine is one library, namespace murlengine, in four folders. core/: the scene projection
+// and math helpers, the process-wide error queue (a report shows on the main thread outside the
+// frame's work, joined into one box), light parameter sets ("LITP"), the 3-D archive reader
+// ("Data\3DData.qzr"), the texture atlas packer, the scene's instances (loaded at once or on the
+// 3-D worker) with their views, each plug-in's engine (quarl_engine.h: view by draw mode, suspend
+// and resume, scene state) and scene view (quarl_view.h: the GPU side of a scene and its passes).
+// The parts engine reaches the plug-ins through iface/layer_plugins.h. model/, render/ and library/
+// open with poly_data.h, renderer.h and murl_table.h.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,11 @@
 // The MurlEngine script library: its table of 336 functions, the dispatcher and the row ranges
 // the table is built from.
+//
+// Every function first runs the plug-in and instance checks (murl_checks.h: a bad number gives the
+// function's failure answer and changes nothing); murl_constants.cpp holds the numbers that only
+// write a constant. The rows are split by topic: plug-in functions, bones and skeletons, model
+// queries, lights and effects, camera, background pictures, picking, emitters and object properties
+// (murl_*_rows.cpp).
 #pragma once
 
 #include <cstdint>

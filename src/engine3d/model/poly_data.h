@@ -2,6 +2,12 @@
 // cache by every instance that shows it. Loading turns the file's records into materials with
 // their textures, bones, vertex records, welded corner records and meshes; afterwards the data
 // is only read (by the drawables, the skeleton and the collision maps).
+//
+// The model/ folder: the property-text lexer (token_file.h), the property define lists
+// (prp_data.h), the POL reader (pol_file.h, versions 0 to 5) and the model data built from it
+// (materials, meshes split at 112 bones, welded corners, tangents, atlases), the MOT motion reader
+// and motion data, motion playback state and the boned model's drawable (motion_object.h), bones
+// and skeletons, and collision (collision/).
 #pragma once
 
 #include <array>

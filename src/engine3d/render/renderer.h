@@ -1,5 +1,10 @@
 // CRenderer: the one object every drawable draws through. It holds the frame's render
 // parameters, the render configuration and the current model shader.
+//
+// The render/ folder: the frame's draw list (opaque grouped by texture, translucent far to near, a
+// NaN depth last) drawn pass by pass, render targets and screen quads, camera-facing billboards,
+// coloured line lists, shadow maps, depth of field and ambient occlusion frames, and the particle
+// effects (particles/: key lists, emitters, the ".3de" reader).
 #pragma once
 
 #include <cstddef>

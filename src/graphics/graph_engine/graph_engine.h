@@ -2,6 +2,12 @@
 // object it makes through seven managers, keeps what each needs to be rebuilt after device loss,
 // frees objects only their manager still holds at the next frame start, capture or listener
 // detach, and drives the per-frame listeners.
+//
+// The engine covers pipeline states, textures with CPU-made mipmaps, render textures, buffers,
+// viewports, the texture cache, the frame cycle, captures and device loss. The main window holds it
+// through graph_engine_factory.h and the main system answers its GUID with it. Its shaders are our
+// own GLSL (src/graphics/shaders/): the sprite sets are packed into archives 144 and 145 at build
+// time by tools/shader_pack.cpp, the bicubic pair into resources VSO 146 and PSO 147.
 #pragma once
 
 #include <cstdint>

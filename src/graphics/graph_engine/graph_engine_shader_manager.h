@@ -3,6 +3,12 @@
 // pass's two constant buffers. Programs are the runtime's own GLSL, chosen by the number's
 // source rule and compiled by the GL driver with "#define SHADER_NUMBER <n>"; "Data\Shader.slk"
 // is opened for validity only and none of its entries is ever run.
+//
+// It serves the post effects (blurs, bicubic, depth of field, ambient occlusion over a Z-map
+// holding view depth / far), the model programs (lighting, specular light, normal and height maps,
+// light maps, fog, skinning, shadow lookup, Z-map, soft edges, grayscale, texture lapping, sphere
+// environment mapping, debug display, sky dome, depth offset, edge outlines) and the shadow-map
+// caster programs, and fills the model, shadow-map and post-effect constant buffers.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,15 @@
 // CGUIEngine: the one object of the parts engine: the parts factory, the main scene and the
 // second scene, and the engine-level operations of the PartsEngine library.
+//
+// The parts engine is one library in four folders. core/ holds the event observers and subjects,
+// the key-frame lists with their easing curves, the parts model, the GUI message list, the numbered
+// parts (blocks of 10000, the automatic pool, the parent/child tree), the component with its
+// drawing state combined over its ancestors, component sets, alpha clippers, the two scenes, the
+// controller stack with each controller's frame (draw order, focus), the input controller over
+// parts_input.h, the scenes' timed sounds and screen shake, the saved state packed into script int
+// arrays, and the activity engine (activity.h: EX data and ".pact" files). sprites/ and gui/
+// register the creation functions through which core code makes state sprites and views (sprite.h,
+// gui_views.h); library/ holds the PartsEngine table (parts_engine_library.h).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,15 @@
 // The view classes of the parts types 0..10: the ten control views and the plain parts view.
 // Each is made with (parts factory, component list, component), starts with reference count 1
 // and adds the component as an observer of itself.
+//
+// The gui/ folder: the plain parts view, the default control looks (plain_cg.h) and the frame every
+// control view is built on (control_frame.h: internal parts kept in step with the owner, relayed
+// events, focus, looks, labels, one rebuild per bracket of changes; control_io.h: dump, image and
+// EX conventions). On it: push buttons (0), check boxes (1), radio boxes (9) and layout boxes (8);
+// scroll bars (2, 3), list boxes (5) and combo boxes (6), which rebuild at once on every model
+// change; text boxes (4) and multi-line text boxes (7), sharing one editing core (text_edit.h) that
+// never splits a GB18030 four-byte character and reaches the IME through IPartsTextInput.
+// RegisterGUIViews gives the engine's factory the views' maker.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,10 @@
 // The PartsEngine script library: its table and dispatcher, the lookups its handlers share, and
 // the row ranges the table is built from.
+//
+// One rows file per range of numbers (*_rows.cpp). The control rows 193-396 reach every control
+// through the controller stack's typed getters, one handler file per control group
+// (control_calls.cpp, scroll_bar_calls.cpp, text_list_combo_calls.cpp, multi_text_calls.cpp) over
+// the row shapes of control_shapes.h.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,14 @@
 // partsengine::CSprite: the drawable of one part state, one interface of 32 operations for the
 // twelve sprite kinds numbered 11 to 22, and the value hooks of the kinds that key-frame motion
 // drives. The owner pushes the draw state in through the setters; a sprite never pulls it.
+//
+// The sprites/ folder holds every state sprite: CG and loop CG, hit areas (rectangle and CG),
+// gauges, numerals, text and text-line sprites, the construction sprite with its process and
+// surface maker, the 3-D layer sprite, the movie sprite and the FLAT sprite (flat/: the file
+// reader, layers, key matrices, paths and emitters). The CG sprite is drawn as a sprite of the
+// sprite engine through a counted handle that takes the lowest free sprite number at its first
+// picture, bound in app/parts_sprite_adapter.cpp. The on-cursor and click sounds play on the sound
+// channel sets 2 and 3 (sound_manager.cpp, through iface/sound_channel_sets.h).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,13 @@
 // The host bundle: one object holding every host service. The process start builds it with the
 // SDL (and OpenGL) versions; tests build a null one or fill it with recording versions.
+//
+// The host services, one small header each: windows and their events (window.h; one process-wide
+// SDL event poll, sdl_event_poll.h), the GPU device (gpu_device.h), the audio device, the clock,
+// message boxes, file dialogs (file_browser.h), the colour chooser, the clipboard, text input,
+// cursor, joysticks, display modes, tool windows and the ImGui dialog windows (dialog_window.h),
+// and termination requests. Each has an SDL or OpenGL version and a null one (null_services.cpp);
+// recording versions live in tests/support. This folder is the only code that includes SDL, GL or
+// ImGui headers.
 #pragma once
 
 #include <memory>

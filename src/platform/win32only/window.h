@@ -1,5 +1,11 @@
 // Windows with a message callback over host windows, and the shared window procedure that hands
 // each window's messages to its callback; modal-dialog objects with the shared dialog procedure.
+//
+// This folder holds the wrappers the window and tool code is written against, over the host
+// services: windows with callbacks and dialogs (window.h), the DIB surface, fonts, menus and
+// accelerators, timers, shared memory (file_mapping.h), the clipboard, the registry keys kept in
+// $XDG_CONFIG_HOME/omrelrun/registry.ini (registry.h) and machine descriptions. Window handles are
+// checked values with a generation, never raw pointers.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,11 @@
 // The LornevatLogViewer component: one log window a game script opens, titles, fills, clears
 // and closes in any mode. The window closes after every run of the script machine through a
 // finalizer the component registers with the main system whenever the window is opened.
+//
+// Its menu saves the text under a name made from the local time; its place is kept in
+// "LogViewerWindowPos.sav" in the folder the script names (log_viewer_position.h). The folder also
+// holds the log viewer plug-in every run keeps, whose tabs (log_wnd.h) collect the debug output and
+// the OutputLog library's texts (output_log.h).
 #pragma once
 
 #include <memory>

@@ -1,5 +1,10 @@
 // The parts viewer plug-in: its menu entry opens the viewer's main window, made afresh at every
 // opening at the placement it was last closed at.
+//
+// The viewer's reader takes a snapshot of part numbers and queries that never create or convert a
+// part, view or sprite (parts_engine_wrapper.h); on it sit the detail lines of every part kind and
+// construction step, the parts list (21 switchable columns, sorting, hidden parts grey or left
+// out), the tree pane, the sprite page, the thumbnail and the pixel view.
 #pragma once
 
 #include <memory>

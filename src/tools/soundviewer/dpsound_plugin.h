@@ -1,5 +1,9 @@
 // The sound viewer plug-in: its menu entry opens the viewer's main window, made afresh at every
 // opening at the placement it was last closed at.
+//
+// The viewer reads channel rows from the sound engine (sound_engine_reader.h), sorted and filtered
+// by category, into its list window; below them the volume pane shows how the highlighted channel's
+// volume is composed.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 // The base of every window of the parts and sound viewers: a window that owns its window class
 // and hands its messages to one virtual handler through its viewer's own window procedure. Both
 // viewers use this one code base; ViewerCopy gives each its differences and its own tables.
+//
+// The kit also holds split windows with draggable borders, the pixel controller, the list header
+// and rows, the column chooser, the toolbar, scroll bars, brushes and the colour dialog.
 #pragma once
 
 #include <cstdint>
