@@ -203,6 +203,17 @@ TEST_F(MurlEmitterCallTest, ReadsGiveTheFilesValues) {
     EXPECT_EQ(Key(323, key, 0, 0, S(out)), 1) << key;
     EXPECT_EQ(std::string(out.Get()), expected) << key;
   }
+  // Emitter 1 sets none of these: it answers the defaults.
+  const std::map<int32_t, float> defaults = {{13, 1.0f}, {32, 1.0f}, {29, 0.0f}, {42, 0.0f}};
+  for (const auto& [key, expected] : defaults) EXPECT_EQ(GetFloat(key, 1), expected) << key;
+  EXPECT_EQ(Key(325, 32, 1, 0, Ptr(&range)), 1);
+  EXPECT_EQ(range, 0.0f);
+  EXPECT_EQ(GetInt(59, 1), 0);  // no size keys
+  for (int32_t key : {46, 47}) {
+    common::CStringWrapper out("x");
+    EXPECT_EQ(Key(323, key, 1, 0, S(out)), 1) << key;
+    EXPECT_EQ(std::string(out.Get()), "") << key;
+  }
 }
 
 // Every stored value reads back; each set raises the change count by one, except the view
