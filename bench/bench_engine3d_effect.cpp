@@ -80,59 +80,60 @@ Numbers NumbersOf(murlengine::CParticleEffect& effect) {
   };
   for (int32_t i = 0; i < int32_t(effect.GetEmitterCount()); ++i) {
     murlengine::CEmitter& e = *effect.GetEmitter(i);
-    for (const auto& k : e.m_positionKeys) {
+    for (const auto& k : e.Keys().m_positionKeys) {
       n.ints.push_back(k.frame);
       f({k.value.x, k.value.y, k.value.z, k.value.auxA, k.value.auxB});
     }
-    for (const auto* list : {&e.m_sizeKeys, &e.m_sizeXKeys, &e.m_sizeYKeys})
+    for (const auto* list : {&e.Keys().m_sizeKeys, &e.Keys().m_sizeXKeys, &e.Keys().m_sizeYKeys})
       for (const auto& k : *list) {
         n.ints.push_back(k.frame);
         f({k.value.value});
       }
-    for (const auto& k : e.m_rotateKeys) {
+    for (const auto& k : e.Keys().m_rotateKeys) {
       n.ints.push_back(k.frame);
       f({k.value.x, k.value.y, k.value.z});
     }
-    for (const auto& k : e.m_alphaKeys) {
+    for (const auto& k : e.Keys().m_alphaKeys) {
       n.ints.push_back(k.frame);
       f({k.value.alpha});
     }
-    for (const auto& k : e.m_mulColorKeys) {
+    for (const auto& k : e.Keys().m_mulColorKeys) {
       n.ints.push_back(k.frame);
       f({k.value.r, k.value.g, k.value.b});
     }
-    for (const auto& k : e.m_addColorKeys) {
+    for (const auto& k : e.Keys().m_addColorKeys) {
       n.ints.push_back(k.frame);
       f({k.value.r, k.value.g, k.value.b});
     }
-    for (auto* param : {&e.m_startSize,
-                        &e.m_endSize,
-                        &e.m_startSizeX,
-                        &e.m_endSizeX,
-                        &e.m_startSizeY,
-                        &e.m_endSizeY,
-                        &e.m_offsetX,
-                        &e.m_offsetY,
-                        &e.m_offsetZ,
-                        &e.m_alphaFadeInFrames,
-                        &e.m_alphaFadeOutFrames,
-                        &e.m_speed,
-                        &e.m_acceleration,
-                        &e.m_moveDistance,
-                        &e.m_moveCurve,
-                        &e.m_startRotateX,
-                        &e.m_endRotateX,
-                        &e.m_startRotateY,
-                        &e.m_endRotateY,
-                        &e.m_startRotateZ,
-                        &e.m_endRotateZ})
+    for (auto* param : {&e.Details().m_startSize,
+                        &e.Details().m_endSize,
+                        &e.Details().m_startSizeX,
+                        &e.Details().m_endSizeX,
+                        &e.Details().m_startSizeY,
+                        &e.Details().m_endSizeY,
+                        &e.Details().m_offsetX,
+                        &e.Details().m_offsetY,
+                        &e.Details().m_offsetZ,
+                        &e.Details().m_alphaFadeInFrames,
+                        &e.Details().m_alphaFadeOutFrames,
+                        &e.Details().m_speed,
+                        &e.Details().m_acceleration,
+                        &e.Details().m_moveDistance,
+                        &e.Details().m_moveCurve,
+                        &e.Details().m_startRotateX,
+                        &e.Details().m_endRotateX,
+                        &e.Details().m_startRotateY,
+                        &e.Details().m_endRotateY,
+                        &e.Details().m_startRotateZ,
+                        &e.Details().m_endRotateZ})
       p(*param);
-    for (const auto* column : {&e.m_revolveAngleX, &e.m_revolveAngleY, &e.m_revolveAngleZ,
-                               &e.m_revolveDistanceX, &e.m_revolveDistanceY, &e.m_revolveDistanceZ})
+    for (const auto* column : {&e.Details().m_revolveAngleX, &e.Details().m_revolveAngleY,
+                               &e.Details().m_revolveAngleZ, &e.Details().m_revolveDistanceX,
+                               &e.Details().m_revolveDistanceY, &e.Details().m_revolveDistanceZ})
       for (float v : *column) f({v});
     f({e.m_spawnDistance, e.m_textureAnimeFrames, e.m_mass, e.m_airResistance, e.m_direction.x,
        e.m_direction.y, e.m_direction.z, e.m_directionAngle});
-    for (int32_t v : e.m_damageList) n.ints.push_back(v);
+    for (int32_t v : e.Details().m_damageList) n.ints.push_back(v);
     n.ints.insert(n.ints.end(), {e.m_count, e.m_childFrames, e.m_freeFall ? 1 : 0,
                                  e.m_emitterLinkType, e.m_softFogEdge ? 1 : 0, e.m_randomSeed});
   }

@@ -53,12 +53,12 @@ struct Shown {
       e.m_name = "e" + std::to_string(i);
       e.m_textureFrames[0] = "dot";
       e.m_count = kPerEmitter;
-      e.m_speed = {0.5f, 0.5f};
-      e.m_startSize = {0.02f, 0.01f};
-      e.m_endSize = {0.04f, 0.01f};
-      e.m_startRotateZ = {0, 90};
+      e.EditDetails().m_speed = {0.5f, 0.5f};
+      e.EditDetails().m_startSize = {0.02f, 0.01f};
+      e.EditDetails().m_endSize = {0.04f, 0.01f};
+      e.EditDetails().m_startRotateZ = {0, 90};
       e.m_randomSeed = i + 1;
-      e.m_positionKeys = {{0, murlengine::kKeyLinear, {float(i), 0, 0}}};
+      e.EditKeys().m_positionKeys = {{0, murlengine::kKeyLinear, {float(i), 0, 0}}};
       makers.setup.emitters.push_back(e);
     }
     std::string path = murlengine::CResourceManager::MakeEffectPath("shown");

@@ -47,10 +47,10 @@ struct Particles {
     murlengine::CEmitter& e = *effect->GetEmitter(0);
     e.m_textureFrames[0] = "dot";
     e.m_count = count;
-    e.m_speed = {spread, spread};
-    e.m_startSize = {0.02f, 0.01f};
-    e.m_endSize = {0.04f, 0.01f};
-    e.m_startRotateZ = {0, 90};
+    e.EditDetails().m_speed = {spread, spread};
+    e.EditDetails().m_startSize = {0.02f, 0.01f};
+    e.EditDetails().m_endSize = {0.04f, 0.01f};
+    e.EditDetails().m_startRotateZ = {0, 90};
     math::CMRand rand;
     rand.Seed(7);
     for (int j = 0; j < count; ++j) {

@@ -4,7 +4,8 @@
 # size, the run's wall time and its peak resident memory (/usr/bin/time). A run of "roots 1"
 # gives the runtime's own start-up cost to set beside the others.
 # Usage: bench/load_cost.sh <build folder> <kind> <count>
-#   kinds: chain | childfirst | roots (bones), longlist | defines (property text), emitters
+#   kinds: chain | childfirst | roots (bones), longlist | defines (property text), emitters |
+#   keyedemitters (effects)
 # Build first: cmake --build <build folder> --target omrelrun omr_make_load_game
 set -euo pipefail
 [ $# -eq 3 ] || { echo "usage: bench/load_cost.sh <build folder> <kind> <count>" >&2; exit 2; }

@@ -26,8 +26,8 @@ void CheckEmitters(murlengine::CParticleEffect& effect) {
   for (int32_t i = 0; i < count; ++i) {
     murlengine::CEmitter* emitter = effect.GetEmitter(i);
     if (!emitter) Failed("an emitter inside the count is missing");
-    if (emitter->m_frameRefTarget.empty() || emitter->m_revolveAngleX.size() < 2 ||
-        emitter->m_revolveDistanceZ.size() < 2)
+    if (emitter->m_frameRefTarget.empty() || emitter->Details().m_revolveAngleX.size() < 2 ||
+        emitter->Details().m_revolveDistanceZ.size() < 2)
       Failed("a list below its least size");
     if (effect.FindEmitter(emitter->m_name) > i) Failed("an emitter is not found by its name");
     int32_t first = 0, last = 0;
@@ -54,8 +54,8 @@ bool HoldsOverlongText(murlengine::CParticleEffect& effect) {
   constexpr size_t kLong = 16384 - 64;
   for (int32_t i = 0; i < int32_t(effect.GetEmitterCount()); ++i) {
     const murlengine::CEmitter& e = *effect.GetEmitter(i);
-    if (e.m_name.size() > kLong || e.m_polygonName.size() > kLong ||
-        e.m_targetName.size() > kLong || e.m_textureFrames[0].size() > kLong)
+    if (e.m_name.size() > kLong || e.Details().m_polygonName.size() > kLong ||
+        e.Details().m_targetName.size() > kLong || e.m_textureFrames[0].size() > kLong)
       return true;
   }
   return false;

@@ -1,6 +1,7 @@
 // Tests of the particle-effect text reader: texts written in GBK by the test writer, messages
 // caught from the error queue.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine3d/render/particles/key_editing.h"
 #include "engine3d/render/particles/particle_effect.h"
 #include "platform/codepage.h"
 #include "support/engine3d/effect_text.h"
@@ -148,15 +150,15 @@ TEST_F(EffectReaderTest, NamesAndEmptyBraces) {
   EXPECT_EQ(e.m_count, 1);
   EXPECT_EQ(e.m_postureType, 1);
   EXPECT_EQ(e.m_blendType, 1);
-  EXPECT_EQ(e.m_startSize.value, 1.0f);
-  EXPECT_EQ(e.m_moveCurve.value, 1.0f);
+  EXPECT_EQ(e.Details().m_startSize.value, 1.0f);
+  EXPECT_EQ(e.Details().m_moveCurve.value, 1.0f);
   EXPECT_EQ(e.m_textureAnimeFrames, 1.0f);
   EXPECT_TRUE(e.m_softFogEdge);
   EXPECT_TRUE(e.m_visible);
-  EXPECT_EQ(e.m_damageList, (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(e.Details().m_damageList, (std::vector<int32_t>{0, 0}));
   EXPECT_EQ(e.m_frameRefTarget[0], 0);
-  EXPECT_EQ(e.m_revolveAngleZ, (std::array<float, 2>{0, 0}));
-  EXPECT_TRUE(e.m_positionKeys.empty());
+  EXPECT_EQ(e.Details().m_revolveAngleZ, (std::array<float, 2>{0, 0}));
+  EXPECT_TRUE(e.Keys().m_positionKeys.empty());
   ASSERT_EQ(e.m_textureFrames.size(), 32u);
   for (size_t i = 0; i < e.m_textureFrames.size(); ++i) EXPECT_EQ(e.m_textureFrames[i], "");
 }
@@ -169,8 +171,8 @@ TEST_F(EffectReaderTest, EveryValueFormFillsItsSetting) {
   EXPECT_EQ(e.m_moveType, 1);
   EXPECT_EQ(e.m_spawnPosType, 1);
   EXPECT_EQ(e.m_spawnDistance, 2.5f);
-  ASSERT_EQ(e.m_positionKeys.size(), 3u);
-  const auto& p = e.m_positionKeys;
+  ASSERT_EQ(e.Keys().m_positionKeys.size(), 3u);
+  const auto& p = e.Keys().m_positionKeys;
   EXPECT_EQ(p[0].mode, 1);  // frame and point only
   EXPECT_EQ(p[0].value.z, 3.0f);
   EXPECT_EQ(p[0].value.auxA, 0.0f);
@@ -179,51 +181,51 @@ TEST_F(EffectReaderTest, EveryValueFormFillsItsSetting) {
   EXPECT_EQ(p[2].mode, 2);
   EXPECT_EQ(p[2].value.auxA, 0.5f);
   EXPECT_EQ(p[2].value.auxB, -0.5f);
-  ASSERT_EQ(e.m_sizeKeys.size(), 2u);
-  EXPECT_EQ(e.m_sizeKeys[0].mode, 1);
-  EXPECT_EQ(e.m_sizeKeys[1].value.value, 2.0f);
-  ASSERT_EQ(e.m_sizeXKeys.size(), 1u);
-  EXPECT_EQ(e.m_sizeXKeys[0].mode, 0);
-  ASSERT_EQ(e.m_rotateKeys.size(), 1u);
-  EXPECT_EQ(e.m_rotateKeys[0].value.z, 180.0f);
-  EXPECT_EQ(e.m_rotateKeys[0].mode, 2);
-  ASSERT_EQ(e.m_alphaKeys.size(), 2u);
-  EXPECT_EQ(e.m_alphaKeys[1].value.alpha, 1.0f);
-  ASSERT_EQ(e.m_mulColorKeys.size(), 1u);
-  EXPECT_EQ(e.m_mulColorKeys[0].value.b, 0.25f);
-  EXPECT_EQ(e.m_mulColorKeys[0].value.a, 1.0f);
-  ASSERT_EQ(e.m_addColorKeys.size(), 1u);
-  EXPECT_EQ(e.m_addColorKeys[0].value.r, 0.1f);
-  EXPECT_EQ(e.m_addColorKeys[0].value.a, 0.0f);
-  EXPECT_EQ(e.m_addColorKeys[0].mark, -1);
-  EXPECT_EQ(e.m_startSize.range, 0.5f);
-  EXPECT_EQ(e.m_endSizeY.value, 3.0f);
-  EXPECT_EQ(e.m_endSizeY.range, 0.0f);
-  EXPECT_EQ(e.m_offsetZ.value, -1.0f);
-  EXPECT_EQ(e.m_offsetZ.range, 2.0f);
+  ASSERT_EQ(e.Keys().m_sizeKeys.size(), 2u);
+  EXPECT_EQ(e.Keys().m_sizeKeys[0].mode, 1);
+  EXPECT_EQ(e.Keys().m_sizeKeys[1].value.value, 2.0f);
+  ASSERT_EQ(e.Keys().m_sizeXKeys.size(), 1u);
+  EXPECT_EQ(e.Keys().m_sizeXKeys[0].mode, 0);
+  ASSERT_EQ(e.Keys().m_rotateKeys.size(), 1u);
+  EXPECT_EQ(e.Keys().m_rotateKeys[0].value.z, 180.0f);
+  EXPECT_EQ(e.Keys().m_rotateKeys[0].mode, 2);
+  ASSERT_EQ(e.Keys().m_alphaKeys.size(), 2u);
+  EXPECT_EQ(e.Keys().m_alphaKeys[1].value.alpha, 1.0f);
+  ASSERT_EQ(e.Keys().m_mulColorKeys.size(), 1u);
+  EXPECT_EQ(e.Keys().m_mulColorKeys[0].value.b, 0.25f);
+  EXPECT_EQ(e.Keys().m_mulColorKeys[0].value.a, 1.0f);
+  ASSERT_EQ(e.Keys().m_addColorKeys.size(), 1u);
+  EXPECT_EQ(e.Keys().m_addColorKeys[0].value.r, 0.1f);
+  EXPECT_EQ(e.Keys().m_addColorKeys[0].value.a, 0.0f);
+  EXPECT_EQ(e.Keys().m_addColorKeys[0].mark, -1);
+  EXPECT_EQ(e.Details().m_startSize.range, 0.5f);
+  EXPECT_EQ(e.Details().m_endSizeY.value, 3.0f);
+  EXPECT_EQ(e.Details().m_endSizeY.range, 0.0f);
+  EXPECT_EQ(e.Details().m_offsetZ.value, -1.0f);
+  EXPECT_EQ(e.Details().m_offsetZ.range, 2.0f);
   EXPECT_EQ(e.GetTextureName(0), "spark");
   EXPECT_EQ(e.GetTextureName(1), "");
   EXPECT_EQ(e.m_blendType, 3);
-  EXPECT_EQ(e.m_polygonName, "Model\\Rock");
+  EXPECT_EQ(e.Details().m_polygonName, "Model\\Rock");
   EXPECT_EQ(e.m_frameRefType, 1);
   EXPECT_EQ(e.m_frameRefTarget[0], 4);
   EXPECT_EQ(e.m_count, 12);
-  EXPECT_FLOAT_EQ(e.m_alphaFadeInFrames.value, 30.0f);
+  EXPECT_FLOAT_EQ(e.Details().m_alphaFadeInFrames.value, 30.0f);
   EXPECT_FLOAT_EQ(e.m_textureAnimeFrames, 15.0f);
-  EXPECT_EQ(e.m_startRotateX.value, 10.0f);
-  EXPECT_EQ(e.m_endRotateX.value, 20.0f);
-  EXPECT_EQ(e.m_revolveDistanceZ, (std::array<float, 2>{1.5f, 2.5f}));
+  EXPECT_EQ(e.Details().m_startRotateX.value, 10.0f);
+  EXPECT_EQ(e.Details().m_endRotateX.value, 20.0f);
+  EXPECT_EQ(e.Details().m_revolveDistanceZ, (std::array<float, 2>{1.5f, 2.5f}));
   EXPECT_EQ(e.m_childFrames, 40);
-  EXPECT_EQ(e.m_speed.value, 3.0f);  // an integer where a float is wanted
-  EXPECT_EQ(e.m_moveCurve.range, 0.25f);
+  EXPECT_EQ(e.Details().m_speed.value, 3.0f);  // an integer where a float is wanted
+  EXPECT_EQ(e.Details().m_moveCurve.range, 0.25f);
   EXPECT_TRUE(e.m_freeFall);
   EXPECT_EQ(e.m_mass, 2.0f);
   EXPECT_EQ(e.m_directionType, 4);
   EXPECT_EQ(e.m_direction.y, 1.0f);
   EXPECT_EQ(e.m_postureType, 3);
-  EXPECT_EQ(e.m_targetName, "Hero");
+  EXPECT_EQ(e.Details().m_targetName, "Hero");
   EXPECT_EQ(e.m_emitterLinkType, 2);
-  EXPECT_EQ(e.m_damageList, (std::vector<int32_t>{5, 6, 7}));
+  EXPECT_EQ(e.Details().m_damageList, (std::vector<int32_t>{5, 6, 7}));
   EXPECT_FALSE(e.m_softFogEdge);
   EXPECT_EQ(e.m_randomSeed, 1234);
   EXPECT_TRUE(e.m_visible);
@@ -236,10 +238,10 @@ TEST_F(EffectReaderTest, ListsAppendInFileOrderAndEndAtTheNextKey) {
       LoadObject({"位置 = " + omrtest::PositionItem(50, 1, 2, 3),
                   "位置リスト = " + omrtest::PositionItem(10, 4, 5, 6), "受伤 = 9", "個数 = 3"}));
   const CEmitter& e = Emitter();
-  ASSERT_EQ(e.m_positionKeys.size(), 2u);
-  EXPECT_EQ(e.m_positionKeys[0].frame, 50);
-  EXPECT_EQ(e.m_positionKeys[1].frame, 10);
-  EXPECT_EQ(e.m_damageList, (std::vector<int32_t>{9}));
+  ASSERT_EQ(e.Keys().m_positionKeys.size(), 2u);
+  EXPECT_EQ(e.Keys().m_positionKeys[0].frame, 50);
+  EXPECT_EQ(e.Keys().m_positionKeys[1].frame, 10);
+  EXPECT_EQ(e.Details().m_damageList, (std::vector<int32_t>{9}));
   EXPECT_EQ(e.m_count, 3);
 }
 
@@ -262,8 +264,8 @@ TEST_F(EffectReaderTest, MillisecondsBecomeFramesIn32BitArithmetic) {
   }
   ASSERT_TRUE(
       LoadObject({"アルファフェードアウトフレーム = 1, 4", "アルファフェードアウト時間 = 1000"}));
-  EXPECT_FLOAT_EQ(Emitter().m_alphaFadeOutFrames.value, 30.0f);
-  EXPECT_EQ(Emitter().m_alphaFadeOutFrames.range, 4.0f);  // left as it was
+  EXPECT_FLOAT_EQ(Emitter().Details().m_alphaFadeOutFrames.value, 30.0f);
+  EXPECT_EQ(Emitter().Details().m_alphaFadeOutFrames.range, 4.0f);  // left as it was
 }
 
 // Direction and posture words outside their tables are reported and loading goes on.
@@ -315,6 +317,54 @@ TEST_F(EffectReaderTest, WordsInAnotherCodePageDoNotMatch) {
 constexpr const char* kChildFlag = "OMR_EFFECT_CP932_CHILD";
 
 // The code page is fixed at first use, so the check runs in a fresh process of this program.
+// The bytes of the heap in use (glibc; 0 where the allocator does not tell, as under a
+// sanitizer, which then checks nothing here).
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+size_t Grown(size_t before) {
+  const size_t now = HeapInUse();
+  return now > before ? now - before : 0;
+}
+
+/* An emitter that writes no key and no detail pays for neither: a text of many empty emitters is
+   held in a few times its size. Reading every emitter as the views and the script library do,
+   and the key edits that change nothing in an empty list, make nothing either. */
+TEST_F(EffectReaderTest, EmptyEmittersCostInProportionToTheirText) {
+  constexpr int32_t kEmitters = 100000;
+  const std::string text = omrtest::EmptyEmittersText(kEmitters);
+  const size_t before = HeapInUse();
+  ASSERT_TRUE(Load(text));
+  ASSERT_EQ(m_effect->GetEmitterCount(), size_t(kEmitters));
+  EXPECT_LE(Grown(before), 10 * text.size());
+
+  struct EmptyListEdit {
+    int32_t code;
+    bool result;
+  };
+  // Position remove, frame, mode and mark; size frame; rotation mode; colour addition remove.
+  constexpr EmptyListEdit kEdits[] = {{57, true},  {49, false}, {50, true}, {58, false},
+                                      {60, false}, {79, true},  {106, true}};
+  const size_t loaded = HeapInUse();
+  float sum = 0.0f;
+  for (int32_t i = 0; i < kEmitters; ++i) {
+    CEmitter& e = Emitter(i);
+    int32_t first = 0, last = 0;
+    e.GetFrameRange(first, last);
+    sum += e.GetPosition(float(i)).x + float(e.Keys().m_alphaKeys.size()) +
+           e.Details().m_startSize.value + float(e.Details().m_damageList.size());
+    // Edits of empty lists answer as they would with the lists made.
+    for (const EmptyListEdit& edit : kEdits) {
+      const murlengine::KeyPropertyResult r = murlengine::SetEmitterKeyProperty(e, edit.code, 0, 0);
+      if (!r.handled || r.result != edit.result) ADD_FAILURE() << "code " << edit.code;
+    }
+  }
+  EXPECT_EQ(sum, float(kEmitters) * 3.0f);
+  EXPECT_LE(Grown(loaded), size_t(64 * 1024));
+}
+
 TEST(EffectReaderCodePage, GbkTextLoadsUnderAnotherSystemCodePage) {
   if (std::getenv(kChildFlag)) GTEST_SKIP();
   std::string self(4096, '\0');
@@ -350,7 +400,7 @@ TEST(EffectReaderCodePageChild, GbkWordsMatch) {
   CParticleEffect* effect = new CParticleEffect("fx", "");
   EXPECT_TRUE(effect->LoadText(text.data(), text.size(), nullptr));
   ASSERT_EQ(effect->GetEmitterCount(), 1u);
-  EXPECT_EQ(effect->GetEmitter(0)->m_damageList, (std::vector<int32_t>{4}));
+  EXPECT_EQ(effect->GetEmitter(0)->Details().m_damageList, (std::vector<int32_t>{4}));
   EXPECT_EQ(effect->GetEmitter(0)->m_postureType, 2);
   effect->Release();
 }

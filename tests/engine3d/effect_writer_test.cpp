@@ -133,86 +133,89 @@ void ExpectSameSettings(const CEmitter& a, const CEmitter& b) {
   EXPECT_FLOAT_EQ(a.m_spawnDistance, b.m_spawnDistance);
   EXPECT_EQ(a.m_count, b.m_count);
   EXPECT_EQ(a.m_childFrames, b.m_childFrames);
-  ExpectParam(a.m_startSize, b.m_startSize, "start size");
-  ExpectParam(a.m_endSize, b.m_endSize, "end size");
-  ExpectParam(a.m_startSizeX, b.m_startSizeX, "start size x");
-  ExpectParam(a.m_endSizeX, b.m_endSizeX, "end size x");
-  ExpectParam(a.m_startSizeY, b.m_startSizeY, "start size y");
-  ExpectParam(a.m_endSizeY, b.m_endSizeY, "end size y");
-  ExpectParam(a.m_offsetX, b.m_offsetX, "offset x");
-  ExpectParam(a.m_offsetY, b.m_offsetY, "offset y");
-  ExpectParam(a.m_offsetZ, b.m_offsetZ, "offset z");
+  ExpectParam(a.Details().m_startSize, b.Details().m_startSize, "start size");
+  ExpectParam(a.Details().m_endSize, b.Details().m_endSize, "end size");
+  ExpectParam(a.Details().m_startSizeX, b.Details().m_startSizeX, "start size x");
+  ExpectParam(a.Details().m_endSizeX, b.Details().m_endSizeX, "end size x");
+  ExpectParam(a.Details().m_startSizeY, b.Details().m_startSizeY, "start size y");
+  ExpectParam(a.Details().m_endSizeY, b.Details().m_endSizeY, "end size y");
+  ExpectParam(a.Details().m_offsetX, b.Details().m_offsetX, "offset x");
+  ExpectParam(a.Details().m_offsetY, b.Details().m_offsetY, "offset y");
+  ExpectParam(a.Details().m_offsetZ, b.Details().m_offsetZ, "offset z");
   EXPECT_EQ(a.m_directionType, b.m_directionType);
   EXPECT_FLOAT_EQ(a.m_direction.x, b.m_direction.x);
   EXPECT_FLOAT_EQ(a.m_direction.y, b.m_direction.y);
   EXPECT_FLOAT_EQ(a.m_direction.z, b.m_direction.z);
   EXPECT_FLOAT_EQ(a.m_directionAngle, b.m_directionAngle);
   EXPECT_EQ(a.m_postureType, b.m_postureType);
-  EXPECT_EQ(a.m_targetName, b.m_targetName);
+  EXPECT_EQ(a.Details().m_targetName, b.Details().m_targetName);
   EXPECT_EQ(a.m_emitterLinkType, b.m_emitterLinkType);
-  ExpectParam(a.m_speed, b.m_speed, "speed");
-  ExpectParam(a.m_acceleration, b.m_acceleration, "acceleration");
-  ExpectParam(a.m_moveDistance, b.m_moveDistance, "move distance");
-  ExpectParam(a.m_moveCurve, b.m_moveCurve, "move curve");
+  ExpectParam(a.Details().m_speed, b.Details().m_speed, "speed");
+  ExpectParam(a.Details().m_acceleration, b.Details().m_acceleration, "acceleration");
+  ExpectParam(a.Details().m_moveDistance, b.Details().m_moveDistance, "move distance");
+  ExpectParam(a.Details().m_moveCurve, b.Details().m_moveCurve, "move curve");
   EXPECT_EQ(a.m_freeFall, b.m_freeFall);
   EXPECT_FLOAT_EQ(a.m_mass, b.m_mass);
   EXPECT_FLOAT_EQ(a.m_airResistance, b.m_airResistance);
-  ExpectParam(a.m_startRotateX, b.m_startRotateX, "start rotate x");
-  ExpectParam(a.m_endRotateX, b.m_endRotateX, "end rotate x");
-  ExpectParam(a.m_startRotateY, b.m_startRotateY, "start rotate y");
-  ExpectParam(a.m_endRotateY, b.m_endRotateY, "end rotate y");
-  ExpectParam(a.m_startRotateZ, b.m_startRotateZ, "start rotate z");
-  ExpectParam(a.m_endRotateZ, b.m_endRotateZ, "end rotate z");
-  ExpectParam(a.m_alphaFadeInFrames, b.m_alphaFadeInFrames, "fade in");
-  ExpectParam(a.m_alphaFadeOutFrames, b.m_alphaFadeOutFrames, "fade out");
+  ExpectParam(a.Details().m_startRotateX, b.Details().m_startRotateX, "start rotate x");
+  ExpectParam(a.Details().m_endRotateX, b.Details().m_endRotateX, "end rotate x");
+  ExpectParam(a.Details().m_startRotateY, b.Details().m_startRotateY, "start rotate y");
+  ExpectParam(a.Details().m_endRotateY, b.Details().m_endRotateY, "end rotate y");
+  ExpectParam(a.Details().m_startRotateZ, b.Details().m_startRotateZ, "start rotate z");
+  ExpectParam(a.Details().m_endRotateZ, b.Details().m_endRotateZ, "end rotate z");
+  ExpectParam(a.Details().m_alphaFadeInFrames, b.Details().m_alphaFadeInFrames, "fade in");
+  ExpectParam(a.Details().m_alphaFadeOutFrames, b.Details().m_alphaFadeOutFrames, "fade out");
   EXPECT_EQ(a.m_blendType, b.m_blendType);
   EXPECT_EQ(a.m_textureFrames[0], b.m_textureFrames[0]);
   EXPECT_FLOAT_EQ(a.m_textureAnimeFrames, b.m_textureAnimeFrames);
-  EXPECT_EQ(a.m_polygonName, b.m_polygonName);
+  EXPECT_EQ(a.Details().m_polygonName, b.Details().m_polygonName);
   using namespace murlengine;
   ExpectKeys(
-      a.m_positionKeys, b.m_positionKeys,
+      a.Keys().m_positionKeys, b.Keys().m_positionKeys,
       [](const CEmitterPos& p) {
         return std::vector<float>{p.x, p.y, p.z, p.auxA, p.auxB};
       },
       "positions");
   const auto size = [](const CEmitterSize& v) { return std::vector<float>{v.value}; };
-  ExpectKeys(a.m_sizeKeys, b.m_sizeKeys, size, "sizes");
-  ExpectKeys(a.m_sizeXKeys, b.m_sizeXKeys, size, "x sizes");
-  ExpectKeys(a.m_sizeYKeys, b.m_sizeYKeys, size, "y sizes");
+  ExpectKeys(a.Keys().m_sizeKeys, b.Keys().m_sizeKeys, size, "sizes");
+  ExpectKeys(a.Keys().m_sizeXKeys, b.Keys().m_sizeXKeys, size, "x sizes");
+  ExpectKeys(a.Keys().m_sizeYKeys, b.Keys().m_sizeYKeys, size, "y sizes");
   ExpectKeys(
-      a.m_rotateKeys, b.m_rotateKeys,
+      a.Keys().m_rotateKeys, b.Keys().m_rotateKeys,
       [](const CEmitterRotate& r) {
         return std::vector<float>{r.x, r.y, r.z};
       },
       "rotations");
   ExpectKeys(
-      a.m_alphaKeys, b.m_alphaKeys,
+      a.Keys().m_alphaKeys, b.Keys().m_alphaKeys,
       [](const CFrameMulAlpha& v) { return std::vector<float>{v.alpha}; }, "alphas");
   // The file holds r, g, b; the reader gives the alpha its fixed value.
   ExpectKeys(
-      a.m_mulColorKeys, b.m_mulColorKeys,
+      a.Keys().m_mulColorKeys, b.Keys().m_mulColorKeys,
       [](const CFrameMulColor& c) {
         return std::vector<float>{c.r, c.g, c.b, c.a};
       },
       "multiply colours");
   ExpectKeys(
-      a.m_addColorKeys, b.m_addColorKeys,
+      a.Keys().m_addColorKeys, b.Keys().m_addColorKeys,
       [](const CFrameAddColor& c) {
         return std::vector<float>{c.r, c.g, c.b, c.a};
       },
       "add colours");
   EXPECT_EQ(a.m_softFogEdge, b.m_softFogEdge);
   EXPECT_EQ(a.m_randomSeed, b.m_randomSeed);
-  EXPECT_EQ(a.m_damageList, b.m_damageList);
+  EXPECT_EQ(a.Details().m_damageList, b.Details().m_damageList);
   EXPECT_EQ(a.m_frameRefType, b.m_frameRefType);
   EXPECT_EQ(a.m_frameRefTarget, b.m_frameRefTarget);
-  ExpectFloats(a.m_revolveAngleX, b.m_revolveAngleX, "revolve angle x");
-  ExpectFloats(a.m_revolveAngleY, b.m_revolveAngleY, "revolve angle y");
-  ExpectFloats(a.m_revolveAngleZ, b.m_revolveAngleZ, "revolve angle z");
-  ExpectFloats(a.m_revolveDistanceX, b.m_revolveDistanceX, "revolve distance x");
-  ExpectFloats(a.m_revolveDistanceY, b.m_revolveDistanceY, "revolve distance y");
-  ExpectFloats(a.m_revolveDistanceZ, b.m_revolveDistanceZ, "revolve distance z");
+  ExpectFloats(a.Details().m_revolveAngleX, b.Details().m_revolveAngleX, "revolve angle x");
+  ExpectFloats(a.Details().m_revolveAngleY, b.Details().m_revolveAngleY, "revolve angle y");
+  ExpectFloats(a.Details().m_revolveAngleZ, b.Details().m_revolveAngleZ, "revolve angle z");
+  ExpectFloats(a.Details().m_revolveDistanceX, b.Details().m_revolveDistanceX,
+               "revolve distance x");
+  ExpectFloats(a.Details().m_revolveDistanceY, b.Details().m_revolveDistanceY,
+               "revolve distance y");
+  ExpectFloats(a.Details().m_revolveDistanceZ, b.Details().m_revolveDistanceZ,
+               "revolve distance z");
 }
 
 // An emitter whose every written member differs from its default and from the others, so a key
@@ -227,12 +230,17 @@ void MakeDistinct(CEmitter& e) {
   e.m_count = 7;
   e.m_childFrames = -8;
   CParamWithRandRange* params[] = {
-      &e.m_startSize,         &e.m_endSize,      &e.m_startSizeX,   &e.m_endSizeX,
-      &e.m_startSizeY,        &e.m_endSizeY,     &e.m_offsetX,      &e.m_offsetY,
-      &e.m_offsetZ,           &e.m_speed,        &e.m_acceleration, &e.m_moveDistance,
-      &e.m_moveCurve,         &e.m_startRotateX, &e.m_endRotateX,   &e.m_startRotateY,
-      &e.m_endRotateY,        &e.m_startRotateZ, &e.m_endRotateZ,   &e.m_alphaFadeInFrames,
-      &e.m_alphaFadeOutFrames};
+      &e.EditDetails().m_startSize,         &e.EditDetails().m_endSize,
+      &e.EditDetails().m_startSizeX,        &e.EditDetails().m_endSizeX,
+      &e.EditDetails().m_startSizeY,        &e.EditDetails().m_endSizeY,
+      &e.EditDetails().m_offsetX,           &e.EditDetails().m_offsetY,
+      &e.EditDetails().m_offsetZ,           &e.EditDetails().m_speed,
+      &e.EditDetails().m_acceleration,      &e.EditDetails().m_moveDistance,
+      &e.EditDetails().m_moveCurve,         &e.EditDetails().m_startRotateX,
+      &e.EditDetails().m_endRotateX,        &e.EditDetails().m_startRotateY,
+      &e.EditDetails().m_endRotateY,        &e.EditDetails().m_startRotateZ,
+      &e.EditDetails().m_endRotateZ,        &e.EditDetails().m_alphaFadeInFrames,
+      &e.EditDetails().m_alphaFadeOutFrames};
   float v = 1.25f;
   for (CParamWithRandRange* p : params) {
     *p = CParamWithRandRange(v, -v / 2);
@@ -242,7 +250,7 @@ void MakeDistinct(CEmitter& e) {
   e.m_direction = {0.125f, -2.0f, 3.5f};
   e.m_directionAngle = 45.0f;
   e.m_postureType = 5;
-  e.m_targetName = "Hero";
+  e.EditDetails().m_targetName = "Hero";
   e.m_emitterLinkType = -3;
   e.m_freeFall = true;
   e.m_mass = 9.75f;
@@ -251,26 +259,26 @@ void MakeDistinct(CEmitter& e) {
   e.m_textureFrames[0] = "fire";
   e.m_textureFrames[1] = "fire_01";
   e.m_textureAnimeFrames = 2.5f;
-  e.m_polygonName = "Model\\Rock";
-  e.m_positionKeys = {{0, 0, {1, 2, 3, 4, 5}}, {10, 2, {-1, -2, -3, -4, -5}}};
-  e.m_sizeKeys = {{1, 1, CEmitterSize(2.0f)}};
-  e.m_sizeXKeys = {{2, 0, CEmitterSize(3.0f)}, {2, 2, CEmitterSize(4.0f)}};
-  e.m_sizeYKeys = {{3, 2, CEmitterSize(5.0f)}};
-  e.m_rotateKeys = {{4, 0, {10, 20, 30}}};
-  e.m_alphaKeys = {{5, 1, CFrameMulAlpha(0.25f)}, {9, 0, CFrameMulAlpha(0.75f)}};
-  e.m_mulColorKeys = {{6, 2, {0.5f, 0.25f, 0.125f, 1.0f}}};
-  e.m_addColorKeys = {{7, 0, {0.75f, 0.5f, 0.25f, 0.0f}}};
+  e.EditDetails().m_polygonName = "Model\\Rock";
+  e.EditKeys().m_positionKeys = {{0, 0, {1, 2, 3, 4, 5}}, {10, 2, {-1, -2, -3, -4, -5}}};
+  e.EditKeys().m_sizeKeys = {{1, 1, CEmitterSize(2.0f)}};
+  e.EditKeys().m_sizeXKeys = {{2, 0, CEmitterSize(3.0f)}, {2, 2, CEmitterSize(4.0f)}};
+  e.EditKeys().m_sizeYKeys = {{3, 2, CEmitterSize(5.0f)}};
+  e.EditKeys().m_rotateKeys = {{4, 0, {10, 20, 30}}};
+  e.EditKeys().m_alphaKeys = {{5, 1, CFrameMulAlpha(0.25f)}, {9, 0, CFrameMulAlpha(0.75f)}};
+  e.EditKeys().m_mulColorKeys = {{6, 2, {0.5f, 0.25f, 0.125f, 1.0f}}};
+  e.EditKeys().m_addColorKeys = {{7, 0, {0.75f, 0.5f, 0.25f, 0.0f}}};
   e.m_softFogEdge = false;
   e.m_randomSeed = 1234;
-  e.m_damageList = {5, -6, 7};
+  e.EditDetails().m_damageList = {5, -6, 7};
   e.m_frameRefType = 1;
   e.m_frameRefTarget = {4};
-  e.m_revolveAngleX = {11, 12};
-  e.m_revolveAngleY = {13, 14};
-  e.m_revolveAngleZ = {15, 16};
-  e.m_revolveDistanceX = {17, 18};
-  e.m_revolveDistanceY = {19, 20};
-  e.m_revolveDistanceZ = {21, 22};
+  e.EditDetails().m_revolveAngleX = {11, 12};
+  e.EditDetails().m_revolveAngleY = {13, 14};
+  e.EditDetails().m_revolveAngleZ = {15, 16};
+  e.EditDetails().m_revolveDistanceX = {17, 18};
+  e.EditDetails().m_revolveDistanceY = {19, 20};
+  e.EditDetails().m_revolveDistanceZ = {21, 22};
 }
 
 class EffectWriterTest : public omrtest::ErrorQueueTest {
@@ -333,9 +341,9 @@ TEST_F(EffectWriterTest, WritesTheFixedLayout) {
 TEST_F(EffectWriterTest, ListsAndWordsTakeTheirLayout) {
   ASSERT_TRUE(m_effect->InsertEmitter(0));
   CEmitter& e = *m_effect->GetEmitter(0);
-  e.m_positionKeys = {{0, 0, {1, 2, 3, 4, 5}}, {10, 2, {-1, 0.5f, 0, 0, 0}}};
-  e.m_alphaKeys = {{5, 1, murlengine::CFrameMulAlpha(0.25f)}};
-  e.m_mulColorKeys = {{6, 2, {0.5f, 0.25f, 0.125f, 0.0f}}, {8, 0, {1, 1, 1, 1}}};
+  e.EditKeys().m_positionKeys = {{0, 0, {1, 2, 3, 4, 5}}, {10, 2, {-1, 0.5f, 0, 0, 0}}};
+  e.EditKeys().m_alphaKeys = {{5, 1, murlengine::CFrameMulAlpha(0.25f)}};
+  e.EditKeys().m_mulColorKeys = {{6, 2, {0.5f, 0.25f, 0.125f, 0.0f}}, {8, 0, {1, 1, 1, 1}}};
   e.m_frameRefType = 1;
   e.m_frameRefTarget = {-4};
   e.m_postureType = 2;
@@ -374,24 +382,29 @@ TEST_F(EffectWriterTest, RefusedValuesLeaveTheFileAsItWas) {
       {"direction 7", [](CEmitter& e) { e.m_directionType = 7; }},
       {"position key mode 5",
        [](CEmitter& e) {
-         e.m_positionKeys = {{0, 5, {}}};
+         e.EditKeys().m_positionKeys = {{0, 5, {}}};
        }},
       {"alpha key mode -1",
        [](CEmitter& e) {
-         e.m_alphaKeys = {{0, 1, {}}, {3, -1, murlengine::CFrameMulAlpha()}};
+         e.EditKeys().m_alphaKeys = {{0, 1, {}}, {3, -1, murlengine::CFrameMulAlpha()}};
        }},
       {"add colour key mode 3",
        [](CEmitter& e) {
-         e.m_addColorKeys = {{0, 3, {}}};
+         e.EditKeys().m_addColorKeys = {{0, 3, {}}};
        }},
-      {"speed NaN", [](CEmitter& e) { e.m_speed.value = std::numeric_limits<float>::quiet_NaN(); }},
+      {"speed NaN",
+       [](CEmitter& e) {
+         e.EditDetails().m_speed.value = std::numeric_limits<float>::quiet_NaN();
+       }},
       {"mass infinite", [](CEmitter& e) { e.m_mass = -std::numeric_limits<float>::infinity(); }},
       {"position NaN",
        [](CEmitter& e) {
-         e.m_positionKeys = {{0, 1, {0, 0, std::numeric_limits<float>::quiet_NaN()}}};
+         e.EditKeys().m_positionKeys = {{0, 1, {0, 0, std::numeric_limits<float>::quiet_NaN()}}};
        }},
       {"revolution infinite",
-       [](CEmitter& e) { e.m_revolveDistanceY[1] = std::numeric_limits<float>::infinity(); }},
+       [](CEmitter& e) {
+         e.EditDetails().m_revolveDistanceY[1] = std::numeric_limits<float>::infinity();
+       }},
       {"direction NaN",
        [](CEmitter& e) { e.m_direction.y = std::numeric_limits<float>::quiet_NaN(); }},
   };
@@ -428,8 +441,8 @@ TEST_F(EffectWriterTest, OverlongLinesFailTheSaveInsteadOfBeingCut) {
   } cases[] = {
       {"name", [](CEmitter& x) { x.m_name = std::string(16383 - 20, 'n'); }},
       {"texture", [](CEmitter& x) { x.m_textureFrames[31] = std::string(16380, 't'); }},
-      {"polygon", [](CEmitter& x) { x.m_polygonName = std::string(20000, 'p'); }},
-      {"target", [](CEmitter& x) { x.m_targetName = std::string(16380, 'g'); }},
+      {"polygon", [](CEmitter& x) { x.EditDetails().m_polygonName = std::string(20000, 'p'); }},
+      {"target", [](CEmitter& x) { x.EditDetails().m_targetName = std::string(16380, 'g'); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -465,8 +478,8 @@ TEST_F(EffectWriterTest, ASavedEffectLoadsBackWithTheSameSettings) {
     SCOPED_TRACE(i);
     CEmitter expected = *m_effect->GetEmitter(i);
     // An empty position list comes back as the one key written for it.
-    if (expected.m_positionKeys.empty())
-      expected.m_positionKeys = {{0, murlengine::kKeyLinear, murlengine::CEmitterPos()}};
+    if (expected.Keys().m_positionKeys.empty())
+      expected.EditKeys().m_positionKeys = {{0, murlengine::kKeyLinear, murlengine::CEmitterPos()}};
     ExpectSameSettings(*back->GetEmitter(i), expected);
   }
   // Texture frames are rebuilt from entry 0 alone; the view flags are not in the file.

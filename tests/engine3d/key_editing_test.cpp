@@ -100,29 +100,29 @@ TEST(KeyEditingTest, InsertBlendsEveryComponentAndRotationAngles) {
 
 TEST(KeyEditingTest, EmptyListsTakeTheirDefaults) {
   CEmitter e;
-  InsertPositionKey(e.m_positionKeys, 3);
-  InsertSizeKey(e.m_sizeXKeys, 3);
-  InsertRotateKey(e.m_rotateKeys, 3);
-  InsertMulColorKey(e.m_mulColorKeys, 3);
-  InsertAddColorKey(e.m_addColorKeys, 3);
-  ASSERT_EQ(e.m_positionKeys.size(), 1u);
-  const CEmitterPos& p = e.m_positionKeys[0].value;
+  InsertPositionKey(e.EditKeys().m_positionKeys, 3);
+  InsertSizeKey(e.EditKeys().m_sizeXKeys, 3);
+  InsertRotateKey(e.EditKeys().m_rotateKeys, 3);
+  InsertMulColorKey(e.EditKeys().m_mulColorKeys, 3);
+  InsertAddColorKey(e.EditKeys().m_addColorKeys, 3);
+  ASSERT_EQ(e.Keys().m_positionKeys.size(), 1u);
+  const CEmitterPos& p = e.Keys().m_positionKeys[0].value;
   EXPECT_EQ(std::vector<float>({p.x, p.y, p.z, p.auxA, p.auxB}), std::vector<float>(5, 0.0f));
-  EXPECT_EQ(e.m_positionKeys[0].mode, 1);
-  EXPECT_EQ(e.m_positionKeys[0].mark, -1);
-  ASSERT_EQ(e.m_sizeXKeys.size(), 1u);
-  EXPECT_EQ(e.m_sizeXKeys[0].value.value, 1.0f);
-  ASSERT_EQ(e.m_rotateKeys.size(), 1u);
-  const CEmitterRotate& r = e.m_rotateKeys[0].value;
+  EXPECT_EQ(e.Keys().m_positionKeys[0].mode, 1);
+  EXPECT_EQ(e.Keys().m_positionKeys[0].mark, -1);
+  ASSERT_EQ(e.Keys().m_sizeXKeys.size(), 1u);
+  EXPECT_EQ(e.Keys().m_sizeXKeys[0].value.value, 1.0f);
+  ASSERT_EQ(e.Keys().m_rotateKeys.size(), 1u);
+  const CEmitterRotate& r = e.Keys().m_rotateKeys[0].value;
   EXPECT_EQ(std::vector<float>({r.x, r.y, r.z}), std::vector<float>(3, 0.0f));
-  ASSERT_EQ(e.m_mulColorKeys.size(), 1u);
-  const CFrameMulColor& m = e.m_mulColorKeys[0].value;
+  ASSERT_EQ(e.Keys().m_mulColorKeys.size(), 1u);
+  const CFrameMulColor& m = e.Keys().m_mulColorKeys[0].value;
   EXPECT_EQ(std::vector<float>({m.r, m.g, m.b, m.a}), std::vector<float>(4, 1.0f));
-  ASSERT_EQ(e.m_addColorKeys.size(), 1u);
-  const CFrameAddColor& a = e.m_addColorKeys[0].value;
+  ASSERT_EQ(e.Keys().m_addColorKeys.size(), 1u);
+  const CFrameAddColor& a = e.Keys().m_addColorKeys[0].value;
   EXPECT_EQ(std::vector<float>({a.r, a.g, a.b, a.a}), std::vector<float>(4, 0.0f));
-  EXPECT_EQ(e.m_addColorKeys[0].frame, 3);
-  EXPECT_EQ(e.m_addColorKeys[0].mode, 1);
+  EXPECT_EQ(e.Keys().m_addColorKeys[0].frame, 3);
+  EXPECT_EQ(e.Keys().m_addColorKeys[0].mode, 1);
 }
 
 TEST(KeyEditingTest, RemoveTakesTheFirstKeyOfTheFrame) {
@@ -185,17 +185,21 @@ TEST(KeyEditingTest, EveryListCodeEditsItsOwnListAndCounts) {
     List list;
   } lists[] = {
       {"position", 49, 50, 56, 57,
-       [](const CEmitter& e) { return FramesAndModes(e.m_positionKeys); }},
-      {"size", 60, 61, 63, 64, [](const CEmitter& e) { return FramesAndModes(e.m_sizeKeys); }},
-      {"size x", 66, 67, 69, 70, [](const CEmitter& e) { return FramesAndModes(e.m_sizeXKeys); }},
-      {"size y", 72, 73, 75, 76, [](const CEmitter& e) { return FramesAndModes(e.m_sizeYKeys); }},
+       [](const CEmitter& e) { return FramesAndModes(e.Keys().m_positionKeys); }},
+      {"size", 60, 61, 63, 64,
+       [](const CEmitter& e) { return FramesAndModes(e.Keys().m_sizeKeys); }},
+      {"size x", 66, 67, 69, 70,
+       [](const CEmitter& e) { return FramesAndModes(e.Keys().m_sizeXKeys); }},
+      {"size y", 72, 73, 75, 76,
+       [](const CEmitter& e) { return FramesAndModes(e.Keys().m_sizeYKeys); }},
       {"rotation", 78, 79, 83, 84,
-       [](const CEmitter& e) { return FramesAndModes(e.m_rotateKeys); }},
-      {"alpha", 86, 87, 89, 90, [](const CEmitter& e) { return FramesAndModes(e.m_alphaKeys); }},
+       [](const CEmitter& e) { return FramesAndModes(e.Keys().m_rotateKeys); }},
+      {"alpha", 86, 87, 89, 90,
+       [](const CEmitter& e) { return FramesAndModes(e.Keys().m_alphaKeys); }},
       {"multiply", 92, 93, 97, 98,
-       [](const CEmitter& e) { return FramesAndModes(e.m_mulColorKeys); }},
+       [](const CEmitter& e) { return FramesAndModes(e.Keys().m_mulColorKeys); }},
       {"add", 100, 101, 105, 106,
-       [](const CEmitter& e) { return FramesAndModes(e.m_addColorKeys); }},
+       [](const CEmitter& e) { return FramesAndModes(e.Keys().m_addColorKeys); }},
   };
   using Keys = std::vector<std::pair<int32_t, int32_t>>;
   for (const auto& l : lists) {
@@ -221,16 +225,16 @@ TEST(KeyEditingTest, EveryListCodeEditsItsOwnListAndCounts) {
 
 TEST(KeyEditingTest, MarksAreNotCountedAndOtherCodesAreNotHandled) {
   CEmitter e;
-  InsertPositionKey(e.m_positionKeys, 0);
-  InsertPositionKey(e.m_positionKeys, 10);
+  InsertPositionKey(e.EditKeys().m_positionKeys, 0);
+  InsertPositionKey(e.EditKeys().m_positionKeys, 10);
   ExpectResult(SetEmitterKeyProperty(e, 58, 1, 4), true, false, true);
-  EXPECT_EQ(e.m_positionKeys[1].mark, 4);
-  EXPECT_EQ(e.m_positionKeys[0].mark, -1);
+  EXPECT_EQ(e.Keys().m_positionKeys[1].mark, 4);
+  EXPECT_EQ(e.Keys().m_positionKeys[0].mark, -1);
   ExpectResult(SetEmitterKeyProperty(e, 58, 2, 4), true, false, false);
   // Counts, values and codes beyond the lists belong to other setters.
   for (int32_t code : {0, 48, 51, 55, 59, 62, 65, 77, 80, 91, 96, 99, 102, 107, -49})
     ExpectResult(SetEmitterKeyProperty(e, code, 0, 10), false, false, false);
-  EXPECT_EQ(e.m_positionKeys.size(), 2u);
+  EXPECT_EQ(e.Keys().m_positionKeys.size(), 2u);
 }
 
 }  // namespace

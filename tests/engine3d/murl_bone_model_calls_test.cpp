@@ -506,7 +506,7 @@ TEST_F(MurlBoneModelCallTest, EffectBoxesGrowAroundThePositionKeys) {
     SCOPED_TRACE(c.spawnDistance);
     m_setup.emitters.resize(2);
     m_setup.emitters[1].m_spawnDistance = c.spawnDistance;
-    m_setup.emitters[1].m_positionKeys = {{0, 0, {1, 2, 3}}, {10, 0, {-1, 0, 0}}};
+    m_setup.emitters[1].EditKeys().m_positionKeys = {{0, 0, {1, 2, 3}}, {10, 0, {-1, 0, 0}}};
     EXPECT_EQ(boxCall(fx), 1);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(box[k], c.expected[k]) << k;
   }

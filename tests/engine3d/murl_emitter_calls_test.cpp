@@ -91,7 +91,7 @@ class MurlEmitterCallTest : public omrtest::MurlCallTest {
     m_fx = Make(8, "fx");
     ASSERT_NE(Effect(), nullptr);
     ASSERT_EQ(Effect()->GetEmitterCount(), 2u);
-    ASSERT_EQ(Emitter(0).m_positionKeys.size(), 3u);
+    ASSERT_EQ(Emitter(0).Keys().m_positionKeys.size(), 3u);
   }
   void TearDown() override {
     MurlCallTest::TearDown();
@@ -203,6 +203,17 @@ TEST_F(MurlEmitterCallTest, ReadsGiveTheFilesValues) {
     EXPECT_EQ(Key(323, key, 0, 0, S(out)), 1) << key;
     EXPECT_EQ(std::string(out.Get()), expected) << key;
   }
+  // Emitter 1 sets none of these: it answers the defaults.
+  const std::map<int32_t, float> defaults = {{13, 1.0f}, {32, 1.0f}, {29, 0.0f}, {42, 0.0f}};
+  for (const auto& [key, expected] : defaults) EXPECT_EQ(GetFloat(key, 1), expected) << key;
+  EXPECT_EQ(Key(325, 32, 1, 0, Ptr(&range)), 1);
+  EXPECT_EQ(range, 0.0f);
+  EXPECT_EQ(GetInt(59, 1), 0);  // no size keys
+  for (int32_t key : {46, 47}) {
+    common::CStringWrapper out("x");
+    EXPECT_EQ(Key(323, key, 1, 0, S(out)), 1) << key;
+    EXPECT_EQ(std::string(out.Get()), "") << key;
+  }
 }
 
 // Every stored value reads back; each set raises the change count by one, except the view
@@ -232,12 +243,12 @@ TEST_F(MurlEmitterCallTest, SetsStoreAndCountExceptTheViewSwitches) {
   EXPECT_FALSE(e.m_visible);
   EXPECT_TRUE(e.m_showGizmo);
   EXPECT_TRUE(e.m_showPath);
-  EXPECT_EQ(e.m_positionKeys[1].mark, 5);
+  EXPECT_EQ(e.Keys().m_positionKeys[1].mark, 5);
   EXPECT_EQ(e.m_spawnDistance, -1.5f);
-  EXPECT_EQ(e.m_startSize.value, 4.0f);
-  EXPECT_EQ(e.m_startSize.range, 0.5f);
-  EXPECT_EQ(e.m_positionKeys[1].value.y, 9.0f);
-  EXPECT_EQ(e.m_speed.range, 0.75f);
+  EXPECT_EQ(e.Details().m_startSize.value, 4.0f);
+  EXPECT_EQ(e.Details().m_startSize.range, 0.5f);
+  EXPECT_EQ(e.Keys().m_positionKeys[1].value.y, 9.0f);
+  EXPECT_EQ(e.Details().m_speed.range, 0.75f);
   EXPECT_EQ(GetInt(33), 1);  // a bool reads as 1
 
   common::CStringWrapper name("Flame"), target("Boss");
@@ -247,7 +258,7 @@ TEST_F(MurlEmitterCallTest, SetsStoreAndCountExceptTheViewSwitches) {
   EXPECT_EQ(Key(324, 45, 0, 0, S(name)), 1);
   EXPECT_EQ(Revision(), before + 3);
   EXPECT_EQ(e.m_name, "Flame");
-  EXPECT_EQ(e.m_targetName, "Boss");
+  EXPECT_EQ(e.Details().m_targetName, "Boss");
   EXPECT_EQ(e.GetTextureName(0), "Flame");
   EXPECT_EQ(e.GetTextureName(1), "");  // no numbered pictures exist
 }
@@ -347,8 +358,8 @@ TEST_F(MurlEmitterCallTest, EmittersAreInsertedCopiedAndErased) {
   for (int32_t key : {10, 13, 18, 21, 23, 24, 25, 32, 34, 42})
     EXPECT_EQ(GetFloat(key, 2), GetFloat(key, 0)) << key;
   EXPECT_EQ(Emitter(2).m_name, "Object001");
-  EXPECT_EQ(Emitter(2).m_targetName, "Hero");
-  EXPECT_EQ(Emitter(2).m_revolveDistanceZ, Emitter(0).m_revolveDistanceZ);
+  EXPECT_EQ(Emitter(2).Details().m_targetName, "Hero");
+  EXPECT_EQ(Emitter(2).Details().m_revolveDistanceZ, Emitter(0).Details().m_revolveDistanceZ);
   EXPECT_EQ(Call(328, {I(0), I(m_fx), I(3), I(0)}), 0);
   EXPECT_EQ(Call(328, {I(0), I(m_fx), I(0), I(3)}), 0);
 
@@ -358,7 +369,7 @@ TEST_F(MurlEmitterCallTest, EmittersAreInsertedCopiedAndErased) {
   EXPECT_EQ(Call(329, {I(0), I(m_fx), I(0)}), 1);
   EXPECT_EQ(Revision(), before + 2);
   ASSERT_EQ(Effect()->GetEmitterCount(), 2u);
-  EXPECT_EQ(Emitter(0).m_positionKeys.size(), 1u);  // the later ones moved down
+  EXPECT_EQ(Emitter(0).Keys().m_positionKeys.size(), 1u);  // the later ones moved down
 }
 
 // The camera 20 before the origin, looking along +z over 800 x 600: emitter 1's key at the
@@ -453,7 +464,7 @@ TEST_F(MurlEmitterCallTest, EditsWaitForTheWorkersReaders) {
       {"322", [&] { return std::to_string(Emitter(0).m_spawnDistance); },
        [&] { return Key(322, 10, 0, 0, F(7.5f)); }},
       {"324", [&] { return Emitter(0).m_name; }, [&] { return Key(324, 5, 0, 0, S(name)); }},
-      {"326", [&] { return std::to_string(Emitter(0).m_startSize.range); },
+      {"326", [&] { return std::to_string(Emitter(0).Details().m_startSize.range); },
        [&] { return Key(326, 13, 0, 0, F(0.75f)); }},
       {"327", count,
        [&] {

@@ -39,7 +39,7 @@ TEST(Emitter, FrameRangeByCount) {
   };
   for (const Case& c : cases) {
     CEmitter e;
-    for (int32_t frame : c.keys) e.m_positionKeys.push_back(Key(frame));
+    for (int32_t frame : c.keys) e.EditKeys().m_positionKeys.push_back(Key(frame));
     e.m_count = c.count;
     e.m_childFrames = c.childFrames;
     int32_t first = -1, last = -1;
@@ -80,9 +80,9 @@ TEST(Emitter, CopiesKeepEverythingAndShareNothing) {
   a.m_name = "a";
   a.m_showPath = true;
   a.m_visible = false;
-  a.m_positionKeys = {Key(5), Key(5), Key(9)};
-  a.m_rotateKeys.push_back({3, 2, {1, 2, 3}});
-  a.m_damageList = {7};
+  a.EditKeys().m_positionKeys = {Key(5), Key(5), Key(9)};
+  a.EditKeys().m_rotateKeys.push_back({3, 2, {1, 2, 3}});
+  a.EditDetails().m_damageList = {7};
   a.m_textureFrames[31] = "last";
   CEmitter copy(a);
   CEmitter assigned;
@@ -91,14 +91,31 @@ TEST(Emitter, CopiesKeepEverythingAndShareNothing) {
     EXPECT_EQ(e->m_name, "a");
     EXPECT_TRUE(e->m_showPath);
     EXPECT_FALSE(e->m_visible);
-    ASSERT_EQ(e->m_positionKeys.size(), 3u);
-    EXPECT_EQ(e->m_positionKeys[1].frame, 5);
-    EXPECT_EQ(e->m_rotateKeys[0].value.z, 3.0f);
-    EXPECT_EQ(e->m_damageList, (std::vector<int32_t>{7}));
+    ASSERT_EQ(e->Keys().m_positionKeys.size(), 3u);
+    EXPECT_EQ(e->Keys().m_positionKeys[1].frame, 5);
+    EXPECT_EQ(e->Keys().m_rotateKeys[0].value.z, 3.0f);
+    EXPECT_EQ(e->Details().m_damageList, (std::vector<int32_t>{7}));
     EXPECT_EQ(e->GetTextureName(31), "last");
   }
-  a.m_positionKeys[0].frame = 1;
-  EXPECT_EQ(copy.m_positionKeys[0].frame, 5);
+  a.EditKeys().m_positionKeys[0].frame = 1;
+  EXPECT_EQ(copy.Keys().m_positionKeys[0].frame, 5);
+  a.EditDetails().m_speed.value = 4.0f;
+  EXPECT_EQ(copy.Details().m_speed.value, 0.0f);
+
+  // Assigned over lists and details of its own, and a default emitter over a full one.
+  CEmitter full;
+  full.EditKeys().m_alphaKeys.push_back({1, 1, murlengine::CFrameMulAlpha(0.5f)});
+  full.EditDetails().m_targetName = "t";
+  full.Assign(copy);
+  EXPECT_TRUE(full.Keys().m_alphaKeys.empty());
+  EXPECT_EQ(full.Keys().m_positionKeys.size(), 3u);
+  EXPECT_EQ(full.Details().m_targetName, "");
+  EXPECT_EQ(full.Details().m_damageList, (std::vector<int32_t>{7}));
+  full.Assign(CEmitter());
+  EXPECT_TRUE(full.Keys().m_positionKeys.empty());
+  EXPECT_EQ(full.Details().m_damageList, (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(full.Details().m_startSize.value, 1.0f);
+  EXPECT_EQ(full.Details().m_moveCurve.value, 1.0f);
 }
 
 class EffectListTest : public ::testing::Test {
@@ -133,8 +150,8 @@ TEST_F(EffectListTest, InsertFindGetAndErase) {
   EXPECT_EQ(m_effect->FindEmitter("Object001"), 0);
   EXPECT_EQ(m_effect->FindEmitter("Object00"), -1);
 
-  m_effect->GetEmitter(1)->m_positionKeys = {Key(20), Key(40)};
-  m_effect->GetEmitter(2)->m_positionKeys = {Key(-5)};
+  m_effect->GetEmitter(1)->EditKeys().m_positionKeys = {Key(20), Key(40)};
+  m_effect->GetEmitter(2)->EditKeys().m_positionKeys = {Key(-5)};
   m_effect->GetEmitter(2)->m_showGizmo = true;
   m_effect->GetFrameRange(first, last);
   EXPECT_EQ(first, -5);
@@ -143,7 +160,7 @@ TEST_F(EffectListTest, InsertFindGetAndErase) {
   m_effect->EraseEmitter(1);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Object001", "Object001"}));
   EXPECT_TRUE(m_effect->GetEmitter(1)->m_showGizmo);
-  EXPECT_EQ(m_effect->GetEmitter(1)->m_positionKeys.size(), 1u);
+  EXPECT_EQ(m_effect->GetEmitter(1)->Keys().m_positionKeys.size(), 1u);
 }
 
 }  // namespace

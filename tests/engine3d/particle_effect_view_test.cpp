@@ -204,7 +204,7 @@ TEST_F(ParticleEffectViewTest, RebuiltViewGivesTheSameParticlesForUnchangedEmitt
   Emitter(0).m_count = 3;
   Emitter(0).m_spawnPosType = 1;
   Emitter(0).m_spawnDistance = 4;
-  Emitter(0).m_speed = {1, 2};
+  Emitter(0).EditDetails().m_speed = {1, 2};
   Emitter(1).m_count = 2;
   CInstance& instance = Shown();
   ViewPtr old = Make(instance);
@@ -212,7 +212,7 @@ TEST_F(ParticleEffectViewTest, RebuiltViewGivesTheSameParticlesForUnchangedEmitt
   EXPECT_FALSE(old->Matches(instance.GetParticleEffect(), "other"));
 
   Emitter(1).m_count = 5;
-  Emitter(1).m_speed = {3, 1};
+  Emitter(1).EditDetails().m_speed = {3, 1};
   instance.GetParticleEffect()->RaiseRevision();
   EXPECT_FALSE(old->Matches(instance.GetParticleEffect(), "shown"));
 
@@ -233,7 +233,7 @@ TEST_F(ParticleEffectViewTest, RebuiltViewGivesTheSameParticlesForUnchangedEmitt
 TEST_F(ParticleEffectViewTest, BeforeDevicesNothingDrawsAndTheCameraStays) {
   Emitter(0).m_count = 2;
   Emitter(1).m_kind = kCamera;
-  Emitter(1).m_positionKeys = {{0, kKeyLinear, {1, 2, 3}}};
+  Emitter(1).EditKeys().m_positionKeys = {{0, kKeyLinear, {1, 2, 3}}};
   CInstance& instance = Shown();
   ViewPtr view = Make(instance, false);
   EXPECT_TRUE(Frame(view, instance, 5));
@@ -278,7 +278,7 @@ TEST_F(ParticleEffectViewTest, FrameNeedsTheEffectAndSkipsRemovedEmitters) {
 TEST_F(ParticleEffectViewTest, VisibleOffHidesAtOnceAndOnShowsTheOldBirths) {
   Emitter(0).m_count = 4;
   Emitter(0).m_childFrames = 30;
-  Emitter(0).m_positionKeys = {{0, kKeyLinear, {0, 0, 0}}, {9, kKeyLinear, {3, 0, 0}}};
+  Emitter(0).EditKeys().m_positionKeys = {{0, kKeyLinear, {0, 0, 0}}, {9, kKeyLinear, {3, 0, 0}}};
   CInstance& instance = Shown();
   ViewPtr view = Make(instance);
   ASSERT_TRUE(Frame(view, instance, 12));
@@ -341,9 +341,10 @@ TEST_F(ParticleEffectViewTest, SoundStartTimeIsClampedIntoTheIntRange) {
 // Spans 0-100 and 50-200: the first covering view, then the one whose span ended last.
 TEST_F(ParticleEffectViewTest, ActiveCameraFollowsTheKeySpans) {
   Emitter(0).m_kind = kCamera;
-  Emitter(0).m_positionKeys = {{0, kKeyLinear, {1, 0, 0}}, {100, kKeyLinear, {1, 0, 0}}};
+  Emitter(0).EditKeys().m_positionKeys = {{0, kKeyLinear, {1, 0, 0}}, {100, kKeyLinear, {1, 0, 0}}};
   Emitter(1).m_kind = kCamera;
-  Emitter(1).m_positionKeys = {{50, kKeyLinear, {2, 0, 0}}, {200, kKeyLinear, {2, 0, 0}}};
+  Emitter(1).EditKeys().m_positionKeys = {{50, kKeyLinear, {2, 0, 0}},
+                                          {200, kKeyLinear, {2, 0, 0}}};
   CInstance& instance = Shown();
   ViewPtr view = Make(instance);
   const struct {
@@ -360,7 +361,7 @@ TEST_F(ParticleEffectViewTest, ActiveCameraFollowsTheKeySpans) {
   omrtest::ExpectNear(camera.m_translation, {2, 0, 0}, 1e-5f);
 
   // Equal spans keep the earlier view.
-  Emitter(1).m_positionKeys = Emitter(0).m_positionKeys;
+  Emitter(1).EditKeys().m_positionKeys = Emitter(0).EditKeys().m_positionKeys;
   ViewPtr same = Make(instance);
   EXPECT_EQ(same->FindActiveCamera(300)->GetEmitterIndex(), 0);
 }
@@ -373,9 +374,9 @@ TEST_F(ParticleEffectViewTest, PassesRouteToTheDrawerAndThePolygonsInDepthOrder)
   WriteLoose(murlengine::CResourceManager::MakeOprPath("shown\\rock"), {});
   Emitter(0).m_count = 1;
   Emitter(1).m_kind = kPolygon;
-  Emitter(1).m_polygonName = "rock";
+  Emitter(1).EditDetails().m_polygonName = "rock";
   Emitter(1).m_count = 2;
-  Emitter(1).m_positionKeys = {{0, kKeyLinear, {1, 0, 0}}, {10, kKeyLinear, {5, 0, 0}}};
+  Emitter(1).EditKeys().m_positionKeys = {{0, kKeyLinear, {1, 0, 0}}, {10, kKeyLinear, {5, 0, 0}}};
   Emitter(1).m_childFrames = 100;
   CInstance& instance = Shown();
   ViewPtr view = Make(instance);
@@ -422,7 +423,7 @@ TEST_F(ParticleEffectViewTest, PathLinesCountByFrameKindAndBirthShape) {
     e.m_kind = c.kind;
     e.m_spawnPosType = c.spawn;
     e.m_spawnDistance = 2;
-    e.m_positionKeys = {
+    e.EditKeys().m_positionKeys = {
         {0, kKeyLinear, {0, 0, 0}}, {10, kKeyLinear, {5, 0, 0}}, {20, kKeyLinear, {10, 0, 0}}};
     std::vector<murlengine::CLine> lines;
     murlengine::AddEmitterPathLines(e, &instance, *instance.GetParticleEffect(), lines, c.frame);
@@ -430,7 +431,7 @@ TEST_F(ParticleEffectViewTest, PathLinesCountByFrameKindAndBirthShape) {
         << "frame " << c.frame << " kind " << c.kind << " spawn " << c.spawn;
   }
   CEmitter hidden;
-  hidden.m_positionKeys = {{0, kKeyLinear, {}}};
+  hidden.EditKeys().m_positionKeys = {{0, kKeyLinear, {}}};
   std::vector<murlengine::CLine> none;
   murlengine::AddEmitterPathLines(hidden, &instance, *instance.GetParticleEffect(), none, 0);
   EXPECT_TRUE(none.empty());
@@ -441,7 +442,7 @@ TEST_F(ParticleEffectViewTest, PathLinesCountByFrameKindAndBirthShape) {
 TEST_F(ParticleEffectViewTest, PathMarkersAndArrowsSitWhereTheKeysAre) {
   CEmitter e;
   e.m_showPath = true;
-  e.m_positionKeys = {{0, kKeyLinear, {0, 0, 0}}, {10, kKeyLinear, {5, 0, 0}}};
+  e.EditKeys().m_positionKeys = {{0, kKeyLinear, {0, 0, 0}}, {10, kKeyLinear, {5, 0, 0}}};
   CInstance& instance = Shown();
   std::vector<murlengine::CLine> lines;
   murlengine::AddEmitterPathLines(e, &instance, *instance.GetParticleEffect(), lines, 10);
@@ -477,7 +478,7 @@ TEST_F(ParticleEffectViewTest, PathMarkersAndArrowsSitWhereTheKeysAre) {
 TEST_F(ParticleEffectViewTest, GizmoOutlinesFeedTheLineListWhichIsDroppedWhenEmpty) {
   Emitter(0).m_count = 3;
   Emitter(0).m_childFrames = 5;
-  Emitter(0).m_positionKeys = {{0, kKeyLinear, {}}, {20, kKeyLinear, {}}};
+  Emitter(0).EditKeys().m_positionKeys = {{0, kKeyLinear, {}}, {20, kKeyLinear, {}}};
   CInstance& instance = Shown();
   ViewPtr view = Make(instance);
   ASSERT_TRUE(Frame(view, instance, 2));

@@ -175,8 +175,9 @@ TEST_F(ParticleObjectViewTest, BirthsSpreadEvenlyOverThePositionKeys) {
   for (const auto& c : cases) {
     Emitter().m_kind = kShake;
     Emitter().m_childFrames = 5;
-    Emitter().m_positionKeys.clear();
-    for (int32_t frame : c.keys) Emitter().m_positionKeys.push_back({frame, kKeyLinear, {}});
+    Emitter().EditKeys().m_positionKeys.clear();
+    for (int32_t frame : c.keys)
+      Emitter().EditKeys().m_positionKeys.push_back({frame, kKeyLinear, {}});
     for (int32_t j = 0; j < c.count; ++j) {
       const CParticleObjectView& view = View(j, c.count);
       EXPECT_EQ(view.m_birthFrame, c.births[size_t(j)]) << "particle " << j << " of " << c.count;
@@ -192,7 +193,7 @@ TEST_F(ParticleObjectViewTest, BirthPositionIsTheKeyPlusTheSpawnOffset) {
   const CParticleObjectView& origin = View();
   omrtest::ExpectNear(origin.m_birthPosition, {0, 0, 0}, 0);
 
-  Emitter().m_positionKeys = {{0, kKeyLinear, {1, 2, 3, 2.0f, 90.0f}}};
+  Emitter().EditKeys().m_positionKeys = {{0, kKeyLinear, {1, 2, 3, 2.0f, 90.0f}}};
   const CParticleObjectView& placed = View();
   omrtest::ExpectNear(placed.m_spawnOffset, {0, 0, -2}, 1e-5f);
   omrtest::ExpectNear(placed.m_birthPosition, {1, 2, 1}, 1e-5f);
@@ -216,13 +217,14 @@ TEST_F(ParticleObjectViewTest, FirstParticleOfSeed7FollowsTheReferenceSequence) 
   e.m_spawnDistance = 2.0f;
   e.m_directionType = 0;
   float base = 1.0f;
+  murlengine::CEmitterDetails& d = e.EditDetails();
   for (murlengine::CParamWithRandRange* p :
-       {&e.m_startSize,         &e.m_endSize,      &e.m_startSizeX,   &e.m_endSizeX,
-        &e.m_startSizeY,        &e.m_endSizeY,     &e.m_offsetX,      &e.m_offsetY,
-        &e.m_offsetZ,           &e.m_speed,        &e.m_acceleration, &e.m_moveDistance,
-        &e.m_moveCurve,         &e.m_startRotateX, &e.m_endRotateX,   &e.m_startRotateY,
-        &e.m_endRotateY,        &e.m_startRotateZ, &e.m_endRotateZ,   &e.m_alphaFadeInFrames,
-        &e.m_alphaFadeOutFrames})
+       {&d.m_startSize,         &d.m_endSize,      &d.m_startSizeX,   &d.m_endSizeX,
+        &d.m_startSizeY,        &d.m_endSizeY,     &d.m_offsetX,      &d.m_offsetY,
+        &d.m_offsetZ,           &d.m_speed,        &d.m_acceleration, &d.m_moveDistance,
+        &d.m_moveCurve,         &d.m_startRotateX, &d.m_endRotateX,   &d.m_startRotateY,
+        &d.m_endRotateY,        &d.m_startRotateZ, &d.m_endRotateZ,   &d.m_alphaFadeInFrames,
+        &d.m_alphaFadeOutFrames})
     *p = {base += 1.0f, 0.5f};
 
   math::CMRand ref;
@@ -281,9 +283,9 @@ TEST_F(ParticleObjectViewTest, FirstParticleOfSeed7FollowsTheReferenceSequence) 
 // every draw of the particles after it.
 TEST_F(ParticleObjectViewTest, RangeChangedFromZeroShiftsEveryLaterDraw) {
   Emitter().m_kind = kCamera;
-  Emitter().m_startSize = {1, 0.5f};
-  Emitter().m_startSizeY = {1, 0.5f};
-  Emitter().m_speed = {1, 0.5f};
+  Emitter().EditDetails().m_startSize = {1, 0.5f};
+  Emitter().EditDetails().m_startSizeY = {1, 0.5f};
+  Emitter().EditDetails().m_speed = {1, 0.5f};
   auto births = [this] {
     math::CMRand rand;
     rand.Seed(7);
@@ -293,7 +295,7 @@ TEST_F(ParticleObjectViewTest, RangeChangedFromZeroShiftsEveryLaterDraw) {
                                 first.m_speed, second.m_startSize};
   };
   const auto before = births();
-  Emitter().m_endSize = {1, 0.5f};
+  Emitter().EditDetails().m_endSize = {1, 0.5f};
   const auto after = births();
   EXPECT_EQ(after[0], before[0]) << "drawn before the change";
   EXPECT_NE(after[1], 1.0f) << "now drawn";
@@ -306,8 +308,8 @@ TEST_F(ParticleObjectViewTest, FlightDirectionByType) {
   CEmitter& e = Emitter();
   e.m_kind = kCamera;
   // The emitter moves along +x; its rotation key turns 90° about Y.
-  e.m_positionKeys = {{0, kKeyLinear, {0, 0, 0}}, {10, kKeyLinear, {10, 0, 0}}};
-  e.m_rotateKeys = {{0, murlengine::kKeyHold, {0, 90, 0}}};
+  e.EditKeys().m_positionKeys = {{0, kKeyLinear, {0, 0, 0}}, {10, kKeyLinear, {10, 0, 0}}};
+  e.EditKeys().m_rotateKeys = {{0, murlengine::kKeyHold, {0, 90, 0}}};
   const struct {
     int32_t type;
     Vector3 direction;
@@ -383,7 +385,8 @@ TEST_F(ParticleObjectViewTest, FreeFallWithAndWithoutResistance) {
 
 TEST_F(ParticleObjectViewTest, LinkTypesPlaceTheParticleThenTheInstanceMovesIt) {
   Emitter().m_kind = kCamera;
-  Emitter().m_positionKeys = {{0, kKeyLinear, {5, 0, 0, 1.0f, 0.0f}}};  // offset (1, 0, 0)
+  Emitter().EditKeys().m_positionKeys = {
+      {0, kKeyLinear, {5, 0, 0, 1.0f, 0.0f}}};  // offset (1, 0, 0)
   CInstance& instance = Instance();
   instance.SetPosition(100, 0, 0);
   math::Quaternion quarter;  // 90° about Y turns (1, 0, 0) to (0, 0, -1)
@@ -414,12 +417,12 @@ TEST_F(ParticleObjectViewTest, LifeWindowAndTheEverlastingParticle) {
   CEmitter& e = Emitter();
   e.m_kind = kBillboard;
   e.m_textureFrames[0] = "dot";
-  e.m_startSize = {1, 0};
-  e.m_endSize = {3, 0};
-  e.m_startRotateZ = {0, 0};
-  e.m_endRotateZ = {90, 0};
-  e.m_alphaFadeOutFrames = {5, 0};
-  e.m_positionKeys = {{20, kKeyLinear, {}}};
+  e.EditDetails().m_startSize = {1, 0};
+  e.EditDetails().m_endSize = {3, 0};
+  e.EditDetails().m_startRotateZ = {0, 0};
+  e.EditDetails().m_endRotateZ = {90, 0};
+  e.EditDetails().m_alphaFadeOutFrames = {5, 0};
+  e.EditKeys().m_positionKeys = {{20, kKeyLinear, {}}};
   CInstance& instance = Instance();
 
   e.m_childFrames = 10;
@@ -458,8 +461,8 @@ TEST_F(ParticleObjectViewTest, FadesAndTheAlphaKeyMakeTheAlpha) {
   e.m_kind = kBillboard;
   e.m_textureFrames[0] = "dot";
   e.m_childFrames = 20;
-  e.m_alphaFadeInFrames = {4, 0};
-  e.m_alphaFadeOutFrames = {5, 0};
+  e.EditDetails().m_alphaFadeInFrames = {4, 0};
+  e.EditDetails().m_alphaFadeOutFrames = {5, 0};
   CInstance& instance = Instance();
   CParticleObjectView& v = View();
   for (auto [frame, key, alpha] : {std::tuple{1.0f, 1.0f, 0x3Fu},
@@ -480,7 +483,7 @@ TEST_F(ParticleObjectViewTest, FrameReferenceFollowsTheLinkedInstance) {
   Emitter().m_frameRefType = 1;
   Emitter().m_frameRefTarget = {2};
   Emitter().m_childFrames = 10;
-  Emitter().m_positionKeys = {{20, kKeyLinear, {}}};
+  Emitter().EditKeys().m_positionKeys = {{20, kKeyLinear, {}}};
   CInstance& instance = Instance();
   CInstance& linked = Instance();
   linked.m_motionState.m_frame = 25;
@@ -504,7 +507,7 @@ TEST_F(ParticleObjectViewTest, PostureChoosesTheQuadsAxes) {
   e.m_kind = kBillboard;
   e.m_textureFrames[0] = "dot";
   e.m_directionType = 1;
-  e.m_positionKeys = {{0, kKeyLinear, {0, 0, 0}}, {10, kKeyLinear, {0, 10, 0}}};
+  e.EditKeys().m_positionKeys = {{0, kKeyLinear, {0, 0, 0}}, {10, kKeyLinear, {0, 10, 0}}};
   CInstance& instance = Instance();
   instance.m_rotation = {90, 0, 0};
   const struct {
@@ -559,21 +562,21 @@ TEST_F(ParticleObjectViewTest, UnknownPostureFailsAndTheShakeChangesNothing) {
 TEST_F(ParticleObjectViewTest, PolygonObjectLoadsBesideTheEffect) {
   WriteModel("fx\\rock");
   Emitter().m_kind = kPolygon;
-  Emitter().m_polygonName = "rock";
+  Emitter().EditDetails().m_polygonName = "rock";
   CParticleObjectView& v = View();
   ASSERT_NE(v.GetPolyObject(), nullptr);
   EXPECT_FALSE(static_cast<RecordingPolyObject*>(v.GetPolyObject())->m_bounds);
   ASSERT_EQ(m_models.names.size(), 1u);
   EXPECT_EQ(m_models.names[0], "fx\\rock");
 
-  Emitter().m_polygonName = "";
+  Emitter().EditDetails().m_polygonName = "";
   EXPECT_EQ(View().GetPolyObject(), nullptr) << "no name: no object, no failure";
 
   CParticleObjectView failing;
   failing.SetResourceManager(m_folder.Get());
-  Emitter().m_polygonName = "missing";
+  Emitter().EditDetails().m_polygonName = "missing";
   EXPECT_FALSE(failing.Setup(m_effect, 0, 0, 1, m_rand, nullptr));
-  Emitter().m_polygonName = "rock";
+  Emitter().EditDetails().m_polygonName = "rock";
   RecordingPolyObject::s_createAnswer = false;
   EXPECT_FALSE(failing.Setup(m_effect, 0, 0, 1, m_rand, nullptr));
   EXPECT_EQ(failing.GetPolyObject(), nullptr);
@@ -585,10 +588,11 @@ TEST_F(ParticleObjectViewTest, PolygonParticleFacesTheCameraWithTheInstancesLook
   WriteModel("fx\\rock");
   CEmitter& e = Emitter();
   e.m_kind = kPolygon;
-  e.m_polygonName = "rock";
-  e.m_positionKeys = {{0, kKeyLinear, {10, 0, -2.5f}}};  // z times the instance's scale 4
-  e.m_startSize = e.m_endSize = {2, 0};
-  e.m_startSizeX = e.m_endSizeX = {3, 0};
+  e.EditDetails().m_polygonName = "rock";
+  e.EditKeys().m_positionKeys = {
+      {0, kKeyLinear, {10, 0, -2.5f}}};  // z times the instance's scale 4
+  e.EditDetails().m_startSize = e.EditDetails().m_endSize = {2, 0};
+  e.EditDetails().m_startSizeX = e.EditDetails().m_endSizeX = {3, 0};
   CInstance& instance = Instance();
   instance.m_scale = {1, 2, 4};
   instance.m_colourMul = {0.5f, 1, 1, 1};
@@ -597,7 +601,7 @@ TEST_F(ParticleObjectViewTest, PolygonParticleFacesTheCameraWithTheInstancesLook
   instance.m_options = {0, 0, 5};
   for (int32_t posture : {1, 4}) {
     e.m_postureType = posture;
-    e.m_targetName = "nobody";
+    e.EditDetails().m_targetName = "nobody";
     CParticleObjectView& v = View();
     EXPECT_EQ(v.GetTargetIndex(), -1);
     ASSERT_TRUE(v.UpdatePosition(0, &instance, {10, 0, -2.5f}, kNoTurn));
@@ -628,9 +632,9 @@ TEST_F(ParticleObjectViewTest, PolygonParticleFacesTheCameraWithTheInstancesLook
 TEST_F(ParticleObjectViewTest, TargetPostureLooksAtTheTargetEmitter) {
   WriteModel("fx\\rock");
   Emitter().m_kind = kPolygon;
-  Emitter().m_polygonName = "rock";
+  Emitter().EditDetails().m_polygonName = "rock";
   Emitter().m_postureType = 4;
-  Emitter().m_targetName = "goal";
+  Emitter().EditDetails().m_targetName = "goal";
   m_effect->InsertEmitter(1);
   Emitter(1).m_name = "goal";
   CParticleObjectView& v = View();
@@ -640,7 +644,7 @@ TEST_F(ParticleObjectViewTest, TargetPostureLooksAtTheTargetEmitter) {
 
   WriteLoose(murlengine::CResourceManager::MakeEffectPath("shown"), {'x'});
   m_makers.setup.emitters.resize(2);
-  m_makers.setup.emitters[1].m_positionKeys = {{0, kKeyLinear, {0, 5, 0}}};
+  m_makers.setup.emitters[1].EditKeys().m_positionKeys = {{0, kKeyLinear, {0, 5, 0}}};
   CInstance& shown = Instance();
   shown.m_type = 8;
   ASSERT_TRUE(shown.Load("shown"));
@@ -675,12 +679,12 @@ TEST_F(ParticleObjectViewTest, CameraParticleMovesTheCameraByTheInstance) {
   // A target at (5, 0, 5) seen from the emitter lies along +x: O turns z to x, and with A the
   // camera looks back along -z.
   Emitter().m_postureType = 4;
-  Emitter().m_targetName = "goal";
+  Emitter().EditDetails().m_targetName = "goal";
   m_effect->InsertEmitter(1);
   Emitter(1).m_name = "goal";
   WriteLoose(murlengine::CResourceManager::MakeEffectPath("shown"), {'x'});
   m_makers.setup.emitters.resize(2);
-  m_makers.setup.emitters[1].m_positionKeys = {{0, kKeyLinear, {5, 0, 5}}};
+  m_makers.setup.emitters[1].EditKeys().m_positionKeys = {{0, kKeyLinear, {5, 0, 5}}};
   instance.m_type = 8;
   ASSERT_TRUE(instance.Load("shown"));
   CParticleObjectView& aimed = View();

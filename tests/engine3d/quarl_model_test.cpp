@@ -168,12 +168,13 @@ TEST_F(QuarlModelTest, EmitterHandlesArePickedAtTheCurrentFrame) {
   // at the origin.
   m_setup.emitters.resize(3);
   using murlengine::kKeyLinear;
-  m_setup.emitters[0].m_positionKeys = {{0, kKeyLinear, {0, 0, 0}}};
+  m_setup.emitters[0].EditKeys().m_positionKeys = {{0, kKeyLinear, {0, 0, 0}}};
   m_setup.emitters[1].m_showPath = true;
-  m_setup.emitters[1].m_positionKeys = {
+  m_setup.emitters[1].EditKeys().m_positionKeys = {
       {std::numeric_limits<int32_t>::min(), kKeyLinear, {0, 0, 0}}};
   m_setup.emitters[2].m_showPath = true;
-  m_setup.emitters[2].m_positionKeys = {{0, kKeyLinear, {0, 0, 0}}, {1, kKeyLinear, {0, 0, 0}}};
+  m_setup.emitters[2].EditKeys().m_positionKeys = {{0, kKeyLinear, {0, 0, 0}},
+                                                   {1, kKeyLinear, {0, 0, 0}}};
   CInstance& effect = Create();
   effect.m_type = 8;
   ASSERT_TRUE(effect.Load("fx"));

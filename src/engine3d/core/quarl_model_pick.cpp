@@ -116,7 +116,7 @@ bool CQuarlModel::PickEmitterHandle(int32_t instance, int32_t x, int32_t y, int3
     const CEmitter* emitter = effect->GetEmitter(e);
     // The path display shows the position keys' handles for picking.
     if (!emitter || !emitter->m_showPath) continue;
-    const auto& keys = emitter->m_positionKeys;
+    const auto& keys = emitter->Keys().m_positionKeys;
     for (size_t k = keys.size(); k-- > 0;) {
       if (keys[k].frame != frame) continue;
       const Vector3 p{keys[k].value.x, keys[k].value.y, keys[k].value.z};

@@ -27,19 +27,47 @@ using Args = const intptr_t*;
 // What a key reaches: the kind decides which functions serve it.
 enum class Kind : uint8_t { kInt, kBool, kFloat, kRange, kString };
 
-struct ParamKey {
-  int32_t key;
-  Kind kind;
-  void* (*field)(CEmitter&);
-  bool counts;  // a set raises the effect's change count
+using E = CEmitter;
+using D = CEmitterDetails;
+
+/* The member a key reaches, for reading and for writing. Reads never make an emitter's details
+   (a view may be reading the emitter on the worker meanwhile); writes wait for the worker. */
+struct Field {
+  const void* (*read)(const CEmitter&);
+  void* (*edit)(CEmitter&);
 };
 
 template <auto Member>
-void* At(CEmitter& e) {
-  return &(e.*Member);
-}
+constexpr Field At{[](const E& e) -> const void* { return &(e.*Member); },
+                   [](E& e) -> void* { return &(e.*Member); }};
 
-using E = CEmitter;
+template <auto Member>
+constexpr Field InDetails{[](const E& e) -> const void* { return &(e.Details().*Member); },
+                          [](E& e) -> void* { return &(e.EditDetails().*Member); }};
+
+template <auto Axis>
+constexpr Field Direction{[](const E& e) -> const void* { return &(e.m_direction.*Axis); },
+                          [](E& e) -> void* { return &(e.m_direction.*Axis); }};
+
+// Entry 0 of the texture frames; served through the emitter's own texture calls.
+constexpr Field kTexture{[](const E& e) -> const void* { return &e.m_textureFrames[0]; },
+                         [](E& e) -> void* { return &e.m_textureFrames[0]; }};
+
+struct ParamKey {
+  int32_t key;
+  Kind kind;
+  Field field;
+  bool counts;  // a set raises the effect's change count
+
+  template <class T>
+  const T& Read(const CEmitter& e) const {
+    return *static_cast<const T*>(field.read(e));
+  }
+  template <class T>
+  T& Edit(CEmitter& e) const {
+    return *static_cast<T*>(field.edit(e));
+  }
+};
 
 // Strings 5, 45 and 47 are set through the emitter's own setters; see SetString.
 constexpr ParamKey kParams[] = {
@@ -50,41 +78,41 @@ constexpr ParamKey kParams[] = {
     {10, Kind::kFloat, At<&E::m_spawnDistance>, true},
     {11, Kind::kInt, At<&E::m_count>, true},
     {12, Kind::kInt, At<&E::m_childFrames>, true},
-    {13, Kind::kRange, At<&E::m_startSize>, true},
-    {14, Kind::kRange, At<&E::m_endSize>, true},
-    {15, Kind::kRange, At<&E::m_startSizeX>, true},
-    {16, Kind::kRange, At<&E::m_endSizeX>, true},
-    {17, Kind::kRange, At<&E::m_startSizeY>, true},
-    {18, Kind::kRange, At<&E::m_endSizeY>, true},
-    {19, Kind::kRange, At<&E::m_offsetX>, true},
-    {20, Kind::kRange, At<&E::m_offsetY>, true},
-    {21, Kind::kRange, At<&E::m_offsetZ>, true},
+    {13, Kind::kRange, InDetails<&D::m_startSize>, true},
+    {14, Kind::kRange, InDetails<&D::m_endSize>, true},
+    {15, Kind::kRange, InDetails<&D::m_startSizeX>, true},
+    {16, Kind::kRange, InDetails<&D::m_endSizeX>, true},
+    {17, Kind::kRange, InDetails<&D::m_startSizeY>, true},
+    {18, Kind::kRange, InDetails<&D::m_endSizeY>, true},
+    {19, Kind::kRange, InDetails<&D::m_offsetX>, true},
+    {20, Kind::kRange, InDetails<&D::m_offsetY>, true},
+    {21, Kind::kRange, InDetails<&D::m_offsetZ>, true},
     {22, Kind::kInt, At<&E::m_directionType>, true},
-    {23, Kind::kFloat, [](E& e) -> void* { return &e.m_direction.x; }, true},
-    {24, Kind::kFloat, [](E& e) -> void* { return &e.m_direction.y; }, true},
-    {25, Kind::kFloat, [](E& e) -> void* { return &e.m_direction.z; }, true},
+    {23, Kind::kFloat, Direction<&math::Vector3::x>, true},
+    {24, Kind::kFloat, Direction<&math::Vector3::y>, true},
+    {25, Kind::kFloat, Direction<&math::Vector3::z>, true},
     {26, Kind::kFloat, At<&E::m_directionAngle>, true},
     {27, Kind::kInt, At<&E::m_postureType>, true},
     {28, Kind::kInt, At<&E::m_emitterLinkType>, true},
-    {29, Kind::kRange, At<&E::m_speed>, true},
-    {30, Kind::kRange, At<&E::m_acceleration>, true},
-    {31, Kind::kRange, At<&E::m_moveDistance>, true},
-    {32, Kind::kRange, At<&E::m_moveCurve>, true},
+    {29, Kind::kRange, InDetails<&D::m_speed>, true},
+    {30, Kind::kRange, InDetails<&D::m_acceleration>, true},
+    {31, Kind::kRange, InDetails<&D::m_moveDistance>, true},
+    {32, Kind::kRange, InDetails<&D::m_moveCurve>, true},
     {33, Kind::kBool, At<&E::m_freeFall>, true},
     {34, Kind::kFloat, At<&E::m_mass>, true},
     {35, Kind::kFloat, At<&E::m_airResistance>, true},
-    {36, Kind::kRange, At<&E::m_startRotateX>, true},
-    {37, Kind::kRange, At<&E::m_endRotateX>, true},
-    {38, Kind::kRange, At<&E::m_startRotateY>, true},
-    {39, Kind::kRange, At<&E::m_endRotateY>, true},
-    {40, Kind::kRange, At<&E::m_startRotateZ>, true},
-    {41, Kind::kRange, At<&E::m_endRotateZ>, true},
-    {42, Kind::kRange, At<&E::m_alphaFadeInFrames>, true},
-    {43, Kind::kRange, At<&E::m_alphaFadeOutFrames>, true},
+    {36, Kind::kRange, InDetails<&D::m_startRotateX>, true},
+    {37, Kind::kRange, InDetails<&D::m_endRotateX>, true},
+    {38, Kind::kRange, InDetails<&D::m_startRotateY>, true},
+    {39, Kind::kRange, InDetails<&D::m_endRotateY>, true},
+    {40, Kind::kRange, InDetails<&D::m_startRotateZ>, true},
+    {41, Kind::kRange, InDetails<&D::m_endRotateZ>, true},
+    {42, Kind::kRange, InDetails<&D::m_alphaFadeInFrames>, true},
+    {43, Kind::kRange, InDetails<&D::m_alphaFadeOutFrames>, true},
     {44, Kind::kInt, At<&E::m_blendType>, true},
-    {45, Kind::kString, [](E& e) -> void* { return &e.m_textureFrames[0]; }, true},
-    {46, Kind::kString, At<&E::m_polygonName>, true},
-    {47, Kind::kString, At<&E::m_targetName>, true},
+    {45, Kind::kString, kTexture, true},
+    {46, Kind::kString, InDetails<&D::m_polygonName>, true},
+    {47, Kind::kString, InDetails<&D::m_targetName>, true},
     {107, Kind::kBool, At<&E::m_softFogEdge>, true},
     {108, Kind::kInt, At<&E::m_randomSeed>, true},
     // The view switches live outside the file: the effect's view need not rebuild for them.
@@ -128,12 +156,12 @@ struct KeyRef {
   float* value = nullptr;
 };
 
-template <class Key, std::vector<Key> CEmitter::*List>
+// The count is read without making the lists; an index inside a list finds them made already.
+template <class Key, std::vector<Key> CEmitterKeyLists::*List>
 KeyRef Reach(CEmitter& e, int32_t index, int32_t component) {
-  std::vector<Key>& keys = e.*List;
-  KeyRef ref{keys.size()};
-  if (index < 0 || size_t(index) >= keys.size()) return ref;
-  Key& key = keys[size_t(index)];
+  KeyRef ref{(e.Keys().*List).size()};
+  if (index < 0 || size_t(index) >= ref.count) return ref;
+  Key& key = (e.EditKeys().*List)[size_t(index)];
   ref.frame = &key.frame;
   ref.mode = &key.mode;
   ref.value = Component(key.value, component);
@@ -146,15 +174,17 @@ struct ListKeys {
   KeyRef (*reach)(CEmitter&, int32_t index, int32_t component);
 };
 
+using L = CEmitterKeyLists;
+
 constexpr ListKeys kLists[] = {
-    {48, 5, Reach<CEmitterPosKey, &E::m_positionKeys>},
-    {59, 1, Reach<CEmitterSizeKey, &E::m_sizeKeys>},
-    {65, 1, Reach<CEmitterSizeKey, &E::m_sizeXKeys>},
-    {71, 1, Reach<CEmitterSizeKey, &E::m_sizeYKeys>},
-    {77, 3, Reach<CEmitterRotateKey, &E::m_rotateKeys>},
-    {85, 1, Reach<CFrameMulAlphaKey, &E::m_alphaKeys>},
-    {91, 3, Reach<CFrameMulColorKey, &E::m_mulColorKeys>},
-    {99, 3, Reach<CFrameAddColorKey, &E::m_addColorKeys>},
+    {48, 5, Reach<CEmitterPosKey, &L::m_positionKeys>},
+    {59, 1, Reach<CEmitterSizeKey, &L::m_sizeKeys>},
+    {65, 1, Reach<CEmitterSizeKey, &L::m_sizeXKeys>},
+    {71, 1, Reach<CEmitterSizeKey, &L::m_sizeYKeys>},
+    {77, 3, Reach<CEmitterRotateKey, &L::m_rotateKeys>},
+    {85, 1, Reach<CFrameMulAlphaKey, &L::m_alphaKeys>},
+    {91, 3, Reach<CFrameMulColorKey, &L::m_mulColorKeys>},
+    {99, 3, Reach<CFrameAddColorKey, &L::m_addColorKeys>},
 };
 
 enum Part : int32_t { kCount = 0, kFrame = 1, kMode = 2, kFirstValue = 3 };
@@ -230,11 +260,11 @@ bool GetInt(Target& t, int32_t key, Args a) {
     return true;
   }
   if (const ParamKey* p = FindParam(key, Kind::kInt)) {
-    SetRef(out, *static_cast<int32_t*>(p->field(*t.emitter)));
+    SetRef(out, p->Read<int32_t>(*t.emitter));
     return true;
   }
   if (const ParamKey* p = FindParam(key, Kind::kBool)) {
-    SetRef(out, int32_t(*static_cast<bool*>(p->field(*t.emitter)) ? 1 : 0));
+    SetRef(out, int32_t(p->Read<bool>(*t.emitter) ? 1 : 0));
     return true;
   }
   int32_t part = 0;
@@ -255,12 +285,12 @@ bool GetInt(Target& t, int32_t key, Args a) {
 bool SetInt(Target& t, int32_t key, Args a) {
   const int32_t value = Int(a, 5);
   if (const ParamKey* p = FindParam(key, Kind::kInt)) {
-    *static_cast<int32_t*>(p->field(*t.emitter)) = value;
+    p->Edit<int32_t>(*t.emitter) = value;
     Counted(t, p->counts);
     return true;
   }
   if (const ParamKey* p = FindParam(key, Kind::kBool)) {
-    *static_cast<bool*>(p->field(*t.emitter)) = value != 0;
+    p->Edit<bool>(*t.emitter) = value != 0;
     Counted(t, p->counts);
     return true;
   }
@@ -270,23 +300,30 @@ bool SetInt(Target& t, int32_t key, Args a) {
   return edit.result;
 }
 
-float* FloatField(Target& t, int32_t key, Args a) {
-  if (const ParamKey* p = FindParam(key, Kind::kFloat))
-    return static_cast<float*>(p->field(*t.emitter));
+// A list value is reached the same way for both: its index lies inside a list already made.
+const float* ReadFloatField(Target& t, int32_t key, Args a) {
+  if (const ParamKey* p = FindParam(key, Kind::kFloat)) return &p->Read<float>(*t.emitter);
   if (const ParamKey* p = FindParam(key, Kind::kRange))
-    return &static_cast<CParamWithRandRange*>(p->field(*t.emitter))->value;
+    return &p->Read<CParamWithRandRange>(*t.emitter).value;
+  return ListValue(*t.emitter, key, Int(a, 4));
+}
+
+float* EditFloatField(Target& t, int32_t key, Args a) {
+  if (const ParamKey* p = FindParam(key, Kind::kFloat)) return &p->Edit<float>(*t.emitter);
+  if (const ParamKey* p = FindParam(key, Kind::kRange))
+    return &p->Edit<CParamWithRandRange>(*t.emitter).value;
   return ListValue(*t.emitter, key, Int(a, 4));
 }
 
 bool GetFloat(Target& t, int32_t key, Args a) {
-  const float* field = FloatField(t, key, a);
+  const float* field = ReadFloatField(t, key, a);
   if (!field) return false;
   SetRef(hll::FloatRef(a, 5), *field);
   return true;
 }
 
 bool SetFloat(Target& t, int32_t key, Args a) {
-  float* field = FloatField(t, key, a);
+  float* field = EditFloatField(t, key, a);
   if (!field) return false;
   *field = Float(a, 5);
   Counted(t, true);
@@ -297,7 +334,7 @@ bool GetString(Target& t, int32_t key, Args a) {
   const ParamKey* p = FindParam(key, Kind::kString);
   if (!p) return false;
   const std::string text =
-      key == 45 ? t.emitter->GetTextureName(0) : *static_cast<std::string*>(p->field(*t.emitter));
+      key == 45 ? t.emitter->GetTextureName(0) : p->Read<std::string>(*t.emitter);
   if (IString* out = hll::String(a, 5)) out->Set(text.c_str());
   return true;
 }
@@ -311,27 +348,22 @@ bool SetString(Target& t, int32_t key, Args a) {
   else if (key == 47)
     t.emitter->SetTargetName(text);
   else
-    *static_cast<std::string*>(p->field(*t.emitter)) = text;
+    p->Edit<std::string>(*t.emitter) = text;
   Counted(t, true);
   return true;
 }
 
-CParamWithRandRange* RangeField(Target& t, int32_t key) {
-  const ParamKey* p = FindParam(key, Kind::kRange);
-  return p ? static_cast<CParamWithRandRange*>(p->field(*t.emitter)) : nullptr;
-}
-
 bool GetRange(Target& t, int32_t key, Args a) {
-  const CParamWithRandRange* field = RangeField(t, key);
-  if (!field) return false;
-  SetRef(hll::FloatRef(a, 5), field->range);
+  const ParamKey* p = FindParam(key, Kind::kRange);
+  if (!p) return false;
+  SetRef(hll::FloatRef(a, 5), p->Read<CParamWithRandRange>(*t.emitter).range);
   return true;
 }
 
 bool SetRange(Target& t, int32_t key, Args a) {
-  CParamWithRandRange* field = RangeField(t, key);
-  if (!field) return false;
-  field->range = Float(a, 5);
+  const ParamKey* p = FindParam(key, Kind::kRange);
+  if (!p) return false;
+  p->Edit<CParamWithRandRange>(*t.emitter).range = Float(a, 5);
   Counted(t, true);
   return true;
 }

@@ -92,7 +92,7 @@ bool EffectBox(CParticleEffect& effect, float box[6]) {
     const CEmitter* emitter = effect.GetEmitter(int32_t(e));
     if (!emitter) continue;
     const float m = emitter->m_spawnDistance > 1.0f ? emitter->m_spawnDistance : 1.0f;
-    for (const CEmitterPosKey& key : emitter->m_positionKeys) {
+    for (const CEmitterPosKey& key : emitter->Keys().m_positionKeys) {
       const float p[3] = {key.value.x, key.value.y, key.value.z};
       for (int n = 0; n < 3; ++n) {
         box[n] = std::min(box[n], p[n] - m);

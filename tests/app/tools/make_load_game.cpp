@@ -1,9 +1,10 @@
 // Writes a game whose script loads one 3-D instance from a generated archive entry and exits, for
 // measuring what a large model, property text or effect costs through MurlEngine.LoadInstance:
-//   make_load_game <folder> chain|childfirst|roots|longlist|defines|emitters <count>
+//   make_load_game <folder> chain|childfirst|roots|longlist|defines|emitters|keyedemitters <count>
 // chain, childfirst and roots: a model of <count> bones (the parent rules of SkeletonPol);
 // longlist and defines: a one-bone model with a property text of <count> values or defines;
-// emitters: an effect of <count> empty emitters.
+// emitters: an effect of <count> empty emitters; keyedemitters: <count> emitters with four keys
+// in each key list and a few settings.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +31,9 @@ bool WriteArchive(const std::filesystem::path& game, const std::string& kind, in
   if (kind == "emitters") {
     archive.entries.push_back(
         omrtest::VqrEntry::Stored("m\\m.3de", Bytes(omrtest::EmptyEmittersText(count))));
+  } else if (kind == "keyedemitters") {
+    archive.entries.push_back(
+        omrtest::VqrEntry::Stored("m\\m.3de", Bytes(omrtest::LargeEffect(count, 4).Bytes())));
   } else {
     archive.entries.push_back(
         omrtest::VqrEntry::Stored("m\\m.pol", omrtest::MakePol(omrtest::SkeletonPol(parents))));
@@ -87,8 +91,9 @@ int main(int argc, char** argv) {
   const std::string kind = argv[2];
   const auto count = int32_t(std::atoi(argv[3]));
   std::filesystem::create_directories(game);
+  const bool effect = kind == "emitters" || kind == "keyedemitters";
   const bool ok = omrtest::WriteStartIni(game, omrtest::StartIniBody("LoadGame", "LoadGame")) &&
-                  WriteArchive(game, kind, count) && WriteProgram(game, kind == "emitters" ? 8 : 1);
+                  WriteArchive(game, kind, count) && WriteProgram(game, effect ? 8 : 1);
   if (!ok) std::fprintf(stderr, "make_load_game: cannot write %s\n", argv[1]);
   return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 #include "engine3d/render/particles/effect_gizmos.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine3d/core/instance.h"
 #include "engine3d/core/math3d.h"
@@ -119,11 +120,12 @@ void AddAxisArrow(std::vector<CLine>& lines, const V3& position, uint32_t colour
 
 math::Quaternion GetGizmoOrientation(const CEmitter& emitter, CInstance* instance,
                                      CParticleEffect& effect, float f) {
-  math::Quaternion q = EvaluateRotateKeys(emitter.m_rotateKeys, f, emitter.m_moveType);
-  if (emitter.m_postureType == 4 && effect.FindEmitter(emitter.m_targetName) >= 0) {
+  math::Quaternion q = EvaluateRotateKeys(emitter.Keys().m_rotateKeys, f, emitter.m_moveType);
+  const std::string& targetName = emitter.Details().m_targetName;
+  if (emitter.m_postureType == 4 && effect.FindEmitter(targetName) >= 0) {
     CParticleEffect* shown = instance ? instance->GetParticleEffect() : nullptr;
     if (!shown) return {0.0f, 0.0f, 0.0f, 1.0f};
-    if (const CEmitter* target = shown->GetEmitter(shown->FindEmitter(emitter.m_targetName))) {
+    if (const CEmitter* target = shown->GetEmitter(shown->FindEmitter(targetName))) {
       const V3 a = Place(emitter.GetPosition(f));
       const V3 b = Place(target->GetPosition(f));
       const V3 d = Vector3Normalize({b.x - a.x, b.y - a.y, b.z - a.z});
@@ -147,7 +149,7 @@ math::Quaternion GetGizmoOrientation(const CEmitter& emitter, CInstance* instanc
 void AddEmitterPathLines(const CEmitter& emitter, CInstance* instance, CParticleEffect& effect,
                          std::vector<CLine>& lines, float t) {
   if (!emitter.m_showPath) return;
-  const auto& keys = emitter.m_positionKeys;
+  const auto& keys = emitter.Keys().m_positionKeys;
   const math::Quaternion xTurn{0.0f, 0.0f, -kHalfRoot, kHalfRoot};
   const math::Quaternion zTurn{kHalfRoot, 0.0f, 0.0f, kHalfRoot};
   const math::Quaternion none{0.0f, 0.0f, 0.0f, 1.0f};

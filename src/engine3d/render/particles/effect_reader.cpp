@@ -1,4 +1,5 @@
 // The ".3de" reader: the top level, one object, and the value form of every key.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ class ObjectReader {
   bool FramesFromMs(float& out);
   bool Param(CParamWithRandRange& out);
   bool Pair(float& a, float& b) { return Demand("=") && Float(a) && Demand(",") && Float(b); }
+  // A revolution's start and end.
+  bool Revolve(std::array<float, 2> CEmitterDetails::*list) {
+    std::array<float, 2>& pair = m_emitter.EditDetails().*list;
+    return Pair(pair[0], pair[1]);
+  }
   bool Triple(math::Vector3& out) {
     return Demand("=") && Float(out.x) && Demand(",") && Float(out.y) && Demand(",") &&
            Float(out.z);
@@ -158,11 +164,12 @@ bool ObjectReader::Quoted(std::string& out) {
 
 bool ObjectReader::Damage() {
   if (!Demand("=")) return false;
-  m_emitter.m_damageList.clear();
+  std::vector<int32_t>& list = m_emitter.EditDetails().m_damageList;
+  list.clear();
   do {
     int32_t value = 0;
     if (!Int(value)) return false;
-    m_emitter.m_damageList.push_back(value);
+    list.push_back(value);
   } while (m_tokens.Expect(","));
   return true;
 }
@@ -189,7 +196,7 @@ bool ObjectReader::PositionItem() {
         !(Demand(",") && Float(p.auxA) && Demand(",") && Float(p.auxB) && Demand("}")))
       return false;
   }
-  m_emitter.m_positionKeys.push_back(key);
+  m_emitter.EditKeys().m_positionKeys.push_back(key);
   return true;
 }
 
@@ -233,96 +240,96 @@ bool ObjectReader::ReadKey(EffectKey key) {
     case EffectKey::kPositionList:
       return List([&] { return PositionItem(); });
     case EffectKey::kSizeList:
-      return List([&] { return ValueItem(e.m_sizeKeys, size); });
+      return List([&] { return ValueItem(e.EditKeys().m_sizeKeys, size); });
     case EffectKey::kSizeXList:
-      return List([&] { return ValueItem(e.m_sizeXKeys, size); });
+      return List([&] { return ValueItem(e.EditKeys().m_sizeXKeys, size); });
     case EffectKey::kSizeYList:
-      return List([&] { return ValueItem(e.m_sizeYKeys, size); });
+      return List([&] { return ValueItem(e.EditKeys().m_sizeYKeys, size); });
     case EffectKey::kRotateList:
       return List([&] {
-        return TripleItem(e.m_rotateKeys,
+        return TripleItem(e.EditKeys().m_rotateKeys,
                           [](float x, float y, float z) { return CEmitterRotate(x, y, z); });
       });
     case EffectKey::kAlphaList:
-      return List([&] { return ValueItem(e.m_alphaKeys, alpha); });
+      return List([&] { return ValueItem(e.EditKeys().m_alphaKeys, alpha); });
     case EffectKey::kMulColorList:
       return List([&] {
-        return TripleItem(e.m_mulColorKeys,
+        return TripleItem(e.EditKeys().m_mulColorKeys,
                           [](float r, float g, float b) { return CFrameMulColor(r, g, b, 1.0f); });
       });
     case EffectKey::kAddColorList:
       return List([&] {
-        return TripleItem(e.m_addColorKeys,
+        return TripleItem(e.EditKeys().m_addColorKeys,
                           [](float r, float g, float b) { return CFrameAddColor(r, g, b, 0.0f); });
       });
     case EffectKey::kStartSize:
-      return Param(e.m_startSize);
+      return Param(e.GetStartSize());
     case EffectKey::kEndSize:
-      return Param(e.m_endSize);
+      return Param(e.GetEndSize());
     case EffectKey::kStartSizeX:
-      return Param(e.m_startSizeX);
+      return Param(e.GetStartSizeX());
     case EffectKey::kEndSizeX:
-      return Param(e.m_endSizeX);
+      return Param(e.GetEndSizeX());
     case EffectKey::kStartSizeY:
-      return Param(e.m_startSizeY);
+      return Param(e.GetStartSizeY());
     case EffectKey::kEndSizeY:
-      return Param(e.m_endSizeY);
+      return Param(e.GetEndSizeY());
     case EffectKey::kOffsetX:
-      return Param(e.m_offsetX);
+      return Param(e.GetOffsetX());
     case EffectKey::kOffsetY:
-      return Param(e.m_offsetY);
+      return Param(e.GetOffsetY());
     case EffectKey::kOffsetZ:
-      return Param(e.m_offsetZ);
+      return Param(e.GetOffsetZ());
     case EffectKey::kTexture:
       return Texture();
     case EffectKey::kBlendType:
       return Demand("=") && Word(EffectWordTable::kBlendType, e.m_blendType);
     case EffectKey::kPolygon:
-      return Token(e.m_polygonName);
+      return Token(e.EditDetails().m_polygonName);
     case EffectKey::kFrameRef:
       return FrameRef();
     case EffectKey::kCount:
       return IntValue(e.m_count);
     case EffectKey::kAlphaFadeInTime:
-      return FramesFromMs(e.m_alphaFadeInFrames.value);
+      return FramesFromMs(e.GetAlphaFadeInFrames().value);
     case EffectKey::kAlphaFadeOutTime:
-      return FramesFromMs(e.m_alphaFadeOutFrames.value);
+      return FramesFromMs(e.GetAlphaFadeOutFrames().value);
     case EffectKey::kTextureAnimeTime:
       return FramesFromMs(e.m_textureAnimeFrames);
     case EffectKey::kAlphaFadeInFrames:
-      return Param(e.m_alphaFadeInFrames);
+      return Param(e.GetAlphaFadeInFrames());
     case EffectKey::kAlphaFadeOutFrames:
-      return Param(e.m_alphaFadeOutFrames);
+      return Param(e.GetAlphaFadeOutFrames());
     case EffectKey::kTextureAnimeFrames:
       return FloatValue(e.m_textureAnimeFrames);
     case EffectKey::kSpinAngleX:
-      return Pair(e.m_startRotateX.value, e.m_endRotateX.value);
+      return Pair(e.GetStartRotateX().value, e.GetEndRotateX().value);
     case EffectKey::kSpinAngleY:
-      return Pair(e.m_startRotateY.value, e.m_endRotateY.value);
+      return Pair(e.GetStartRotateY().value, e.GetEndRotateY().value);
     case EffectKey::kSpinAngleZ:
-      return Pair(e.m_startRotateZ.value, e.m_endRotateZ.value);
+      return Pair(e.GetStartRotateZ().value, e.GetEndRotateZ().value);
     case EffectKey::kRevolveAngleX:
-      return Pair(e.m_revolveAngleX[0], e.m_revolveAngleX[1]);
+      return Revolve(&CEmitterDetails::m_revolveAngleX);
     case EffectKey::kRevolveDistanceX:
-      return Pair(e.m_revolveDistanceX[0], e.m_revolveDistanceX[1]);
+      return Revolve(&CEmitterDetails::m_revolveDistanceX);
     case EffectKey::kRevolveAngleY:
-      return Pair(e.m_revolveAngleY[0], e.m_revolveAngleY[1]);
+      return Revolve(&CEmitterDetails::m_revolveAngleY);
     case EffectKey::kRevolveDistanceY:
-      return Pair(e.m_revolveDistanceY[0], e.m_revolveDistanceY[1]);
+      return Revolve(&CEmitterDetails::m_revolveDistanceY);
     case EffectKey::kRevolveAngleZ:
-      return Pair(e.m_revolveAngleZ[0], e.m_revolveAngleZ[1]);
+      return Revolve(&CEmitterDetails::m_revolveAngleZ);
     case EffectKey::kRevolveDistanceZ:
-      return Pair(e.m_revolveDistanceZ[0], e.m_revolveDistanceZ[1]);
+      return Revolve(&CEmitterDetails::m_revolveDistanceZ);
     case EffectKey::kChildFrames:
       return IntValue(e.m_childFrames);
     case EffectKey::kSpeed:
-      return Param(e.m_speed);
+      return Param(e.GetSpeed());
     case EffectKey::kAcceleration:
-      return Param(e.m_acceleration);
+      return Param(e.GetAcceleration());
     case EffectKey::kMoveDistance:
-      return Param(e.m_moveDistance);
+      return Param(e.GetMoveDistance());
     case EffectKey::kMoveCurve:
-      return Param(e.m_moveCurve);
+      return Param(e.GetMoveCurve());
     case EffectKey::kFreeFall:
       return FlagValue(e.m_freeFall);
     case EffectKey::kMass:
@@ -330,17 +337,17 @@ bool ObjectReader::ReadKey(EffectKey key) {
     case EffectKey::kAirResistance:
       return FloatValue(e.m_airResistance);
     case EffectKey::kStartRotateX:
-      return Param(e.m_startRotateX);
+      return Param(e.GetStartRotateX());
     case EffectKey::kEndRotateX:
-      return Param(e.m_endRotateX);
+      return Param(e.GetEndRotateX());
     case EffectKey::kStartRotateY:
-      return Param(e.m_startRotateY);
+      return Param(e.GetStartRotateY());
     case EffectKey::kEndRotateY:
-      return Param(e.m_endRotateY);
+      return Param(e.GetEndRotateY());
     case EffectKey::kStartRotateZ:
-      return Param(e.m_startRotateZ);
+      return Param(e.GetStartRotateZ());
     case EffectKey::kEndRotateZ:
-      return Param(e.m_endRotateZ);
+      return Param(e.GetEndRotateZ());
     case EffectKey::kDirectionType:
       return Demand("=") && Word(EffectWordTable::kDirectionType, e.m_directionType);
     case EffectKey::kDirection:
@@ -350,7 +357,7 @@ bool ObjectReader::ReadKey(EffectKey key) {
     case EffectKey::kPostureType:
       return Demand("=") && Word(EffectWordTable::kPostureType, e.m_postureType);
     case EffectKey::kTargetName:
-      return Quoted(e.m_targetName);
+      return Quoted(e.EditDetails().m_targetName);
     case EffectKey::kEmitterLinkType:
       return IntValue(e.m_emitterLinkType);
     case EffectKey::kDamage:

@@ -200,70 +200,73 @@ void KeyLists(TextWriter& w, const CEmitter& e) {
   const auto size = [](const CEmitterSize& v) { return std::array<float, 1>{v.value}; };
   const auto xyz = [](const auto& v) { return std::array<float, 3>{v.x, v.y, v.z}; };
   const auto rgb = [](const auto& v) { return std::array<float, 3>{v.r, v.g, v.b}; };
-  PositionList(w, e.m_positionKeys);
-  KeyList(w, EffectKey::kSizeList, e.m_sizeKeys, size);
-  KeyList(w, EffectKey::kSizeXList, e.m_sizeXKeys, size);
-  KeyList(w, EffectKey::kSizeYList, e.m_sizeYKeys, size);
-  KeyList(w, EffectKey::kRotateList, e.m_rotateKeys, xyz);
-  KeyList(w, EffectKey::kAlphaList, e.m_alphaKeys,
+  const CEmitterKeyLists& keys = e.Keys();
+  PositionList(w, keys.m_positionKeys);
+  KeyList(w, EffectKey::kSizeList, keys.m_sizeKeys, size);
+  KeyList(w, EffectKey::kSizeXList, keys.m_sizeXKeys, size);
+  KeyList(w, EffectKey::kSizeYList, keys.m_sizeYKeys, size);
+  KeyList(w, EffectKey::kRotateList, keys.m_rotateKeys, xyz);
+  KeyList(w, EffectKey::kAlphaList, keys.m_alphaKeys,
           [](const CFrameMulAlpha& v) { return std::array<float, 1>{v.alpha}; });
-  KeyList(w, EffectKey::kMulColorList, e.m_mulColorKeys, rgb);
-  KeyList(w, EffectKey::kAddColorList, e.m_addColorKeys, rgb);
+  KeyList(w, EffectKey::kMulColorList, keys.m_mulColorKeys, rgb);
+  KeyList(w, EffectKey::kAddColorList, keys.m_addColorKeys, rgb);
 }
 
 /* ===== one object, in the file's fixed order ===== */
 
 void Settings(TextWriter& w, const CEmitter& e) {
-  ParamKey(w, EffectKey::kStartSize, e.m_startSize);
-  ParamKey(w, EffectKey::kEndSize, e.m_endSize);
-  ParamKey(w, EffectKey::kStartSizeX, e.m_startSizeX);
-  ParamKey(w, EffectKey::kEndSizeX, e.m_endSizeX);
-  ParamKey(w, EffectKey::kStartSizeY, e.m_startSizeY);
-  ParamKey(w, EffectKey::kEndSizeY, e.m_endSizeY);
-  ParamKey(w, EffectKey::kOffsetX, e.m_offsetX);
-  ParamKey(w, EffectKey::kOffsetY, e.m_offsetY);
-  ParamKey(w, EffectKey::kOffsetZ, e.m_offsetZ);
+  const CEmitterDetails& d = e.Details();
+  ParamKey(w, EffectKey::kStartSize, d.m_startSize);
+  ParamKey(w, EffectKey::kEndSize, d.m_endSize);
+  ParamKey(w, EffectKey::kStartSizeX, d.m_startSizeX);
+  ParamKey(w, EffectKey::kEndSizeX, d.m_endSizeX);
+  ParamKey(w, EffectKey::kStartSizeY, d.m_startSizeY);
+  ParamKey(w, EffectKey::kEndSizeY, d.m_endSizeY);
+  ParamKey(w, EffectKey::kOffsetX, d.m_offsetX);
+  ParamKey(w, EffectKey::kOffsetY, d.m_offsetY);
+  ParamKey(w, EffectKey::kOffsetZ, d.m_offsetZ);
   TextureList(w, e);
   WordBlock(w, EffectKey::kBlendType, EffectWordTable::kBlendType, e.m_blendType,
             WordEnd::kLinePair);
   FloatKey(w, EffectKey::kTextureAnimeFrames, e.m_textureAnimeFrames);
-  QuotedBlock(w, EffectKey::kPolygon, e.m_polygonName);
+  QuotedBlock(w, EffectKey::kPolygon, d.m_polygonName);
   FrameRefBlock(w, e);
   IntKey(w, EffectKey::kCount, e.m_count);
-  ParamKey(w, EffectKey::kAlphaFadeInFrames, e.m_alphaFadeInFrames);
-  ParamKey(w, EffectKey::kAlphaFadeOutFrames, e.m_alphaFadeOutFrames);
-  Column(w, EffectKey::kRevolveAngleX, e.m_revolveAngleX);
-  Column(w, EffectKey::kRevolveAngleY, e.m_revolveAngleY);
-  Column(w, EffectKey::kRevolveAngleZ, e.m_revolveAngleZ);
-  Column(w, EffectKey::kRevolveDistanceX, e.m_revolveDistanceX);
-  Column(w, EffectKey::kRevolveDistanceY, e.m_revolveDistanceY);
-  Column(w, EffectKey::kRevolveDistanceZ, e.m_revolveDistanceZ);
+  ParamKey(w, EffectKey::kAlphaFadeInFrames, d.m_alphaFadeInFrames);
+  ParamKey(w, EffectKey::kAlphaFadeOutFrames, d.m_alphaFadeOutFrames);
+  Column(w, EffectKey::kRevolveAngleX, d.m_revolveAngleX);
+  Column(w, EffectKey::kRevolveAngleY, d.m_revolveAngleY);
+  Column(w, EffectKey::kRevolveAngleZ, d.m_revolveAngleZ);
+  Column(w, EffectKey::kRevolveDistanceX, d.m_revolveDistanceX);
+  Column(w, EffectKey::kRevolveDistanceY, d.m_revolveDistanceY);
+  Column(w, EffectKey::kRevolveDistanceZ, d.m_revolveDistanceZ);
   IntKey(w, EffectKey::kChildFrames, e.m_childFrames);
 }
 
 void Motion(TextWriter& w, const CEmitter& e) {
-  ParamKey(w, EffectKey::kSpeed, e.m_speed);
-  ParamKey(w, EffectKey::kAcceleration, e.m_acceleration);
-  ParamKey(w, EffectKey::kMoveDistance, e.m_moveDistance);
-  ParamKey(w, EffectKey::kMoveCurve, e.m_moveCurve);
+  const CEmitterDetails& d = e.Details();
+  ParamKey(w, EffectKey::kSpeed, d.m_speed);
+  ParamKey(w, EffectKey::kAcceleration, d.m_acceleration);
+  ParamKey(w, EffectKey::kMoveDistance, d.m_moveDistance);
+  ParamKey(w, EffectKey::kMoveCurve, d.m_moveCurve);
   IntKey(w, EffectKey::kFreeFall, e.m_freeFall ? 1 : 0);
   FloatKey(w, EffectKey::kMass, e.m_mass);
   FloatKey(w, EffectKey::kAirResistance, e.m_airResistance);
-  ParamKey(w, EffectKey::kStartRotateX, e.m_startRotateX);
-  ParamKey(w, EffectKey::kEndRotateX, e.m_endRotateX);
-  ParamKey(w, EffectKey::kStartRotateY, e.m_startRotateY);
-  ParamKey(w, EffectKey::kEndRotateY, e.m_endRotateY);
-  ParamKey(w, EffectKey::kStartRotateZ, e.m_startRotateZ);
-  ParamKey(w, EffectKey::kEndRotateZ, e.m_endRotateZ);
+  ParamKey(w, EffectKey::kStartRotateX, d.m_startRotateX);
+  ParamKey(w, EffectKey::kEndRotateX, d.m_endRotateX);
+  ParamKey(w, EffectKey::kStartRotateY, d.m_startRotateY);
+  ParamKey(w, EffectKey::kEndRotateY, d.m_endRotateY);
+  ParamKey(w, EffectKey::kStartRotateZ, d.m_startRotateZ);
+  ParamKey(w, EffectKey::kEndRotateZ, d.m_endRotateZ);
   WordBlock(w, EffectKey::kPostureType, EffectWordTable::kPostureType, e.m_postureType,
             WordEnd::kLine);
-  StringLine(w, EffectKey::kTargetName, e.m_targetName);
+  StringLine(w, EffectKey::kTargetName, d.m_targetName);
   IntBlock(w, EffectKey::kEmitterLinkType, e.m_emitterLinkType);
   WordBlock(w, EffectKey::kDirectionType, EffectWordTable::kDirectionType, e.m_directionType,
             WordEnd::kLine);
   TripleBlock(w, EffectKey::kDirection, e.m_direction);
   FloatKey(w, EffectKey::kDirectionAngle, e.m_directionAngle);
-  Column(w, EffectKey::kDamage, e.m_damageList);
+  Column(w, EffectKey::kDamage, d.m_damageList);
   IntKey(w, EffectKey::kSoftFogEdge, e.m_softFogEdge ? 1 : 0);
   IntKey(w, EffectKey::kRandomSeed, e.m_randomSeed);
 }

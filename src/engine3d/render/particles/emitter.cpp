@@ -18,11 +18,13 @@ int32_t WrappingAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_
 }  // namespace
 
 int32_t CEmitter::LastPositionKeyFrame() const {
-  return m_positionKeys.empty() ? 0 : m_positionKeys.back().frame;
+  const std::vector<CEmitterPosKey>& keys = Keys().m_positionKeys;
+  return keys.empty() ? 0 : keys.back().frame;
 }
 
 void CEmitter::GetFrameRange(int32_t& first, int32_t& last) const {
-  first = m_positionKeys.empty() ? 0 : m_positionKeys.front().frame;
+  const std::vector<CEmitterPosKey>& keys = Keys().m_positionKeys;
+  first = keys.empty() ? 0 : keys.front().frame;
   const int32_t lastKey = LastPositionKeyFrame();
   if (m_count <= 0)
     last = std::max(first, lastKey);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,87 @@ class CEmitterTextureFrames {
   std::vector<std::string> m_names;
 };
 
+/* A block of members made on the first write. Absent, it reads as one shared default-made block,
+   so an emitter that never writes those members pays one pointer for them. Copies copy the block
+   (nothing is shared afterwards); reading never makes one, so readers on another thread see no
+   change. */
+template <class T>
+class CLazyBlock {
+ public:
+  CLazyBlock() = default;
+  CLazyBlock(const CLazyBlock& other)
+      : m_block(other.m_block ? std::make_unique<T>(*other.m_block) : nullptr) {}
+  CLazyBlock& operator=(const CLazyBlock& other) {
+    if (!other.m_block)
+      m_block.reset();
+    else if (m_block)
+      *m_block = *other.m_block;
+    else
+      m_block = std::make_unique<T>(*other.m_block);
+    return *this;
+  }
+  CLazyBlock(CLazyBlock&&) noexcept = default;
+  CLazyBlock& operator=(CLazyBlock&&) noexcept = default;
+  ~CLazyBlock() = default;
+
+  const T& Get() const { return m_block ? *m_block : Default(); }
+  T& Edit() {
+    if (!m_block) m_block = std::make_unique<T>();
+    return *m_block;
+  }
+
+ private:
+  static const T& Default() {
+    static const T s_default;
+    return s_default;
+  }
+
+  std::unique_ptr<T> m_block;
+};
+
+// The eight key lists; an emitter without keys holds none of them.
+struct CEmitterKeyLists {
+  std::vector<CEmitterPosKey> m_positionKeys;
+  std::vector<CEmitterSizeKey> m_sizeKeys, m_sizeXKeys, m_sizeYKeys;
+  std::vector<CEmitterRotateKey> m_rotateKeys;
+  std::vector<CFrameMulAlphaKey> m_alphaKeys;
+  std::vector<CFrameMulColorKey> m_mulColorKeys;
+  std::vector<CFrameAddColorKey> m_addColorKeys;
+};
+
+/* The settings an emitter often leaves at their defaults: the ranged values, the target and
+   polygon names, and the values kept with the effect for nothing else to read. */
+struct CEmitterDetails {
+  CParamWithRandRange m_startSize{1.0f, 0.0f};
+  CParamWithRandRange m_endSize{1.0f, 0.0f};
+  CParamWithRandRange m_startSizeX{1.0f, 0.0f};
+  CParamWithRandRange m_endSizeX{1.0f, 0.0f};
+  CParamWithRandRange m_startSizeY{1.0f, 0.0f};
+  CParamWithRandRange m_endSizeY{1.0f, 0.0f};
+  CParamWithRandRange m_offsetX, m_offsetY, m_offsetZ;
+  std::string m_targetName;
+  CParamWithRandRange m_speed, m_acceleration, m_moveDistance;
+  CParamWithRandRange m_moveCurve{1.0f, 0.0f};
+  CParamWithRandRange m_startRotateX, m_endRotateX;
+  CParamWithRandRange m_startRotateY, m_endRotateY;
+  CParamWithRandRange m_startRotateZ, m_endRotateZ;
+  CParamWithRandRange m_alphaFadeInFrames, m_alphaFadeOutFrames;
+  std::string m_polygonName;
+  std::vector<int32_t> m_damageList{0, 0};  // kept with the effect, used by nothing else
+  // Start (entry 0) and end (entry 1) of each revolution: held in place, nothing changes the
+  // number of entries.
+  std::array<float, 2> m_revolveAngleX{0.0f, 0.0f}, m_revolveDistanceX{0.0f, 0.0f};
+  std::array<float, 2> m_revolveAngleY{0.0f, 0.0f}, m_revolveDistanceY{0.0f, 0.0f};
+  std::array<float, 2> m_revolveAngleZ{0.0f, 0.0f}, m_revolveDistanceZ{0.0f, 0.0f};
+};
+
 /* Invariants: m_textureFrames reads as 32 entries, m_frameRefTarget holds one and each
    revolution list two. Key lists are expected in ascending frame order (the reader keeps the
-   file's order; equal frames may occur). */
+   file's order; equal frames may occur).
+   The key lists and the details sit in blocks made on their first write (an effect may hold a
+   great many emitters that use neither): read them through Keys() and Details(), which never
+   make a block, and write them through EditKeys() and EditDetails() or the ranged-value
+   accessors. */
 class CEmitter {
  public:
   CEmitter() = default;
@@ -69,7 +148,7 @@ class CEmitter {
   // The last position key's frame; 0 without keys.
   int32_t LastPositionKeyFrame() const;
 
-  void SetTargetName(const std::string& name) { m_targetName = name; }
+  void SetTargetName(const std::string& name) { EditDetails().m_targetName = name; }
   /* Entry 0 becomes the name; entry i (1 to 31) becomes "<name>_<ii>" while a file
      folder\<name>_<ii>.png, .bmp or .tga exists loose or in the archive; the rest stay empty.
      Names reach files only through the resource manager's own rules. */
@@ -78,30 +157,40 @@ class CEmitter {
   std::string GetTextureName(int32_t n) const;
 
   CEmitterPos GetPosition(float frame) const {
-    return EvaluatePositionKeys(m_positionKeys, frame, m_moveType);
+    return EvaluatePositionKeys(Keys().m_positionKeys, frame, m_moveType);
   }
 
-  CParamWithRandRange& GetStartSize() { return m_startSize; }
-  CParamWithRandRange& GetEndSize() { return m_endSize; }
-  CParamWithRandRange& GetStartSizeX() { return m_startSizeX; }
-  CParamWithRandRange& GetEndSizeX() { return m_endSizeX; }
-  CParamWithRandRange& GetStartSizeY() { return m_startSizeY; }
-  CParamWithRandRange& GetEndSizeY() { return m_endSizeY; }
-  CParamWithRandRange& GetOffsetX() { return m_offsetX; }
-  CParamWithRandRange& GetOffsetY() { return m_offsetY; }
-  CParamWithRandRange& GetOffsetZ() { return m_offsetZ; }
-  CParamWithRandRange& GetSpeed() { return m_speed; }
-  CParamWithRandRange& GetAcceleration() { return m_acceleration; }
-  CParamWithRandRange& GetMoveDistance() { return m_moveDistance; }
-  CParamWithRandRange& GetMoveCurve() { return m_moveCurve; }
-  CParamWithRandRange& GetStartRotateX() { return m_startRotateX; }
-  CParamWithRandRange& GetEndRotateX() { return m_endRotateX; }
-  CParamWithRandRange& GetStartRotateY() { return m_startRotateY; }
-  CParamWithRandRange& GetEndRotateY() { return m_endRotateY; }
-  CParamWithRandRange& GetStartRotateZ() { return m_startRotateZ; }
-  CParamWithRandRange& GetEndRotateZ() { return m_endRotateZ; }
-  CParamWithRandRange& GetAlphaFadeInFrames() { return m_alphaFadeInFrames; }
-  CParamWithRandRange& GetAlphaFadeOutFrames() { return m_alphaFadeOutFrames; }
+  // The key lists for reading: empty lists when none was written.
+  const CEmitterKeyLists& Keys() const { return m_keys.Get(); }
+  // The key lists for writing; makes them on the first call.
+  CEmitterKeyLists& EditKeys() { return m_keys.Edit(); }
+  // The details for reading: the defaults when none was written.
+  const CEmitterDetails& Details() const { return m_details.Get(); }
+  // The details for writing; makes them on the first call.
+  CEmitterDetails& EditDetails() { return m_details.Edit(); }
+
+  // The ranged values for reading and writing: each makes the details.
+  CParamWithRandRange& GetStartSize() { return EditDetails().m_startSize; }
+  CParamWithRandRange& GetEndSize() { return EditDetails().m_endSize; }
+  CParamWithRandRange& GetStartSizeX() { return EditDetails().m_startSizeX; }
+  CParamWithRandRange& GetEndSizeX() { return EditDetails().m_endSizeX; }
+  CParamWithRandRange& GetStartSizeY() { return EditDetails().m_startSizeY; }
+  CParamWithRandRange& GetEndSizeY() { return EditDetails().m_endSizeY; }
+  CParamWithRandRange& GetOffsetX() { return EditDetails().m_offsetX; }
+  CParamWithRandRange& GetOffsetY() { return EditDetails().m_offsetY; }
+  CParamWithRandRange& GetOffsetZ() { return EditDetails().m_offsetZ; }
+  CParamWithRandRange& GetSpeed() { return EditDetails().m_speed; }
+  CParamWithRandRange& GetAcceleration() { return EditDetails().m_acceleration; }
+  CParamWithRandRange& GetMoveDistance() { return EditDetails().m_moveDistance; }
+  CParamWithRandRange& GetMoveCurve() { return EditDetails().m_moveCurve; }
+  CParamWithRandRange& GetStartRotateX() { return EditDetails().m_startRotateX; }
+  CParamWithRandRange& GetEndRotateX() { return EditDetails().m_endRotateX; }
+  CParamWithRandRange& GetStartRotateY() { return EditDetails().m_startRotateY; }
+  CParamWithRandRange& GetEndRotateY() { return EditDetails().m_endRotateY; }
+  CParamWithRandRange& GetStartRotateZ() { return EditDetails().m_startRotateZ; }
+  CParamWithRandRange& GetEndRotateZ() { return EditDetails().m_endRotateZ; }
+  CParamWithRandRange& GetAlphaFadeInFrames() { return EditDetails().m_alphaFadeInFrames; }
+  CParamWithRandRange& GetAlphaFadeOutFrames() { return EditDetails().m_alphaFadeOutFrames; }
 
   int32_t m_kind = 0;  // 0 billboards, 1 polygon objects, 2 camera, 3 camera shake
   std::string m_name;
@@ -109,53 +198,30 @@ class CEmitter {
   int32_t m_spawnPosType = 0;  // 0 standard, 1 sphere, 2 horizontal plane
   float m_spawnDistance = 0.0f;
   int32_t m_count = 1;
-  int32_t m_childFrames = 0;  // one particle's life
-  CParamWithRandRange m_startSize{1.0f, 0.0f};
-  CParamWithRandRange m_endSize{1.0f, 0.0f};
-  CParamWithRandRange m_startSizeX{1.0f, 0.0f};
-  CParamWithRandRange m_endSizeX{1.0f, 0.0f};
-  CParamWithRandRange m_startSizeY{1.0f, 0.0f};
-  CParamWithRandRange m_endSizeY{1.0f, 0.0f};
-  CParamWithRandRange m_offsetX, m_offsetY, m_offsetZ;
+  int32_t m_childFrames = 0;    // one particle's life
   int32_t m_directionType = 0;  // 0 random ... 6 the spawn direction
   math::Vector3 m_direction{0.0f, 0.0f, 0.0f};
   float m_directionAngle = 0.0f;
   int32_t m_postureType = 1;  // 0 none, 1 camera, 2 move direction ... 5
-  std::string m_targetName;
   int32_t m_emitterLinkType = 0;
-  CParamWithRandRange m_speed, m_acceleration, m_moveDistance;
-  CParamWithRandRange m_moveCurve{1.0f, 0.0f};
   bool m_freeFall = false;
   float m_mass = 0.0f;
   float m_airResistance = 0.0f;
-  CParamWithRandRange m_startRotateX, m_endRotateX;
-  CParamWithRandRange m_startRotateY, m_endRotateY;
-  CParamWithRandRange m_startRotateZ, m_endRotateZ;
-  CParamWithRandRange m_alphaFadeInFrames, m_alphaFadeOutFrames;
   int32_t m_blendType = 1;  // 0 normal, 1 add, 2 multiply, 3 screen
   CEmitterTextureFrames m_textureFrames;
   float m_textureAnimeFrames = 1.0f;  // frames shown per texture frame
-  std::string m_polygonName;
-  std::vector<CEmitterPosKey> m_positionKeys;
-  std::vector<CEmitterSizeKey> m_sizeKeys, m_sizeXKeys, m_sizeYKeys;
-  std::vector<CEmitterRotateKey> m_rotateKeys;
-  std::vector<CFrameMulAlphaKey> m_alphaKeys;
-  std::vector<CFrameMulColorKey> m_mulColorKeys;
-  std::vector<CFrameAddColorKey> m_addColorKeys;
   bool m_softFogEdge = true;
   int32_t m_randomSeed = 0;
   // View flags, never in a file: shown, guide lines drawn, position path (and its key handles).
   bool m_visible = true;
   bool m_showGizmo = false;
   bool m_showPath = false;
-  std::vector<int32_t> m_damageList{0, 0};  // kept with the effect, used by nothing else
-  int32_t m_frameRefType = 0;               // 0 the effect's frame, 1 a target's
+  int32_t m_frameRefType = 0;  // 0 the effect's frame, 1 a target's
   std::array<int32_t, 1> m_frameRefTarget{0};
-  // Start (entry 0) and end (entry 1) of each revolution: held in place, nothing changes the
-  // number of entries.
-  std::array<float, 2> m_revolveAngleX{0.0f, 0.0f}, m_revolveDistanceX{0.0f, 0.0f};
-  std::array<float, 2> m_revolveAngleY{0.0f, 0.0f}, m_revolveDistanceY{0.0f, 0.0f};
-  std::array<float, 2> m_revolveAngleZ{0.0f, 0.0f}, m_revolveDistanceZ{0.0f, 0.0f};
+
+ private:
+  CLazyBlock<CEmitterKeyLists> m_keys;
+  CLazyBlock<CEmitterDetails> m_details;
 };
 
 }  // namespace murlengine

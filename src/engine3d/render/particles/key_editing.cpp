@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 
 namespace murlengine {
 
@@ -89,20 +90,36 @@ KeyPropertyResult EditList(std::vector<CFrameKey<T>>& keys, KeyOp op, int32_t in
   return {true, true, true};
 }
 
-// The codes of one list's edits.
+/* An edit other than an insert changes nothing in an empty list, so it runs on an empty list of
+   its own and leaves an emitter without keys without them. */
+template <auto List>
+KeyPropertyResult EditEmitterList(CEmitter& emitter, KeyOp op, int32_t index, int32_t value) {
+  if (op != KeyOp::kInsert && (emitter.Keys().*List).empty()) {
+    std::remove_cvref_t<decltype(emitter.Keys().*List)> none;
+    return EditList(none, op, index, value);
+  }
+  return EditList(emitter.EditKeys().*List, op, index, value);
+}
+
+// The codes of one list's edits and the list they reach.
 struct ListCodes {
   int32_t setFrame, setMode, insert, remove;
+  KeyPropertyResult (*edit)(CEmitter&, KeyOp, int32_t index, int32_t value);
 };
 
-constexpr ListCodes kPositionCodes{49, 50, 56, 57};
+using L = CEmitterKeyLists;
+
 constexpr int32_t kPositionMarkCode = 58;
-constexpr ListCodes kSizeCodes{60, 61, 63, 64};
-constexpr ListCodes kSizeXCodes{66, 67, 69, 70};
-constexpr ListCodes kSizeYCodes{72, 73, 75, 76};
-constexpr ListCodes kRotateCodes{78, 79, 83, 84};
-constexpr ListCodes kAlphaCodes{86, 87, 89, 90};
-constexpr ListCodes kMulColorCodes{92, 93, 97, 98};
-constexpr ListCodes kAddColorCodes{100, 101, 105, 106};
+constexpr ListCodes kListCodes[] = {
+    {49, 50, 56, 57, EditEmitterList<&L::m_positionKeys>},
+    {60, 61, 63, 64, EditEmitterList<&L::m_sizeKeys>},
+    {66, 67, 69, 70, EditEmitterList<&L::m_sizeXKeys>},
+    {72, 73, 75, 76, EditEmitterList<&L::m_sizeYKeys>},
+    {78, 79, 83, 84, EditEmitterList<&L::m_rotateKeys>},
+    {86, 87, 89, 90, EditEmitterList<&L::m_alphaKeys>},
+    {92, 93, 97, 98, EditEmitterList<&L::m_mulColorKeys>},
+    {100, 101, 105, 106, EditEmitterList<&L::m_addColorKeys>},
+};
 
 bool FindOp(const ListCodes& codes, int32_t code, KeyOp& op) {
   if (code == codes.setFrame)
@@ -177,20 +194,14 @@ bool SetAddColorKeyFrame(std::vector<CFrameAddColorKey>& keys, int32_t index, in
 KeyPropertyResult SetEmitterKeyProperty(CEmitter& emitter, int32_t code, int32_t index,
                                         int32_t value) {
   if (code == kPositionMarkCode) {
-    std::vector<CEmitterPosKey>& keys = emitter.m_positionKeys;
-    if (index < 0 || size_t(index) >= keys.size()) return {true, false, false};
-    keys[size_t(index)].mark = value;
+    if (index < 0 || size_t(index) >= emitter.Keys().m_positionKeys.size())
+      return {true, false, false};
+    emitter.EditKeys().m_positionKeys[size_t(index)].mark = value;
     return {true, false, true};
   }
   KeyOp op = KeyOp::kInsert;
-  if (FindOp(kPositionCodes, code, op)) return EditList(emitter.m_positionKeys, op, index, value);
-  if (FindOp(kSizeCodes, code, op)) return EditList(emitter.m_sizeKeys, op, index, value);
-  if (FindOp(kSizeXCodes, code, op)) return EditList(emitter.m_sizeXKeys, op, index, value);
-  if (FindOp(kSizeYCodes, code, op)) return EditList(emitter.m_sizeYKeys, op, index, value);
-  if (FindOp(kRotateCodes, code, op)) return EditList(emitter.m_rotateKeys, op, index, value);
-  if (FindOp(kAlphaCodes, code, op)) return EditList(emitter.m_alphaKeys, op, index, value);
-  if (FindOp(kMulColorCodes, code, op)) return EditList(emitter.m_mulColorKeys, op, index, value);
-  if (FindOp(kAddColorCodes, code, op)) return EditList(emitter.m_addColorKeys, op, index, value);
+  for (const ListCodes& list : kListCodes)
+    if (FindOp(list, code, op)) return list.edit(emitter, op, index, value);
   return {};
 }
 

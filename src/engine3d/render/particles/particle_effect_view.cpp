@@ -103,8 +103,8 @@ bool CParticleEffectView::EvaluatePlaces(CParticleEffect& effect, float t) {
   for (size_t i = 0; i < count; ++i) {
     const CEmitter* e = effect.GetEmitter(int32_t(i));
     if (!e) return false;
-    m_frames[i].position = EvaluatePositionKeys(e->m_positionKeys, t, e->m_moveType);
-    m_frames[i].rotation = EvaluateRotateKeys(e->m_rotateKeys, t, kMoveStraight);
+    m_frames[i].position = EvaluatePositionKeys(e->Keys().m_positionKeys, t, e->m_moveType);
+    m_frames[i].rotation = EvaluateRotateKeys(e->Keys().m_rotateKeys, t, kMoveStraight);
   }
   return true;
 }
@@ -152,12 +152,12 @@ bool CParticleEffectView::BuildFrame(CInstance* instance, int32_t mode, float fr
     in.frame = t;
     in.visible = e.m_visible;
     in.softEdge = e.m_softFogEdge;
-    in.size = EvaluateKeys(e.m_sizeKeys, t).value;
-    in.sizeX = EvaluateKeys(e.m_sizeXKeys, t).value;
-    in.sizeY = EvaluateKeys(e.m_sizeYKeys, t).value;
-    in.alpha = EvaluateKeys(e.m_alphaKeys, t).alpha;
-    in.mulColor = EvaluateKeys(e.m_mulColorKeys, t);
-    in.addColor = EvaluateKeys(e.m_addColorKeys, t);
+    in.size = EvaluateKeys(e.Keys().m_sizeKeys, t).value;
+    in.sizeX = EvaluateKeys(e.Keys().m_sizeXKeys, t).value;
+    in.sizeY = EvaluateKeys(e.Keys().m_sizeYKeys, t).value;
+    in.alpha = EvaluateKeys(e.Keys().m_alphaKeys, t).alpha;
+    in.mulColor = EvaluateKeys(e.Keys().m_mulColorKeys, t);
+    in.addColor = EvaluateKeys(e.Keys().m_addColorKeys, t);
     const float dx = f.position.x - camera.x, dy = f.position.y - camera.y,
                 dz = f.position.z - camera.z;
     in.cameraDistanceSq = dx * dx + dy * dy + dz * dz;

@@ -92,7 +92,8 @@ bool CParticleObjectView::Setup(CParticleEffect* effect, int32_t emitterIndex, i
   m_emitterIndex = emitterIndex;
   m_settings.Assign(*source);
   Spawn(*source, j, n, rand);
-  if (source->m_postureType == 4) m_targetIndex = effect->FindEmitter(source->m_targetName);
+  if (source->m_postureType == 4)
+    m_targetIndex = effect->FindEmitter(source->Details().m_targetName);
   switch (source->m_kind) {
     case 0:
       m_billboard.SetTextureManager(m_textureManager);
@@ -118,28 +119,31 @@ void ParticleSettings::Assign(const CEmitter& e) {
   mass = e.m_mass;
   airResistance = e.m_airResistance;
   direction = Vector3Normalize(e.m_direction);
-  firstKeyFrame = e.m_positionKeys.empty() ? 0.0f : float(e.m_positionKeys.front().frame);
-  lastKeyFrame = e.m_positionKeys.empty() ? 0.0f : float(e.m_positionKeys.back().frame);
+  const std::vector<CEmitterPosKey>& keys = e.Keys().m_positionKeys;
+  firstKeyFrame = keys.empty() ? 0.0f : float(keys.front().frame);
+  lastKeyFrame = keys.empty() ? 0.0f : float(keys.back().frame);
 }
 
 void CParticleObjectView::Spawn(const CEmitter& e, int32_t j, int32_t n, math::CMRand& rand) {
   const float spread = n > 1 ? float(j) / float(n - 1) : 0.0f;
   // Frames stay floats: keys far apart must not overflow an integer difference.
-  const float first = e.m_positionKeys.empty() ? 0.0f : float(e.m_positionKeys.front().frame);
+  const std::vector<CEmitterPosKey>& keys = e.Keys().m_positionKeys;
+  const float first = keys.empty() ? 0.0f : float(keys.front().frame);
   const float last = float(e.LastPositionKeyFrame());
   m_birthFrame = (last - first) * spread + first;
   m_deathFrame = float(e.m_childFrames) + m_birthFrame;
   const CEmitterPos p = e.GetPosition(m_birthFrame);
 
-  for (auto [out, param] : {std::pair{&m_startSize, &e.m_startSize},
-                            {&m_endSize, &e.m_endSize},
-                            {&m_startSizeX, &e.m_startSizeX},
-                            {&m_endSizeX, &e.m_endSizeX},
-                            {&m_startSizeY, &e.m_startSizeY},
-                            {&m_endSizeY, &e.m_endSizeY},
-                            {&m_offsetX, &e.m_offsetX},
-                            {&m_offsetY, &e.m_offsetY},
-                            {&m_offsetZ, &e.m_offsetZ}})
+  const CEmitterDetails& d = e.Details();
+  for (auto [out, param] : {std::pair{&m_startSize, &d.m_startSize},
+                            {&m_endSize, &d.m_endSize},
+                            {&m_startSizeX, &d.m_startSizeX},
+                            {&m_endSizeX, &d.m_endSizeX},
+                            {&m_startSizeY, &d.m_startSizeY},
+                            {&m_endSizeY, &d.m_endSizeY},
+                            {&m_offsetX, &d.m_offsetX},
+                            {&m_offsetY, &d.m_offsetY},
+                            {&m_offsetZ, &d.m_offsetZ}})
     *out = DrawWithRange(rand, *param);
 
   math::Matrix4 turn;
@@ -157,18 +161,18 @@ void CParticleObjectView::Spawn(const CEmitter& e, int32_t j, int32_t n, math::C
   m_flightDirection = FlightDirection(e, rand);
   rand.Next();  // one number is left unused here; later draws depend on the skip
 
-  for (auto [out, param] : {std::pair{&m_speed, &e.m_speed},
-                            {&m_acceleration, &e.m_acceleration},
-                            {&m_moveDistance, &e.m_moveDistance},
-                            {&m_moveCurve, &e.m_moveCurve},
-                            {&m_startRotateX, &e.m_startRotateX},
-                            {&m_endRotateX, &e.m_endRotateX},
-                            {&m_startRotateY, &e.m_startRotateY},
-                            {&m_endRotateY, &e.m_endRotateY},
-                            {&m_startRotateZ, &e.m_startRotateZ},
-                            {&m_endRotateZ, &e.m_endRotateZ},
-                            {&m_alphaFadeInFrames, &e.m_alphaFadeInFrames},
-                            {&m_alphaFadeOutFrames, &e.m_alphaFadeOutFrames}})
+  for (auto [out, param] : {std::pair{&m_speed, &d.m_speed},
+                            {&m_acceleration, &d.m_acceleration},
+                            {&m_moveDistance, &d.m_moveDistance},
+                            {&m_moveCurve, &d.m_moveCurve},
+                            {&m_startRotateX, &d.m_startRotateX},
+                            {&m_endRotateX, &d.m_endRotateX},
+                            {&m_startRotateY, &d.m_startRotateY},
+                            {&m_endRotateY, &d.m_endRotateY},
+                            {&m_startRotateZ, &d.m_startRotateZ},
+                            {&m_endRotateZ, &d.m_endRotateZ},
+                            {&m_alphaFadeInFrames, &d.m_alphaFadeInFrames},
+                            {&m_alphaFadeOutFrames, &d.m_alphaFadeOutFrames}})
     *out = DrawWithRange(rand, *param);
   if (!(m_alphaFadeInFrames > 0.0f)) m_alphaFadeInFrames = 0.0f;
   if (!(m_alphaFadeOutFrames > 0.0f)) m_alphaFadeOutFrames = 0.0f;
@@ -185,8 +189,8 @@ V3 CParticleObjectView::FlightDirection(const CEmitter& e, math::CMRand& rand) c
       return RandomDirectionInCone(rand, e.m_directionAngle, Scale(m_emitterDirection, -1.0f));
     case 4: {
       math::Matrix4 turn;
-      math::MatrixFromQuaternion(EvaluateRotateKeys(e.m_rotateKeys, m_birthFrame, e.m_moveType),
-                                 turn);
+      math::MatrixFromQuaternion(
+          EvaluateRotateKeys(e.Keys().m_rotateKeys, m_birthFrame, e.m_moveType), turn);
       return Transform(direction, turn);
     }
     case 5:
@@ -206,9 +210,9 @@ bool CParticleObjectView::CreatePolygonObject(int32_t emitterIndex, CParticleEff
   m_polyData = nullptr;
   const CEmitter* emitter = effect ? effect->GetEmitter(emitterIndex) : nullptr;
   if (!emitter) return false;
-  if (emitter->m_polygonName.empty()) return true;
+  if (emitter->Details().m_polygonName.empty()) return true;
   if (!m_resourceManager) return false;
-  const std::string name = PathAddSeparator(effect->GetName()) + emitter->m_polygonName;
+  const std::string name = PathAddSeparator(effect->GetName()) + emitter->Details().m_polygonName;
   m_polyData = m_resourceManager->GetPolyData(name, true);
   if (!m_polyData) return false;
   m_polyObject = GetObjectMakers().m_polyObject();
@@ -319,7 +323,7 @@ bool CParticleObjectView::TargetPosition(float t, CInstance* instance, bool& fou
   CParticleEffect* effect = instance ? instance->GetParticleEffect() : nullptr;
   if (!effect) return false;
   if (const CEmitter* target = effect->GetEmitter(m_targetIndex)) {
-    out = XYZ(EvaluatePositionKeys(target->m_positionKeys, t, target->m_moveType));
+    out = XYZ(EvaluatePositionKeys(target->Keys().m_positionKeys, t, target->m_moveType));
     found = true;
   }
   return true;
