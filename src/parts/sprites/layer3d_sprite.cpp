@@ -21,12 +21,6 @@ void Report(const char* utf8) { DebugPrint("%s", platform::Sys(utf8)); }
 
 C3DLayerSprite::~C3DLayerSprite() { ReleasePlugin(); }
 
-int C3DLayerSprite::Release() {
-  if (--m_refCount > 0) return m_refCount;
-  delete this;
-  return 0;
-}
-
 bool C3DLayerSprite::Create() {
   ReleasePlugin();
   if (!m_sprite.CreatePixelSurface(1, 1)) {

@@ -20,12 +20,6 @@ CFlatSprite::CFlatSprite(IPartsSpriteEngine* engine, CFlatEngine* flatEngine,
 
 CFlatSprite::~CFlatSprite() { m_player->Release(); }
 
-int CFlatSprite::Release() {
-  if (--m_refCount > 0) return m_refCount;
-  delete this;
-  return 0;
-}
-
 int32_t CFlatSprite::GetZCount() const {
   const CFlatData* data = m_player->GetData();
   return data ? data->GetZCount() : 0;
