@@ -144,7 +144,7 @@ TEST_F(LayerCalls, MoviesCreatePlayAndEnd) {
   EXPECT_FALSE(CallBool(548, {I(20), I(1)}));
 
   ASSERT_TRUE(CreateMovie(20, m_movie, 1));
-  auto* sprite = Parts(20).GetMovieSprite(1);
+  auto* sprite = Parts(20).GetSpriteAs<partsengine::CMovieSprite>(1);
   movie::CIvexPlayer* player = sprite->GetPlayer();
   EXPECT_TRUE(CallBool(548, {I(20), I(1)}));
   EXPECT_FALSE(CallBool(549, {I(20), I(1)}));

@@ -149,7 +149,8 @@ void CGUICheckBoxView::BuildLabel() {
                height);
   if (width <= 0 || height <= 0) return;
   CGUIPartsView* view = PrepareBuild(kLabel);
-  CConstructionSprite* sprite = view ? view->GetLLParts().GetConstructionSprite(1) : nullptr;
+  CConstructionSprite* sprite =
+      view ? view->GetLLParts().GetSpriteAs<CConstructionSprite>(1) : nullptr;
   if (!sprite) return;
   view->ClearConstructionProcesses(1);
   sprite->AddCreateSurface(width, height);

@@ -28,7 +28,7 @@ CGUIPartsView* View(int32_t number, int32_t state) {
 
 CFlatSprite* Sprite(int32_t number, int32_t state) {
   CGUIPartsView* view = View(number, state);
-  return view ? view->GetLLParts().GetFlatSprite(state) : nullptr;
+  return view ? view->GetLLParts().GetSpriteAs<CFlatSprite>(state) : nullptr;
 }
 
 // Slots (number, ..., state) with the state at `stateSlot`.

@@ -13,12 +13,8 @@ namespace partsengine::partslib::calls {
 
 namespace {
 
-C3DLayerSprite* Layer(const intptr_t* a, int state) {
-  return SlotOf(a, state, &CLLParts::Get3DLayerSprite);
-}
-CMovieSprite* Movie(const intptr_t* a, int state) {
-  return SlotOf(a, state, &CLLParts::GetMovieSprite);
-}
+C3DLayerSprite* Layer(const intptr_t* a, int state) { return SlotOf<C3DLayerSprite>(a, state); }
+CMovieSprite* Movie(const intptr_t* a, int state) { return SlotOf<CMovieSprite>(a, state); }
 
 }  // namespace
 
