@@ -8,7 +8,7 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
 #include "parts/gui/gui_views.h"
-#include "parts/sprites/engine_objects.h"
+#include "parts/sprites/sound_manager.h"
 #include "parts/sprites/sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
 #include "platform/codepage.h"

@@ -7,7 +7,7 @@
 #include "parts/gui/gui_views.h"
 #include "parts/gui/plain_cg.h"
 #include "parts/sprites/construction_sprite.h"
-#include "parts/sprites/engine_objects.h"
+#include "parts/sprites/flat/flat_engine.h"
 #include "parts/sprites/flat/flat_sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
 #include "platform/text_util.h"

@@ -12,8 +12,8 @@
 #include "parts/gui/control_io.h"
 #include "parts/gui/gui_views.h"
 #include "parts/sprites/construction_sprite.h"
-#include "parts/sprites/engine_objects.h"
 #include "parts/sprites/flat/flat_data.h"
+#include "parts/sprites/flat/flat_engine.h"
 #include "parts/sprites/sprite_engine_port.h"
 #include "platform/codepage.h"
 

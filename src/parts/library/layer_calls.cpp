@@ -6,7 +6,7 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
 #include "parts/library/state_slots.h"
-#include "parts/sprites/layer3d_sprite.h"
+#include "parts/sprites/3d_layer_sprite.h"
 #include "parts/sprites/movie_sprite.h"
 
 namespace partsengine::partslib::calls {

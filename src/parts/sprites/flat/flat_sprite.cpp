@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include "data/ex_reader_holder.h"
-#include "parts/sprites/engine_objects.h"
 #include "parts/sprites/flat/flat_data.h"
+#include "parts/sprites/flat/flat_engine.h"
 #include "parts/sprites/flat/flat_view.h"
+#include "parts/sprites/sound_manager.h"
 #include "parts/sprites/sprite_dump.h"
 #include "platform/codepage.h"
 

@@ -1,6 +1,6 @@
 // C3DLayerSprite: the plug-in's creation, binding and release through the 3-D layer contract,
 // and the layer's record.
-#include "parts/sprites/layer3d_sprite.h"
+#include "parts/sprites/3d_layer_sprite.h"
 
 #include "iface/layer_plugins.h"
 #include "parts/core/parts_services.h"
