@@ -87,9 +87,12 @@ void CopyFace(partsengine::CGUIControlView* control, size_t internal, CGUICompon
   auto* view = dynamic_cast<partsengine::CGUIPartsView*>(plain->GetPartsView());
   for (int32_t s = 1; s <= states; ++s) {
     partsengine::CConstructionSprite* source =
-        control->GetInternalView(internal)->GetLLParts().GetConstructionSprite(s);
+        control->GetInternalView(internal)
+            ->GetLLParts()
+            .GetSpriteAs<partsengine::CConstructionSprite>(s);
     if (!source || !view->ClearConstructionProcesses(s)) continue;
-    partsengine::CConstructionSprite* target = view->GetLLParts().GetConstructionSprite(s);
+    partsengine::CConstructionSprite* target =
+        view->GetLLParts().GetSpriteAs<partsengine::CConstructionSprite>(s);
     target->m_steps = source->m_steps;
     target->Build();
   }

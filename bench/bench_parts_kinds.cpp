@@ -30,11 +30,11 @@ struct World {
       if (kind == Kind::kCG) {
         dynamic_cast<partsengine::CCGSprite*>(parts->GetSprite(1))->LoadCG("cg", 0);
       } else if (kind == Kind::kNumeral) {
-        partsengine::CNumeralSprite* numeral = parts->GetNumeralSprite(1);
+        partsengine::CNumeralSprite* numeral = parts->GetSpriteAs<partsengine::CNumeralSprite>(1);
         numeral->SetCGName("num%d");
         numeral->SetDigitCount(5);
       } else {
-        parts->GetHGaugeSprite(1)->SetCGName("cg");
+        parts->GetSpriteAs<partsengine::CHGaugeSprite>(1)->SetCGName("cg");
       }
     }
     m_engine.Frame(16, false, false);
@@ -47,9 +47,10 @@ struct World {
       for (int i = 0; i < m_count; ++i) {
         partsengine::CLLParts* parts = list.Find(100 + i)->GetLLParts();
         if (m_kind == Kind::kNumeral)
-          parts->GetNumeralSprite(1)->SetValue((m_frame * 7 + i) % 100000);
+          parts->GetSpriteAs<partsengine::CNumeralSprite>(1)->SetValue((m_frame * 7 + i) % 100000);
         else
-          parts->GetHGaugeSprite(1)->SetValue(float((m_frame + i) % 100), 100.0f);
+          parts->GetSpriteAs<partsengine::CHGaugeSprite>(1)->SetValue(float((m_frame + i) % 100),
+                                                                      100.0f);
       }
     }
     m_engine.Frame(16, false, false);

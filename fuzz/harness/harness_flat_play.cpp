@@ -8,12 +8,12 @@
 
 #include "harness/cg_decoder.h"
 #include "harness/harness.h"
-#include "parts/sprites/engine_objects.h"
 #include "parts/sprites/flat/flat_data.h"
 #include "parts/sprites/flat/flat_emitter_view.h"
 #include "parts/sprites/flat/flat_layer_view.h"
 #include "parts/sprites/flat/flat_proxy_data.h"
 #include "parts/sprites/flat/flat_view.h"
+#include "parts/sprites/sound_manager.h"
 #include "support/parts/fake_parts.h"
 #include "support/parts/fake_sprite_engine.h"
 

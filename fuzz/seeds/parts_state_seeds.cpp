@@ -16,11 +16,11 @@
 #include "parts/core/ll_parts.h"
 #include "parts/core/state_packing.h"
 #include "parts/gui/gui_views.h"
+#include "parts/sprites/3d_layer_sprite.h"
 #include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/flat/flat_sprite.h"
 #include "parts/sprites/gauge_sprite.h"
-#include "parts/sprites/layer3d_sprite.h"
 #include "parts/sprites/loop_cg_sprite.h"
 #include "parts/sprites/movie_sprite.h"
 #include "parts/sprites/numeral_sprite.h"
@@ -108,7 +108,8 @@ bool WriteTextSpriteSeeds(SeedFolder& seeds) {
   const omrtest::TextSpriteImage* images[] = {&plain, &marked};
   int32_t number = 30;
   for (const omrtest::TextSpriteImage* image : images) {
-    partsengine::CTextSprite* text = list.Get(number++)->GetLLParts()->GetTextSprite(1);
+    partsengine::CTextSprite* text =
+        list.Get(number++)->GetLLParts()->GetSpriteAs<partsengine::CTextSprite>(1);
     const std::vector<uint8_t> record = omrtest::WriteTextSpriteImage(*image);
     fileimage::CFileImageAnalyser in(record.data(), record.size());
     if (!text || !text->LoadBinary(7, in))
@@ -127,7 +128,8 @@ bool WriteFlatSpriteSeeds(SeedFolder& seeds) {
   partsengine::CGUIEngine engine;
   auto& list = engine.GetMainScene().GetStack().GetList();
   for (int32_t state : {1, 2}) {
-    partsengine::CFlatSprite* flat = list.Get(30)->GetLLParts()->GetFlatSprite(state);
+    partsengine::CFlatSprite* flat =
+        list.Get(30)->GetLLParts()->GetSpriteAs<partsengine::CFlatSprite>(state);
     if (!flat) return seeds.Fail("flat: no FLAT sprite"), false;
     flat->SetCGReplacement("pic.bmp", "cg");
     flat->SetCGReplacement("dir/pic2.bmp", "v3");
@@ -160,36 +162,38 @@ bool WriteSpriteKindSeeds(SeedFolder& seeds) {
   auto& list = engine.GetMainScene().GetStack().GetList();
   auto parts = [&](int32_t number) { return list.Get(number)->GetLLParts(); };
   list.Get(40)->GetModel().m_rotation[2] = 30.0f;
-  if (auto* loop = parts(40)->GetLoopCGSprite(1)) {
+  if (auto* loop = parts(40)->GetSpriteAs<partsengine::CLoopCGSprite>(1)) {
     loop->SetCG("v%d", 3, 2, 100);
     loop->SetSurfaceArea(0, 0, 1, 2);
   }
-  if (auto* gauge = parts(41)->GetHGaugeSprite(1)) gauge->SetCGName("cg"), gauge->SetValue(1, 3);
-  if (auto* gauge = parts(41)->GetVGaugeSprite(2)) {
+  if (auto* gauge = parts(41)->GetSpriteAs<partsengine::CHGaugeSprite>(1))
+    gauge->SetCGName("cg"), gauge->SetValue(1, 3);
+  if (auto* gauge = parts(41)->GetSpriteAs<partsengine::CVGaugeSprite>(2)) {
     gauge->SetCGName("cg"), gauge->SetValue(2, 3);
     gauge->SetSurfaceArea(1, 1, 4, 2);
   }
-  if (auto* numeral = parts(42)->GetNumeralSprite(1)) {
+  if (auto* numeral = parts(42)->GetSpriteAs<partsengine::CNumeralSprite>(1)) {
     numeral->SetCGName("v%d");
     numeral->SetCommaDisplay(true), numeral->SetDigitCount(5), numeral->SetValue(-1234);
     numeral->SetLeadingZerosShown(false);
   }
-  if (auto* numeral = parts(42)->GetNumeralSprite(2)) {
+  if (auto* numeral = parts(42)->GetSpriteAs<partsengine::CNumeralSprite>(2)) {
     numeral->SetCGNameWithWidths("cg", {1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1});
     numeral->SetValue(5005), numeral->SetSurfaceArea(0, 0, 3, 4);
   }
-  if (auto* numeral = parts(42)->GetNumeralSprite(3)) {
+  if (auto* numeral = parts(42)->GetSpriteAs<partsengine::CNumeralSprite>(3)) {
     numeral->SetCharProperty(partsengine::CCharSpriteProperty(0, 12, 1, 2, 3, 1, 1, 4, 5, 6));
     numeral->SetFullWidth(true), numeral->SetValue(77), numeral->SetCharSpacing(2);
   }
   const float square[8] = {0, 0, 30, 0, 0, 20, 30, 20};
-  if (auto* area = parts(43)->GetRectDetectionSprite(1)) area->SetCorners(square);
-  if (auto* area = parts(43)->GetRectDetectionSprite(2)) {
+  if (auto* area = parts(43)->GetSpriteAs<partsengine::CRectangleDetectionSprite>(1))
+    area->SetCorners(square);
+  if (auto* area = parts(43)->GetSpriteAs<partsengine::CRectangleDetectionSprite>(2)) {
     const float kite[8] = {5, 0, 10, 5, 0, 5, 5, 10};
     area->SetRectangleMode(false), area->SetCorners(kite);
   }
   list.Get(44)->GetModel().m_scaleX = 2.0f;
-  if (auto* area = parts(44)->GetCGDetectionSprite(1)) {
+  if (auto* area = parts(44)->GetSpriteAs<partsengine::CCGDetectionSprite>(1)) {
     area->SetCGName("cg");
     area->SetSurfaceArea(1, 0, 4, 4);
   }
@@ -257,14 +261,19 @@ bool WriteMediaSeeds(SeedFolder& seeds) {
   partsengine::CGUIEngine engine;
   auto& list = engine.GetMainScene().GetStack().GetList();
   const std::string movie = PartsStateMovie();
-  partsengine::CMovieSprite* playing = list.Get(50)->GetLLParts()->GetMovieSprite(1);
-  partsengine::CMovieSprite* still = list.Get(51)->GetLLParts()->GetMovieSprite(2);
-  if (!playing || !still || !list.Get(52)->GetLLParts()->GetMovieSprite(1) ||
+  partsengine::CMovieSprite* playing =
+      list.Get(50)->GetLLParts()->GetSpriteAs<partsengine::CMovieSprite>(1);
+  partsengine::CMovieSprite* still =
+      list.Get(51)->GetLLParts()->GetSpriteAs<partsengine::CMovieSprite>(2);
+  if (!playing || !still ||
+      !list.Get(52)->GetLLParts()->GetSpriteAs<partsengine::CMovieSprite>(1) ||
       !playing->Create(movie, 3, 0, 0, 0, 0) || !playing->GetPlayer()->Play() ||
       !playing->GetPlayer()->Seek(600) || !still->Create(movie, 4, 1, 255, 0, 0))
     return seeds.Fail("media: no movie"), false;
-  partsengine::C3DLayerSprite* layer = list.Get(53)->GetLLParts()->Get3DLayerSprite(1);
-  if (!layer || !layer->Create() || !list.Get(54)->GetLLParts()->Get3DLayerSprite(3))
+  partsengine::C3DLayerSprite* layer =
+      list.Get(53)->GetLLParts()->GetSpriteAs<partsengine::C3DLayerSprite>(1);
+  if (!layer || !layer->Create() ||
+      !list.Get(54)->GetLLParts()->GetSpriteAs<partsengine::C3DLayerSprite>(3))
     return seeds.Fail("media: no 3-D layer"), false;
   engine.Frame(16, false, false);
   AddBoth(seeds, "media", engine);

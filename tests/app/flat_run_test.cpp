@@ -14,7 +14,7 @@
 #include "parts/core/parts_component.h"
 #include "parts/core/projection.h"
 #include "parts/sprites/flat/flat_data.h"
-#include "parts/sprites/flat/flat_key_matrix.h"
+#include "parts/sprites/flat/flat_key_data_graphic_matrix.h"
 #include "parts/sprites/flat/flat_proxy_data.h"
 #include "parts/sprites/flat/flat_sprite_view.h"
 #include "parts/sprites/sprite_engine_port.h"

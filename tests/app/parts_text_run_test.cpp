@@ -37,7 +37,7 @@ std::string TextActivity() {
   partsengine::CGUIComponentList& list = engine.GetMainScene().GetStack().GetList();
   partsengine::CGUIComponent* part = list.Get(50);
   part->GetModel().m_x = kTextX, part->GetModel().m_y = kTextY;
-  partsengine::CTextSprite* text = part->GetLLParts()->GetTextSprite(1);
+  partsengine::CTextSprite* text = part->GetLLParts()->GetSpriteAs<partsengine::CTextSprite>(1);
   EXPECT_NE(text, nullptr);
   if (!text) return {};
   text->SetLineSpacing(4);

@@ -29,7 +29,9 @@ struct ComboWorld : omrtest::TextViewWorld {
     return dynamic_cast<CGUIComboBoxView*>(Get(number)->GetComboBoxView());
   }
   static CTextSprite* Text(CGUIComboBoxView* combo) {
-    return combo->GetInternalView(Part::kText)->GetLLParts().GetTextSprite(1);
+    return combo->GetInternalView(Part::kText)
+        ->GetLLParts()
+        .GetSpriteAs<partsengine::CTextSprite>(1);
   }
   static std::vector<int32_t> Multiply(CGUIComboBoxView* combo, Part part) {
     const auto& m = combo->GetInternal(part)->GetModel().m_multiplyColor;

@@ -83,7 +83,7 @@ class ConstructionLibrary : public ::testing::Test {
   }
   CConstructionSprite* Sprite(int32_t number, int32_t state) {
     auto* view = dynamic_cast<partsengine::CGUIPartsView*>(m_world.List().Get(number)->GetView());
-    return view->GetLLParts().GetConstructionSprite(state);
+    return view->GetLLParts().GetSpriteAs<partsengine::CConstructionSprite>(state);
   }
   int32_t Count(int32_t number = 5, int32_t state = 1) {
     return CallParts(540, {I(number), I(state)}).Int();

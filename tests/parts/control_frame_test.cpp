@@ -57,7 +57,7 @@ struct ControlWorld : omrtest::PartsWorld {
                                           int32_t state) {
     return control->GetInternalView(internal)
         ->GetLLParts()
-        .GetConstructionSprite(state)
+        .GetSpriteAs<partsengine::CConstructionSprite>(state)
         ->m_steps.m_steps;
   }
 

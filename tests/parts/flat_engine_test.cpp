@@ -1,6 +1,8 @@
 // The FLAT engine over a generated game folder: places searched in order, the FLAT archive named
 // from the code file, sound-effect files, the shared cache and its purge, and names that must not
 // leave the development folders.
+#include "parts/sprites/flat/flat_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "data/zpk_factory.h"
 #include "graphics/decode_cg.h"
 #include "graphics/graphics_components.h"
-#include "parts/sprites/engine_objects.h"
 #include "parts/sprites/flat/flat_data.h"
 #include "platform/codepage.h"
 #include "platform/file_path.h"

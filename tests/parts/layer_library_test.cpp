@@ -11,7 +11,7 @@
 #include "parts/core/parts_component.h"
 #include "parts/core/parts_services.h"
 #include "parts/gui/gui_views.h"
-#include "parts/sprites/layer3d_sprite.h"
+#include "parts/sprites/3d_layer_sprite.h"
 #include "parts/sprites/movie_sprite.h"
 #include "platform/string_wrapper.h"
 #include "support/message_capture.h"
@@ -144,7 +144,7 @@ TEST_F(LayerCalls, MoviesCreatePlayAndEnd) {
   EXPECT_FALSE(CallBool(548, {I(20), I(1)}));
 
   ASSERT_TRUE(CreateMovie(20, m_movie, 1));
-  auto* sprite = Parts(20).GetMovieSprite(1);
+  auto* sprite = Parts(20).GetSpriteAs<partsengine::CMovieSprite>(1);
   movie::CIvexPlayer* player = sprite->GetPlayer();
   EXPECT_TRUE(CallBool(548, {I(20), I(1)}));
   EXPECT_FALSE(CallBool(549, {I(20), I(1)}));

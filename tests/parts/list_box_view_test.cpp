@@ -30,7 +30,7 @@ struct ListWorld : omrtest::TextViewWorld {
   }
   static CTextSprite* RowText(CGUIListBoxView* box, size_t row) {
     auto* view = dynamic_cast<partsengine::CGUIPartsView*>(box->GetRow(row)->GetView());
-    return view ? view->GetLLParts().GetTextSprite(1) : nullptr;
+    return view ? view->GetLLParts().GetSpriteAs<partsengine::CTextSprite>(1) : nullptr;
   }
   omrtest::ScriptedPartsInput m_input;
 };

@@ -11,8 +11,8 @@
 
 #include "input_world.h"
 #include "parts/gui/gui_views.h"
-#include "parts/sprites/engine_objects.h"
 #include "parts/sprites/key.h"
+#include "parts/sprites/sound_manager.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "input_world.h"
-#include "parts/sprites/engine_objects.h"
+#include "parts/sprites/sound_manager.h"
 
 namespace {
 

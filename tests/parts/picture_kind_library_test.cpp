@@ -35,7 +35,9 @@ class PictureKindCalls : public ::testing::Test {
     return static_cast<partsengine::CGUIPartsView*>(m_world.Stack().GetPartsView(number))
         ->GetLLParts();
   }
-  partsengine::CNumeralSprite* Numeral(int32_t number) { return Parts(number).GetNumeralSprite(1); }
+  partsengine::CNumeralSprite* Numeral(int32_t number) {
+    return Parts(number).GetSpriteAs<partsengine::CNumeralSprite>(1);
+  }
 
   omrtest::PartsLibraryWorld m_world;
   omrtest::FakeSpriteEngine& m_sprites = m_world.m_sprites;

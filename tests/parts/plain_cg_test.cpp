@@ -34,7 +34,7 @@ struct LookRig {
                                           int32_t w, int32_t h) {
     CLLParts parts(&m_factory);
     (look.*drawing)(parts, w, h, 1);
-    return parts.GetConstructionSprite(1)->m_steps.m_steps;
+    return parts.GetSpriteAs<partsengine::CConstructionSprite>(1)->m_steps.m_steps;
   }
 
   CLLPartsFactory m_factory;
@@ -169,13 +169,13 @@ TEST(PlainLooks, ChangedFlagFollowsTheSelection) {
   CGUIPlainCG look;
   CLLParts parts(&rig.m_factory);
   look.AddProcesses(parts, 20, 20, 1);  // no drawing: nothing added
-  EXPECT_EQ(parts.GetConstructionSprite(1)->m_steps.GetCount(), 0u);
+  EXPECT_EQ(parts.GetSpriteAs<partsengine::CConstructionSprite>(1)->m_steps.GetCount(), 0u);
 
   look.SelectDrawing(&CGUIPlainCG::DrawRaised);
   EXPECT_TRUE(look.IsChanged());
   look.AddProcesses(parts, 20, 20, 1);
   EXPECT_FALSE(look.IsChanged());
-  EXPECT_EQ(parts.GetConstructionSprite(1)->m_steps.GetCount(), 7u);
+  EXPECT_EQ(parts.GetSpriteAs<partsengine::CConstructionSprite>(1)->m_steps.GetCount(), 7u);
   look.SelectDrawing(&CGUIPlainCG::DrawRaised);  // the same drawing again
   EXPECT_FALSE(look.IsChanged());
   look.SelectDrawing(&CGUIPlainCG::DrawPressed);

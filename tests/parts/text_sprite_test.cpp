@@ -343,7 +343,7 @@ TEST(TextSpritePart, ShowsItsRowsThroughTheEngine) {
   auto* parts = partsengine::GetPartsEngine();
   auto* part = parts->GetMainScene().GetStack().GetList().Get(1);
   part->GetModel().m_x = 10, part->GetModel().m_y = 20;
-  CTextSprite* text = part->GetLLParts()->GetTextSprite(1);
+  CTextSprite* text = part->GetLLParts()->GetSpriteAs<partsengine::CTextSprite>(1);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(part->GetLLParts()->GetSpriteType(1), 13);
   text->SetLineSpacing(4);

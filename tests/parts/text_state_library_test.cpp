@@ -38,7 +38,7 @@ class TextAndStateCalls : public ::testing::Test {
     return static_cast<partsengine::CGUIPartsView*>(m_world.Stack().GetPartsView(number));
   }
   partsengine::CTextSprite* Text(int32_t number) {
-    return View(number)->GetLLParts().GetTextSprite(1);
+    return View(number)->GetLLParts().GetSpriteAs<partsengine::CTextSprite>(1);
   }
   // The engine sprites shown now: a new layout makes new ones.
   std::set<const partsengine::EngineSprite*> EngineSprites() const {
@@ -162,7 +162,7 @@ TEST_F(TextAndStateCalls, SubSceneFunctionsFindButNeverCreate) {
   auto* view = static_cast<partsengine::CGUIPartsView*>(part->GetPartsView());
   CallParts(553, {I(20), I(1), I(2), I(3), I(2)});
   EXPECT_EQ(view->GetLLParts().GetSpriteType(2), 11);
-  view->GetLLParts().GetTextSprite(1);
+  view->GetLLParts().GetSpriteAs<partsengine::CTextSprite>(1);
   CallParts(553, {I(20), I(1), I(2), I(3), I(2)});
   partsengine::CCharSpriteProperty style;
   view->GetTextCharProperty(style, 2);
@@ -191,7 +191,7 @@ TEST_F(TextAndStateCalls, SavedStateComesBack) {
   CallParts(410, {I(8), S(out), I(1)});
   EXPECT_EQ(std::string(out.Get()), "kept");
   EXPECT_EQ(CallParts(465, {I(10), I(1)}).Int(), -5);
-  auto* numeral = View(10)->GetLLParts().GetNumeralSprite(1);
+  auto* numeral = View(10)->GetLLParts().GetSpriteAs<partsengine::CNumeralSprite>(1);
   EXPECT_EQ(numeral->GetCharacters().Get().size(), 4u);  // "-", "0", "0", "5"
 
   // Into the sub-scene: the main scene stays as it is.
@@ -200,7 +200,7 @@ TEST_F(TextAndStateCalls, SavedStateComesBack) {
   auto* subPart = m_world.Engine().GetSubSceneParts(8);
   ASSERT_NE(subPart, nullptr);
   auto* subView = static_cast<partsengine::CGUIPartsView*>(subPart->GetPartsView());
-  EXPECT_EQ(subView->GetLLParts().GetTextSprite(1)->GetText(), "kept");
+  EXPECT_EQ(subView->GetLLParts().GetSpriteAs<partsengine::CTextSprite>(1)->GetText(), "kept");
   CallParts(410, {I(8), S(out), I(1)});
   EXPECT_EQ(std::string(out.Get()), "main");
 

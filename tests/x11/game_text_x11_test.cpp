@@ -81,7 +81,7 @@ TEST(GameTextX11Test, TextPartAndButtonLabelShowEveryCharacterWhole) {
 
   partsengine::CGUIComponent* text = list.Get(50);
   text->GetModel().m_x = kTextX, text->GetModel().m_y = kTextY;
-  partsengine::CTextSprite* sprite = text->GetLLParts()->GetTextSprite(1);
+  partsengine::CTextSprite* sprite = text->GetLLParts()->GetSpriteAs<partsengine::CTextSprite>(1);
   ASSERT_NE(sprite, nullptr);
   sprite->SetCharProperty(style);
   sprite->SetText(sample);

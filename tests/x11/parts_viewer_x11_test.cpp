@@ -79,7 +79,7 @@ void MakeParts() {
     auto* sprite = dynamic_cast<partsengine::ISpriteCG*>(parts->GetSprite(1));
     ASSERT_TRUE(sprite && sprite->LoadCG(cg, 0)) << cg;
   }
-  list.Get(4)->GetLLParts()->GetTextSprite(1)->SetText("abc");
+  list.Get(4)->GetLLParts()->GetSpriteAs<partsengine::CTextSprite>(1)->SetText("abc");
   for (int i = 0; i < 10; ++i) engine->Frame(16, false, false);
 }
 

@@ -5,12 +5,12 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/state_packing.h"
 #include "parts/gui/gui_views.h"
+#include "parts/sprites/3d_layer_sprite.h"
 #include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/construction_sprite.h"
 #include "parts/sprites/flat/flat_sprite.h"
 #include "parts/sprites/gauge_sprite.h"
-#include "parts/sprites/layer3d_sprite.h"
 #include "parts/sprites/loop_cg_sprite.h"
 #include "parts/sprites/movie_sprite.h"
 #include "parts/sprites/numeral_sprite.h"
@@ -21,6 +21,20 @@
 namespace partsengine {
 
 namespace {
+
+// A slot is reached as its kind by the kind's own number, so the two numberings must agree.
+static_assert(CCGSprite::kType == CLLParts::kCGSprite &&
+              CLoopCGSprite::kType == CLLParts::kLoopCGSprite &&
+              CTextSprite::kType == CLLParts::kTextSprite &&
+              CHGaugeSprite::kType == CLLParts::kHGaugeSprite &&
+              CVGaugeSprite::kType == CLLParts::kVGaugeSprite &&
+              CNumeralSprite::kType == CLLParts::kNumeralSprite &&
+              CRectangleDetectionSprite::kType == CLLParts::kHitAreaSprite &&
+              CConstructionSprite::kType == CLLParts::kConstructionSprite &&
+              CCGDetectionSprite::kType == CLLParts::kCGHitAreaSprite &&
+              CFlatSprite::kType == CLLParts::kFlatSprite &&
+              C3DLayerSprite::kType == CLLParts::k3DLayerSprite &&
+              CMovieSprite::kType == CLLParts::kMovieSprite);
 
 // Picture, text, 3-D layer and movie kinds draw through the bound sprite engine (without one
 // they load no CG but keep their record, so saved states read the same either way); hit areas

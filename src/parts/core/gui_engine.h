@@ -20,7 +20,9 @@
 #include "parts/core/activity.h"
 #include "parts/core/gui_scene.h"
 #include "parts/core/ll_parts.h"
-#include "parts/sprites/engine_objects.h"
+#include "parts/sprites/construction_surface_maker.h"
+#include "parts/sprites/flat/flat_engine.h"
+#include "parts/sprites/sound_manager.h"
 
 class IVMArray;
 

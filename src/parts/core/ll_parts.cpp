@@ -8,19 +8,9 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
 #include "parts/gui/gui_views.h"
-#include "parts/sprites/cg_detection_sprite.h"
-#include "parts/sprites/construction_sprite.h"
-#include "parts/sprites/engine_objects.h"
-#include "parts/sprites/flat/flat_sprite.h"
-#include "parts/sprites/gauge_sprite.h"
-#include "parts/sprites/layer3d_sprite.h"
-#include "parts/sprites/loop_cg_sprite.h"
-#include "parts/sprites/movie_sprite.h"
-#include "parts/sprites/numeral_sprite.h"
-#include "parts/sprites/rectangle_detection_sprite.h"
+#include "parts/sprites/sound_manager.h"
 #include "parts/sprites/sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
-#include "parts/sprites/text_sprite.h"
 #include "platform/codepage.h"
 #include "platform/format_string.h"
 
@@ -111,50 +101,6 @@ CSprite* CLLParts::GetSpriteOfType(int32_t type, int32_t state) {
   if (!IsSpriteType(type)) return nullptr;
   SetSpriteType(type, state);
   return GetSpriteType(state) == type ? GetSprite(state) : nullptr;
-}
-
-CRectangleDetectionSprite* CLLParts::GetRectDetectionSprite(int32_t state) {
-  return dynamic_cast<CRectangleDetectionSprite*>(GetSpriteOfType(kHitAreaSprite, state));
-}
-
-CConstructionSprite* CLLParts::GetConstructionSprite(int32_t state) {
-  return dynamic_cast<CConstructionSprite*>(GetSpriteOfType(kConstructionSprite, state));
-}
-
-CLoopCGSprite* CLLParts::GetLoopCGSprite(int32_t state) {
-  return dynamic_cast<CLoopCGSprite*>(GetSpriteOfType(kLoopCGSprite, state));
-}
-
-CGaugeSprite* CLLParts::GetHGaugeSprite(int32_t state) {
-  return dynamic_cast<CGaugeSprite*>(GetSpriteOfType(kHGaugeSprite, state));
-}
-
-CGaugeSprite* CLLParts::GetVGaugeSprite(int32_t state) {
-  return dynamic_cast<CGaugeSprite*>(GetSpriteOfType(kVGaugeSprite, state));
-}
-
-CNumeralSprite* CLLParts::GetNumeralSprite(int32_t state) {
-  return dynamic_cast<CNumeralSprite*>(GetSpriteOfType(kNumeralSprite, state));
-}
-
-CCGDetectionSprite* CLLParts::GetCGDetectionSprite(int32_t state) {
-  return dynamic_cast<CCGDetectionSprite*>(GetSpriteOfType(kCGHitAreaSprite, state));
-}
-
-CTextSprite* CLLParts::GetTextSprite(int32_t state) {
-  return dynamic_cast<CTextSprite*>(GetSpriteOfType(kTextSprite, state));
-}
-
-CFlatSprite* CLLParts::GetFlatSprite(int32_t state) {
-  return dynamic_cast<CFlatSprite*>(GetSpriteOfType(kFlatSprite, state));
-}
-
-C3DLayerSprite* CLLParts::Get3DLayerSprite(int32_t state) {
-  return dynamic_cast<C3DLayerSprite*>(GetSpriteOfType(k3DLayerSprite, state));
-}
-
-CMovieSprite* CLLParts::GetMovieSprite(int32_t state) {
-  return dynamic_cast<CMovieSprite*>(GetSpriteOfType(kMovieSprite, state));
 }
 
 int32_t CLLParts::GetShownState(int32_t state) const {

@@ -16,21 +16,11 @@ class IEXReader;
 
 namespace partsengine {
 
-class CConstructionSprite;
 class CConstructionSurfaceMaker;
 class CFlatEngine;
-class CFlatSprite;
 class CGUIComponent;
 class CGUIComponentList;
 class CGUIView;
-class CRectangleDetectionSprite;
-class CLoopCGSprite;
-class CMovieSprite;
-class C3DLayerSprite;
-class CGaugeSprite;
-class CNumeralSprite;
-class CCGDetectionSprite;
-class CTextSprite;
 class CSound;
 class CSoundManager;
 class ISound;
@@ -109,27 +99,14 @@ class CLLParts {
   CSprite* GetSprite(int32_t state) const;
   // The state's sprite turned into that type first when needed.
   CSprite* GetSpriteOfType(int32_t type, int32_t state);
-  // The slot as a rectangle hit area (17), replaced by one first when it holds another kind.
-  CRectangleDetectionSprite* GetRectDetectionSprite(int32_t state);
-  // The slot as a construction sprite (18), replaced by one first when it holds another kind.
-  CConstructionSprite* GetConstructionSprite(int32_t state);
-  // The slot as a text sprite (13), replaced by one first when it holds another kind; null when
-  // none can be made.
-  CTextSprite* GetTextSprite(int32_t state);
-  // The slot as a FLAT sprite (20), replaced by one first when it holds another kind.
-  CFlatSprite* GetFlatSprite(int32_t state);
-
-  /* ===== slots as loop CGs, gauges, numerals and CG hit areas ===== */
+  /* The slot as the kind Kind (a sprite kind with its number as Kind::kType), turned into that
+   * kind first when it holds another; null for a state outside 0..3, or when the slot holds no
+   * Kind (none could be made, or the registered maker made something else). */
+  template <typename Kind>
+  Kind* GetSpriteAs(int32_t state) {
+    return dynamic_cast<Kind*>(GetSpriteOfType(Kind::kType, state));
+  }
   static bool IsValidState(int32_t state) { return state >= 0 && state < kStateCount; }
-  // Each: the slot turned into that kind first when it holds another; null for a state outside
-  // 0..3 or a kind that could not be made.
-  CLoopCGSprite* GetLoopCGSprite(int32_t state);
-  CGaugeSprite* GetHGaugeSprite(int32_t state);
-  CGaugeSprite* GetVGaugeSprite(int32_t state);
-  CNumeralSprite* GetNumeralSprite(int32_t state);
-  CCGDetectionSprite* GetCGDetectionSprite(int32_t state);
-  C3DLayerSprite* Get3DLayerSprite(int32_t state);
-  CMovieSprite* GetMovieSprite(int32_t state);
 
   /* ===== shown state and flags ===== */
   // With the clip flag: the state when its sprite has a surface, else 2 for a state 3 whose

@@ -1,7 +1,7 @@
 // CMotionSound and CMotionSoundList: timed sounds of a scene's motion.
 #include "parts/core/motion_sound_list.h"
 
-#include "parts/sprites/engine_objects.h"
+#include "parts/sprites/sound_manager.h"
 
 namespace partsengine {
 

@@ -10,7 +10,7 @@
 #include "parts/gui/gui_views.h"
 #include "parts/gui/plain_cg.h"
 #include "parts/sprites/construction_sprite.h"
-#include "parts/sprites/engine_objects.h"
+#include "parts/sprites/flat/flat_engine.h"
 #include "parts/sprites/sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
 #include "platform/codepage.h"
@@ -149,7 +149,8 @@ void CGUICheckBoxView::BuildLabel() {
                height);
   if (width <= 0 || height <= 0) return;
   CGUIPartsView* view = PrepareBuild(kLabel);
-  CConstructionSprite* sprite = view ? view->GetLLParts().GetConstructionSprite(1) : nullptr;
+  CConstructionSprite* sprite =
+      view ? view->GetLLParts().GetSpriteAs<CConstructionSprite>(1) : nullptr;
   if (!sprite) return;
   view->ClearConstructionProcesses(1);
   sprite->AddCreateSurface(width, height);

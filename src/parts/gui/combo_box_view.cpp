@@ -56,7 +56,7 @@ void CGUIComboBoxView::Rebuild() {
   // The field: the CG, else opaque white beside the arrow.
   if (CGUIPartsView* view = PrepareBuild(kBackground)) {
     view->ClearConstructionProcesses(1);
-    if (CConstructionSprite* sprite = view->GetLLParts().GetConstructionSprite(1)) {
+    if (CConstructionSprite* sprite = view->GetLLParts().GetSpriteAs<CConstructionSprite>(1)) {
       if (GetFactory() && GetFactory()->ExistsCG(m_model.m_cgName)) {
         sprite->AddCreateCGSurface(m_model.m_cgName);
       } else {
@@ -71,7 +71,7 @@ void CGUIComboBoxView::Rebuild() {
     CLLParts& parts = view->GetLLParts();
     if (parts.GetSpriteType(1) != CLLParts::kTextSprite) parts.SetChanged();
     view->SetTextCharProperty(font, 1);
-    if (CTextSprite* text = parts.GetTextSprite(1)) {
+    if (CTextSprite* text = parts.GetSpriteAs<CTextSprite>(1)) {
       const int64_t areaHeight = height - 2 * marginY;
       if (fieldWidth >= 0 && areaHeight >= 0)
         text->SetSurfaceArea(0, 0, fieldWidth, Clamp(areaHeight));

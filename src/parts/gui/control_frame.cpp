@@ -278,7 +278,7 @@ CTextSprite* CGUIControlView::GetInternalText(size_t internal) {
   if (!view) return nullptr;
   CLLParts& parts = view->GetLLParts();
   const bool replace = parts.GetSpriteType(1) != CLLParts::kTextSprite;
-  CTextSprite* text = parts.GetTextSprite(1);
+  CTextSprite* text = parts.GetSpriteAs<CTextSprite>(1);
   if (replace) parts.SetChanged();
   return text;
 }

@@ -7,7 +7,7 @@
 #include "parts/gui/gui_views.h"
 #include "parts/gui/plain_cg.h"
 #include "parts/sprites/construction_sprite.h"
-#include "parts/sprites/engine_objects.h"
+#include "parts/sprites/flat/flat_engine.h"
 #include "parts/sprites/flat/flat_sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
 #include "platform/text_util.h"
@@ -101,14 +101,15 @@ CGUIPartsView* CGUIControlView::PrepareBuild(size_t internal) {
 
 bool CGUIControlView::ShowFlatState(size_t internal, int32_t state, const std::string& flatName) {
   CGUIPartsView* view = PrepareBuild(internal);
-  CFlatSprite* sprite = view ? view->GetLLParts().GetFlatSprite(state) : nullptr;
+  CFlatSprite* sprite = view ? view->GetLLParts().GetSpriteAs<CFlatSprite>(state) : nullptr;
   return sprite && sprite->SetFlatName(flatName);
 }
 
 bool CGUIControlView::BuildCGState(size_t internal, int32_t state, const std::string& cgName,
                                    const ControlLabel& label) {
   CGUIPartsView* view = PrepareBuild(internal);
-  CConstructionSprite* sprite = view ? view->GetLLParts().GetConstructionSprite(state) : nullptr;
+  CConstructionSprite* sprite =
+      view ? view->GetLLParts().GetSpriteAs<CConstructionSprite>(state) : nullptr;
   if (!sprite) return false;
   int32_t width = 0, height = 0;
   if (IPartsSpriteEngine* engine = GetPartsSpriteEngine()) engine->GetCGSize(cgName, width, height);
@@ -127,7 +128,8 @@ bool CGUIControlView::BuildPlainState(size_t internal, int32_t state, int32_t wi
                                       bool pressOffset) {
   if (!look || width <= 0 || height <= 0) return false;
   CGUIPartsView* view = PrepareBuild(internal);
-  CConstructionSprite* sprite = view ? view->GetLLParts().GetConstructionSprite(state) : nullptr;
+  CConstructionSprite* sprite =
+      view ? view->GetLLParts().GetSpriteAs<CConstructionSprite>(state) : nullptr;
   if (!sprite) return false;
   int32_t labelWidth = 0, labelHeight = 0, x = 0, y = 0;
   MeasureLabel(label.text, label.style, label.charSpacing, label.lineSpacing, labelWidth,

@@ -27,7 +27,7 @@ CTextSprite* RowText(CGUIComponent& row) {
   if (!view) return nullptr;
   CLLParts& parts = view->GetLLParts();
   const bool replace = parts.GetSpriteType(1) != CLLParts::kTextSprite;
-  CTextSprite* text = parts.GetTextSprite(1);
+  CTextSprite* text = parts.GetSpriteAs<CTextSprite>(1);
   if (replace) parts.SetChanged();
   return text;
 }
@@ -111,7 +111,7 @@ void CGUIListBoxView::Rebuild() {
   Copy(selection->GetModel(), selection->GetModel().m_onCursorTransparent, true);
   if (CGUIPartsView* view = PrepareBuild(kSelectionBar)) {
     view->ClearConstructionProcesses(1);
-    if (CConstructionSprite* sprite = view->GetLLParts().GetConstructionSprite(1)) {
+    if (CConstructionSprite* sprite = view->GetLLParts().GetSpriteAs<CConstructionSprite>(1)) {
       sprite->AddCreateSurface(barWidth, lineHeight);
       sprite->AddFillWithAlpha(0, 0, barWidth, lineHeight, 255, 100, 100, 200);
       sprite->Build();
@@ -122,7 +122,7 @@ void CGUIListBoxView::Rebuild() {
   Copy(hover->GetModel(), hover->GetModel().m_clickAllowed, true);
   if (CGUIPartsView* view = PrepareBuild(kHoverBar)) {
     view->ClearConstructionProcesses(1);
-    if (CConstructionSprite* sprite = view->GetLLParts().GetConstructionSprite(1)) {
+    if (CConstructionSprite* sprite = view->GetLLParts().GetSpriteAs<CConstructionSprite>(1)) {
       sprite->AddCreateSurface(barWidth, lineHeight);
       sprite->AddFillWithAlpha(0, 0, barWidth, lineHeight, 255, 200, 200, 200);
       sprite->Build();
@@ -143,7 +143,7 @@ void CGUIListBoxView::Rebuild() {
   Copy(background->GetModel(), background->GetModel().m_drag, false);
   if (CGUIPartsView* view = PrepareBuild(kBackground)) {
     view->ClearConstructionProcesses(1);
-    if (CConstructionSprite* sprite = view->GetLLParts().GetConstructionSprite(1)) {
+    if (CConstructionSprite* sprite = view->GetLLParts().GetSpriteAs<CConstructionSprite>(1)) {
       if (GetFactory() && GetFactory()->ExistsCG(m_model.m_cgName)) {
         sprite->AddCreateCGSurface(m_model.m_cgName);
       } else {

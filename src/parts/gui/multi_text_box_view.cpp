@@ -82,7 +82,7 @@ void CGUIMultiTextBoxView::Rebuild() {
   if (w > 0 && h > 0) {
     if (CGUIPartsView* view = GetInternalView(kBackground)) {
       view->ClearConstructionProcesses(1);
-      if (CConstructionSprite* sprite = view->GetLLParts().GetConstructionSprite(1)) {
+      if (CConstructionSprite* sprite = view->GetLLParts().GetSpriteAs<CConstructionSprite>(1)) {
         const std::string& cg = m_model.m_backgroundCGName;
         if (!cg.empty()) {
           int32_t cw = 0, ch = 0;
@@ -102,7 +102,7 @@ void CGUIMultiTextBoxView::Rebuild() {
     }
     if (CGUIPartsView* view = GetInternalView(kCaret)) {
       view->ClearConstructionProcesses(1);
-      if (CConstructionSprite* sprite = view->GetLLParts().GetConstructionSprite(1)) {
+      if (CConstructionSprite* sprite = view->GetLLParts().GetSpriteAs<CConstructionSprite>(1)) {
         sprite->AddCreateSurface(1, cell);
         sprite->AddFillWithAlpha(0, 0, 1, cell, 0, 0, 0, 255);
         sprite->Build();

@@ -193,19 +193,19 @@ bool CGUIPartsView::WriteText(const std::string& prefix, std::string& text, void
 /* ===== FLAT look ===== */
 
 std::string CGUIPartsView::GetFlatName(int32_t state) {
-  CFlatSprite* sprite = m_parts.GetFlatSprite(state);
+  CFlatSprite* sprite = m_parts.GetSpriteAs<CFlatSprite>(state);
   return sprite ? sprite->GetFlatName() : std::string();
 }
 
 bool CGUIPartsView::RestartFlat(int32_t state) {
-  CFlatSprite* sprite = m_parts.GetFlatSprite(state);
+  CFlatSprite* sprite = m_parts.GetSpriteAs<CFlatSprite>(state);
   if (!sprite) return false;
   sprite->GetPlayer().Restart();
   return true;
 }
 
 bool CGUIPartsView::SetFlatToEndFrame(int32_t state) {
-  CFlatSprite* sprite = m_parts.GetFlatSprite(state);
+  CFlatSprite* sprite = m_parts.GetSpriteAs<CFlatSprite>(state);
   CFlatView* player = sprite ? &sprite->GetPlayer() : nullptr;
   if (!player || !player->GetRootView() || !player->GetData()) return false;
   player->GetRootView()->SetCurrentFrame(player->GetEndFrame());
@@ -214,21 +214,22 @@ bool CGUIPartsView::SetFlatToEndFrame(int32_t state) {
 
 void CGUIPartsView::SetFlatCGReplacement(const std::string& flatName, const std::string& cgName,
                                          int32_t state) {
-  if (CFlatSprite* sprite = m_parts.GetFlatSprite(state))
+  if (CFlatSprite* sprite = m_parts.GetSpriteAs<CFlatSprite>(state))
     sprite->SetCGReplacement(flatName, cgName);
 }
 
 void CGUIPartsView::RemoveFlatCGReplacement(const std::string& flatName, int32_t state) {
-  if (CFlatSprite* sprite = m_parts.GetFlatSprite(state)) sprite->RemoveCGReplacement(flatName);
+  if (CFlatSprite* sprite = m_parts.GetSpriteAs<CFlatSprite>(state))
+    sprite->RemoveCGReplacement(flatName);
 }
 
 std::string CGUIPartsView::GetFlatSoundReplacement(const std::string& flatName, int32_t state) {
-  CFlatSprite* sprite = m_parts.GetFlatSprite(state);
+  CFlatSprite* sprite = m_parts.GetSpriteAs<CFlatSprite>(state);
   return sprite ? sprite->GetSoundProxyName(flatName) : std::string();
 }
 
 std::string CGUIPartsView::GetFlatInfoText(int32_t state) {
-  CFlatSprite* sprite = m_parts.GetFlatSprite(state);
+  CFlatSprite* sprite = m_parts.GetSpriteAs<CFlatSprite>(state);
   return sprite ? sprite->GetInfoText() : std::string();
 }
 

@@ -5,7 +5,7 @@
 namespace partsengine {
 
 bool CGUIPartsView::ClearConstructionProcesses(int32_t state) {
-  CConstructionSprite* sprite = m_parts.GetConstructionSprite(state);
+  CConstructionSprite* sprite = m_parts.GetSpriteAs<CConstructionSprite>(state);
   if (!sprite) return false;
   sprite->m_steps.Clear();
   return true;
@@ -13,7 +13,7 @@ bool CGUIPartsView::ClearConstructionProcesses(int32_t state) {
 
 bool CGUIPartsView::AddConstructionRectProcess(int32_t x, int32_t y, int32_t width, int32_t height,
                                                int32_t r, int32_t g, int32_t b, int32_t state) {
-  CConstructionSprite* sprite = m_parts.GetConstructionSprite(state);
+  CConstructionSprite* sprite = m_parts.GetSpriteAs<CConstructionSprite>(state);
   return sprite && sprite->AddDrawRect(x, y, width, height, r, g, b);
 }
 
@@ -21,7 +21,7 @@ bool CGUIPartsView::AddConstructionCGCopyProcess(const std::string& cgName, int3
                                                  int32_t dw, int32_t dh, int32_t sx, int32_t sy,
                                                  int32_t sw, int32_t sh, int32_t interpolation,
                                                  int32_t state) {
-  CConstructionSprite* sprite = m_parts.GetConstructionSprite(state);
+  CConstructionSprite* sprite = m_parts.GetSpriteAs<CConstructionSprite>(state);
   return sprite && sprite->AddCGPartCopy(cgName, dx, dy, dw, dh, sx, sy, sw, sh, interpolation);
 }
 
@@ -29,7 +29,7 @@ bool CGUIPartsView::AddConstructionTextProcess(int32_t x, int32_t y, const std::
                                                const CCharSpriteProperty& style,
                                                int32_t charSpacing, int32_t lineSpacing,
                                                int32_t state) {
-  CConstructionSprite* sprite = m_parts.GetConstructionSprite(state);
+  CConstructionSprite* sprite = m_parts.GetSpriteAs<CConstructionSprite>(state);
   return sprite && sprite->AddText(x, y, text, style, charSpacing, lineSpacing);
 }
 
@@ -37,13 +37,13 @@ bool CGUIPartsView::AddConstructionTextProcess2(int32_t x, int32_t y, const std:
                                                 const CCharSpriteProperty& style,
                                                 int32_t charSpacing, int32_t lineSpacing,
                                                 int32_t state) {
-  CConstructionSprite* sprite = m_parts.GetConstructionSprite(state);
+  CConstructionSprite* sprite = m_parts.GetSpriteAs<CConstructionSprite>(state);
   return sprite && sprite->AddTextCopy(x, y, text, style, charSpacing, lineSpacing);
 }
 
 bool CGUIPartsView::GetConstructionProcess(int32_t index, CConstructionProcess& out,
                                            int32_t state) {
-  CConstructionSprite* sprite = m_parts.GetConstructionSprite(state);
+  CConstructionSprite* sprite = m_parts.GetSpriteAs<CConstructionSprite>(state);
   if (!sprite) return false;
   out = sprite->GetProcess(index);
   return true;

@@ -230,9 +230,9 @@ void DrawCheckLook(const CGUIPlainCG& look, CConstructionSprite& sprite, int32_t
 
 }  // namespace
 
-#define OMR_PLAIN_LOOK(name, body)                                                     \
-  void CGUIPlainCG::name(CLLParts& parts, int32_t w, int32_t h, int32_t state) const { \
-    if (CConstructionSprite* sprite = parts.GetConstructionSprite(state)) body;        \
+#define OMR_PLAIN_LOOK(name, body)                                                         \
+  void CGUIPlainCG::name(CLLParts& parts, int32_t w, int32_t h, int32_t state) const {     \
+    if (CConstructionSprite* sprite = parts.GetSpriteAs<CConstructionSprite>(state)) body; \
   }
 
 OMR_PLAIN_LOOK(DrawRaised, DrawLook<Frame::kRaised>(*this, *sprite, w, h))

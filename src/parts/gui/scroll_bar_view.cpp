@@ -12,8 +12,8 @@
 #include "parts/gui/control_io.h"
 #include "parts/gui/gui_views.h"
 #include "parts/sprites/construction_sprite.h"
-#include "parts/sprites/engine_objects.h"
 #include "parts/sprites/flat/flat_data.h"
+#include "parts/sprites/flat/flat_engine.h"
 #include "parts/sprites/sprite_engine_port.h"
 #include "platform/codepage.h"
 
@@ -309,7 +309,7 @@ void CGUIScrollbarView::BuildBarState(int32_t state) {
   const int32_t w = m_vertical ? m_model.m_width : m_barLength;
   const int32_t h = m_vertical ? m_barLength : m_model.m_width;
   view->ClearConstructionProcesses(state);
-  CConstructionSprite* sprite = parts.GetConstructionSprite(state);
+  CConstructionSprite* sprite = parts.GetSpriteAs<CConstructionSprite>(state);
   if (!sprite) return;
   sprite->AddCreatePixelSurface(w, h);
   look.AddProcesses(parts, w, h, state);
@@ -334,7 +334,7 @@ void CGUIScrollbarView::BuildBackground() {
       const int32_t w = m_vertical ? m_model.m_width : track;
       const int32_t h = m_vertical ? track : m_model.m_width;
       view->ClearConstructionProcesses(1);
-      if (CConstructionSprite* sprite = parts.GetConstructionSprite(1)) {
+      if (CConstructionSprite* sprite = parts.GetSpriteAs<CConstructionSprite>(1)) {
         sprite->AddCreatePixelSurface(w, h);
         sprite->AddBlendFill(0, 0, w, h, 200, 200, 200, 255);
         sprite->Build();

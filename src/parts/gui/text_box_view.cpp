@@ -36,7 +36,7 @@ void CGUITextBoxView::Rebuild() {
   if (w > 0 && h > 0) {
     if (CGUIPartsView* view = PrepareBuild(kBackground)) {
       view->ClearConstructionProcesses(1);
-      if (CConstructionSprite* sprite = view->GetLLParts().GetConstructionSprite(1)) {
+      if (CConstructionSprite* sprite = view->GetLLParts().GetSpriteAs<CConstructionSprite>(1)) {
         const std::string& cg = m_model.m_cgName;
         if (cg.empty()) {
           const TextColor& fill = m_model.GetFillColor();
@@ -57,7 +57,7 @@ void CGUITextBoxView::Rebuild() {
     // A black bar one pixel wide, as high as the text area.
     if (CGUIPartsView* view = PrepareBuild(kCaret)) {
       view->ClearConstructionProcesses(1);
-      if (CConstructionSprite* sprite = view->GetLLParts().GetConstructionSprite(1)) {
+      if (CConstructionSprite* sprite = view->GetLLParts().GetSpriteAs<CConstructionSprite>(1)) {
         const int32_t caret = Clamp(int64_t(GetHeight(1)) - CGUITextBoxModel::kMargin);
         sprite->AddCreatePixelSurface(1, caret);
         sprite->AddFill(0, 0, 1, caret, 0, 0, 0);

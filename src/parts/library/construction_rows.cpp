@@ -25,7 +25,8 @@ CGUIPartsView* ViewOf(intptr_t* a, int stateArg) {
 // The state's slot as a construction sprite; null as ViewOf.
 CConstructionSprite* SpriteOf(intptr_t* a, int stateArg) {
   CGUIPartsView* view = ViewOf(a, stateArg);
-  return view ? view->GetLLParts().GetConstructionSprite(hll::Int(a, stateArg)) : nullptr;
+  return view ? view->GetLLParts().GetSpriteAs<CConstructionSprite>(hll::Int(a, stateArg))
+              : nullptr;
 }
 
 // Arguments 1 .. n as ints.
@@ -248,7 +249,7 @@ bool AddFromArrays(intptr_t* a, intptr_t*) {
   step.m_font.m_weight = weight, step.m_font.m_edge = edge;
   step.m_whole = whole != 0;
   if (CConstructionSprite* sprite = view && state >= 0 && state <= 3
-                                        ? view->GetLLParts().GetConstructionSprite(state)
+                                        ? view->GetLLParts().GetSpriteAs<CConstructionSprite>(state)
                                         : nullptr)
     sprite->m_steps.Add(step);
   return true;

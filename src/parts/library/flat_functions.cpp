@@ -9,8 +9,8 @@
 #include "parts/core/ll_parts.h"
 #include "parts/gui/gui_views.h"
 #include "parts/library/parts_engine_library.h"
-#include "parts/sprites/engine_objects.h"
 #include "parts/sprites/flat/flat_data.h"
+#include "parts/sprites/flat/flat_engine.h"
 #include "parts/sprites/flat/flat_sprite.h"
 #include "parts/sprites/flat/flat_view.h"
 #include "platform/string_wrapper.h"
@@ -28,7 +28,7 @@ CGUIPartsView* View(int32_t number, int32_t state) {
 
 CFlatSprite* Sprite(int32_t number, int32_t state) {
   CGUIPartsView* view = View(number, state);
-  return view ? view->GetLLParts().GetFlatSprite(state) : nullptr;
+  return view ? view->GetLLParts().GetSpriteAs<CFlatSprite>(state) : nullptr;
 }
 
 // Slots (number, ..., state) with the state at `stateSlot`.

@@ -6,19 +6,15 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
 #include "parts/library/state_slots.h"
-#include "parts/sprites/layer3d_sprite.h"
+#include "parts/sprites/3d_layer_sprite.h"
 #include "parts/sprites/movie_sprite.h"
 
 namespace partsengine::partslib::calls {
 
 namespace {
 
-C3DLayerSprite* Layer(const intptr_t* a, int state) {
-  return SlotOf(a, state, &CLLParts::Get3DLayerSprite);
-}
-CMovieSprite* Movie(const intptr_t* a, int state) {
-  return SlotOf(a, state, &CLLParts::GetMovieSprite);
-}
+C3DLayerSprite* Layer(const intptr_t* a, int state) { return SlotOf<C3DLayerSprite>(a, state); }
+CMovieSprite* Movie(const intptr_t* a, int state) { return SlotOf<CMovieSprite>(a, state); }
 
 }  // namespace
 

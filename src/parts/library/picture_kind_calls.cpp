@@ -21,22 +21,9 @@ namespace partsengine::partslib::calls {
 
 namespace {
 
-template <typename Kind>
-using Getter = SlotGetter<Kind>;
-
 CGUIPartsView* View(const intptr_t* a) { return ViewOf(a); }
 
-template <typename Kind>
-Kind* Slot(const intptr_t* a, int state, Getter<Kind> get) {
-  return SlotOf(a, state, get);
-}
-
-CCGSprite* CG(const intptr_t* a, int state) {
-  CGUIPartsView* view = View(a);
-  return view ? dynamic_cast<CCGSprite*>(
-                    view->GetLLParts().GetSpriteOfType(CLLParts::kCGSprite, hll::Int(a, state)))
-              : nullptr;
-}
+CCGSprite* CG(const intptr_t* a, int state) { return SlotOf<CCGSprite>(a, state); }
 
 // Four outputs from argument 1 on, the state after them.
 template <typename Kind>
@@ -91,42 +78,41 @@ bool GetCGSurfaceArea(intptr_t* a, intptr_t*) {
 /* ===== loop CG ===== */
 
 bool SetLoopCG(intptr_t* a, intptr_t* r) {
-  CLoopCGSprite* loop = Slot(a, 5, &CLLParts::GetLoopCGSprite);
+  CLoopCGSprite* loop = SlotOf<CLoopCGSprite>(a, 5);
   hll::SetBool(
       r, loop && loop->SetCG(hll::Text(a, 1), hll::Int(a, 2), hll::Int(a, 3), hll::Int(a, 4)));
   return true;
 }
 
 bool SetLoopCGSurfaceArea(intptr_t* a, intptr_t* r) {
-  TakeArea(a, r, Slot(a, 5, &CLLParts::GetLoopCGSprite));
+  TakeArea(a, r, SlotOf<CLoopCGSprite>(a, 5));
   return true;
 }
 
 bool GetLoopCGSurfaceArea(intptr_t* a, intptr_t*) {
-  PutArea(a, Slot(a, 5, &CLLParts::GetLoopCGSprite));
+  PutArea(a, SlotOf<CLoopCGSprite>(a, 5));
   return true;
 }
 
 bool GetLoopCGName(intptr_t* a, intptr_t*) {
-  if (const CLoopCGSprite* loop = Slot(a, 2, &CLLParts::GetLoopCGSprite))
-    PutString(a, 1, loop->GetCGName());
+  if (const CLoopCGSprite* loop = SlotOf<CLoopCGSprite>(a, 2)) PutString(a, 1, loop->GetCGName());
   return true;
 }
 
 bool GetLoopCGFirstNumber(intptr_t* a, intptr_t* r) {
-  const CLoopCGSprite* loop = Slot(a, 1, &CLLParts::GetLoopCGSprite);
+  const CLoopCGSprite* loop = SlotOf<CLoopCGSprite>(a, 1);
   hll::SetInt(r, loop ? loop->GetStart() : 0);
   return true;
 }
 
 bool GetLoopCGCount(intptr_t* a, intptr_t* r) {
-  const CLoopCGSprite* loop = Slot(a, 1, &CLLParts::GetLoopCGSprite);
+  const CLoopCGSprite* loop = SlotOf<CLoopCGSprite>(a, 1);
   hll::SetInt(r, loop ? loop->GetCount() : 0);
   return true;
 }
 
 bool GetLoopCGTime(intptr_t* a, intptr_t* r) {
-  const CLoopCGSprite* loop = Slot(a, 1, &CLLParts::GetLoopCGSprite);
+  const CLoopCGSprite* loop = SlotOf<CLoopCGSprite>(a, 1);
   hll::SetInt(r, loop ? loop->GetDisplayMs() : 0);
   return true;
 }
@@ -135,28 +121,31 @@ bool GetLoopCGTime(intptr_t* a, intptr_t* r) {
 
 namespace {
 
-bool SetGaugeCG(intptr_t* a, intptr_t* r, Getter<CGaugeSprite> get) {
-  CGaugeSprite* gauge = Slot(a, 2, get);
+template <typename Gauge>
+bool SetGaugeCG(intptr_t* a, intptr_t* r) {
+  CGaugeSprite* gauge = SlotOf<Gauge>(a, 2);
   hll::SetBool(r, gauge && gauge->SetCGName(hll::Text(a, 1)));
   return true;
 }
 
-bool SetGaugeRate(intptr_t* a, intptr_t* r, Getter<CGaugeSprite> get) {
-  CGaugeSprite* gauge = Slot(a, 3, get);
+template <typename Gauge>
+bool SetGaugeRate(intptr_t* a, intptr_t* r) {
+  CGaugeSprite* gauge = SlotOf<Gauge>(a, 3);
   if (gauge) gauge->SetValue(hll::Float(a, 1), hll::Float(a, 2));
   hll::SetBool(r, gauge != nullptr);
   return true;
 }
 
-bool GetGaugeValue(intptr_t* a, intptr_t* r, Getter<CGaugeSprite> get, bool numerator) {
-  const CGaugeSprite* gauge = Slot(a, 1, get);
+template <typename Gauge>
+bool GetGaugeValue(intptr_t* a, intptr_t* r, bool numerator) {
+  const CGaugeSprite* gauge = SlotOf<Gauge>(a, 1);
   hll::SetFloat(r, !gauge ? 0.0f : numerator ? gauge->GetNumerator() : gauge->GetDenominator());
   return true;
 }
 
 }  // namespace
 
-bool SetHGaugeCG(intptr_t* a, intptr_t* r) { return SetGaugeCG(a, r, &CLLParts::GetHGaugeSprite); }
+bool SetHGaugeCG(intptr_t* a, intptr_t* r) { return SetGaugeCG<CHGaugeSprite>(a, r); }
 
 bool GetHGaugeCGName(intptr_t* a, intptr_t*) {
   if (CGUIPartsView* view = View(a); view && CLLParts::IsValidState(hll::Int(a, 2)))
@@ -164,29 +153,27 @@ bool GetHGaugeCGName(intptr_t* a, intptr_t*) {
   return true;
 }
 
-bool SetHGaugeRate(intptr_t* a, intptr_t* r) {
-  return SetGaugeRate(a, r, &CLLParts::GetHGaugeSprite);
-}
+bool SetHGaugeRate(intptr_t* a, intptr_t* r) { return SetGaugeRate<CHGaugeSprite>(a, r); }
 
 bool GetHGaugeNumerator(intptr_t* a, intptr_t* r) {
-  return GetGaugeValue(a, r, &CLLParts::GetHGaugeSprite, true);
+  return GetGaugeValue<CHGaugeSprite>(a, r, true);
 }
 
 bool GetHGaugeDenominator(intptr_t* a, intptr_t* r) {
-  return GetGaugeValue(a, r, &CLLParts::GetHGaugeSprite, false);
+  return GetGaugeValue<CHGaugeSprite>(a, r, false);
 }
 
 bool SetHGaugeSurfaceArea(intptr_t* a, intptr_t* r) {
-  TakeArea(a, r, Slot(a, 5, &CLLParts::GetHGaugeSprite));
+  TakeArea(a, r, SlotOf<CHGaugeSprite>(a, 5));
   return true;
 }
 
 bool GetHGaugeSurfaceArea(intptr_t* a, intptr_t*) {
-  PutArea(a, Slot(a, 5, &CLLParts::GetHGaugeSprite));
+  PutArea(a, SlotOf<CHGaugeSprite>(a, 5));
   return true;
 }
 
-bool SetVGaugeCG(intptr_t* a, intptr_t* r) { return SetGaugeCG(a, r, &CLLParts::GetVGaugeSprite); }
+bool SetVGaugeCG(intptr_t* a, intptr_t* r) { return SetGaugeCG<CVGaugeSprite>(a, r); }
 
 bool GetVGaugeCGName(intptr_t* a, intptr_t*) {
   if (CGUIPartsView* view = View(a); view && CLLParts::IsValidState(hll::Int(a, 2)))
@@ -194,25 +181,23 @@ bool GetVGaugeCGName(intptr_t* a, intptr_t*) {
   return true;
 }
 
-bool SetVGaugeRate(intptr_t* a, intptr_t* r) {
-  return SetGaugeRate(a, r, &CLLParts::GetVGaugeSprite);
-}
+bool SetVGaugeRate(intptr_t* a, intptr_t* r) { return SetGaugeRate<CVGaugeSprite>(a, r); }
 
 bool GetVGaugeNumerator(intptr_t* a, intptr_t* r) {
-  return GetGaugeValue(a, r, &CLLParts::GetVGaugeSprite, true);
+  return GetGaugeValue<CVGaugeSprite>(a, r, true);
 }
 
 bool GetVGaugeDenominator(intptr_t* a, intptr_t* r) {
-  return GetGaugeValue(a, r, &CLLParts::GetVGaugeSprite, false);
+  return GetGaugeValue<CVGaugeSprite>(a, r, false);
 }
 
 bool SetVGaugeSurfaceArea(intptr_t* a, intptr_t* r) {
-  TakeArea(a, r, Slot(a, 5, &CLLParts::GetVGaugeSprite));
+  TakeArea(a, r, SlotOf<CVGaugeSprite>(a, 5));
   return true;
 }
 
 bool GetVGaugeSurfaceArea(intptr_t* a, intptr_t*) {
-  PutArea(a, Slot(a, 5, &CLLParts::GetVGaugeSprite));
+  PutArea(a, SlotOf<CVGaugeSprite>(a, 5));
   return true;
 }
 
@@ -220,9 +205,7 @@ bool GetVGaugeSurfaceArea(intptr_t* a, intptr_t*) {
 
 namespace {
 
-CNumeralSprite* Numeral(const intptr_t* a, int state) {
-  return Slot(a, state, &CLLParts::GetNumeralSprite);
-}
+CNumeralSprite* Numeral(const intptr_t* a, int state) { return SlotOf<CNumeralSprite>(a, state); }
 
 // A bool setter (argument 1) whose result is 1 when the numeral was there.
 template <typename Set>
@@ -365,7 +348,7 @@ bool GetNumeralZeroPadding(intptr_t* a, intptr_t* r) {
 /* ===== hit areas ===== */
 
 bool SetRectDetectionSize(intptr_t* a, intptr_t* r) {
-  CRectangleDetectionSprite* area = Slot(a, 3, &CLLParts::GetRectDetectionSprite);
+  CRectangleDetectionSprite* area = SlotOf<CRectangleDetectionSprite>(a, 3);
   if (area) {
     const float w = float(hll::Int(a, 1)), h = float(hll::Int(a, 2));
     const float corners[8] = {0, 0, w, 0, 0, h, w, h};
@@ -377,7 +360,7 @@ bool SetRectDetectionSize(intptr_t* a, intptr_t* r) {
 }
 
 bool SetRectDetectionCorners(intptr_t* a, intptr_t*) {
-  if (CRectangleDetectionSprite* area = Slot(a, 9, &CLLParts::GetRectDetectionSprite)) {
+  if (CRectangleDetectionSprite* area = SlotOf<CRectangleDetectionSprite>(a, 9)) {
     float corners[8];
     for (int i = 0; i < 8; ++i) corners[i] = float(hll::Int(a, 1 + i));
     area->SetRectangleMode(false);
@@ -396,17 +379,17 @@ bool GetRectDetectionCorners(intptr_t* a, intptr_t*) {
 }
 
 bool SetRectDetectionSurfaceArea(intptr_t* a, intptr_t* r) {
-  TakeArea(a, r, Slot(a, 5, &CLLParts::GetRectDetectionSprite));
+  TakeArea(a, r, SlotOf<CRectangleDetectionSprite>(a, 5));
   return true;
 }
 
 bool GetRectDetectionSurfaceArea(intptr_t* a, intptr_t*) {
-  PutArea(a, Slot(a, 5, &CLLParts::GetRectDetectionSprite));
+  PutArea(a, SlotOf<CRectangleDetectionSprite>(a, 5));
   return true;
 }
 
 bool SetCGDetectionCG(intptr_t* a, intptr_t* r) {
-  CCGDetectionSprite* area = Slot(a, 2, &CLLParts::GetCGDetectionSprite);
+  CCGDetectionSprite* area = SlotOf<CCGDetectionSprite>(a, 2);
   hll::SetBool(r, area && area->SetCGName(hll::Text(a, 1)));
   return true;
 }
@@ -418,12 +401,12 @@ bool GetCGDetectionCGName(intptr_t* a, intptr_t*) {
 }
 
 bool SetCGDetectionSurfaceArea(intptr_t* a, intptr_t* r) {
-  TakeArea(a, r, Slot(a, 5, &CLLParts::GetCGDetectionSprite));
+  TakeArea(a, r, SlotOf<CCGDetectionSprite>(a, 5));
   return true;
 }
 
 bool GetCGDetectionSurfaceArea(intptr_t* a, intptr_t*) {
-  PutArea(a, Slot(a, 5, &CLLParts::GetCGDetectionSprite));
+  PutArea(a, SlotOf<CCGDetectionSprite>(a, 5));
   return true;
 }
 

@@ -14,9 +14,6 @@
 
 namespace partsengine::partslib {
 
-template <typename Kind>
-using SlotGetter = Kind* (CLLParts::*)(int32_t);
-
 inline CGUIPartsView* ViewOf(const intptr_t* a) { return GetPlainView(hll::Int(a, 0)); }
 
 // The view when the state argument at `state` names a slot; null otherwise.
@@ -27,9 +24,9 @@ inline CGUIPartsView* ViewWithState(const intptr_t* a, int state) {
 
 // The slot of the state argument at `state`, turned into the kind.
 template <typename Kind>
-Kind* SlotOf(const intptr_t* a, int state, SlotGetter<Kind> get) {
+Kind* SlotOf(const intptr_t* a, int state) {
   CGUIPartsView* view = ViewOf(a);
-  return view ? (view->GetLLParts().*get)(hll::Int(a, state)) : nullptr;
+  return view ? view->GetLLParts().GetSpriteAs<Kind>(hll::Int(a, state)) : nullptr;
 }
 
 inline void PutInt(const intptr_t* a, int i, int32_t value) {

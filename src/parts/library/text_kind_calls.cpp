@@ -17,9 +17,7 @@ namespace calls {
 
 namespace {
 
-CTextSprite* Text(const intptr_t* a, int state) {
-  return SlotOf(a, state, &CLLParts::GetTextSprite);
-}
+CTextSprite* Text(const intptr_t* a, int state) { return SlotOf<CTextSprite>(a, state); }
 
 // A setter whose result is 1 when the text slot was there.
 template <typename Set>

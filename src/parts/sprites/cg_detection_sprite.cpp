@@ -14,12 +14,6 @@
 
 namespace partsengine {
 
-int CCGDetectionSprite::Release() {
-  if (--m_refCount > 0) return m_refCount;
-  delete this;
-  return 0;
-}
-
 bool CCGDetectionSprite::SetCGName(const std::string& name) {
   if (name == m_name) return true;
   m_alpha.clear();

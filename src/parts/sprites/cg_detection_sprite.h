@@ -8,37 +8,19 @@
 #include <vector>
 
 #include "parts/core/geometry.h"
-#include "parts/sprites/sprite.h"
+#include "parts/sprites/sprite_kind.h"
 
 namespace partsengine {
 
 class IPartsSpriteEngine;
 
-class CCGDetectionSprite : public CSprite {
+class CCGDetectionSprite : public CUndrawnSpriteKind {
  public:
-  explicit CCGDetectionSprite(IPartsSpriteEngine* engine) : m_engine(engine) {}
-  CCGDetectionSprite(const CCGDetectionSprite&) = delete;
-  CCGDetectionSprite& operator=(const CCGDetectionSprite&) = delete;
+  static constexpr int32_t kType = 19;
 
-  int AddRef() override { return ++m_refCount; }
-  int Release() override;
-  int32_t GetType() const override { return 19; }
-  int32_t GetZCount() const override { return 1; }
-  bool IsChanged() const override { return m_changed; }
-  void ClearChanged() override { m_changed = false; }
-  // It draws nothing: the draw state has nowhere to go.
-  void SetTransform(const SpriteTransform&) override {}
-  void SetZ(int32_t) override {}
-  void SetShow(bool) override {}
-  void SetAlpha(int32_t) override {}
-  void SetDrawFilter(int32_t) override {}
-  void SetAlphaClipper(int32_t) override {}
-  void SetAddColor(int32_t, int32_t, int32_t) override {}
-  void SetMultiplyColor(int32_t, int32_t, int32_t) override {}
-  void SetTextureFilter(int32_t, bool) override {}
-  bool HasSurface() const override { return true; }
-  int32_t GetSurfaceNumber() const override { return -1; }
-  void CollectSurfaceNumbers(std::vector<int32_t>&) const override {}
+  explicit CCGDetectionSprite(IPartsSpriteEngine* engine) : m_engine(engine) {}
+
+  int32_t GetType() const override { return kType; }
   /* The alpha map decides, whatever the pixel flag. The sampled index counts from the CG's
    * top-left corner: the surface area moves and cuts the tested region on screen but does not
    * shift the sampled alpha. */
@@ -48,10 +30,6 @@ class CCGDetectionSprite : public CSprite {
   // The whole CG at the last successful set.
   int32_t GetWidth() const override { return m_width; }
   int32_t GetHeight() const override { return m_height; }
-  void Update(int32_t) override {}
-  void ResetTime() override {}
-  bool CanRotate() const override { return true; }
-  bool CanScale() const override { return true; }
   // Name, then the area's x, y, width and height.
   bool SaveBinary(fileimage::CFileImageMaker& out) const override;
   // False only for a short record; a CG that cannot be loaded is ignored.
@@ -73,13 +51,11 @@ class CCGDetectionSprite : public CSprite {
   CRect GetVisibleRect() const { return CRect::MakeVisible(m_width, m_height, m_area); }
   bool TestEntry(int64_t index) const;
 
-  int m_refCount = 1;
   IPartsSpriteEngine* m_engine;
   std::string m_name;
   std::vector<uint8_t> m_alpha;  // width x height, row by row
   int32_t m_width = 0, m_height = 0;
   CRect m_area;
-  bool m_changed = true;
 };
 
 }  // namespace partsengine

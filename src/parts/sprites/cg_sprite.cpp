@@ -37,12 +37,6 @@ bool IsSaveFolderName(const std::string& name) {
          name.compare(2, 4, "ave>") == 0;
 }
 
-int CCGSprite::Release() {
-  if (--m_refCount > 0) return m_refCount;
-  delete this;
-  return 0;
-}
-
 /* ===== loading ===== */
 
 bool CCGSprite::LoadCG(const std::string& name, int32_t variant) {

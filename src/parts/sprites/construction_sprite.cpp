@@ -18,12 +18,6 @@ namespace partsengine {
 using platform::Sys;
 using Step = CConstructionProcess;
 
-int CConstructionSprite::Release() {
-  if (--m_refCount > 0) return m_refCount;
-  delete this;
-  return 0;
-}
-
 /* ===== adders ===== */
 
 bool CConstructionSprite::AddCreateSurface(int32_t width, int32_t height) {

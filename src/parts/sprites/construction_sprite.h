@@ -9,56 +9,29 @@
 
 #include "parts/core/geometry.h"
 #include "parts/sprites/construction_process.h"
-#include "parts/sprites/ll_sprite.h"
-#include "parts/sprites/sprite.h"
+#include "parts/sprites/sprite_kind.h"
 
 namespace partsengine {
 
 class CConstructionSurfaceMaker;
 class IPartsSpriteEngine;
 
-class CConstructionSprite : public CSprite {
+class CConstructionSprite : public CHandleSpriteKind {
  public:
+  static constexpr int32_t kType = 18;
+
   // A null maker makes a sprite that never builds.
   CConstructionSprite(IPartsSpriteEngine* engine, CConstructionSurfaceMaker* maker)
-      : m_engine(engine), m_maker(maker), m_sprite(engine) {}
-  CConstructionSprite(const CConstructionSprite&) = delete;
-  CConstructionSprite& operator=(const CConstructionSprite&) = delete;
+      : CHandleSpriteKind(engine), m_engine(engine), m_maker(maker) {}
 
-  int AddRef() override { return ++m_refCount; }
-  int Release() override;
-  int32_t GetType() const override { return 18; }
-  int32_t GetZCount() const override { return 1; }
-  bool IsChanged() const override { return m_changed; }
-  void ClearChanged() override { m_changed = false; }
+  int32_t GetType() const override { return kType; }
   void SetTransform(const SpriteTransform& transform) override;
-  void SetZ(int32_t z) override { m_sprite.SetZ(z); }
-  void SetShow(bool show) override { m_sprite.SetShow(show); }
-  void SetAlpha(int32_t alpha) override { m_sprite.SetAlpha(alpha); }
-  void SetDrawFilter(int32_t filter) override { m_sprite.SetDrawFilter(filter); }
-  void SetAlphaClipper(int32_t number) override { m_sprite.SetAlphaClipper(number); }
-  void SetAddColor(int32_t r, int32_t g, int32_t b) override { m_sprite.SetAddColor(r, g, b); }
-  void SetMultiplyColor(int32_t r, int32_t g, int32_t b) override {
-    m_sprite.SetMultiplyColor(r, g, b);
-  }
-  void SetTextureFilter(int32_t filter, bool mipmap) override {
-    m_sprite.SetTextureFilter(filter, mipmap);
-  }
-  bool HasSurface() const override { return m_sprite.HasSprite(); }
-  int32_t GetSurfaceNumber() const override { return m_sprite.GetNumber(); }
-  void CollectSurfaceNumbers(std::vector<int32_t>& list) const override {
-    list.push_back(m_sprite.GetNumber());
-  }
   bool HitTest(int32_t x, int32_t y, const SpriteTransform& transform, bool pixelTest) override;
   float GetOriginOffsetX(const SpriteTransform& transform) const override;
   float GetOriginOffsetY(const SpriteTransform& transform) const override;
   // The whole built surface, whatever the surface area; 0 before a build.
   int32_t GetWidth() const override { return m_sprite.GetWidth(); }
   int32_t GetHeight() const override { return m_sprite.GetHeight(); }
-  void Update(int32_t) override {}
-  void ResetTime() override {}
-  bool CanRotate() const override { return true; }
-  bool CanScale() const override { return true; }
   /* The step count, each step's command and the fields that command uses, then the surface
    * area's x, y, width and height:
    *   0, 1                 dest width, height
@@ -133,12 +106,9 @@ class CConstructionSprite : public CSprite {
  private:
   bool ReadStep(fileimage::CFileImageAnalyser& in);
 
-  int m_refCount = 1;
   IPartsSpriteEngine* m_engine;
   CConstructionSurfaceMaker* m_maker;  // not owned
-  CLLSprite m_sprite;
   CRect m_area;
-  bool m_changed = true;
 };
 
 }  // namespace partsengine

@@ -10,12 +10,6 @@
 
 namespace partsengine {
 
-int CGaugeSprite::Release() {
-  if (--m_refCount > 0) return m_refCount;
-  delete this;
-  return 0;
-}
-
 bool CGaugeSprite::SetCGName(const std::string& name) {
   if (name == m_name) return true;
   if (!m_sprite.LoadCG(name)) return false;

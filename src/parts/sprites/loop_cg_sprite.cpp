@@ -11,12 +11,6 @@
 
 namespace partsengine {
 
-int CLoopCGSprite::Release() {
-  if (--m_refCount > 0) return m_refCount;
-  delete this;
-  return 0;
-}
-
 template <typename Apply>
 void CLoopCGSprite::ForEachFrame(Apply apply) {
   for (CLLSprite* frame : m_frames.Get()) apply(*frame);

@@ -9,27 +9,21 @@
 
 #include "parts/core/geometry.h"
 #include "parts/sprites/ll_sprite.h"
-#include "parts/sprites/sprite.h"
+#include "parts/sprites/sprite_kind.h"
 
 namespace partsengine {
 
 class IPartsSpriteEngine;
 
-class CLoopCGSprite : public CSprite {
+class CLoopCGSprite : public CSpriteKind {
  public:
+  static constexpr int32_t kType = 12;
   // The most pictures one loop holds; more fails SetCG as a missing picture does.
   static constexpr int32_t kMaxCount = 4096;
 
   explicit CLoopCGSprite(IPartsSpriteEngine* engine) : m_engine(engine) {}
-  CLoopCGSprite(const CLoopCGSprite&) = delete;
-  CLoopCGSprite& operator=(const CLoopCGSprite&) = delete;
 
-  int AddRef() override { return ++m_refCount; }
-  int Release() override;
-  int32_t GetType() const override { return 12; }
-  int32_t GetZCount() const override { return 1; }
-  bool IsChanged() const override { return m_changed; }
-  void ClearChanged() override { m_changed = false; }
+  int32_t GetType() const override { return kType; }
   // Every frame with a sprite, up to the first without one.
   void SetTransform(const SpriteTransform& transform) override;
   void SetZ(int32_t z) override;
@@ -57,8 +51,6 @@ class CLoopCGSprite : public CSprite {
   void Update(int32_t elapsedMs) override;
   // Restarts the timing; the current frame stays.
   void ResetTime() override;
-  bool CanRotate() const override { return true; }
-  bool CanScale() const override { return true; }
   // Pattern, start, count, display ms, then the area's x, y, width and height.
   bool SaveBinary(fileimage::CFileImageMaker& out) const override;
   // The area, then SetCG's answer.
@@ -89,7 +81,6 @@ class CLoopCGSprite : public CSprite {
   template <typename Apply>
   void ForEachFrame(Apply apply);
 
-  int m_refCount = 1;
   IPartsSpriteEngine* m_engine;
   CLLSpriteList m_frames;
   std::string m_pattern;
@@ -97,7 +88,6 @@ class CLoopCGSprite : public CSprite {
   bool m_restart = true;
   int32_t m_remainder = 0, m_index = 0;
   CRect m_area;
-  bool m_changed = true;
 };
 
 }  // namespace partsengine

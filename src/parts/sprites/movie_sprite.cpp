@@ -20,15 +20,9 @@ void Report(const char* utf8) { DebugPrint("%s", platform::Sys(utf8)); }
 
 }  // namespace
 
-CMovieSprite::CMovieSprite(IPartsSpriteEngine* engine) : m_sprite(engine) {}
+CMovieSprite::CMovieSprite(IPartsSpriteEngine* engine) : CHandleSpriteKind(engine) {}
 
 CMovieSprite::~CMovieSprite() { ReleaseMovie(); }
-
-int CMovieSprite::Release() {
-  if (--m_refCount > 0) return m_refCount;
-  delete this;
-  return 0;
-}
 
 /* ===== creating and releasing ===== */
 

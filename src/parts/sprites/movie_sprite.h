@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "parts/sprites/ll_sprite.h"
-#include "parts/sprites/sprite.h"
+#include "parts/sprites/sprite_kind.h"
 #include "parts/sprites/sprite_services.h"
 
 class ISurface;
@@ -24,37 +23,15 @@ namespace partsengine {
 
 class IPartsSpriteEngine;
 
-class CMovieSprite : public CSprite {
+class CMovieSprite : public CHandleSpriteKind {
  public:
+  static constexpr int32_t kType = 22;
+
   explicit CMovieSprite(IPartsSpriteEngine* engine);
   ~CMovieSprite() override;
-  CMovieSprite(const CMovieSprite&) = delete;
-  CMovieSprite& operator=(const CMovieSprite&) = delete;
 
-  int AddRef() override { return ++m_refCount; }
-  int Release() override;
-  int32_t GetType() const override { return 22; }
-  int32_t GetZCount() const override { return 1; }
-  bool IsChanged() const override { return m_changed; }
-  void ClearChanged() override { m_changed = false; }
+  int32_t GetType() const override { return kType; }
   void SetTransform(const SpriteTransform& transform) override;
-  void SetZ(int32_t z) override { m_sprite.SetZ(z); }
-  void SetShow(bool show) override { m_sprite.SetShow(show); }
-  void SetAlpha(int32_t alpha) override { m_sprite.SetAlpha(alpha); }
-  void SetDrawFilter(int32_t filter) override { m_sprite.SetDrawFilter(filter); }
-  void SetAlphaClipper(int32_t number) override { m_sprite.SetAlphaClipper(number); }
-  void SetAddColor(int32_t r, int32_t g, int32_t b) override { m_sprite.SetAddColor(r, g, b); }
-  void SetMultiplyColor(int32_t r, int32_t g, int32_t b) override {
-    m_sprite.SetMultiplyColor(r, g, b);
-  }
-  void SetTextureFilter(int32_t filter, bool mipmap) override {
-    m_sprite.SetTextureFilter(filter, mipmap);
-  }
-  bool HasSurface() const override { return m_sprite.HasSprite(); }
-  int32_t GetSurfaceNumber() const override { return m_sprite.GetNumber(); }
-  void CollectSurfaceNumbers(std::vector<int32_t>& list) const override {
-    list.push_back(m_sprite.GetNumber());
-  }
   bool HitTest(int32_t x, int32_t y, const SpriteTransform& transform, bool pixelTest) override;
   float GetOriginOffsetX(const SpriteTransform& transform) const override;
   float GetOriginOffsetY(const SpriteTransform& transform) const override;
@@ -64,9 +41,6 @@ class CMovieSprite : public CSprite {
   // Copies the picture due now into the frame surface the sprite does not show, and shows it;
   // nothing without a player. The elapsed time is not used.
   void Update(int32_t elapsedMs) override;
-  void ResetTime() override {}
-  bool CanRotate() const override { return true; }
-  bool CanScale() const override { return true; }
   // Created flag (byte), file name, channel, group, red, green, blue, play time in ms.
   bool SaveBinary(fileimage::CFileImageMaker& out) const override;
   // Releases, reads the record and, with the created flag, creates, plays and seeks to the
@@ -99,15 +73,12 @@ class CMovieSprite : public CSprite {
   void ReleaseFrames();
   bool Start(int32_t playTime);
 
-  int m_refCount = 1;
   CSurfaceFactory m_factory;
   std::array<ISurface*, 2> m_frames = {};  // one reference each
-  CLLSprite m_sprite;
   std::string m_fileName;
   std::unique_ptr<movie::CIvexPlayer> m_player;
   int32_t m_soundChannel = 0, m_soundGroup = 0;
   int32_t m_red = 0, m_green = 0, m_blue = 0;
-  bool m_changed = true;
 };
 
 }  // namespace partsengine

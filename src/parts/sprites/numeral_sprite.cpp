@@ -24,12 +24,6 @@ int32_t Clamp32(int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32
 
 }  // namespace
 
-int CNumeralSprite::Release() {
-  if (--m_refCount > 0) return m_refCount;
-  delete this;
-  return 0;
-}
-
 template <typename Apply>
 void CNumeralSprite::ForEachCharacter(Apply apply) {
   for (CLLSprite* sprite : m_characters.Get()) apply(*sprite);

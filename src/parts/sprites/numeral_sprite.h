@@ -12,14 +12,15 @@
 #include "parts/core/char_sprite_property.h"
 #include "parts/core/geometry.h"
 #include "parts/sprites/ll_sprite.h"
-#include "parts/sprites/sprite.h"
+#include "parts/sprites/sprite_kind.h"
 
 namespace partsengine {
 
 class IPartsSpriteEngine;
 
-class CNumeralSprite : public CSprite, public ISpriteNumeral {
+class CNumeralSprite : public CSpriteKind, public ISpriteNumeral {
  public:
+  static constexpr int32_t kType = 16;
   // Character indices 0-9 are the digits; the strip and the character tables hold twelve.
   static constexpr int32_t kCharacterCount = 12;
   static constexpr int32_t kMinusIndex = 10;
@@ -28,15 +29,8 @@ class CNumeralSprite : public CSprite, public ISpriteNumeral {
   static constexpr int32_t kMaxBuiltDigits = 256;
 
   explicit CNumeralSprite(IPartsSpriteEngine* engine) : m_engine(engine) {}
-  CNumeralSprite(const CNumeralSprite&) = delete;
-  CNumeralSprite& operator=(const CNumeralSprite&) = delete;
 
-  int AddRef() override { return ++m_refCount; }
-  int Release() override;
-  int32_t GetType() const override { return 16; }
-  int32_t GetZCount() const override { return 1; }
-  bool IsChanged() const override { return m_changed; }
-  void ClearChanged() override { m_changed = false; }
+  int32_t GetType() const override { return kType; }
   // Lays the characters out from x, windowed by the surface area; scale, turns and projection
   // play no part.
   void SetTransform(const SpriteTransform& transform) override;
@@ -61,8 +55,6 @@ class CNumeralSprite : public CSprite, public ISpriteNumeral {
   // The laid-out number, not limited by the surface area.
   int32_t GetWidth() const override { return m_width; }
   int32_t GetHeight() const override { return m_height; }
-  void Update(int32_t) override {}
-  void ResetTime() override {}
   bool CanRotate() const override { return false; }
   bool CanScale() const override { return false; }
   bool SaveBinary(fileimage::CFileImageMaker& out) const override;
@@ -117,7 +109,6 @@ class CNumeralSprite : public CSprite, public ISpriteNumeral {
   void ForEachCharacter(Apply apply);
   bool LoadCharacter(CLLSprite& sprite, int32_t index);
 
-  int m_refCount = 1;
   IPartsSpriteEngine* m_engine;
   std::string m_name;
   int32_t m_displayType = 0;
@@ -132,7 +123,6 @@ class CNumeralSprite : public CSprite, public ISpriteNumeral {
   CLLSpriteList m_characters;
   int32_t m_width = 0, m_height = 0;
   CRect m_area;
-  bool m_changed = true;
   // Reused by the leading-zero rule every frame.
   std::vector<int32_t> m_indices;
   /* What each character handle shows: its index, loaded under the picture settings of

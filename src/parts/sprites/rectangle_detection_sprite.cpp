@@ -46,12 +46,6 @@ bool HasArea(const int32_t area[4]) { return area[2] > 0 || area[3] > 0; }
 
 }  // namespace
 
-int CRectangleDetectionSprite::Release() {
-  if (--m_refCount > 0) return m_refCount;
-  delete this;
-  return 0;
-}
-
 void CRectangleDetectionSprite::SetCorners(const float corners[8]) {
   std::copy(corners, corners + 8, m_corners);
 }

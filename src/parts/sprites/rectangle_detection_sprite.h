@@ -8,31 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "parts/sprites/sprite.h"
+#include "parts/sprites/sprite_kind.h"
 
 namespace partsengine {
 
-class CRectangleDetectionSprite : public CSprite, public ISpriteHitArea {
+class CRectangleDetectionSprite : public CUndrawnSpriteKind, public ISpriteHitArea {
  public:
-  int AddRef() override { return ++m_refCount; }
-  int Release() override;
-  int32_t GetType() const override { return 17; }
-  int32_t GetZCount() const override { return 1; }
+  static constexpr int32_t kType = 17;
+
+  int32_t GetType() const override { return kType; }
+  // A hit area is never drawn, so it never reports a change.
   bool IsChanged() const override { return false; }
-  void ClearChanged() override {}
-  // It draws nothing: the draw state has nowhere to go.
-  void SetTransform(const SpriteTransform&) override {}
-  void SetZ(int32_t) override {}
-  void SetShow(bool) override {}
-  void SetAlpha(int32_t) override {}
-  void SetDrawFilter(int32_t) override {}
-  void SetAlphaClipper(int32_t) override {}
-  void SetAddColor(int32_t, int32_t, int32_t) override {}
-  void SetMultiplyColor(int32_t, int32_t, int32_t) override {}
-  void SetTextureFilter(int32_t, bool) override {}
-  bool HasSurface() const override { return true; }
-  int32_t GetSurfaceNumber() const override { return -1; }
-  void CollectSurfaceNumbers(std::vector<int32_t>&) const override {}
   // Quadrilateral: its two triangles around the truncated position. Rectangle: the size cut by
   // the surface area, placed plainly or as a projected quad. The pixel flag plays no part.
   bool HitTest(int32_t x, int32_t y, const SpriteTransform& transform, bool pixelTest) override;
@@ -42,10 +28,6 @@ class CRectangleDetectionSprite : public CSprite, public ISpriteHitArea {
   // quadrilateral: the extent of the four corners.
   int32_t GetWidth() const override;
   int32_t GetHeight() const override;
-  bool CanRotate() const override { return true; }
-  bool CanScale() const override { return true; }
-  void Update(int32_t) override {}
-  void ResetTime() override {}
   // The mode, the eight corner values, then the surface area; values are stored as read.
   bool SaveBinary(fileimage::CFileImageMaker& out) const override;
   bool LoadBinary(int32_t version, fileimage::CFileImageAnalyser& in) override;
@@ -69,7 +51,6 @@ class CRectangleDetectionSprite : public CSprite, public ISpriteHitArea {
   bool HitQuadrilateral(int32_t x, int32_t y, const SpriteTransform& transform) const;
   bool HitRectangle(int32_t x, int32_t y, const SpriteTransform& transform) const;
 
-  int m_refCount = 1;
   // Top-left, top-right, bottom-left, bottom-right as (x, y), relative to the part's position.
   float m_corners[8] = {};
   bool m_rectangleMode = true;

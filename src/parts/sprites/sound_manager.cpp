@@ -1,11 +1,12 @@
 // The parts engine's sound manager and its sounds: it configures the sound engine's channel sets 2
 // (FLAT sounds and the scenes' timed sounds) and 3 (part state sounds) and plays on them, reached
 // through the main system by GUID.
+#include "parts/sprites/sound_manager.h"
+
 #include <utility>
 
 #include "iface/component_registry.h"
 #include "iface/sound_channel_sets.h"
-#include "parts/sprites/engine_objects.h"
 
 namespace partsengine {
 

@@ -12,12 +12,6 @@ CTextSprite::CTextSprite(IPartsSpriteEngine* engine) : m_engine(engine) {
 
 CTextSprite::~CTextSprite() = default;
 
-int CTextSprite::Release() {
-  if (--m_refCount > 0) return m_refCount;
-  delete this;
-  return 0;
-}
-
 /* ===== placing ===== */
 
 void CTextSprite::ScreenSize(int32_t width, int32_t height, int32_t& w, int32_t& h) const {

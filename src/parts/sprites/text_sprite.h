@@ -13,7 +13,7 @@
 
 #include "parts/core/char_sprite_property.h"
 #include "parts/core/geometry.h"
-#include "parts/sprites/sprite.h"
+#include "parts/sprites/sprite_kind.h"
 #include "parts/sprites/text_line_sprite.h"
 #include "parts/sprites/text_markup.h"
 
@@ -21,20 +21,15 @@ namespace partsengine {
 
 class IPartsSpriteEngine;
 
-class CTextSprite : public CSprite {
+class CTextSprite : public CSpriteKind {
  public:
+  static constexpr int32_t kType = 13;
+
   explicit CTextSprite(IPartsSpriteEngine* engine);
   ~CTextSprite() override;
-  CTextSprite(const CTextSprite&) = delete;
-  CTextSprite& operator=(const CTextSprite&) = delete;
 
   /* ===== the sprite interface ===== */
-  int AddRef() override { return ++m_refCount; }
-  int Release() override;
-  int32_t GetType() const override { return 13; }
-  int32_t GetZCount() const override { return 1; }
-  bool IsChanged() const override { return m_changed; }
-  void ClearChanged() override { m_changed = false; }
+  int32_t GetType() const override { return kType; }
   // Places the text at (x, y) by the origin mode; scales, turns and projection are ignored.
   void SetTransform(const SpriteTransform& transform) override;
   void SetZ(int32_t z) override;
@@ -148,7 +143,6 @@ class CTextSprite : public CSprite {
   // The screen rectangle's size for the last measured block.
   void ScreenSize(int32_t width, int32_t height, int32_t& w, int32_t& h) const;
 
-  int m_refCount = 1;
   IPartsSpriteEngine* m_engine;
   CTextDecoration m_textDecoration;
   CTextDecoration m_rubyDecoration;
@@ -160,7 +154,6 @@ class CTextSprite : public CSprite {
   int32_t m_elapsed = 0;
   int32_t m_charDisplayTime = 0;
   int32_t m_textPosition = 7;
-  bool m_changed = true;
   std::string m_text;
   bool m_tagProcessing = false;
   bool m_dashJoining = true;

@@ -50,7 +50,9 @@ struct GUIViewWorld : PartsWorld {
   static std::vector<partsengine::CConstructionProcess> Steps(partsengine::CGUIControlView* control,
                                                               size_t internal, int32_t state) {
     partsengine::CConstructionSprite* sprite =
-        control->GetInternalView(internal)->GetLLParts().GetConstructionSprite(state);
+        control->GetInternalView(internal)
+            ->GetLLParts()
+            .GetSpriteAs<partsengine::CConstructionSprite>(state);
     return sprite ? sprite->m_steps.m_steps : std::vector<partsengine::CConstructionProcess>{};
   }
 
@@ -88,7 +90,9 @@ struct EditBoxWorld : TextViewWorld {
   }
   void Repeat(int32_t key) { m_box->OnKeyRepeat(nullptr, key); }
   partsengine::CTextSprite* Text() {
-    return m_box->GetInternalView(Box::kText)->GetLLParts().GetTextSprite(1);
+    return m_box->GetInternalView(Box::kText)
+        ->GetLLParts()
+        .template GetSpriteAs<partsengine::CTextSprite>(1);
   }
   partsengine::CGUIModel& PartModel(size_t part) { return m_box->GetInternal(part)->GetModel(); }
 

@@ -11,6 +11,7 @@
 #include "parts/core/ll_parts.h"
 #include "parts/gui/gui_views.h"
 #include "parts/sprites/construction_sprite.h"
+#include "parts/sprites/flat/flat_sprite.h"
 #include "parts/sprites/loop_cg_sprite.h"
 #include "parts/sprites/text_sprite.h"
 #include "platform/codepage.h"
@@ -71,7 +72,7 @@ TEST_F(PartsDetailTexts, FontBlockNamesTheFontAndShowsTheEdgeColour) {
 
   // Through a text part whose state 2 holds the style; the run repeats it.
   partsengine::CCharSpriteProperty style(256, 20, 1, 2, 3, 1.5f, 2.0f, 10, 20, 30);
-  View(8).GetLLParts().GetTextSprite(2)->SetText("abc");
+  View(8).GetLLParts().GetSpriteAs<partsengine::CTextSprite>(2)->SetText("abc");
   View(8).SetTextCharProperty(style, 2);
   const PartDetail detail = Detail(13, 8, 2);
   const auto& l = detail.lines;
@@ -122,7 +123,7 @@ TEST_F(PartsDetailTexts, NumeralCGTypeShowsWidthsOnlyForAFullTable) {
 
 TEST_F(PartsDetailTexts, KindsListTheirFieldsAndSurfaces) {
   // Loop CG of two frames: both listed with their surfaces.
-  View(1).GetLLParts().GetLoopCGSprite(1)->SetCG("f%d", 1, 2, 250);
+  View(1).GetLLParts().GetSpriteAs<partsengine::CLoopCGSprite>(1)->SetCG("f%d", 1, 2, 250);
   PartDetail loop = Detail(12, 1);
   EXPECT_EQ(loop.surfaceCount, 2);
   EXPECT_TRUE(Has(loop.lines, "切り替わり間隔   : 250 CG/秒1"));
@@ -132,7 +133,7 @@ TEST_F(PartsDetailTexts, KindsListTheirFieldsAndSurfaces) {
   EXPECT_FALSE(Has(loop.lines, "-----   3 枚目 -----1"));
 
   // FLAT without timeline data; the current frame line comes twice.
-  View(2).GetLLParts().GetFlatSprite(1);
+  View(2).GetLLParts().GetSpriteAs<partsengine::CFlatSprite>(1);
   PartDetail flat = Detail(20, 2);
   EXPECT_TRUE(Has(flat.lines, "終了フレーム     : -11"));
   EXPECT_EQ(
@@ -157,7 +158,8 @@ TEST_F(PartsDetailTexts, KindsListTheirFieldsAndSurfaces) {
 }
 
 TEST_F(PartsDetailTexts, ConstructionListingEndsAtAStepThatCanNoLongerBeRead) {
-  partsengine::CConstructionSprite* sprite = View(4).GetLLParts().GetConstructionSprite(1);
+  partsengine::CConstructionSprite* sprite =
+      View(4).GetLLParts().GetSpriteAs<partsengine::CConstructionSprite>(1);
   sprite->AddCreateSurface(640, 480);
   sprite->AddFill(1, 2, 3, 4, 5, 6, 7);
   sprite->AddFill(1, 2, 3, 4, 5, 6, 7);

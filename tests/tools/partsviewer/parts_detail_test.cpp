@@ -13,6 +13,7 @@
 #include "parts/gui/gui_views.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/loop_cg_sprite.h"
+#include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/text_sprite.h"
 #include "platform/codepage.h"
 #include "support/parts/library_calls.h"
@@ -41,11 +42,11 @@ class PartsDetail : public kittest::KitTest {
     // A CG part whose key-down state holds a text.
     Parts(kCG).GetSpriteOfType(CLLParts::kCGSprite, 1);
     static_cast<partsengine::CCGSprite*>(Parts(kCG).GetSprite(1))->LoadCG("bg", 1);
-    Parts(kCG).GetTextSprite(3)->SetText("pressed");
-    Parts(kLoop).GetLoopCGSprite(1)->SetCG("f%d", 1, 3, 100);
+    Parts(kCG).GetSpriteAs<partsengine::CTextSprite>(3)->SetText("pressed");
+    Parts(kLoop).GetSpriteAs<partsengine::CLoopCGSprite>(1)->SetCG("f%d", 1, 3, 100);
     m_world.List().Get(kButton)->GetButtonView();
     m_world.List().Get(kLayout)->GetLayoutBoxView();
-    Parts(kHitArea).GetRectDetectionSprite(1);
+    Parts(kHitArea).GetSpriteAs<partsengine::CRectangleDetectionSprite>(1);
     m_snapshot.Refresh();
 
     m_pane = std::make_unique<CPartsWindow>();

@@ -13,6 +13,7 @@
 #include "parts/gui/gui_views.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/construction_sprite.h"
+#include "parts/sprites/flat/flat_sprite.h"
 #include "parts/sprites/loop_cg_sprite.h"
 #include "parts/sprites/text_sprite.h"
 #include "support/parts/library_calls.h"
@@ -41,12 +42,14 @@ class PartsReader : public ::testing::Test {
     m_world.m_sprites.m_cgs = {{"bar", {200, 20}}, {"f1", {8, 8}}, {"f2", {8, 8}}};
     Parts(kCG).GetSpriteOfType(CLLParts::kCGSprite, 1);
     static_cast<partsengine::CCGSprite*>(Parts(kCG).GetSprite(1))->LoadCG("bar", 1);
-    Parts(kText).GetTextSprite(1)->SetText("abc");
+    Parts(kText).GetSpriteAs<partsengine::CTextSprite>(1)->SetText("abc");
     m_world.List().Get(kButton)->GetButtonView();
-    Parts(kConstruction).GetConstructionSprite(1)->AddCreateSurface(64, 48);
-    Parts(kConstruction).GetConstructionSprite(1)->AddFill(1, 2, 3, 4, 5, 6, 7);
-    Parts(kFlat).GetFlatSprite(1);
-    Parts(kLoop).GetLoopCGSprite(1)->SetCG("f%d", 1, 2, 100);
+    Parts(kConstruction).GetSpriteAs<partsengine::CConstructionSprite>(1)->AddCreateSurface(64, 48);
+    Parts(kConstruction)
+        .GetSpriteAs<partsengine::CConstructionSprite>(1)
+        ->AddFill(1, 2, 3, 4, 5, 6, 7);
+    Parts(kFlat).GetSpriteAs<partsengine::CFlatSprite>(1);
+    Parts(kLoop).GetSpriteAs<partsengine::CLoopCGSprite>(1)->SetCG("f%d", 1, 2, 100);
     Parts(kEmptyCG);
     Parts(kFar);
     m_world.List().Get(kCG)->GetModel().m_x = -3.75f;
@@ -187,7 +190,7 @@ TEST_F(PartsReader, KindQueriesAnswerOnlyForTheirKind) {
 
 // IsPlainParts reads state 1 whatever state another slot holds.
 TEST_F(PartsReader, PlainPartsFollowsStateOne) {
-  Parts(kEmptyCG).GetTextSprite(2);
+  Parts(kEmptyCG).GetSpriteAs<partsengine::CTextSprite>(2);
   EXPECT_TRUE(CPartsEngineWrapper::IsPlainParts(kEmptyCG));
   EXPECT_FALSE(CPartsEngineWrapper::IsPlainParts(kButton));
   EXPECT_FALSE(CPartsEngineWrapper::IsPlainParts(0));

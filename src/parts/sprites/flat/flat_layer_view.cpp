@@ -6,10 +6,10 @@
 
 #include "parts/core/geometry.h"
 #include "parts/core/projection.h"
-#include "parts/sprites/engine_objects.h"
 #include "parts/sprites/flat/flat_emitter_view.h"
 #include "parts/sprites/flat/flat_proxy_data.h"
 #include "parts/sprites/flat/flat_sprite_view.h"
+#include "parts/sprites/sound_manager.h"
 
 namespace partsengine {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "parts/sprites/flat/flat_data.h"
-#include "parts/sprites/flat/flat_key_matrix.h"
+#include "parts/sprites/flat/flat_key_data_graphic_matrix.h"
 #include "parts/sprites/flat/flat_object.h"
 
 namespace partsengine {

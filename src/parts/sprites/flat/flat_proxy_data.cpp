@@ -2,8 +2,8 @@
 #include "parts/sprites/flat/flat_proxy_data.h"
 
 #include "iface/surface.h"
-#include "parts/sprites/engine_objects.h"
 #include "parts/sprites/flat/flat_data.h"
+#include "parts/sprites/sound_manager.h"
 #include "parts/sprites/sprite_engine_port.h"
 
 namespace partsengine {

@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include "data/ex_reader_holder.h"
-#include "parts/sprites/engine_objects.h"
 #include "parts/sprites/flat/flat_data.h"
+#include "parts/sprites/flat/flat_engine.h"
 #include "parts/sprites/flat/flat_view.h"
+#include "parts/sprites/sound_manager.h"
 #include "parts/sprites/sprite_dump.h"
 #include "platform/codepage.h"
 
@@ -19,12 +20,6 @@ CFlatSprite::CFlatSprite(IPartsSpriteEngine* engine, CFlatEngine* flatEngine,
       m_player(new CFlatView(engine, soundManager, &m_proxy)) {}
 
 CFlatSprite::~CFlatSprite() { m_player->Release(); }
-
-int CFlatSprite::Release() {
-  if (--m_refCount > 0) return m_refCount;
-  delete this;
-  return 0;
-}
 
 int32_t CFlatSprite::GetZCount() const {
   const CFlatData* data = m_player->GetData();

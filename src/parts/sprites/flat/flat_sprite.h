@@ -9,7 +9,7 @@
 
 #include "parts/core/geometry.h"
 #include "parts/sprites/flat/flat_proxy_data.h"
-#include "parts/sprites/sprite.h"
+#include "parts/sprites/sprite_kind.h"
 
 namespace partsengine {
 
@@ -18,18 +18,15 @@ class CFlatView;
 class CSoundManager;
 class IPartsSpriteEngine;
 
-class CFlatSprite : public CSprite {
+class CFlatSprite : public CSpriteKind {
  public:
+  static constexpr int32_t kType = 20;
+
   CFlatSprite(IPartsSpriteEngine* engine, CFlatEngine* flatEngine, CSoundManager* soundManager);
-  CFlatSprite(const CFlatSprite&) = delete;
-  CFlatSprite& operator=(const CFlatSprite&) = delete;
   ~CFlatSprite() override;
 
-  int AddRef() override { return ++m_refCount; }
-  int Release() override;
-  int32_t GetType() const override { return 20; }
+  int32_t GetType() const override { return kType; }
   int32_t GetZCount() const override;
-  bool IsChanged() const override { return m_changed; }
   // The player's frame step and draw, then the flag is cleared.
   void ClearChanged() override;
   void SetTransform(const SpriteTransform& transform) override;
@@ -54,8 +51,6 @@ class CFlatSprite : public CSprite {
   // The player's time += ms x the speed factor, truncated on each call.
   void Update(int32_t elapsedMs) override;
   void ResetTime() override;
-  bool CanRotate() const override { return true; }
-  bool CanScale() const override { return true; }
   // Name, surface area, the CG pairs and the sound pairs (each a count, then name pairs in
   // ascending order of the FLAT name), then the speed factor as a float.
   bool SaveBinary(fileimage::CFileImageMaker& out) const override;
@@ -95,9 +90,7 @@ class CFlatSprite : public CSprite {
  private:
   bool ReadPairs(int32_t version, fileimage::CFileImageAnalyser& in);
 
-  int m_refCount = 1;
   std::string m_name;
-  bool m_changed = true;
   CRect m_area;
   CFlatProxyData m_proxy;
   CFlatEngine* m_flatEngine;

@@ -6,7 +6,7 @@
 
 #include "parts/core/geometry.h"
 #include "parts/sprites/flat/flat_data.h"
-#include "parts/sprites/flat/flat_key_matrix.h"
+#include "parts/sprites/flat/flat_key_data_graphic_matrix.h"
 #include "parts/sprites/flat/flat_proxy_data.h"
 #include "parts/sprites/ll_sprite.h"
 #include "platform/format_string.h"

@@ -1,11 +1,12 @@
 // CFlatEngine: finds FLAT files in the development folders and the FLAT archive, reads each once
 // with its sound-effect file and caches it while anything holds it.
+#include "parts/sprites/flat/flat_engine.h"
+
 #include <vector>
 
 #include "data/zpk_interface.h"
 #include "iface/component_registry.h"
 #include "iface/ini.h"
-#include "parts/sprites/engine_objects.h"
 #include "parts/sprites/flat/flat_data.h"
 #include "platform/codepage.h"
 #include "platform/file_util.h"

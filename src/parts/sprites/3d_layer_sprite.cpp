@@ -1,6 +1,6 @@
 // C3DLayerSprite: the plug-in's creation, binding and release through the 3-D layer contract,
 // and the layer's record.
-#include "parts/sprites/layer3d_sprite.h"
+#include "parts/sprites/3d_layer_sprite.h"
 
 #include "iface/layer_plugins.h"
 #include "parts/core/parts_services.h"
@@ -20,12 +20,6 @@ void Report(const char* utf8) { DebugPrint("%s", platform::Sys(utf8)); }
 }  // namespace
 
 C3DLayerSprite::~C3DLayerSprite() { ReleasePlugin(); }
-
-int C3DLayerSprite::Release() {
-  if (--m_refCount > 0) return m_refCount;
-  delete this;
-  return 0;
-}
 
 bool C3DLayerSprite::Create() {
   ReleasePlugin();

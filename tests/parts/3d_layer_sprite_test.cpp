@@ -1,7 +1,7 @@
 // The 3-D layer sprite over a fake 3-D layer contract: a plug-in bound to the 1 x 1 sprite's
 // number, released before a new one and at the end, its failures reported (a plug-in whose bind
 // failed is released), and the record that gives a loaded layer a new plug-in.
-#include "parts/sprites/layer3d_sprite.h"
+#include "parts/sprites/3d_layer_sprite.h"
 
 #include <gtest/gtest.h>
 
