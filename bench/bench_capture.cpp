@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/system_service.h"
+#include "services/system_service/system_service.h"
 #include "support/fake_system_services.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/libraries/libraries.h"
 #include "parts/library/parts_engine_library.h"
 #include "script_steps.h"
+#include "services/system_service/system_service.h"
 #include "sprite/tesk_engine.h"
 #include "support/flat_writer.h"
 #include "support/program_writer.h"

@@ -10,7 +10,9 @@ status=0
 
 # Area ranks: an area may include areas of a lower rank, and itself. platform and iface sit at
 # the bottom together (the contracts build on the base types); data and vm are siblings that do
-# not include each other.
+# not include each other. The small engines (services) and the input engine sit beside the tools,
+# just below app: only the composition root includes them, the other engines reach them through
+# iface, and none of the three includes another.
 declare -A rank=(
   [platform]=0 [iface]=0
   [data]=1 [vm]=1
@@ -18,7 +20,7 @@ declare -A rank=(
   [movie]=3 [sprite]=3
   [parts]=4
   [adv]=5 [engine3d]=5
-  [tools]=6
+  [tools]=6 [services]=6 [input]=6
   [app]=7
 )
 

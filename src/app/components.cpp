@@ -7,18 +7,18 @@
 #include "adv/adv_components.h"
 #include "app/data_components.h"
 #include "app/development_tools.h"
-#include "app/input/tuvo_input_engine.h"
 #include "app/libraries/libraries.h"
 #include "app/libraries/system_components.h"
-#include "app/math_library.h"
-#include "app/neighbour_components.h"
 #include "app/parts_sprite_adapter.h"
-#include "app/quinth_model_engine.h"
-#include "app/text_file.h"
+#include "app/tool_slots.h"
 #include "engine3d/core/murl_components.h"
 #include "graphics/cg_manager.h"
 #include "graphics/graphics_components.h"
+#include "input/tuvo_input_engine.h"
 #include "platform/win32only/clipboard.h"
+#include "services/math/math_library.h"
+#include "services/model_update/quinth_model_engine.h"
+#include "services/text_file/text_file.h"
 #include "sound/sound_components.h"
 #include "sprite/tesk_engine.h"
 #include "tools/debugger/dpanalysis_app.h"
@@ -46,7 +46,7 @@ ComponentDescriptor ClipboardComponent() {
 
 // The variable viewer opened on the page and cell; false when it is missing or cannot open.
 bool ShowVariable(int32_t page, int32_t cell) {
-  auto* viewer = dynamic_cast<dpvariable::CApp*>(neighbour::GetTool(DebugTool::kVariable));
+  auto* viewer = dynamic_cast<dpvariable::CApp*>(toolslots::GetTool(DebugTool::kVariable));
   if (!viewer || !viewer->Open()) return false;
   viewer->ShowVariable(page, cell);
   return true;
@@ -56,36 +56,36 @@ template <DebugTool T>
 bool CreateTool(const ComponentContext& context) {
   if constexpr (T == DebugTool::kAnalysis) {
     // The old object goes first; the slot stays empty without memory and the step succeeds.
-    neighbour::DestroyTool(T);
+    toolslots::DestroyTool(T);
     IDorvyDebugPlugin* plugin = dpanalysis::CreatePlugin(context.instance);
     // A variable picked in the source view goes to whichever variable viewer holds the slot then.
     if (plugin)
       static_cast<dpanalysis::CApp*>(plugin)->Window().m_source.m_showVariable = ShowVariable;
-    neighbour::ReplaceTool(T, plugin);
+    toolslots::ReplaceTool(T, plugin);
     return true;
   } else if constexpr (T == DebugTool::kVariable) {
-    neighbour::DestroyTool(T);
-    neighbour::ReplaceTool(T, dpvariable::CreatePlugin(context.instance));
+    toolslots::DestroyTool(T);
+    toolslots::ReplaceTool(T, dpvariable::CreatePlugin(context.instance));
     return true;
   } else if constexpr (T == DebugTool::kLogViewer) {
     // In every mode: the debug output and the OutputLog library write into its tabs.
-    neighbour::DestroyTool(T);
-    neighbour::ReplaceTool(T, dplogviewer::CreatePlugin(context.instance));
+    toolslots::DestroyTool(T);
+    toolslots::ReplaceTool(T, dplogviewer::CreatePlugin(context.instance));
     return true;
   } else if constexpr (T == DebugTool::kParts) {
-    neighbour::DestroyTool(T);
-    neighbour::ReplaceTool(T, dpparts::CreatePlugin(context.instance));
+    toolslots::DestroyTool(T);
+    toolslots::ReplaceTool(T, dpparts::CreatePlugin(context.instance));
     return true;
   } else {
     static_assert(T == DebugTool::kSound);
-    neighbour::DestroyTool(T);
-    neighbour::ReplaceTool(T, dpsound::CreatePlugin(context.instance));
+    toolslots::DestroyTool(T);
+    toolslots::ReplaceTool(T, dpsound::CreatePlugin(context.instance));
     return true;
   }
 }
 template <DebugTool T>
 void DestroyTool() {
-  neighbour::DestroyTool(T);
+  toolslots::DestroyTool(T);
 }
 template <DebugTool T>
 ComponentDescriptor Tool() {

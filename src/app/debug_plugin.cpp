@@ -2,7 +2,7 @@
 #include "app/debug_plugin.h"
 
 #include "app/development_tools.h"
-#include "app/neighbour_components.h"
+#include "app/tool_slots.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 
@@ -29,7 +29,7 @@ bool CDebugPlugin::Create(const char* name) {
 
   const DevelopmentTool* tool = FindDevelopmentTool(name);
   if (!tool) return ErrorBox(platform::Sys("【 %s 】不明なデバッグプラグインです"), name);
-  IDorvyDebugPlugin* plugin = neighbour::GetTool(tool->tool);
+  IDorvyDebugPlugin* plugin = toolslots::GetTool(tool->tool);
   if (!plugin) return ErrorBox(platform::Sys("【 %s 】のCreatePlugin関数が失敗しました"), name);
 
   plugin->AddRef();

@@ -1,10 +1,10 @@
 // Plug-in module loading and lookup.
 #include "app/load_dll.h"
 
-#include "app/shared_module.h"
 #include "platform/codepage.h"
 #include "platform/file_path.h"
 #include "platform/message_box.h"
+#include "platform/shared_module.h"
 #include "platform/text_util.h"
 
 namespace halm0 {

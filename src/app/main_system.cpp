@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/shared_module.h"
-#include "app/startup_constant.h"
 #include "data/zpk_factory.h"
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
@@ -20,6 +18,8 @@
 #include "platform/message_box.h"
 #include "platform/path_resolver.h"
 #include "platform/process_wait.h"
+#include "platform/shared_module.h"
+#include "platform/startup_constant.h"
 #include "platform/text_util.h"
 #include "vm/dorvy_vm.h"
 #include "vm/vm_interface.h"

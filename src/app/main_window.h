@@ -15,7 +15,6 @@
 #include "app/display_setting.h"
 #include "app/full_screen.h"
 #include "app/full_screen_menu.h"
-#include "app/input/input_services.h"
 #include "app/input_string.h"
 #include "app/main_menu.h"
 #include "app/main_window_hooks.h"
@@ -29,6 +28,7 @@
 #include "iface/main_system.h"
 #include "iface/main_window.h"
 #include "iface/services.h"
+#include "input/input_services.h"
 #include "platform/host/host_services.h"
 #include "platform/win32only/timers.h"
 
@@ -223,7 +223,7 @@ class CMainWindow : public IShutdown, public IGraphEngineMaker {
   CInputDevice& InputDevice() { return m_inputDevice; }
   CReset& Reset() { return m_reset; }
   CDisableScreensaver& Screensaver() { return m_screensaver; }
-  CHideMouseCursorByGameProxy& HideCursor() { return m_hideCursor; }
+  tuvo::CHideMouseCursorByGameProxy& HideCursor() { return m_hideCursor; }
   CDXOption& DXOption() { return m_dxOption; }
   CWindowSetting& Settings() { return m_settings; }
   CInputString& InputString() { return m_inputString; }
@@ -318,7 +318,7 @@ class CMainWindow : public IShutdown, public IGraphEngineMaker {
   CInputDevice m_inputDevice{*this};
   CReset m_reset;
   CDisableScreensaver m_screensaver;
-  CHideMouseCursorByGameProxy m_hideCursor;
+  tuvo::CHideMouseCursorByGameProxy m_hideCursor;
   CDXOption m_dxOption;
   CSurfaceUpdater m_surface;
   platform::HostDisplayModes m_displayModes;

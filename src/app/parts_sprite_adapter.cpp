@@ -1,7 +1,7 @@
 // The parts engine's sprite adapter over the sprite engine's numbered, counted sprites.
 #include "app/parts_sprite_adapter.h"
 
-#include "app/input/parts_input_adapter.h"
+#include "app/parts_input_adapter.h"
 #include "graphics/cg_manager.h"
 #include "sprite/tesk_engine.h"
 

@@ -42,12 +42,6 @@ bool CDisableScreensaver::IsDisabled() {
   return GetMonotonicTime() - m_switchedOn < kHoldMilliseconds;
 }
 
-void CHideMouseCursorByGameProxy::SetHidden(bool hidden) {
-  if (m_cursor) m_cursor->SetHiddenByGame(hidden);
-}
-
-bool CHideMouseCursorByGameProxy::IsHidden() { return m_cursor && m_cursor->IsHiddenByGame(); }
-
 bool CDXOption::Set(int32_t number, int32_t value) {
   if (number != 0 && number != 1) return false;
   if (m_options[number] == value) return true;

@@ -1,7 +1,7 @@
 // The small main-system services that hold a value of their own: game timer, web opener, game
-// version, IDE window, finalizer list, screen-saver blocker, active state, cursor hiding by the
-// game, presentation options and the main-EX string helper. Each lives as a member of the main
-// system or of its main window; none is reference counted.
+// version, IDE window, finalizer list, screen-saver blocker, active state, presentation options
+// and the main-EX string helper. Each lives as a member of the main system or of its main
+// window; none is reference counted.
 #pragma once
 
 #include <cstdint>
@@ -76,28 +76,6 @@ class CDisableScreensaver : public IDisableScreensaver {
  private:
   bool m_on = false;
   uint32_t m_switchedOn;
-};
-
-// What the game's cursor hiding acts on: the input engine's mouse cursor object.
-class IGameHiddenCursor {
- public:
-  virtual void SetHiddenByGame(bool hidden) = 0;
-  virtual bool IsHiddenByGame() = 0;
-
- protected:
-  ~IGameHiddenCursor() = default;
-};
-
-class CHideMouseCursorByGameProxy : public IHideMouseCursorByGame {
- public:
-  // Nothing without a cursor object.
-  void SetHidden(bool hidden) override;
-  bool IsHidden() override;
-  // The cursor object of the current run; null between runs.
-  void SetCursor(IGameHiddenCursor* cursor) { m_cursor = cursor; }
-
- private:
-  IGameHiddenCursor* m_cursor = nullptr;
 };
 
 // The two presentation options. A changed value asks the presentation object to rebuild its

@@ -8,14 +8,14 @@
 
 #include "app/component_supplier.h"
 #include "app/components.h"
-#include "app/neighbour_components.h"
-#include "app/quinth_model_engine.h"
+#include "app/tool_slots.h"
 #include "data/main_ex_file.h"
 #include "data/msg_skip.h"
 #include "data/zpk_factory.h"
 #include "engine3d/core/murl_app.h"
 #include "iface/component_registry.h"
 #include "platform/compression.h"
+#include "services/model_update/quinth_model_engine.h"
 #include "sprite/tesk_engine.h"
 
 namespace {
@@ -192,7 +192,7 @@ TEST(ComponentManagerTest, RegistryNamesTheMainSystemOnlyWhileComponentsExist) {
     ASSERT_NE(murlengine::GetApp(), nullptr);
     EXPECT_EQ(murlengine::GetApp()->GetSupplier(), supplier);
     EXPECT_NE(quinth::GetQuinthModelEngine(), nullptr);
-    EXPECT_NE(neighbour::GetTool(neighbour::DebugTool::kSound), nullptr);
+    EXPECT_NE(toolslots::GetTool(toolslots::DebugTool::kSound), nullptr);
 
     // Creating again replaces every component, and the supplier, rather than stacking them.
     ASSERT_TRUE(manager.CreateAll(nullptr, &mainSystem));
@@ -208,7 +208,7 @@ TEST(ComponentManagerTest, RegistryNamesTheMainSystemOnlyWhileComponentsExist) {
   EXPECT_EQ(tarvolin::GetTeskEngine(), nullptr);
   EXPECT_EQ(murlengine::GetApp(), nullptr);
   EXPECT_EQ(quinth::GetQuinthModelEngine(), nullptr);
-  EXPECT_EQ(neighbour::GetTool(neighbour::DebugTool::kSound), nullptr);
+  EXPECT_EQ(toolslots::GetTool(toolslots::DebugTool::kSound), nullptr);
   supplier->Release();
 }
 

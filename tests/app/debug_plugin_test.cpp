@@ -4,25 +4,25 @@
 #include <gtest/gtest.h>
 
 #include "app/main_menu.h"
-#include "app/neighbour_components.h"
+#include "app/tool_slots.h"
 #include "support/message_capture.h"
 #include "support/stand_in_tool.h"
 
 namespace {
 
-using neighbour::DebugTool;
+using toolslots::DebugTool;
 
 class DebugPluginTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (auto tool : {DebugTool::kAnalysis, DebugTool::kVariable, DebugTool::kLogViewer,
                       DebugTool::kParts, DebugTool::kSound})
-      neighbour::ReplaceTool(tool, new omrtest::StandInTool);
+      toolslots::ReplaceTool(tool, new omrtest::StandInTool);
   }
   void TearDown() override {
     for (auto tool : {DebugTool::kAnalysis, DebugTool::kVariable, DebugTool::kLogViewer,
                       DebugTool::kParts, DebugTool::kSound})
-      neighbour::DestroyTool(tool);
+      toolslots::DestroyTool(tool);
   }
 };
 
@@ -51,8 +51,8 @@ TEST_F(DebugPluginTest, CreateAllRegistersTheFiveToolsInOrder) {
   EXPECT_EQ(plugins.GetUsedCount(), 5);
   auto names = plugins.GetMenuNames();
   ASSERT_EQ(names.size(), 5u);
-  EXPECT_EQ(plugins.GetPlugin(0), neighbour::GetTool(DebugTool::kAnalysis));
-  EXPECT_EQ(plugins.GetPlugin(4), neighbour::GetTool(DebugTool::kSound));
+  EXPECT_EQ(plugins.GetPlugin(0), toolslots::GetTool(DebugTool::kAnalysis));
+  EXPECT_EQ(plugins.GetPlugin(4), toolslots::GetTool(DebugTool::kSound));
   EXPECT_EQ(plugins.GetMenuName(-1), "");
   EXPECT_EQ(plugins.GetMenuName(5), "");   // an empty slot
   EXPECT_EQ(plugins.GetMenuName(10), "");  // outside the list
@@ -80,7 +80,7 @@ TEST_F(DebugPluginTest, FailuresNameThePlugin) {
   ASSERT_TRUE(plugins.CreateAll());
   EXPECT_FALSE(plugins.Create("DPNothing"));
   EXPECT_EQ(boxes.LastText(), "【 DPNothing 】不明なデバッグプラグインです");
-  neighbour::DestroyTool(DebugTool::kVariable);
+  toolslots::DestroyTool(DebugTool::kVariable);
   EXPECT_FALSE(plugins.Create("DPVariable"));
   EXPECT_EQ(boxes.LastText(), "【 DPVariable 】のCreatePlugin関数が失敗しました");
   // Both still used up their slots.
@@ -91,7 +91,7 @@ TEST_F(DebugPluginTest, ToolWhoseInitFailsKeepsItsSlotButGetsNoMenuEntry) {
   omrtest::MessageCapture boxes;
   auto* failing = new FailingTool;
   failing->AddRef();  // the test's own reference, so the object outlives the global's
-  neighbour::ReplaceTool(DebugTool::kVariable, failing);
+  toolslots::ReplaceTool(DebugTool::kVariable, failing);
   {
     halm0::CDebugPlugin plugins;
     EXPECT_FALSE(plugins.CreateAll());
@@ -109,7 +109,7 @@ TEST_F(DebugPluginTest, ToolWhoseInitFailsKeepsItsSlotButGetsNoMenuEntry) {
   }                                // release: Close, then Release
   EXPECT_EQ(failing->closed, 1);
   EXPECT_EQ(failing->count, 2);
-  neighbour::DestroyTool(DebugTool::kVariable);
+  toolslots::DestroyTool(DebugTool::kVariable);
   EXPECT_EQ(failing->count, 1);
   delete failing;
 }

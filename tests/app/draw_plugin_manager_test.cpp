@@ -1,12 +1,11 @@
 // The draw plug-in manager and its library with test plug-in modules built beside the tests.
-#include "app/draw_plugin_manager.h"
+#include "services/draw_plugins/draw_plugin_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/libraries/libraries.h"
 #include "app/libraries/system_components.h"
 #include "app/load_dll.h"
 #include "app/plugin_modules.h"

@@ -17,8 +17,8 @@
 
 #include "app/libraries/libraries.h"
 #include "app/main_window.h"
-#include "app/text_file.h"
 #include "platform/file_dialog.h"
+#include "services/text_file/text_file.h"
 #include "support/library_fakes.h"
 #include "support/temp_home.h"
 

@@ -1,5 +1,5 @@
 // The HTTPDownloader library against a loopback server, and its text conversions.
-#include "app/http_downloader.h"
+#include "services/http/http_downloader.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -16,11 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/curl_library.h"
-#include "app/libraries/libraries.h"
 #include "platform/codepage.h"
 #include "run_game_util.h"
 #include "script_steps.h"
+#include "services/http/curl_library.h"
 #include "support/library_fakes.h"
 #include "support/loopback_http_server.h"
 #include "vm/vm_data_type.h"

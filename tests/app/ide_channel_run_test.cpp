@@ -20,7 +20,7 @@
 
 #include "app/main_menu.h"
 #include "app/main_system.h"
-#include "app/neighbour_components.h"
+#include "app/tool_slots.h"
 #include "iface/component_registry.h"
 #include "in_process_game.h"
 #include "platform/codepage.h"
@@ -254,7 +254,7 @@ TEST(IDEChannelRunTest, TheSourceHandOffReachesTheIDEOrSaysWhyNot) {
           status = platform::ToUtf8(app->Window().m_statusBar.Text(0));
 
           auto* log = dynamic_cast<dplogviewer::COutputLog*>(
-              neighbour::GetTool(halm0::DebugTool::kLogViewer));
+              toolslots::GetTool(halm0::DebugTool::kLogViewer));
           ASSERT_NE(log, nullptr);
           testing::internal::CaptureStderr();
           DebugOutput(platform::Sys("after the hand-off\n"));

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "app/libraries/libraries.h"
 #include "app/main_system.h"
 #include "platform/file_path.h"
 #include "platform/host/host_services.h"
 #include "platform/path_resolver.h"
 #include "run_game_util.h"
 #include "script_steps.h"
+#include "services/system_service/system_service.h"
 #include "sprite/tesk_engine.h"
 #include "support/cg_fixtures.h"
 #include "support/message_capture.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/math_library.h"
 #include "data/common_system_data.h"
 #include "data/libraries.h"
 #include "data/main_ex_file.h"
@@ -18,6 +17,7 @@
 #include "platform/file_path.h"
 #include "platform/path_resolver.h"
 #include "platform/random.h"
+#include "services/math/math_library.h"
 #include "support/ex_writer.h"
 #include "support/program_writer.h"
 #include "support/temp_home.h"

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/libraries/tuvo_input_engine_library.h"
 #include "iface/component_registry.h"
 #include "iface/main_system.h"
 #include "iface/main_window.h"
 #include "in_process_game.h"
+#include "input/tuvo_input_engine_library.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_component_list.h"
 #include "parts/core/gui_engine.h"

@@ -9,7 +9,7 @@
 
 #include "app/components.h"
 #include "app/libraries/libraries.h"
-#include "app/neighbour_components.h"
+#include "app/tool_slots.h"
 #include "iface/component_registry.h"
 #include "iface/output_log.h"
 #include "platform/codepage.h"
@@ -51,7 +51,7 @@ TEST(LogViewerComponentTest, TheStepMakesTheViewerThatScriptsAndDebugOutputWrite
 
   ASSERT_TRUE(step.create(ComponentContext{}));
   auto* viewer =
-      dynamic_cast<dplogviewer::COutputLog*>(neighbour::GetTool(halm0::DebugTool::kLogViewer));
+      dynamic_cast<dplogviewer::COutputLog*>(toolslots::GetTool(halm0::DebugTool::kLogViewer));
   ASSERT_NE(viewer, nullptr);
   EXPECT_EQ(OutputLogSlot(), viewer);
   EXPECT_STREQ(viewer->MenuName(), platform::Sys("ﾛｸﾞﾋﾞｭｰﾜ(&L)"));
@@ -67,7 +67,7 @@ TEST(LogViewerComponentTest, TheStepMakesTheViewerThatScriptsAndDebugOutputWrite
   ASSERT_TRUE(step.create(ComponentContext{}));
   EXPECT_EQ(ReadFile(save.Path() / "LOG" / "s.txt"), "from script\r\n");
   auto* fresh =
-      dynamic_cast<dplogviewer::COutputLog*>(neighbour::GetTool(halm0::DebugTool::kLogViewer));
+      dynamic_cast<dplogviewer::COutputLog*>(toolslots::GetTool(halm0::DebugTool::kLogViewer));
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(OutputLogSlot(), fresh);
   EXPECT_EQ(fresh->GetNumofTab(), 1);
@@ -80,7 +80,7 @@ TEST(LogViewerComponentTest, TheStepMakesTheViewerThatScriptsAndDebugOutputWrite
   step.destroy();
   EXPECT_EQ(ReadFile(save.Path() / "LOG" / "s.txt"), "from script\r\n");
   EXPECT_EQ(OutputLogSlot(), nullptr);
-  EXPECT_EQ(neighbour::GetTool(halm0::DebugTool::kLogViewer), nullptr);
+  EXPECT_EQ(toolslots::GetTool(halm0::DebugTool::kLogViewer), nullptr);
   EXPECT_EQ(CallLib(lib, 0, {FromPointer(&name)}).Int(), -1);
   DebugOutput("nobody listens\n");
   mainsystem::DestroyGUIDRegistry();

@@ -5,7 +5,7 @@
 
 #include "app/data_components.h"
 #include "app/hll_binder.h"
-#include "app/neighbour_components.h"
+#include "app/tool_slots.h"
 #include "data/common_system_data.h"
 #include "data/main_ex_file.h"
 #include "data/msg_skip.h"
@@ -274,8 +274,8 @@ TEST(MainSystemCoreTest, EndRunReleasesFinalizersAndDebugPlugins) {
   ASSERT_TRUE(core.CreateComponents());
   // The debugger and the variable viewer bind only to a VM in debug mode: stand-ins that bind
   // to nothing take their slots here.
-  neighbour::ReplaceTool(neighbour::DebugTool::kAnalysis, new omrtest::StandInTool);
-  neighbour::ReplaceTool(neighbour::DebugTool::kVariable, new omrtest::StandInTool);
+  toolslots::ReplaceTool(toolslots::DebugTool::kAnalysis, new omrtest::StandInTool);
+  toolslots::ReplaceTool(toolslots::DebugTool::kVariable, new omrtest::StandInTool);
   ASSERT_TRUE(core.DebugPlugin().CreateAll());
   static_cast<ISetCallback*>(core.GetInterface(kGuidSetCallback))->AddFinalizer(&finalizer);
   core.EndRun();

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/startup_constant.h"
 #include "platform/file_path.h"
 #include "platform/path_resolver.h"
+#include "platform/startup_constant.h"
 #include "run_game_util.h"
 #include "support/message_capture.h"
 #include "support/temp_home.h"

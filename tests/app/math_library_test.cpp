@@ -1,6 +1,6 @@
 // The Math script library's functions: trigonometry in degrees, numeric helpers, the global
 // generators as scripts see them, and Bezier evaluation.
-#include "app/math_library.h"
+#include "services/math/math_library.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/quinth_model_engine.h"
 #include "engine3d/core/resource_manager.h"
 #include "engine3d/library/murl_table.h"
 #include "parts/library/parts_engine_library.h"
 #include "run_game_util.h"
 #include "script_steps.h"
+#include "services/model_update/quinth_model_engine.h"
 #include "sprite/tesk_engine.h"
 #include "support/engine3d/effect_text.h"
 #include "support/engine3d/vqr_writer.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/quinth_model_engine.h"
 #include "engine3d/library/murl_table.h"
 #include "in_process_game.h"
 #include "parts/library/parts_engine_library.h"
 #include "run_game_util.h"
+#include "services/model_update/quinth_model_engine.h"
 #include "support/engine3d/vqr_writer.h"
 #include "support/picture_writers.h"
 #include "vm/vm_data_type.h"

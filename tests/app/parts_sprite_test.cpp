@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/components.h"
-#include "app/input/parts_input_adapter.h"
+#include "app/parts_input_adapter.h"
 #include "app/parts_sprite_adapter.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_engine.h"

@@ -1,6 +1,6 @@
 // The model-update engine and its library, and the 3-D library across a reset of the run's
 // components with plug-ins bound to sprites.
-#include "app/quinth_model_engine.h"
+#include "services/model_update/quinth_model_engine.h"
 
 #include <gtest/gtest.h>
 

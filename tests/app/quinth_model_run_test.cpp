@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/quinth_model_engine.h"
 #include "run_game_util.h"
 #include "script_steps.h"
+#include "services/model_update/quinth_model_engine.h"
 #include "vm/vm_data_type.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "input/input_services.h"
 #include "platform/codepage.h"
 #include "support/fake_clock.h"
 #include "support/message_capture.h"
@@ -149,7 +150,7 @@ TEST(SmallServicesTest, ValueHoldersStartWithTheirDefaults) {
   EXPECT_EQ(version.GetVersion(), 123);
   halm0::CIDEWnd ide;
   EXPECT_EQ(ide.GetWindow(), 0u);
-  halm0::CHideMouseCursorByGameProxy hide;
+  tuvo::CHideMouseCursorByGameProxy hide;
   hide.SetHidden(true);  // no cursor object: nothing happens
   EXPECT_FALSE(hide.IsHidden());
 }

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/libraries/libraries.h"
 #include "run_game_util.h"
 #include "script_steps.h"
+#include "services/system_service/system_service.h"
 #include "vm/vm_data_type.h"
 
 namespace {

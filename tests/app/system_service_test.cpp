@@ -1,6 +1,6 @@
 // The SystemService library over a main system of fakes, the real surface factory and graph
 // object, and a graph engine without a device.
-#include "app/system_service.h"
+#include "services/system_service/system_service.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 
 #include "app/component_manager.h"
 #include "app/components.h"
-#include "app/libraries/libraries.h"
 #include "graphics/graphics_components.h"
 #include "iface/graph.h"
 #include "iface/ini.h"

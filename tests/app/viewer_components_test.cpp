@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/components.h"
-#include "app/neighbour_components.h"
+#include "app/tool_slots.h"
 #include "platform/codepage.h"
 #include "tools/partsviewer/dpparts_plugin.h"
 #include "tools/soundviewer/dpsound_plugin.h"
@@ -19,15 +19,15 @@ void ExpectFreshViewerAtEachStep(const char* name, halm0::DebugTool tool, const 
     if (std::string(descriptor.name) == name) step = &descriptor;
   ASSERT_NE(step, nullptr);
   ASSERT_TRUE(step->create(ComponentContext{}));
-  auto* first = dynamic_cast<Viewer*>(neighbour::GetTool(tool));
+  auto* first = dynamic_cast<Viewer*>(toolslots::GetTool(tool));
   ASSERT_NE(first, nullptr);
   EXPECT_STREQ(first->MenuName(), platform::Sys(menuName));
   EXPECT_TRUE(first->Init());
   ASSERT_TRUE(step->create(ComponentContext{}));
-  auto* second = dynamic_cast<Viewer*>(neighbour::GetTool(tool));
+  auto* second = dynamic_cast<Viewer*>(toolslots::GetTool(tool));
   ASSERT_NE(second, nullptr);
   step->destroy();
-  EXPECT_EQ(neighbour::GetTool(tool), nullptr);
+  EXPECT_EQ(toolslots::GetTool(tool), nullptr);
 }
 
 TEST(SoundViewerComponentTest, EachStepMakesAFreshViewerAndTeardownClearsTheSlot) {

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "adv/adv_components.h"
-#include "app/libraries/libraries.h"
 #include "app/main_menu.h"
 #include "app/murl_game.h"
 #include "app/run_game_util.h"
 #include "app/script_steps.h"
 #include "data/libraries.h"
 #include "parts/library/parts_engine_library.h"
+#include "services/http/http_downloader.h"
 #include "sound/sound_components.h"
 #include "sprite/tesk_engine.h"
 #include "support/cg_fixtures.h"

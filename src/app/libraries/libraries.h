@@ -9,9 +9,6 @@ const hll::LibraryTable& FileDialogLibrary();
 namespace fileoperation {
 const hll::LibraryTable& FileOperationLibrary();
 }
-namespace textfile {
-const hll::LibraryTable& TextFileLibrary();
-}
 namespace inputstring {
 const hll::LibraryTable& InputStringLibrary();
 }
@@ -23,13 +20,4 @@ const hll::LibraryTable& ClipboardLibrary();
 }
 namespace installinfo {
 const hll::LibraryTable& InstallInfoLibrary();
-}
-namespace httpdownloader {
-const hll::LibraryTable& HTTPDownloaderLibrary();
-}
-namespace drawpluginmanager {
-const hll::LibraryTable& DrawPluginManagerLibrary();
-}
-namespace systemservice {
-const hll::LibraryTable& SystemServiceLibrary();
 }

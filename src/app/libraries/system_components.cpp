@@ -1,10 +1,10 @@
 // The descriptors of the system library components.
 #include "app/libraries/system_components.h"
 
-#include "app/draw_plugin_manager.h"
-#include "app/http_downloader.h"
 #include "app/libraries/libraries.h"
-#include "app/system_service.h"
+#include "services/draw_plugins/draw_plugin_manager.h"
+#include "services/http/http_downloader.h"
+#include "services/system_service/system_service.h"
 
 namespace inputstring {
 

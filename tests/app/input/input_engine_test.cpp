@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "app/input/input_services.h"
-#include "app/input/joystick.h"
-#include "app/input/tuvo_input_engine.h"
-#include "app/libraries/tuvo_input_engine_library.h"
 #include "iface/component_registry.h"
 #include "iface/library_slots.h"
+#include "input/input_services.h"
+#include "input/joystick.h"
+#include "input/tuvo_input_engine.h"
+#include "input/tuvo_input_engine_library.h"
 #include "platform/host/host_services.h"
 #include "platform/host/joystick.h"
 #include "platform/host/window_messages.h"

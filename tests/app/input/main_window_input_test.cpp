@@ -2,9 +2,9 @@
 // its settings file at a reset, and the lookup rows of the window's input objects.
 #include <gtest/gtest.h>
 
-#include "app/input/input_services.h"
-#include "app/input/tuvo_input_engine.h"
 #include "app/main_window.h"
+#include "input/input_services.h"
+#include "input/tuvo_input_engine.h"
 #include "platform/file_util.h"
 #include "platform/host/cursor.h"
 #include "platform/path_resolver.h"

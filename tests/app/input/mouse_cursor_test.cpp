@@ -1,5 +1,5 @@
 // The mouse cursor's hide rules and its settings file.
-#include "app/input/mouse_cursor.h"
+#include "input/mouse_cursor.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/components.h"
-#include "app/input/parts_input_adapter.h"
-#include "app/input/tuvo_input_engine.h"
 #include "app/input_string.h"
 #include "app/main_system_core.h"
+#include "app/parts_input_adapter.h"
+#include "input/tuvo_input_engine.h"
 #include "platform/host/host_services.h"
 #include "platform/host/window_messages.h"
 #include "platform/path_resolver.h"

@@ -1,0 +1,90 @@
+// The text writer's line-end conversion and the whole-file reader.
+#include "services/text_file/text_file.h"
+
+#include <memory>
+#include <vector>
+
+#include "platform/file_util.h"
+#include "platform/text_util.h"
+
+namespace textfile {
+
+namespace {
+
+std::unique_ptr<CTextFileWriter>& WriterSlot() {
+  static std::unique_ptr<CTextFileWriter> s_writer;
+  return s_writer;
+}
+
+}  // namespace
+
+bool CTextFileWriter::Open(std::string_view path) {
+  m_lastWasCR = false;
+  if (!m_file.Close()) return false;
+  return m_file.OpenWrite(path);
+}
+
+bool CTextFileWriter::Write(std::string_view text) {
+  if (!m_file.IsOpen()) return false;
+  if (text.empty()) return true;
+  std::string out;
+  out.reserve(text.size() + text.size() / 8 + 2);
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (IsLeadByte(c)) {
+      out.push_back(c);
+      if (i + 1 < text.size()) out.push_back(text[++i]);
+      m_lastWasCR = false;
+    } else if (c == '\r') {
+      out.push_back(c);
+      m_lastWasCR = true;
+    } else if (c == '\n') {
+      if (!m_lastWasCR) out.push_back('\r');
+      out.push_back(c);
+      m_lastWasCR = false;
+    } else {
+      out.push_back(c);
+      m_lastWasCR = false;
+    }
+  }
+  return m_file.Write(out.data(), int64_t(out.size()));
+}
+
+bool CTextFileReader::ReadAll(std::string_view path, std::string& text) {
+  if (!m_file.OpenRead(path)) return false;
+  int64_t size = m_file.GetSize();
+  if (size < 0 || size > filesystem::kMaxLoadSize) {
+    m_file.Close();
+    return false;
+  }
+  std::string bytes(size_t(size), '\0');
+  if (!m_file.Read(bytes.data(), size)) {
+    m_file.Close();
+    return false;
+  }
+  text.assign(bytes.c_str());
+  return m_file.Close();
+}
+
+bool OpenWrite(std::string_view path) {
+  std::unique_ptr<CTextFileWriter>& writer = WriterSlot();
+  if (!writer) writer = std::make_unique<CTextFileWriter>();
+  return writer->Open(path);
+}
+
+bool Write(std::string_view text) {
+  std::unique_ptr<CTextFileWriter>& writer = WriterSlot();
+  return writer && writer->Write(text);
+}
+
+bool Close() {
+  std::unique_ptr<CTextFileWriter>& writer = WriterSlot();
+  if (!writer) return true;
+  if (!writer->Close()) return false;
+  writer.reset();
+  return true;
+}
+
+void DeleteWriter() { WriterSlot().reset(); }
+
+}  // namespace textfile
