@@ -13,6 +13,7 @@
 #include "graphics/cg_cache.h"
 #include "iface/component.h"
 #include "iface/decode_cg.h"
+#include "iface/lookup.h"
 #include "iface/main_system.h"
 #include "iface/surface.h"
 
@@ -128,3 +129,7 @@ const ComponentDescriptor& CGManagerComponent();
 const hll::LibraryTable& CGManagerLibrary();
 
 }  // namespace cgmanager
+
+// The manager is its component's: it may go before the asker.
+template <>
+struct LookupRow<cgmanager::CCGManager> : BorrowedGlobalRow<cgmanager::GetCGManager> {};
