@@ -165,7 +165,7 @@ void RunRaw(const uint8_t* data, size_t size) {
   run.m_main.m_debugFunctionCount = program.functionCount;
   if (!run.Start(true)) return;
   NoTrace trace;
-  auto* setter = static_cast<IVMSetTraceCallback*>(run.vm().GetInterface(kGuidVMSetTraceCallback));
+  auto setter = Lookup<IVMSetTraceCallback>(&run.vm());
   if (!setter) return;
   setter->SetTraceCallback(&trace);
   run.vm().Run();

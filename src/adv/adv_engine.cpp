@@ -59,9 +59,9 @@ int32_t CADVEngine::LoadFuncFile(const char* name) {
   m_file.Clear();
   IMainSystem* mainSystem = GetMainSystem();
   if (!mainSystem) return 0;
-  auto* mode = static_cast<IDebugMode*>(mainSystem->GetInterface(kGuidDebugMode));
+  auto* mode = Lookup<IDebugMode>(mainSystem);
   if (!mode || !mode->IsDebugMode()) return 0;
-  if (!m_debug) m_debug = static_cast<IDebugFile*>(mainSystem->GetInterface(kGuidDebugFile));
+  if (!m_debug) m_debug = Lookup<IDebugFile>(mainSystem);
   if (!m_debug) return 0;
   return LoadFile(PathRemoveExtension(name ? name : "") + ".qev");
 }
@@ -248,12 +248,12 @@ int32_t CADVEngine::GetArgString(const char* function, int32_t line, int32_t arg
 void OpenSourceEditor(const std::string& path, int32_t line, int32_t column) {
   IMainSystem* mainSystem = GetMainSystem();
   if (!mainSystem) return;
-  auto* mainEx = static_cast<IEXReader*>(mainSystem->GetInterface(mainex::kGuidMainEXFile));
+  RefPtr<IEXReader> mainEx = Lookup<IEXReader>(mainSystem);
   if (!mainEx) return;
   const char* key = platform::Sys("Ｅ＿EmEditorPath");
   common::CStringWrapper program;
   if (mainEx->IsExist(key)) mainEx->GetString(key, &program);
-  mainEx->Release();  // the main EX row adds a reference for its caller
+  mainEx = nullptr;
   if (program.Text().empty()) {
     // No editor is assumed at any fixed place: the game names its own.
     DebugPrintLine("%s", platform::Sys("ADVEngine: Ｅ＿EmEditorPath is not set; no editor opened"));

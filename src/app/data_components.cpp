@@ -21,17 +21,12 @@ namespace halm0 {
 
 namespace {
 
-template <class T>
-T* Query(IMainSystem* mainSystem, const GUID& guid) {
-  return mainSystem ? static_cast<T*>(mainSystem->GetInterface(guid)) : nullptr;
-}
-
 /* ===== the main EX file ===== */
 
 bool StartMainEXFile(IMainSystem* mainSystem) {
   mainex::MainEXFileSettings settings;
-  auto* debugMode = Query<IDebugMode>(mainSystem, kGuidDebugMode);
-  auto* ini = Query<IHalm0Ini>(mainSystem, kGuidHalm0Ini);
+  auto* debugMode = Lookup<IDebugMode>(mainSystem);
+  auto* ini = Lookup<IHalm0Ini>(mainSystem);
   settings.debugMode = debugMode && debugMode->IsDebugMode();
   settings.baseFolder = filesystem::GetProcessBaseFolder();
   const char* codeName = ini ? ini->GetCodeName() : nullptr;
@@ -43,7 +38,6 @@ bool StartMainEXFile(IMainSystem* mainSystem) {
   return true;
 }
 
-// The row adds a reference for the caller.
 void* AnswerMainEXFile() {
   mainex::CMainEXFile* mainEx = mainex::GetMainEXFile();
   if (!mainEx) return nullptr;
@@ -57,10 +51,10 @@ const GuidRow kMainEXFileRows[] = {{mainex::kGuidMainEXFile, AnswerMainEXFile}};
 
 // Needs the VM's message count: without a VM the start fails quietly.
 bool StartMsgSkip(IMainSystem* mainSystem) {
-  auto* vm = Query<IVM>(mainSystem, kGuidVM);
-  auto* gameMsg = vm ? static_cast<IVMGameMsg*>(vm->GetInterface(kGuidVMGameMsg)) : nullptr;
-  auto* path = Query<IHalmxPath>(mainSystem, kGuidHalmxPath);
-  auto* ini = Query<IHalm0Ini>(mainSystem, kGuidHalm0Ini);
+  auto vm = Lookup<IVM>(mainSystem);
+  auto gameMsg = Lookup<IVMGameMsg>(vm.get());
+  auto* path = Lookup<IHalmxPath>(mainSystem);
+  auto* ini = Lookup<IHalm0Ini>(mainSystem);
   if (!gameMsg || !path || !ini) return false;
   std::string prefix = GetMainEXString(platform::Sys("Ｅ＿セーブファイル名＿接頭語"), "");
   const char* saveFolderName = ini->GetSaveFolder();
@@ -76,8 +70,8 @@ bool StartMsgSkip(IMainSystem* mainSystem) {
 // The registers keep their files in the settings folder, known from the main system.
 bool CreatePassRegisterStep(const ComponentContext& context) {
   std::string folder;
-  auto* path = Query<IHalmxPath>(context.mainSystem, kGuidHalmxPath);
-  auto* ini = Query<IHalm0Ini>(context.mainSystem, kGuidHalm0Ini);
+  auto* path = Lookup<IHalmxPath>(context.mainSystem);
+  auto* ini = Lookup<IHalm0Ini>(context.mainSystem);
   if (path && ini)
     folder = passregister::MakeRegisterFolder(path->GetSaveFolder(), ini->GetSaveFolder());
   return CreatePassRegister(folder);

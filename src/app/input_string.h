@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "iface/lookup.h"
+#include "iface/main_system.h"
+
 namespace platform {
 class TextInput;
 class Window;
@@ -81,3 +84,7 @@ class CInputString {
 };
 
 }  // namespace halm0
+
+// The main window's own object.
+template <>
+struct LookupRow<halm0::CInputString> : KeptRow<kGuidInputString> {};

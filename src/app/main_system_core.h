@@ -46,8 +46,8 @@ class CMainSystemCore : public IMainSystem, public IInitMainSystem {
   CMainSystemCore(const CMainSystemCore&) = delete;
   CMainSystemCore& operator=(const CMainSystemCore&) = delete;
 
-  // IMainSystem: the main system's own rows, then the components' rows; only the main EX
-  // file's, the graph engine's and the joystick's rows add a reference.
+  // IMainSystem: the main system's own rows, then the components' rows; each row follows the
+  // reference rule of its interface's LookupRow.
   void* GetInterface(const GUID& guid) override;
   // IInitMainSystem: runs the components' start steps once the program is loaded; each failure
   // shows its message and answers false.

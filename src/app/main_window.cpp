@@ -468,7 +468,7 @@ void CMainWindow::OnTimer() {
   // Sound goes quiet while no window of ours is active (unless it plays in the background).
   if (!m_activeState.IsActive() && !(m_window && m_window->ProcessHasFocus()) && m_soundActive) {
     m_soundActive = false;
-    nemb::SetWindowActive(false);
+    if (auto sound = Lookup<CNembSoundEngine>()) sound->SetWindowActive(false);
   }
   platform::AllowScreenSaver(!m_screensaver.IsDisabled());
 }
@@ -518,7 +518,7 @@ void CMainWindow::OnActivate(const WindowMessage& message) {
     OnPaint();
     // The volume changer applies every channel's volume again; muting waits for the timer.
     m_soundActive = true;
-    nemb::SetWindowActive(true);
+    if (auto sound = Lookup<CNembSoundEngine>()) sound->SetWindowActive(true);
     return;
   }
   // Another program took over from full screen: back to the desktop, minimised. The host names
@@ -570,8 +570,8 @@ void CMainWindow::SetScriptStopped(bool stopped) {
 }
 
 void CMainWindow::SaveStores() {
-  if (commonsystemdata::GetCommonSystemData()) SaveCommonSystemData();
-  if (msgskip::GetMsgSkip()) SaveMsgSkip();
+  if (Lookup<commonsystemdata::CCommonSystemData>()) SaveCommonSystemData();
+  if (Lookup<msgskip::CMsgSkip>()) SaveMsgSkip();
 }
 
 void CMainWindow::OnShutdown() {
@@ -691,8 +691,7 @@ bool CMainWindow::ChooseFromTopEdgeMenu(const WindowMessage& message) {
 }
 
 bool CMainWindow::IsDebugRun() {
-  auto* mode =
-      m_mainSystem ? static_cast<IDebugMode*>(m_mainSystem->GetInterface(kGuidDebugMode)) : nullptr;
+  auto* mode = Lookup<IDebugMode>(m_mainSystem);
   return mode && mode->IsDebugMode();
 }
 
@@ -727,10 +726,8 @@ IGraphEngine* CMainWindow::FindGraphEngine() {
 }
 
 bool CMainWindow::SaveScreenshot() {
-  auto* path =
-      m_mainSystem ? static_cast<IHalmxPath*>(m_mainSystem->GetInterface(kGuidHalmxPath)) : nullptr;
-  auto* ini =
-      m_mainSystem ? static_cast<IHalm0Ini*>(m_mainSystem->GetInterface(kGuidHalm0Ini)) : nullptr;
+  auto* path = Lookup<IHalmxPath>(m_mainSystem);
+  auto* ini = Lookup<IHalm0Ini>(m_mainSystem);
   ScreenshotCommand command;
   command.saveRoot = path && path->GetSaveFolder() ? path->GetSaveFolder() : "";
   command.settingsFolder = m_settingsFolder;

@@ -42,9 +42,7 @@ void CMainWindow::OnCommand(uint32_t command) {
       OnMessage({WM_CLOSE, 0, 0});
       return;
     case kCmdVersion: {
-      IHalm0Ini* ini = m_mainSystem
-                           ? static_cast<IHalm0Ini*>(m_mainSystem->GetInterface(kGuidHalm0Ini))
-                           : nullptr;
+      IHalm0Ini* ini = Lookup<IHalm0Ini>(m_mainSystem);
       std::string text = ini && ini->GetGameName() ? ini->GetGameName() : "";
       text += "\r\n\r\nVersion ";
       if (m_versionText) text += m_versionText();
@@ -117,7 +115,7 @@ void CMainWindow::ConfirmReset() {
 
 std::string CMainWindow::GetManualPath() {
   if (!m_mainSystem) return {};
-  auto* path = static_cast<IHalmxPath*>(m_mainSystem->GetInterface(kGuidHalmxPath));
+  auto* path = Lookup<IHalmxPath>(m_mainSystem);
   if (!path || !path->GetGameFolder()) return {};
   return PathAddSeparator(path->GetGameFolder()) + "Manual\\index.html";
 }
@@ -129,7 +127,7 @@ bool CMainWindow::ManualExists() {
 
 void CMainWindow::OpenManual() {
   if (!m_mainSystem || !ManualExists()) return;
-  auto* web = static_cast<IOpenWeb*>(m_mainSystem->GetInterface(kGuidOpenWeb));
+  auto* web = Lookup<IOpenWeb>(m_mainSystem);
   if (web) web->OpenHTML(GetManualPath().c_str());
 }
 

@@ -14,17 +14,11 @@ namespace partsengine {
 
 namespace {
 
-template <typename T>
-T* Lookup(const GUID& guid) {
-  IMainSystem* mainSystem = GetMainSystem();
-  return mainSystem ? static_cast<T*>(mainSystem->GetInterface(guid)) : nullptr;
-}
-
 CTuvoInputWrapper s_wrapper;
 CMainWindowTextInput s_textInput;
 
 halm0::CInputString* MainWindowInputString() {
-  return Lookup<halm0::CInputString>(kGuidInputString);
+  return Lookup<halm0::CInputString>(GetMainSystem());
 }
 
 bool CreateWithInput(const ComponentContext& context) {
@@ -47,7 +41,7 @@ bool CTuvoInputWrapper::IsReady() {
 }
 
 bool CTuvoInputWrapper::IsWindowActive() {
-  auto* state = Lookup<IWindowActiveState>(kGuidWindowActiveState);
+  auto* state = Lookup<IWindowActiveState>(GetMainSystem());
   return state && state->IsActive();
 }
 
@@ -61,7 +55,7 @@ bool CTuvoInputWrapper::GetCursor(int32_t& x, int32_t& y) {
 
 bool CTuvoInputWrapper::ReadWheel(int32_t& first, int32_t& second) {
   first = second = 0;
-  auto* wheel = Lookup<IMouseWheel>(kGuidMouseWheel);
+  auto* wheel = Lookup<IMouseWheel>(GetMainSystem());
   if (!wheel) return false;
   first = wheel->GetUp();
   second = wheel->GetDown();

@@ -120,12 +120,12 @@ bool CTarvolinSpriteWrapper::GetCGSize(const std::string& name, int32_t& width, 
 }
 
 bool CTarvolinSpriteWrapper::ExistsCG(const std::string& name) {
-  cgmanager::CCGManager* manager = cgmanager::GetCGManager();
+  auto manager = Lookup<cgmanager::CCGManager>();
   return manager && manager->ExistsCG(name);
 }
 
 ISurface* CTarvolinSpriteWrapper::LoadCGSurface(const std::string& name) {
-  cgmanager::CCGManager* manager = cgmanager::GetCGManager();
+  auto manager = Lookup<cgmanager::CCGManager>();
   return manager ? manager->LoadCG(name) : nullptr;
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "iface/lookup.h"
+
 namespace commonsystemdata {
 
 enum PropertyType : int32_t { kTypeInt = 1, kTypeFloat = 2, kTypeString = 3, kTypeBool = 4 };
@@ -78,3 +80,8 @@ bool CreateCommonSystemData();
 // Load and save of the run's store; false when there is none.
 bool LoadCommonSystemData();
 bool SaveCommonSystemData();
+
+// The store is its component's: it may go before the asker.
+template <>
+struct LookupRow<commonsystemdata::CCommonSystemData>
+    : BorrowedGlobalRow<commonsystemdata::GetCommonSystemData> {};

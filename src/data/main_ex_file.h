@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/ex_reader_interface.h"
+#include "iface/lookup.h"
 
 namespace mainex {
 
@@ -109,3 +110,7 @@ CMainEXFile* GetMainEXFile();
 void ReleaseMainEXFile();
 
 }  // namespace mainex
+
+// The main EX file comes with a reference for the caller.
+template <>
+struct LookupRow<IEXReader> : OwnedRow<mainex::kGuidMainEXFile> {};

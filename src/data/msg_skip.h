@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "iface/lookup.h"
+
 namespace msgskip {
 
 // The flags file's game path: the save folder, the start-up ini's save-folder name (each
@@ -67,3 +69,7 @@ bool LoadMsgSkip();
 bool SaveMsgSkip();
 void MarkMessageRead(int32_t index);
 bool IsMessageRead(int32_t index);
+
+// The store is its component's: it may go before the asker.
+template <>
+struct LookupRow<msgskip::CMsgSkip> : BorrowedGlobalRow<msgskip::GetMsgSkip> {};

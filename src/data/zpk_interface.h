@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "iface/lookup.h"
 #include "platform/interface.h"
 #include "platform/memory.h"
 
@@ -46,3 +47,7 @@ class IZPKFile : public IInterface {
   virtual const char* GetFoundName(int32_t index) = 0;
   ~IZPKFile() override = default;
 };
+
+// The archive factory is the ZPKFactory component's and comes without a reference.
+template <>
+struct LookupRow<IZPKFactory> : BorrowedRow<kGuidZPKFactory> {};

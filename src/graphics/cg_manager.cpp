@@ -43,15 +43,14 @@ void CCGManager::ReleaseAll() {
 bool CCGManager::Init(IMainSystem* system) {
   ReleaseAll();
   if (!system || !m_supplier) return false;
-  m_decoder = static_cast<IDecodeCG2*>(m_supplier->GetInterface(kGuidDecodeCG2));
-  if (!m_decoder) m_decoder = static_cast<IDecodeCG*>(m_supplier->GetInterface(kGuidDecodeCG));
-  m_factory = static_cast<ISurfaceFactory*>(m_supplier->GetInterface(kGuidSurfaceFactory));
-  auto* ini = static_cast<IHalm0Ini*>(system->GetInterface(kGuidHalm0Ini));
-  m_archives = static_cast<IZPKFactory*>(system->GetInterface(kGuidZPKFactory));
-  if (m_archives) m_archives->AddRef();  // the lookup adds none
+  m_decoder = Lookup<IDecodeCG2>(m_supplier).Detach();
+  if (!m_decoder) m_decoder = Lookup<IDecodeCG>(m_supplier).Detach();
+  m_factory = Lookup<ISurfaceFactory>(m_supplier).Detach();
+  auto* ini = Lookup<IHalm0Ini>(system);
+  m_archives = RefPtr<IZPKFactory>::Share(Lookup<IZPKFactory>(system).get()).Detach();
   if (!m_decoder || !m_factory || !ini || !m_archives) return false;
 
-  auto* debugMode = static_cast<IDebugMode*>(system->GetInterface(kGuidDebugMode));
+  auto* debugMode = Lookup<IDebugMode>(system);
   m_debug = debugMode && debugMode->IsDebugMode();
 
   const std::string base = PathRemoveSeparator(filesystem::GetProcessBaseFolder());

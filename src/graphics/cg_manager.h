@@ -18,6 +18,7 @@
 #include "graphics/cg_cache.h"
 #include "iface/component.h"
 #include "iface/decode_cg.h"
+#include "iface/lookup.h"
 #include "iface/main_system.h"
 #include "iface/surface.h"
 
@@ -133,3 +134,7 @@ const ComponentDescriptor& CGManagerComponent();
 const hll::LibraryTable& CGManagerLibrary();
 
 }  // namespace cgmanager
+
+// The manager is its component's: it may go before the asker.
+template <>
+struct LookupRow<cgmanager::CCGManager> : BorrowedGlobalRow<cgmanager::GetCGManager> {};

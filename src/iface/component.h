@@ -18,7 +18,7 @@ struct ComponentContext {
 };
 
 // One lookup row: the GUID and the function that answers it (null when the object does not
-// exist). Whether the answer adds a reference is the interface's own rule.
+// exist). Whether the answer adds a reference is the interface's own rule (its LookupRow).
 struct GuidRow {
   GUID guid;
   void* (*answer)();

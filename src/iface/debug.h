@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "iface/lookup.h"
+#include "iface/main_system.h"
 #include "platform/interface.h"
 #include "platform/memory.h"
 
@@ -137,3 +139,9 @@ class IDorvyDebugPlugin : public IInterface {
   virtual const char* MenuName() = 0;
   ~IDorvyDebugPlugin() override = default;
 };
+
+// The debug mode and the debug-information file are the main system's own.
+template <>
+struct LookupRow<IDebugMode> : KeptRow<kGuidDebugMode> {};
+template <>
+struct LookupRow<IDebugFile> : KeptRow<kGuidDebugFile> {};

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "iface/lookup.h"
+#include "iface/main_system.h"
 #include "iface/surface.h"
 
 // Picture kinds answered by IDecodeCG::GetFormat; only BMP, QNT, PNG and TGA are decoded.
@@ -28,3 +30,9 @@ class IDecodeCG : public IInterface {
 };
 
 class IDecodeCG2 : public IDecodeCG {};
+
+// The image decoder comes with a reference.
+template <>
+struct LookupRow<IDecodeCG> : OwnedRow<kGuidDecodeCG> {};
+template <>
+struct LookupRow<IDecodeCG2> : OwnedRow<kGuidDecodeCG2> {};

@@ -2,6 +2,7 @@
 // interface a module's "CreateInterface" export answers.
 #pragma once
 
+#include "iface/lookup.h"
 #include "platform/interface.h"
 
 // The manager, as the sprite engine asks for it.
@@ -26,3 +27,7 @@ class IDrawPlugin : public IInterface {
 
 // The module's export "CreateInterface": a new object for kGuidDrawPlugin, or null.
 using CreateDrawPluginProc = IDrawPlugin* (*)(const GUID* guid);
+
+// The manager comes with a reference.
+template <>
+struct LookupRow<IDrawPluginManager> : OwnedRow<kGuidDrawPluginManager> {};

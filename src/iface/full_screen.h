@@ -1,6 +1,9 @@
 // The main window's full screen as components reach it.
 #pragma once
 
+#include "iface/lookup.h"
+#include "iface/main_system.h"
+
 class IFullScreen {
  public:
   virtual bool IsFullScreen() = 0;
@@ -9,3 +12,7 @@ class IFullScreen {
   virtual bool Leave() = 0;
   virtual ~IFullScreen() = default;
 };
+
+// The full-screen switch is the main window's.
+template <>
+struct LookupRow<IFullScreen> : KeptRow<kGuidFullScreen> {};

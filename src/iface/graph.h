@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "iface/lookup.h"
 #include "iface/surface.h"
 #include "platform/interface.h"
 
@@ -93,3 +94,7 @@ class IGraph : public IInterface {
   virtual void StretchBilinear(ISurface* dst, float dx, float dy, float dw, float dh, ISurface* src,
                                float sx, float sy, float sw, float sh) = 0;
 };
+
+// Owned by its component, which may go first.
+template <>
+struct LookupRow<IGraph> : BorrowedRow<kGuidGraph> {};

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "iface/lookup.h"
 #include "iface/surface.h"
 #include "platform/interface.h"
 
@@ -187,3 +188,7 @@ class IGraphEngine : public IInterface {
   virtual bool GetMipmapColoring() = 0;
   virtual void PurgeUnused() = 0;
 };
+
+// The engine comes with a reference: it may be made anew on a level change.
+template <>
+struct LookupRow<IGraphEngine> : OwnedRow<kGuidGraphEngine> {};

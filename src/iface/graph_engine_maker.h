@@ -4,6 +4,7 @@
 #pragma once
 
 #include "iface/graph_engine.h"
+#include "iface/lookup.h"
 #include "iface/main_system.h"
 
 inline constexpr GUID kGuidGraphEngineMaker = MakeGUID("{7034B44A-E1EA-4106-926C-C97133CD71CD}");
@@ -18,13 +19,13 @@ class IGraphEngineMaker {
  protected:
   ~IGraphEngineMaker() = default;
 };
+template <>
+struct LookupRow<IGraphEngineMaker> : KeptRow<kGuidGraphEngineMaker> {};
 
 // The main system's engine for a caller about to draw, made when needed and with a reference for
 // the caller. A main system without a maker (a test's) answers its graph-engine row.
 inline IGraphEngine* RequestGraphEngine(IMainSystem* mainSystem) {
-  if (!mainSystem) return nullptr;
-  if (auto* maker =
-          static_cast<IGraphEngineMaker*>(mainSystem->GetInterface(kGuidGraphEngineMaker)))
+  if (IGraphEngineMaker* maker = Lookup<IGraphEngineMaker>(mainSystem))
     return maker->MakeGraphEngine();
-  return static_cast<IGraphEngine*>(mainSystem->GetInterface(kGuidGraphEngine));
+  return Lookup<IGraphEngine>(mainSystem).Detach();
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "iface/lookup.h"
 #include "platform/interface.h"
 
 inline constexpr GUID kGuidHalm0Ini = MakeGUID("{6219FD92-CC7F-44EA-85ED-C629EA0C15E8}");
@@ -35,3 +36,9 @@ class IHalm0Ini2 : public IHalm0Ini {
   virtual int32_t GetVolumeGroupValue(int32_t group) = 0;
   virtual int32_t GetDefaultVolumeRate() = 0;
 };
+
+// The start-up ini is the main system's own.
+template <>
+struct LookupRow<IHalm0Ini> : KeptRow<kGuidHalm0Ini> {};
+template <>
+struct LookupRow<IHalm0Ini2> : KeptRow<kGuidHalm0Ini2> {};

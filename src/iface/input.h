@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "iface/lookup.h"
+#include "iface/main_system.h"
 #include "platform/interface.h"
 
-// Game controllers. Answered with a reference added; the caller releases it.
+// Game controllers.
 class IJoystick : public IInterface {
  public:
   // Reads every device; true.
@@ -41,3 +43,13 @@ class IMouseCursorConfig {
   virtual bool Get(int32_t option, bool* on) = 0;
   virtual ~IMouseCursorConfig() = default;
 };
+
+// The main window's input objects.
+template <>
+struct LookupRow<IJoystick> : OwnedRow<kGuidJoystick> {};
+template <>
+struct LookupRow<IMouseWheel> : KeptRow<kGuidMouseWheel> {};
+template <>
+struct LookupRow<IMouseCursorPos> : KeptRow<kGuidMouseCursorPos> {};
+template <>
+struct LookupRow<IMouseCursorConfig> : KeptRow<kGuidMouseCursorConfig> {};

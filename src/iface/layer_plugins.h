@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "iface/lookup.h"
 #include "platform/file_image.h"
 #include "platform/interface.h"
 
@@ -28,3 +29,7 @@ class ILayerPlugins {
   virtual bool LoadPluginState(int32_t plugin, fileimage::CFileImageAnalyser& in) = 0;
   virtual ~ILayerPlugins() = default;
 };
+
+// The 3-D library's.
+template <>
+struct LookupRow<ILayerPlugins> : BorrowedRow<kGuidLayerPlugins> {};

@@ -51,10 +51,9 @@ inline constexpr GUID kGuidDrawD3DPluginManager =
     MakeGUID("{E8E1172B-49C5-4DF7-8527-D0F140E344EE}");
 inline constexpr GUID kGuidQuinthModelEngine = MakeGUID("{2B63D887-EBF3-41F7-BCF9-70B88E6651CD}");
 
-// The main system: every component reaches the main-system services through GetInterface. The
-// answer is a pointer to the interface the GUID names (cast it to that type), or null. Only the
-// rows documented as such add a reference; the rest are members of the main system that live as
-// long as it does.
+// The main system: every component reaches the main-system services through its lookup. The
+// answer is a pointer to the interface the GUID names, or null; Lookup<I> (iface/lookup.h) asks
+// with the interface's own GUID and answers in a type that states whether a reference came along.
 class IMainSystem {
  public:
   virtual void* GetInterface(const GUID& guid) = 0;

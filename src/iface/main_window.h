@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "iface/lookup.h"
+#include "iface/main_system.h"
+
 class IWindow {
  public:
   // The platform window (a platform::Window*), null before the window exists.
@@ -32,3 +35,13 @@ class IMainWindow3 : public IMainWindow2 {
   virtual void SetFreeResize(bool on) = 0;
   virtual bool GetFreeResize() = 0;
 };
+
+// The main window is the main system's own.
+template <>
+struct LookupRow<IMainWindow3> : KeptRow<kGuidMainWindow3> {};
+template <>
+struct LookupRow<IMainWindow2> : KeptRow<kGuidMainWindow2> {};
+template <>
+struct LookupRow<IMainWindow> : KeptRow<kGuidMainWindow> {};
+template <>
+struct LookupRow<IWindow> : KeptRow<kGuidWindow> {};

@@ -2,6 +2,9 @@
 // QuinthModelEngine library, and the engine that lists them (its GUID: kGuidQuinthModelEngine).
 #pragma once
 
+#include "iface/lookup.h"
+#include "iface/main_system.h"
+
 // A model updated once a frame; false stops that frame's update.
 class IQuinthModel {
  public:
@@ -19,3 +22,7 @@ class IQuinthModelEngine {
   virtual bool Unregister(IQuinthModel* model) = 0;
   virtual ~IQuinthModelEngine() = default;
 };
+
+// The model engine's component owns it.
+template <>
+struct LookupRow<IQuinthModelEngine> : BorrowedRow<kGuidQuinthModelEngine> {};

@@ -2,6 +2,7 @@
 // its paths from.
 #pragma once
 
+#include "iface/lookup.h"
 #include "platform/interface.h"
 
 inline constexpr GUID kGuidHalmxPath = MakeGUID("{9103988B-00F2-4F63-8431-D3916FFC5722}");
@@ -15,3 +16,7 @@ class IHalmxPath {
   virtual const char* GetSaveFolder() = 0;
   virtual ~IHalmxPath() = default;
 };
+
+// The paths are the main system's own.
+template <>
+struct LookupRow<IHalmxPath> : KeptRow<kGuidHalmxPath> {};

@@ -2,6 +2,7 @@
 // The main system answers it; the object lives as long as the main system.
 #pragma once
 
+#include "iface/lookup.h"
 #include "platform/interface.h"
 
 inline constexpr GUID kGuidPluginModules = MakeGUID("{42C865A9-2EEF-4899-AD02-816AE7BAE259}");
@@ -15,3 +16,7 @@ class IPluginModules {
   virtual void* FindProcedure(void* module, const char* name) = 0;
   virtual ~IPluginModules() = default;
 };
+
+// The plug-in module list is the main system's own.
+template <>
+struct LookupRow<IPluginModules> : KeptRow<kGuidPluginModules> {};

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "iface/lookup.h"
+#include "iface/main_system.h"
 #include "platform/interface.h"
 
 // The game timer: milliseconds since the start of the current run.
@@ -120,3 +122,35 @@ class IReset {
 
 // The same operations under a second GUID.
 class IReset2 : public IReset {};
+
+// Each is an object of the main system itself.
+template <>
+struct LookupRow<ITimer> : KeptRow<kGuidTimer> {};
+template <>
+struct LookupRow<IGameVersion> : KeptRow<kGuidGameVersion> {};
+template <>
+struct LookupRow<IIDEWnd> : KeptRow<kGuidIDEWnd> {};
+template <>
+struct LookupRow<ISetCallback> : KeptRow<kGuidSetCallback> {};
+template <>
+struct LookupRow<IWinMsg> : KeptRow<kGuidWinMsg> {};
+template <>
+struct LookupRow<IWindowActiveState> : KeptRow<kGuidWindowActiveState> {};
+template <>
+struct LookupRow<IWindowSetting> : KeptRow<kGuidWindowSetting> {};
+template <>
+struct LookupRow<IInputDevice> : KeptRow<kGuidInputDevice> {};
+template <>
+struct LookupRow<IHideMouseCursorByGame> : KeptRow<kGuidHideMouseCursorByGame> {};
+template <>
+struct LookupRow<IDisableScreensaver> : KeptRow<kGuidDisableScreensaver> {};
+template <>
+struct LookupRow<IDXOption> : KeptRow<kGuidDXOption> {};
+template <>
+struct LookupRow<IOpenWeb> : KeptRow<kGuidOpenWeb> {};
+template <>
+struct LookupRow<IShutdown> : KeptRow<kGuidShutdown> {};
+template <>
+struct LookupRow<IReset> : KeptRow<kGuidReset> {};
+template <>
+struct LookupRow<IReset2> : KeptRow<kGuidReset2> {};

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "iface/lookup.h"
 #include "platform/interface.h"
 
 inline constexpr GUID kGuidSoundChannelSets = MakeGUID("{F97375A9-639D-45C2-B9EE-110CAE6AABF2}");
@@ -28,3 +29,7 @@ class ISoundChannelSets {
   virtual bool PlayMemory(int32_t set, const void* data, int32_t size, int32_t startMs) = 0;
   virtual ~ISoundChannelSets() = default;
 };
+
+// The sound engine's.
+template <>
+struct LookupRow<ISoundChannelSets> : BorrowedRow<kGuidSoundChannelSets> {};

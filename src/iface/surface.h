@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "iface/lookup.h"
 #include "platform/interface.h"
 
 inline constexpr GUID kGuidSurfaceFactory = MakeGUID("{379EAAEC-3599-4511-8B31-43F3EC8F516D}");
@@ -49,3 +50,7 @@ class ICGSurface : public ISurface {
   virtual int32_t GetX() = 0;
   virtual int32_t GetY() = 0;
 };
+
+// The surface factory comes with a reference.
+template <>
+struct LookupRow<ISurfaceFactory> : OwnedRow<kGuidSurfaceFactory> {};

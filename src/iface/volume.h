@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "iface/lookup.h"
+#include "iface/main_system.h"
+
 // A listener of the volume store.
 class IChangeVolumeCallback {
  public:
@@ -33,3 +36,7 @@ class IVolumeValancer {
   virtual void AddListener(IChangeVolumeCallback* listener) = 0;
   virtual ~IVolumeValancer() = default;
 };
+
+// The sound engine's.
+template <>
+struct LookupRow<IVolumeValancer> : BorrowedRow<kGuidVolumeValancer> {};

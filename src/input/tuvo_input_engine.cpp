@@ -17,11 +17,6 @@ namespace {
 
 CTuvoInputEngine* g_engine = nullptr;
 
-template <typename T>
-T* Lookup(IMainSystem* mainSystem, const GUID& guid) {
-  return static_cast<T*>(mainSystem->GetInterface(guid));
-}
-
 }  // namespace
 
 CTuvoInputEngine::~CTuvoInputEngine() {
@@ -33,14 +28,13 @@ bool CTuvoInputEngine::BindMainSystem() {
   if (m_bound) return true;
   IMainSystem* mainSystem = GetMainSystem();
   if (!mainSystem) return false;
-  m_inputDevice = Lookup<IInputDevice>(mainSystem, kGuidInputDevice);
+  m_inputDevice = Lookup<IInputDevice>(mainSystem);
   if (m_joystick) m_joystick->Release();
-  // The joystick row answers with a reference of its own.
-  m_joystick = Lookup<IJoystick>(mainSystem, kGuidJoystick);
-  m_wheel = Lookup<IMouseWheel>(mainSystem, kGuidMouseWheel);
-  m_cursorPos = Lookup<IMouseCursorPos>(mainSystem, kGuidMouseCursorPos);
-  m_hideByGame = Lookup<IHideMouseCursorByGame>(mainSystem, kGuidHideMouseCursorByGame);
-  m_activeState = Lookup<IWindowActiveState>(mainSystem, kGuidWindowActiveState);
+  m_joystick = Lookup<IJoystick>(mainSystem).Detach();
+  m_wheel = Lookup<IMouseWheel>(mainSystem);
+  m_cursorPos = Lookup<IMouseCursorPos>(mainSystem);
+  m_hideByGame = Lookup<IHideMouseCursorByGame>(mainSystem);
+  m_activeState = Lookup<IWindowActiveState>(mainSystem);
   m_joysticksPolled = false;
   m_bound = m_inputDevice && m_activeState;
   return m_bound;

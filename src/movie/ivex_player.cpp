@@ -17,7 +17,7 @@ namespace {
 
 // The sound object of the running sound engine, or null.
 CTeskSound* SoundOf(CNembSoundEngine* engine) { return engine ? engine->Sound() : nullptr; }
-CTeskSound* Sound() { return SoundOf(nemb::GetEngine()); }
+CTeskSound* Sound() { return SoundOf(Lookup<CNembSoundEngine>().get()); }
 
 }  // namespace
 
@@ -52,7 +52,7 @@ bool CIvexPlayer::Open(const char* path, int soundChannel, int soundGroup) {
   }
   IMainSystem* system = GetMainSystem();
   if (!system) return false;
-  m_clock = static_cast<ITimer*>(system->GetInterface(kGuidTimer));
+  m_clock = Lookup<ITimer>(system);
   return true;
 }
 
@@ -61,8 +61,8 @@ bool CIvexPlayer::Play() {
     if (!m_clock) return false;
     m_startTime = m_clock->GetTime();
   } else {
-    CNembSoundEngine* engine = nemb::GetEngine();
-    CTeskSound* sound = SoundOf(engine);
+    auto engine = Lookup<CNembSoundEngine>();
+    CTeskSound* sound = SoundOf(engine.get());
     if (!sound || !sound->LowLevel().Play(m_soundChannel, engine->Changer())) return false;
   }
   m_wake.Set();

@@ -83,8 +83,8 @@ ISoundBuffer* CDirectSound::CreateBuffer(bool streamed) {
 CDirectSound* CreateDirectSoundDevice(std::unique_ptr<host::AudioDevice> device) {
   IMainSystem* system = GetMainSystem();
   if (!system) return nullptr;
-  auto* clock = static_cast<ITimer*>(system->GetInterface(kGuidTimer));
-  IWindow* window = static_cast<IMainWindow3*>(system->GetInterface(kGuidMainWindow3));
+  auto* clock = Lookup<ITimer>(system);
+  IWindow* window = Lookup<IMainWindow3>(system);
   if (!clock || !window) return nullptr;
   auto* sound = new CDirectSound(std::move(device));
   sound->Init(window->GetHandle(), clock);

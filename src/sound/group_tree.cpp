@@ -16,7 +16,7 @@ float Fraction(int percent) { return float(percent) / 100.0f; }
 
 IHalm0Ini2* Ini() {
   IMainSystem* system = GetMainSystem();
-  return system ? static_cast<IHalm0Ini2*>(system->GetInterface(kGuidHalm0Ini2)) : nullptr;
+  return Lookup<IHalm0Ini2>(system);
 }
 
 }  // namespace

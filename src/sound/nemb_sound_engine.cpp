@@ -38,7 +38,7 @@ bool CNembSoundEngine::Init() {
     Shutdown();
     return false;
   }
-  auto* clock = static_cast<ITimer*>(system->GetInterface(kGuidTimer));
+  auto* clock = Lookup<ITimer>(system);
   if (!clock) return false;
   if (!SetUpEngine(system)) {
     Shutdown();
@@ -51,7 +51,7 @@ bool CNembSoundEngine::Init() {
     Shutdown();
     return false;
   }
-  auto* callbacks = static_cast<ISetCallback*>(system->GetInterface(kGuidSetCallback));
+  auto* callbacks = Lookup<ISetCallback>(system);
   if (!callbacks) {
     Shutdown();
     return false;
@@ -64,11 +64,10 @@ bool CNembSoundEngine::Init() {
 }
 
 bool CNembSoundEngine::SetUpEngine(IMainSystem* system) {
-  auto* mainEx = static_cast<IEXReader*>(system->GetInterface(mainex::kGuidMainEXFile));
+  RefPtr<IEXReader> mainEx = Lookup<IEXReader>(system);
   if (!mainEx) return false;
-  m_tree.SetReader(mainEx);
-  m_volumes.SetSources(static_cast<IHalmxPath*>(system->GetInterface(kGuidHalmxPath)),
-                       static_cast<IHalm0Ini2*>(system->GetInterface(kGuidHalm0Ini2)), &m_tree);
+  m_tree.SetReader(mainEx.Detach());
+  m_volumes.SetSources(Lookup<IHalmxPath>(system), Lookup<IHalm0Ini2>(system), &m_tree);
   m_volumes.ResetFromTree();
   (void)m_volumes.Load();  // a failure has shown its box; the defaults stay
   m_volumes.SetNumof(m_tree.GetGroupCount());

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "iface/lookup.h"
 #include "iface/main_system.h"
 #include "platform/host/audio_device.h"
 #include "platform/interface.h"
@@ -97,3 +98,7 @@ void SetWindowActive(bool active);
 bool PlaySoundByName(int set, const char* name);
 
 }  // namespace nemb
+
+// The engine is its component's: it may go before the asker.
+template <>
+struct LookupRow<CNembSoundEngine> : BorrowedGlobalRow<nemb::GetEngine> {};

@@ -11,13 +11,13 @@
 
 bool CSoundFileList::Open() {
   IMainSystem* system = GetMainSystem();
-  auto* ini = system ? static_cast<IHalm0Ini*>(system->GetInterface(kGuidHalm0Ini)) : nullptr;
+  auto* ini = Lookup<IHalm0Ini>(system);
   if (!ini) return false;
   const char* codeName = ini->GetCodeName();
   const std::string prefix = PathRemoveExtension(codeName ? codeName : "");
   if (m_archive.HasArchiveSet()) return false;
   if (!m_archive.Open(prefix) || !m_archive.LoadTimeMaps()) return false;
-  auto* debugMode = static_cast<IDebugMode*>(system->GetInterface(kGuidDebugMode));
+  auto* debugMode = Lookup<IDebugMode>(system);
   if (debugMode && debugMode->IsDebugMode()) {
     const std::string base = filesystem::GetProcessBaseFolder() + "\\DebugData\\";
     m_first.ScanFolder(base + "01_First\\Sound", -1);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "iface/lookup.h"
+#include "iface/main_system.h"
 #include "iface/surface.h"
 #include "platform/interface.h"
 
@@ -29,6 +31,9 @@ class IDrawD3DPluginManager : public IInterface {
   virtual bool DetachEverywhere(IDrawD3DPlugin* plugin) = 0;
   virtual bool HasPlugin(int32_t number) = 0;
 };
+// The sprite engine's manager comes with a reference.
+template <>
+struct LookupRow<IDrawD3DPluginManager> : OwnedRow<kGuidDrawD3DPluginManager> {};
 
 // Neither answer adds a reference: the sprite keeps ownership.
 class IChangeNumToISurface {

@@ -143,20 +143,20 @@ bool CTeskEngine::Init() {
   if (!system || !m_supplier) return false;
   // Step 1: the services; a second start begins from nothing.
   ReleaseServices();
-  m_window = static_cast<IWindow*>(system->GetInterface(kGuidWindow));
-  m_mainWindow = static_cast<IMainWindow2*>(system->GetInterface(kGuidMainWindow2));
+  m_window = Lookup<IWindow>(system);
+  m_mainWindow = Lookup<IMainWindow2>(system);
   if (m_pluginRegistry) m_pluginRegistry->Release();
-  m_pluginRegistry =
-      static_cast<IDrawPluginManager*>(m_supplier->GetInterface(kGuidDrawPluginManager));
-  m_clock = static_cast<ITimer*>(system->GetInterface(kGuidTimer));
-  auto* ini = static_cast<IHalm0Ini*>(system->GetInterface(kGuidHalm0Ini));
-  m_factory = surfacefactory::GetSurfaceFactory();
-  m_graph = static_cast<IGraph*>(m_supplier->GetInterface(kGuidGraph));
+  m_pluginRegistry = Lookup<IDrawPluginManager>(m_supplier).Detach();
+  m_clock = Lookup<ITimer>(system);
+  auto* ini = Lookup<IHalm0Ini>(system);
+  m_factory = Lookup<ISurfaceFactory>(m_supplier).Detach();
+  // The graph object's component is made before the engine and destroyed after it.
+  m_graph = Lookup<IGraph>(m_supplier).get();
   m_encoder = CreateEncodeCG(kGuidEncodeCG);
   if (!m_window || !m_pluginRegistry || !m_clock || !ini || !m_factory || !m_graph || !m_encoder)
     return false;
   // Step 2: the font pack beside the program.
-  auto* paths = static_cast<IHalmxPath*>(system->GetInterface(kGuidHalmxPath));
+  auto* paths = Lookup<IHalmxPath>(system);
   if (!paths) return false;
   const char* folder = paths->GetGameFolder();
   m_textSprites.Creater().SetFontPackPath(std::string(folder ? folder : "") +
@@ -169,7 +169,7 @@ bool CTeskEngine::Init() {
   m_fps.SetClock(m_clock);
   m_fps.Restart();
   // Step 4.
-  auto* debug = static_cast<IDebugMode*>(system->GetInterface(kGuidDebugMode));
+  auto* debug = Lookup<IDebugMode>(system);
   m_debugMode = debug && debug->IsDebugMode();
   // Step 5: the surface lookup for plug-in modules.
   if (m_surfaceLookup) m_surfaceLookup->Release();
@@ -181,7 +181,7 @@ bool CTeskEngine::Init() {
   m_paceCount = 0;
   m_paceStart = Now();
   // Step 7.
-  auto* callbacks = static_cast<ISetCallback*>(system->GetInterface(kGuidSetCallback));
+  auto* callbacks = Lookup<ISetCallback>(system);
   if (!callbacks) return false;
   Finalizer().SetTarget(this);
   callbacks->AddFinalizer(&Finalizer());

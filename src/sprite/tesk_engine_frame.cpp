@@ -23,7 +23,7 @@ constexpr int32_t kDefaultViewHeight = 768;
 // The main window's presentation option 0 handed to the transition; 0 without the interface.
 int32_t DeviceOption() {
   IMainSystem* system = GetMainSystem();
-  auto* options = system ? static_cast<IDXOption*>(system->GetInterface(kGuidDXOption)) : nullptr;
+  auto* options = Lookup<IDXOption>(system);
   int32_t value = 0;
   if (!options || !options->Get(0, &value)) return 0;
   return value;

@@ -27,7 +27,7 @@ bool SetSurfaceOn(int32_t number, ISurface* surface) {
 }
 
 RefPtr<ISurface> LoadCG(const std::string& name) {
-  cgmanager::CCGManager* manager = cgmanager::GetCGManager();
+  auto manager = Lookup<cgmanager::CCGManager>();
   return RefPtr<ISurface>::Adopt(manager ? manager->LoadCG(name) : nullptr);
 }
 

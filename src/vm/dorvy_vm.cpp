@@ -22,11 +22,6 @@ constexpr auto kDebugPumpInterval = std::chrono::milliseconds(1);
 // While paused or stopped, the debug loop waits this long for a message instead of spinning.
 constexpr uint32_t kIdleWaitMs = 10;
 
-template <class T>
-T* Query(IMainSystem* mainSystem, const GUID& id) {
-  return mainSystem ? static_cast<T*>(mainSystem->GetInterface(id)) : nullptr;
-}
-
 }  // namespace
 
 /* ===== creation ===== */
@@ -110,13 +105,13 @@ bool CDorvyVM::Init(IMainSystem* mainSystem, IInitMainSystem* init) {
 }
 
 bool CDorvyVM::TakeMainSystemInterfaces(IMainSystem* mainSystem) {
-  m_winMsg = Query<IWinMsg>(mainSystem, kGuidWinMsg);
-  m_shutdown = Query<IShutdown>(mainSystem, kGuidShutdown);
-  m_reset = Query<IReset>(mainSystem, kGuidReset);
-  m_path = Query<IHalmxPath>(mainSystem, kGuidHalmxPath);
-  m_ini = Query<IHalm0Ini>(mainSystem, kGuidHalm0Ini);
-  m_timer = Query<ITimer>(mainSystem, kGuidTimer);
-  m_debugMode = Query<IDebugMode>(mainSystem, kGuidDebugMode);
+  m_winMsg = Lookup<IWinMsg>(mainSystem);
+  m_shutdown = Lookup<IShutdown>(mainSystem);
+  m_reset = Lookup<IReset>(mainSystem);
+  m_path = Lookup<IHalmxPath>(mainSystem);
+  m_ini = Lookup<IHalm0Ini>(mainSystem);
+  m_timer = Lookup<ITimer>(mainSystem);
+  m_debugMode = Lookup<IDebugMode>(mainSystem);
   return m_winMsg && m_shutdown && m_reset && m_path && m_ini && m_timer && m_debugMode;
 }
 
@@ -128,11 +123,11 @@ bool CDorvyVM::LoadProgram(IMainSystem* mainSystem) {
   if (!m_program.Load(path))
     return ErrorBox(platform::Sys("KVNファイル【 %s 】の解析に失敗しました"), path.c_str());
   // A debug file of another build would name the wrong functions.
-  auto* debugFile = Query<IDebugFile>(mainSystem, kGuidDebugFile);
+  auto* debugFile = Lookup<IDebugFile>(mainSystem);
   if (!debugFile) return false;
   if (IsDebugMode() && debugFile->GetFunctionCount() != m_program.FunctionCount()) return false;
   if (IsDebugMode()) m_profiler.Prepare(m_program);
-  auto* version = Query<IGameVersion>(mainSystem, kGuidGameVersion);
+  auto* version = Lookup<IGameVersion>(mainSystem);
   if (!version) return false;
   version->SetVersion(m_program.GameVersion());
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "vm/vm_interface.h"
+
 class IMemory;
 
 class IVMDebug {
@@ -89,3 +91,13 @@ class IVMDebugPage {
 };
 using IVMDebugPage2 = IVMDebugPage;
 using IVMDebugPage3 = IVMDebugPage;
+
+// The debug views are the VM's: they go with it.
+template <>
+struct LookupRow<IVMDebug> : BorrowedRow<kGuidVMDebug> {};
+template <>
+struct LookupRow<IVMTraceFilter> : BorrowedRow<kGuidVMTraceFilter> {};
+template <>
+struct LookupRow<IVMDebugZubFile> : BorrowedRow<kGuidVMDebugZubFile> {};
+template <>
+struct LookupRow<IVMDebugPage> : BorrowedRow<kGuidVMDebugPage3> {};

@@ -17,10 +17,10 @@ namespace {
 
 IVMGlobal* DebugGlobals(IMainSystem* mainSystem) {
   if (!mainSystem) return nullptr;
-  auto* debug = static_cast<IDebugMode*>(mainSystem->GetInterface(kGuidDebugMode));
+  auto* debug = Lookup<IDebugMode>(mainSystem);
   if (!debug || !debug->IsDebugMode()) return nullptr;
-  auto* vm = static_cast<IVM*>(mainSystem->GetInterface(kGuidVM));
-  return vm ? static_cast<IVMGlobal*>(vm->GetInterface(kGuidVMGlobal)) : nullptr;
+  auto vm = Lookup<IVM>(mainSystem);
+  return Lookup<IVMGlobal>(vm.get()).get();
 }
 
 int Find(IVMGlobal* globals, const char* name) {

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "iface/lookup.h"
 #include "platform/interface.h"
 
 class IMainSystem;
 class IInitMainSystem;
+class IVMGlobal;
 
 inline constexpr GUID kGuidVM = MakeGUID("{F40C5955-DB84-4024-8A98-DFC301D75C89}");
 inline constexpr GUID kGuidVMSetTraceCallback = MakeGUID("{C9EB442C-0BBD-4431-BCAE-9C5423A66D61}");
@@ -79,3 +81,15 @@ class ILibraryBinder;
 IVM* CreateVM(void* instance, ILibraryBinder* binder = nullptr);
 
 }  // namespace halm3vm
+
+// The VM goes at the end of its run, before the components; what it hands out goes with it.
+template <>
+struct LookupRow<IVM> : BorrowedRow<kGuidVM> {};
+template <>
+struct LookupRow<IErrorMsgBox> : BorrowedRow<kGuidErrorMsgBox> {};
+template <>
+struct LookupRow<IVMGameMsg> : BorrowedRow<kGuidVMGameMsg> {};
+template <>
+struct LookupRow<IVMSetTraceCallback> : BorrowedRow<kGuidVMSetTraceCallback> {};
+template <>
+struct LookupRow<IVMGlobal> : BorrowedRow<kGuidVMGlobal> {};

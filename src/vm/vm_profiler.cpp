@@ -49,10 +49,7 @@ bool CDorvyVM::StopProfiler() {
 // The keys are read from the host's key-state table while the main window is active; the input
 // engine is not asked.
 void CDorvyVM::CheckProfilerKeys() {
-  auto* active =
-      m_mainSystem
-          ? static_cast<IWindowActiveState*>(m_mainSystem->GetInterface(kGuidWindowActiveState))
-          : nullptr;
+  auto* active = Lookup<IWindowActiveState>(m_mainSystem);
   const bool held = active && active->IsActive() && KeyDown(kKeyOem1) && KeyDown(kKeyOemPlus);
   if (!m_profiling && held)
     StartProfiler(1);

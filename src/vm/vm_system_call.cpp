@@ -262,9 +262,7 @@ bool CSystemCalls::GroupFile(CDorvyVM& vm, const SystemCallEntry& call) {
 bool CSystemCalls::OpenWeb(CDorvyVM& vm, const SystemCallEntry&) {
   std::string url;
   if (!vm.PopString(url, "system.OpenWeb")) return false;
-  auto* opener = vm.m_mainSystem
-                     ? static_cast<IOpenWeb*>(vm.m_mainSystem->GetInterface(kGuidOpenWeb))
-                     : nullptr;
+  auto* opener = Lookup<IOpenWeb>(vm.m_mainSystem);
   if (opener) opener->OpenURL(url.c_str());
   return true;
 }

@@ -47,10 +47,10 @@ TEST(DebugFileRunTest, AGameWithItsDebugFileStartsInDebugModeAndMapsItsOwnCode) 
       [&] {
         IMainSystem* system = GetMainSystem();
         ASSERT_NE(system, nullptr);
-        auto* mode = static_cast<IDebugMode*>(system->GetInterface(kGuidDebugMode));
+        auto* mode = Lookup<IDebugMode>(system);
         ASSERT_NE(mode, nullptr);
         EXPECT_TRUE(mode->IsDebugMode());
-        auto* file = static_cast<IDebugFile*>(system->GetInterface(kGuidDebugFile));
+        auto* file = Lookup<IDebugFile>(system);
         ASSERT_NE(file, nullptr);
         int source = -1, line = -1;
         file->FindLine(&source, &line, entry);

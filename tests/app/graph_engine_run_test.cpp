@@ -54,9 +54,7 @@ TEST(GraphEngineRunTest, OneEngineForTheMainWindowPresentsAListenersFrame) {
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ(engine, again);
     again->Release();
-    again = static_cast<IGraphEngine*>(core.GetInterface(kGuidGraphEngine));
-    EXPECT_EQ(engine, again);
-    again->Release();
+    EXPECT_EQ(Lookup<IGraphEngine>(&core).get(), engine);
     EXPECT_EQ(engine->GetWidth(), 96);
     EXPECT_EQ(engine->GetBackBufferHeight(), 64);
     ASSERT_TRUE(engine->Initialize());
@@ -76,13 +74,7 @@ TEST(GraphEngineRunTest, OneEngineForTheMainWindowPresentsAListenersFrame) {
 
 // What the graph-engine row answers in each teardown step of the component below.
 std::vector<void*> g_teardownAnswers;
-void NoteGraphEngine() {
-  IMainSystem* system = GetMainSystem();
-  auto* engine =
-      system ? static_cast<IGraphEngine*>(system->GetInterface(kGuidGraphEngine)) : nullptr;
-  g_teardownAnswers.push_back(engine);
-  if (engine) engine->Release();
-}
+void NoteGraphEngine() { g_teardownAnswers.push_back(Lookup<IGraphEngine>(GetMainSystem()).get()); }
 const ComponentDescriptor kAskingComponent[] = {
     {"Asking", nullptr, NoteGraphEngine, {}, {}, {}, {}, NoteGraphEngine}};
 

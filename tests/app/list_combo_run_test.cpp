@@ -213,7 +213,7 @@ TEST(ListComboRunTest, WheelClicksAndHeldArrowThroughTheHostWindow) {
       [&] {
         IMainSystem* system = GetMainSystem();
         ASSERT_NE(system, nullptr);
-        auto* window = static_cast<IMainWindow*>(system->GetInterface(kGuidMainWindow));
+        auto* window = Lookup<IMainWindow>(system);
         ASSERT_NE(window, nullptr);
         boxes.m_window = static_cast<platform::Window*>(window->GetHandle());
         ASSERT_NE(boxes.m_window, nullptr);

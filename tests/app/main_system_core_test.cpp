@@ -277,7 +277,7 @@ TEST(MainSystemCoreTest, EndRunReleasesFinalizersAndDebugPlugins) {
   toolslots::ReplaceTool(toolslots::DebugTool::kAnalysis, new omrtest::StandInTool);
   toolslots::ReplaceTool(toolslots::DebugTool::kVariable, new omrtest::StandInTool);
   ASSERT_TRUE(core.DebugPlugin().CreateAll());
-  static_cast<ISetCallback*>(core.GetInterface(kGuidSetCallback))->AddFinalizer(&finalizer);
+  Lookup<ISetCallback>(&core)->AddFinalizer(&finalizer);
   core.EndRun();
   EXPECT_EQ(finalizer.released, 1);
   EXPECT_EQ(core.DebugPlugin().GetPlugin(0), nullptr);

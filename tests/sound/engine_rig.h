@@ -102,9 +102,7 @@ class EngineRig {
   }
 
   // The main EX reader with a reference for the caller.
-  IEXReader* MainEX() {
-    return static_cast<IEXReader*>(m_system.GetInterface(mainex::kGuidMainEXFile));
-  }
+  IEXReader* MainEX() { return Lookup<IEXReader>(&m_system).Detach(); }
 
   // Writes a file below the game folder (a host-relative path with slashes).
   void WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes) {

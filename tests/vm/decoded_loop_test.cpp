@@ -288,7 +288,7 @@ TEST(DecodedLoopTest, ATraceCallbackSetDuringAPlainRunTracesTheNextInstruction) 
   w.Emit("JUMP", {Label("loop")});
   run.EndMain();
   ASSERT_TRUE(run.Start());
-  auto* setter = static_cast<IVMSetTraceCallback*>(run.vm().GetInterface(kGuidVMSetTraceCallback));
+  auto setter = Lookup<IVMSetTraceCallback>(&run.vm());
   ASSERT_TRUE(setter);
   RecordingTrace trace;
   run.m_main.m_pump = [&](int call) {

@@ -245,7 +245,7 @@ TEST(DorvyVMTest, TraceCallbackMovesTheRunIntoTheDebugLoop) {
   run.m_main.m_pump = [](int call) { return call < 2; };
   ASSERT_TRUE(run.Start());
   CountingTrace trace;
-  auto* setter = static_cast<IVMSetTraceCallback*>(run.vm().GetInterface(kGuidVMSetTraceCallback));
+  auto setter = Lookup<IVMSetTraceCallback>(&run.vm());
   setter->SetTraceCallback(&trace);
   EXPECT_EQ(run.vm().GetRunState(), RunState::Debug);
   EXPECT_TRUE(run.vm().Run());
@@ -266,7 +266,7 @@ TEST(DorvyVMTest, ErrorMsgBoxContinuesStopsAndSilences) {
   run.BeginMain();
   run.EndMain();
   ASSERT_TRUE(run.Start());
-  auto* box = static_cast<IErrorMsgBox*>(run.vm().GetInterface(kGuidErrorMsgBox));
+  auto box = Lookup<IErrorMsgBox>(&run.vm());
   run.boxes.QueueAnswers({platform::kVMErrorContinueSkip, platform::kVMErrorContinue});
   EXPECT_TRUE(box->Show("100% wrong %s"));
   EXPECT_EQ(run.boxes.LastText(), "100% wrong %s");

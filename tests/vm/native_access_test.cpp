@@ -255,8 +255,8 @@ TEST(NativeGlobalTest, GlobalsReadAndWriteInPlace) {
   fresh->Release();
   ASSERT_TRUE(run.Start());
 
-  auto* g = static_cast<IVMGlobal*>(run.vm().GetInterface(kGuidVMGlobal));
-  ASSERT_NE(g, nullptr);
+  auto g = Lookup<IVMGlobal>(&run.vm());
+  ASSERT_TRUE(g);
   EXPECT_EQ(g->GetNumof(), 6);
   EXPECT_STREQ(g->GetName(1), "title");
   EXPECT_EQ(g->GetType(2), VMT_STRUCT);

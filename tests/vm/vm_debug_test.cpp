@@ -124,8 +124,8 @@ TEST(VMDebugTest, StepRunsOneInstructionAndTracesIt) {
   Declare(run, true);
   MainThatPushes(run);
   ASSERT_TRUE(run.Start());
-  auto* debug = static_cast<IVMDebug*>(run.vm().GetInterface(kGuidVMDebug));
-  auto* setter = static_cast<IVMSetTraceCallback*>(run.vm().GetInterface(kGuidVMSetTraceCallback));
+  auto debug = Lookup<IVMDebug>(&run.vm());
+  auto setter = Lookup<IVMSetTraceCallback>(&run.vm());
   ASSERT_TRUE(debug && setter);
   RecordingTrace trace;
   setter->SetTraceCallback(&trace);
@@ -152,7 +152,7 @@ TEST(VMDebugTest, BreakInAPlainRunPausesBeforeTheNextInstruction) {
   run.w.Emit("JUMP", {Label("frame")});
   run.w.EndFunction(1);
   ASSERT_TRUE(run.Start());
-  auto* debug = static_cast<IVMDebug*>(run.vm().GetInterface(kGuidVMDebug));
+  auto debug = Lookup<IVMDebug>(&run.vm());
   ASSERT_TRUE(debug);
   int32_t afterPump = -1;
   run.m_main.m_pump = [&](int call) {

@@ -69,10 +69,9 @@ struct TracedRun {
     run.m_main.m_debugFunctionCount = functions;
     if (!run.Start()) return false;
     run.vm().SetByteLoopOnly(loop == Loop::ByteLoop);
-    filter = static_cast<IVMTraceFilter*>(run.vm().GetInterface(kGuidVMTraceFilter));
-    debug = static_cast<IVMDebug*>(run.vm().GetInterface(kGuidVMDebug));
-    auto* setter =
-        static_cast<IVMSetTraceCallback*>(run.vm().GetInterface(kGuidVMSetTraceCallback));
+    filter = Lookup<IVMTraceFilter>(&run.vm()).get();
+    debug = Lookup<IVMDebug>(&run.vm()).get();
+    auto setter = Lookup<IVMSetTraceCallback>(&run.vm());
     if (!filter || !debug || !setter) return false;
     trace = std::make_unique<RecordingTrace>(run.vm());
     setter->SetTraceCallback(trace.get());
@@ -86,8 +85,7 @@ struct TracedRun {
   }
   void Run() {
     run.vm().Run();
-    static_cast<IVMSetTraceCallback*>(run.vm().GetInterface(kGuidVMSetTraceCallback))
-        ->SetTraceCallback(nullptr);
+    Lookup<IVMSetTraceCallback>(&run.vm())->SetTraceCallback(nullptr);
   }
 };
 

@@ -20,8 +20,7 @@ constexpr size_t kFilterBuffer = 1024;
 
 bool ShowDialog(platform::FileDialogKind kind, intptr_t* a) {
   IMainSystem* system = GetMainSystem();
-  auto* window =
-      system ? static_cast<IMainWindow*>(system->GetInterface(kGuidMainWindow)) : nullptr;
+  auto* window = Lookup<IMainWindow>(system);
   if (!window) return false;
   IString* file = hll::String(a, 0);
   std::string name = hll::Text(a, 0);

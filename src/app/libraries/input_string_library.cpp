@@ -18,7 +18,7 @@ class CApp {
   halm0::CInputString* Bind() {
     if (m_input) return m_input;
     IMainSystem* system = GetMainSystem();
-    if (system) m_input = static_cast<halm0::CInputString*>(system->GetInterface(kGuidInputString));
+    if (system) m_input = Lookup<halm0::CInputString>(system);
     return m_input;
   }
 

@@ -117,7 +117,7 @@ namespace {
 // 2 for a registry name whose last element starts with "DL", else 1; 0 without the ini.
 int32_t GetRegNameKind() {
   IMainSystem* system = GetMainSystem();
-  auto* ini = system ? static_cast<IHalm0Ini*>(system->GetInterface(kGuidHalm0Ini)) : nullptr;
+  auto* ini = Lookup<IHalm0Ini>(system);
   if (!ini) return 0;
   const char* name = ini->GetRegName();
   return PathGetFileName(name ? name : "").starts_with("DL") ? 2 : 1;

@@ -82,25 +82,20 @@ bool CApp::Init() {
   if (m_resources) return true;
   IMainSystem* mainSystem = m_supplier ? m_supplier->GetMainSystem() : nullptr;
   if (!mainSystem) return false;
-  auto* debugMode = static_cast<IDebugMode*>(mainSystem->GetInterface(kGuidDebugMode));
-  // Both lookups add a reference: the factory's is dropped below, the decoder's handed over.
-  auto* factory = static_cast<ISurfaceFactory*>(m_supplier->GetInterface(kGuidSurfaceFactory));
+  auto* debugMode = Lookup<IDebugMode>(mainSystem);
+  RefPtr<ISurfaceFactory> factory = Lookup<ISurfaceFactory>(m_supplier);
   if (!factory) return false;
-  auto* decoder = static_cast<IDecodeCG2*>(m_supplier->GetInterface(kGuidDecodeCG2));
-  auto* graph = static_cast<IGraph*>(m_supplier->GetInterface(kGuidGraph));
-  const bool modelEngine = m_supplier->GetInterface(kGuidQuinthModelEngine) != nullptr;
-  if (!decoder || !graph || !modelEngine) {
-    if (decoder) decoder->Release();
-    factory->Release();
-    return false;
-  }
+  RefPtr<IDecodeCG2> decoder = Lookup<IDecodeCG2>(m_supplier);
+  auto graph = Lookup<IGraph>(m_supplier);
+  const bool modelEngine = bool(Lookup<IQuinthModelEngine>(m_supplier));
+  if (!decoder || !graph || !modelEngine) return false;
   const std::string base = filesystem::GetProcessBaseFolder();
   const std::string looseFolder = base + "\\DebugData\\01_First\\3D";
-  m_resources = std::make_unique<CResourceManager>(factory, graph, decoder, debugMode);
-  m_resources->SetSoundChannelSets(
-      static_cast<ISoundChannelSets*>(mainSystem->GetInterface(kGuidSoundChannelSets)));
+  // The resources add their own reference to the factory and take over the decoder's.
+  m_resources =
+      std::make_unique<CResourceManager>(factory.get(), graph.get(), decoder.Detach(), debugMode);
+  m_resources->SetSoundChannelSets(Lookup<ISoundChannelSets>(mainSystem).get());
   const bool ok = m_resources->Init(base, looseFolder);
-  factory->Release();
   if (!ok) m_resources.reset();
   return ok;
 }
@@ -115,14 +110,13 @@ bool CApp::FetchServices() {
   if (!Init()) return false;
   if (!m_worker.IsRunning() && !m_worker.Start()) return false;
   if (!m_modelEngine.m_engine) {
-    auto* engine =
-        static_cast<IQuinthModelEngine*>(m_supplier->GetInterface(kGuidQuinthModelEngine));
+    auto engine = Lookup<IQuinthModelEngine>(m_supplier);
     if (!engine || !engine->Register(this)) return false;
-    m_modelEngine.m_engine = engine;
+    // Its registration is given back when the library lets go, before the engine goes.
+    m_modelEngine.m_engine = engine.get();
   }
   if (!m_pluginManager) {
-    m_pluginManager =
-        static_cast<IDrawD3DPluginManager*>(m_supplier->GetInterface(kGuidDrawD3DPluginManager));
+    m_pluginManager = Lookup<IDrawD3DPluginManager>(m_supplier).Detach();
     if (!m_pluginManager) return false;
   }
   return true;

@@ -70,7 +70,7 @@ bool CQuarlEngine::Init(IComponentSupplier* supplier, IGraphEngine* graph,
   m_model.m_gameTextures = m_gameTextures;
   m_model.Reset();
   IMainSystem* mainSystem = supplier ? supplier->GetMainSystem() : nullptr;
-  m_clock = mainSystem ? static_cast<ITimer*>(mainSystem->GetInterface(kGuidTimer)) : nullptr;
+  m_clock = Lookup<ITimer>(mainSystem);
   if (!m_clock) return false;
   m_lastTime = 0;
   return true;

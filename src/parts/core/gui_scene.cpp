@@ -28,11 +28,7 @@ bool ReadInts(fileimage::CFileImageAnalyser& in, std::vector<int32_t>& values) {
 
 // Pictures only the deleted parts held are dropped before the new parts load theirs.
 void PurgeUnusedTextures() {
-  IMainSystem* mainSystem = GetMainSystem();
-  // The answer carries a reference.
-  auto engine = RefPtr<IGraphEngine>::Adopt(
-      mainSystem ? static_cast<IGraphEngine*>(mainSystem->GetInterface(kGuidGraphEngine))
-                 : nullptr);
+  RefPtr<IGraphEngine> engine = Lookup<IGraphEngine>(GetMainSystem());
   if (engine) engine->PurgeUnused();
 }
 

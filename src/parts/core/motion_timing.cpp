@@ -20,12 +20,8 @@ void CMotionTiming::Assign(std::string pattern, int32_t begin, int32_t end, std:
 
 void CMotionTiming::PrepareCurve() {
   if (m_prepared) return;
-  IMainSystem* mainSystem = GetMainSystem();
-  auto* tables = mainSystem
-                     ? static_cast<IEXReader*>(mainSystem->GetInterface(mainex::kGuidMainEXFile))
-                     : nullptr;
-  PrepareCurve(tables);
-  if (tables) tables->Release();  // the main EX row adds a reference for its caller
+  RefPtr<IEXReader> tables = Lookup<IEXReader>(GetMainSystem());
+  PrepareCurve(tables.get());
 }
 
 void CMotionTiming::PrepareCurve(IEXReader* tables) {

@@ -15,11 +15,7 @@ namespace partsengine {
 
 namespace {
 
-IMainWindow2* MainWindow() {
-  IMainSystem* mainSystem = GetMainSystem();
-  return mainSystem ? static_cast<IMainWindow2*>(mainSystem->GetInterface(kGuidMainWindow2))
-                    : nullptr;
-}
+IMainWindow2* MainWindow() { return Lookup<IMainWindow2>(GetMainSystem()); }
 
 }  // namespace
 
@@ -34,9 +30,8 @@ int32_t GetMainViewHeight() {
 }
 
 bool ShowPartsErrorBox(const std::string& text) {
-  IMainSystem* mainSystem = GetMainSystem();
-  auto* vm = mainSystem ? static_cast<IVM*>(mainSystem->GetInterface(kGuidVM)) : nullptr;
-  auto* box = vm ? static_cast<IErrorMsgBox*>(vm->GetInterface(kGuidErrorMsgBox)) : nullptr;
+  auto vm = Lookup<IVM>(GetMainSystem());
+  auto box = Lookup<IErrorMsgBox>(vm.get());
   if (!box) {
     DebugPrint("%s", text.c_str());
     return false;
@@ -56,22 +51,17 @@ void SetPartsSupplier(IComponentSupplier* supplier) {
   s_supplier = supplier;
 }
 
-void* FindSuppliedInterface(const GUID& guid) {
-  if (s_supplier) return s_supplier->GetInterface(guid);
-  IMainSystem* mainSystem = GetMainSystem();
-  return mainSystem ? mainSystem->GetInterface(guid) : nullptr;
-}
+IComponentSupplier* PartsSupplier() { return s_supplier; }
 
 bool CArchiveBinding::Bind() {
   Release();
   IMainSystem* mainSystem = GetMainSystem();
   if (!mainSystem) return false;
-  auto* archives = static_cast<IZPKFactory*>(mainSystem->GetInterface(kGuidZPKFactory));
-  auto* ini = static_cast<IHalm0Ini*>(mainSystem->GetInterface(kGuidHalm0Ini));
+  auto archives = Lookup<IZPKFactory>(mainSystem);
+  auto* ini = Lookup<IHalm0Ini>(mainSystem);
   if (!archives || !ini) return false;
-  auto* debugMode = static_cast<IDebugMode*>(mainSystem->GetInterface(kGuidDebugMode));
-  archives->AddRef();  // the lookup adds none
-  m_archives = archives;
+  auto* debugMode = Lookup<IDebugMode>(mainSystem);
+  m_archives = RefPtr<IZPKFactory>::Share(archives.get()).Detach();
   m_development = debugMode && debugMode->IsDebugMode();
   m_gameFolder = filesystem::GetProcessBaseFolder();
   const char* codeName = ini->GetCodeName();

@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
-class IComponentSupplier;
+#include "iface/component_registry.h"
+#include "iface/lookup.h"
+
 class IZPKFactory;
-struct GUID;
 
 namespace partsengine {
 
@@ -23,9 +24,15 @@ bool ShowPartsErrorBox(const std::string& text);
 // The run's component supplier, kept with a reference from the parts engine's creation to its
 // destruction; null outside a run.
 void SetPartsSupplier(IComponentSupplier* supplier);
+// The supplier kept, no reference added; null when none is kept.
+IComponentSupplier* PartsSupplier();
 // An interface of the component supplier's lookup (the picture decoder), asked of the main
-// system when no supplier is kept; it carries whatever reference that lookup adds.
-void* FindSuppliedInterface(const GUID& guid);
+// system when no supplier is kept.
+template <class I>
+auto FindSupplied() {
+  if (IComponentSupplier* supplier = PartsSupplier()) return Lookup<I>(supplier);
+  return Lookup<I>(GetMainSystem());
+}
 
 // What a loader of parts files (the FLAT and activity engines) binds at start: the archive
 // factory (one reference held until released), the development flag (off without the debug-mode

@@ -75,8 +75,7 @@ void CProjection::ScreenToPlane(float x, float y, float& planeX, float& planeY) 
 
 CProjection MakeStartupProjection() {
   IMainSystem* mainSystem = GetMainSystem();
-  auto* window =
-      mainSystem ? static_cast<IMainWindow2*>(mainSystem->GetInterface(kGuidMainWindow2)) : nullptr;
+  auto* window = Lookup<IMainWindow2>(mainSystem);
   if (!window) return CProjection(0, 0);
   return CProjection(window->GetInitialViewWidth(), window->GetInitialViewHeight());
 }

@@ -11,9 +11,7 @@ namespace partsengine {
 
 namespace {
 
-ILayerPlugins* Plugins() {
-  return static_cast<ILayerPlugins*>(FindSuppliedInterface(kGuidLayerPlugins));
-}
+ILayerPlugins* Plugins() { return FindSupplied<ILayerPlugins>().get(); }
 
 void Report(const char* utf8) { DebugPrint("%s", platform::Sys(utf8)); }
 

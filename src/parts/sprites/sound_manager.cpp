@@ -14,12 +14,7 @@ namespace {
 
 constexpr int32_t kMinimumIntervalMs = 50;
 
-ISoundChannelSets* ChannelSets() {
-  IMainSystem* mainSystem = GetMainSystem();
-  return mainSystem
-             ? static_cast<ISoundChannelSets*>(mainSystem->GetInterface(kGuidSoundChannelSets))
-             : nullptr;
-}
+ISoundChannelSets* ChannelSets() { return Lookup<ISoundChannelSets>(GetMainSystem()).get(); }
 
 }  // namespace
 

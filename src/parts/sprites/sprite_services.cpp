@@ -11,20 +11,11 @@
 
 namespace partsengine {
 
-namespace {
-
-template <typename T>
-T* Find(const GUID& guid) {
-  IMainSystem* system = GetMainSystem();
-  return system ? static_cast<T*>(system->GetInterface(guid)) : nullptr;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // The factory and the pixel operations are the component supplier's rows, not the main
-// system's. The factory comes with a reference added: the handle takes that one over.
-CSurfaceFactory::CSurfaceFactory()
-    : m_factory(static_cast<ISurfaceFactory*>(FindSuppliedInterface(kGuidSurfaceFactory))) {}
+// system's.
+CSurfaceFactory::CSurfaceFactory() : m_factory(FindSupplied<ISurfaceFactory>().Detach()) {}
 
 CSurfaceFactory::~CSurfaceFactory() {
   if (m_factory) m_factory->Release();
@@ -38,22 +29,19 @@ ISurface* CSurfaceFactory::CreateLike(ISurface* model, int32_t width, int32_t he
   return nullptr;
 }
 
-CGraph::CGraph() : m_graph(static_cast<IGraph*>(FindSuppliedInterface(kGuidGraph))) {
-  if (m_graph) m_graph->AddRef();
-}
+// The graph object's component is made before the parts engine and destroyed after it.
+CGraph::CGraph() : m_graph(FindSupplied<IGraph>().get()) {}
 
-CGraph::~CGraph() {
-  if (m_graph) m_graph->Release();
-}
+CGraph::~CGraph() = default;
 
 std::string CHalmxPath::GetSaveFolder() const {
-  IHalmxPath* paths = Find<IHalmxPath>(kGuidHalmxPath);
+  IHalmxPath* paths = Lookup<IHalmxPath>(GetMainSystem());
   const char* folder = paths ? paths->GetSaveFolder() : nullptr;
   return folder ? folder : "";
 }
 
 std::string CHalm0Ini::GetSaveFolderName() const {
-  IHalm0Ini* ini = Find<IHalm0Ini>(kGuidHalm0Ini);
+  IHalm0Ini* ini = Lookup<IHalm0Ini>(GetMainSystem());
   const char* name = ini ? ini->GetSaveFolder() : nullptr;
   return name ? name : "";
 }

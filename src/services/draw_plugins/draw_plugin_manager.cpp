@@ -50,8 +50,7 @@ CPlugin::~CPlugin() {
 
 bool CPlugin::Load(std::string_view name) {
   IMainSystem* system = GetMainSystem();
-  auto* modules =
-      system ? static_cast<IPluginModules*>(system->GetInterface(kGuidPluginModules)) : nullptr;
+  auto* modules = Lookup<IPluginModules>(system);
   std::string text(name);
   m_module = modules ? modules->FindModule(text.c_str()) : nullptr;
   if (!m_module) return false;
@@ -105,8 +104,7 @@ IInterface* CApp::GetInterface(const GUID* guid) {
 bool CApp::RegisterFinalizer() {
   if (m_registered) return true;
   IMainSystem* system = GetMainSystem();
-  auto* callbacks =
-      system ? static_cast<ISetCallback*>(system->GetInterface(kGuidSetCallback)) : nullptr;
+  auto* callbacks = Lookup<ISetCallback>(system);
   if (!callbacks) return false;
   m_finalizer = new CFinalizer(this);
   callbacks->AddFinalizer(m_finalizer);

@@ -23,17 +23,10 @@ std::unique_ptr<CApp>& AppSlot() {
   return s_app;
 }
 
-// The main system's answer for the GUID as T; null without the main system.
+// Stores the main system's object and answers whether it was there.
 template <class T>
-T* Lookup(const GUID& guid) {
-  IMainSystem* system = GetMainSystem();
-  return system ? static_cast<T*>(system->GetInterface(guid)) : nullptr;
-}
-
-// Stores the lookup and answers whether it was there.
-template <class T>
-bool Fetch(T*& slot, const GUID& guid) {
-  slot = Lookup<T>(guid);
+bool Fetch(T*& slot) {
+  slot = Lookup<T>(GetMainSystem());
   return slot != nullptr;
 }
 
@@ -54,23 +47,20 @@ struct Held {
 bool CApp::BindMainSystem() {
   if (m_bound) return true;
   if (!GetMainSystem()) return false;
-  if (!Fetch(m_gameVersion, kGuidGameVersion)) return false;
-  // The graph object is the supplier's component global; it counts no references.
-  m_graph = m_supplier ? static_cast<IGraph*>(m_supplier->GetInterface(kGuidGraph)) : nullptr;
+  if (!Fetch(m_gameVersion)) return false;
+  // The graph object's component is made before this one and destroyed after it.
+  m_graph = Lookup<IGraph>(m_supplier).get();
   if (!m_graph) return false;
-  if (!Fetch(m_fullScreen, kGuidFullScreen) || !Fetch(m_dxOption, kGuidDXOption) ||
-      !Fetch(m_ini, kGuidHalm0Ini2) || !Fetch(m_path, kGuidHalmxPath) ||
-      !Fetch(m_windowSetting, kGuidWindowSetting) ||
-      !Fetch(m_cursorConfig, kGuidMouseCursorConfig) ||
-      !Fetch(m_screensaver, kGuidDisableScreensaver) || !Fetch(m_mainWindow, kGuidMainWindow3) ||
-      !Fetch(m_openWeb, kGuidOpenWeb) || !Fetch(m_reset, kGuidReset))
+  if (!Fetch(m_fullScreen) || !Fetch(m_dxOption) || !Fetch(m_ini) || !Fetch(m_path) ||
+      !Fetch(m_windowSetting) || !Fetch(m_cursorConfig) || !Fetch(m_screensaver) ||
+      !Fetch(m_mainWindow) || !Fetch(m_openWeb) || !Fetch(m_reset))
     return false;
   m_messages.Clear();
   m_bound = true;
   return true;
 }
 
-IVolumeValancer* CApp::Volumes() { return Lookup<IVolumeValancer>(kGuidVolumeValancer); }
+IVolumeValancer* CApp::Volumes() { return Lookup<IVolumeValancer>(GetMainSystem()).get(); }
 
 bool CApp::ValidGroup(int32_t group) {
   IVolumeValancer* volumes = Volumes();
@@ -94,13 +84,11 @@ bool CApp::CaptureScreenToArray(IVMArray* array, int32_t scale) {
   int32_t w2 = w / scale;
   int32_t h2 = h / scale;
   if (w2 <= 0 || h2 <= 0) return false;
-  Held<ISurfaceFactory> factory(
-      m_supplier ? static_cast<ISurfaceFactory*>(m_supplier->GetInterface(kGuidSurfaceFactory))
-                 : nullptr);
-  if (!factory.p) return false;
-  Held<ISurface> full(factory.p->CreatePixelSurface(w, h, 32));
+  RefPtr<ISurfaceFactory> factory = Lookup<ISurfaceFactory>(m_supplier);
+  if (!factory) return false;
+  Held<ISurface> full(factory->CreatePixelSurface(w, h, 32));
   if (!full.p) return false;
-  Held<ISurface> scaled(scale != 1 ? factory.p->CreatePixelSurface(w2, h2, 32) : nullptr);
+  Held<ISurface> scaled(scale != 1 ? factory->CreatePixelSurface(w2, h2, 32) : nullptr);
   if (scale != 1 && !scaled.p) return false;
   {
     Held<IGraphEngine> engine(RequestGraphEngine(GetMainSystem()));

@@ -12,18 +12,18 @@ namespace dpanalysis {
 bool CDebugVM::Open() {
   IMainSystem* main = GetMainSystem();
   if (!main) return false;
-  m_vm = static_cast<IVM*>(main->GetInterface(kGuidVM));
+  // The debugging tools end with the run, before the VM goes: they may keep its views.
+  m_vm = Lookup<IVM>(main).get();
   if (!m_vm) return false;
-  m_debug = static_cast<IVMDebug*>(m_vm->GetInterface(kGuidVMDebug));
+  m_debug = Lookup<IVMDebug>(m_vm).get();
   if (!m_debug) return false;
-  m_setTraceCallback =
-      static_cast<IVMSetTraceCallback*>(m_vm->GetInterface(kGuidVMSetTraceCallback));
+  m_setTraceCallback = Lookup<IVMSetTraceCallback>(m_vm).get();
   if (!m_setTraceCallback) return false;
-  m_page = static_cast<IVMDebugPage*>(m_vm->GetInterface(kGuidVMDebugPage3));
+  m_page = Lookup<IVMDebugPage>(m_vm).get();
   if (!m_page) return false;
-  m_zubFile = static_cast<IVMDebugZubFile*>(m_vm->GetInterface(kGuidVMDebugZubFile));
+  m_zubFile = Lookup<IVMDebugZubFile>(m_vm).get();
   if (!m_zubFile) return false;
-  m_traceFilter = static_cast<IVMTraceFilter*>(m_vm->GetInterface(kGuidVMTraceFilter));
+  m_traceFilter = Lookup<IVMTraceFilter>(m_vm).get();
   return true;
 }
 

@@ -33,12 +33,12 @@ int CApp::Release() {
 bool CApp::Init() {
   IMainSystem* main = GetMainSystem();
   if (!main) return false;
-  if (!main->GetInterface(kGuidHalm0Ini2)) return false;
-  auto* debugFile = static_cast<IDebugFile*>(main->GetInterface(kGuidDebugFile));
+  if (!Lookup<IHalm0Ini2>(main)) return false;
+  auto* debugFile = Lookup<IDebugFile>(main);
   if (!debugFile) return false;
   m_funcStack.m_debugFile = debugFile;
   m_window.m_debugFile = debugFile;
-  m_ideWnd = static_cast<IIDEWnd*>(main->GetInterface(kGuidIDEWnd));
+  m_ideWnd = Lookup<IIDEWnd>(main);
   return m_funcStack.Init();
 }
 

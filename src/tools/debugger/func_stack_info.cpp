@@ -12,11 +12,12 @@ namespace dpanalysis {
 bool CFuncStackInfo::Init() {
   IMainSystem* main = GetMainSystem();
   if (!main) return false;
-  auto* vm = static_cast<IVM*>(main->GetInterface(kGuidVM));
+  auto vm = Lookup<IVM>(main);
   if (!vm) return false;
-  m_debug = static_cast<IVMDebug*>(vm->GetInterface(kGuidVMDebug));
-  m_page = static_cast<IVMDebugPage*>(vm->GetInterface(kGuidVMDebugPage3));
-  m_zubFile = static_cast<IVMDebugZubFile*>(vm->GetInterface(kGuidVMDebugZubFile));
+  // The debugging tools end with the run, before the VM goes: they may keep its views.
+  m_debug = Lookup<IVMDebug>(vm.get()).get();
+  m_page = Lookup<IVMDebugPage>(vm.get()).get();
+  m_zubFile = Lookup<IVMDebugZubFile>(vm.get()).get();
   return m_debug && m_page && m_zubFile;
 }
 

@@ -47,13 +47,14 @@ bool CVarDocument::Attach() {
   m_page = nullptr;
   m_zubFile = nullptr;
   IMainSystem* main = GetMainSystem();
-  auto* vm = main ? static_cast<IVM*>(main->GetInterface(kGuidVM)) : nullptr;
+  auto vm = Lookup<IVM>(main);
   if (!vm) return false;
-  m_debug = static_cast<IVMDebug*>(vm->GetInterface(kGuidVMDebug));
+  // The debugging tools end with the run, before the VM goes: they may keep its views.
+  m_debug = Lookup<IVMDebug>(vm.get()).get();
   if (!m_debug) return false;
-  m_page = static_cast<IVMDebugPage*>(vm->GetInterface(kGuidVMDebugPage3));
+  m_page = Lookup<IVMDebugPage>(vm.get()).get();
   if (!m_page) return false;
-  m_zubFile = static_cast<IVMDebugZubFile*>(vm->GetInterface(kGuidVMDebugZubFile));
+  m_zubFile = Lookup<IVMDebugZubFile>(vm.get()).get();
   return m_zubFile != nullptr;
 }
 

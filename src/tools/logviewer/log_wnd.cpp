@@ -29,7 +29,7 @@ int g_textWindowCount = 0;
 
 std::string LogFolderOfRun() {
   IMainSystem* system = GetMainSystem();
-  auto* paths = system ? static_cast<IHalmxPath*>(system->GetInterface(kGuidHalmxPath)) : nullptr;
+  auto* paths = Lookup<IHalmxPath>(system);
   const char* save = paths ? paths->GetSaveFolder() : nullptr;
   return save ? std::string(save) + "LOG" : std::string();
 }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "iface/component_registry.h"
+#include "iface/main_window.h"
 #include "iface/services.h"
 #include "platform/codepage.h"
 
@@ -31,12 +32,12 @@ bool CLornevatLogViewer::Open() {
   if (!mainsystem::GetGUIDRegistry()) return false;
   IMainSystem* mainSystem = GetMainSystem();
   if (!mainSystem) return false;
-  auto* callbacks = static_cast<ISetCallback*>(mainSystem->GetInterface(kGuidSetCallback));
+  auto* callbacks = Lookup<ISetCallback>(mainSystem);
   if (!callbacks) return false;
   // Every opening registers again; the list releases each registration once.
   m_finalizer->AddRef();
   callbacks->AddFinalizer(m_finalizer);
-  if (!mainSystem->GetInterface(kGuidMainWindow3)) return false;
+  if (!Lookup<IMainWindow3>(mainSystem)) return false;
   m_window->SetLogList(&m_list);
   m_window->SetSetting(&m_setting);
   return m_window->Open(m_title, m_folder);

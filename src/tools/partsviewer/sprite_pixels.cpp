@@ -47,8 +47,7 @@ bool CopySpritePixels(int32_t number, CPixelController* pixels) {
 void GetGameScreenSize(int32_t* width, int32_t* height) {
   *width = *height = 0;
   IMainSystem* system = GetMainSystem();
-  auto* window =
-      system ? static_cast<IMainWindow2*>(system->GetInterface(kGuidMainWindow2)) : nullptr;
+  auto* window = Lookup<IMainWindow2>(system);
   if (!window) return;
   *width = window->GetInitialViewWidth();
   *height = window->GetInitialViewHeight();

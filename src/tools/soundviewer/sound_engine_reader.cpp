@@ -9,7 +9,7 @@ void CSoundEngine::Load(std::vector<CSoundData>& lowLevelRows, std::vector<CSoun
   lowLevelRows.clear();
   setRows.clear();
   m_records.clear();
-  CNembSoundEngine* engine = nemb::GetEngine();
+  auto engine = Lookup<CNembSoundEngine>();
   CTeskSound* sound = engine ? engine->Sound() : nullptr;
   if (!sound) return;
   sound->LowLevel().GetChannelInfo(m_records);

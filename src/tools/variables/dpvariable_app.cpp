@@ -79,15 +79,16 @@ int CApp::Release() {
 bool CApp::Init() {
   IMainSystem* main = GetMainSystem();
   if (!main) return false;
-  auto* ini = static_cast<IHalm0Ini2*>(main->GetInterface(kGuidHalm0Ini2));
+  auto* ini = Lookup<IHalm0Ini2>(main);
   if (!ini) return false;
   // Beside the program in the base folder, as the debug information is found: the bare code
   // name would depend on the current folder.
   const char* code = ini->GetCodeName();
   m_debugVPath = PathAddSeparator(filesystem::GetProcessBaseFolder()) +
                  PathRemoveExtension(code ? code : "") + ".DebugV";
-  auto* vm = static_cast<IVM*>(main->GetInterface(kGuidVM));
-  m_debug = vm ? static_cast<IVMDebug*>(vm->GetInterface(kGuidVMDebug)) : nullptr;
+  // The debugging tools end with the run, before the VM goes: they may keep its views.
+  auto vm = Lookup<IVM>(main);
+  m_debug = Lookup<IVMDebug>(vm.get()).get();
   return m_debug && m_document.Attach();
 }
 

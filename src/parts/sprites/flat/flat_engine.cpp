@@ -58,7 +58,7 @@ bool CFlatEngine::Init() {
   Release();
   if (!m_binding.Bind()) return false;
   IMainSystem* mainSystem = GetMainSystem();
-  auto* ini = static_cast<IHalm0Ini*>(mainSystem->GetInterface(kGuidHalm0Ini));
+  auto* ini = Lookup<IHalm0Ini>(mainSystem);
   const char* codeName = ini->GetCodeName();
   const std::string archive =
       PathRemoveExtension(codeName && *codeName ? codeName : "code.zub") + "Flat.zpk";

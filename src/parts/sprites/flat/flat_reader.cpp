@@ -305,9 +305,7 @@ void CFlatData::DeriveHeader() {
 bool CFlatData::ReadLibraryList(CFileImageAnalyser& in) {
   int32_t count = 0;
   if (!in.ReadInt(count)) return false;
-  // The lookup answers the decoder with a reference added.
-  auto decoder =
-      RefPtr<IDecodeCG>::Adopt(static_cast<IDecodeCG*>(FindSuppliedInterface(kGuidDecodeCG)));
+  RefPtr<IDecodeCG> decoder = FindSupplied<IDecodeCG>();
   if (!decoder || !CountFits(count, in, kMinEntrySize)) return false;
   for (int32_t i = 0; i < count; ++i)
     if (!ReadLibraryEntry(in, decoder.get())) return false;
