@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine3d/core/math3d.h"
-#include "engine3d/render/line_list.h"
+#include "engine3d/render/line_list_view.h"
 #include "engine3d/render/write_vertex.h"
 #include "support/engine3d/draw_capture_engine.h"
 

@@ -12,7 +12,7 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_engine.h"
 #include "parts/core/ll_parts.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/construction_sprite.h"
 #include "support/parts/fake_parts.h"
 #include "support/parts/fake_sprite_engine.h"

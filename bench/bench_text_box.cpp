@@ -8,7 +8,7 @@
 
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_engine.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/gui/text_edit.h"
 #include "support/parts/fake_parts.h"
 #include "support/parts/fake_sprite_engine.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine3d/core/error_queue.h"
-#include "engine3d/core/light_params.h"
+#include "engine3d/core/light_param_list.h"
 #include "engine3d/core/vqr_loader.h"
 #include "engine3d/model/pol_file.h"
 #include "engine3d/model/poly_data.h"

@@ -17,7 +17,7 @@
 #include "parts/core/gui_component_list.h"
 #include "parts/core/gui_scene.h"
 #include "parts/core/ll_parts.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 
 namespace omrfuzz {
 

@@ -1,6 +1,6 @@
 // The start-up ini harness: the input's files are written into the scratch folder and
 // "OmrelStart.ini" is loaded, so that includes resolve among them.
-#include "app/start_ini.h"
+#include "app/ini_file.h"
 #include "harness/harness.h"
 #include "harness/scratch.h"
 #include "platform/path_resolver.h"

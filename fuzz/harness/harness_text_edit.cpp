@@ -9,7 +9,7 @@
 #include <string>
 
 #include "harness/harness.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/gui/text_edit.h"
 #include "support/parts/control_world.h"
 #include "support/parts/fake_text_input.h"

@@ -15,7 +15,7 @@
 #include "parts/core/gui_engine.h"
 #include "parts/core/ll_parts.h"
 #include "parts/core/state_packing.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/3d_layer_sprite.h"
 #include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/cg_sprite.h"

@@ -12,7 +12,7 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_component_list.h"
 #include "parts/core/ll_parts.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "platform/file_image.h"
 #include "seeds/seed_folder.h"
 #include "support/parts/activity_writer.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "iface/paths.h"
+#include "iface/halmx_path.h"
 
 namespace halm0 {
 

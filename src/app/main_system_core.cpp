@@ -3,7 +3,7 @@
 
 #include "iface/debug.h"
 #include "iface/graph_engine_maker.h"
-#include "iface/ini.h"
+#include "iface/halm0_ini.h"
 
 namespace halm0 {
 

@@ -5,8 +5,8 @@
 
 #include "app/debug_plugin.h"
 #include "app/main_window.h"
-#include "iface/ini.h"
-#include "iface/paths.h"
+#include "iface/halm0_ini.h"
+#include "iface/halmx_path.h"
 #include "platform/codepage.h"
 #include "platform/file_util.h"
 #include "platform/message_box.h"

@@ -8,7 +8,7 @@
 #include "graphics/dcf_decoder.h"
 #include "iface/component_registry.h"
 #include "iface/debug.h"
-#include "iface/ini.h"
+#include "iface/halm0_ini.h"
 #include "platform/codepage.h"
 #include "platform/file_path.h"
 #include "platform/file_util.h"

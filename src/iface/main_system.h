@@ -16,7 +16,7 @@ inline constexpr GUID kGuidWinMsg = MakeGUID("{17540B16-68CB-49C0-9960-8BF5DA1E2
 inline constexpr GUID kGuidInputDevice = MakeGUID("{BB684490-CB5A-4F65-87C1-759495155205}");
 inline constexpr GUID kGuidMouseWheel = MakeGUID("{A7DA89EA-C1BB-48C9-BD0D-7F1EBD5A042A}");
 inline constexpr GUID kGuidTimer = MakeGUID("{9FAE069B-74A3-4931-8CB1-5B61D62FE89A}");
-// IHalm0Ini2 and IHalm0Ini: iface/ini.h.
+// IHalm0Ini2 and IHalm0Ini: iface/halm0_ini.h.
 inline constexpr GUID kGuidSetCallback = MakeGUID("{CE3D9012-0362-450C-8E04-BC9990DD5069}");
 inline constexpr GUID kGuidVolumeValancer = MakeGUID("{9A16DB70-DB00-4986-A826-F46BFE13CD79}");
 inline constexpr GUID kGuidGameVersion = MakeGUID("{E9642CD4-0016-4768-8631-3B719569C32E}");
@@ -24,7 +24,7 @@ inline constexpr GUID kGuidShutdown = MakeGUID("{F9E568C8-0B04-4360-96F4-A1AE3C5
 inline constexpr GUID kGuidReset = MakeGUID("{909E0FB7-9417-49B6-AF37-15B80B6F0C4C}");
 inline constexpr GUID kGuidReset2 = MakeGUID("{D40A6D9D-A2F9-4354-A98D-819A94E9300B}");
 inline constexpr GUID kGuidOpenWeb = MakeGUID("{A35D64B3-E0B7-4A7F-BAF8-73AFC7B2EA00}");
-// IHalmxPath: iface/paths.h.
+// IHalmxPath: iface/halmx_path.h.
 // IVM (kGuidVM): vm/vm_interface.h.
 inline constexpr GUID kGuidIDEWnd = MakeGUID("{64502E7C-721E-4B2A-B4CC-F2750CAEFEDF}");
 inline constexpr GUID kGuidFullScreen = MakeGUID("{7B19A52D-5891-42E3-B080-4D623450B238}");

@@ -2,7 +2,7 @@
 #include "sound/group_tree.h"
 
 #include "iface/component_registry.h"
-#include "iface/ini.h"
+#include "iface/halm0_ini.h"
 #include "platform/codepage.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "data/main_ex_file.h"
 #include "iface/component_registry.h"
-#include "iface/ini.h"
-#include "iface/paths.h"
+#include "iface/halm0_ini.h"
+#include "iface/halmx_path.h"
 #include "sound/direct_sound.h"
 
 namespace {

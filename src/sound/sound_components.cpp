@@ -3,7 +3,7 @@
 #include "sound/sound_components.h"
 
 #include "iface/sound_channel_sets.h"
-#include "iface/volume.h"
+#include "iface/volume_valancer.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "sound/nemb_sound_engine.h"

@@ -3,7 +3,7 @@
 
 #include "iface/component_registry.h"
 #include "iface/debug.h"
-#include "iface/ini.h"
+#include "iface/halm0_ini.h"
 #include "platform/file_path.h"
 #include "platform/text_util.h"
 #include "sound/sound_data.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "iface/ini.h"
-#include "iface/paths.h"
-#include "iface/volume.h"
+#include "iface/halm0_ini.h"
+#include "iface/halmx_path.h"
+#include "iface/volume_valancer.h"
 #include "sound/group_tree.h"
 
 class CSoundVolumeManager : public IVolumeValancer {

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "iface/volume.h"
+#include "iface/volume_valancer.h"
 #include "sound/group_tree.h"
 
 class CSoundChannel;

@@ -8,8 +8,8 @@
 #include "iface/component_registry.h"
 #include "iface/debug.h"
 #include "iface/graph.h"
-#include "iface/ini.h"
-#include "iface/paths.h"
+#include "iface/halm0_ini.h"
+#include "iface/halmx_path.h"
 
 namespace tarvolin {
 

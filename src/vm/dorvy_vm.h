@@ -17,11 +17,11 @@
 
 // The paths service lives with its implementation; the rest are the main system's interfaces.
 #include "iface/debug.h"
-#include "iface/ini.h"
+#include "iface/halm0_ini.h"
+#include "iface/halmx_path.h"
 #include "iface/main_system.h"
-#include "iface/paths.h"
 #include "iface/services.h"
-#include "vm/call_profiler.h"
+#include "vm/call_func_profiler.h"
 #include "vm/decoded_code.h"
 #include "vm/memory_file.h"
 #include "vm/opcodes.h"

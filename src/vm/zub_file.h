@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "vm/library_binder.h"
-#include "vm/message_text.h"
+#include "vm/message_text_list.h"
 #include "vm/vm_func_list.h"
 #include "vm/zub_records.h"
 

@@ -16,7 +16,7 @@
 #include "parts/core/gui_component_list.h"
 #include "parts/core/gui_engine.h"
 #include "parts/core/ll_parts.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/library/parts_engine_library.h"
 #include "parts_program.h"
 #include "platform/codepage.h"

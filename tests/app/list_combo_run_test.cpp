@@ -23,7 +23,7 @@
 #include "parts/core/gui_component_list.h"
 #include "parts/core/gui_engine.h"
 #include "parts/core/parts_input.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts_program.h"
 #include "platform/codepage.h"
 #include "platform/host/window.h"

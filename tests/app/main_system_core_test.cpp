@@ -13,7 +13,7 @@
 #include "engine3d/core/murl_app.h"
 #include "iface/component_registry.h"
 #include "iface/debug.h"
-#include "iface/ini.h"
+#include "iface/halm0_ini.h"
 #include "parts/core/parts_component.h"
 #include "platform/codepage.h"
 #include "support/message_capture.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/halmx_path.h"
+#include "app/ini_file.h"
 #include "app/main_system.h"
 #include "app/settings_files.h"
-#include "app/start_ini.h"
 #include "platform/file_path.h"
 #include "platform/file_util.h"
 #include "platform/path_resolver.h"

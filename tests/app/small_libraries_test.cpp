@@ -7,7 +7,7 @@
 #include "app/libraries/libraries.h"
 #include "app/libraries/system_components.h"
 #include "app/main_window.h"
-#include "iface/ini.h"
+#include "iface/halm0_ini.h"
 #include "iface/output_log.h"
 #include "platform/codepage.h"
 #include "platform/host/host_services.h"

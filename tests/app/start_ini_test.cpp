@@ -1,14 +1,13 @@
 // Tests of the start-up ini: tokens, every key with its defaults, the LoadDLL list with its
 // includes, volume groups and every message of the loader.
-#include "app/start_ini.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "app/start_ini_tokens.h"
+#include "app/ini_file.h"
+#include "app/token_file.h"
 #include "support/message_capture.h"
 #include "support/temp_home.h"
 

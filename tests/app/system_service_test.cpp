@@ -15,7 +15,7 @@
 #include "app/components.h"
 #include "graphics/graphics_components.h"
 #include "iface/graph.h"
-#include "iface/ini.h"
+#include "iface/halm0_ini.h"
 #include "support/fake_system_services.h"
 #include "support/library_fakes.h"
 #include "support/recording_graph_engine.h"

@@ -13,7 +13,7 @@
 
 #include "engine3d/model/sphere.h"
 #include "engine3d/render/billboard.h"
-#include "engine3d/render/line_list.h"
+#include "engine3d/render/line_list_view.h"
 #include "engine3d/render/renderer.h"
 #include "engine3d/render/write_vertex.h"
 #include "graphics/draw_param_block.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine3d/core/instance.h"
-#include "engine3d/core/light_params.h"
+#include "engine3d/core/light_param_list.h"
 #include "platform/file_image.h"
 #include "support/engine3d/litp_writer.h"
 #include "support/engine3d/scene_rig.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine3d/core/instance_list.h"
-#include "engine3d/core/light_params.h"
+#include "engine3d/core/light_param_list.h"
 #include "engine3d/core/resource_manager.h"
 #include "graphics/decode_cg.h"
 #include "graphics/graph.h"

@@ -1,11 +1,10 @@
 // Light parameter sets: the defaults, the LITP block both ways, copies, counting and the values a
 // render parameter block shares.
-#include "engine3d/core/light_params.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "engine3d/core/light_param_list.h"
 #include "graphics/render_param_block.h"
 #include "support/engine3d/litp_writer.h"
 

@@ -1,8 +1,6 @@
 // Line lists and debug normals on a recording engine: the colour product, the vertex bytes, the
 // buffer kept by an empty list, the pass a list draws in, and the skinned normal lines of corners
 // with one bone, several, none and a bone the palette does not hold.
-#include "engine3d/render/line_list.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +10,7 @@
 
 #include "engine3d/core/math3d.h"
 #include "engine3d/model/poly_data.h"
+#include "engine3d/render/line_list_view.h"
 #include "engine3d/render/renderer.h"
 #include "engine3d/render/write_vertex.h"
 #include "support/engine3d/draw_capture_engine.h"

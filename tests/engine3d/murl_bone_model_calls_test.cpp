@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine3d/core/instance.h"
-#include "engine3d/core/light_params.h"
+#include "engine3d/core/light_param_list.h"
 #include "engine3d/core/math3d.h"
 #include "engine3d/core/murl_app.h"
 #include "engine3d/core/object_makers.h"

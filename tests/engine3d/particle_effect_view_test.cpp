@@ -17,7 +17,7 @@
 #include "engine3d/core/resource_manager.h"
 #include "engine3d/model/poly_object.h"
 #include "engine3d/model/sqt.h"
-#include "engine3d/render/line_list.h"
+#include "engine3d/render/line_list_view.h"
 #include "engine3d/render/particles/effect_gizmos.h"
 #include "engine3d/render/particles/particle_effect.h"
 #include "engine3d/render/renderer.h"

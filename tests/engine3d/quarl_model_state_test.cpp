@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine3d/core/light_params.h"
+#include "engine3d/core/light_param_list.h"
 #include "engine3d/core/quarl_model.h"
 #include "platform/file_image.h"
 #include "support/engine3d/litp_writer.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine3d/core/light_params.h"
+#include "engine3d/core/light_param_list.h"
 #include "engine3d/core/object_makers.h"
 #include "engine3d/model/motion.h"
 #include "engine3d/model/motion_data.h"

@@ -8,7 +8,7 @@
 
 #include "iface/vm_access.h"
 #include "parts/core/gui_component.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/construction_sprite.h"
 #include "platform/string_wrapper.h"
 #include "support/parts/library_calls.h"

@@ -10,7 +10,7 @@
 
 #include "parts/core/gui_component.h"
 #include "parts/gui/control_io.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/construction_sprite.h"
 #include "parts/sprites/construction_surface_maker.h"
 #include "support/parts/fake_parts.h"

@@ -10,7 +10,7 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/parts_component.h"
 #include "parts/core/parts_services.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/3d_layer_sprite.h"
 #include "parts/sprites/movie_sprite.h"
 #include "platform/string_wrapper.h"

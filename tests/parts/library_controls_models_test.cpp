@@ -10,7 +10,7 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_message_list.h"
 #include "parts/core/gui_view.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "platform/string_wrapper.h"
 #include "support/parts/fake_text_input.h"
 #include "support/parts/library_calls.h"

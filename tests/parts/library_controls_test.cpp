@@ -7,7 +7,7 @@
 
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "platform/codepage.h"
 #include "platform/string_wrapper.h"
 #include "support/parts/library_calls.h"

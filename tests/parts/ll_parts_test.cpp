@@ -12,7 +12,7 @@
 #include "data/ex_reader.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/sound_manager.h"

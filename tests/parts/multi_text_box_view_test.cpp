@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "parts/gui/scroll_bar_view.h"
+#include "parts/gui/scrollbar_view.h"
 #include "parts/sprites/text_sprite.h"
 #include "platform/codepage.h"
 #include "support/parts/control_world.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "input_world.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/key.h"
 #include "parts/sprites/sound_manager.h"
 

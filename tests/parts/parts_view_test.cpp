@@ -1,11 +1,12 @@
 // The plain parts view's own operations beyond its low-level object: states outside 0..3 and
 // per-state operations that change a slot's kind.
+#include "parts/gui/parts_view.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "parts/core/gui_component.h"
-#include "parts/gui/gui_views.h"
 #include "parts/sprites/construction_sprite.h"
 #include "parts/sprites/flat/flat_sprite.h"
 #include "support/parts/fake_parts.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "parts/core/gui_component.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/gauge_sprite.h"
 #include "parts/sprites/loop_cg_sprite.h"

@@ -1,13 +1,12 @@
 // The radio box: joining a group, one checked box at a time in the order the owners see it, the
 // list's order, persistence, and listed parts that became other controls.
-#include "parts/gui/radio_box_view.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "parts/gui/check_box_view.h"
+#include "parts/gui/radio_button_box_view.h"
 #include "platform/codepage.h"
 #include "support/parts/control_world.h"
 #include "support/parts/recording_observer.h"

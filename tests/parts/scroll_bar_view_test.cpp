@@ -1,7 +1,5 @@
 // The scroll bar: clamping of position and rate, the bar length, the look's names and
 // orientation, arrows, track jumps and drags, the scroll event, and the image.
-#include "parts/gui/scroll_bar_view.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "parts/gui/button_view.h"
+#include "parts/gui/scrollbar_view.h"
 #include "platform/codepage.h"
 #include "support/parts/control_world.h"
 #include "support/parts/recording_observer.h"

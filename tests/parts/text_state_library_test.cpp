@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "parts/core/gui_component.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/library/text_kind_calls.h"
 #include "parts/sprites/numeral_sprite.h"
 #include "parts/sprites/text_sprite.h"

@@ -12,9 +12,9 @@
 
 #include "data/ex_reader_interface.h"
 #include "iface/debug.h"
-#include "iface/ini.h"
+#include "iface/halm0_ini.h"
+#include "iface/halmx_path.h"
 #include "iface/main_system.h"
-#include "iface/paths.h"
 #include "iface/services.h"
 
 class IVM;

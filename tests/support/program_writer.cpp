@@ -8,7 +8,7 @@
 
 #include "platform/compression.h"
 #include "platform/file_image.h"
-#include "vm/message_text.h"
+#include "vm/message_text_list.h"
 
 namespace omrtest {
 

@@ -6,7 +6,7 @@
 
 #include "app/components.h"
 #include "app/hll_binder.h"
-#include "vm/call_profiler.h"
+#include "vm/call_func_profiler.h"
 #include "vm_heap_util.h"
 
 using namespace halm3vm;

@@ -12,7 +12,7 @@
 #include "support/message_capture.h"
 #include "support/program_writer.h"
 #include "support/temp_home.h"
-#include "vm/message_text.h"
+#include "vm/message_text_list.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "support/window_shot.h"
 #include "tools/debugger/bp_window.h"
 #include "tools/debugger/debugger_state.h"
-#include "tools/debugger/source_view.h"
+#include "tools/debugger/source_wnd.h"
 #include "tools/kit/split_wnd_lr.h"
 #include "tools/panes/panes_fixture.h"
 #include "x11/x11_display.h"

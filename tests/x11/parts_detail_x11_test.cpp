@@ -11,7 +11,7 @@
 
 #include "graphics/surface.h"
 #include "parts/core/gui_component.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/cg_sprite.h"
 #include "platform/codepage.h"
 #include "platform/host/cursor.h"

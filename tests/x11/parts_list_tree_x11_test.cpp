@@ -10,7 +10,7 @@
 
 #include "parts/core/gui_component.h"
 #include "parts/core/ll_parts.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "platform/host/cursor.h"
 #include "platform/host/host_services.h"
 #include "platform/host/tool_frame.h"

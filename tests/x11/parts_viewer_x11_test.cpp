@@ -17,7 +17,7 @@
 #include "parts/core/gui_engine.h"
 #include "parts/core/ll_parts.h"
 #include "parts/core/parts_component.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/sprite.h"
 #include "parts/sprites/text_sprite.h"
 #include "platform/codepage.h"

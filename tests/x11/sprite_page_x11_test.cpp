@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "parts/core/ll_parts.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/cg_sprite.h"
 #include "platform/host/cursor.h"
 #include "platform/host/host_services.h"

@@ -20,7 +20,7 @@
 #include "parts/core/gui_engine.h"
 #include "parts/core/ll_parts.h"
 #include "parts/core/parts_input.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "platform/codepage.h"
 #include "platform/host/text_input.h"
 #include "platform/host/window_messages.h"

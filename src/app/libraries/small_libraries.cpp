@@ -2,7 +2,7 @@
 // process clipboard and the start-up ini.
 #include "app/libraries/libraries.h"
 #include "iface/component_registry.h"
-#include "iface/ini.h"
+#include "iface/halm0_ini.h"
 #include "iface/library_slots.h"
 #include "iface/output_log.h"
 #include "platform/text_util.h"

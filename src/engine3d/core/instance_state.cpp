@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "engine3d/core/instance.h"
-#include "engine3d/core/light_params.h"
+#include "engine3d/core/light_param_list.h"
 #include "engine3d/model/motion.h"
 
 namespace murlengine {

@@ -2,7 +2,7 @@
 #include "engine3d/core/quarl_model.h"
 
 #include "engine3d/core/instance.h"
-#include "engine3d/core/light_params.h"
+#include "engine3d/core/light_param_list.h"
 #include "engine3d/core/object_makers.h"
 #include "engine3d/model/collision/detection_2d.h"
 

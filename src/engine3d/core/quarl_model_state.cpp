@@ -1,7 +1,7 @@
 // The scene level of the 3-D scene state image.
 #include <cmath>
 
-#include "engine3d/core/light_params.h"
+#include "engine3d/core/light_param_list.h"
 #include "engine3d/core/quarl_model.h"
 
 namespace murlengine {

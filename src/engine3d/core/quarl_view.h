@@ -13,7 +13,7 @@
 #include "engine3d/render/back_cg.h"
 #include "engine3d/render/dof_frame.h"
 #include "engine3d/render/draw_instance.h"
-#include "engine3d/render/line_list.h"
+#include "engine3d/render/line_list_view.h"
 #include "engine3d/render/render_target.h"
 #include "engine3d/render/renderer.h"
 #include "engine3d/render/split_shadow_map.h"

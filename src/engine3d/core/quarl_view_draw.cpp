@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine3d/core/error_queue.h"
-#include "engine3d/core/light_params.h"
+#include "engine3d/core/light_param_list.h"
 #include "engine3d/core/math3d.h"
 #include "engine3d/core/quarl_model.h"
 #include "engine3d/core/quarl_view.h"

@@ -4,7 +4,7 @@
 
 #include "engine3d/core/error_queue.h"
 #include "engine3d/core/game_texture_manager.h"
-#include "engine3d/core/light_params.h"
+#include "engine3d/core/light_param_list.h"
 #include "engine3d/core/object_makers.h"
 #include "engine3d/model/motion_data.h"
 #include "engine3d/model/poly_data.h"

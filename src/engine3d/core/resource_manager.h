@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine3d/core/resource_cache.h"
+#include "engine3d/core/resource_cache_manager.h"
 #include "engine3d/core/resource_surface.h"
 #include "engine3d/core/vqr_loader.h"
 #include "iface/debug.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine3d/core/resource_cache.h"
+#include "engine3d/core/resource_cache_manager.h"
 #include "iface/surface.h"
 #include "platform/memory.h"
 

@@ -1,6 +1,6 @@
 // MurlEngine 158-168: the light parameters between a scene and its instances, two instance
 // flags, the particle-effect files and the bone drawings (defined with the bone rows).
-#include "engine3d/core/light_params.h"
+#include "engine3d/core/light_param_list.h"
 #include "engine3d/core/quarl_model.h"
 #include "engine3d/library/murl_checks.h"
 #include "engine3d/library/murl_table.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "engine3d/core/light_params.h"
+#include "engine3d/core/light_param_list.h"
 #include "engine3d/core/quarl_model.h"
 #include "engine3d/core/quarl_view.h"
 #include "engine3d/core/resource_manager.h"

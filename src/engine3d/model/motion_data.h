@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine3d/core/resource_cache.h"
+#include "engine3d/core/resource_cache_manager.h"
 #include "engine3d/model/sqt.h"
 #include "engine3d/render/particles/frame_keys.h"
 #include "platform/matrix.h"

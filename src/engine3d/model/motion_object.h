@@ -11,7 +11,7 @@
 #include "engine3d/model/draw_mesh.h"
 #include "engine3d/model/face_pack.h"
 #include "engine3d/render/billboard.h"
-#include "engine3d/render/line_list.h"
+#include "engine3d/render/line_list_view.h"
 #include "platform/matrix.h"
 
 class IGraphEngine;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine3d/core/resource_cache.h"
+#include "engine3d/core/resource_cache_manager.h"
 #include "engine3d/model/collision/height_detection.h"
 #include "engine3d/model/poly_material.h"
 #include "engine3d/model/poly_mesh.h"

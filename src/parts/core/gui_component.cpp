@@ -12,7 +12,7 @@
 #include "parts/core/ll_parts.h"
 #include "parts/core/parts_controller.h"
 #include "parts/core/walk_scratch.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/sprite.h"
 
 namespace partsengine {

@@ -10,7 +10,7 @@
 #include "parts/core/parts_controller.h"
 #include "parts/core/walk_scratch.h"
 #include "parts/gui/control_frame.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 
 namespace partsengine {
 

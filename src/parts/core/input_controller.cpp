@@ -10,7 +10,7 @@
 #include "parts/core/parts_controller.h"
 #include "parts/core/parts_input.h"
 #include "parts/core/parts_services.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/sprite.h"
 
 namespace partsengine {

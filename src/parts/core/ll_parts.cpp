@@ -7,7 +7,7 @@
 #include "parts/core/control_view.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_view.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/sound_manager.h"
 #include "parts/sprites/sprite.h"
 #include "parts/sprites/sprite_engine_port.h"

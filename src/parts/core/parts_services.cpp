@@ -4,7 +4,7 @@
 #include "data/zpk_interface.h"
 #include "iface/component_registry.h"
 #include "iface/debug.h"
-#include "iface/ini.h"
+#include "iface/halm0_ini.h"
 #include "iface/main_window.h"
 #include "platform/debug_output.h"
 #include "platform/file_path.h"

@@ -7,7 +7,7 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/ll_parts.h"
 #include "parts/core/parts_input.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 
 namespace partsengine {
 

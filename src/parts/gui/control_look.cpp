@@ -4,7 +4,7 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/ll_parts.h"
 #include "parts/gui/control_frame.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/gui/plain_cg.h"
 #include "parts/sprites/construction_sprite.h"
 #include "parts/sprites/flat/flat_engine.h"

@@ -1,6 +1,6 @@
 // MakeGUIView and RegisterGUIViews: the view maker of the control types.
 #include "parts/core/ll_parts.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 
 namespace partsengine {
 

@@ -1,4 +1,6 @@
 // CGUIPartsView: the plain parts view over its low-level parts object.
+#include "parts/gui/parts_view.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -6,7 +8,6 @@
 #include "parts/core/geometry.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_component_list.h"
-#include "parts/gui/gui_views.h"
 #include "parts/sprites/flat/flat_sprite.h"
 #include "parts/sprites/flat/flat_view.h"
 #include "parts/sprites/sprite.h"

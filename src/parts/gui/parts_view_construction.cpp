@@ -1,5 +1,5 @@
 // CGUIPartsView: the step lists of its construction sprites.
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/construction_sprite.h"
 
 namespace partsengine {

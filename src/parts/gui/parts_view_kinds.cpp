@@ -1,6 +1,6 @@
 // CGUIPartsView: the accessors of the CG, gauge, numeral, hit-area and text states.
 #include "parts/core/geometry.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/gauge_sprite.h"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "iface/vm_access.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/library/parts_engine_library.h"
 #include "parts/sprites/construction_sprite.h"
 #include "platform/string_wrapper.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "parts/core/gui_controller.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/library/control_shapes.h"
 #include "parts/library/parts_engine_library.h"
 #include "parts/library/property_access.h"

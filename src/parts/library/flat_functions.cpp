@@ -7,7 +7,7 @@
 #include "iface/library_slots.h"
 #include "parts/core/gui_engine.h"
 #include "parts/core/ll_parts.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/library/parts_engine_library.h"
 #include "parts/sprites/flat/flat_data.h"
 #include "parts/sprites/flat/flat_engine.h"

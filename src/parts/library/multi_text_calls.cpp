@@ -2,7 +2,7 @@
 #include <string>
 
 #include "parts/core/gui_controller.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/library/control_calls.h"
 #include "parts/library/control_shapes.h"
 

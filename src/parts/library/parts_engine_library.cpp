@@ -7,7 +7,7 @@
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_engine.h"
 #include "parts/core/parts_component.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "platform/check.h"
 
 /*

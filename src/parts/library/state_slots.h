@@ -9,7 +9,7 @@
 #include "iface/library_slots.h"
 #include "parts/core/char_sprite_property.h"
 #include "parts/core/ll_parts.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/library/parts_engine_library.h"
 
 namespace partsengine::partslib {

@@ -4,8 +4,8 @@
 #include "graphics/picture_limits.h"
 #include "iface/component_registry.h"
 #include "iface/graph.h"
-#include "iface/ini.h"
-#include "iface/paths.h"
+#include "iface/halm0_ini.h"
+#include "iface/halmx_path.h"
 #include "iface/surface.h"
 #include "parts/core/parts_services.h"
 

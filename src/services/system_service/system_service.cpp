@@ -10,7 +10,7 @@
 #include "iface/component_registry.h"
 #include "iface/graph.h"
 #include "iface/graph_engine_maker.h"
-#include "iface/ini.h"
+#include "iface/halm0_ini.h"
 #include "iface/surface.h"
 #include "platform/file_util.h"
 

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "iface/full_screen.h"
+#include "iface/halmx_path.h"
 #include "iface/input.h"
 #include "iface/library_table.h"
 #include "iface/main_system.h"
 #include "iface/main_window.h"
-#include "iface/paths.h"
 #include "iface/services.h"
 #include "iface/vm_access.h"
-#include "iface/volume.h"
+#include "iface/volume_valancer.h"
 #include "platform/bridge_message_queue.h"
 
 class IGraph;

@@ -5,7 +5,7 @@
 
 #include "iface/component_registry.h"
 #include "iface/graph_engine_maker.h"
-#include "iface/ini.h"
+#include "iface/halm0_ini.h"
 #include "iface/library_slots.h"
 #include "platform/format_string.h"
 #include "platform/startup_constant.h"

@@ -14,7 +14,7 @@
 #include "tools/debugger/bp_window.h"
 #include "tools/debugger/func_stack_window.h"
 #include "tools/debugger/image_list.h"
-#include "tools/debugger/source_view.h"
+#include "tools/debugger/source_wnd.h"
 #include "tools/debugger/toolbar_wnd.h"
 #include "tools/debugger/tree_view_wnd.h"
 #include "tools/debugger/workspace.h"

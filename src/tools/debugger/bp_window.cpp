@@ -5,10 +5,10 @@
 
 #include "iface/debug.h"
 #include "platform/win32only/window_ops.h"
-#include "tools/debugger/bp_config_dialog.h"
 #include "tools/debugger/debugger_state.h"
+#include "tools/debugger/dialog_bp_config.h"
 #include "tools/debugger/pane_menu.h"
-#include "tools/debugger/source_view.h"
+#include "tools/debugger/source_wnd.h"
 
 namespace dpanalysis {
 

@@ -9,7 +9,7 @@
 #include "tools/debugger/debugger_state.h"
 #include "tools/debugger/func_stack_info.h"
 #include "tools/debugger/pane_menu.h"
-#include "tools/debugger/source_view.h"
+#include "tools/debugger/source_wnd.h"
 
 namespace dpanalysis {
 

@@ -8,7 +8,7 @@
 #include "platform/win32only/window_ops.h"
 #include "tools/debugger/debugger_state.h"
 #include "tools/debugger/pane_menu.h"
-#include "tools/debugger/source_view.h"
+#include "tools/debugger/source_wnd.h"
 #include "tools/debugger/tree_view_wnd.h"
 #include "tools/debugger/value_type.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "iface/component_registry.h"
-#include "iface/paths.h"
+#include "iface/halmx_path.h"
 #include "platform/codepage.h"
 #include "platform/file_util.h"
 #include "platform/format_string.h"

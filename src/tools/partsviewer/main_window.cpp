@@ -8,7 +8,7 @@
 #include "platform/win32only/window_ops.h"
 #include "tools/kit/gdi_canvas.h"
 #include "tools/viewer_kit/color_dialog.h"
-#include "tools/viewer_kit/select_view_item_dialog.h"
+#include "tools/viewer_kit/dialog_select_view_item.h"
 
 namespace dpparts {
 

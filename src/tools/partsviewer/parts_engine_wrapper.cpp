@@ -8,7 +8,7 @@
 #include "parts/core/ll_parts.h"
 #include "parts/core/parts_component.h"
 #include "parts/core/parts_controller.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/construction_sprite.h"
 #include "parts/sprites/flat/flat_sprite.h"

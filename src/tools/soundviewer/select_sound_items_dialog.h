@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/host/dialog_window.h"
+#include "tools/viewer_kit/dialog_select_view_item.h"
 #include "tools/viewer_kit/list_item.h"
-#include "tools/viewer_kit/select_view_item_dialog.h"
 #include "tools/viewer_kit/viewer_window.h"
 
 namespace dpsound {

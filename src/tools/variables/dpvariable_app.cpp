@@ -6,7 +6,7 @@
 #include <new>
 
 #include "iface/component_registry.h"
-#include "iface/ini.h"
+#include "iface/halm0_ini.h"
 #include "iface/main_system.h"
 #include "platform/codepage.h"
 #include "platform/file_path.h"

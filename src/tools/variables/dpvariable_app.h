@@ -20,7 +20,7 @@
 #include "tools/variables/free_var_wnd.h"
 #include "tools/variables/func_stack_var_wnd.h"
 #include "tools/variables/global_var_wnd.h"
-#include "tools/variables/inc_search.h"
+#include "tools/variables/inc_search_wnd.h"
 #include "tools/variables/root_var_wnd.h"
 #include "tools/variables/status_bar.h"
 #include "tools/variables/var_toolbar.h"

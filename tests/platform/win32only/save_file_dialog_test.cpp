@@ -1,11 +1,10 @@
 // The save-file dialog: the headless answer and line, and the name following the chosen type.
-#include "platform/win32only/save_file_dialog.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/win32only/save_file_name_dlg.h"
 
 namespace {
 

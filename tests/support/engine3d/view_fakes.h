@@ -18,7 +18,7 @@
 #include "engine3d/model/poly_data.h"
 #include "engine3d/model/poly_object.h"
 #include "engine3d/render/billboard.h"
-#include "engine3d/render/line_list.h"
+#include "engine3d/render/line_list_view.h"
 #include "engine3d/render/particles/particle_effect.h"
 #include "engine3d/render/particles/particle_effect_view.h"
 #include "support/engine3d/fake_drawables.h"

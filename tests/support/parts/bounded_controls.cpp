@@ -5,7 +5,7 @@
 #include <string>
 
 #include "parts/core/ll_parts.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 
 namespace omrtest {
 

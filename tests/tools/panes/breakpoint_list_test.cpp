@@ -7,9 +7,9 @@
 
 #include "panes_fixture.h"
 #include "platform/codepage.h"
-#include "tools/debugger/bp_config_dialog.h"
 #include "tools/debugger/bp_window.h"
-#include "tools/debugger/source_view.h"
+#include "tools/debugger/dialog_bp_config.h"
+#include "tools/debugger/source_wnd.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/codepage.h"
 #include "tools/debugger/func_stack_info.h"
 #include "tools/debugger/func_stack_window.h"
-#include "tools/debugger/source_view.h"
+#include "tools/debugger/source_wnd.h"
 
 namespace {
 

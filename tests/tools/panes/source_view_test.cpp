@@ -1,8 +1,6 @@
 // The debugger's source view: comment areas and line splitting as drawn, the line colours, the
 // cursor from clicks with the status text and the breakpoint command, the context menu, and the
 // value tip's lines, size, colour and closing.
-#include "tools/debugger/source_view.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +14,7 @@
 #include "tools/debugger/debug_vm.h"
 #include "tools/debugger/dpanalysis_app.h"
 #include "tools/debugger/source_info.h"
+#include "tools/debugger/source_wnd.h"
 
 namespace {
 

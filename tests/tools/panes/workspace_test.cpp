@@ -13,7 +13,7 @@
 #include "platform/codepage.h"
 #include "support/debug_file_writer.h"
 #include "tools/debugger/debugger_state.h"
-#include "tools/debugger/source_view.h"
+#include "tools/debugger/source_wnd.h"
 #include "tools/debugger/tree_view_wnd.h"
 #include "tools/panes/panes_fixture.h"
 

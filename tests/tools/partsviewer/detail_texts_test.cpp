@@ -9,7 +9,7 @@
 
 #include "parts/core/gui_component.h"
 #include "parts/core/ll_parts.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/construction_sprite.h"
 #include "parts/sprites/flat/flat_sprite.h"
 #include "parts/sprites/loop_cg_sprite.h"

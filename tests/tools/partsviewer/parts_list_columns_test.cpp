@@ -8,7 +8,7 @@
 
 #include "parts/core/gui_component.h"
 #include "parts/core/ll_parts.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/cg_sprite.h"
 #include "platform/codepage.h"
 #include "support/parts/library_calls.h"

@@ -14,7 +14,7 @@
 #include "../kit/kit_fixture.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/ll_parts.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "platform/codepage.h"
 #include "platform/win32only/registry.h"
 #include "support/parts/library_calls.h"

@@ -12,7 +12,7 @@
 #include "../kit/kit_fixture.h"
 #include "parts/core/gui_view.h"
 #include "parts/core/ll_parts.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/cg_sprite.h"
 #include "platform/codepage.h"
 #include "platform/win32only/registry.h"

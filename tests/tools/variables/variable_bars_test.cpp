@@ -16,7 +16,7 @@
 #include "tools/debugger/var_document.h"
 #include "tools/kit/edit_control.h"
 #include "tools/kit/tab_window.h"
-#include "tools/variables/inc_search.h"
+#include "tools/variables/inc_search_wnd.h"
 #include "tools/variables/input_dialog.h"
 #include "tools/variables/search_dialog.h"
 #include "tools/variables/status_bar.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "iface/ini.h"
+#include "iface/halm0_ini.h"
 #include "platform/codepage.h"
 #include "platform/file_path.h"
 #include "platform/host/host_services.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "../kit/kit_fixture.h"
+#include "tools/viewer_kit/dialog_select_view_item.h"
 #include "tools/viewer_kit/list_header.h"
 #include "tools/viewer_kit/list_to_view.h"
 #include "tools/viewer_kit/scroll_bars.h"
-#include "tools/viewer_kit/select_view_item_dialog.h"
 
 namespace {
 

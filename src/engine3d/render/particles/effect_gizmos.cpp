@@ -9,7 +9,7 @@
 #include "engine3d/core/object_makers.h"
 #include "engine3d/model/collision/primitives.h"
 #include "engine3d/model/dual_quaternion.h"
-#include "engine3d/render/line_list.h"
+#include "engine3d/render/line_list_view.h"
 #include "engine3d/render/particles/particle_effect.h"
 #include "engine3d/render/particles/particle_effect_view.h"
 

@@ -11,7 +11,7 @@
 #include "engine3d/core/resource_manager.h"
 #include "engine3d/model/collision/primitives.h"
 #include "engine3d/model/poly_object.h"
-#include "engine3d/render/line_list.h"
+#include "engine3d/render/line_list_view.h"
 #include "engine3d/render/particles/particle_effect.h"
 #include "platform/memory.h"
 

@@ -6,7 +6,7 @@
 
 #include "data/zpk_interface.h"
 #include "iface/component_registry.h"
-#include "iface/ini.h"
+#include "iface/halm0_ini.h"
 #include "parts/sprites/flat/flat_data.h"
 #include "platform/codepage.h"
 #include "platform/file_util.h"

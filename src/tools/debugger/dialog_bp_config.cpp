@@ -1,5 +1,5 @@
 // The breakpoint condition dialog.
-#include "tools/debugger/bp_config_dialog.h"
+#include "tools/debugger/dialog_bp_config.h"
 
 #include "platform/codepage.h"
 #include "platform/headless.h"

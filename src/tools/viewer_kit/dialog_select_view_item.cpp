@@ -1,5 +1,5 @@
 // The column chooser's layout and logic.
-#include "tools/viewer_kit/select_view_item_dialog.h"
+#include "tools/viewer_kit/dialog_select_view_item.h"
 
 #include <algorithm>
 

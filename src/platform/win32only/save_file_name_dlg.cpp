@@ -1,5 +1,5 @@
 // The save-file dialog of screenshots.
-#include "platform/win32only/save_file_dialog.h"
+#include "platform/win32only/save_file_name_dlg.h"
 
 #include "platform/codepage.h"
 

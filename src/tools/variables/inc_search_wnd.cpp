@@ -1,5 +1,5 @@
 // The incremental search edit.
-#include "tools/variables/inc_search.h"
+#include "tools/variables/inc_search_wnd.h"
 
 #include <algorithm>
 #include <string>

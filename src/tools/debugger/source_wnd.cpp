@@ -1,5 +1,5 @@
 // The source view: lines, colours, underlines, the cursor, the context menu and the value tip.
-#include "tools/debugger/source_view.h"
+#include "tools/debugger/source_wnd.h"
 
 #include <algorithm>
 

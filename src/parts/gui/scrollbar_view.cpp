@@ -1,6 +1,6 @@
 // The scroll bar: its model's clamping rules and persistence, its look, the per-frame placement
 // and the input of its arrows, bar and track.
-#include "parts/gui/scroll_bar_view.h"
+#include "parts/gui/scrollbar_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "parts/core/parts_input.h"
 #include "parts/gui/button_view.h"
 #include "parts/gui/control_io.h"
-#include "parts/gui/gui_views.h"
+#include "parts/gui/parts_view.h"
 #include "parts/sprites/construction_sprite.h"
 #include "parts/sprites/flat/flat_data.h"
 #include "parts/sprites/flat/flat_engine.h"

@@ -1,5 +1,5 @@
 // The cached-object contract and the named caches.
-#include "engine3d/core/resource_cache.h"
+#include "engine3d/core/resource_cache_manager.h"
 
 #include <utility>
 

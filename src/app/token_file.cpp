@@ -1,5 +1,5 @@
 // The tokenizer of the start-up ini.
-#include "app/start_ini_tokens.h"
+#include "app/token_file.h"
 
 #include <cerrno>
 #include <climits>

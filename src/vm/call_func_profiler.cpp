@@ -1,5 +1,5 @@
 // The call profiler's records and report.
-#include "vm/call_profiler.h"
+#include "vm/call_func_profiler.h"
 
 #include <algorithm>
 #include <chrono>

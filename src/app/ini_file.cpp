@@ -1,11 +1,11 @@
 // The start-up ini loader: keys, the LoadDLL list with its includes, and the volume groups.
-#include "app/start_ini.h"
+#include "app/ini_file.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "app/start_ini_tokens.h"
+#include "app/token_file.h"
 #include "platform/codepage.h"
 #include "platform/file_util.h"
 #include "platform/message_box.h"

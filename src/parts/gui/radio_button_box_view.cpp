@@ -1,5 +1,5 @@
 // The radio box: its list of check boxes, their persistence, and keeping one of them checked.
-#include "parts/gui/radio_box_view.h"
+#include "parts/gui/radio_button_box_view.h"
 
 #include <algorithm>
 #include <unordered_set>

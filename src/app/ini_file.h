@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "iface/ini.h"
+#include "iface/halm0_ini.h"
 
 namespace startup {
 

@@ -1,5 +1,5 @@
 // Light parameter defaults and the LITP block's reader and writer.
-#include "engine3d/core/light_params.h"
+#include "engine3d/core/light_param_list.h"
 
 #include <algorithm>
 #include <string>

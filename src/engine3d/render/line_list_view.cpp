@@ -1,5 +1,5 @@
 // Line lists and debug normals.
-#include "engine3d/render/line_list.h"
+#include "engine3d/render/line_list_view.h"
 
 #include <cstring>
 #include <limits>

@@ -1,5 +1,5 @@
 // The message-text transform and the message list.
-#include "vm/message_text.h"
+#include "vm/message_text_list.h"
 
 namespace halm3vm {
 
