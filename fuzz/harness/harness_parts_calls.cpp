@@ -34,8 +34,10 @@ namespace {
 constexpr size_t kMaxCalls = 256;
 // Every surface made counts, freed or not: a script may ask for a canvas, a control or a text of
 // any size, and surfaces of hundreds of megabytes would spend the fuzzer's memory limit and time
-// on one call. A failed allocation is what the engine meets beyond the budget.
-constexpr int64_t kPixelBudget = int64_t(1) << 22;
+// on one call. A failed allocation is what the engine meets beyond the budget. The faces of a
+// few default controls fit; faces of controls rebuilt over and over, drawn pixel by pixel under
+// the sanitizers, were most of what a larger budget bought.
+constexpr int64_t kPixelBudget = int64_t(1) << 18;
 
 int32_t FunctionCount() { return int32_t(partsengine::PartsEngineLibrary().functions.size()); }
 

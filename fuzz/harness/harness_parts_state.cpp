@@ -18,6 +18,7 @@
 #include "parts/core/gui_engine.h"
 #include "parts/core/state_packing.h"
 #include "support/fake_main_system.h"
+#include "support/forwarding_surfaces.h"
 #include "support/parts/bounded_controls.h"
 #include "support/parts/fake_parts.h"
 #include "support/parts/fake_sprite_engine.h"
@@ -92,30 +93,23 @@ std::string PartsStateMovie() {
   return s_path;
 }
 
-// Surfaces of the sprite stand-in while a pixel budget lasts; owns one reference of the factory
-// it forwards to.
-class BudgetedSurfaces : public ISurfaceFactory {
+// Surfaces of the sprite stand-in while a pixel budget lasts.
+class BudgetedSurfaces : public omrtest::ForwardingSurfaces {
  public:
-  BudgetedSurfaces(ISurfaceFactory* inner, int64_t pixels) : m_inner(inner), m_left(pixels) {}
-  int AddRef() override { return ++m_references; }
-  int Release() override {
-    if (--m_references > 0) return m_references;
-    m_inner->Release();
-    delete this;
-    return 0;
-  }
+  BudgetedSurfaces(ISurfaceFactory* inner, int64_t pixels)
+      : ForwardingSurfaces(inner), m_left(pixels) {}
   ISurface* CreateSurface(int32_t width, int32_t height, int32_t bits) override {
-    return Take(width, height) ? m_inner->CreateSurface(width, height, bits) : nullptr;
+    return Take(width, height) ? ForwardingSurfaces::CreateSurface(width, height, bits) : nullptr;
   }
   ISurface* CreatePixelSurface(int32_t width, int32_t height, int32_t bits) override {
-    return Take(width, height) ? m_inner->CreatePixelSurface(width, height, bits) : nullptr;
+    return Take(width, height) ? ForwardingSurfaces::CreatePixelSurface(width, height, bits)
+                               : nullptr;
   }
   ISurface* CreateAlphaSurface(int32_t width, int32_t height) override {
-    return Take(width, height) ? m_inner->CreateAlphaSurface(width, height) : nullptr;
+    return Take(width, height) ? ForwardingSurfaces::CreateAlphaSurface(width, height) : nullptr;
   }
 
  private:
-  ~BudgetedSurfaces() override = default;
   // Sizes the factory refuses itself cost nothing.
   bool Take(int32_t width, int32_t height) {
     if (width <= 0 || height <= 0) return true;
@@ -125,9 +119,7 @@ class BudgetedSurfaces : public ISurfaceFactory {
     return true;
   }
 
-  ISurfaceFactory* m_inner;
   int64_t m_left;
-  int m_references = 1;
 };
 
 struct PartsSprites::Parts {

@@ -77,16 +77,26 @@ std::string ResolvePath(std::string_view gamePath) {
   for (std::string& part : parts) part = ToUtf8(part);
 
   std::string exact = absolute ? "/" : "";
-  for (const std::string& part : parts) exact = Join(exact, part);
+  std::vector<size_t> ends;  // where each leading run of components ends in exact
+  for (const std::string& part : parts) {
+    exact = Join(exact, part);
+    ends.push_back(exact.size());
+  }
   std::string result;
   if (HostExists(exact) || parts.empty()) {
     result = exact;
   } else {
-    result = absolute ? "/" : "";
+    // When a longer run of leading components exists as given, every shorter one does: the
+    // search up from the deepest spares a probe per component of a long base folder. The run
+    // one longer than the kept one is known to be missing.
+    size_t kept = parts.size() - 1;
+    while (kept > 0 && !HostExists(exact.substr(0, ends[kept - 1]))) --kept;
+    result = kept > 0 ? exact.substr(0, ends[kept - 1]) : absolute ? "/" : "";
     bool matching = true;
-    for (const std::string& part : parts) {
+    for (size_t i = kept; i < parts.size(); ++i) {
+      const std::string& part = parts[i];
       std::string next = Join(result, part);
-      if (matching && part != "." && part != ".." && !HostExists(next)) {
+      if (matching && part != "." && part != ".." && (i == kept || !HostExists(next))) {
         std::string found = FindNoCase(result, part);
         if (found.empty()) {
           matching = false;  // nothing below a missing folder can be matched

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parts/gui/button_view.h"
 #include "parts/gui/scrollbar_view.h"
 #include "platform/codepage.h"
+#include "support/forwarding_surfaces.h"
 #include "support/parts/control_world.h"
 #include "support/parts/recording_observer.h"
 #include "support/parts/scripted_input.h"
@@ -39,6 +41,17 @@ struct BarWorld : omrtest::GUIViewWorld {
                                  [](auto& line) { return line.rfind("scroll", 0) == 0; }));
   }
   omrtest::ScriptedPartsInput m_input;
+};
+
+// Records the sizes of the colour-only surfaces the faces of the plain looks are drawn on.
+class CountingSurfaces : public omrtest::ForwardingSurfaces {
+ public:
+  using ForwardingSurfaces::ForwardingSurfaces;
+  ISurface* CreatePixelSurface(int32_t width, int32_t height, int32_t bits) override {
+    m_pixelSurfaces.push_back({width, height});
+    return ForwardingSurfaces::CreatePixelSurface(width, height, bits);
+  }
+  std::vector<std::pair<int32_t, int32_t>> m_pixelSurfaces;
 };
 
 TEST(ScrollBar, DefaultsAndFirstScrollEvent) {
@@ -269,6 +282,42 @@ TEST(ScrollBar, ImageDumpAndLoaders) {
   }
   other->GetModel().SetShown(50);
   EXPECT_EQ(other->GetBarLength(), 104);
+}
+
+// Making or turning a bar gives its arrows a new size, names, enabled state and looks at once:
+// each of the 3 faces of the 2 arrows is drawn once, not once for each of those changes.
+TEST(ScrollBar, ArrowFacesAreDrawnOncePerChange) {
+  BarWorld world;
+  auto* counting = new CountingSurfaces(world.m_engine.m_factory);
+  world.m_engine.m_factory = counting;
+  world.m_host.m_surfaceFactory = counting;
+  CGUIScrollbarView* bar = nullptr;
+  for (const char* change : {"made", "turned"}) {
+    counting->m_pixelSurfaces.clear();
+    if (bar)
+      bar->SetHorizontal();
+    else
+      bar = world.Bar(1);
+    ASSERT_NE(bar, nullptr);
+    const auto& arrow = BarWorld::Button(bar, Part::kFirstButton)->GetModel();
+    const std::pair<int32_t, int32_t> face{arrow.m_width, arrow.m_height};
+    EXPECT_EQ(std::count(counting->m_pixelSurfaces.begin(), counting->m_pixelSurfaces.end(), face),
+              6)
+        << change;
+  }
+  bar->GetModel().SetCGName(Sys("N"));
+  bar->GetModel().SetTotal(5);
+  // The same looks as a bar set up that way from the start.
+  CGUIScrollbarView* fresh = world.HBar(2);
+  ASSERT_NE(fresh, nullptr);
+  fresh->GetModel().SetCGName(Sys("N"));
+  fresh->GetModel().SetTotal(5);
+  for (Part part : {Part::kFirstButton, Part::kSecondButton})
+    for (int32_t state = 1; state <= 3; ++state)
+      EXPECT_EQ(world.Steps(BarWorld::Button(fresh, part), 0, state),
+                world.Steps(BarWorld::Button(bar, part), 0, state))
+          << int(part) << " " << state;
+  EXPECT_EQ(world.Steps(fresh, Part::kBackground, 1), world.Steps(bar, Part::kBackground, 1));
 }
 
 }  // namespace

@@ -97,6 +97,25 @@ TEST_F(PathResolverTest, HostPathsBecomeBackslashedRuntimeText) {
   EXPECT_EQ(platform::ResolvePath(game + "\\data\\F.txt"), Host("Game/Data/f.txt"));
 }
 
+// Runs of leading folders that exist as given are kept as they are whatever lies below them.
+TEST_F(PathResolverTest, ExistingLeadingFoldersAreKeptAsGiven) {
+  Touch(m_dir.Path() / "Deep" / "Sub" / "File.Bin");
+  fs::create_directory_symlink(m_dir.Path() / "Deep", m_dir.Path() / "Link");
+  struct Case {
+    const char* game;
+    const char* host;
+  } cases[] = {
+      {"Deep\\Sub\\FILE.BIN", "Deep/Sub/File.Bin"},             // only the last name differs
+      {"Deep\\SUB\\file.bin", "Deep/Sub/File.Bin"},             // a folder and the name differ
+      {"Deep\\Sub\\New\\x.dat", "Deep/Sub/New/x.dat"},          // a missing folder below
+      {"Deep\\Gone\\SUB\\file.bin", "Deep/Gone/SUB/file.bin"},  // nothing below a missing one
+      {"Deep\\..\\Deep\\Sub\\file.BIN", "Deep/../Deep/Sub/File.Bin"},
+      {"Link\\sub\\FILE.bin", "Link/Sub/File.Bin"},  // through a linked folder
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::ResolvePath(Game(c.game)), Host(c.host)) << c.game;
+}
+
 TEST_F(PathResolverTest, DotComponentsPassThrough) {
   Touch(m_dir.Path() / "Data" / "f.txt");
   EXPECT_EQ(platform::ResolvePath(Game("data\\..\\DATA\\.\\F.TXT")), Host("Data/../Data/./f.txt"));

@@ -256,6 +256,11 @@ void CGUIScrollbarView::BuildButton(Internal internal, int32_t size, size_t piec
   auto* button = component ? dynamic_cast<CGUIButtonView*>(component->GetView()) : nullptr;
   if (!button) return;
   CGUIButtonModel& model = button->GetModel();
+  // The changes below rebuild the button's faces once rather than once each; a button held by
+  // a script's own update bracket, or whose changes are not being followed, is left as it is.
+  const bool bracket =
+      !button->IsUpdateLocked() && model.GetChangeListener() == static_cast<IUpdateEvent*>(button);
+  if (bracket) button->BeginUpdate();
   if (size != 0) {
     if (m_vertical)
       model.SetSize(m_model.m_width, size);
@@ -273,6 +278,7 @@ void CGUIScrollbarView::BuildButton(Internal internal, int32_t size, size_t piec
   }
   // The same look objects with another drawing selected: the button builds its faces again.
   if (lookChanged) button->OnUpdate();
+  if (bracket) button->EndUpdate();
 }
 
 void CGUIScrollbarView::BuildBar() {
