@@ -22,15 +22,7 @@ class CApp {
   }
 
  private:
-  struct Less {
-    bool operator()(const GUID& a, const GUID& b) const {
-      if (a.Data1 != b.Data1) return a.Data1 < b.Data1;
-      if (a.Data2 != b.Data2) return a.Data2 < b.Data2;
-      if (a.Data3 != b.Data3) return a.Data3 < b.Data3;
-      return std::memcmp(a.Data4, b.Data4, sizeof(a.Data4)) < 0;
-    }
-  };
-  std::map<GUID, void*, Less> m_entries;
+  std::map<GUID, void*, GuidLess> m_entries;
 };
 
 // The one registry of the process (one object across every library that includes this).

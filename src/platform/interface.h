@@ -21,6 +21,18 @@ struct GUID {
   }
 };
 
+// Orders GUIDs by their fields, all unsigned: Data1, Data2, Data3, then the eight last bytes.
+struct GuidLess {
+  constexpr bool operator()(const GUID& a, const GUID& b) const {
+    if (a.Data1 != b.Data1) return a.Data1 < b.Data1;
+    if (a.Data2 != b.Data2) return a.Data2 < b.Data2;
+    if (a.Data3 != b.Data3) return a.Data3 < b.Data3;
+    for (int i = 0; i < 8; ++i)
+      if (a.Data4[i] != b.Data4[i]) return a.Data4[i] < b.Data4[i];
+    return false;
+  }
+};
+
 namespace guid_detail {
 constexpr uint32_t Hex(const char* s, int n) {
   uint32_t v = 0;

@@ -15,19 +15,10 @@
 
 namespace drawpluginmanager {
 
-// Services by GUID in the order of the GUID's fields, all unsigned: Data1, Data2, Data3, then the
-// eight last bytes.
+// Services by GUID in the order of the GUID's fields.
 class CGUIDManager {
  public:
-  struct Less {
-    bool operator()(const GUID& a, const GUID& b) const {
-      if (a.Data1 != b.Data1) return a.Data1 < b.Data1;
-      if (a.Data2 != b.Data2) return a.Data2 < b.Data2;
-      if (a.Data3 != b.Data3) return a.Data3 < b.Data3;
-      return std::memcmp(a.Data4, b.Data4, sizeof(a.Data4)) < 0;
-    }
-  };
-  using Map = std::map<GUID, IInterface*, Less>;
+  using Map = std::map<GUID, IInterface*, GuidLess>;
   Map& Entries() { return m_entries; }
 
  private:
