@@ -94,7 +94,9 @@ class ToolStackingX11Test : public testing::Test {
       return false;
     }
     for (int i = 0; i < 100 && !omrtest::X11WindowManagerRuns(); ++i) SDL_Delay(50);
-    return omrtest::X11WindowManagerRuns();
+    // The game's window is shown only once openbox maps windows: shown while it still starts,
+    // it could stay unmapped, and the show would wait for ever.
+    return omrtest::X11WindowManagerRuns() && omrtest::X11WindowManagerMapsWindows();
   }
 
   // Opens each tool from the plug-in menu and checks its owner and its place above the main

@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <vector>
+
 namespace omrtest {
 
 namespace {
@@ -76,6 +78,36 @@ bool X11WindowManagerRuns() {
       items == 1;
   if (data) XFree(data);
   return found;
+}
+
+bool X11WindowManagerMapsWindows() {
+  Display* display = Connection();
+  if (!display) return false;
+  std::vector<::Window> probes;
+  auto anyMapped = [&] {
+    for (::Window probe : probes) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display, probe, &attributes) && attributes.map_state == IsViewable)
+        return true;
+    }
+    return false;
+  };
+  bool mapped = false;
+  // Each new probe's map request wakes a manager that left an earlier one unread.
+  for (int attempt = 0; attempt < 60 && !mapped; ++attempt) {
+    const ::Window probe =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    probes.push_back(probe);
+    XMapWindow(display, probe);
+    XSync(display, False);
+    for (int i = 0; i < 10 && !mapped; ++i) {
+      SDL_Delay(50);
+      mapped = anyMapped();
+    }
+  }
+  for (::Window probe : probes) XDestroyWindow(display, probe);
+  XSync(display, False);
+  return mapped;
 }
 
 }  // namespace omrtest

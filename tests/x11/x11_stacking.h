@@ -15,5 +15,9 @@ uint64_t X11TransientFor(uint64_t window);
 int X11StackPlace(uint64_t window);
 // Whether a window manager announces itself on the root window.
 bool X11WindowManagerRuns();
+// Whether the window manager maps a window of the test's own within about thirty seconds. One that
+// has announced itself may still be starting: a map request that reaches it then can lie unread
+// until another request wakes it, and SDL's show of that window waits for ever.
+bool X11WindowManagerMapsWindows();
 
 }  // namespace omrtest
