@@ -117,11 +117,12 @@ ArgumentCheck CheckArguments(const std::vector<std::string_view>& arguments) {
 }
 
 const char* UsageText() {
-  return "Usage: omrelrun [-D=plugin-folder] [-H=ide-window] [-P=process-id]\n"
+  return "Usage: omrelrun [-D=plugin-folder] [-H=ide-channel] [-P=process-id]\n"
          "Runs the game of the current folder (or of the runtime's own folder when the current\n"
          "one holds no OmrelStart.ini).\n"
          "  -D=folder   loads the ini's plug-in modules from this folder\n"
-         "  -H=hex      the development environment's window\n"
+         "  -H=hex      the IDE channel's number: debug output and source positions go to\n"
+         "              the IDE listening on it (README, \"The IDE channel\")\n"
          "  -P=id       waits until that process has ended before starting\n"
          "  -h, --help  prints this text\n"
          "  --version   prints the runtime's version\n"

@@ -34,7 +34,7 @@ class CCmdLineCutter {
 // What the command line asks of start-up.
 struct CommandLineOptions {
   std::string pluginFolder;   // D: the plug-in DLL folder; empty when not given
-  bool hasIDEWindow = false;  // H: the development environment's window
+  bool hasIDEWindow = false;  // H: the IDE channel's number
   uint64_t ideWindow = 0;
   bool hasWaitProcess = false;  // P: a process start-up waits for until it has ended
   uint32_t waitProcessId = 0;

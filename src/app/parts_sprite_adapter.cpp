@@ -19,7 +19,7 @@ const tarvolin::CSprite* Real(const EngineSprite* sprite) {
 }
 
 tarvolin::CSpriteList* Current() {
-  tarvolin::CTeskEngine* engine = tarvolin::GetTeskEngine();
+  auto engine = Lookup<tarvolin::CTeskEngine>();
   return engine ? &engine->Model().Current() : nullptr;
 }
 
@@ -69,7 +69,7 @@ bool CTarvolinSpriteWrapper::CreateSpritePixelOnly(int32_t number, int32_t width
 }
 
 bool CTarvolinSpriteWrapper::SetSpriteSurface(int32_t number, ISurface* surface) {
-  tarvolin::CTeskEngine* engine = tarvolin::GetTeskEngine();
+  auto engine = Lookup<tarvolin::CTeskEngine>();
   tarvolin::CSprite* sprite = engine && surface ? engine->Model().GetSprite(number) : nullptr;
   if (!sprite) return false;
   sprite->SetSurface(surface);
@@ -96,7 +96,7 @@ int32_t CTarvolinSpriteWrapper::GetTextWidth(const std::string& text) {
 }
 
 void CTarvolinSpriteWrapper::SetTextProperty(const TextProperty& p) {
-  tarvolin::CTeskEngine* engine = tarvolin::GetTeskEngine();
+  auto engine = Lookup<tarvolin::CTeskEngine>();
   if (!engine) return;
   auto colour = [](uint32_t packed) {
     return CTextSpriteProperty::Colour{uint8_t(packed), uint8_t(packed >> 8), uint8_t(packed >> 16),
@@ -155,7 +155,7 @@ ISurface* CTarvolinSpriteWrapper::GetSurface(const EngineSprite* sprite) {
 /* The model's own copy-on-write works by number; a handle's sprite may have left the map (a
  * script replaced the entry), so the copy is made here on the sprite itself. */
 ISurface* CTarvolinSpriteWrapper::GetWritableSurface(EngineSprite* sprite) {
-  tarvolin::CTeskEngine* engine = tarvolin::GetTeskEngine();
+  auto engine = Lookup<tarvolin::CTeskEngine>();
   tarvolin::CSprite* real = Real(sprite);
   if (!engine || !real->GetSurface()) return nullptr;
   tarvolin::CSpriteList& list = engine->Model().Current();
@@ -278,7 +278,7 @@ const ComponentDescriptor& PartsEngineWithSpritesComponent() {
 }
 
 void CTarvolinSpriteWrapper::SetScreenOffset(int32_t x, int32_t y) {
-  if (tarvolin::CTeskEngine* engine = tarvolin::GetTeskEngine()) {
+  if (auto engine = Lookup<tarvolin::CTeskEngine>()) {
     engine->Model().m_offsetX = x;
     engine->Model().m_offsetY = y;
   }

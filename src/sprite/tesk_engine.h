@@ -17,6 +17,7 @@
 #include "iface/component.h"
 #include "iface/draw_plugin.h"
 #include "iface/encode_cg.h"
+#include "iface/lookup.h"
 #include "iface/main_window.h"
 #include "iface/services.h"
 #include "sprite/dash_text_sprite_creater.h"
@@ -219,3 +220,7 @@ const hll::LibraryTable& TarvolinSpriteEngineLibrary();
 bool TarvolinSpriteEngineDispatch(int function, intptr_t* arguments, intptr_t* result);
 
 }  // namespace tarvolin
+
+// The engine is its component's: it may go before the asker.
+template <>
+struct LookupRow<tarvolin::CTeskEngine> : BorrowedGlobalRow<tarvolin::GetTeskEngine> {};

@@ -143,7 +143,7 @@ omrtest::InkGrid ExpectedInk(const std::string& prefixUtf8, int32_t fontHeight, 
 TEST(PaneCellsX11Test, HalfWidthKatakanaLatinAndKanjiKeepTheirCellsInEveryPaneKind) {
   OMR_SKIP_UNLESS_X11();
   if (const std::string missing = omrtest::MissingDefaultFace(); !missing.empty())
-    GTEST_SKIP() << missing;
+    OMR_SKIP_OR_FAIL_FOR_WANT_OF(missing);
   omrtest::TempHome home;
   std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
   platform::ScopedProcessHostServices scope(*host);

@@ -152,7 +152,7 @@ TEST_F(ToolStackingX11Test, ToolWindowsAreOwnedByTheMainWindowAndOpenAboveIt) {
 }
 
 TEST_F(ToolStackingX11Test, UnderOpenboxToolWindowsStayAboveTheActivatedMainWindow) {
-  if (!StartOpenbox()) GTEST_SKIP() << "openbox is not installed";
+  if (!StartOpenbox()) OMR_SKIP_OR_FAIL_FOR_WANT_OF("openbox (scripts/install-deps.sh)");
   CheckEachTool(true);
 }
 

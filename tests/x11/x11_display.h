@@ -1,11 +1,14 @@
 // The check every X11 test starts with: these tests need SDL's X11 driver and a display, which
-// scripts/test.sh gives them under xvfb-run; anywhere else they skip.
+// scripts/test.sh gives them under xvfb-run; anywhere else they skip, unless the environment
+// promises them (OMR_TEST_DEPS_REQUIRED), where a missing display fails instead.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "support/required_deps.h"
 
 namespace omrtest {
 
@@ -16,7 +19,7 @@ inline bool HaveX11Display() {
 
 }  // namespace omrtest
 
-// GTEST_SKIP returns from the calling test body or SetUp, so this has to be a macro.
+// Returns from the calling test body or SetUp, so this has to be a macro.
 #define OMR_SKIP_UNLESS_X11()     \
   if (!omrtest::HaveX11Display()) \
-  GTEST_SKIP() << "needs SDL_VIDEODRIVER=x11 and an X display (scripts/test.sh)"
+  OMR_SKIP_OR_FAIL_FOR_WANT_OF("SDL_VIDEODRIVER=x11 and an X display (scripts/test.sh)")

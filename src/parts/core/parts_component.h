@@ -3,6 +3,7 @@
 #pragma once
 
 #include "iface/component.h"
+#include "iface/lookup.h"
 
 namespace partsengine {
 
@@ -20,3 +21,7 @@ bool InitPartsEngine();
 const ComponentDescriptor& PartsEngineComponent();
 
 }  // namespace partsengine
+
+// The engine is its component's: it may go before the asker.
+template <>
+struct LookupRow<partsengine::CGUIEngine> : BorrowedGlobalRow<partsengine::GetPartsEngine> {};

@@ -29,7 +29,7 @@ namespace {
 constexpr int32_t kPlainView = 10;
 
 CGUIControllerStack* Stack() {
-  CGUIEngine* engine = GetPartsEngine();
+  auto engine = Lookup<CGUIEngine>();
   return engine ? &engine->GetMainScene().GetStack() : nullptr;
 }
 

@@ -174,7 +174,7 @@ int FormatCell(const CPartsListRow& r, size_t column, char* out, size_t size) {
 }
 
 partsengine::CGUIComponent* FindPart(int32_t number) {
-  partsengine::CGUIEngine* engine = partsengine::GetPartsEngine();
+  auto engine = Lookup<partsengine::CGUIEngine>();
   if (!engine || number <= 0) return nullptr;
   return engine->GetMainScene().GetStack().GetList().Find(number);
 }

@@ -58,7 +58,7 @@ CChildWindow::~CChildWindow() = default;
 
 void CChildWindow::CollectTreeRows(std::vector<std::string>& rows) {
   rows.clear();
-  partsengine::CGUIEngine* engine = partsengine::GetPartsEngine();
+  auto engine = Lookup<partsengine::CGUIEngine>();
   if (!engine) return;
   partsengine::CGUIControllerStack& stack = engine->GetMainScene().GetStack();
   std::vector<PendingRow> pending;

@@ -7,7 +7,7 @@
 namespace dpparts {
 
 tarvolin::CSprite* CSpriteEngine::Find(int32_t number) {
-  tarvolin::CTeskEngine* engine = tarvolin::GetTeskEngine();
+  auto engine = Lookup<tarvolin::CTeskEngine>();
   return engine ? engine->Model().Current().Find(number) : nullptr;
 }
 
