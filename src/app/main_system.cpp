@@ -69,14 +69,18 @@ void CMainSystem::ParseCommandLine(std::string_view commandLine) {
 }
 
 bool CMainSystem::ReadStartIni() {
-  return Ini().Load(startup::StartIniPath(filesystem::GetProcessBaseFolder()).c_str());
+  const std::string path = startup::StartIniPath(filesystem::GetProcessBaseFolder());
+  if (Ini().Load(path.c_str())) return true;
+  // A folder without the ini holds no game: that ends as quietly as it always has, while an ini
+  // that is there but cannot be read or parsed fails the start.
+  m_quietStartEnd = !filesystem::FileExists(path) && !filesystem::FolderExists(path);
+  return false;
 }
 
 bool CMainSystem::OpenDebugFile() {
   std::string path =
       debugfile::DebugFilePath(filesystem::GetProcessBaseFolder(), Ini().GetCodeName());
   if (!DebugFile().Load(path)) {
-    m_startFailed = true;
     return ErrorBox(platform::Sys("デバッグ情報ファイル【 %s 】\nの読み込みに失敗しました\n%s"),
                     platform::HostPathText(path).c_str(),
                     DebugFileFaultText(DebugFile().GetLastFault()));
@@ -106,6 +110,7 @@ bool CMainSystem::Init(void* instance, std::string_view commandLine) {
   if (!m_dualBoot.Create(Ini().GetBootName())) {
     // A lock folder that cannot be used has shown its own box.
     if (m_dualBoot.LastFailure() != CDualBoot::Failure::kHeldElsewhere) return false;
+    m_quietStartEnd = true;
     return ErrorBox(platform::Sys("『%s』は、\n既に起動しています"), gameName.c_str());
   }
   SetTimerResolution();
@@ -119,7 +124,6 @@ bool CMainSystem::Init(void* instance, std::string_view commandLine) {
   if (!MainWindow().Create(instance, viewWidth, viewHeight, gameName, SettingsFolder())) {
     DebugPrintLine("%s", "main window: the host cannot open a window");
     // Nothing can run without the window: the person is told why, and the run fails.
-    m_startFailed = true;
     return ErrorBox(
         platform::Sys("メインウィンドウの作成に失敗しました\nViewWidth = %d, ViewHeight = %d"),
         int(viewWidth), int(viewHeight));
@@ -216,9 +220,9 @@ int CMainSystem::Run() {
     DestroyComponents();
     if (!CreateComponents()) {
       ErrorBox("%s", platform::Sys("コンポーネントの初期化に失敗しました"));
-      return 0;
+      return kStartFailedStatus;
     }
-    if (!BeginRun()) return 0;
+    if (!BeginRun()) return kStartFailedStatus;
     if (IsDebugMode()) DebugPlugin().CreateAll();
   }
 }

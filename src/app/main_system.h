@@ -34,7 +34,8 @@ class CMainSystem : public CMainSystemCore {
   // window and starts the first run. False after the failing step's message (if it has one).
   bool Init(void* instance, std::string_view commandLine);
   // Runs the program, resetting as the script asks, until the window's quit message; then
-  // shuts down and answers the quit code.
+  // shuts down and answers the quit code. A reset that cannot start the next run answers
+  // kStartFailedStatus after its message.
   int Run();
   // Lets the main window close (waiting for its quit message) and destroys the components.
   void Shutdown();
@@ -47,10 +48,10 @@ class CMainSystem : public CMainSystemCore {
   void GetViewSize(int32_t* width, int32_t* height);
 
   bool IsInitialized() const { return m_initialized; }
-  // The process status of a start-up that failed: non-zero when the debug-information file was
-  // refused or the main window could not be made (the user was told why), 0 for the failures
-  // that end as before (a missing ini, a second instance).
-  int StartFailureStatus() const { return m_startFailed ? kStartFailedStatus : 0; }
+  // The process status of a start-up that failed, and of a reset that could not start the next
+  // run: kStartFailedStatus after the failing step has told the user why, 0 for the two ends
+  // that stay quiet successes (no start-up ini in the folder, a second instance).
+  int StartFailureStatus() const { return m_quietStartEnd ? 0 : kStartFailedStatus; }
   static constexpr int kStartFailedStatus = 3;
   CLoadDLL& LoadDLL() { return m_loadDLL; }
   // The core's answers, and the loaded plug-in modules (IPluginModules).
@@ -78,7 +79,7 @@ class CMainSystem : public CMainSystemCore {
   CDualBoot m_dualBoot;
   bool m_initialized = false;
   bool m_windowCreated = false;
-  bool m_startFailed = false;
+  bool m_quietStartEnd = false;
   CLoadDLL m_loadDLL;
   CPluginModules m_pluginModules{m_loadDLL};
   hllbinder::CLibraryBinder m_binder{Components(), &m_loadDLL};

@@ -14,29 +14,12 @@
 
 #include "app/small_services.h"
 #include "support/message_capture.h"
+#include "support/scoped_env.h"
 #include "support/temp_home.h"
 
 namespace {
 
-// Sets an environment variable for its lifetime.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old, m_had = true;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (m_had)
-      setenv(m_name, m_old.c_str(), 1);
-    else
-      unsetenv(m_name);
-  }
-
- private:
-  const char* m_name;
-  std::string m_old;
-  bool m_had = false;
-};
+using omrtest::ScopedEnv;
 
 // The log once the handler has closed it: the handler writes the marker after the log.
 std::string ReadWhenWritten(const std::filesystem::path& log, const std::filesystem::path& marker) {

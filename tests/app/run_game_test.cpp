@@ -4,17 +4,23 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/dual_boot.h"
+#include "app/libraries/libraries.h"
 #include "app/main_system.h"
 #include "platform/codepage.h"
+#include "platform/win32only/registry.h"
 #include "run_game_util.h"
+#include "script_steps.h"
 #include "support/debug_file_writer.h"
 #include "support/ex_writer.h"
 #include "support/picture_writers.h"
 #include "support/qnt_writer.h"
+#include "support/scoped_env.h"
 #include "vm/vm_data_type.h"
 
 namespace {
@@ -168,6 +174,121 @@ TEST(RunGameTest, AWindowTheHostCannotMakeFailsTheStartWithItsReason) {
   }
 }
 
+// A chunk of a program body: its tag, then the words as they stand.
+std::vector<uint8_t> RawChunk(std::string_view tag, std::initializer_list<int32_t> words) {
+  std::vector<uint8_t> bytes(tag.begin(), tag.end());
+  for (int32_t word : words)
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(uint32_t(word) >> shift));
+  return bytes;
+}
+
+// A start-up that fails after telling the user why ends with the failure status, whatever step
+// failed; the same game with nothing wrong ends with 0.
+TEST(RunGameTest, AStartThatFailsAfterSayingWhyEndsWithTheFailureStatus) {
+  const int kFailed = halm0::CMainSystem::kStartFailedStatus;
+  // A program whose counts ask for far more than the file holds.
+  const auto oversized = [](std::string_view tag, std::initializer_list<int32_t> words) {
+    return [tag = std::string(tag), words = std::vector<int32_t>(words)](const GameFolder& game) {
+      std::vector<uint8_t> body = MarkerProgram().Chunk("VERS");
+      std::vector<uint8_t> chunk = RawChunk(tag, {});
+      for (int32_t word : words) {
+        std::vector<uint8_t> one = RawChunk("", {word});
+        chunk.insert(chunk.end(), one.begin(), one.end());
+      }
+      body.insert(body.end(), chunk.begin(), chunk.end());
+      return ProgramWriter::WriteBytes(game.Path() / "code.zub", ProgramWriter::Pack(body));
+    };
+  };
+  // The first run removes its own program file and resets: the next run cannot start.
+  const auto resetWithoutProgram = [](const GameFolder& game) {
+    ProgramWriter w;
+    const int files = apptest::DeclareLibrary(w, fileoperation::FileOperationLibrary());
+    int main = omrtest::BeginMainFunction(w);
+    w.Emit("S_PUSH", {w.AddString("code.zub")});
+    w.Emit("CALLHLL",
+           {files, apptest::FunctionIndex(fileoperation::FileOperationLibrary(), "RemoveFile")});
+    w.Emit("POP");
+    omrtest::EmitMsgBox(w, "first run");
+    w.Emit("CALLSYS", {5});   // system.Reset
+    w.Emit("CALLSYS", {20});  // the pump answers false: the run ends
+    omrtest::EndMainWithExit(w, main);
+    return game.WriteProgram(w);
+  };
+  struct Case {
+    const char* what;
+    std::string iniExtra;                           // appended to a good ini
+    std::function<bool(const GameFolder&)> change;  // after the marker program is written
+    std::string box;                                // in a box of the run (UTF-8, "\\n")
+    int status;
+  };
+  const Case cases[] = {
+      {"nothing wrong", "", {}, BoxText(kMarkerBox), 0},
+      {"a program file of 0 bytes", "",
+       [](const GameFolder& game) {
+         return ProgramWriter::WriteBytes(game.Path() / "code.zub", {});
+       },
+       "VMの初期化に失敗しました", kFailed},
+      {"a FUNC count of 0x7FFFFFFF", "", oversized("FUNC", {0x7FFFFFFF, 0}),
+       "VMの初期化に失敗しました", kFailed},
+      {"a STR0 count of 0x7FFFFFFF", "", oversized("STR0", {0x7FFFFFFF}),
+       "VMの初期化に失敗しました", kFailed},
+      {"a GLOB count of 0x7FFFFFFF", "", oversized("GLOB", {0x7FFFFFFF}),
+       "VMの初期化に失敗しました", kFailed},
+      {"a CODE size of 0x7FFFFFFF", "", oversized("CODE", {0x7FFFFFFF}), "VMの初期化に失敗しました",
+       kFailed},
+      {"an absolute CodeName that cannot be read",
+       "CodeName = \"/nonexistent-omrelrun-folder/code.zub\"\n",
+       {},
+       "VMの初期化に失敗しました",
+       kFailed},
+      {"an ini line of 50 MB that never closes its quote",
+       "RegName = \"" + std::string(50 << 20, 'x') + "\n",
+       {},
+       "OmrelStart.ini 】解析エラー",
+       kFailed},
+      {"a SaveFolder outside the save folder",
+       "SaveFolder = \"../../Saves\"\n",
+       {},
+       "OmrelStart.ini 】解析エラー",
+       kFailed},
+      {"an ini that is a folder", "",
+       [](const GameFolder& game) {
+         std::error_code ec;
+         std::filesystem::remove(game.Path() / "OmrelStart.ini", ec);
+         return std::filesystem::create_directory(game.Path() / "OmrelStart.ini", ec);
+       },
+       "OmrelStart.ini 】の読み込みに失敗しました", kFailed},
+      {"a plug-in module that cannot be loaded",
+       "LoadDLL = { \"NoSuch.dll\" }\n",
+       {},
+       "コンポーネントの初期化に失敗しました",
+       kFailed},
+      {"a main EX file that cannot be parsed", "",
+       [](const GameFolder& game) {
+         return ProgramWriter::WriteBytes(game.Path() / "code.ex", {'n', 'o', 't', ' ', 'E', 'X'});
+       },
+       "外部定義ファイルの解析に失敗しました。", kFailed},
+      {"a reset whose next run cannot start", "", resetWithoutProgram, "VMの初期化に失敗しました",
+       kFailed},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameFolder game;
+    const std::string name = "StartStatus" + std::to_string(++number);
+    ASSERT_TRUE(game.WriteIni(Ini(name, name, c.iniExtra)));
+    ASSERT_TRUE(game.WriteProgram(MarkerProgram()));
+    if (c.change) ASSERT_TRUE(c.change(game));
+    RunResult run = RunGame(game.Path());
+    ASSERT_FALSE(run.timedOut) << run.errorText.substr(0, 2000);
+    EXPECT_EQ(run.exitCode, c.status) << run.errorText.substr(0, 2000);
+    bool shown = false;
+    for (const std::string& line : run.BoxLines())
+      shown = shown || line.find(c.box) != std::string::npos;
+    EXPECT_TRUE(shown) << c.box << "\n" << run.errorText.substr(0, 2000);
+  }
+}
+
 TEST(RunGameTest, SecondInstanceReportsAndExitsZero) {
   GameFolder game;
   ASSERT_TRUE(game.WriteIni(Ini("G", "RunGameSecond")));
@@ -232,7 +353,7 @@ TEST(RunGameTest, MissingPluginModuleEndsStartUp) {
   ASSERT_TRUE(game.WriteProgram(MarkerProgram()));
   RunResult run = RunGame(game.Path());
   ASSERT_FALSE(run.timedOut);
-  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  EXPECT_EQ(run.exitCode, halm0::CMainSystem::kStartFailedStatus) << run.errorText;
   EXPECT_TRUE(run.HasBox("error", "DLL【 NoSuch.dll 】の読み込みに失敗しました")) << run.errorText;
   EXPECT_TRUE(run.HasBox("error", "コンポーネントの初期化に失敗しました")) << run.errorText;
   EXPECT_FALSE(run.HasBox("vmerror", BoxText(kMarkerBox)));
@@ -255,7 +376,7 @@ TEST(RunGameTest, MissingExportIsReportedAsLibraryDotFunction) {
   ASSERT_TRUE(game.WriteProgram(w));
   RunResult run = RunGame(game.Path());
   ASSERT_FALSE(run.timedOut);
-  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  EXPECT_EQ(run.exitCode, halm0::CMainSystem::kStartFailedStatus) << run.errorText;
   EXPECT_TRUE(run.HasBox("error", BoxText("以下のHLL関数アドレス取得に失敗しました\n\n"
                                           "TestPlugin.Missing()\nTestPlugin.strlen()\n")))
       << run.errorText;
@@ -414,6 +535,71 @@ TEST(RunGameTest, MathAndMainEXFileAnswerScripts) {
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
   for (const char* label : {"Math.Abs", "Math.Sqrt", "MainEXFile.GetType"})
     EXPECT_TRUE(run.HasBox("error", std::string("ok: ") + label)) << run.errorText;
+}
+
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The installer's key of the local machine, in the user's store or in a machine's store, tells
+// the script that the game is installed; a key under another root or maker does not. The stores
+// are only read, and none is made.
+TEST(RunGameTest, InstallInfoAnswersFromTheInstallersKeyAndWritesNothing) {
+  omrtest::TempHome home;  // a user store of this test's own
+  omrtest::TempDir machine;
+  // Relative and missing folders are passed over; the last folder holds the machine's store.
+  omrtest::ScopedEnv dirs("XDG_CONFIG_DIRS", "relative/xdg:" + (machine.Path() / "none").string() +
+                                                 ":" + machine.Path().string());
+  const std::filesystem::path userStore = win32only::CRegistry::StorePath();
+  const std::filesystem::path machineStore = machine.Path() / "omrelrun" / "registry.ini";
+  const std::string userText =
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ZodurUzirGames\\Present]\nPath=C:\\Games\\Present\n"
+      "[HKEY_CURRENT_USER\\SOFTWARE\\ZodurUzirGames\\UserRoot]\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\OtherMaker\\OtherMaker]\n";
+  const std::string machineText = "[HKEY_LOCAL_MACHINE\\Software\\ZodurUzirGames\\Machine]\n";
+
+  struct Name {
+    const char* name;
+    int32_t withStores;  // the answer with both stores there (without any, every answer is 0)
+  };
+  const Name names[] = {{"Present", 1},  {"PRESENT", 1},    {"Machine", 1},     {"Absent", 0},
+                        {"UserRoot", 0}, {"OtherMaker", 0}, {"Present\\Sub", 0}};
+  for (const bool stores : {true, false}) {
+    SCOPED_TRACE(stores ? "with the stores" : "without a store");
+    std::error_code ec;
+    std::filesystem::remove(userStore, ec);
+    std::filesystem::remove(machineStore, ec);
+    if (stores) {
+      std::filesystem::create_directories(userStore.parent_path());
+      std::filesystem::create_directories(machineStore.parent_path());
+      std::ofstream(userStore, std::ios::binary) << userText;
+      std::ofstream(machineStore, std::ios::binary) << machineText;
+    }
+    GameFolder game;
+    ASSERT_TRUE(game.WriteIni(Ini("G", "RunGameInstallInfo")));
+    ProgramWriter w;
+    const int lib = apptest::DeclareLibrary(w, installinfo::InstallInfoLibrary());
+    int main = omrtest::BeginMainFunction(w);
+    for (const Name& n : names) {
+      w.Emit("S_PUSH", {w.AddString(n.name)});
+      w.Emit("CALLHLL", {lib, 0});  // ExistInstallKey
+      EmitExpectInt(w, stores ? n.withStores : 0, n.name);
+    }
+    omrtest::EndMainWithExit(w, main);
+    ASSERT_TRUE(game.WriteProgram(w));
+    RunResult run = RunGame(game.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.errorText;
+    for (const Name& n : names)
+      EXPECT_TRUE(run.HasBox("error", std::string("ok: ") + n.name)) << run.errorText;
+    if (stores) {
+      EXPECT_EQ(ReadWhole(userStore), userText);
+      EXPECT_EQ(ReadWhole(machineStore), machineText);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(userStore));
+      EXPECT_FALSE(std::filesystem::exists(machineStore));
+    }
+  }
 }
 
 /* ===== reset ===== */

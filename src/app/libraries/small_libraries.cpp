@@ -1,5 +1,8 @@
 // The OutputLog, Clipboard and InstallInfo libraries: thin tables over the log viewer's tabs, the
-// process clipboard and the start-up ini.
+// process clipboard, the start-up ini and the registry's stand-in.
+#include <string>
+#include <string_view>
+
 #include "app/libraries/libraries.h"
 #include "iface/component_registry.h"
 #include "iface/halm0_ini.h"
@@ -7,6 +10,7 @@
 #include "iface/output_log.h"
 #include "platform/text_util.h"
 #include "platform/win32only/clipboard.h"
+#include "platform/win32only/registry.h"
 
 using T = hll::Type;
 
@@ -123,13 +127,20 @@ int32_t GetRegNameKind() {
   return PathGetFileName(name ? name : "").starts_with("DL") ? 2 : 1;
 }
 
+// Whether the installer registered the game: its key of the local machine can be opened. Only
+// read; the key is closed again at once.
+bool ExistInstallKey(std::string_view name) {
+  win32only::CRegistry key;
+  return key.Open(win32only::RegistryRoot::kLocalMachine,
+                  "SOFTWARE\\ZodurUzirGames\\" + std::string(name));
+}
+
 constexpr hll::Function kFunctions[] = {
-    // No installer writes keys on this platform: every installation key is missing.
     {"ExistInstallKey",
      T::kBool,
      {T::kString},
-     [](intptr_t*, intptr_t* r) {
-       hll::SetBool(r, false);
+     [](intptr_t* a, intptr_t* r) {
+       hll::SetBool(r, ExistInstallKey(hll::Text(a, 0)));
        return true;
      }},
     {"GetRegNameKind",

@@ -35,11 +35,10 @@ const char* RootName(RegistryRoot root) {
   return "";
 }
 
-// The whole store; an empty text when there is no file. False when it cannot be read or is too
-// big to be a settings file.
-bool LoadStore(std::string* text) {
+// The whole store at the path; an empty text when there is no file. False when it cannot be read
+// or is too big to be a settings file.
+bool LoadStore(const std::string& path, std::string* text) {
   text->clear();
-  std::string path = CRegistry::StorePath();
   if (path.empty()) return false;
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return !error;
@@ -51,6 +50,8 @@ bool LoadStore(std::string* text) {
   text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad() && text->size() == size;
 }
+
+bool LoadStore(std::string* text) { return LoadStore(CRegistry::StorePath(), text); }
 
 bool SaveStore(const std::string& text) {
   if (text.size() > kMaxStoreBytes) return false;
@@ -83,12 +84,34 @@ std::string CRegistry::StorePath() {
   return folder + "/omrelrun/registry.ini";
 }
 
+std::vector<std::string> CRegistry::MachineStorePaths() {
+  const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+  std::string_view list = dirs && dirs[0] ? dirs : "/etc/xdg";
+  std::vector<std::string> paths;
+  while (!list.empty()) {
+    const size_t colon = list.find(':');
+    std::string_view folder = list.substr(0, colon);
+    list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+    // Relative entries are not configuration folders: they would follow the current folder.
+    if (folder.empty() || folder[0] != '/') continue;
+    paths.push_back(std::string(folder) + "/omrelrun/registry.ini");
+  }
+  return paths;
+}
+
 bool CRegistry::Open(RegistryRoot root, std::string_view subKey) {
   Close();
-  std::string store;
-  if (!LoadStore(&store)) return false;
   std::string path = std::string(RootName(root)) + "\\" + platform::ToUtf8(subKey);
-  m_key = FindRegistryKey(store, path);
+  std::string store;
+  if (LoadStore(&store)) m_key = FindRegistryKey(store, path);
+  // Keys of the local machine may also come from the machine's stores, which an installer run
+  // by the administrator writes; the user's own store comes first.
+  if (!m_key && root == RegistryRoot::kLocalMachine) {
+    for (const std::string& machineStore : MachineStorePaths()) {
+      if (LoadStore(machineStore, &store)) m_key = FindRegistryKey(store, path);
+      if (m_key) break;
+    }
+  }
   if (m_key) m_path = std::move(path);
   return m_key.has_value();
 }

@@ -1,13 +1,16 @@
 // Registry keys over the settings store that stands in for the Windows registry: one INI file,
 // "$XDG_CONFIG_HOME/omrelrun/registry.ini" (or "~/.config/omrelrun/registry.ini"), whose form
-// registry_store.h describes. Key paths and value names compare without case. Every write
-// rewrites the whole file atomically, keeping its other lines as they are.
+// registry_store.h describes. Keys of HKEY_LOCAL_MACHINE missing there are also looked for in
+// "omrelrun/registry.ini" under each folder of $XDG_CONFIG_DIRS (or "/etc/xdg"), which are only
+// read. Key paths and value names compare without case. Every write goes to the user's file and
+// rewrites it whole and atomically, keeping its other lines as they are.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/win32only/registry_store.h"
 
@@ -19,7 +22,7 @@ class CRegistry {
  public:
   virtual ~CRegistry() = default;
 
-  // Opens the key (closing one held); false when the store has no such key.
+  // Opens the key (closing one held); false when no store has such a key.
   bool Open(RegistryRoot root, std::string_view subKey);
   // Opens the key, making it in the store first when it is missing. False when the path cannot
   // name a section ("]" or a line break in it) or the store cannot be read or written.
@@ -38,8 +41,10 @@ class CRegistry {
   bool WriteDword(std::string_view name, uint32_t value);
   bool WriteString(std::string_view name, std::string_view text);
 
-  // The store's file; the folder comes from the environment.
+  // The user's store; the folder comes from the environment.
   static std::string StorePath();
+  // The machine's stores, read for keys of the local machine, in the order they are searched.
+  static std::vector<std::string> MachineStorePaths();
 
  private:
   bool WriteValue(std::string_view name, const RegistryValue& value);

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,74 @@ TEST_F(CRegistryTest, ReadsValuesOfTheKeysSection) {
   EXPECT_FALSE(key.ReadString("Missing", &text));
   EXPECT_FALSE(key.Open(win32only::RegistryRoot::kCurrentUser, "Software\\Maker\\Title"));
   EXPECT_FALSE(key.IsOpen());
+}
+
+// Keys of the local machine missing from the user's store come from the first machine store that
+// has them; other roots never do, and writes go to the user's store only.
+TEST_F(CRegistryTest, KeysOfTheLocalMachineAlsoComeFromTheMachinesStores) {
+  // The variable as it was, put back at the end.
+  struct SavedDirs {
+    SavedDirs() {
+      if (const char* old = std::getenv("XDG_CONFIG_DIRS")) value = old;
+      unsetenv("XDG_CONFIG_DIRS");
+    }
+    ~SavedDirs() {
+      if (value)
+        setenv("XDG_CONFIG_DIRS", value->c_str(), 1);
+      else
+        unsetenv("XDG_CONFIG_DIRS");
+    }
+    std::optional<std::string> value;
+  } saved;
+  EXPECT_EQ(win32only::CRegistry::MachineStorePaths(),
+            std::vector<std::string>{"/etc/xdg/omrelrun/registry.ini"});
+
+  omrtest::TempDir first, second;
+  setenv("XDG_CONFIG_DIRS",
+         ("rel:" + first.Path().string() + "::" + second.Path().string()).c_str(), 1);
+  EXPECT_EQ(win32only::CRegistry::MachineStorePaths(),
+            (std::vector<std::string>{(first.Path() / "omrelrun/registry.ini").string(),
+                                      (second.Path() / "omrelrun/registry.ini").string()}));
+  const auto writeMachine = [](const omrtest::TempDir& dir, const std::string& text) {
+    std::filesystem::create_directories(dir.Path() / "omrelrun");
+    std::ofstream(dir.Path() / "omrelrun/registry.ini", std::ios::binary) << text;
+  };
+  writeMachine(first, "[HKEY_LOCAL_MACHINE\\Software\\M\\Both]\nFrom=first\n");
+  const std::string secondText =
+      "[HKEY_LOCAL_MACHINE\\Software\\M\\Both]\nFrom=second\n"
+      "[HKEY_LOCAL_MACHINE\\Software\\M\\Second]\nFrom=second\n"
+      "[HKEY_CURRENT_USER\\Software\\M\\User]\nFrom=second\n";
+  writeMachine(second, secondText);
+  Write("[HKEY_LOCAL_MACHINE\\Software\\M\\Mine]\nFrom=user\n");
+
+  struct Case {
+    win32only::RegistryRoot root;
+    const char* key;
+    const char* from;  // null: no such key
+  } cases[] = {{win32only::RegistryRoot::kLocalMachine, "Software\\M\\Mine", "user"},
+               {win32only::RegistryRoot::kLocalMachine, "Software\\M\\Both", "first"},
+               {win32only::RegistryRoot::kLocalMachine, "software\\m\\second", "second"},
+               {win32only::RegistryRoot::kLocalMachine, "Software\\M\\None", nullptr},
+               {win32only::RegistryRoot::kCurrentUser, "Software\\M\\User", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    win32only::CRegistry key;
+    ASSERT_EQ(key.Open(c.root, c.key), c.from != nullptr);
+    std::string text;
+    if (c.from) EXPECT_TRUE(key.ReadString("From", &text) && text == c.from) << text;
+  }
+  // A value written to a key found in a machine's store lands in the user's store.
+  win32only::CRegistry key;
+  ASSERT_TRUE(key.Open(win32only::RegistryRoot::kLocalMachine, "Software\\M\\Second"));
+  ASSERT_TRUE(key.WriteDword("Count", 5));
+  const auto readWhole = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(readWhole(second.Path() / "omrelrun/registry.ini"), secondText);
+  EXPECT_NE(readWhole(win32only::CRegistry::StorePath())
+                .find("[HKEY_LOCAL_MACHINE\\Software\\M\\Second]\nCount=dword:00000005\n"),
+            std::string::npos);
 }
 
 TEST(CTimerTest, PostsToItsWindowEachIntervalUntilKilled) {
