@@ -38,15 +38,17 @@ std::string ReadPlain(std::string_view s, size_t& pos) {
 }
 
 // Scans an unsigned number like "%x" or "%u": leading blanks, digits of the base (hexadecimal
-// may start with 0x); what follows is ignored. Out of range does not scan.
-bool ScanUnsigned(const std::string& text, int base, uint64_t max, uint64_t& out) {
+// may start with 0x); what follows is ignored unless the whole text must be the number. Out of
+// range does not scan.
+bool ScanUnsigned(const std::string& text, int base, uint64_t max, uint64_t& out,
+                  bool whole = false) {
   const char* p = text.c_str();
   while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
   if (*p == '-' || *p == '+') return false;
   errno = 0;
   char* end = nullptr;
   const unsigned long long v = std::strtoull(p, &end, base);
-  if (end == p || errno == ERANGE || v > max) return false;
+  if (end == p || errno == ERANGE || v > max || (whole && *end != '\0')) return false;
   out = v;
   return true;
 }
@@ -90,7 +92,9 @@ void ApplyCommandLine(std::string_view commandLine, CommandLineOptions& options)
     if (pair.key == "D") {
       options.pluginFolder = pair.value;
     } else if (pair.key == "H") {
-      if (ScanUnsigned(pair.value, 16, UINT64_MAX, number)) {
+      // The number names the IDE's socket: a value with trailing characters or 0 would name
+      // another IDE or none, so both are reported like any malformed value.
+      if (ScanUnsigned(pair.value, 16, UINT64_MAX, number, true) && number != 0) {
         options.hasIDEWindow = true;
         options.ideWindow = number;
       } else {

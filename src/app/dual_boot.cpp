@@ -9,12 +9,12 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/path_resolver.h"
+#include "platform/runtime_folder.h"
 
 namespace halm0 {
 
@@ -67,13 +67,8 @@ std::string CDualBoot::FileNameFor(std::string_view name) {
 }
 
 std::string CDualBoot::LockFolder() const {
-  std::string folder;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/') {
-    folder = std::string(runtime) + "/omrelrun";
-  } else if (!m_fallbackFolder.empty()) {
-    folder = platform::ResolvePath(m_fallbackFolder);
-  }
+  std::string folder = platform::UserRuntimeFolder();
+  if (folder.empty() && !m_fallbackFolder.empty()) folder = platform::ResolvePath(m_fallbackFolder);
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;
 }
@@ -95,8 +90,13 @@ bool CDualBoot::Create(std::string_view name) {
   m_failure = Failure::kNone;
   const std::string folder = LockFolder();
   if (folder.empty()) return FolderUnusable(folder);
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  if (folder == platform::UserRuntimeFolder()) {
+    // Private whatever the umask: the IDE sockets go there too.
+    platform::MakeUserRuntimeFolder(folder);
+  } else {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+  }
   const std::string path = LockPath(name);
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return FolderUnusable(folder);

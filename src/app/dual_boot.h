@@ -8,7 +8,8 @@ namespace halm0 {
 
 /*
  * The lock is an exclusive flock on a file named after the boot name, held while this object
- * keeps the file open. The file lies in $XDG_RUNTIME_DIR/omrelrun (per user, cleared at logout);
+ * keeps the file open. The file lies in $XDG_RUNTIME_DIR/omrelrun (per user, cleared at logout;
+ * made and kept with mode 0700, as the IDE sockets beside the locks need);
  * without that variable, in the fallback folder the main system gives (the settings folder).
  * The boot name is game data: the file name keeps it readable where it can (every byte outside
  * [A-Za-z0-9_-] written as %XX, so the name can never leave the folder); a name whose encoded

@@ -21,21 +21,24 @@ std::string WithSeparator(std::string_view path) {
 
 }  // namespace
 
-bool CHalmxPath::SetUp(std::string_view gameName) {
+bool CHalmxPath::SetUp(std::string_view gameName, std::string_view saveFolderName) {
   filesystem::CFilePath base;
   base.SetBaseFolder();  // without a trailing backslash
   m_gameFolder = base.Get() + "\\";
   m_gameFolderCopy = m_gameFolder;
   SelectSaveFolder(gameName);
-  RemoveStaleTemporaries();
+  RemoveStaleTemporaries(saveFolderName);
   return true;
 }
 
 // Saves go to the game folder (value files, common data), the save folder and the folders in
-// it (the settings folder): a killed run may have left temporaries in any of them.
-void CHalmxPath::RemoveStaleTemporaries() const {
+// it (the settings folder, where the VM saves too): a killed run may have left temporaries in
+// any of them.
+void CHalmxPath::RemoveStaleTemporaries(std::string_view saveFolderName) const {
   platform::RemoveStaleTemporaries(m_gameFolder);
-  if (m_saveFolder == m_gameFolder) return;  // its folders may be the game's data: left alone
+  if (!saveFolderName.empty())
+    platform::RemoveStaleTemporaries(MakeSettingsFolder(m_saveFolder, saveFolderName));
+  if (m_saveFolder == m_gameFolder) return;  // its other folders may be the game's data
   platform::RemoveStaleTemporaries(m_saveFolder);
   std::error_code ec;
   for (std::filesystem::directory_iterator it(platform::ResolvePath(m_saveFolder), ec), end;

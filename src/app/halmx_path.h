@@ -15,15 +15,17 @@ class CHalmxPath : public IHalmxPath {
   const char* GetSaveFolder() override { return m_saveFolder.c_str(); }
 
   // Game folder and its copy := the base folder with one trailing backslash; then the save
-  // folder is selected and the temporaries of killed runs are removed. Always true.
-  bool SetUp(std::string_view gameName);
+  // folder is selected and the temporaries of killed runs are removed (saveFolderName: the
+  // start-up ini's save-folder name). Always true.
+  bool SetUp(std::string_view gameName, std::string_view saveFolderName = {});
   // From the game folder's "InstallInfo\SaveFolderSetting.ini": mode 2 is the game folder; mode
   // 1 the application-data folder, mode 0 (and a missing or refused setting) the documents
   // folder, each followed by "ZodurUzir" and the game name, created when missing.
   void SelectSaveFolder(std::string_view gameName);
-  // Removes the atomic writer's leftovers of processes that are gone from the game folder, the
-  // save folder and each folder directly in the save folder.
-  void RemoveStaleTemporaries() const;
+  // Removes the atomic writer's leftovers of processes that are gone from the game folder and
+  // the settings folder of that save-folder name; unless the save folder is the game folder,
+  // from the save folder and each folder directly in it too.
+  void RemoveStaleTemporaries(std::string_view saveFolderName) const;
 
  private:
   std::string m_gameFolder;

@@ -100,7 +100,7 @@ bool CMainSystem::Init(void* instance, std::string_view commandLine) {
   if (!ReadStartIni()) return false;
   if (!OpenDebugFile()) return false;
   const std::string gameName = Ini().GetGameName();
-  Path().SetUp(gameName);
+  Path().SetUp(gameName, Ini().GetSaveFolder());
   platform::SetMessageBoxCaption(gameName);
   // The settings files are written there at the first orderly exit: without the folder, a
   // game's first run would lose its window settings with an error box.

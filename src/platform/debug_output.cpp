@@ -34,6 +34,13 @@ bool IsAttached(int id) {
   return false;
 }
 
+// A snapshot, because a listener may attach or detach others while it runs.
+void CallHooks(std::string_view text) {
+  std::vector<HookEntry> hooks = g_hooks;
+  for (const HookEntry& entry : hooks)
+    if (IsAttached(entry.id)) entry.hook(text);
+}
+
 void WriteDebugOutput(std::string_view text) {
   std::lock_guard lock(g_lock);
   WriteIDEChannel(text);
@@ -41,11 +48,7 @@ void WriteDebugOutput(std::string_view text) {
   std::string utf8 = ToUtf8(text);
   std::fwrite(utf8.data(), 1, utf8.size(), stderr);
   if (!utf8.empty()) g_stderrMidLine = utf8.back() != '\n';
-
-  // A snapshot, because a listener may attach or detach others while it runs.
-  std::vector<HookEntry> hooks = g_hooks;
-  for (const HookEntry& entry : hooks)
-    if (IsAttached(entry.id)) entry.hook(text);
+  CallHooks(text);
 }
 
 }  // namespace
@@ -69,6 +72,12 @@ void WriteStderrLine(std::string_view utf8Line) {
   std::fputc('\n', stderr);
   std::fflush(stderr);
   g_stderrMidLine = false;
+}
+
+void WriteDebugNotice(std::string_view utf8Line) {
+  std::lock_guard lock(g_lock);
+  WriteStderrLine(utf8Line);
+  CallHooks(FromUtf8(std::string(utf8Line) + "\n"));
 }
 
 }  // namespace platform

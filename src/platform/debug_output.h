@@ -27,4 +27,9 @@ void RemoveDebugOutputHook(int id);
 // text that ended mid-line is ended first. Debug output and such lines keep their order.
 void WriteStderrLine(std::string_view utf8Line);
 
+// A line the runtime says about its own debug output (UTF-8, without its newline): on standard
+// error as WriteStderrLine does, and to each listener in the system code page with a line feed.
+// It never goes to the IDE channel, which may be what it is about.
+void WriteDebugNotice(std::string_view utf8Line);
+
 }  // namespace platform

@@ -13,17 +13,20 @@ namespace platform {
 /* ===== The protocol =====
  * The IDE's number (command-line key H, hexadecimal) names a Unix-domain stream socket the IDE
  * listens on: "$XDG_RUNTIME_DIR/omrelrun/ide-<number in lower-case hex, no leading zeros>" (the
- * folder also holds the runtime's lock files). The folder must be the user's own and writable by
- * nobody else, the socket the user's own, and the listening process must run as the same user;
- * otherwise nothing is sent.
+ * folder also holds the runtime's lock files; the runtime makes it 0700). The folder must be the
+ * user's own and writable by nobody else, the socket the user's own, and the listening process
+ * must run as the same user; otherwise nothing is sent, and the first such refusal of a run is
+ * said on standard error and to the debug-output listeners, with its reason.
  *
  * Each message is one connection: the runtime connects, writes one request record, waits for the
  * 8-byte answer (an int64, its value unused), then closes the connection and removes the object.
- * The object ("/HalmxVMOutput-<uid>-<pid>-<n>" or "/HalmxOpenSourceFile-<uid>-<pid>-<n>", made
- * new with mode 0600 and never reused within a run) holds the text and its NUL. The whole
- * exchange is bounded by the wait bound: a send that runs out of it has failed, and sends are
- * then held back (failing at once) for the hold time, so a hung IDE costs one bound, not one per
- * line. Numbers are in the machine's own byte order. */
+ * The object ("/HalmxVMOutput-<uid>-<pid>-<16 random hex digits>" or
+ * "/HalmxOpenSourceFile-<uid>-<pid>-<...>", made new with mode 0600; a name someone has taken is
+ * passed over for another) holds the text and its NUL. Objects that killed runs of the user left
+ * behind are removed when a debug run attaches. The whole exchange is bounded by the wait bound:
+ * a send that runs out of it has failed, and sends are then held back (failing at once) for the
+ * hold time, so a hung IDE costs one bound, not one per line. Numbers are in the machine's own
+ * byte order. */
 
 inline constexpr uint32_t kIDEOutputMessage = 0x400;          // the debug-output text
 inline constexpr uint32_t kIDEOpenSourceMessage = 0x400 + 1;  // a source file and its line
@@ -65,7 +68,8 @@ enum class IDEChannelMode {
 };
 
 // Start-up attaches the IDE given on the command line (key H); nothing is attached for a zero
-// number or outside debug mode. Detach ends the channel.
+// number or outside debug mode. A debug attach also removes the objects of killed runs. Detach
+// ends the channel.
 void AttachIDEChannel(uint64_t ideNumber, IDEChannelMode mode);
 void DetachIDEChannel();
 bool IsIDEChannelAttached();
@@ -76,6 +80,9 @@ IDESendResult WriteIDEChannel(std::string_view text);
 // Sends a source file's name (system code page) and its 1-based line (message
 // kIDEOpenSourceMessage) to the IDE of that number; an empty name is never sent (kNoMapping).
 IDESendResult HandOffSourceFile(uint64_t ideNumber, std::string_view name, int line);
+
+// Tests choose the random part of the objects' names; null restores the system's randomness.
+void SetIDEObjectNameSource(uint64_t (*source)());
 
 // Tests shorten the wait bound and the hold time; a zero duration restores the default.
 void SetIDEChannelTimes(std::chrono::milliseconds waitBound, std::chrono::milliseconds holdTime);

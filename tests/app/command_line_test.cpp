@@ -91,6 +91,20 @@ TEST(CommandLineTest, BadHIsReportedAndIgnored) {
   EXPECT_EQ(boxes.Last().kind, platform::MessageBoxKind::kError);
 }
 
+// A number followed by other characters, or 0, would name another IDE or none: each is said
+// like any malformed value, and an H given before stays.
+TEST(CommandLineTest, HWithTrailingCharactersOrZeroIsReportedAndIgnored) {
+  for (const char* value : {"1a2bzz", "0", "0x0", "00", "0x", "1a2b.", "\"1a2b \""}) {
+    SCOPED_TRACE(value);
+    omrtest::MessageCapture boxes;
+    CommandLineOptions options;
+    ApplyCommandLine(std::string("-H=7 -H=") + value, options);
+    EXPECT_EQ(options.ideWindow, 7u);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Texts()[0], "実行引数【 H 】のパラメータが不明です");
+  }
+}
+
 TEST(CommandLineTest, BadPIsIgnoredSilently) {
   omrtest::MessageCapture boxes;
   const char* bad[] = {"-P=abc", "-P=", "-P=-5", "-P=99999999999"};

@@ -118,6 +118,31 @@ TEST_F(HalmxPathTest, SetUpRemovesTemporariesOfKilledRuns) {
   EXPECT_TRUE(fs::exists(save / "SaveData" / "deep" / stale));  // two levels down: not looked at
 }
 
+// With the game folder as save folder, the runtime's own folder in it (the settings', where the
+// VM saves too) is swept like the others; the game's other folders and live runs' files are not.
+TEST_F(HalmxPathTest, TheGameFolderModeSweepsTheSettingsFolderOnly) {
+  WriteSetting(Setting(0, 2));
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  const std::string stale = ".Save.dat." + std::to_string(pid) + ".0.tmp";
+  const std::string live = ".Save.dat." + std::to_string(getppid()) + ".0.tmp";
+  const fs::path settings = m_game.Path() / "SaveData";
+  const fs::path data = m_game.Path() / "Data";
+  for (const fs::path& place : {settings, data}) {
+    fs::create_directories(place);
+    std::ofstream(place / stale) << "x";
+    std::ofstream(place / live) << "x";
+  }
+  halm0::CHalmxPath path;
+  ASSERT_TRUE(path.SetUp("Game", "SaveData"));
+  ASSERT_EQ(path.GetSaveFolder(), m_base + "\\");
+  EXPECT_FALSE(fs::exists(settings / stale));
+  EXPECT_TRUE(fs::exists(settings / live));
+  EXPECT_TRUE(fs::exists(data / stale));
+  EXPECT_TRUE(fs::exists(data / live));
+}
+
 TEST(SaveFolderSetting, LoadKeepsTheModeOnRefusal) {
   omrtest::TempDir dir;
   const std::string file = platform::HostToGamePath((dir.Path() / "s.ini").string());

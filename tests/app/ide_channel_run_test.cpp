@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,6 +197,65 @@ TEST(IDEChannelRunTest, AnIDEReceivesEveryDebugLineInOrderWhileItsObjectExists) 
     EXPECT_EQ(m.lParam, 0);
     EXPECT_EQ(m.mode, "600");  // opened while the message was handled, by this user alone
   }
+}
+
+// Under umask 002 (the usual default with a private group per user) a plain run makes the
+// runtime folder first; an IDE that then follows the README, which keeps an existing folder,
+// still receives every line. The same for a folder an earlier runtime left 0775.
+TEST(IDEChannelRunTest, AnIDEAfterAPlainRunUnderUmask002ReceivesEveryLine) {
+  for (const bool leftOpen : {false, true}) {
+    SCOPED_TRACE(leftOpen ? "left 0775" : "made by a plain run");
+    omrtest::TempHome home;
+    apptest::GameFolder game;
+    ASSERT_NO_FATAL_FAILURE(WriteDebugGame(game));
+    const std::filesystem::path folder =
+        std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "omrelrun";
+    if (leftOpen) {
+      ASSERT_TRUE(std::filesystem::create_directory(folder));
+      ASSERT_EQ(chmod(folder.c_str(), 0775), 0);
+    }
+    const mode_t saved = umask(002);
+    const apptest::RunResult plain = apptest::RunProgram(apptest::kOmrelrun, game.Path());
+    umask(saved);
+    EXPECT_EQ(plain.exitCode, 0) << plain.errorText;
+    struct stat st {};
+    ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0700));
+
+    StandInIDE ide("answer");
+    ASSERT_TRUE(ide.Ready());
+    umask(002);
+    const apptest::RunResult run =
+        apptest::RunProgram(apptest::kOmrelrun, game.Path(), {"-H=1de7"});
+    umask(saved);
+    EXPECT_EQ(run.exitCode, 0) << run.errorText;
+    EXPECT_EQ(run.errorText.find("IDEに送りません"), std::string::npos) << run.errorText;
+    EXPECT_TRUE(HasLinesInOrder(ide.Messages())) << ide.Messages().size() << " messages";
+  }
+}
+
+// A folder the IDE cannot trust is refused, and the run says so once, with the reason, instead of
+// losing every line silently.
+TEST(IDEChannelRunTest, ARefusedFolderIsSaidOnceWithItsReason) {
+  IDERun scene("answer");
+  ASSERT_NO_FATAL_FAILURE(scene.Prepare());
+  // A link in the folder's place, to a folder others may write to: start-up neither follows it
+  // to tighten the folder nor may the IDE channel trust it.
+  const std::string folder = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/omrelrun";
+  const std::string real = folder + ".real";
+  std::filesystem::rename(folder, real);
+  ASSERT_EQ(chmod(real.c_str(), 0775), 0);
+  std::filesystem::create_directory_symlink(real, folder);
+
+  const apptest::RunResult run =
+      apptest::RunProgram(apptest::kOmrelrun, scene.game.Path(), {"-H=1de7"});
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  const std::string line = "IDEに送りません: 【 " + folder + " 】は実のフォルダではありません\n";
+  const size_t at = run.errorText.find(line);
+  EXPECT_NE(at, std::string::npos) << run.errorText;
+  EXPECT_EQ(run.errorText.find(line, at + 1), std::string::npos) << run.errorText;
+  EXPECT_NE(run.errorText.find(Joined(kLines)), std::string::npos) << run.errorText;
+  EXPECT_TRUE(scene.ide.Messages().empty());
 }
 
 // An IDE that never answers costs one wait bound, then is held back; one that ends during a
