@@ -5,7 +5,8 @@
 // direct figure is a floor, not a like-for-like baseline: it places the quads and simulates no
 // particle (no draws, lerps, paths or key chains), so it bounds from below what any emitter
 // costs. The FLAT figure should stay within 2 times it. Reported beside them: target mode 1
-// (Bezier paths), and the catch-up of one player after a seek of 1,000 frames.
+// (Bezier paths), the catch-up of one player after a seek of 1,000 frames, and a tree of layers
+// at the layer budget nested beside the same count in the root.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -176,6 +177,57 @@ void BM_FlatSeekCatchUp(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FlatSeekCatchUp)->Unit(benchmark::kMillisecond);
+
+// A tree at the layer budget, stepped and drawn at 60 fps: layers of 8 moving keys and a looping
+// script layer per timeline, either 16,384 in the root (the baseline: what a file may store in one
+// timeline) or 128 root layers each showing one 128-layer library timeline (16,384 nested layers
+// alive: the nested views' bound).
+RefPtr<partsengine::CFlatData> BudgetFlat(bool nested) {
+  constexpr int32_t kFrames = 8, kSide = 128;
+  FlatLayer picture("p", "dot.bmp");
+  FlatLayer holder("h", "t");
+  for (int32_t f = 0; f < kFrames; ++f) {
+    FlatGraphicKey key;
+    key.x = float(f), key.y = float(2 * f);
+    picture.keys.push_back(key);
+    holder.keys.push_back(key);
+  }
+  FlatLayer loop("c", "", 5);
+  loop.scriptKeys = {{kFrames - 1, {FlatScriptTag(1, 0)}}};
+  FlatFile file;
+  std::vector<FlatLayer> root(size_t(nested ? kSide : kSide * kSide - 1),
+                              nested ? holder : picture);
+  root.push_back(loop);
+  file.root = root;
+  file.library = {{"dot.bmp", kFlatImage, FlatImageData(FlatPicture(8, 8), 0, 10)}};
+  if (nested) {
+    std::vector<FlatLayer> inner(size_t(kSide - 1), picture);
+    inner.push_back(loop);
+    file.library.push_back({"t", kFlatTimeLine, FlatStoredTimeLine(inner, 10)});
+  }
+  const FlatBytes bytes = file.Build();
+  auto data = RefPtr<partsengine::CFlatData>::Adopt(new partsengine::CFlatData());
+  if (!data->Read(bytes.data(), int64_t(bytes.size()))) return nullptr;
+  return data;
+}
+
+void BM_FlatLayersAtTheBudget(benchmark::State& state) {
+  TheWorld();
+  RefPtr<partsengine::CFlatData> data = BudgetFlat(state.range(0) != 0);
+  Players players;
+  if (!MakePlayers(players, data.get(), 1)) return state.SkipWithError("no FLAT");
+  int64_t frame = 0;
+  for (int i = 0; i < 10; ++i) StepAll(players, frame++);
+  for (auto _ : state) StepAll(players, frame++);
+  std::vector<int32_t> numbers;
+  players.players[0]->GetRootView()->CollectSurfaceNumbers(numbers);
+  state.counters["layers"] = double(numbers.size());
+}
+BENCHMARK(BM_FlatLayersAtTheBudget)
+    ->ArgName("nested")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine3d/core/instance.h"
@@ -118,6 +119,30 @@ TEST(MurlTableTest, PresentRowsHaveTheTablesTypesAndConstantsBindAnyDeclaration)
   EXPECT_TRUE(hll::MatchesDeclaration(*table.At(6), 0, {}));
   // The constant is written into the cell whatever was declared: never as a string's object.
   EXPECT_FALSE(hll::MatchesDeclaration(*table.At(6), 12, {}));
+}
+
+// The whole table: every number 0-335 is served, either by a named function of its own or by a
+// constant (nameless): those above, bound by any declaration, and 80-82, which check their plug-in
+// and instance first and are bound by their types.
+TEST(MurlTableTest, EveryNumberHasAHandlerOrIsADeclaredConstant) {
+  const hll::LibraryTable& table = murlengine::MurlEngineLibrary();
+  const auto constants = Constants();
+  const std::set<int32_t> checkedConstants = {80, 81, 82};
+  std::vector<int32_t> absent, wronglyBound, wronglyNamed;
+  for (int32_t n = 0; n < murlengine::murllib::kFunctionCount; ++n) {
+    const hll::Function* entry = table.At(n);
+    if (!entry || !entry->handler) {
+      absent.push_back(n);
+      continue;
+    }
+    if (entry->anyDeclaration != (constants.count(n) > 0)) wronglyBound.push_back(n);
+    const bool named = entry->name && *entry->name;
+    if (named == (constants.count(n) > 0 || checkedConstants.count(n) > 0))
+      wronglyNamed.push_back(n);
+  }
+  EXPECT_EQ(absent, std::vector<int32_t>{});
+  EXPECT_EQ(wronglyBound, std::vector<int32_t>{});
+  EXPECT_EQ(wronglyNamed, std::vector<int32_t>{});
 }
 
 class MurlCallTest : public omrtest::ErrorQueueTest {

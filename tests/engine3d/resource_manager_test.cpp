@@ -21,6 +21,7 @@
 #include "graphics/graph.h"
 #include "graphics/graphics_components.h"
 #include "platform/path_resolver.h"
+#include "platform/text_util.h"
 #include "support/engine3d/error_queue_drain.h"
 #include "support/engine3d/litp_writer.h"
 #include "support/engine3d/mot_writer.h"
@@ -305,9 +306,12 @@ TEST_F(ResourceManagerTest, ArchiveStatesAndReads) {
   EXPECT_FALSE(m2.GetLightParams("bad.litp"));
   EXPECT_NE(Reported(), "");
 
-  // A damaged archive fails Init.
+  // A damaged archive fails Init and names itself on the debug output.
   WriteFile(m_dir.Path() / "Data" / "3DData.qzr", Text("VQR"));
+  omrtest::DebugCapture debug;
   Make(false, false);
+  EXPECT_EQ(debug.Text(), "VQRファイルのヘッダ解析に失敗しました。【" + PathAddSeparator(m_base) +
+                              "Data\\3DData.qzr】\n");
 }
 
 TEST_F(ResourceManagerTest, LightParametersAreReadEveryTime) {

@@ -12,6 +12,7 @@
 
 #include "platform/path_resolver.h"
 #include "support/engine3d/vqr_writer.h"
+#include "support/message_capture.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -160,10 +161,12 @@ TEST_F(VqrLoaderTest, DamagedEntriesReadAsNullAndEmptyOnesAsEmpty) {
   EXPECT_EQ(Take(m_loader.Read("at-end")), std::nullopt) << "offset = file size";
 }
 
+// Each refusal also names the archive and the step that failed in one debug line.
 TEST_F(VqrLoaderTest, BadHeadersAreRefusedAndLeaveNoArchive) {
   struct Case {
     const char* name;
     Bytes bytes;
+    const char* step;  // the debug line's words before the archive's name
   };
   auto with = [](auto change) {
     VqrArchive a;
@@ -171,25 +174,37 @@ TEST_F(VqrLoaderTest, BadHeadersAreRefusedAndLeaveNoArchive) {
     change(a);
     return omrtest::MakeVqr(a);
   };
+  const char* header = "VQRファイルのヘッダ解析に失敗しました。";
+  const char* index = "VQRファイルのインデックス解析に失敗しました。";
   const std::vector<Case> cases = {
-      {"version 3", with([](VqrArchive& a) { a.version = 3; })},
-      {"version -1", with([](VqrArchive& a) { a.version = -1; })},
-      {"signature VQRX", with([](VqrArchive& a) { a.signature = "VQRX"; })},
-      {"signature VQ", with([](VqrArchive& a) { a.signature = "VQ"; })},
-      {"cut in the signature", with([](VqrArchive& a) { a.keepBytes = 3; })},
-      {"cut before the count", with([](VqrArchive& a) { a.keepBytes = 10; })},
-      {"absurd count", with([](VqrArchive& a) { a.count = INT_MAX; })},
-      {"empty file", Bytes{}},
+      {"version 3", with([](VqrArchive& a) { a.version = 3; }), header},
+      {"version -1", with([](VqrArchive& a) { a.version = -1; }), header},
+      {"signature VQRX", with([](VqrArchive& a) { a.signature = "VQRX"; }), header},
+      {"signature VQ", with([](VqrArchive& a) { a.signature = "VQ"; }), header},
+      {"cut in the signature", with([](VqrArchive& a) { a.keepBytes = 3; }), header},
+      {"cut before the count", with([](VqrArchive& a) { a.keepBytes = 10; }), header},
+      {"absurd count", with([](VqrArchive& a) { a.count = INT_MAX; }), index},
+      {"cut in the entry", with([](VqrArchive& a) { a.keepBytes = 14; }), index},
+      {"empty file", Bytes{}, header},
   };
   const std::string good = Save(with([](VqrArchive&) {}), "good.qzr");
   for (const Case& c : cases) {
     ASSERT_TRUE(m_loader.Open(good)) << c.name;
-    EXPECT_FALSE(m_loader.Open(Save(c.bytes))) << c.name;
+    const std::string path = Save(c.bytes);
+    omrtest::DebugCapture debug;
+    EXPECT_FALSE(m_loader.Open(path)) << c.name;
     EXPECT_EQ(m_loader.GetPath(), "") << c.name;
     EXPECT_EQ(Take(m_loader.Read("x")), std::nullopt) << c.name;
+    EXPECT_EQ(debug.Pieces(), std::vector<std::string>{std::string(c.step) + "【" + path + "】\n"})
+        << c.name;
   }
-  EXPECT_FALSE(m_loader.Open(platform::HostToGamePath((m_dir.Path() / "none.qzr").string())));
+  omrtest::DebugCapture debug;
+  const std::string none = platform::HostToGamePath((m_dir.Path() / "none.qzr").string());
+  EXPECT_FALSE(m_loader.Open(none));
   EXPECT_FALSE(m_loader.Open(""));
+  EXPECT_EQ(debug.Pieces(),
+            (std::vector<std::string>{"VQRファイルのオープンに失敗しました。【" + none + "】\n",
+                                      "VQRファイルのオープンに失敗しました。【】\n"}));
 }
 
 TEST_F(VqrLoaderTest, AnIndexCutInTheThirdEntryKeepsTheFirstTwoButReadsNothing) {

@@ -18,6 +18,7 @@
 #include "support/cg_fixtures.h"
 #include "support/fake_main_system.h"
 #include "support/flat_writer.h"
+#include "support/message_capture.h"
 #include "support/parts/fake_parts.h"
 #include "support/temp_home.h"
 #include "support/zpk_writer.h"
@@ -206,6 +207,56 @@ TEST(FlatEngine, TheArchiveIsNamedFromTheCodeFileAndIsOptional) {
   ASSERT_TRUE(world.m_engine.Init());
   EXPECT_FALSE(world.m_engine.ExistsFlat("loose"));
   EXPECT_TRUE(world.m_engine.ExistsFlat("packed"));
+}
+
+// A file refused by a bound of the read budget is told on the debug output once per place, with
+// the bound; a file that fails otherwise passes to the next place without a word.
+TEST(FlatEngine, AFilePastABudgetBoundIsToldOncePerPlace) {
+  using partsengine::CFlatReadBudget;
+  FlatFile layers;
+  FlatLayer picture("p", "");
+  picture.keys.resize(1);
+  layers.root = std::vector<FlatLayer>(size_t(CFlatReadBudget::kMaxLayers) + 1, picture);
+  // A root timeline whose stated size passes the unpacked bound while its stream is long
+  // enough for the inflate ratio: bytes that do not deflate.
+  FlatBytes noise(size_t(CFlatReadBudget::kMaxUnpacked / 1000));
+  uint32_t seed = 1;
+  for (uint8_t& byte : noise) seed = seed * 1103515245u + 12345u, byte = uint8_t(seed >> 24);
+  FlatBytes unpacked = FlatChunk("FLAT", FlatHeaderV2(FlatHeader{}));
+  FlatPutBytes(unpacked,
+               FlatChunk("MTLC", FlatPack(noise, uint32_t(CFlatReadBudget::kMaxUnpacked + 1))));
+  struct Case {
+    const char* name;
+    FlatBytes bytes;
+    std::string told;  // the line before the place; empty: nothing is told
+  } cases[] = {
+      {"layers", layers.Build(),
+       "フラットファイルのレイヤー数が上限（" + std::to_string(CFlatReadBudget::kMaxLayers) +
+           "）を超えています。【"},
+      {"unpacked", unpacked,
+       "フラットファイルの展開サイズが上限（" + std::to_string(CFlatReadBudget::kMaxUnpacked) +
+           "バイト）を超えています。【"},
+      {"not a FLAT", {'F', 'L', 'A', 'T'}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineWorld world;
+    world.Write(std::string(kFirst) + "big.flat", c.bytes);
+    world.Write(std::string(kLast) + "big.flat", Marked(3));
+    ZpkWriter archive;
+    archive.Add("big.flat", c.bytes);
+    world.WriteArchive(archive);
+    ASSERT_TRUE(world.m_engine.Init());
+    DebugCapture debug;
+    EXPECT_EQ(world.LoadedFps("big"), 3);
+    std::vector<std::string> told;
+    if (!c.told.empty())
+      told = {c.told + world.m_engine.GetFirstFolderPath("big") + ".flat】\n",
+              c.told + "codeFlat.zpk\\big】\n"};
+    EXPECT_EQ(debug.Pieces(), told);
+    world.Load("big");  // the cache let it go: read and refused again, not told again
+    EXPECT_EQ(debug.Pieces(), told);
+  }
 }
 
 TEST(FlatEngine, NamesThatLeaveTheFlatFolderFindNothing) {

@@ -8,6 +8,7 @@
 
 #include "flat_play_world.h"
 #include "parts/sprites/flat/flat_layer_view.h"
+#include "support/message_capture.h"
 
 namespace {
 
@@ -262,6 +263,57 @@ TEST(FlatLayers, ASelfNestingTimelinePlays) {
   EXPECT_GT(numbers.size(), 32u);
   world.m_player->Restart();
   world.Step(34);
+}
+
+// A timeline shown once by each of `holders` root layers; each shows `pictures` picture layers.
+FlatFile WideFile(int32_t holders, int32_t pictures) {
+  FlatLayer picture("p", "img.bmp");
+  picture.keys.resize(1);
+  FlatLayer holder("h", "t");
+  holder.keys.resize(1);
+  FlatFile file;
+  file.root = std::vector<FlatLayer>(size_t(holders), holder);
+  file.library = {{"img.bmp", kFlatImage, FlatImageData(FlatPicture(2, 2), 0, 10)},
+                  {"t", kFlatTimeLine,
+                   FlatStoredTimeLine(std::vector<FlatLayer>(size_t(pictures), picture), 10)}};
+  return file;
+}
+
+// The nested timelines alive in one tree share the file's budget of stored layers: a file that
+// shows each of its timelines once plays whole, and past the bound a nested timeline stays
+// empty, told once for the tree on the debug output with the timeline, the file and the bound.
+TEST(FlatLayers, NestedTimelinesPlayWholeUpToTheLayerBudgetAndTellARefusalOnce) {
+  using partsengine::FlatViewContext;
+  static_assert(FlatViewContext::kMaxNestedLayers == partsengine::CFlatReadBudget::kMaxLayers);
+  constexpr int32_t kPictures = 128;
+  constexpr auto kFits = int32_t(FlatViewContext::kMaxNestedLayers / kPictures);
+  const std::string told = "フラットの入れ子のタイムラインのレイヤー数が上限（" +
+                           std::to_string(FlatViewContext::kMaxNestedLayers) +
+                           "）を超えたため、【t】を表示しません。【";
+  for (const int32_t holders : {kFits, kFits + 1}) {
+    SCOPED_TRACE(holders);
+    FlatServices world;
+    world.WriteFlat("wide", WideFile(holders, kPictures));
+    ASSERT_TRUE(world.InitEngine());
+    auto data = RefPtr<partsengine::CFlatData>::Adopt(world.m_engine.Load("wide"));
+    ASSERT_TRUE(data);
+    DebugCapture debug;
+    partsengine::CFlatProxyData proxy(&world.m_sprites);
+    auto* player = new partsengine::CFlatView(&world.m_sprites, &world.m_sounds, &proxy);
+    player->SetData(data.get());
+    for (int i = 0; i < 3; ++i) player->AddTime(34), player->Update();
+    std::vector<int32_t> numbers;
+    player->GetRootView()->CollectSurfaceNumbers(numbers);
+    EXPECT_EQ(numbers.size(), size_t(kFits) * kPictures);
+    if (holders == kFits) {
+      EXPECT_EQ(debug.Text(), "");
+    } else {
+      EXPECT_EQ(
+          debug.Pieces(),
+          std::vector<std::string>{told + world.m_engine.GetFirstFolderPath("wide") + ".flat】\n"});
+    }
+    player->Release();
+  }
 }
 
 TEST(FlatLayers, SoundReplacementsReachOnlyTheirLayer) {

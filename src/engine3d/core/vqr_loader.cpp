@@ -4,7 +4,9 @@
 #include <new>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/compression.h"
+#include "platform/debug_output.h"
 #include "platform/file.h"
 #include "platform/text_util.h"
 
@@ -84,11 +86,21 @@ bool CVQRLoader::Open(std::string_view path) {
   Close();
   m_decompressor = new (std::nothrow) pembry::CZlibDecompressor();
   if (!m_decompressor) return false;
+  // Each refusal names the archive on the debug output, as the ZPK archives do.
+  const std::string named(path);
   filesystem::CFile file;
-  if (!file.OpenRead(path)) return false;
+  if (!file.OpenRead(path)) {
+    DebugPrint(platform::Sys("VQRファイルのオープンに失敗しました。【%s】\n"), named.c_str());
+    return false;
+  }
   uint32_t version = 0;
   int32_t count = 0;
-  bool whole = ReadHeader(file, version, count);
+  if (!ReadHeader(file, version, count)) {
+    file.Close();
+    DebugPrint(platform::Sys("VQRファイルのヘッダ解析に失敗しました。【%s】\n"), named.c_str());
+    return false;
+  }
+  bool whole = true;
   // Nothing is reserved from the count: a damaged count ends at the first short read.
   for (int32_t i = 0; whole && i < count; ++i) {
     std::string name;
@@ -96,8 +108,12 @@ bool CVQRLoader::Open(std::string_view path) {
     whole = ReadEntry(file, version, name, entry);
     if (whole) m_index.emplace(PathToLower(name), std::move(entry));  // the first key stays
   }
-  if (!file.Close() || !whole) return false;
-  m_path = std::string(path);
+  if (!file.Close() || !whole) {
+    DebugPrint(platform::Sys("VQRファイルのインデックス解析に失敗しました。【%s】\n"),
+               named.c_str());
+    return false;
+  }
+  m_path = named;
   return true;
 }
 

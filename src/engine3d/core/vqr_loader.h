@@ -73,7 +73,8 @@ class CVQRLoader {
   CVQRLoader& operator=(const CVQRLoader&) = delete;
 
   // Reads the index; true when all of it was read. On failure the file is closed, no path is
-  // kept and the entries read before the failure stay (reads of them answer null).
+  // kept, the entries read before the failure stay (reads of them answer null) and one debug
+  // line names the archive and the step that failed.
   bool Open(std::string_view path);
   // Empties the index and the path and releases the decompressor.
   void Close();

@@ -9,8 +9,8 @@
  * The rows live in range files beside this one, each a constexpr array of hll::Function in
  * number order (name, result and parameter types, handler). kRanges lists every range by its
  * first number and row count; the table copies them once, checking each fills exactly its place,
- * then places the constant entries and the draw mode over rows their range leaves absent.
- * Building a function means editing only its range's file: fill its row, keep the count.
+ * then places the constant entries and the draw mode over rows their range leaves absent, and
+ * checks that no position is left without a handler.
  */
 namespace murlengine {
 
@@ -52,6 +52,8 @@ Rows BuildRows() {
       rows[size_t(entry.number)] = entry.function;
     }
   }
+  // Every number of the range is served: the dispatcher refuses only numbers outside it.
+  for (const hll::Function& row : rows) OMR_CHECK(row.handler);
   return rows;
 }
 

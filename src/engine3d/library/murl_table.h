@@ -16,7 +16,7 @@
 namespace murlengine {
 
 const hll::LibraryTable& MurlEngineLibrary();
-// Runs function `number`; false for a number outside 0-335 or a position not built yet.
+// Runs function `number`; false only for a number outside 0-335 (every position has a handler).
 bool MurlEngineDispatch(int32_t number, intptr_t* arguments, intptr_t* result);
 
 namespace murllib {
@@ -31,8 +31,8 @@ struct Placed {
   hll::Function function;
 };
 
-// The row ranges in number order, each defined in its own file. A row not built yet is {}: it
-// has no handler, so its position counts as absent.
+// The row ranges in number order, each defined in its own file. A row is {} only where a placed
+// entry (a constant, the draw mode) takes its position.
 std::span<const hll::Function> PluginRows();          // 0-7
 std::span<const hll::Function> InstanceRows();        // 8-57
 std::span<const hll::Function> MotionRows();          // 58-103

@@ -1,8 +1,9 @@
 // A sprite engine stand-in for the parts sprites: a sprite map of counted sprites with their
 // drawing state and real surfaces (the graphics library's factory and pixel operations),
 // numbered the way the real engine numbers them, and a capture of what the map shows in draw
-// order. Text has fixed metrics: each byte half the current size wide, the size high. Bound for
-// its lifetime.
+// order. Text has fixed metrics: each byte half the current size wide, the size high. Surfaces
+// sized by a caller stay within the engine's picture bound, as the engine refuses the rest. Bound
+// for its lifetime.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "graphics/graph.h"
+#include "graphics/picture_limits.h"
 #include "graphics/surface_factory.h"
 #include "parts/sprites/sprite_engine_port.h"
 
@@ -104,7 +106,7 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
   }
   bool SetSpriteText(int32_t number, const std::string& text) override {
     const int32_t w = GetTextWidth(text), h = m_textProperty.size;
-    if (!SetNamed(number, text, w > 0 && h > 0 ? m_factory->CreateSurface(w, h, 32) : nullptr))
+    if (!SetNamed(number, text, Allowed(w, h) ? m_factory->CreateSurface(w, h, 32) : nullptr))
       return false;
     Find(number)->text = m_textProperty;
     return true;
@@ -112,7 +114,7 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
   // Pixel (x, y) of a w-wide line is (x, y, w, 255), so a copied piece shows where it came from.
   bool CreateDashTextSprite(int32_t number, int32_t w, int32_t h) override {
     ++m_dashes;
-    ISurface* s = m_factory->CreateSurface(w, h, 32);
+    ISurface* s = Allowed(w, h) ? m_factory->CreateSurface(w, h, 32) : nullptr;
     if (!s) return false;
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x) {
@@ -129,12 +131,12 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
   }
   bool CreateSpriteFilled(int32_t number, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b,
                           int32_t a) override {
-    ISurface* s = m_factory->CreateSurface(w, h, 32);
+    ISurface* s = Allowed(w, h) ? m_factory->CreateSurface(w, h, 32) : nullptr;
     if (s) m_graph.FillPixelAlpha(s, 0, 0, w, h, r, g, b, a);
     return SetNamed(number, "", s);
   }
   bool CreateSpritePixelOnly(int32_t number, int32_t w, int32_t h) override {
-    return SetNamed(number, "", m_factory->CreatePixelSurface(w, h, 32));
+    return SetNamed(number, "", Allowed(w, h) ? m_factory->CreatePixelSurface(w, h, 32) : nullptr);
   }
   bool SetSpriteSurface(int32_t number, ISurface* surface) override {
     return surface && SetNamed(number, "", Hold(surface));
@@ -309,6 +311,8 @@ class FakeSpriteEngine : public partsengine::IPartsSpriteEngine {
   graph::CGraph m_graph;
 
  private:
+  // The engine's own bound on every surface a script or a control look sizes.
+  static bool Allowed(int32_t w, int32_t h) { return decodecg::IsPictureSizeAllowed(w, h); }
   // The sprite under the number, made with one reference for the map when missing. Sprites are
   // kept after their last reference so a use after it shows as a count below 0.
   Sprite* Make(int32_t number) {

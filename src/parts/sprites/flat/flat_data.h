@@ -193,6 +193,12 @@ class CFlatData : public CFlatObject {
   // A copy of the bytes under the name (replacing one of that name); false for no bytes.
   bool AddSoundEntry(const std::string& name, const void* bytes, int64_t size);
 
+  // After a failed read: the budget bound the file met, if that is why it failed.
+  CFlatReadBudget::Bound GetRefusedBound() const { return m_budget.GetRefused(); }
+  // Where the file came from (a loose path or an archive entry), for messages about it.
+  const std::string& GetFileName() const { return m_fileName; }
+  void SetFileName(const std::string& name) { m_fileName = name; }
+
   int32_t GetVersion() const { return m_version; }
   int32_t GetZCount() const { return m_zCount; }
   bool IsScrambled() const { return m_scrambled; }
@@ -237,6 +243,7 @@ class CFlatData : public CFlatObject {
   std::map<std::string, RefPtr<CFlatEmitterData>> m_emitters;
   std::string m_infoText;
   bool m_infoBuilt = false;
+  std::string m_fileName;
 };
 
 }  // namespace partsengine

@@ -9,6 +9,7 @@
 #include "iface/halm0_ini.h"
 #include "parts/sprites/flat/flat_data.h"
 #include "platform/codepage.h"
+#include "platform/debug_output.h"
 #include "platform/file_util.h"
 #include "platform/path_resolver.h"
 #include "platform/text_util.h"
@@ -16,23 +17,6 @@
 namespace partsengine {
 
 namespace {
-
-// The FLAT read from a file image; null when it does not parse.
-CFlatData* Parse(const void* bytes, int64_t size) {
-  auto* data = new CFlatData();
-  if (data->Read(bytes, size)) return data;
-  data->Release();
-  return nullptr;
-}
-
-CFlatData* ParseLoose(const std::string& path) {
-  if (!filesystem::FileExists(path) ||
-      filesystem::GetFileSizeOf(path) > CFlatEngine::kMaxLooseFileSize)
-    return nullptr;
-  std::vector<uint8_t> bytes;
-  if (!filesystem::LoadFileToVector(path, bytes)) return nullptr;
-  return Parse(bytes.data(), int64_t(bytes.size()));
-}
 
 enum class Found { kNone, kStored, kEmpty };
 
@@ -48,7 +32,58 @@ Found AddLooseSoundEffect(const std::string& path, CFlatData& data) {
   return Found::kNone;
 }
 
+// The debug line of a read refused by a budget bound; null for a read that failed otherwise.
+const char* RefusalText(CFlatReadBudget::Bound bound) {
+  switch (bound) {
+    case CFlatReadBudget::Bound::kLayers:
+      return "フラットファイルのレイヤー数が上限（%lld）を超えています。【%s】\n";
+    case CFlatReadBudget::Bound::kRecords:
+      return "フラットファイルのレイヤーとキーの数が上限（%lld）を超えています。【%s】\n";
+    case CFlatReadBudget::Bound::kUnpacked:
+      return "フラットファイルの展開サイズが上限（%lldバイト）を超えています。【%s】\n";
+    case CFlatReadBudget::Bound::kNone:
+      break;
+  }
+  return nullptr;
+}
+
+long long BoundValue(CFlatReadBudget::Bound bound) {
+  switch (bound) {
+    case CFlatReadBudget::Bound::kLayers:
+      return CFlatReadBudget::kMaxLayers;
+    case CFlatReadBudget::Bound::kRecords:
+      return CFlatReadBudget::kMaxRecords;
+    case CFlatReadBudget::Bound::kUnpacked:
+      return CFlatReadBudget::kMaxUnpacked;
+    case CFlatReadBudget::Bound::kNone:
+      break;
+  }
+  return 0;
+}
+
 }  // namespace
+
+CFlatData* CFlatEngine::Parse(const void* bytes, int64_t size, const std::string& place) {
+  auto* data = new CFlatData();
+  if (data->Read(bytes, size)) {
+    data->SetFileName(place);
+    return data;
+  }
+  const CFlatReadBudget::Bound bound = data->GetRefusedBound();
+  data->Release();
+  if (const char* text = RefusalText(bound); text && m_toldRefusals.insert(place).second)
+    DebugPrint(platform::Sys(text), BoundValue(bound), place.c_str());
+  return nullptr;
+}
+
+CFlatData* CFlatEngine::ParseLoose(const std::string& path) {
+  if (!filesystem::FileExists(path) ||
+      filesystem::GetFileSizeOf(path) > CFlatEngine::kMaxLooseFileSize)
+    return nullptr;
+  std::vector<uint8_t> bytes;
+  if (!filesystem::LoadFileToVector(path, bytes)) return nullptr;
+  return Parse(bytes.data(), int64_t(bytes.size()), path);
+}
 
 CFlatEngine::CFlatEngine() = default;
 
@@ -65,6 +100,7 @@ bool CFlatEngine::Init() {
   IZPKFactory* archives = m_binding.GetArchives();
   m_archiveLoaded =
       archives->IsExist(archive.c_str()) && archives->Load(kArchiveSet, archive.c_str());
+  m_archiveName = archive;
   return true;
 }
 
@@ -73,6 +109,8 @@ void CFlatEngine::Release() {
   m_cache.clear();
   m_binding.Release();
   m_archiveLoaded = false;
+  m_archiveName.clear();
+  m_toldRefusals.clear();
 }
 
 std::string CFlatEngine::MakeKey(std::string_view name) {
@@ -146,7 +184,8 @@ CFlatData* CFlatEngine::ReadFlat(const std::string& key) {
   if (IZPKFile* archive = GetArchive()) {
     auto bytes = RefPtr<IMemory>::Adopt(archive->Get(key.c_str()));
     if (bytes)
-      if (CFlatData* data = Parse(bytes->GetPtr(), bytes->GetSize())) return data;
+      if (CFlatData* data = Parse(bytes->GetPtr(), bytes->GetSize(), m_archiveName + "\\" + key))
+        return data;
   }
   if (loose) return ParseLoose(GetLastFolderPath(key) + ".flat");
   return nullptr;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,9 @@ class CFlatData;
  *   1  development: <game>\DebugData\01_First\Flat\<key>.flat
  *   2  archive set 3 ("<code name without extension>Flat.zpk"): entry <key>, sound <key>／効果音
  *   3  development: <game>\DebugData\02_Last\Flat\<key>.flat
- * A key that is not a plain relative name never reaches the loose places. */
+ * A key that is not a plain relative name never reaches the loose places. A file refused for
+ * passing a bound of the read budget is told once on the debug output, with its place and the
+ * bound. */
 class CFlatEngine {
  public:
   static constexpr int32_t kArchiveSet = 3;
@@ -59,6 +62,9 @@ class CFlatEngine {
   void PurgeCache();
   CFlatData* FindCached(const std::string& key);
   CFlatData* ReadFlat(const std::string& key);
+  // The FLAT read from a file image; null when it does not parse. The place names the file.
+  CFlatData* Parse(const void* bytes, int64_t size, const std::string& place);
+  CFlatData* ParseLoose(const std::string& path);
   // True when no sound-effect file exists or the found one is stored; false for an empty one.
   bool ReadSoundEffect(const std::string& key, CFlatData& data);
   bool HasLoosePlaces(const std::string& key) const;
@@ -66,7 +72,9 @@ class CFlatEngine {
 
   CArchiveBinding m_binding;
   bool m_archiveLoaded = false;
+  std::string m_archiveName;
   std::map<std::string, CFlatData*> m_cache;  // one reference each
+  std::set<std::string> m_toldRefusals;       // places whose budget refusal was told
 };
 
 }  // namespace partsengine

@@ -10,6 +10,8 @@
 #include "parts/sprites/flat/flat_proxy_data.h"
 #include "parts/sprites/flat/flat_sprite_view.h"
 #include "parts/sprites/sound_manager.h"
+#include "platform/codepage.h"
+#include "platform/debug_output.h"
 
 namespace partsengine {
 
@@ -262,11 +264,23 @@ void CFlatLayerGraphicView::ReleaseEmitter() {
   m_emitter = nullptr;
 }
 
+void CFlatLayerGraphicView::TellNestedRefusal() {
+  if (m_context->m_nestedRefusalTold) return;
+  m_context->m_nestedRefusalTold = true;
+  DebugPrint(platform::Sys("フラットの入れ子のタイムラインのレイヤー数が上限（%lld）を超えたため、"
+                           "【%s】を表示しません。【%s】\n"),
+             static_cast<long long>(FlatViewContext::kMaxNestedLayers),
+             m_layer->m_libraryName.c_str(), m_data->GetFileName().c_str());
+}
+
 CFlatLayerView* CFlatLayerGraphicView::MakeNested() {
   CFlatTimeLineData* timeLine = m_data->FindTimeLine(m_layer->m_libraryName);
   if (!timeLine || m_depth + 1 > CFlatTimeLineData::kMaxNesting) return nullptr;
   const auto layers = int64_t(timeLine->m_layers.size());
-  if (m_context->m_nestedLayers + layers > FlatViewContext::kMaxNestedLayers) return nullptr;
+  if (m_context->m_nestedLayers + layers > FlatViewContext::kMaxNestedLayers) {
+    TellNestedRefusal();
+    return nullptr;
+  }
   m_context->m_nestedLayers += layers;
   m_nestedLayers = layers;
   m_nested = new CFlatLayerView(m_context, m_depth + 1);

@@ -46,9 +46,12 @@ math::Matrix4 KeyFlipPivot(const CProjection* projection, const FlatGraphicState
 // What every view of one playing FLAT shares: the services, and the count of layers of nested
 // timelines alive in the tree, which bounds the tree a file can make (see kMaxNestedLayers).
 struct FlatViewContext {
-  // Files can nest timelines in each other (or in themselves) with fan-out; a nested timeline
-  // whose layers would pass this bound stays empty instead of making views without end.
-  static constexpr int64_t kMaxNestedLayers = 1024;
+  /* Files can nest timelines in each other (or in themselves) with fan-out; a nested timeline
+   * whose layers would pass this bound stays empty instead of making views without end, and the
+   * first such refusal of a tree is told on the debug output. The bound is the file's own budget
+   * of stored layers, so a file whose timelines are each shown once plays whole; a tree at the
+   * bound steps and draws in about the time of a file of that many layers in its root. */
+  static constexpr int64_t kMaxNestedLayers = CFlatReadBudget::kMaxLayers;
   // Emitters can sit in many layers and nested timelines: particles drawn in one step and
   // particle views alive are bounded over the whole tree as well as per emitter.
   static constexpr int32_t kMaxParticles = 16384;
@@ -61,6 +64,7 @@ struct FlatViewContext {
   CSoundManager* m_soundManager = nullptr;
   CFlatProxyData* m_proxy = nullptr;
   int64_t m_nestedLayers = 0;
+  bool m_nestedRefusalTold = false;
   int32_t m_particleViews = 0;
   int32_t m_particlesDrawn = 0;  // in the current step
   int64_t m_keptBirths = 0;      // room for kept draws
@@ -174,6 +178,8 @@ class CFlatLayerGraphicView : public IFlatGraphicLayer {
  private:
   // Null past the nesting bounds: the layer then stays empty.
   CFlatLayerView* MakeNested();
+  // The first refused nested timeline of the tree names itself and the file.
+  void TellNestedRefusal();
   void ReleaseNested();
   void ReleaseEmitter();
 

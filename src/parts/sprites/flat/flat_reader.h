@@ -86,14 +86,22 @@ class CFlatReadBudget {
    * at most that many layer sprites, the nested views' bound of layers, and that many particles. */
   static constexpr int64_t kMaxLayers = int64_t(1) << 14;
 
-  // False, taking nothing, when the amount (negative counts as none) passes what is left.
-  bool TakeRecords(int64_t count) { return Take(m_records, count); }
-  bool TakeUnpacked(int64_t bytes) { return Take(m_unpacked, bytes); }
-  bool TakeLayers(int64_t count) { return Take(m_layers, count); }
+  // The bounds above; kNone while the budget has refused nothing.
+  enum class Bound { kNone, kRecords, kUnpacked, kLayers };
+
+  // False, taking nothing, when the amount (negative counts as none) passes what is left; the
+  // first refusal is kept so that a failed read can say which bound it met.
+  bool TakeRecords(int64_t count) { return Take(m_records, count, Bound::kRecords); }
+  bool TakeUnpacked(int64_t bytes) { return Take(m_unpacked, bytes, Bound::kUnpacked); }
+  bool TakeLayers(int64_t count) { return Take(m_layers, count, Bound::kLayers); }
+  Bound GetRefused() const { return m_refused; }
 
  private:
-  static bool Take(int64_t& left, int64_t amount) {
-    if (amount > left) return false;
+  bool Take(int64_t& left, int64_t amount, Bound bound) {
+    if (amount > left) {
+      if (m_refused == Bound::kNone) m_refused = bound;
+      return false;
+    }
     if (amount > 0) left -= amount;
     return true;
   }
@@ -101,6 +109,7 @@ class CFlatReadBudget {
   int64_t m_records = kMaxRecords;
   int64_t m_unpacked = kMaxUnpacked;
   int64_t m_layers = kMaxLayers;
+  Bound m_refused = Bound::kNone;
 };
 
 // {u32 unpacked size U, zlib stream}: the stream inflated into U zero-filled bytes, within which

@@ -44,6 +44,7 @@ void CFlatView::Reset() {
   if (m_root) m_root->Release();
   m_root = nullptr;
   m_data = nullptr;
+  m_context.m_nestedRefusalTold = false;
 }
 
 void CFlatView::SetData(CFlatData* data) {
