@@ -2,8 +2,10 @@
 #include "data/zpk_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
+#include <numeric>
 
 #include "platform/codepage.h"
 #include "platform/compression.h"
@@ -48,17 +50,108 @@ int32_t GetInt(const uint8_t* p) {
 
 std::string_view OrEmpty(const char* text) { return text ? std::string_view(text) : ""; }
 
+/* Hands out the key bytes of a name whose extension is already cut, one at a time, until out
+ * answers false: a single-byte character lowered (A-Z) and '/' turned into '\', a double-byte
+ * character as it is. A key goes through unchanged, so a wanted name is folded as it is hashed
+ * and compared, with nothing allocated. */
+template <typename Out>
+void FoldKey(std::string_view stem, Out&& out) {
+  for (size_t i = 0; i < stem.size();) {
+    const size_t length = IsLeadByte(stem[i]) ? CharLength(stem, i) : 1;
+    if (length == 1) {
+      char c = stem[i];
+      if (c >= 'A' && c <= 'Z')
+        c = char(c - 'A' + 'a');
+      else if (c == '/')
+        c = '\\';
+      if (!out(c)) return;
+    } else {
+      for (size_t k = 0; k < length; ++k)
+        if (!out(stem[i + k])) return;
+    }
+    i += length;
+  }
+}
+
+// FNV-1a over the key bytes; a multiplicative step spreads it over the slots.
+struct KeyHash {
+  uint64_t value = 14695981039346656037ull;
+  void Add(char c) { value = (value ^ uint8_t(c)) * 1099511628211ull; }
+};
+
+uint64_t HashOfKey(std::string_view key) {
+  KeyHash hash;
+  for (char c : key) hash.Add(c);
+  return hash.value;
+}
+
+size_t SlotStart(uint64_t hash, size_t slots) {
+  return size_t((hash * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(slots)));
+}
+
+// One record of the table as read: the name as stored and where the bytes lie.
+struct Record {
+  std::string_view name;
+  uint32_t offset = 0;
+  uint32_t size = 0;
+};
+
+// One record: n, p, the name padded to p bytes, two unused fields (never read back), the offset
+// and the size. Every field must lie within the table.
+bool ReadRecord(fileimage::CFileImageAnalyser& in, int32_t dataBase, Record& record) {
+  int32_t nameLength = 0;
+  int32_t paddedLength = 0;
+  if (!in.ReadInt(nameLength) || !in.ReadInt(paddedLength)) return false;
+  // A name longer than its padding would run into the next fields.
+  if (nameLength < 0 || paddedLength < 0 || nameLength > paddedLength) return false;
+  if (nameLength > kMaxNameLength || paddedLength > kMaxPaddedLength) return false;
+  if (static_cast<uint64_t>(paddedLength) + (kRecordFixedSize - 8) > in.GetRemaining())
+    return false;
+  record.name = std::string_view(reinterpret_cast<const char*>(in.GetPosition()),
+                                 static_cast<size_t>(nameLength));
+  uint32_t unused = 0;
+  int32_t offset = 0, size = 0;
+  if (!in.Skip(paddedLength) || !in.ReadUInt(unused) || !in.ReadUInt(unused) ||
+      !in.ReadInt(offset) || !in.ReadInt(size))
+    return false;
+  // Offsets are added in 64 bits; an entry must lie within a 32-bit file.
+  const int64_t absolute = int64_t(dataBase) + offset;
+  if (absolute < 0 || size < 0 || absolute + size > kMaxEntryEnd) return false;
+  record.offset = uint32_t(absolute);
+  record.size = uint32_t(size);
+  return true;
+}
+
+// Calls each(record) for the table's records in order; answers how many were read before the
+// first that fails (all of them when none does).
+template <typename Each>
+int32_t ForEachRecord(const std::vector<uint8_t>& table, int32_t entryCount, int32_t dataBase,
+                      Each&& each) {
+  fileimage::CFileImageAnalyser in(table.data(), table.size());
+  Record record;
+  for (int32_t i = 0; i < entryCount; ++i) {
+    if (!ReadRecord(in, dataBase, record)) return i;
+    each(record);
+  }
+  return std::max(entryCount, 0);
+}
+
+// Vectors grow by half again when a read needs more, so many small archives copy little.
+template <typename T>
+void ReserveFor(std::vector<T>& vector, size_t needed) {
+  if (needed > vector.capacity()) vector.reserve(std::max(needed, vector.capacity() * 3 / 2));
+}
+
 }  // namespace
 
 std::string MakeNameKey(std::string_view name) {
-  std::string key = PathToLower(PathRemoveExtension(name));
-  for (size_t i = 0; i < key.size(); ++i) {
-    if (IsLeadByte(key[i])) {
-      ++i;  // the second byte is never a slash
-    } else if (key[i] == '/') {
-      key[i] = '\\';
-    }
-  }
+  const std::string_view stem = PathStem(name);
+  std::string key(stem.size(), '\0');
+  size_t at = 0;
+  FoldKey(stem, [&](char c) {
+    key[at++] = c;
+    return true;
+  });
   return key;
 }
 
@@ -131,44 +224,101 @@ bool CZPKFile::ReadTable(filesystem::CFile& file, std::vector<uint8_t>& table, i
          !inflater->Decompress(table.data(), table.size() - 1, packed.data(), packed.size());
 }
 
+uint32_t CZPKFile::ArchiveIndex(const std::string& path) {
+  for (size_t i = 0; i < m_archives.size(); ++i)
+    if (m_archives[i] == path) return uint32_t(i);
+  m_archives.push_back(path);
+  return uint32_t(m_archives.size() - 1);
+}
+
+/* Two passes over the table: the first finds how many records read and how much room their keys
+ * take (a key is as long as its name without the extension), so the entries, the slots and one
+ * name block are sized once; the second enters them. A key met again (in this archive or an earlier
+ * one) keeps its entry and its place in the name block, and the later record replaces where the
+ * bytes lie. */
 bool CZPKFile::ParseTable(const std::string& path, const std::vector<uint8_t>& table,
                           int32_t entryCount, int32_t dataBase) {
-  fileimage::CFileImageAnalyser in(table.data(), table.size());
-  for (int32_t i = 0; i < entryCount; ++i) {
-    CZPKEntry entry;
-    if (!ReadRecord(in, dataBase, entry)) {
-      DebugPrint(platform::Sys("ZPKファイルのファイルインフォ解析に失敗しました。【%s】\n"),
-                 path.c_str());
-      return false;
+  size_t nameBytes = 0;
+  const int32_t records = ForEachRecord(table, entryCount, dataBase, [&](const Record& record) {
+    nameBytes += PathStem(record.name).size() + 1;
+  });
+  if (records > 0) {
+    const uint32_t archive = ArchiveIndex(path);
+    const size_t firstNew = m_entries.size();
+    ReserveFor(m_entries, firstNew + size_t(records));
+    Rehash(firstNew + size_t(records));
+    std::unique_ptr<char[]> block(new char[nameBytes]);
+    size_t used = 0;
+    ForEachRecord(table, records, dataBase, [&](const Record& record) {
+      char* key = block.get() + used;
+      size_t length = 0;
+      KeyHash hash;
+      FoldKey(PathStem(record.name), [&](char c) {
+        key[length++] = c;
+        hash.Add(c);
+        return true;
+      });
+      key[length] = '\0';
+      uint32_t& slot = m_slots[Probe(hash.value, length, [&](const CZPKEntry& entry) {
+        return std::memcmp(entry.key, key, length) == 0;
+      })];
+      if (slot == 0) {
+        m_entries.push_back({key, uint32_t(length), archive, record.offset, record.size});
+        slot = uint32_t(m_entries.size());
+        used += length + 1;
+      } else {
+        CZPKEntry& entry = m_entries[slot - 1];
+        entry.archive = archive;
+        entry.offset = record.offset;
+        entry.size = record.size;
+      }
+    });
+    // Keys met before leave room unused: a block a quarter empty is copied to its size.
+    if (used < nameBytes - nameBytes / 4) {
+      std::unique_ptr<char[]> fitted(used > 0 ? new char[used] : nullptr);
+      if (used > 0) std::memcpy(fitted.get(), block.get(), used);
+      for (size_t i = firstNew; i < m_entries.size(); ++i)
+        m_entries[i].key = fitted.get() + (m_entries[i].key - block.get());
+      block = std::move(fitted);
     }
-    entry.archivePath = path;
-    std::string key = MakeNameKey(entry.storedName);
-    m_entries.insert_or_assign(std::move(key), std::move(entry));
-    m_keyIndexValid = false;
+    if (block) m_nameBlocks.push_back(std::move(block));
+    m_keyOrderValid = false;
+  }
+  if (records < entryCount) {
+    DebugPrint(platform::Sys("ZPKファイルのファイルインフォ解析に失敗しました。【%s】\n"),
+               path.c_str());
+    return false;
   }
   return true;
 }
 
-// One record: n, p, the name padded to p bytes, two unused fields, the offset and the size.
-// Every field must lie within the table.
-bool CZPKFile::ReadRecord(fileimage::CFileImageAnalyser& in, int32_t dataBase, CZPKEntry& entry) {
-  int32_t nameLength = 0;
-  int32_t paddedLength = 0;
-  if (!in.ReadInt(nameLength) || !in.ReadInt(paddedLength)) return false;
-  // A name longer than its padding would run into the next fields.
-  if (nameLength < 0 || paddedLength < 0 || nameLength > paddedLength) return false;
-  if (nameLength > kMaxNameLength || paddedLength > kMaxPaddedLength) return false;
-  if (static_cast<uint64_t>(paddedLength) + (kRecordFixedSize - 8) > in.GetRemaining())
-    return false;
-  entry.storedName.assign(reinterpret_cast<const char*>(in.GetPosition()),
-                          static_cast<size_t>(nameLength));
-  int32_t offset = 0;
-  if (!in.Skip(paddedLength) || !in.ReadUInt(entry.unused1) || !in.ReadUInt(entry.unused2) ||
-      !in.ReadInt(offset) || !in.ReadInt(entry.size))
-    return false;
-  entry.offset = int64_t(dataBase) + offset;
-  // Offsets are added in 64 bits; an entry must lie within a 32-bit file.
-  return entry.offset >= 0 && entry.size >= 0 && entry.offset + entry.size <= kMaxEntryEnd;
+/* ===== the entry table ===== */
+
+// Linear probing from the hash's start; the table is never more than half full, so a probe meets
+// an empty slot soon.
+template <typename Same>
+size_t CZPKFile::Probe(uint64_t hash, size_t length, Same&& same) const {
+  const size_t mask = m_slots.size() - 1;
+  for (size_t at = SlotStart(hash, m_slots.size());; at = (at + 1) & mask) {
+    const uint32_t slot = m_slots[at];
+    if (slot == 0) return at;
+    const CZPKEntry& entry = m_entries[slot - 1];
+    if (entry.keyLength == length && same(entry)) return at;
+  }
+}
+
+void CZPKFile::Rehash(size_t entries) {
+  size_t size = 16;
+  while (size < entries * 2) size *= 2;
+  if (size <= m_slots.size()) return;
+  m_slots.assign(size, 0);
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    const CZPKEntry& entry = m_entries[i];
+    const uint64_t hash = HashOfKey(std::string_view(entry.key, entry.keyLength));
+    size_t at = SlotStart(hash, size);
+    while (m_slots[at] != 0) at = (at + 1) & (size - 1);
+    m_slots[at] = uint32_t(i + 1);
+  }
 }
 
 /* ===== lookups ===== */
@@ -180,21 +330,35 @@ bool CZPKFile::IsLoadedName(std::string_view name) const {
 }
 
 const CZPKEntry* CZPKFile::FindEntry(std::string_view name) const {
-  auto it = m_entries.find(MakeNameKey(name));
-  return it == m_entries.end() ? nullptr : &it->second;
+  if (m_slots.empty()) return nullptr;
+  const std::string_view stem = PathStem(name);
+  KeyHash hash;
+  FoldKey(stem, [&](char c) {
+    hash.Add(c);
+    return true;
+  });
+  // A fold keeps the length, so only keys as long as the stem are compared, byte by byte.
+  const uint32_t slot = m_slots[Probe(hash.value, stem.size(), [&](const CZPKEntry& entry) {
+    size_t at = 0;
+    FoldKey(stem, [&](char c) { return entry.key[at] == c && ++at; });
+    return at == stem.size();
+  })];
+  return slot == 0 ? nullptr : &m_entries[slot - 1];
 }
 
 IMemory* CZPKFile::Get(const char* name) {
   const CZPKEntry* entry = FindEntry(OrEmpty(name));
   if (!entry) return nullptr;
+  const int64_t offset = entry->offset;
+  const int64_t size = entry->size;
   // The archive is opened anew for every read: no handle is kept between calls.
   filesystem::CFile file;
-  if (!file.OpenRead(entry->archivePath)) return nullptr;
-  if (file.GetSize() < entry->offset + entry->size) return nullptr;
-  if (entry->offset < file.GetSize() && !file.Seek(entry->offset)) return nullptr;
+  if (!file.OpenRead(m_archives[entry->archive])) return nullptr;
+  if (file.GetSize() < offset + size) return nullptr;
+  if (offset < file.GetSize() && !file.Seek(offset)) return nullptr;
   RefPtr<IMemory> memory = RefPtr<IMemory>::Adopt(new common::CIMemory());
-  if (!memory->Alloc(entry->size)) return nullptr;
-  if (entry->size > 0 && !file.Read(memory->GetPtr(), entry->size)) return nullptr;
+  if (!memory->Alloc(size)) return nullptr;
+  if (size > 0 && !file.Read(memory->GetPtr(), size)) return nullptr;
   return memory.Detach();
 }
 
@@ -202,35 +366,41 @@ bool CZPKFile::IsExist(const char* name) { return FindEntry(OrEmpty(name)) != nu
 
 int32_t CZPKFile::GetNumof() { return static_cast<int32_t>(m_entries.size()); }
 
-const std::vector<const std::string*>& CZPKFile::KeysInOrder() {
-  if (!m_keyIndexValid) {
-    m_keyIndex.clear();
-    m_keyIndex.reserve(m_entries.size());
-    for (const auto& [key, entry] : m_entries) m_keyIndex.push_back(&key);
-    m_keyIndexValid = true;
+const std::vector<uint32_t>& CZPKFile::EntriesInKeyOrder() {
+  if (!m_keyOrderValid) {
+    m_keyOrder.resize(m_entries.size());
+    std::iota(m_keyOrder.begin(), m_keyOrder.end(), 0u);
+    const auto keyOf = [this](uint32_t i) {
+      return std::string_view(m_entries[i].key, m_entries[i].keyLength);
+    };
+    std::sort(m_keyOrder.begin(), m_keyOrder.end(),
+              [&](uint32_t a, uint32_t b) { return keyOf(a) < keyOf(b); });
+    m_keyOrderValid = true;
   }
-  return m_keyIndex;
+  return m_keyOrder;
 }
 
 const char* CZPKFile::GetName(int32_t index) {
-  const auto& keys = KeysInOrder();
-  if (index < 0 || static_cast<size_t>(index) >= keys.size()) return nullptr;
-  return keys[static_cast<size_t>(index)]->c_str();
+  const auto& order = EntriesInKeyOrder();
+  if (index < 0 || static_cast<size_t>(index) >= order.size()) return nullptr;
+  return m_entries[order[static_cast<size_t>(index)]].key;
 }
 
 int32_t CZPKFile::Find(const char* text, Match match) {
   m_found.clear();
   const std::string_view given = OrEmpty(text);
   const std::string wanted = MakeNameKey(given);
-  for (const auto& [key, entry] : m_entries) {
+  for (uint32_t index : EntriesInKeyOrder()) {
     bool hit = given.empty();
     if (!hit) {
-      // Keys go through the name key again, which cuts a further dotted part.
-      const std::string reduced = MakeNameKey(key);
+      // Keys go through the name key again, which cuts a further dotted part (a key folds to
+      // itself, so only the cut is left to do).
+      const std::string_view reduced =
+          PathStem(std::string_view(m_entries[index].key, m_entries[index].keyLength));
       if (reduced.size() >= wanted.size()) {
         switch (match) {
           case Match::kContains:
-            hit = reduced.find(wanted) != std::string::npos;
+            hit = reduced.find(wanted) != std::string_view::npos;
             break;
           case Match::kPrefix:
             hit = reduced.compare(0, wanted.size(), wanted) == 0;
@@ -241,7 +411,7 @@ int32_t CZPKFile::Find(const char* text, Match match) {
         }
       }
     }
-    if (hit) m_found.push_back(key);
+    if (hit) m_found.push_back(index);
   }
   return static_cast<int32_t>(m_found.size());
 }
@@ -254,7 +424,7 @@ int32_t CZPKFile::GetNumofFound() { return static_cast<int32_t>(m_found.size());
 
 const char* CZPKFile::GetFoundName(int32_t index) {
   if (index < 0 || static_cast<size_t>(index) >= m_found.size()) return "";
-  return m_found[static_cast<size_t>(index)].c_str();
+  return m_entries[m_found[static_cast<size_t>(index)]].key;
 }
 
 }  // namespace zpkfactory

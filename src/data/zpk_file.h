@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,9 +13,6 @@
 namespace filesystem {
 class CFile;
 }
-namespace fileimage {
-class CFileImageAnalyser;
-}
 
 namespace zpkfactory {
 
@@ -23,15 +20,14 @@ namespace zpkfactory {
 // A-Z lowered and '/' turned into '\' (both double-byte aware).
 std::string MakeNameKey(std::string_view name);
 
-// Where one entry's bytes lie. The absolute offset is the archive's data base plus the
-// record's offset, held in 64 bits.
+// One entry, 24 bytes: its key (NUL-terminated, in one of the set's name blocks) and where its
+// bytes lie. Offsets are 32-bit file offsets: the archive's data base plus the record's offset.
 struct CZPKEntry {
-  int64_t offset = 0;
-  int32_t size = 0;
-  uint32_t unused1 = 0;
-  uint32_t unused2 = 0;
-  std::string archivePath;
-  std::string storedName;
+  const char* key = nullptr;
+  uint32_t keyLength = 0;
+  uint32_t archive = 0;  // index into the set's archive paths
+  uint32_t offset = 0;
+  uint32_t size = 0;
 };
 
 class CZPKFile : public IZPKFile {
@@ -60,6 +56,7 @@ class CZPKFile : public IZPKFile {
   bool IsRebuilt() const { return m_rebuilt; }
   bool IsLoadedName(std::string_view name) const;
   void AddLoadedName(std::string_view name) { m_loadedNames.emplace_back(name); }
+  // The entry of the name's key; folds the name as it goes, so nothing is allocated.
   const CZPKEntry* FindEntry(std::string_view name) const;
 
  protected:
@@ -72,18 +69,30 @@ class CZPKFile : public IZPKFile {
                  int32_t& dataBase);
   bool ParseTable(const std::string& path, const std::vector<uint8_t>& table, int32_t entryCount,
                   int32_t dataBase);
-  static bool ReadRecord(fileimage::CFileImageAnalyser& in, int32_t dataBase, CZPKEntry& entry);
+  uint32_t ArchiveIndex(const std::string& path);
+  // The slot of the entry whose key has the hash and length and satisfies same(entry), or the
+  // empty slot where it would go.
+  template <typename Same>
+  size_t Probe(uint64_t hash, size_t length, Same&& same) const;
+  // Slots for this many entries at most half full.
+  void Rehash(size_t entries);
   int32_t Find(const char* text, Match match);
-  const std::vector<const std::string*>& KeysInOrder();
+  const std::vector<uint32_t>& EntriesInKeyOrder();
 
   int m_refCount = 1;
   bool m_rebuilt = true;
-  std::map<std::string, CZPKEntry> m_entries;
+  /* Each key is kept once: in a name block that never moves (GetName's answers stay valid while
+   * the set lives), one block per archive read. Entries are found through an open-addressing
+   * table of entry index + 1 (0 for an empty slot), at most half full. */
+  std::vector<CZPKEntry> m_entries;
+  std::vector<std::unique_ptr<char[]>> m_nameBlocks;
+  std::vector<uint32_t> m_slots;
+  std::vector<std::string> m_archives;
   std::vector<std::string> m_loadedNames;
-  std::vector<std::string> m_found;
-  // Index -> key, rebuilt after the table changed so that GetName is not a walk of the map.
-  std::vector<const std::string*> m_keyIndex;
-  bool m_keyIndexValid = false;
+  std::vector<uint32_t> m_found;  // entry indices, in key order
+  // Entry indices in key order, made again after the table changed (GetName and the searches).
+  std::vector<uint32_t> m_keyOrder;
+  bool m_keyOrderValid = false;
 };
 
 }  // namespace zpkfactory

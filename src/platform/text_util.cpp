@@ -71,9 +71,11 @@ std::string PathGetExtension(std::string_view path) {
   return PathToLower(path.substr(marks.lastDot + 1));
 }
 
-std::string PathRemoveExtension(std::string_view path) {
+std::string PathRemoveExtension(std::string_view path) { return std::string(PathStem(path)); }
+
+std::string_view PathStem(std::string_view path) {
   PathMarks marks = ScanPath(path);
-  return std::string(path.substr(0, marks.lastDot));
+  return path.substr(0, marks.lastDot);
 }
 
 std::string PathChangeExtension(std::string_view path, std::string_view ext) {

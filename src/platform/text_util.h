@@ -24,6 +24,8 @@ std::string ReplaceAll(std::string_view text, std::string_view search,
 std::string PathGetExtension(std::string_view path);
 // The path without the last dot of the file name and what follows it.
 std::string PathRemoveExtension(std::string_view path);
+// The same as a view into the path.
+std::string_view PathStem(std::string_view path);
 // PathRemoveExtension(path) followed by ext as given (callers pass the dot: ".bone").
 std::string PathChangeExtension(std::string_view path, std::string_view ext);
 // The path up to and including its last backslash; empty when it has none.

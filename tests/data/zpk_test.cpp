@@ -1,8 +1,10 @@
 // Tests of the ZPK archive sets: name keys, lookups, searches, merging, and damaged archives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,64 @@ TEST_F(ZpkTest, LaterArchiveReplacesEntryAndNamesLoadOnce) {
   Save(first, "a.zpk");
   EXPECT_TRUE(m_factory->Load(0, "a.zpk"));
   EXPECT_EQ(Read(set, "bg\\sky"), "old");  // read last
+}
+
+// Look-ups fold the asked name as they compare it: every name finds its entry by itself and by
+// other spellings of its key (with any extension), and lists as its key.
+TEST_F(ZpkTest, LookupsFoldNamesAsTheKeyDoes) {
+  const char* names[] = {"A/b.QNT",   "dir.x\\File",          "a.b/c",
+                         "ev.01.png", "\x81\x41Z/\x81/x.png", "\x81\x30\x81\x31/Q"};
+  ZpkWriter w;
+  for (const char* name : names) w.Add(name, name);
+  Save(w, "Fold.zpk");
+  ASSERT_TRUE(m_factory->Load(0, "Fold"));
+  IZPKFile* set = m_factory->GetFile(0);
+  ASSERT_EQ(set->GetNumof(), int32_t(std::size(names)));
+  std::vector<std::string> listed;
+  for (int32_t i = 0; i < set->GetNumof(); ++i) listed.emplace_back(set->GetName(i));
+  for (const char* name : names) {
+    const std::string key = zpkfactory::MakeNameKey(name);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), key), listed.end()) << name;
+    std::string upper = key;
+    for (char& c : upper) c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    for (const std::string& asked : {std::string(name), key + ".ogg", upper + ".X"})
+      EXPECT_EQ(Read(set, asked.c_str()), name) << asked;
+    // One byte more or less is another key.
+    EXPECT_FALSE(set->IsExist((key + "_").c_str())) << name;
+    EXPECT_FALSE(set->IsExist(key.substr(0, key.size() - 1).c_str())) << name;
+  }
+}
+
+/* Many entries over several archives: keys met again keep one entry (the later record wins),
+ * the table grows past its first slots, a name block left mostly unused by repeated keys is
+ * fitted without losing its new keys, and names handed out stay valid as the set grows. */
+TEST_F(ZpkTest, ManyEntriesMergeAcrossArchives) {
+  ZpkWriter first;
+  for (int i = 0; i < 3000; ++i) first.Add("cg/E" + std::to_string(i) + ".png", "1");
+  first.Add("cg/e7.qnt", "1 again");  // the same key later in the same table
+  Save(first, "One.zpk");
+  ZpkWriter second;
+  for (int i = 0; i < 3000; i += 2) second.Add("CG\\e" + std::to_string(i) + ".qnt", "2");
+  second.Add("new/one.png", "fresh");
+  Save(second, "Two.zpk");
+
+  ASSERT_TRUE(m_factory->Load(0, "One"));
+  IZPKFile* set = m_factory->GetFile(0);
+  ASSERT_EQ(set->GetNumof(), 3000);
+  const char* firstName = set->GetName(0);
+  ASSERT_STREQ(firstName, "cg\\e0");
+  EXPECT_EQ(Read(set, "CG/E7.png"), "1 again");
+  ASSERT_TRUE(m_factory->Load(0, "Two"));
+  ASSERT_EQ(set->GetNumof(), 3001);
+  EXPECT_STREQ(firstName, "cg\\e0");
+  for (int i = 0; i < 3000; ++i) {
+    const char* expected = i % 2 == 0 ? "2" : i == 7 ? "1 again" : "1";
+    ASSERT_EQ(Read(set, ("cg/e" + std::to_string(i)).c_str()), expected) << i;
+  }
+  EXPECT_EQ(Read(set, "NEW\\ONE"), "fresh");
+  EXPECT_STREQ(set->GetName(3000), "new\\one");
+  EXPECT_EQ(set->FindPrefix("new"), 1);
+  EXPECT_STREQ(set->GetFoundName(0), "new\\one");
 }
 
 TEST_F(ZpkTest, FactoryChecksFilesAndCreatesSets) {

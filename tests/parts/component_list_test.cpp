@@ -145,6 +145,30 @@ TEST(ComponentTree, CyclesAreRefusedWithTheirChain) {
   EXPECT_EQ(boxes.LastText(), "パーツの親子関係に循環が発生しました。\n子 9 -> 9 親");
 }
 
+// A part is above another when that one names it as parent, whatever its own child list holds:
+// a list emptied by reading an image into the part, or a number made again after its part died
+// with children no root took, still closes the cycle.
+TEST(ComponentTree, CyclesThroughParentNumbersAloneAreRefused) {
+  omrtest::MessageCapture boxes;
+  omrtest::PartsWorld world;
+  ASSERT_TRUE(world.Link(5, 7));
+  fileimage::CFileImageMaker out;
+  ASSERT_TRUE(world.Get(9)->WriteBinary(out));
+  fileimage::CFileImageAnalyser in(out.GetImage().data(), out.GetImage().size());
+  ASSERT_TRUE(world.Get(5)->ReadBinary(6, in, false));
+  ASSERT_TRUE(world.Get(5)->GetModel().m_children.empty());
+  EXPECT_FALSE(world.Link(7, 5));
+  EXPECT_EQ(boxes.LastText(), "パーツの親子関係に循環が発生しました。\n子 5 -> 7 -> 5 親");
+
+  ASSERT_TRUE(world.Link(1, 2));
+  ASSERT_TRUE(world.m_list->Delete(1));  // no root: 2 keeps naming 1
+  ASSERT_EQ(world.Get(2)->GetModel().m_parent, 1);
+  EXPECT_FALSE(world.Link(2, 1));
+  EXPECT_EQ(boxes.LastText(), "パーツの親子関係に循環が発生しました。\n子 1 -> 2 -> 1 親");
+  EXPECT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(world.Get(1)->GetModel().m_parent, 0);
+}
+
 TEST(ComponentTree, AddChildMovesThePartFromItsOldParent) {
   omrtest::PartsWorld world;
   ASSERT_TRUE(world.Link(1, 3));

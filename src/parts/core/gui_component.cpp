@@ -56,6 +56,7 @@ CGUIComponent::~CGUIComponent() {
   if (m_list) {
     m_tree.RemoveAllChildren();
     if (CGUIComponent* parent = FindParent()) parent->GetModel().RemoveChild(m_number);
+    m_list->GetParentLinks().Move(m_model.m_parent, 0);
   }
   DropView();
 }

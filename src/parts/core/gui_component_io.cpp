@@ -54,15 +54,16 @@ bool CGUIComponent::ReadBinary(int32_t version, fileimage::CFileImageAnalyser& i
   const bool ok = m_model.ReadBinary(version, in) && in.ReadInt(type) &&
                   ReadViewBinary(type, version, in, references);
   EnsureView();
-  if (!ok) return false;
-  if (keepLinks) {
+  if (ok && keepLinks) {
     if (m_model.m_parent != parent) {
       m_model.m_parent = parent;
       m_model.m_changed = true;
     }
     m_model.m_children.clear();
   }
-  return true;
+  // The image's parent number (even one read by a failed image) is a link the list counts.
+  if (m_list) m_list->GetParentLinks().Move(parent, m_model.m_parent);
+  return ok;
 }
 
 bool CGUIComponent::WriteBinary(fileimage::CFileImageMaker& out) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "parts/core/alpha_clipper_manager.h"
@@ -28,6 +29,18 @@ class IMakeGUIComponent {
   virtual void OnComponentDeleted(CGUIComponent* component) = 0;
   virtual void OnComponentCreated(CGUIComponent* component) = 0;
   virtual ~IMakeGUIComponent() = default;
+};
+
+/* How many parts name each number as their parent. Every write of a parent number reports here
+ * (the tree unit's links, an image read, a part's deletion), so a number no part names is nobody's
+ * parent: linking that part under another closes no cycle, however deep the other lies. */
+class CParentLinks {
+ public:
+  void Move(int32_t from, int32_t to);
+  bool IsNamed(int32_t number) const { return number > 0 && m_counts.contains(number); }
+
+ private:
+  std::unordered_map<int32_t, int32_t> m_counts;  // numbers above 0 that some part names
 };
 
 // Numbers 1..999,999,999 are the script's; the automatic pool hands out 1,000,010,000 on; 0 and
@@ -87,12 +100,15 @@ class CGUIComponentList {
 
   CPartsNumberManager& GetAutomaticNumbers() { return m_automatic; }
   CAlphaClipperManager& GetAlphaClippers() { return m_clippers; }
+  CParentLinks& GetParentLinks() { return m_parentLinks; }
 
  private:
   IEventObserver* m_observer;
   IMakeGUIComponent* m_stack = nullptr;
   CLLPartsFactory* m_factory;
   CAlphaClipperManager m_clippers;
+  // Before the blocks, so it outlives the parts they still hold when the list goes.
+  CParentLinks m_parentLinks;
   // Looks the block up and remembers it as the recent one of its kind of number.
   CPartsList* FindBlockInMap(int32_t number) const;
 
@@ -117,9 +133,8 @@ class CGUIComponentTreeUnit {
   // Makes n's parent this component; the caller enters n in the child list.
   bool AddChild(int32_t number);
   // True (with an error box naming the chain) when making child a child here would close a
-  // cycle. Otherwise the walk up from here also gives the first part above (or here) that
-  // roots a controller, null for none: one walk serves both, so linking costs the depth once.
-  bool WouldCycle(CGUIComponent* child, CGUIComponent** controllerRoot = nullptr);
+  // cycle.
+  bool WouldCycle(CGUIComponent* child);
   // Moves the child up to the controller's root.
   void RemoveChild(int32_t number);
   void RemoveAllChildren();

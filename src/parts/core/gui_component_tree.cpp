@@ -6,6 +6,7 @@
 
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_component_list.h"
+#include "parts/core/gui_view.h"
 #include "parts/core/parts_services.h"
 #include "platform/codepage.h"
 #include "platform/format_string.h"
@@ -21,8 +22,9 @@ CGUIComponentTreeUnit::CGUIComponentTreeUnit(CGUIComponent* owner, CGUIComponent
 
 namespace {
 
-void SetParent(CGUIModel& model, int32_t parent) {
+void SetParent(CGUIComponentList& list, CGUIModel& model, int32_t parent) {
   if (model.m_parent == parent) return;
+  list.GetParentLinks().Move(model.m_parent, parent);
   model.m_parent = parent;
   model.m_changed = true;
 }
@@ -34,17 +36,33 @@ bool HasChild(const CGUIModel& model, int32_t number) {
 
 }  // namespace
 
+void CParentLinks::Move(int32_t from, int32_t to) {
+  if (from == to) return;
+  if (from > 0) {
+    // A count never seen (a parent number written past the tree) is left alone.
+    auto it = m_counts.find(from);
+    if (it != m_counts.end() && --it->second <= 0) m_counts.erase(it);
+  }
+  if (to > 0) ++m_counts[to];
+}
+
 bool CGUIComponentTreeUnit::AddChild(int32_t number) {
   if (number <= 0) {
     ShowPartsErrorBox(FormatString(Sys("無効なパーツ番号【 %d 】です\n"), number));
     return false;
   }
   CGUIComponent* child = m_list->Get(number);
-  CGUIComponent* ownerRoot = nullptr;
-  if (!child || child->GetController() || WouldCycle(child, &ownerRoot)) return false;
-  if (ownerRoot == child->GetControllerRoot()) child->ReleaseFocus();
+  if (!child || child->GetController()) return false;
+  // A part that no part names as its parent is above no part and closes no cycle: a chain
+  // grows by one link in constant time, however deep it is.
+  if ((child == m_owner || m_list->GetParentLinks().IsNamed(number)) && WouldCycle(child))
+    return false;
+  // Only a focused part has a focus to give up; the two roots are sought for it alone.
+  CGUIView* view = child->GetView();
+  if (view && view->IsFocused() && m_owner->GetControllerRoot() == child->GetControllerRoot())
+    child->ReleaseFocus();
   if (CGUIComponent* oldParent = child->FindParent()) oldParent->GetModel().RemoveChild(number);
-  SetParent(child->GetModel(), m_owner->GetNumber());
+  SetParent(*m_list, child->GetModel(), m_owner->GetNumber());
   return true;
 }
 
@@ -53,8 +71,7 @@ bool CGUIComponentTreeUnit::AddChild(int32_t number) {
  * the walk meets a mark it left behind, moved up to it at doubling distances: one look-up a level,
  * so linking under a deep chain costs its depth once. Nothing is formatted or allocated unless a
  * cycle is found: a loader links every part it makes through here. */
-bool CGUIComponentTreeUnit::WouldCycle(CGUIComponent* child, CGUIComponent** controllerRoot) {
-  CGUIComponent* root = nullptr;
+bool CGUIComponentTreeUnit::WouldCycle(CGUIComponent* child) {
   CGUIComponent* mark = nullptr;
   uint64_t stride = 1, sinceMark = 0;
   for (CGUIComponent* at = m_owner; at;) {
@@ -62,12 +79,10 @@ bool CGUIComponentTreeUnit::WouldCycle(CGUIComponent* child, CGUIComponent** con
       ReportCycle(child);
       return true;
     }
-    if (!root && at->GetController()) root = at;
     if (++sinceMark == stride) mark = at, stride *= 2, sinceMark = 0;
     const int32_t parent = at->GetModel().m_parent;
     at = parent > 0 ? m_list->Find(parent) : nullptr;
   }
-  if (controllerRoot) *controllerRoot = root;
   return false;
 }
 
@@ -92,7 +107,7 @@ void CGUIComponentTreeUnit::RemoveChild(int32_t number) {
   CGUIComponent* root = m_owner->GetControllerRoot();
   if (!root) return;
   if (CGUIComponent* child = m_list->Find(number)) {
-    SetParent(child->GetModel(), root->GetNumber());
+    SetParent(*m_list, child->GetModel(), root->GetNumber());
     CGUIModel& rootModel = root->GetModel();
     rootModel.AppendChild(number);
     rootModel.m_changed = true;
@@ -115,7 +130,7 @@ void CGUIComponentTreeUnit::DetachToRoot() {
   CGUIModel& rootModel = root->GetModel();
   rootModel.AppendChild(number);
   rootModel.m_changed = true;
-  SetParent(*m_model, root->GetNumber());
+  SetParent(*m_list, *m_model, root->GetNumber());
 }
 
 void CGUIComponentTreeUnit::CollectChildren(std::vector<CGUIComponent*>& children) {

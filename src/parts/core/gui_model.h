@@ -117,7 +117,7 @@ class CGUIModel {
   int32_t m_scrollXLink = 0, m_scrollYLink = 0, m_scrollAlphaLink = 0;
   int32_t m_checkBoxShowLink = 0;
   int32_t m_skipRate = 3;
-  int32_t m_parent = 0;
+  int32_t m_parent = 0;  // written through the tree unit or an image read: the list counts it
   std::vector<int32_t> m_children;
   std::array<std::string, 4> m_soundNames;  // 1 normal, 2 on-cursor, 3 click; 0 unused
   std::array<int32_t, 3> m_addColor = {0, 0, 0};
