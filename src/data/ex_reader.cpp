@@ -347,14 +347,13 @@ bool CEXReader::TreeChildName(const char* path, int32_t index, IString* out, Tre
   if (index < 0 || !out || !path) return false;
   const CDefineDataTree* node = m_set.FindTreeNode(path);
   if (!node) return false;
-  std::vector<std::string> names;
-  if (kind == TreeChild::kData)
-    node->GetDataNames(names);
-  else
-    node->GetNodeNames(names);
-  if (static_cast<size_t>(index) >= names.size()) return false;
-  out->Set(names[static_cast<size_t>(index)].c_str());
-  return true;
+  const bool withData = kind == TreeChild::kData;
+  for (const auto& child : node->Children()) {
+    if (child->HasData() != withData || index-- > 0) continue;
+    out->Set(child->GetName().c_str());
+    return true;
+  }
+  return false;
 }
 
 bool CEXReader::GetTreeNodeName(const char* path, int32_t index, IString* out) {
