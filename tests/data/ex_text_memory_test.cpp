@@ -58,6 +58,29 @@ TEST(ExTextMemory, DeepAndLongTextsStayWithinTenTimesTheirSize) {
   }
 }
 
+/* Ordinary define data: what reading costs beyond the definitions it leaves in the set stays
+   within ten times the text (the set itself holds what the text defines). */
+TEST(ExTextMemory, OrdinaryTextCostsLittleBeyondWhatItDefines) {
+  std::string text;
+  for (int32_t n = 0; text.size() < (size_t(2) << 20); ++n) {
+    const std::string k = std::to_string(n);
+    text += "#define D" + k + " = (" + k + " * 2)\n";
+    text += "int_" + k + " = D" + k + "\nstr_" + k + " = \"text " + k + "\"\n";
+    text += "arr_" + k + " = [1, 2.5, \"three\", (4 * " + k + ")]\n";
+    text += "tbl_" + k + "(key int id, string name = \"n\")\n{\n 1, ;\n 2, \"b\";\n}\n";
+    text += "tree_" + k + "\n* node\n** leaf = 1\n* other = 2.0\n";
+  }
+  CDefineDataFactory set;
+  CDebugOutputWrapper errors;
+  CEXTextAnalyser analyser(errors);
+  const omrtest::HeapWatch watch;
+  ASSERT_TRUE(analyser.AnalyzeText(text.data(), text.size(), set)) << errors.GetText();
+  const size_t held = watch.LiveGrowth();
+  EXPECT_EQ(set.Find("tree_7.node.leaf")->GetInt(), 1);
+  EXPECT_EQ(set.Find("int_9")->GetInt(), 18);
+  EXPECT_LE(watch.PeakGrowth() - held, 10 * text.size()) << watch.PeakGrowth() << " " << held;
+}
+
 // A refused text read from a file names the file, as a damaged one does.
 TEST(ExTextMemory, TooDeepAFileIsRefusedNamingIt) {
   const std::string path = ::testing::TempDir() + "deep_tree.txt";

@@ -59,6 +59,11 @@ size_t HeapWatch::PeakGrowth() const {
   return peak > m_startLive ? peak - m_startLive : 0;
 }
 
+size_t HeapWatch::LiveGrowth() const {
+  const size_t live = g_live.load();
+  return live > m_startLive ? live - m_startLive : 0;
+}
+
 uint64_t HeapWatch::Allocations() const { return g_count.load() - m_startCount; }
 
 }  // namespace omrtest

@@ -12,6 +12,8 @@ struct HeapWatch {
   HeapWatch();
   // The most bytes live at once since the span began, above those live when it began.
   size_t PeakGrowth() const;
+  // The bytes live now above those live when the span began.
+  size_t LiveGrowth() const;
   // Allocations made since the span began.
   uint64_t Allocations() const;
 
