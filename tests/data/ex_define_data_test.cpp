@@ -44,6 +44,15 @@ TEST(ExDefineData, SplitAndStripNames) {
   // A two-byte character whose second byte is '.' (0x2E is not a GBK trail byte, but the rule
   // is by lead byte) stays whole.
   EXPECT_EQ(SplitDefineName("\x81.x"), (V{"\x81.x"}));
+  // The in-place split of look-ups gives the same components.
+  std::string many;
+  for (int i = 0; i < 20; ++i) many += "c" + std::to_string(i) + ".";
+  for (std::string name : {"t.a.x", "t..x", "t.", ".a", "", "a", "t.\"a.b\".c", "\x81.x", "x.\x81",
+                           "a\\.b", many.c_str()}) {
+    const CDefineNameParts parts(name);
+    const std::vector<std::string> split(parts.Get().begin(), parts.Get().end());
+    EXPECT_EQ(split, SplitDefineName(name)) << name;
+  }
 }
 
 // t: root "t" with child a (no data) holding x = 7, child "p.q" holding y = 8, and c = 9.
