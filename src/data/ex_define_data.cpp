@@ -27,6 +27,27 @@ float MaskFloat(float value) {
   return std::bit_cast<float>(MaskInt(std::bit_cast<int32_t>(value)));
 }
 
+bool MaskedEquals(std::string_view masked, std::string_view plain) {
+  if (masked.size() != plain.size()) return false;
+  for (size_t i = 0; i < plain.size(); ++i)
+    if ((static_cast<uint8_t>(masked[i]) ^ kMaskByte) != static_cast<uint8_t>(plain[i]))
+      return false;
+  return true;
+}
+
+// FNV-1a over the plain bytes.
+static uint64_t HashName(std::string_view text, uint8_t unmask) {
+  uint64_t h = 14695981039346656037ull;
+  for (char c : text) {
+    h ^= static_cast<uint8_t>(c) ^ unmask;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+uint64_t HashPlainName(std::string_view plain) { return HashName(plain, 0); }
+uint64_t HashMaskedName(std::string_view masked) { return HashName(masked, kMaskByte); }
+
 /* ===== names ===== */
 
 static bool IsLead(uint8_t c) { return c >= 0x81 && c <= 0xFE; }
@@ -75,6 +96,39 @@ std::vector<std::string> SplitDefineName(std::string_view name) {
   if (!current.empty()) parts.push_back(current);
   for (std::string& p : parts) p = StripQuotes(p);
   return parts;
+}
+
+CDefineNameParts::CDefineNameParts(std::string_view name) {
+  if (name.find('"') == std::string_view::npos) {
+    // The split of SplitDefineName without the quoted runs, over views of the name.
+    size_t start = 0, i = 0;
+    bool fits = true;
+    auto add = [&](std::string_view part) {
+      if (m_count == kInPlace) {
+        fits = false;
+        return;
+      }
+      m_inPlace[m_count++] = part;
+    };
+    while (i < name.size() && fits) {
+      uint8_t c = static_cast<uint8_t>(name[i]);
+      if (IsLead(c) && i + 1 < name.size()) {
+        i += 2;
+      } else if (c == '.') {
+        add(name.substr(start, i - start));
+        start = ++i;
+      } else {
+        ++i;
+      }
+    }
+    if (fits && start < name.size()) add(name.substr(start));
+    if (fits) return;
+    m_count = 0;
+  }
+  m_owned = SplitDefineName(name);
+  m_ownedViews.assign(m_owned.begin(), m_owned.end());
+  m_views = m_ownedViews.data();
+  m_count = m_ownedViews.size();
 }
 
 /* ===== error text ===== */
@@ -323,14 +377,57 @@ CDefineDataTree* CDefineDataTree::AddChild(std::string_view name) {
   CDefineDataTree* child = m_children.back().get();
   child->SetName(name);
   child->m_parent = this;
+  if (m_index) {
+    // Rebuilt at half load, so that probe runs stay short.
+    if (m_children.size() * 2 > m_index->size())
+      RebuildIndex();
+    else
+      IndexChild(static_cast<uint32_t>(m_children.size() - 1));
+  }
   return child;
 }
 
-CDefineDataTree* CDefineDataTree::FindChild(std::string_view name) const {
-  std::string masked = MaskText(name);
-  for (auto& child : m_children)
-    if (child->m_name == masked) return child.get();
+void CDefineDataTree::SetName(std::string_view name) {
+  m_name = MaskText(name);
+  if (m_parent) m_parent->m_index.reset();
+}
+
+void CDefineDataTree::IndexChild(uint32_t childIndex) const {
+  std::vector<uint32_t>& slots = *m_index;
+  const size_t mask = slots.size() - 1;
+  size_t slot = HashMaskedName(m_children[childIndex]->m_name) & mask;
+  while (slots[slot] != 0) slot = (slot + 1) & mask;
+  slots[slot] = childIndex + 1;
+}
+
+void CDefineDataTree::RebuildIndex() const {
+  size_t capacity = 16;
+  while (capacity < m_children.size() * 4) capacity *= 2;
+  if (!m_index) m_index = std::make_unique<std::vector<uint32_t>>();
+  m_index->assign(capacity, 0);
+  for (size_t i = 0; i < m_children.size(); ++i) IndexChild(static_cast<uint32_t>(i));
+}
+
+template <class Visit>
+CDefineDataTree* CDefineDataTree::VisitChildrenNamed(std::string_view plainName,
+                                                     Visit visit) const {
+  if (!m_index && m_children.size() >= kIndexFrom) RebuildIndex();
+  if (!m_index) {
+    for (auto& child : m_children)
+      if (child->NameEquals(plainName) && visit(*child)) return child.get();
+    return nullptr;
+  }
+  const std::vector<uint32_t>& slots = *m_index;
+  const size_t mask = slots.size() - 1;
+  for (size_t slot = HashPlainName(plainName) & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
+    CDefineDataTree* child = m_children[slots[slot] - 1].get();
+    if (child->NameEquals(plainName) && visit(*child)) return child;
+  }
   return nullptr;
+}
+
+CDefineDataTree* CDefineDataTree::FindChild(std::string_view name) const {
+  return VisitChildrenNamed(name, [](const CDefineDataTree&) { return true; });
 }
 
 void CDefineDataTree::GetNodeNames(std::vector<std::string>& out) const {
@@ -353,17 +450,27 @@ int32_t CDefineDataTree::CountData() const {
 }
 
 const CDefineDataTree* CDefineDataTree::Find(const std::vector<std::string>& components) const {
-  return FindFrom(components, 0);
+  std::vector<std::string_view> views(components.begin(), components.end());
+  return Find(std::span<const std::string_view>(views));
 }
 
-const CDefineDataTree* CDefineDataTree::FindFrom(const std::vector<std::string>& components,
-                                                 size_t first) const {
-  if (first >= components.size()) return nullptr;
-  if (!NameEquals(components[first])) return nullptr;
-  if (first + 1 == components.size()) return this;
-  for (auto& child : m_children)
-    if (const CDefineDataTree* found = child->FindFrom(components, first + 1)) return found;
-  return nullptr;
+const CDefineDataTree* CDefineDataTree::Find(std::span<const std::string_view> components) const {
+  if (components.empty() || !NameEquals(components[0])) return nullptr;
+  return FindFrom(components);
+}
+
+// This node's name equals components[0]. Children that do not carry the next name could never
+// find the rest, so only those that do are tried, in child order.
+const CDefineDataTree* CDefineDataTree::FindFrom(
+    std::span<const std::string_view> components) const {
+  if (components.size() == 1) return this;
+  const std::span<const std::string_view> rest = components.subspan(1);
+  const CDefineDataTree* found = nullptr;
+  VisitChildrenNamed(rest[0], [&](const CDefineDataTree& child) {
+    found = child.FindFrom(rest);
+    return found != nullptr;
+  });
+  return found;
 }
 
 bool CDefineDataTree::Merge(CDefineDataTree& target, CDefineDataTree& source,
@@ -408,22 +515,29 @@ CDefineData* CDefineDataFactory::Create(std::string_view name) {
   return slot.get();
 }
 
+CDefineData* CDefineDataFactory::FindPlain(std::string_view plainName) const {
+  auto it = m_definitions.find(PlainName{plainName});
+  return it == m_definitions.end() ? nullptr : it->second.get();
+}
+
 CDefineData* CDefineDataFactory::Find(std::string_view name) const {
   if (name.find('.') == std::string_view::npos) {
-    auto it = m_definitions.find(MaskText(StripQuotes(name)));
-    return it == m_definitions.end() ? nullptr : it->second.get();
+    if (name.find('"') == std::string_view::npos) return FindPlain(name);
+    return FindPlain(StripQuotes(name));
   }
   const CDefineDataTree* node = FindTreeNode(name);
   return node ? const_cast<CDefineData*>(node->PeekData()) : nullptr;
 }
 
 const CDefineDataTree* CDefineDataFactory::FindTreeNode(std::string_view path) const {
-  std::vector<std::string> components = SplitDefineName(path);
+  const CDefineNameParts parts(path);
+  const std::span<const std::string_view> components = parts.Get();
   if (components.empty()) return nullptr;
-  auto it = m_definitions.find(MaskText(StripQuotes(components[0])));
-  if (it == m_definitions.end()) return nullptr;
-  CDefineData* root = it->second.get();
-  if (root->GetType() != kTypeTree || !root->PeekTree()) return nullptr;
+  // The first component goes through the name lookup's quote stripping once more.
+  const CDefineData* root = components[0].find('"') == std::string_view::npos
+                                ? FindPlain(components[0])
+                                : FindPlain(StripQuotes(components[0]));
+  if (!root || root->GetType() != kTypeTree || !root->PeekTree()) return nullptr;
   return root->PeekTree()->Find(components);
 }
 

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace exfile {
@@ -30,6 +32,11 @@ inline constexpr uint8_t kMaskByte = 0xA7;
 std::string MaskText(std::string_view text);
 int32_t MaskInt(int32_t value);
 float MaskFloat(float value);
+// Compares a masked name with a plain one without unmasking a copy.
+bool MaskedEquals(std::string_view masked, std::string_view plain);
+// One hash for a name in either form, so masked keys are found by plain names.
+uint64_t HashPlainName(std::string_view plain);
+uint64_t HashMaskedName(std::string_view masked);
 
 /* ===== names ===== */
 
@@ -37,6 +44,23 @@ float MaskFloat(float value);
 std::string StripQuotes(std::string_view name);
 // Splits a dotted name into its quote-stripped components (quoted runs keep their dots).
 std::vector<std::string> SplitDefineName(std::string_view name);
+
+// The components of a dotted name as views. A name without double quotes is split in place
+// (quote stripping leaves it as it is), so a look-up allocates nothing; other names, and names of
+// more components than fit in place, are split into owned copies first.
+class CDefineNameParts {
+ public:
+  explicit CDefineNameParts(std::string_view name);
+  std::span<const std::string_view> Get() const { return {m_views, m_count}; }
+
+ private:
+  static constexpr size_t kInPlace = 16;
+  std::string_view m_inPlace[kInPlace];
+  std::vector<std::string> m_owned;
+  std::vector<std::string_view> m_ownedViews;
+  const std::string_view* m_views = m_inPlace;
+  size_t m_count = 0;
+};
 
 class CDefineData;
 class CDefineDataTree;
@@ -197,13 +221,15 @@ class CDefineDataTree {
   CDefineDataTree();
   virtual ~CDefineDataTree();
 
-  void SetName(std::string_view name) { m_name = MaskText(name); }
+  // Renaming a child drops its parent's name index, which the next look-up there builds again.
+  void SetName(std::string_view name);
   std::string GetName() const { return MaskText(m_name); }
   CDefineData* GetData();  // creates the node's data on first use
   bool HasData() const { return m_data != nullptr; }
   const CDefineData* PeekData() const { return m_data.get(); }
   CDefineDataTree* GetParent() const { return m_parent; }
   CDefineDataTree* AddChild(std::string_view name);
+  // The first child of that name; a look-up by name costs O(1) on average.
   CDefineDataTree* FindChild(std::string_view name) const;
   const std::vector<std::unique_ptr<CDefineDataTree>>& Children() const { return m_children; }
   void GetNodeNames(std::vector<std::string>& out) const;  // children without data
@@ -212,17 +238,31 @@ class CDefineDataTree {
   int32_t CountData() const;
 
   const CDefineDataTree* Find(const std::vector<std::string>& components) const;
+  const CDefineDataTree* Find(std::span<const std::string_view> components) const;
   // Merges the source tree into the target; messages are appended to mergeText.
   static bool Merge(CDefineDataTree& target, CDefineDataTree& source, std::string& mergeText);
 
+  // Nodes of more children than this keep a name index beside the ordered children.
+  static constexpr size_t kIndexFrom = 8;
+
  private:
-  const CDefineDataTree* FindFrom(const std::vector<std::string>& components, size_t first) const;
-  bool NameEquals(std::string_view plainName) const { return MaskText(plainName) == m_name; }
+  const CDefineDataTree* FindFrom(std::span<const std::string_view> components) const;
+  bool NameEquals(std::string_view plainName) const { return MaskedEquals(m_name, plainName); }
+  // Calls visit on each child of that name in child order until visit answers true; answers
+  // that child, or none.
+  template <class Visit>
+  CDefineDataTree* VisitChildrenNamed(std::string_view plainName, Visit visit) const;
+  void IndexChild(uint32_t childIndex) const;
+  void RebuildIndex() const;
 
   std::string m_name;
   std::unique_ptr<CDefineData> m_data;
   std::vector<std::unique_ptr<CDefineDataTree>> m_children;
   CDefineDataTree* m_parent = nullptr;
+  // Open addressing with linear probing over child indices + 1 (0: empty slot), built by the
+  // first look-up among kIndexFrom or more children and kept up as children are added. Children
+  // are inserted in child order, so children of one name lie along a probe run in child order.
+  mutable std::unique_ptr<std::vector<uint32_t>> m_index;
 };
 
 /* ===== the set ===== */
@@ -239,14 +279,35 @@ class CDefineDataFactory {
 
   void SetGameName(std::string_view name) { m_gameName = name; }
   const std::string& GetGameName() const { return m_gameName; }
-  // Masked name → definition; for whole-set walks (tests compare two sets through it).
-  const std::map<std::string, std::unique_ptr<CDefineData>>& Definitions() const {
-    return m_definitions;
-  }
+  // Masked name → definition, hashed on the plain name so that a look-up masks no copy.
+  struct PlainName {
+    std::string_view text;
+  };
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(const std::string& masked) const { return HashMaskedName(masked); }
+    size_t operator()(PlainName plain) const { return HashPlainName(plain.text); }
+  };
+  struct NameEqual {
+    using is_transparent = void;
+    bool operator()(const std::string& a, const std::string& b) const { return a == b; }
+    bool operator()(const std::string& masked, PlainName plain) const {
+      return MaskedEquals(masked, plain.text);
+    }
+    bool operator()(PlainName plain, const std::string& masked) const {
+      return MaskedEquals(masked, plain.text);
+    }
+  };
+  using DefinitionMap =
+      std::unordered_map<std::string, std::unique_ptr<CDefineData>, NameHash, NameEqual>;
+  // For whole-set walks (tests compare two sets through it); its order means nothing.
+  const DefinitionMap& Definitions() const { return m_definitions; }
 
  private:
+  CDefineData* FindPlain(std::string_view plainName) const;
+
   std::string m_gameName;
-  std::map<std::string, std::unique_ptr<CDefineData>> m_definitions;
+  DefinitionMap m_definitions;
 };
 
 }  // namespace exfile

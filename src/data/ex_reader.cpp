@@ -3,6 +3,7 @@
 #include "data/ex_reader.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "data/ex_binary_analyser.h"
@@ -17,6 +18,26 @@
 namespace exfile {
 
 /* ===== loaders ===== */
+
+namespace {
+
+// A load that runs out of memory fails with its message, as a damaged file does, instead of
+// ending the process. The definitions it had read are dropped with it: they hold the memory the
+// game needs to go on.
+template <class Load>
+bool WithinMemory(CDebugOutputWrapper& errors, CDefineDataFactory& set, const std::string& source,
+                  Load load) {
+  try {
+    return load();
+  } catch (const std::bad_alloc&) {
+    set.Clear();
+    errors.Report(FormatString(
+        platform::Sys("外部定義ファイル【%s】を読み込むメモリが足りません。"), source.c_str()));
+    return false;
+  }
+}
+
+}  // namespace
 
 void CEXAnalyser::ClearSources() {
   m_binaryFilePath.clear();
@@ -35,13 +56,14 @@ bool CEXAnalyser::LoadBinaryFile(std::string_view path, CDefineDataFactory& set)
   std::string p(path);
   if (filesystem::FileExists(p)) {
     std::vector<uint8_t> bytes;
-    if (!filesystem::LoadFileToVector(p, bytes)) {
+    if (!WithinMemory(m_errors, set, p, [&] { return filesystem::LoadFileToVector(p, bytes); })) {
       m_errors.Report(FormatString(
           platform::Sys("外部定義ファイル【%s】の読み込みに失敗しました。"), p.c_str()));
       return false;
     }
     CEXBinaryAnalyser binary(m_errors);
-    if (!binary.Analyze(bytes.data(), bytes.size(), set)) {
+    if (!WithinMemory(m_errors, set, p,
+                      [&] { return binary.Analyze(bytes.data(), bytes.size(), set); })) {
       m_errors.Report(platform::Sys("外部定義バイナリファイルの解析に失敗しました。"));
       return false;
     }
@@ -53,10 +75,13 @@ bool CEXAnalyser::LoadBinaryFile(std::string_view path, CDefineDataFactory& set)
 
 bool CEXAnalyser::LoadBinary(const void* data, size_t size, CDefineDataFactory& set) {
   ClearSources();
-  std::vector<uint8_t> copy(static_cast<const uint8_t*>(data),
-                            static_cast<const uint8_t*>(data) + (data ? size : 0));
   CEXBinaryAnalyser binary(m_errors);
-  if (!binary.Analyze(copy.data(), copy.size(), set)) {
+  const auto analyze = [&] {
+    std::vector<uint8_t> copy(static_cast<const uint8_t*>(data),
+                              static_cast<const uint8_t*>(data) + (data ? size : 0));
+    return binary.Analyze(copy.data(), copy.size(), set);
+  };
+  if (!WithinMemory(m_errors, set, platform::Sys("バイナリ"), analyze)) {
     m_errors.Report(platform::Sys("外部定義バイナリファイルの解析に失敗しました。"));
     return false;
   }
@@ -66,7 +91,8 @@ bool CEXAnalyser::LoadBinary(const void* data, size_t size, CDefineDataFactory& 
 bool CEXAnalyser::LoadText(const char* data, size_t size, CDefineDataFactory& set) {
   ClearSources();
   CEXTextAnalyser text(m_errors);
-  if (!text.AnalyzeText(data, data ? size : 0, set)) {
+  if (!WithinMemory(m_errors, set, platform::Sys("バイナリ"),
+                    [&] { return text.AnalyzeText(data, data ? size : 0, set); })) {
     m_errors.Report(platform::Sys("外部定義ファイル【バイナリ】の解析に失敗しました。"));
     return false;
   }
@@ -77,7 +103,8 @@ bool CEXAnalyser::LoadFileStep(std::string_view path, CDefineDataFactory& set) {
   std::string extension = PathGetExtension(path);
   if (extension != "txtex" && extension != "txt") return true;  // not a text EX file
   CEXTextAnalyser text(m_errors);
-  if (!text.AnalyzeFile(path, set)) {
+  if (!WithinMemory(m_errors, set, std::string(path),
+                    [&] { return text.AnalyzeFile(path, set); })) {
     m_errors.Report(FormatString(platform::Sys("外部定義ファイル【%s】の解析に失敗しました。"),
                                  std::string(path).c_str()));
     return false;
@@ -347,14 +374,13 @@ bool CEXReader::TreeChildName(const char* path, int32_t index, IString* out, Tre
   if (index < 0 || !out || !path) return false;
   const CDefineDataTree* node = m_set.FindTreeNode(path);
   if (!node) return false;
-  std::vector<std::string> names;
-  if (kind == TreeChild::kData)
-    node->GetDataNames(names);
-  else
-    node->GetNodeNames(names);
-  if (static_cast<size_t>(index) >= names.size()) return false;
-  out->Set(names[static_cast<size_t>(index)].c_str());
-  return true;
+  const bool withData = kind == TreeChild::kData;
+  for (const auto& child : node->Children()) {
+    if (child->HasData() != withData || index-- > 0) continue;
+    out->Set(child->GetName().c_str());
+    return true;
+  }
+  return false;
 }
 
 bool CEXReader::GetTreeNodeName(const char* path, int32_t index, IString* out) {

@@ -42,7 +42,7 @@ static bool IsName(const CToken* t) { return t && (t->Is(TOKEN_DATANAME) || t->I
 
 bool CEXTextAnalyser::ParseDefinitions(CTokenList& list, CDefineDataFactory& set) {
   list.Rewind();
-  for (CToken* token = list.Current(); token; token = list.Next()) {
+  for (const CToken* token = list.Current(); token; token = list.Next()) {
     if (token->Is(TOKEN_SYSTEM)) {
       if (token->m_text == "#gamename") ParseGameName(list, set);
       continue;
@@ -50,10 +50,10 @@ bool CEXTextAnalyser::ParseDefinitions(CTokenList& list, CDefineDataFactory& set
     bool attribute = false;
     if (token->Is(TOKEN_AT)) {
       attribute = true;
-      CToken* at = token;
+      const CToken at = *token;
       token = list.Next();
       if (!token) {  // "@" as the last token
-        Report("定義データは 必ず定義名から記述してください", at);
+        Report("定義データは 必ず定義名から記述してください", &at);
         return false;
       }
     }
@@ -61,13 +61,15 @@ bool CEXTextAnalyser::ParseDefinitions(CTokenList& list, CDefineDataFactory& set
       Report("定義データは 必ず定義名から記述してください", token);
       return false;
     }
-    CToken* nameToken = token;
+    // Tokens are read as they are needed: what is reported at later is kept as a copy.
+    const CToken nameCopy = *token;
+    const CToken* nameToken = &nameCopy;
     std::string name = nameToken->m_text;
     if (name.find('.') != std::string::npos) {
       Report("定義名にはドット【.】を含めないでください", nameToken);
       return false;
     }
-    CToken* after = list.Next();
+    const CToken* after = list.Next();
     if (!after) {
       Report("定義名の後が書かれていません", nameToken);
       return false;
@@ -112,7 +114,7 @@ bool CEXTextAnalyser::ParseDefinitions(CTokenList& list, CDefineDataFactory& set
 }
 
 void CEXTextAnalyser::ParseGameName(CTokenList& list, CDefineDataFactory& set) {
-  CToken* token = list.Next();
+  const CToken* token = list.Next();
   if (!token) {
     Report("#gamenameの次のトークンが存在しません", nullptr);
   } else if (token->Is(TOKEN_STRING)) {
@@ -123,7 +125,7 @@ void CEXTextAnalyser::ParseGameName(CTokenList& list, CDefineDataFactory& set) {
 }
 
 bool CEXTextAnalyser::ParseRightSide(CTokenList& list, CDefineData& def) {
-  CToken* token = list.Next();
+  const CToken* token = list.Next();
   if (!token) {
     Report("右辺が存在しません", nullptr);
     return false;
@@ -133,8 +135,9 @@ bool CEXTextAnalyser::ParseRightSide(CTokenList& list, CDefineData& def) {
 }
 
 bool CEXTextAnalyser::ParseArray(CTokenList& list, CDefineData& def) {
-  CToken* open = list.Current();
-  CToken* token = list.Next();
+  const CToken openCopy = list.Current() ? *list.Current() : CToken();
+  const CToken* open = list.Current() ? &openCopy : nullptr;
+  const CToken* token = list.Next();
   if (!token) {
     Report("配列定義が不正です", open);
     return false;
@@ -182,7 +185,7 @@ bool CEXTextAnalyser::ParseTable(CTokenList& list, CDefineData& def) {
 bool CEXTextAnalyser::ParseFormats(CTokenList& list, CDefineDataTable& table) {
   CFormatDataList& formats = table.Formats();
   for (;;) {
-    CToken* token = list.Next();
+    const CToken* token = list.Next();
     if (!token) {
       Report("フォーマットの構文が不正です", nullptr);
       return false;
@@ -204,7 +207,7 @@ bool CEXTextAnalyser::ParseFormats(CTokenList& list, CDefineDataTable& table) {
                        : token->m_text == "float"  ? kTypeFloat
                        : token->m_text == "string" ? kTypeString
                                                    : kTypeNone;
-    CToken* name = list.Next();
+    const CToken* name = list.Next();
     if (!name) {
       Report("フォーマットに定義名がありませんでした", nullptr);
       return false;
@@ -257,7 +260,7 @@ bool CEXTextAnalyser::ParseFormats(CTokenList& list, CDefineDataTable& table) {
 }
 
 bool CEXTextAnalyser::ParseRows(CTokenList& list, CDefineDataTable& table) {
-  CToken* token = list.Next();
+  const CToken* token = list.Next();
   if (!token) {
     Report("２次元配列のデータがありませんでした", nullptr);
     return false;
@@ -334,7 +337,7 @@ bool CEXTextAnalyser::ParseTree(CTokenList& list, CDefineData& def, const std::s
 bool CEXTextAnalyser::ParseTreeNodes(CTokenList& list, CDefineDataTree& root) {
   CDefineDataTree* previous = &root;
   int32_t previousDepth = 0;
-  CToken* token = list.Current();
+  const CToken* token = list.Current();
   if (!token) {
     Report("ツリー定義の構文が正しくありません", nullptr);
     return false;
@@ -355,6 +358,13 @@ bool CEXTextAnalyser::ParseTreeNodes(CTokenList& list, CDefineDataTree& root) {
     }
     if (depth > previousDepth + 1) {
       Report("ツリー定義は一度に２階層以上深く設定できません", token);
+      return false;
+    }
+    if (depth > kMaxTreeDepth) {
+      ReportAtToken(m_errors,
+                    FormatString(platform::Sys("ツリー定義の階層が深すぎます【上限：%d】"),
+                                 int(kMaxTreeDepth)),
+                    token);
       return false;
     }
     if (!IsName(token)) {
@@ -380,9 +390,9 @@ bool CEXTextAnalyser::ParseTreeNodes(CTokenList& list, CDefineDataTree& root) {
       list.Back();
       return true;
     }
-    CToken* equal = token;
+    const CToken equal = *token;
     if (!ParseRightSide(list, *previous->GetData())) {
-      Report("右辺の取得に失敗しました", equal);
+      Report("右辺の取得に失敗しました", &equal);
       return false;
     }
     token = list.Next();
@@ -397,7 +407,7 @@ bool CEXTextAnalyser::ParseTreeNodes(CTokenList& list, CDefineDataTree& root) {
 
 bool CEXTextAnalyser::ReadValue(ValueForm form, CDefineData* data, CFormatData* format,
                                 int32_t convertType, CTokenList& list) {
-  CToken* token = list.Current();
+  const CToken* token = list.Current();
   if (!token) return false;  // callers stand on a token
   if (token->Is(TOKEN_STRING)) {
     if (form == ValueForm::kColumnFormat) {
@@ -424,10 +434,10 @@ bool CEXTextAnalyser::ReadValue(ValueForm form, CDefineData* data, CFormatData* 
       return false;
     }
     cast = token->m_text;
-    CToken* typeWord = token;
+    const CToken typeWord = *token;
     token = list.Next();
     if (!token) {
-      Report("型のみは定義できません", typeWord);
+      Report("型のみは定義できません", &typeWord);
       return false;
     }
   }
@@ -439,18 +449,18 @@ bool CEXTextAnalyser::ReadValue(ValueForm form, CDefineData* data, CFormatData* 
       Report("【int】【float】への型変換が行えませんでした", token);
       return false;
     }
-    CToken* next = list.Next();
+    const CToken* next = list.Next();
     if (next && next->m_text == "db")
       decibels = true;
     else if (next)
       list.Back();
   } else if (token->Is(TOKEN_BLOCK_DEFINE_S)) {
-    CToken* open = token;
+    const CToken open = *token;
     if (!EvaluateExpression(number, list)) {
-      if (CToken* at = list.Current())
+      if (const CToken* at = list.Current())
         Report("式の計算に失敗しました", at);
       else
-        Report("式の構文が正しくありません", open);
+        Report("式の構文が正しくありません", &open);
       return false;
     }
   } else {
@@ -488,7 +498,7 @@ bool CEXTextAnalyser::EvaluateExpression(CNumeral& out, CTokenList& list) {
   std::vector<CToken> tokens{*list.Current()};
   int depth = 1;
   while (depth > 0) {
-    CToken* token = list.Next();
+    const CToken* token = list.Next();
     if (!token) return false;
     if (token->Is(TOKEN_BLOCK_DEFINE_S)) ++depth;
     if (token->Is(TOKEN_BLOCK_DEFINE_E)) --depth;

@@ -17,6 +17,10 @@ class CEXTextAnalyser {
   // The four forms of the value reader; they differ in their target, conversion and message.
   enum class ValueForm { kDefinition, kColumnFormat, kCell, kArrayElement };
 
+  // The deepest tree level a text may define. An activity's text gives each part two levels and
+  // its fields a few more, so this admits the deepest part tree an activity may hold.
+  static constexpr int32_t kMaxTreeDepth = 1024;
+
   explicit CEXTextAnalyser(CDebugOutputWrapper& errors) : m_errors(errors) {}
   virtual ~CEXTextAnalyser() = default;
 

@@ -65,15 +65,6 @@ void ReportAtToken(CDebugOutputWrapper& errors, const std::string& message, cons
   errors.Report(message + platform::Sys("　") + token->Describe());
 }
 
-CToken* CTokenList::Next() {
-  if (m_cursor != m_tokens.end()) ++m_cursor;
-  return Current();
-}
-
-void CTokenList::Back() {
-  if (m_cursor != m_tokens.begin()) --m_cursor;
-}
-
 /* ===== tokenizing ===== */
 
 namespace {
@@ -212,6 +203,14 @@ class CTokenizer {
 
   size_t Position() const { return m_i; }
 
+  // The 1-based line of a byte at or after the last one asked for: lines are counted as the
+  // text is read, so no table of them is kept.
+  int32_t LineAt(size_t position) {
+    for (; m_lineAt < position && m_lineAt < m_n; ++m_lineAt)
+      if (m_p[m_lineAt] == '\n') ++m_line;
+    return m_line;
+  }
+
  private:
   void CopyChar(std::string& out) {
     if (IsLead(m_p[m_i]) && m_i + 1 < m_n) {
@@ -294,62 +293,9 @@ class CTokenizer {
   const uint8_t* m_p;
   size_t m_n;
   size_t m_i = 0;
+  size_t m_lineAt = 0;
+  int32_t m_line = 1;
 };
-
-}  // namespace
-
-void CTokenList::Load(std::string_view path) {
-  m_path = path;
-  m_tokens.clear();
-  std::vector<uint8_t> bytes;
-  if (filesystem::LoadFileToVector(path, bytes))
-    Tokenize(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  m_cursor = m_tokens.begin();
-}
-
-void CTokenList::SetText(const char* data, size_t size) {
-  m_path.clear();
-  m_tokens.clear();
-  if (data) Tokenize(data, size);
-  m_cursor = m_tokens.begin();
-}
-
-void CTokenList::Tokenize(const char* data, size_t size) {
-  // One line number per byte, so that every token knows the line of its first byte.
-  std::vector<int32_t> lines(size);
-  int32_t line = 1;
-  for (size_t i = 0; i < size; ++i) {
-    lines[i] = line;
-    if (data[i] == '\n') ++line;
-  }
-  CTokenizer tokenizer(data, size);
-  for (;;) {
-    tokenizer.SkipBlanks();
-    size_t start = tokenizer.Position();
-    CToken token = tokenizer.ReadToken();
-    if (token.m_type == TOKEN_NONE) {
-      // Files may rely on a dotted word ending the text, so keep that, but say where it
-      // happened: everything after it is silently not read.
-      if (!token.m_text.empty())
-        DebugPrintLine(
-            platform::Sys(
-                "外部定義テキスト【%s】%d行目：ドット【.】を含む語【%s】以降は読み込まれません"),
-            m_path.c_str(), lines[start], token.m_text.c_str());
-      break;
-    }
-    token.m_line = lines[start];
-    m_tokens.push_back(std::move(token));
-  }
-}
-
-/* ===== stage 2: #include ===== */
-
-bool CTokenList::ExpandIncludes(std::vector<std::string>& includedPaths) {
-  std::vector<std::string> includedFiles;
-  return ExpandIncludesGuarded(includedPaths, includedFiles, 0);
-}
-
-namespace {
 
 // The file a game path names on disk, so that two spellings of one file compare equal.
 std::string CanonicalFile(const std::string& gamePath) {
@@ -360,56 +306,212 @@ std::string CanonicalFile(const std::string& gamePath) {
 
 }  // namespace
 
-bool CTokenList::ExpandIncludesGuarded(std::vector<std::string>& includedPaths,
-                                       std::vector<std::string>& includedFiles, size_t depth) {
-  if (m_path.empty() || m_tokens.empty()) return true;
-  includedPaths.push_back(m_path);
-  includedFiles.push_back(CanonicalFile(m_path));
-  for (auto it = m_tokens.begin(); it != m_tokens.end();) {
-    if (!(it->m_type == TOKEN_SYSTEM && it->m_text == "#include")) {
-      ++it;
+// One text being read: the top text or an included file.
+struct CTokenList::Source {
+  Source(std::string sourcePath, const char* data, size_t size, CToken includedBy, size_t level)
+      : path(std::move(sourcePath)),
+        tokenizer(data, size),
+        literal(std::move(includedBy)),
+        depth(level) {}
+
+  // The next token of this text; false at its end, which a dotted word also is.
+  bool Read(CToken& out, bool quiet) {
+    if (hasPeek) {
+      hasPeek = false;
+      out = std::move(peek);
+      return true;
+    }
+    if (ended) return false;
+    tokenizer.SkipBlanks();
+    const size_t start = tokenizer.Position();
+    out = tokenizer.ReadToken();
+    out.m_line = tokenizer.LineAt(start);
+    if (out.m_type != TOKEN_NONE) return true;
+    ended = true;
+    // Files may rely on a dotted word ending the text, so keep that, but say where it happened:
+    // everything after it is silently not read.
+    if (!out.m_text.empty() && !quiet)
+      DebugPrintLine(
+          platform::Sys(
+              "外部定義テキスト【%s】%d行目：ドット【.】を含む語【%s】以降は読み込まれません"),
+          path.c_str(), out.m_line, out.m_text.c_str());
+    return false;
+  }
+
+  // Whether the text holds a token; the token is kept for the next Read.
+  bool HasTokens(bool quiet) {
+    if (!hasPeek) hasPeek = Read(peek, quiet);
+    return hasPeek;
+  }
+
+  std::string path;
+  CTokenizer tokenizer;
+  CToken literal;  // the #include string in the text that included this one
+  size_t depth;
+  bool ended = false;
+  bool hasPeek = false;
+  CToken peek;
+};
+
+CTokenList::CTokenList(CDebugOutputWrapper& errors) : m_errors(&errors) {}
+CTokenList::~CTokenList() = default;
+
+void CTokenList::Load(std::string_view path) {
+  m_path = path;
+  m_ownText.clear();
+  if (!filesystem::LoadFileToVector(path, m_ownText)) m_ownText.clear();
+  m_text = reinterpret_cast<const char*>(m_ownText.data());
+  m_size = m_ownText.size();
+  Restart();
+}
+
+void CTokenList::SetText(const char* data, size_t size) {
+  m_path.clear();
+  m_ownText.clear();
+  m_text = data;
+  m_size = data ? size : 0;
+  Restart();
+}
+
+void CTokenList::Restart() {
+  m_sources.clear();
+  m_pending.clear();
+  m_includeFailed = false;
+  m_window.clear();
+  m_position = 0;
+  m_sources.push_back(std::make_unique<Source>(m_path, m_text, m_size, CToken(), 0));
+}
+
+void CTokenList::Rewind() {
+  Restart();
+  CToken first;
+  if (Pull(first)) m_window.push_back(std::move(first));
+}
+
+const CToken* CTokenList::Next() {
+  if (m_position >= m_window.size()) return nullptr;  // at the end already
+  if (++m_position == m_window.size()) {
+    CToken token;
+    if (Pull(token)) {
+      m_window.push_back(std::move(token));
+      if (m_window.size() > 3) {
+        m_window.pop_front();
+        --m_position;
+      }
+    }
+  }
+  return Current();
+}
+
+void CTokenList::Back() {
+  if (m_position > 0) --m_position;
+}
+
+void CTokenList::Drain() {
+  while (Next()) {
+  }
+  m_quiet = true;
+}
+
+const std::list<CToken>& CTokenList::Tokens() {
+  m_all.clear();
+  Rewind();
+  for (const CToken* t = Current(); t; t = Next()) m_all.push_back(*t);
+  m_quiet = true;
+  Rewind();
+  return m_all;
+}
+
+/* ===== stage 2: #include ===== */
+
+bool CTokenList::PullSpliced(CToken& out) {
+  while (!m_sources.empty() && !m_includeFailed) {
+    Source& source = *m_sources.back();
+    if (!source.Read(out, m_quiet)) {
+      m_sources.pop_back();
       continue;
     }
-    auto literal = std::next(it);
-    if (literal == m_tokens.end() || literal->m_type != TOKEN_STRING) {
-      ReportAtToken(*m_errors, platform::Sys("#includの次は 必ず文字列を記述してください"),
-                    literal == m_tokens.end() ? nullptr : &*literal);
+    const bool splicing = (m_splice || m_validating) && !source.path.empty();
+    if (!splicing || out.m_type != TOKEN_SYSTEM || out.m_text != "#include") return true;
+    CToken literal;
+    const bool hasLiteral = source.Read(literal, m_quiet);
+    if (!hasLiteral || literal.m_type != TOKEN_STRING) {
+      FailInclude("#includの次は 必ず文字列を記述してください", hasLiteral ? &literal : nullptr);
       return false;
     }
-    std::string path = PathGetFolder(m_path) + literal->m_text;
+    if (!OpenInclude(literal)) return false;
+  }
+  return false;
+}
+
+void CTokenList::FailInclude(const char* utf8Message, const CToken* at) {
+  ReportAtToken(*m_errors, platform::Sys(utf8Message), at);
+  // Each text that included the failing one fails at its #include, innermost first.
+  for (size_t i = m_sources.size(); i-- > 1;)
+    ReportAtToken(*m_errors, platform::Sys("#includの反映に失敗しました"), &m_sources[i]->literal);
+  m_includeFailed = true;
+}
+
+bool CTokenList::OpenInclude(const CToken& literal) {
+  const Source& from = *m_sources.back();
+  const std::string path = PathGetFolder(from.path) + literal.m_text;
+  if (m_validating) {
     if (!filesystem::FileExists(path)) {
-      ReportAtToken(*m_errors, platform::Sys("#includに指定されたファイルが存在しません"),
-                    &*literal);
+      FailInclude("#includに指定されたファイルが存在しません", &literal);
       return false;
     }
     // Besides the same spelling, the same file under another spelling ("sub\..\a.txt", other
     // letter case) is recursive too; without this a self-include never ends.
     bool seen = false;
-    for (auto& p : includedPaths) seen = seen || p == path;
-    std::string file = CanonicalFile(path);
-    for (auto& f : includedFiles) seen = seen || f == file;
+    for (auto& p : *m_includedPaths) seen = seen || p == path;
+    const std::string file = CanonicalFile(path);
+    for (auto& f : m_includedFiles) seen = seen || f == file;
     if (seen) {
-      ReportAtToken(*m_errors, platform::Sys("#includの再帰宣言が検出されました"), &*literal);
+      FailInclude("#includの再帰宣言が検出されました", &literal);
       return false;
     }
     // A chain deeper than any real data would otherwise exhaust the native stack.
-    if (depth >= kMaxIncludeDepth) {
-      ReportAtToken(*m_errors, platform::Sys("#includの反映に失敗しました"), &*literal);
+    if (from.depth >= kMaxIncludeDepth) {
+      FailInclude("#includの反映に失敗しました", &literal);
       return false;
     }
-    CTokenList included(*m_errors);
-    included.Load(path);
-    if (!included.ExpandIncludesGuarded(includedPaths, includedFiles, depth + 1)) {
-      ReportAtToken(*m_errors, platform::Sys("#includの反映に失敗しました"), &*literal);
-      return false;
-    }
-    auto after = std::next(literal);
-    m_tokens.splice(after, included.m_tokens);
-    m_tokens.erase(it, std::next(literal));  // the directive and its literal
-    it = after;
+    std::vector<uint8_t>& bytes = m_files[path];
+    if (!filesystem::LoadFileToVector(path, bytes)) bytes.clear();
   }
-  m_cursor = m_tokens.begin();
+  const std::vector<uint8_t>& bytes = m_files[path];
+  m_sources.push_back(std::make_unique<Source>(path, reinterpret_cast<const char*>(bytes.data()),
+                                               bytes.size(), literal, from.depth + 1));
+  // A file without tokens splices nothing and is not counted as included.
+  if (!m_sources.back()->HasTokens(m_quiet)) {
+    m_sources.pop_back();
+    return true;
+  }
+  if (m_validating) {
+    m_includedPaths->push_back(path);
+    m_includedFiles.push_back(CanonicalFile(path));
+  }
   return true;
+}
+
+bool CTokenList::ExpandIncludes(std::vector<std::string>& includedPaths) {
+  Restart();
+  if (m_path.empty() || !m_sources.back()->HasTokens(m_quiet)) {
+    Rewind();
+    return true;
+  }
+  includedPaths.push_back(m_path);
+  m_includedPaths = &includedPaths;
+  m_includedFiles.assign(1, CanonicalFile(m_path));
+  m_validating = true;
+  CToken first;
+  if (Pull(first)) m_window.push_back(std::move(first));
+  Drain();
+  m_validating = false;
+  m_includedPaths = nullptr;
+  const bool ok = !m_includeFailed;
+  m_splice = ok;
+  Rewind();
+  return ok;
 }
 
 /* ===== stage 3: numerals ===== */
@@ -437,81 +539,114 @@ bool IsNumberText(std::string_view text, bool dot) {
 
 bool CTokenList::CheckNumerals() {
   bool ok = true;
-  for (CToken& token : m_tokens) {
-    if (token.m_type != TOKEN_NUMERAL) continue;
-    if (IsNumberText(token.m_text, false) || IsNumberText(token.m_text, true)) continue;
-    ReportAtToken(*m_errors, platform::Sys("数字トークンを数値に変換できませんでした"), &token);
+  Rewind();
+  for (const CToken* token = Current(); token; token = Next()) {
+    if (token->m_type != TOKEN_NUMERAL) continue;
+    if (IsNumberText(token->m_text, false) || IsNumberText(token->m_text, true)) continue;
+    ReportAtToken(*m_errors, platform::Sys("数字トークンを数値に変換できませんでした"), token);
     ok = false;
   }
+  m_quiet = true;
+  Rewind();
   return ok;
 }
 
 /* ===== stage 4: #define ===== */
 
+bool CTokenList::ReadDefine(CToken& current, bool& have, std::string& name,
+                            std::vector<CToken>* value) {
+  auto next = [&] { have = PullSpliced(current); };
+  auto keep = [&] {
+    if (value) value->push_back(current);
+    next();
+  };
+  next();
+  if (!have || current.m_type != TOKEN_DATANAME) return false;
+  name = current.m_text;
+  next();
+  if (!have || current.m_type != TOKEN_EQUAL) return false;
+  next();
+  if (!have) return false;
+  if (current.m_type == TOKEN_STRING) {
+    keep();
+    return true;
+  }
+  if (current.m_type == TOKEN_PLUS || current.m_type == TOKEN_MINUS) keep();
+  if (have && current.m_type == TOKEN_DATATYPE) keep();
+  if (!have) return false;
+  if (current.m_type == TOKEN_NUMERAL) {
+    keep();
+    return true;
+  }
+  if (current.m_type != TOKEN_BLOCK_DEFINE_S) return false;
+  int depth = 0;
+  do {
+    if (current.m_type == TOKEN_BLOCK_DEFINE_S) ++depth;
+    if (current.m_type == TOKEN_BLOCK_DEFINE_E) --depth;
+    keep();
+  } while (depth > 0 && have);
+  return depth == 0;
+}
+
 bool CTokenList::ExpandDefines() {
-  std::map<std::string, std::vector<CToken>> defines;
+  m_defines.clear();
+  m_replace = false;
+  Restart();
   bool ok = true;
-  for (auto it = m_tokens.begin(); it != m_tokens.end();) {
-    if (it->m_text != "#define") {
-      ++it;
+  CToken current;
+  bool have = PullSpliced(current);
+  while (have) {
+    if (current.m_text != "#define") {
+      have = PullSpliced(current);
       continue;
     }
-    auto directive = it;
-    auto cur = std::next(it);
-    auto end = m_tokens.end();
-    // Reads "name = value"; on success cur is one past the value.
-    auto read = [&]() -> bool {
-      if (cur == end || cur->m_type != TOKEN_DATANAME) return false;
-      ++cur;
-      if (cur == end || cur->m_type != TOKEN_EQUAL) return false;
-      ++cur;
-      if (cur == end) return false;
-      if (cur->m_type == TOKEN_STRING) {
-        ++cur;
-        return true;
-      }
-      if (cur->m_type == TOKEN_PLUS || cur->m_type == TOKEN_MINUS) ++cur;
-      if (cur != end && cur->m_type == TOKEN_DATATYPE) ++cur;
-      if (cur == end) return false;
-      if (cur->m_type == TOKEN_NUMERAL) {
-        ++cur;
-        return true;
-      }
-      if (cur->m_type != TOKEN_BLOCK_DEFINE_S) return false;
-      int depth = 0;
-      do {
-        if (cur->m_type == TOKEN_BLOCK_DEFINE_S) ++depth;
-        if (cur->m_type == TOKEN_BLOCK_DEFINE_E) --depth;
-        ++cur;
-      } while (depth > 0 && cur != end);
-      return depth == 0;
-    };
-    if (!read()) {
+    const CToken directive = current;
+    std::string name;
+    std::vector<CToken> value;
+    if (!ReadDefine(current, have, name, &value)) {
       ReportAtToken(
           *m_errors,
           platform::Sys("#defineの記述が不正です 必ず 【#define 名字 = 式】の形にしてください"),
-          &*directive);
+          &directive);
       ok = false;
-      it = cur == end ? end : std::next(cur);
+      // The walk goes on after the token where reading stopped.
+      if (have) have = PullSpliced(current);
       continue;
     }
-    auto name = std::next(directive);
-    auto value = std::next(name, 2);
-    if (!defines.count(name->m_text)) defines[name->m_text].assign(value, cur);
-    it = m_tokens.erase(directive, cur);
+    // The first directive for a name wins; all are collected before any use is replaced, so a
+    // directive applies to uses before it as well.
+    m_defines.try_emplace(std::move(name), std::move(value));
   }
-  for (auto it = m_tokens.begin(); it != m_tokens.end();) {
-    auto found = it->m_type == TOKEN_DATANAME ? defines.find(it->m_text) : defines.end();
-    if (found == defines.end()) {
-      ++it;
-      continue;
-    }
-    for (const CToken& copy : found->second)
-      m_tokens.insert(it, CToken(copy.m_text, copy.m_type, it->m_line));
-    it = m_tokens.erase(it);
-  }
-  m_cursor = m_tokens.begin();
+  m_quiet = true;
+  m_replace = ok;
+  Rewind();
   return ok;
+}
+
+bool CTokenList::Pull(CToken& out) {
+  if (!m_pending.empty()) {
+    out = std::move(m_pending.front());
+    m_pending.pop_front();
+    return true;
+  }
+  if (!PullSpliced(out)) return false;
+  if (!m_replace) return true;
+  // Every directive was read whole by ExpandDefines: each is left out here.
+  bool have = true;
+  while (have && out.m_text == "#define") {
+    std::string name;
+    if (!ReadDefine(out, have, name, nullptr)) return false;
+  }
+  if (!have) return false;
+  if (out.m_type != TOKEN_DATANAME) return true;
+  auto found = m_defines.find(out.m_text);
+  if (found == m_defines.end()) return true;
+  // Copies of the value, each on the line of the name; they are not replaced again.
+  const int32_t line = out.m_line;
+  for (const CToken& copy : found->second) m_pending.emplace_back(copy.m_text, copy.m_type, line);
+  out = std::move(m_pending.front());
+  m_pending.pop_front();
+  return true;
 }
 
 }  // namespace exfile

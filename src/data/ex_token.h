@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <list>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,18 +74,21 @@ class CToken {
 // is given.
 void ReportAtToken(CDebugOutputWrapper& errors, const std::string& message, const CToken* token);
 
+/* The tokens of one text, read as they are needed rather than held all at once: each stage is
+   one pass over the text, which splices included files in as it meets them (after
+   ExpandIncludes) and puts the recorded values in place of #define names (after ExpandDefines).
+   So reading costs the text itself, the included files' texts and the #define values, not a
+   token object per symbol. */
 class CTokenList {
  public:
-  using Iterator = std::list<CToken>::iterator;
-
-  explicit CTokenList(CDebugOutputWrapper& errors) : m_errors(&errors) {}
-  virtual ~CTokenList() = default;
+  explicit CTokenList(CDebugOutputWrapper& errors);
+  virtual ~CTokenList();
   CTokenList(const CTokenList&) = delete;
   CTokenList& operator=(const CTokenList&) = delete;
 
-  // Remembers the path and tokenizes the whole file; an unreadable file gives no tokens.
+  // Remembers the path and reads the whole file; an unreadable file gives no tokens.
   void Load(std::string_view path);
-  // Empties the list and the path and tokenizes the bytes.
+  // Empties the list and the path and reads the bytes, which must stay while the list is read.
   void SetText(const char* data, size_t size);
 
   // Files included below this one, counted along one chain.
@@ -92,25 +98,59 @@ class CTokenList {
   bool CheckNumerals();
   bool ExpandDefines();
 
-  // Cursor: the current token or none (at the end).
-  void Rewind() { m_cursor = m_tokens.begin(); }
-  CToken* Current() { return m_cursor == m_tokens.end() ? nullptr : &*m_cursor; }
-  CToken* Next();
+  // Cursor: the current token or none (at the end), from the first token after Rewind. A token
+  // stays in place until the cursor has moved two tokens past it; Back steps back one token.
+  void Rewind();
+  const CToken* Current() const {
+    return m_position < m_window.size() ? &m_window[m_position] : nullptr;
+  }
+  const CToken* Next();
   void Back();
 
   const std::string& GetPath() const { return m_path; }
-  std::list<CToken>& Tokens() { return m_tokens; }
+  // Every token from the start, read at once (for tests and tools).
+  const std::list<CToken>& Tokens();
   CDebugOutputWrapper& Errors() { return *m_errors; }
 
  private:
-  void Tokenize(const char* data, size_t size);
-  bool ExpandIncludesGuarded(std::vector<std::string>& includedPaths,
-                             std::vector<std::string>& includedFiles, size_t depth);
+  struct Source;
+  // One #define directive's name and value tokens, read by pull (one token per call, none at
+  // the end); fails at the token where it stops, which stays current.
+  // On entry `current` is the "#define"; on success it is the token after the value (`have`
+  // false at the end).
+  bool ReadDefine(CToken& current, bool& have, std::string& name, std::vector<CToken>* value);
+  // Starts a pass from the first byte of the text.
+  void Restart();
+  // The next token with included files spliced in; none at the end or after a failed include.
+  bool PullSpliced(CToken& out);
+  // The next token with #define directives removed and their names replaced.
+  bool Pull(CToken& out);
+  bool OpenInclude(const CToken& literal);
+  void FailInclude(const char* utf8Message, const CToken* at);
+  // Reads the pass to its end.
+  void Drain();
 
   std::string m_path;
-  std::list<CToken> m_tokens;
-  Iterator m_cursor = m_tokens.end();
+  std::vector<uint8_t> m_ownText;
+  const char* m_text = nullptr;
+  size_t m_size = 0;
   CDebugOutputWrapper* m_errors;
+
+  std::vector<std::unique_ptr<Source>> m_sources;       // the text and the files it is inside of
+  std::map<std::string, std::vector<uint8_t>> m_files;  // included files' texts, by path
+  std::vector<std::string>* m_includedPaths = nullptr;
+  std::vector<std::string> m_includedFiles;
+  bool m_splice = false;      // ExpandIncludes succeeded
+  bool m_validating = false;  // ExpandIncludes is running
+  bool m_includeFailed = false;
+  bool m_replace = false;  // ExpandDefines succeeded
+  bool m_quiet = false;    // the first pass has said what it had to
+  std::map<std::string, std::vector<CToken>> m_defines;
+  std::deque<CToken> m_pending;  // the rest of a replaced name's value
+
+  std::deque<CToken> m_window;  // the current token and up to two before it
+  size_t m_position = 0;
+  std::list<CToken> m_all;
 };
 
 }  // namespace exfile

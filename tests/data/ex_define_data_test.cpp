@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "data/heap_watch.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -43,6 +44,15 @@ TEST(ExDefineData, SplitAndStripNames) {
   // A two-byte character whose second byte is '.' (0x2E is not a GBK trail byte, but the rule
   // is by lead byte) stays whole.
   EXPECT_EQ(SplitDefineName("\x81.x"), (V{"\x81.x"}));
+  // The in-place split of look-ups gives the same components.
+  std::string many;
+  for (int i = 0; i < 20; ++i) many += "c" + std::to_string(i) + ".";
+  for (std::string name : {"t.a.x", "t..x", "t.", ".a", "", "a", "t.\"a.b\".c", "\x81.x", "x.\x81",
+                           "a\\.b", many.c_str()}) {
+    const CDefineNameParts parts(name);
+    const std::vector<std::string> split(parts.Get().begin(), parts.Get().end());
+    EXPECT_EQ(split, SplitDefineName(name)) << name;
+  }
 }
 
 // t: root "t" with child a (no data) holding x = 7, child "p.q" holding y = 8, and c = 9.
@@ -180,6 +190,79 @@ TEST(ExDefineDataTree, MergeAddsNewNodesAndRefusesClashes) {
   text.clear();
   EXPECT_FALSE(CDefineDataTree::Merge(target, other, text));
   EXPECT_EQ(platform::ToUtf8(text), "ノード名が一致していません\n");
+}
+
+/* Binary trees may hold children of one name. A path takes, among the children of its next
+   name, the first from which the rest of the path is found; names compare byte for byte (case
+   too). The same answers must come from a node of few children as from one of many, whose names
+   are indexed. */
+TEST(ExDefineDataTree, DuplicateNamesAnswerTheSameWithFewAndManyChildren) {
+  for (int filler : {0, 3, int(CDefineDataTree::kIndexFrom), 40, 3000}) {
+    SCOPED_TRACE(filler);
+    CDefineDataFactory set;
+    CDefineData* t = set.Create("t");
+    t->SetType(kTypeTree);
+    CDefineDataTree* root = t->GetTree();
+    root->SetName("t");
+    for (int i = 0; i < filler / 2; ++i) root->AddChild("f" + std::to_string(i));
+    CDefineDataTree* first = root->AddChild("dup");  // without x
+    first->AddChild("y")->GetData()->SetInt(1);
+    root->AddChild("Dup")->AddChild("x")->GetData()->SetInt(2);
+    for (int i = filler / 2; i < filler; ++i) root->AddChild("f" + std::to_string(i));
+    root->AddChild("dup")->AddChild("x")->GetData()->SetInt(3);
+    root->AddChild("dup")->AddChild("x")->GetData()->SetInt(4);
+    root->AddChild("dup")->GetData()->SetInt(5);
+
+    EXPECT_EQ(root->FindChild("dup"), first);
+    EXPECT_EQ(set.FindTreeNode("t.dup"), first);
+    EXPECT_EQ(set.Find("t.dup.y")->GetInt(), 1);
+    EXPECT_EQ(set.Find("t.dup.x")->GetInt(), 3);  // the second "dup", not "Dup"
+    EXPECT_EQ(set.Find("t.Dup.x")->GetInt(), 2);
+    EXPECT_EQ(set.Find("t.DUP.x"), nullptr);
+    EXPECT_EQ(set.Find("t.dup"), nullptr);  // the first "dup" has no data
+    EXPECT_EQ(set.Find("t.dup.z"), nullptr);
+    if (filler > 0) {
+      const std::string last = "t.f" + std::to_string(filler - 1);
+      EXPECT_EQ(set.FindTreeNode(last.c_str())->GetName(), "f" + std::to_string(filler - 1));
+    }
+    std::vector<std::string> data;
+    root->GetDataNames(data);
+    EXPECT_EQ(data, std::vector<std::string>{"dup"});
+
+    // The binary reader names a child after adding it, also after look-ups have been made.
+    CDefineDataTree* renamed = root->AddChild("");
+    renamed->SetName("late");
+    EXPECT_EQ(root->FindChild("late"), renamed);
+    EXPECT_EQ(root->FindChild(""), nullptr);
+    first->SetName("first");
+    EXPECT_EQ(root->FindChild("first"), first);
+    EXPECT_EQ(set.Find("t.dup.y"), nullptr);
+  }
+}
+
+TEST(ExDefineDataTree, LookUpsByNameAllocateNothing) {
+  CDefineDataFactory set;
+  CDefineData* t = set.Create("activity_of_long_name");
+  t->SetType(kTypeTree);
+  CDefineDataTree* root = t->GetTree();
+  root->SetName("activity_of_long_name");
+  for (int i = 0; i < 100; ++i)
+    root->AddChild("part_of_a_long_name_" + std::to_string(i))
+        ->AddChild("field_of_a_long_name")
+        ->GetData()
+        ->SetInt(i);
+  const char* path = "activity_of_long_name.part_of_a_long_name_77.field_of_a_long_name";
+  ASSERT_NE(root->FindChild("x"), root);  // the first look-up among many children indexes them
+  const omrtest::HeapWatch watch;
+  const CDefineData* found = set.Find(path);
+  const CDefineDataTree* node = set.FindTreeNode("activity_of_long_name.part_of_a_long_name_7");
+  const CDefineDataTree* child = root->FindChild("part_of_a_long_name_99");
+  EXPECT_EQ(watch.Allocations(), 0u);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->GetInt(), 77);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->GetName(), "part_of_a_long_name_7");
+  EXPECT_EQ(child, root->Children().back().get());
 }
 
 TEST(ExDefineDataFactory, CreateKeepsNameAsGivenAndClearEmpties) {

@@ -24,7 +24,7 @@ constexpr int32_t kTextActivityVersion = 2;
 
 // Releases the reader made over the image.
 struct ReaderHold {
-  IEXReader* reader;
+  exfile::CEXReader* reader;
   ~ReaderHold() {
     if (reader) reader->Release();
   }
@@ -109,9 +109,12 @@ bool CActivityData::LoadFromImage(const void* data, size_t size, CGUIComponentLi
     }
     return true;
   };
-  const int32_t nodes = reader->GetNumofTreeNode(top.c_str());
+  // The top parts are the children without data of the activity node, in order: taken from the
+  // node itself, since asking for each by index walks the children again every time.
   std::vector<std::string> names;
-  for (int32_t i = 0; i < nodes; ++i) names.push_back(ex.GetTreeChildName(top.c_str(), i));
+  if (const exfile::CDefineDataTree* node = hold.reader->DefineData().FindTreeNode(top))
+    for (const auto& child : node->Children())
+      if (!child->HasData()) names.push_back(child->GetName());
   for (const std::string& name : names)
     if (!walk(create, name, top, 0)) return false;
   for (const std::string& name : names)

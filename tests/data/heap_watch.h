@@ -1,0 +1,25 @@
+// The heap this test program uses, seen through its own replacement of the global operator new:
+// the bytes live now, the most live since a mark, and the number of allocations.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace omrtest {
+
+struct HeapWatch {
+  // Starts a span: the peak restarts from the bytes live now.
+  HeapWatch();
+  // The most bytes live at once since the span began, above those live when it began.
+  size_t PeakGrowth() const;
+  // The bytes live now above those live when the span began.
+  size_t LiveGrowth() const;
+  // Allocations made since the span began.
+  uint64_t Allocations() const;
+
+ private:
+  size_t m_startLive;
+  uint64_t m_startCount;
+};
+
+}  // namespace omrtest
