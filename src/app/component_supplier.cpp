@@ -24,8 +24,8 @@ void* CComponentSupplier::GetInterface(const GUID& guid) {
     // pointer is also the one of the interface the GUID names.
     return CreateZlibObject(guid);
   }
-  // The image decoder, pixel operations, surface factory, sprite engine, model engine and 3-D
-  // layer contract answer through their components' rows.
+  // The image decoder, pixel operations, surface factory, sprite engine, model engine, draw
+  // plug-in manager and 3-D layer contract answer through their components' rows.
   return AnswerRow(m_components, guid, &ComponentDescriptor::supplierRows);
 }
 

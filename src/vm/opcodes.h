@@ -1,5 +1,5 @@
 // The instruction set: one list of every opcode with its number, name and operand layout. The
-// enum, the names used in messages, the program writer, disassembly and the dispatch table are
+// enum, the names used in messages, the program writer, the code decoder and the dispatch table are
 // all generated from OMR_VM_OPCODES, so they can never disagree.
 #pragma once
 

@@ -9,7 +9,7 @@
 // parts_input.h, the scenes' timed sounds and screen shake, the saved state packed into script int
 // arrays, and the activity engine (activity.h: EX data and ".pact" files). sprites/ and gui/
 // register the creation functions through which core code makes state sprites and views (sprite.h,
-// gui_views.h); library/ holds the PartsEngine table (parts_engine_library.h).
+// parts_view.h); library/ holds the PartsEngine table (parts_engine_library.h).
 #pragma once
 
 #include <cstdint>
