@@ -109,14 +109,13 @@ struct SignalOn {
   int delayMs = 0;
 };
 
-// A file of the leak suppressions the test process has, written once into its private HOME.
+// A file of the leak suppressions the test process has, in the HOME of the moment: a test with
+// a home of its own (omrtest::TempHome) removes it at its end, so the file is not kept in one.
 inline std::string LeakSuppressionsFile() {
-  static const std::string s_path = [] {
-    const std::string path = std::string(std::getenv("HOME")) + "/lsan_suppressions.txt";
-    std::ofstream(path) << omrtest::LeakSuppressions();
-    return path;
-  }();
-  return s_path;
+  const std::string path = std::string(std::getenv("HOME")) + "/lsan_suppressions.txt";
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) std::ofstream(path) << omrtest::LeakSuppressions();
+  return path;
 }
 
 // How the run sees the display: headless, or on the X server of the environment's DISPLAY.
