@@ -21,6 +21,7 @@ bool CVSFile::Close() {
   if (m_writing && m_writeImage && !filesystem::SaveVectorToFile(m_path, m_writeImage->GetImage()))
     return false;
   m_writing = false;
+  m_saveHold.Set(false);
   m_reading = false;
   m_writeImage.reset();
   m_reader.reset();
@@ -36,6 +37,7 @@ bool CVSFile::OpenWrite(std::string_view path) {
   m_writeImage->WriteInt(kVersion);
   m_path = path;
   m_writing = true;
+  m_saveHold.Set(true);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_image.h"
+#include "platform/termination_request.h"
 
 namespace vsfile {
 
@@ -51,6 +52,8 @@ class CVSFile {
   bool ReadTag(ValueTag expected);
 
   bool m_writing = false;
+  // Held while writing: a termination request waits for the script to close the file.
+  platform::ScriptSaveHold m_saveHold;
   bool m_reading = false;
   std::string m_path;
   std::unique_ptr<fileimage::CFileImageMaker> m_writeImage;

@@ -23,6 +23,7 @@
 #include "platform/debug_output.h"
 #include "platform/format_string.h"
 #include "platform/runtime_folder.h"
+#include "platform/termination_request.h"
 
 namespace platform {
 
@@ -78,11 +79,13 @@ int MillisecondsLeft(Clock::time_point deadline) {
   return left.count() > 0 ? int(left.count()) : 0;
 }
 
-// Waits for the events on the socket until the deadline; false when it passed first.
+// Waits for the events on the socket until the deadline; false when it passed first, or when a
+// termination request came (the run ends without waiting for the IDE).
 bool WaitFor(int fd, short events, Clock::time_point deadline) {
   for (;;) {
-    pollfd entry{fd, events, 0};
-    const int ready = poll(&entry, 1, MillisecondsLeft(deadline));
+    pollfd entries[2] = {{fd, events, 0}, {TerminationWakeFd(), POLLIN, 0}};
+    const int ready = poll(entries, 2, MillisecondsLeft(deadline));
+    if (TerminationRequested()) return false;
     if (ready > 0) return true;
     if (ready == 0 || errno != EINTR) return false;
   }
@@ -98,8 +101,8 @@ IDESendResult Connect(int fd, const std::string& path, Clock::time_point deadlin
       return IDESendResult::kAnswered;
     if (errno == EINTR) continue;
     if (errno != EAGAIN) return IDESendResult::kNoReceiver;
-    if (MillisecondsLeft(deadline) == 0) return IDESendResult::kNoAnswer;
-    poll(nullptr, 0, 10);
+    if (MillisecondsLeft(deadline) == 0 || !SleepUnlessTerminated(10))
+      return IDESendResult::kNoAnswer;
   }
 }
 

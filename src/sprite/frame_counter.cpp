@@ -1,10 +1,8 @@
 // The frames-per-second counter and the system sleeper.
 #include "sprite/frame_counter.h"
 
-#include <chrono>
-#include <thread>
-
 #include "platform/clock.h"
+#include "platform/termination_request.h"
 
 namespace tarvolin {
 
@@ -12,7 +10,8 @@ namespace {
 
 class CSystemSleeper : public ISleeper {
  public:
-  void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  // A termination request wakes it: a script's long per-frame sleep never holds the end back.
+  void Sleep(uint32_t ms) override { platform::SleepUnlessTerminated(ms); }
 };
 
 }  // namespace

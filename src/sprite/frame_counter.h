@@ -33,7 +33,7 @@ class ISleeper {
   virtual ~ISleeper() = default;
 };
 
-// The process's sleeper over std::this_thread::sleep_for.
+// The process's sleeper: a sleep a termination request cuts short.
 ISleeper& SystemSleeper();
 
 }  // namespace tarvolin

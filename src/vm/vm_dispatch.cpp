@@ -4,6 +4,7 @@
 // hand-over from the decoded loop.
 #include <cstring>
 
+#include "platform/termination_request.h"
 #include "vm/decoded_code.h"
 #include "vm/dorvy_vm.h"
 #include "vm/instruction_bodies.h"
@@ -159,11 +160,17 @@ bool CDorvyVM::ExecuteBytes() {
     sp[-1] = (expr);                 \
     NEXT();                          \
   } while (0)
-#define JUMP_TO(address)                            \
-  do {                                              \
-    if (uint32_t(address) >= codeSize) [[unlikely]] \
-      CALL(ErrorJumpTarget(op, address));           \
-    ip = codeStart + (address);                     \
+  // A plain run looks at the termination request at its jumps (every loop of the script passes
+  // one) and stops as a pump that answered false stops it; the debug loop pumps by time anyway.
+#define JUMP_TO(address)                                                                       \
+  do {                                                                                         \
+    if (uint32_t(address) >= codeSize) [[unlikely]]                                            \
+      CALL(ErrorJumpTarget(op, address));                                                      \
+    ip = codeStart + (address);                                                                \
+    if constexpr (kMode == ExecMode::Plain || kMode == ExecMode::Frame) {                      \
+      if (platform::TerminationRequested() && platform::TerminationStopsScript()) [[unlikely]] \
+        CALL(m_runState = RunState::Stop);                                                     \
+    }                                                                                          \
   } while (0)
 
 next:
@@ -710,14 +717,21 @@ void CDorvyVM::ExecuteDecoded() {
     ++op;         \
     DISPATCH();   \
   } while (0)
-#define GOTO_OP(index)                        \
-  do {                                        \
-    op = ops + (index);                       \
-    if constexpr (kMode == ExecMode::Debug) { \
-      if (--budget < 0) [[unlikely]]          \
-        goto slice_end;                       \
-    }                                         \
-    DISPATCH();                               \
+  // The debug loop's slice ends by budget; a plain run looks at the termination request here,
+  // as the byte loop does at its jumps.
+#define GOTO_OP(index)                                                                           \
+  do {                                                                                           \
+    op = ops + (index);                                                                          \
+    if constexpr (kMode == ExecMode::Debug) {                                                    \
+      if (--budget < 0) [[unlikely]]                                                             \
+        goto slice_end;                                                                          \
+    } else if constexpr (kMode == ExecMode::Plain || kMode == ExecMode::Frame) {                 \
+      if (platform::TerminationRequested() && platform::TerminationStopsScript()) [[unlikely]] { \
+        m_runState = RunState::Stop; /* before the jump's target runs */                         \
+        goto slice_end;                                                                          \
+      }                                                                                          \
+    }                                                                                            \
+    DISPATCH();                                                                                  \
   } while (0)
   // Out of line: the byte loop's instruction pointer and stack top, the handler, then re-entry.
 #define OUTLINE(expr)             \
@@ -1120,7 +1134,8 @@ after_call:
   goto reenter;
 
 slice_end:
-  // Back to the debug loop before the operation runs.
+  // Back to the debug loop (or out of a run the termination request stopped) before the
+  // operation runs.
   m_ip = m_codeStart + op->start;
   m_stack.m_top = sp;
   return;

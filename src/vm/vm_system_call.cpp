@@ -2,15 +2,14 @@
 // message boxes, file checks and the save store, time, names, the frame pump, sleeping, function
 // lookup).
 #include <array>
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
 #include "platform/file_util.h"
 #include "platform/find_file.h"
 #include "platform/message_box.h"
+#include "platform/termination_request.h"
 #include "vm/dorvy_vm.h"
 #include "vm/global_loader.h"
 #include "vm/global_saver.h"
@@ -432,10 +431,11 @@ bool CSystemCalls::PumpMessages(CDorvyVM& vm, const SystemCallEntry&) {
 bool CSystemCalls::Sleep(CDorvyVM& vm, const SystemCallEntry&) {
   const int32_t ms = vm.m_stack.Pop();
   if (ms < 0) return true;
+  // A termination request wakes the sleep; the next jump of the script then stops the run.
   if (CDorvyVM::SleepFunctionInUse())
     CDorvyVM::SleepFunctionInUse()(ms);
   else
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    platform::SleepUnlessTerminated(uint32_t(ms));
   return true;
 }
 

@@ -43,6 +43,9 @@ struct RunResult {
   bool timedOut = false;
   std::string errorText;   // all of standard error
   std::string outputText;  // all of standard output
+  // With a SignalOn: whether the signal went, and the seconds from it to the process's end.
+  bool signalled = false;
+  double secondsToEnd = -1;
 
   // The lines "MessageBox[kind] caption: text" whose kind and text match (text in UTF-8 with
   // each line feed written as \n).
@@ -98,21 +101,21 @@ inline std::string BoxText(std::string_view utf8) {
 }
 
 // A signal sent to the run once its standard error holds the text, or, with no text, once
-// `ready` answers true (asked every few milliseconds).
+// `ready` answers true (asked every few milliseconds); then `delayMs` later.
 struct SignalOn {
   std::string text;
   int signal = SIGTERM;
   std::function<bool()> ready;
+  int delayMs = 0;
 };
 
-// A file of the leak suppressions the test process has, written once into its private HOME.
+// A file of the leak suppressions the test process has, in the HOME of the moment: a test with
+// a home of its own (omrtest::TempHome) removes it at its end, so the file is not kept in one.
 inline std::string LeakSuppressionsFile() {
-  static const std::string s_path = [] {
-    const std::string path = std::string(std::getenv("HOME")) + "/lsan_suppressions.txt";
-    std::ofstream(path) << omrtest::LeakSuppressions();
-    return path;
-  }();
-  return s_path;
+  const std::string path = std::string(std::getenv("HOME")) + "/lsan_suppressions.txt";
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) std::ofstream(path) << omrtest::LeakSuppressions();
+  return path;
 }
 
 // How the run sees the display: headless, or on the X server of the environment's DISPLAY.
@@ -179,9 +182,25 @@ inline RunResult RunProgram(const std::filesystem::path& program,
     return result;
   }
 
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  using Clock = std::chrono::steady_clock;
+  auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
   char buffer[4096];
   bool signalled = false;
+  bool due = false;  // the text came or `ready` answered: the signal goes at sendAt
+  Clock::time_point sendAt{};
+  Clock::time_point sentAt{};
+  auto send = [&] {
+    if (!due || signalled || Clock::now() < sendAt) return;
+    signalled = true;
+    sentAt = Clock::now();
+    kill(pid, signalOn->signal);
+  };
+  auto becomeDue = [&] {
+    if (due) return;
+    due = true;
+    sendAt = Clock::now() + std::chrono::milliseconds(signalOn->delayMs);
+    send();
+  };
   pollfd fds[2] = {{errorFds[0], POLLIN, 0}, {outputFds[0], POLLIN, 0}};
   std::string* texts[2] = {&result.errorText, &result.outputText};
   while (fds[0].fd >= 0 || fds[1].fd >= 0) {
@@ -192,12 +211,11 @@ inline RunResult RunProgram(const std::filesystem::path& program,
       kill(pid, SIGKILL);
       break;
     }
-    const bool watch = signalOn && !signalled && signalOn->text.empty() && signalOn->ready;
+    const bool watch =
+        signalOn && !signalled && (due || (signalOn->text.empty() && signalOn->ready));
     int ready = poll(fds, 2, watch ? std::min(int(left.count()), 20) : int(left.count()));
-    if (watch && signalOn->ready()) {
-      signalled = true;
-      kill(pid, signalOn->signal);
-    }
+    if (watch && !due && signalOn->ready()) becomeDue();
+    if (signalOn) send();
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) continue;
     for (int i = 0; i < 2; ++i) {
@@ -211,17 +229,17 @@ inline RunResult RunProgram(const std::filesystem::path& program,
       }
       texts[i]->append(buffer, size_t(n));
     }
-    if (signalOn && !signalled && !signalOn->text.empty() &&
-        result.errorText.find(signalOn->text) != std::string::npos) {
-      signalled = true;
-      kill(pid, signalOn->signal);
-    }
+    if (signalOn && !due && !signalOn->text.empty() &&
+        result.errorText.find(signalOn->text) != std::string::npos)
+      becomeDue();
   }
   for (const pollfd& p : fds)
     if (p.fd >= 0) close(p.fd);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  result.signalled = signalled;
+  if (signalled) result.secondsToEnd = std::chrono::duration<double>(Clock::now() - sentAt).count();
   if (!result.timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.endSignal = WTERMSIG(status);
   return result;

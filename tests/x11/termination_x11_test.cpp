@@ -1,10 +1,12 @@
 // A termination request (SIGTERM, SIGINT) to the runtime while it shows a plain message box on a
 // real X server: the box, which SDL shows from a process of its own and waits for, closes with
 // its default answer, a box asked for afterwards does not wait, and the run ends as the close
-// command ends it, its settings written.
+// command ends it, its settings written; a windowed script that never pumps (sleeping or looping)
+// ends within two seconds of the request.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,40 @@ TEST(TerminationX11Test, ARequestClosesTheBoxAndEndsTheRunAsTheCloseCommand) {
     EXPECT_EQ(run.BoxLines(), (std::vector<std::string>{"MessageBox[error] " + name + ": first",
                                                         "MessageBox[error] " + name + ": second"}))
         << run.errorText;
+    EXPECT_TRUE(apptest::WindowSettingsWritten(name));
+  }
+}
+
+// A windowed script that never pumps: its sleep wakes and its loop stops at the next jump.
+TEST(TerminationX11Test, AScriptThatNeverPumpsEndsWithinTwoSeconds) {
+  OMR_SKIP_UNLESS_X11();
+  for (const bool sleeps : {true, false}) {
+    const std::string name = sleeps ? "SleepLoopX11" : "BusyLoopX11";
+    SCOPED_TRACE(name);
+    apptest::GameFolder game;
+    ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody(name, name)));
+    omrtest::ProgramWriter w;
+    const int main = omrtest::BeginMainFunction(w);
+    w.PlaceLabel("loop");
+    if (sleeps) {
+      w.Emit("PUSH", {31500});
+      w.Emit("CALLSYS", {21});  // system.Sleep
+    }
+    w.Emit("JUMP", {omrtest::Label("loop")});
+    omrtest::EndMainWithExit(w, main);
+    ASSERT_TRUE(game.WriteProgram(w));
+
+    // The loop starts with the run and says nothing a test could wait for: the signal goes a
+    // while after the start (a run that starts slower still gets it, only earlier in its life).
+    const auto start = std::chrono::steady_clock::now();
+    const apptest::SignalOn on{
+        "", SIGTERM,
+        [start] { return std::chrono::steady_clock::now() - start > std::chrono::seconds(2); }};
+    const apptest::RunResult run = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, 30, &on,
+                                                       apptest::RunDisplay::kX11);
+    ASSERT_FALSE(run.timedOut) << run.errorText;
+    EXPECT_EQ(run.exitCode, 0) << run.errorText;
+    EXPECT_LT(run.secondsToEnd, 2.0) << run.errorText;
     EXPECT_TRUE(apptest::WindowSettingsWritten(name));
   }
 }

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <new>
 
+#include "platform/termination_request.h"
+
 namespace platform {
 
 namespace {
@@ -29,13 +31,12 @@ static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<int>::is_al
               "used from a signal handler and across processes");
 
 SharedState* s_shared = nullptr;
-std::atomic<int> s_requests{0};    // the requests so far, counted by the handler
-int s_taken = 0;                   // those the event poll has taken (main thread)
+int s_taken = 0;                   // the requests the event poll has taken (main thread)
 std::atomic<bool> s_inBox{false};  // a thread is inside SDL's box
 pthread_t s_boxThread{};           // that thread, set before s_inBox
 
 void OnTerminationSignal(int) {
-  s_requests.fetch_add(1);
+  NoteTerminationRequest();
   if (!s_shared) return;
   s_shared->terminating.store(1);
   const pid_t box = s_shared->boxProcess.load();
@@ -72,13 +73,11 @@ void InstallTerminationHandlers() {
 }
 
 bool TakeTerminationRequest() {
-  const int requests = s_requests.load();
+  const int requests = TerminationRequestCount();
   if (requests == s_taken) return false;
   s_taken = requests;
   return true;
 }
-
-bool TerminationRequested() { return s_requests.load() > 0; }
 
 BlockingBoxScope::BlockingBoxScope() {
   if (s_shared) s_shared->boxProcess.store(0);

@@ -2,16 +2,17 @@
 // into the main window's quit event, and a blocking SDL message box is ended by one.
 #pragma once
 
+#include "platform/termination_request.h"
+
 namespace platform {
 
 // Installs the handlers, once for the process, in place of SDL's own (which only queue a quit
 // event, and so cannot end a box that blocks the main thread).
 void InstallTerminationHandlers();
 
-// True once for each termination request not yet taken (main thread).
+// True once for each termination request not yet taken (main thread). TerminationRequested()
+// (platform/termination_request.h) tells whether any has come.
 bool TakeTerminationRequest();
-// True once any termination request has come.
-bool TerminationRequested();
 
 // While it lives, the calling thread is inside SDL's message box. On X11 SDL shows the box from
 // a process it forks for it and waits for that process; a termination request ends that process,

@@ -20,8 +20,10 @@ std::unique_ptr<CTextFileWriter>& WriterSlot() {
 
 bool CTextFileWriter::Open(std::string_view path) {
   m_lastWasCR = false;
-  if (!m_file.Close()) return false;
-  return m_file.OpenWrite(path);
+  if (!Close()) return false;
+  const bool opened = m_file.OpenWrite(path);
+  m_saveHold.Set(m_file.IsOpen());
+  return opened;
 }
 
 bool CTextFileWriter::Write(std::string_view text) {

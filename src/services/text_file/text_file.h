@@ -8,6 +8,7 @@
 
 #include "iface/library_table.h"
 #include "platform/file.h"
+#include "platform/termination_request.h"
 
 namespace textfile {
 
@@ -17,7 +18,11 @@ class CTextFileWriter {
   // Closes an open file and creates (or empties) the named one; the CR flag is cleared.
   bool Open(std::string_view path);
   // False when the handle cannot be closed.
-  bool Close() { return m_file.Close(); }
+  bool Close() {
+    const bool closed = m_file.Close();
+    m_saveHold.Set(m_file.IsOpen());
+    return closed;
+  }
   bool IsOpen() const { return m_file.IsOpen(); }
   // Appends the text with every LF that no CR precedes (also across calls) turned into CR LF;
   // the second byte of a double-byte character is never taken for either.
@@ -26,6 +31,8 @@ class CTextFileWriter {
  private:
   filesystem::CFile m_file;
   bool m_lastWasCR = false;
+  // While the file is open the script is writing it: a termination request waits for its close.
+  platform::ScriptSaveHold m_saveHold;
 };
 
 class CTextFileReader {
