@@ -11,10 +11,16 @@
 #endif
 
 #include "app/command_line.h"
+#include "app/leak_suppressions.h"
 #include "app/main_system.h"
 #include "app/version.h"
 #include "platform/codepage.h"
 #include "platform/host/host_services.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer build run by hand reports only leaks of its own, as the tests' runs do.
+extern "C" const char* __lsan_default_suppressions() { return halm0::LeakSuppressions(); }
+#endif
 
 namespace {
 

@@ -1,10 +1,12 @@
-// CGlyphRaster over FreeType: monochrome rendering at the requested em size.
+// CGlyphRaster over FreeType: monochrome or grey rendering at the requested em size.
 #include "sprite/glyph_raster.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/codepage.h"
 
@@ -78,12 +80,39 @@ Span FitSpan(int32_t at, int32_t ink, int32_t cell, bool centred) {
 }
 
 // The source pixels [first, end) that make target pixel t of a span scaled from `ink` to
-// `cell` pixels: all of them count, so that no thin stroke is lost.
+// `cell` pixels: every one that overlaps it.
 int32_t ScaledFirst(int32_t t, int32_t ink, int32_t cell) {
   return int32_t(int64_t(t) * ink / cell);
 }
 int32_t ScaledEnd(int32_t t, int32_t ink, int32_t cell) {
   return std::max(ScaledFirst(t, ink, cell) + 1, int32_t((int64_t(t + 1) * ink + cell - 1) / cell));
+}
+
+// How much of source pixel s falls in target pixel t, when a span of `ink` pixels is scaled to
+// `cell` pixels: in 1/cell of a source pixel, so that a target pixel's sources weigh `ink` in all.
+int64_t Overlap(int32_t t, int32_t s, int32_t ink, int32_t cell) {
+  const int64_t from = std::max(int64_t(t) * ink, int64_t(s) * cell);
+  const int64_t to = std::min(int64_t(t + 1) * ink, int64_t(s + 1) * cell);
+  return std::max<int64_t>(0, to - from);
+}
+
+// Narrows [*first, *end) of a grey glyph's span, whose ink at `at` does not fit a cell of `cell`
+// pixels, by its faint ends (under a quarter covered; `peak` holds each pixel line's most
+// covered pixel), the end outside the cell first, until it fits or an end is not faint.
+// Smoothing leaves such a fringe around an ideograph as wide as the em: scaling the glyph for it
+// would blur its strokes.
+void TrimFaint(const std::vector<uint8_t>& peak, int32_t at, int32_t cell, int32_t* first,
+               int32_t* end) {
+  constexpr uint8_t kFaint = 64;
+  while (*end - *first > cell) {
+    const bool head = peak[size_t(*first)] < kFaint, tail = peak[size_t(*end - 1)] < kFaint;
+    if (head && (at + *first < 0 || !tail))
+      ++*first;
+    else if (tail)
+      --*end;
+    else
+      break;
+  }
 }
 
 // Whether a rendered glyph has any ink (a monochrome or grey bitmap of any size).
@@ -96,16 +125,39 @@ bool HasInk(const FT_Bitmap& bitmap) {
 
 }  // namespace
 
-bool CGlyphRaster::Draw(uint32_t codePoint, CSurface8bpp& work, int32_t width, int32_t height) {
+bool CGlyphRaster::Render(uint32_t index, GlyphStyle style, bool* strikeTwice) {
+  *strikeTwice = false;
+  FT_Face face = m_impl->face;
+  if (!style.grey) {
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
+      return false;
+    // A stroke thinner than a pixel that falls between pixel centres (an underscore at a small
+    // size) leaves a monochrome glyph without ink: then its grey rendering gives the pixels.
+    return HasInk(face->glyph->bitmap) || FT_Load_Glyph(face, index, FT_LOAD_RENDER) == 0;
+  }
+  // FreeType's own hinter puts the stems of either direction on whole pixels, which keeps an
+  // ideograph's strokes apart at 12 to 16 pixels; a CJK face's own hints, where it has any, are
+  // seldom made for such sizes and run its strokes together.
+  if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_NORMAL | FT_LOAD_FORCE_AUTOHINT) != 0) return false;
+  FT_GlyphSlot slot = face->glyph;
+  const bool embolden = style.bold && !(face->style_flags & FT_STYLE_FLAG_BOLD);
+  const FT_Pos strength = FT_Pos(face->size->metrics.y_ppem) * 2;  // 1/32 em in 26.6
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    if (embolden && FT_Outline_EmboldenXY(&slot->outline, strength, 0) != 0) return false;
+    return FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0;
+  }
+  // A glyph of the face's own bitmaps at this size: Draw strikes it twice.
+  *strikeTwice = embolden;
+  return slot->format == FT_GLYPH_FORMAT_BITMAP;
+}
+
+bool CGlyphRaster::Draw(uint32_t codePoint, CSurface8bpp& work, int32_t width, int32_t height,
+                        GlyphStyle style) {
   FT_Face face = m_impl->face;
   if (!face) return false;
   const FT_UInt index = FT_Get_Char_Index(face, codePoint);
-  if (index == 0) return true;
-  if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
-    return true;
-  // A stroke thinner than a pixel that falls between pixel centres (an underscore at a small
-  // size) leaves a monochrome glyph without ink: then its grey rendering gives the pixels.
-  if (!HasInk(face->glyph->bitmap) && FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) return true;
+  bool overstrike = false;
+  if (index == 0 || !Render(index, style, &overstrike)) return true;
   const FT_Bitmap& bitmap = face->glyph->bitmap;
   const bool grey = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
   if ((bitmap.pixel_mode != FT_PIXEL_MODE_MONO && !grey) || bitmap.pitch < 0) return true;
@@ -118,34 +170,72 @@ bool CGlyphRaster::Draw(uint32_t codePoint, CSurface8bpp& work, int32_t width, i
   const int64_t extent = ascender - (face->size->metrics.descender >> 6);
   const int64_t em = face->size->metrics.y_ppem;
   const int32_t baseline = int32_t(extent > em && extent > 0 ? ascender * em / extent : ascender);
-  const Span across = FitSpan(face->glyph->bitmap_left, columns, width, true);
-  const Span down = FitSpan(baseline - face->glyph->bitmap_top, rows, height, false);
-  const int32_t targetColumns = across.scaled ? width : columns;
-  const int32_t targetRows = down.scaled ? height : rows;
-  // A grey glyph takes the pixels at least half as covered as its most covered one.
+  // Drawn grey, a pixel takes the coverage; drawn monochrome, a grey glyph (above) takes the
+  // pixels at least half as covered as its most covered one.
   uint8_t threshold = 1;
-  if (grey) {
+  if (grey && !style.grey) {
     const uint8_t* begin = bitmap.buffer;
     const uint8_t* end = begin + int64_t(bitmap.pitch) * rows;
     threshold = uint8_t(std::max(1, (*std::max_element(begin, end) + 1) / 2));
   }
-  auto set = [&bitmap, grey, threshold](int32_t row, int32_t column) {
+  auto cover = [&bitmap, grey, threshold, style](int32_t row, int32_t column) -> uint8_t {
     const uint8_t* line = bitmap.buffer + int64_t(row) * bitmap.pitch;
-    return grey ? line[column] >= threshold : (line[column >> 3] & (0x80 >> (column & 7))) != 0;
+    if (!grey) return (line[column >> 3] & (0x80 >> (column & 7))) != 0 ? 255 : 0;
+    if (style.grey) return line[column];
+    return line[column] >= threshold ? 255 : 0;
   };
+  // The part of the bitmap drawn: all of it, less a grey glyph's faint fringe while it does not
+  // fit the cell (TrimFaint).
+  int32_t left = 0, right = columns, top = 0, bottom = rows;
+  const int32_t penX = face->glyph->bitmap_left, penY = baseline - face->glyph->bitmap_top;
+  if (style.grey && (columns > width || rows > height)) {
+    std::vector<uint8_t> columnPeak(size_t(columns), 0), rowPeak(size_t(rows), 0);
+    for (int32_t row = 0; row < rows; ++row)
+      for (int32_t column = 0; column < columns; ++column) {
+        const uint8_t c = cover(row, column);
+        columnPeak[size_t(column)] = std::max(columnPeak[size_t(column)], c);
+        rowPeak[size_t(row)] = std::max(rowPeak[size_t(row)], c);
+      }
+    TrimFaint(columnPeak, penX, width, &left, &right);
+    TrimFaint(rowPeak, penY, height, &top, &bottom);
+  }
+  const int32_t inkColumns = right - left, inkRows = bottom - top;
+  const Span across = FitSpan(penX + left, inkColumns, width, true);
+  const Span down = FitSpan(penY + top, inkRows, height, false);
+  const int32_t targetColumns = across.scaled ? width : inkColumns;
+  const int32_t targetRows = down.scaled ? height : inkRows;
+  // A scaled monochrome pixel is inked by any of its sources, so that no thin stroke is lost; a
+  // scaled grey one takes their mean coverage, weighed by how much of each falls in it.
+  const int64_t divisor = int64_t(down.scaled ? inkRows : 1) * (across.scaled ? inkColumns : 1);
   for (int32_t ty = 0; ty < targetRows; ++ty) {
     uint8_t* target = work.Row(down.at + ty);
-    const int32_t firstRow = down.scaled ? ScaledFirst(ty, rows, height) : ty;
-    const int32_t endRow = down.scaled ? ScaledEnd(ty, rows, height) : ty + 1;
+    const int32_t firstRow = down.scaled ? ScaledFirst(ty, inkRows, height) : ty;
+    const int32_t endRow = down.scaled ? ScaledEnd(ty, inkRows, height) : ty + 1;
     for (int32_t tx = 0; tx < targetColumns; ++tx) {
-      const int32_t firstColumn = across.scaled ? ScaledFirst(tx, columns, width) : tx;
-      const int32_t endColumn = across.scaled ? ScaledEnd(tx, columns, width) : tx + 1;
-      bool ink = false;
-      for (int32_t row = firstRow; row < endRow && !ink; ++row)
-        for (int32_t column = firstColumn; column < endColumn && !ink; ++column)
-          ink = set(row, column);
-      if (ink) target[across.at + tx] = 255;
+      const int32_t firstColumn = across.scaled ? ScaledFirst(tx, inkColumns, width) : tx;
+      const int32_t endColumn = across.scaled ? ScaledEnd(tx, inkColumns, width) : tx + 1;
+      int64_t ink = 0;
+      for (int32_t row = firstRow; row < endRow; ++row) {
+        const int64_t wy = down.scaled ? Overlap(ty, row, inkRows, height) : 1;
+        for (int32_t column = firstColumn; column < endColumn; ++column) {
+          const uint8_t c = cover(top + row, left + column);
+          if (!style.grey) {
+            ink = std::max<int64_t>(ink, c);
+            continue;
+          }
+          ink += c * wy * (across.scaled ? Overlap(tx, column, inkColumns, width) : 1);
+        }
+      }
+      if (style.grey) ink /= divisor;
+      if (ink) target[across.at + tx] = uint8_t(ink);
     }
+    // A bitmap glyph made bold is struck again one pixel right, as GDI makes a bold weight,
+    // except where that would close a one-pixel gap between two strokes ("m" in a half cell).
+    if (overstrike)
+      for (int32_t x = width - 1; x > 0; --x) {
+        const bool gap = target[x] == 0 && x + 1 < width && target[x + 1] != 0;
+        if (!gap) target[x] = std::max(target[x], target[x - 1]);
+      }
   }
   return true;
 }

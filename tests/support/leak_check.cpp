@@ -1,17 +1,12 @@
 #include "support/leak_check.h"
 
+#include "app/leak_suppressions.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
-// Two libraries hold memory LeakSanitizer cannot see as theirs, nothing of ours:
-// - SDL's X11 driver connects to the session bus (input methods, screen saver); libdbus keeps a
-//   buffer of its own until the process ends;
-// - fontconfig's configuration is reachable only through its mapped caches until FcFini, which
-//   runs at exit, after the check.
-// And one leaks a little on an error path of its own: vorbisfile's open of a damaged chained
-// stream loses a list of serial numbers (a kept fuzz case shows it); its frames do not unwind, so
-// only the library can be named.
+// The runtime's own list, which says why each library is left out.
 extern "C" const char* __lsan_default_suppressions() { return omrtest::LeakSuppressions(); }
 
 // LeakSanitizer's own record of dynamically loaded libraries' thread-local blocks goes bad once
@@ -22,9 +17,7 @@ extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr
 
 namespace omrtest {
 
-const char* LeakSuppressions() {
-  return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libvorbisfile.so\n";
-}
+const char* LeakSuppressions() { return halm0::LeakSuppressions(); }
 
 void CheckLeaksNow() {
 #if defined(__SANITIZE_ADDRESS__)

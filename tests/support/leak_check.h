@@ -10,8 +10,8 @@ namespace omrtest {
 void CheckLeaksNow();
 
 // The libraries whose memory LeakSanitizer reports though nothing of ours holds it, in the form
-// of a suppressions file ("leak:<library>" a line). The test processes take them; a runtime the
-// tests start gets them through LSAN_OPTIONS.
+// of a suppressions file ("leak:<library>" a line): the runtime's own list. The test processes take
+// them; a runtime the tests start carries them itself, and gets them through LSAN_OPTIONS too.
 const char* LeakSuppressions();
 
 }  // namespace omrtest

@@ -26,6 +26,10 @@ inline std::string MissingDefaultFace() {
          face.Family() + "\"";
 }
 
+// Whether a pixel (red, green, blue) is the ink of black text smoothed onto a light background:
+// more than half covered.
+inline bool Dark(const uint8_t* rgb) { return rgb[0] < 120 && rgb[1] < 120 && rgb[2] < 120; }
+
 // Coverage 0..255 on a grid, row by row.
 struct InkGrid {
   int32_t width = 0;

@@ -87,9 +87,10 @@ class ListPane : public dpanalysis::CWindow {
 };
 
 /* The caption's black ink as the layout must give it: each character drawn alone in black on
- * white with the pane's font, placed at its cell, cropped to the ink's box. Each character's ink
- * must lie within its cells (a bold face's second stroke may take one column more). */
-omrtest::InkGrid ExpectedInk(const std::string& prefixUtf8, int32_t fontHeight, int32_t weight) {
+ * the pane's background with the pane's font, placed at its cell, cropped to the ink's box. Each
+ * character's ink must lie within its cells (a bold character's cell is a pixel wider). */
+omrtest::InkGrid ExpectedInk(const std::string& prefixUtf8, int32_t fontHeight, int32_t weight,
+                             dpanalysis::COLORREF background) {
   win32only::CFont font;
   font.SetFaceName(platform::Sys("黑体"));
   font.SetHeight(fontHeight);
@@ -97,15 +98,16 @@ omrtest::InkGrid ExpectedInk(const std::string& prefixUtf8, int32_t fontHeight, 
   EXPECT_TRUE(font.Create());
   const int32_t cell = fontHeight / 2, spill = weight >= 600 ? 1 : 0;
   const int32_t prefix = int32_t(prefixUtf8.size());  // ASCII only
-  const int32_t width = (prefix + CaptionCells()) * cell + 2;
+  const int32_t characters = prefix + int32_t(std::size(kCaption));
+  const int32_t width = (prefix + CaptionCells()) * cell + characters * spill + 2;
   omrtest::InkGrid whole{width, fontHeight, std::vector<uint8_t>(size_t(width * fontHeight))};
-  auto place = [&](const std::string& utf8, int32_t cells, int32_t at) {
+  auto place = [&](const std::string& utf8, int32_t cells, int32_t at) {  // at: in pixels
     const std::string sys = platform::FromUtf8(utf8);
     win32only::CDIBSurface surface;
     const int32_t w = 4 * cell + 2;
     EXPECT_TRUE(surface.Create(w, fontHeight, 32));
-    surface.Fill(255, 255, 255);
     dpanalysis::CGdiCanvas dc(&surface);
+    dc.FillRect(0, 0, w, fontHeight, background);
     dc.SelectFont(&font);
     dc.SetBkMode(dpanalysis::TRANSPARENT);
     dc.SetTextColor(RGB(0, 0, 0));
@@ -113,18 +115,21 @@ omrtest::InkGrid ExpectedInk(const std::string& prefixUtf8, int32_t fontHeight, 
     int32_t inked = 0;
     for (int32_t y = 0; y < fontHeight; ++y)
       for (int32_t x = 0; x < w; ++x) {
-        if (dc.GetPixel(x, y) != RGB(0, 0, 0)) continue;
+        if (!omrtest::Dark(surface.GetPixelAddress(x, y))) continue;
         ++inked;
         EXPECT_LT(x, cells * cell + spill) << utf8 << " has ink outside its " << cells << " cells";
-        if (at * cell + x < width) whole.cover[size_t(y * width + at * cell + x)] = 255;
+        if (at + x < width) whole.cover[size_t(y * width + at + x)] = 255;
       }
     if (utf8 != " ") EXPECT_GT(inked, 0) << utf8 << " drawn alone is blank";
   };
   int32_t at = 0;
-  for (char c : prefixUtf8) place(std::string(1, c), 1, at++);
+  for (char c : prefixUtf8) {
+    place(std::string(1, c), 1, at);
+    at += cell + spill;
+  }
   for (const Character& c : kCaption) {
     place(c.utf8, c.cells, at);
-    at += c.cells;
+    at += c.cells * cell + spill;
   }
   // Cropped to the ink's box.
   int32_t left = width, right = -1, top = fontHeight, bottom = -1;
@@ -188,7 +193,9 @@ TEST(PaneCellsX11Test, HalfWidthKatakanaLatinAndKanjiKeepTheirCellsInEveryPaneKi
 
   // The panes' sizes as the cells give them.
   ASSERT_EQ(tabs.Tabs().size(), 2u);
-  EXPECT_EQ(tabs.Tabs()[0].textWidth, cells * dpanalysis::CTabWindow::kFontUnit);
+  // The selected caption is bold: a pixel more for each character.
+  EXPECT_EQ(tabs.Tabs()[0].textWidth,
+            cells * dpanalysis::CTabWindow::kFontUnit + int32_t(std::size(kCaption)));
   EXPECT_EQ(tabs.Tabs()[1].textWidth, 4 * dpanalysis::CTabWindow::kFontUnit) << "Ulme";
   EXPECT_EQ(tw, 2 * tip.m_margin + cells * 6);
 
@@ -197,25 +204,28 @@ TEST(PaneCellsX11Test, HalfWidthKatakanaLatinAndKanjiKeepTheirCellsInEveryPaneKi
   int32_t screenWidth = 0, screenHeight = 0, cx = 0, cy = 0;
   ASSERT_TRUE(omrtest::ReadX11Screen(&rgba, &screenWidth, &screenHeight));
   ASSERT_TRUE(top.GetHwnd()->GetClientPos(&cx, &cy));
-  const omrtest::InkGrid screen = omrtest::InkOf(rgba, screenWidth, screenHeight, [](auto* p) {
-    return uint8_t(p[0] == 0 && p[1] == 0 && p[2] == 0 ? 255 : 0);
-  });
+  const omrtest::InkGrid screen = omrtest::InkOf(
+      rgba, screenWidth, screenHeight, [](auto* p) { return uint8_t(omrtest::Dark(p) ? 255 : 0); });
   EXPECT_FALSE(omrtest::SaveWindowShot(*top.GetHwnd(), "pane_cells").empty());
 
   struct Place {
     const char* what;
     std::string prefix;  // ASCII drawn before the caption in the same run
     int32_t fontHeight, weight, top, band;
+    dpanalysis::COLORREF background;
   };
+  const dpanalysis::COLORREF face =
+      RGB(platform::kToolFace.red, platform::kToolFace.green, platform::kToolFace.blue);
   const Place places[] = {
-      {"tab caption", "", 2 * dpanalysis::CTabWindow::kFontUnit, 700, 0, 24},
-      {"list row", "           7 ", 16, 400, 110, 30},
-      {"value tip", "", 12, 400, 160, 120},
-      {"status bar", "", 12, 400, 290, dpanalysis::CStatusBar::kHeight},
+      {"tab caption", "", 2 * dpanalysis::CTabWindow::kFontUnit, 700, 0, 24, face},
+      {"list row", "           7 ", 16, 400, 110, 30, RGB(255, 255, 255)},
+      {"value tip", "", 12, 400, 160, 120, dpanalysis::kBalloonColours[0]},
+      {"status bar", "", 12, 400, 290, dpanalysis::CStatusBar::kHeight, face},
   };
   for (const Place& place : places) {
     SCOPED_TRACE(place.what);
-    const omrtest::InkGrid ink = ExpectedInk(place.prefix, place.fontHeight, place.weight);
+    const omrtest::InkGrid ink =
+        ExpectedInk(place.prefix, place.fontHeight, place.weight, place.background);
     int32_t x = 0, y = 0;
     EXPECT_TRUE(omrtest::FindGlyph(screen, ink, cx, cy + place.top, place.band, 0, &x, &y))
         << "the caption is not on the screen in its cells";

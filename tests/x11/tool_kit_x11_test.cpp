@@ -107,7 +107,8 @@ TEST(ToolKitX11Test, TheHoveredTabLightsInThePresentedFrame) {
     file.items.push_back(follow);
     frame->SetMenuBar({file});
 
-    // The pointer over tab 1 (x 22 to 41 of the strip), then one tick of the strip's timer.
+    // The pointer over tab 1 (x 24 to 43 of the strip, right of the selected tab's wider bold
+    // text), then one tick of the strip's timer.
     auto pump = [] {
       for (int i = 0; i < 20; ++i) {
         platform::PumpToolFrames();
@@ -138,8 +139,8 @@ TEST(ToolKitX11Test, TheHoveredTabLightsInThePresentedFrame) {
       const uint8_t* p = rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
       return std::vector<int>{p[0], p[1], p[2]};
     };
-    EXPECT_EQ(pixel(40, 10), (std::vector<int>{255, 255, 192})) << "hovered tab's face";
-    EXPECT_EQ(pixel(20, 10), (std::vector<int>{240, 240, 240})) << "selected tab's face";
+    EXPECT_EQ(pixel(42, 10), (std::vector<int>{255, 255, 192})) << "hovered tab's face";
+    EXPECT_EQ(pixel(22, 10), (std::vector<int>{240, 240, 240})) << "selected tab's face";
     EXPECT_EQ(pixel(0, 0), (std::vector<int>{0, 0, 0})) << "the strip's top row";
     // The right pane's first row: "if" in blue, past the 160-pixel strip, the bar and a border.
     const int32_t rowLeft = 160 + 2 + 1 + 4;

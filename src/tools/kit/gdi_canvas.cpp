@@ -20,21 +20,25 @@ namespace {
 // sorted list that has it, so that no label is blank. Main thread only.
 struct GlyphKey {
   win32only::FontFace face;
+  bool bold;
   int width;
   int height;
   uint32_t codePoint;
   bool operator<(const GlyphKey& o) const {
-    return std::tie(face, width, height, codePoint) <
-           std::tie(o.face, o.width, o.height, o.codePoint);
+    return std::tie(face, bold, width, height, codePoint) <
+           std::tie(o.face, o.bold, o.width, o.height, o.codePoint);
   }
 };
+
+bool IsBold(const win32only::CFont* font) { return font && font->Weight() >= 600; }
 
 const std::vector<uint8_t>& GlyphMask(const win32only::CFont& font, int width, int height,
                                       uint32_t codePoint) {
   static std::map<GlyphKey, std::vector<uint8_t>> s_masks;
   static CGlyphRaster s_raster;
   static CSurface8bpp s_work;
-  GlyphKey key{font.Face(), width, height, codePoint};
+  const bool bold = IsBold(&font);
+  GlyphKey key{font.Face(), bold, width, height, codePoint};
   auto it = s_masks.find(key);
   if (it != s_masks.end()) return it->second;
   bool ready = s_raster.SetFont(font.File(), height, font.Face().index);
@@ -43,7 +47,8 @@ const std::vector<uint8_t>& GlyphMask(const win32only::CFont& font, int width, i
       win32only::FindFontFileWithChar(font.FaceName(), font.Weight(), codePoint, &fallback))
     ready = s_raster.SetFont(fallback.file, height, fallback.index);
   std::vector<uint8_t> mask;
-  if (ready && s_work.Create(width, height) && s_raster.Draw(codePoint, s_work, width, height)) {
+  if (ready && s_work.Create(width, height) &&
+      s_raster.Draw(codePoint, s_work, width, height, {.grey = true, .bold = bold})) {
     mask.resize(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y)
       std::copy(s_work.Row(y), s_work.Row(y) + width, mask.begin() + std::ptrdiff_t(y) * width);
@@ -110,8 +115,23 @@ COLORREF CGdiCanvas::SetBkColor(COLORREF colour) { return std::exchange(m_back, 
 
 int CGdiCanvas::SetBkMode(int mode) { return std::exchange(m_bkMode, mode); }
 
+int CGdiCanvas::TextWidth(const char* text, size_t bytes) const {
+  int width = 0;
+  for (size_t at = 0; text && at < bytes;) {
+    const size_t n = std::min(CharBytes(text + at), bytes - at);
+    width += CharWidth(text + at, n);
+    at += n;
+  }
+  return width;
+}
+
+int CGdiCanvas::CharWidth(const char* character, size_t bytes) const {
+  return CharCells(character, bytes) * CellWidth(m_fontHeight) + (m_bold ? 1 : 0);
+}
+
 const win32only::CFont* CGdiCanvas::SelectFont(const win32only::CFont* font) {
   if (font && font->Height() > 0) m_fontHeight = font->Height();
+  m_bold = IsBold(font);
   return std::exchange(m_font, font);
 }
 
@@ -121,7 +141,7 @@ void CGdiCanvas::TextOut(int x, int y, const char* text, size_t bytes) {
   while (at < bytes) {
     // A character cut by the count's end stands as its bytes that remain.
     const size_t n = std::min(CharBytes(text + at), bytes - at);
-    const int width = CharCells(text + at, n) * CellWidth(m_fontHeight);
+    const int width = CharWidth(text + at, n);
     if (m_bkMode == OPAQUE) FillRect(x, y, x + width, y + m_fontHeight, m_back);
     DrawGlyph(x, y, width, text + at, n);
     x += width;
@@ -137,16 +157,16 @@ void CGdiCanvas::DrawGlyph(int x, int y, int width, const char* character, size_
   if (codePoint == 0) return;
   const std::vector<uint8_t>& mask = GlyphMask(*m_font, width, m_fontHeight, codePoint);
   if (mask.empty()) return;
-  // A bold weight the face lacks is made as GDI makes it: the glyph again one pixel right, except
-  // where that would close a one-pixel gap between two strokes ("m" in a half-width cell).
-  const bool bold = m_font->Weight() >= 600;
+  // Grey ink: each pixel moves from what lies there towards the text colour by its coverage.
   for (int row = 0; row < m_fontHeight; ++row) {
     const uint8_t* line = mask.data() + size_t(row) * size_t(width);
     for (int column = 0; column < width; ++column) {
-      if (!line[column]) continue;
-      SetPixel(x + column, y + row, m_text);
-      const bool gap = column + 2 < width && !line[column + 1] && line[column + 2];
-      if (bold && !gap) SetPixel(x + column + 1, y + row, m_text);
+      const int cover = line[column];
+      if (cover == 0) continue;
+      uint8_t* p = At(x + column, y + row);
+      if (!p) continue;
+      const int text[3] = {int(m_text >> 16) & 0xFF, int(m_text >> 8) & 0xFF, int(m_text) & 0xFF};
+      for (int c = 0; c < 3; ++c) p[c] = uint8_t(p[c] + (text[c] - p[c]) * cover / 255);
     }
   }
 }

@@ -3,7 +3,9 @@
 // drawn), text and background colours, copies between canvases, plain and stretched by nearest
 // neighbour, and text in a fixed-pitch font laid out in cells of half the font's height (one for
 // a single byte or a half-width form, two for any other character: TextCells), each character
-// drawn as one glyph in its cells whichever face it comes from. Every operation clips to both
+// drawn as one glyph in its cells whichever face it comes from, smoothed (grey at its edges) so
+// that the strokes of an ideograph stay apart at the panes' small sizes. A bold font's glyphs
+// are wider by a pixel, and so is each of its characters' cells. Every operation clips to both
 // surfaces; a surface without pixels draws nothing. Colours are COLORREF values: red in the low
 // byte.
 #pragma once
@@ -58,12 +60,11 @@ class CGdiCanvas {
   const win32only::CFont* SelectFont(const win32only::CFont* font);
   // Draws the first bytes of the text with its top-left corner at (x, y).
   void TextOut(int x, int y, const char* text, size_t bytes);
-  // The width the first bytes of the text take: their cells times half the font's height.
-  int TextWidth(const char* text, size_t bytes) const {
-    return TextWidth(text, bytes, m_fontHeight);
-  }
+  // The width the first bytes of the text take, what TextOut advances by: their cells times half
+  // the font's height, and in a bold font a pixel more for each character.
+  int TextWidth(const char* text, size_t bytes) const;
   int TextWidth(std::string_view text) const { return TextWidth(text.data(), text.size()); }
-  // The same for a font of the height: what TextOut advances by, for measuring before drawing.
+  // The same for a regular font of the height, for measuring before drawing.
   static int TextWidth(const char* text, size_t bytes, int fontHeight) {
     return TextCells(text, bytes) * CellWidth(fontHeight);
   }
@@ -82,10 +83,13 @@ class CGdiCanvas {
   uint8_t* At(int x, int y) const;
 
   void DrawGlyph(int x, int y, int width, const char* character, size_t bytes);
+  // The width of one character (CharBytes or fewer bytes) in the selected font.
+  int CharWidth(const char* character, size_t bytes) const;
 
   ISurface* m_surface;
   const win32only::CFont* m_font = nullptr;
   int m_fontHeight = 16;
+  bool m_bold = false;
   int m_bkMode = OPAQUE;
   int m_x = 0;
   int m_y = 0;

@@ -308,13 +308,14 @@ void CLogWnd::DrawCell(const std::string& character, int32_t x, int32_t w, int32
     const int32_t y = top + row;
     if (y < 0 || y >= height) continue;
     for (int32_t column = std::max(0, -x); column < w && x + column < width; ++column) {
-      const bool ink =
-          column < maskWidth && row < mask->GetHeight() && *mask->GetAlphaAddress(column, row) != 0;
-      const COLORREF colour = ink ? RGB(0, 0, 0) : background;
+      // The mask holds the glyph's coverage: black ink over the background by that much.
+      const int cover =
+          column < maskWidth && row < mask->GetHeight() ? *mask->GetAlphaAddress(column, row) : 0;
+      const int keep = 255 - cover;
       uint8_t* p = m_back.GetPixelAddress(x + column, y);
-      p[0] = uint8_t(colour >> 16);
-      p[1] = uint8_t(colour >> 8);
-      p[2] = uint8_t(colour);
+      p[0] = uint8_t(int((background >> 16) & 0xFF) * keep / 255);
+      p[1] = uint8_t(int((background >> 8) & 0xFF) * keep / 255);
+      p[2] = uint8_t(int(background & 0xFF) * keep / 255);
       p[3] = 255;
     }
   }

@@ -77,7 +77,8 @@ TEST(ToolKitCanvasTest, CopiesClipAndStretchByNearestPixel) {
 }
 
 // A bold weight the face lacks strikes each glyph again one pixel right, but never closes the
-// one-pixel gaps between a narrow glyph's strokes, which would leave a blob of an "m".
+// one-pixel gaps between a narrow glyph's strokes, which would leave a blob of an "m"; each bold
+// character's cell is a pixel wider for it, so that the second stroke stays in its own cell.
 TEST(ToolKitCanvasTest, BoldStrikesTwiceButKeepsOnePixelGapsOpen) {
   omrtest::BdfFontWriter face;
   face.pixelSize = 16;
@@ -88,7 +89,8 @@ TEST(ToolKitCanvasTest, BoldStrikesTwiceButKeepsOnePixelGapsOpen) {
   const struct {
     int weight;
     const char* row;  // the glyph row as drawn, "m" then "l"
-  } cases[] = {{400, "#.#.#.#....#...."}, {700, "#.#.#.##...##..."}};
+    int width;        // what TextOut advances by
+  } cases[] = {{400, "#.#.#.#....#....", 16}, {700, "#.#.#.##....##..", 18}};
   for (const auto& c : cases) {
     win32only::CFont font;
     font.SetFaceName("face");
@@ -106,6 +108,7 @@ TEST(ToolKitCanvasTest, BoldStrikesTwiceButKeepsOnePixelGapsOpen) {
     std::string row;
     for (int x = 0; x < 16; ++x) row += dc.GetPixel(x, 12) == RGB(255, 0, 0) ? '#' : '.';
     EXPECT_EQ(row, c.row) << "weight " << c.weight;
+    EXPECT_EQ(dc.TextWidth("ml", 2), c.width) << "weight " << c.weight;
   }
 }
 

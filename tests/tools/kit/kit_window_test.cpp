@@ -149,8 +149,8 @@ TEST_F(SplitterTest, PanesFollowTheSizeAndTheDragKeepsBothPanesVisible) {
 
 class TabTest : public KitTest {
  protected:
-  // Two tabs named "AA" (16 pixels of text each, 20-pixel tabs) over two recorder panes,
-  // hidden until their tab shows them.
+  // Two tabs named "AA" (16 pixels of text, 20-pixel tabs; the selected one's bold text 18
+  // pixels, its tab 22) over two recorder panes, hidden until their tab shows them.
   void MakeTabs() {
     ASSERT_TRUE(m_tabs.Create(m_top.GetHwnd()));
     win32only::MoveWindow(m_tabs.GetHwnd(), 0, 0, 300, 200);
@@ -175,13 +175,13 @@ TEST_F(TabTest, TheFirstTabIsSelectedAndClicksOutsideTheTabsSelectNothing) {
             std::vector<int32_t>({0, 23, 300, 200}));
   EXPECT_EQ(m_frame->Focus(), m_one.GetHwnd().Get());
   // Right of the last tab, on the 2-pixel border, below the strip: nothing.
-  for (int32_t x : {42, 60, 0, 1}) {
+  for (int32_t x : {44, 60, 0, 1}) {
     Input(platform::WM_LBUTTONUP, x, 10);
     EXPECT_EQ(m_tabs.Selected(), 0) << x;
   }
   Input(platform::WM_LBUTTONUP, 30, 30);
   EXPECT_EQ(m_tabs.Selected(), 0);
-  Input(platform::WM_LBUTTONUP, 41, 10);
+  Input(platform::WM_LBUTTONUP, 43, 10);
   EXPECT_EQ(m_tabs.Selected(), 1);
   EXPECT_FALSE(Visible(m_one));
   EXPECT_TRUE(Visible(m_two));
@@ -209,17 +209,17 @@ TEST_F(TabTest, TheStripShowsTheSystemColoursTheHoverAndTheTabTexts) {
       {150, 21, kLight, "row S - 2"},
       {150, 22, kLight, "row S - 1"},
       {150, 10, kShadow, "strip right of the tabs"},
-      {20, 10, kFace, "selected tab's face"},
+      {22, 10, kFace, "selected tab's face"},
       {10, 2, kWhite, "selected tab's top highlight"},
       {2, 10, kWhite, "selected tab's left highlight"},
-      {21, 10, kBlack, "selected tab's right edge"},
+      {23, 10, kBlack, "selected tab's right edge"},
       {6, 8, kBlack, "selected tab's bold text"},
-      {40, 10, RGB(255, 255, 192), "hovered tab's face"},
-      {30, 3, kWhite, "unselected tab's top highlight"},
-      {30, 2, kShadow, "above the unselected tab"},
-      {41, 10, kBlack, "unselected tab's right edge"},
-      {35, 20, kShadow, "line under the unselected tab"},
-      {27, 8, kShadow, "unselected tab's text"},
+      {42, 10, RGB(255, 255, 192), "hovered tab's face"},
+      {32, 3, kWhite, "unselected tab's top highlight"},
+      {32, 2, kShadow, "above the unselected tab"},
+      {43, 10, kBlack, "unselected tab's right edge"},
+      {37, 20, kShadow, "line under the unselected tab"},
+      {29, 8, kShadow, "unselected tab's text"},
   };
   for (const auto& c : cases) EXPECT_EQ(Shown(c.x, c.y), c.colour) << c.what;
   // The hover goes when the timer finds the pointer off the strip.
@@ -228,7 +228,7 @@ TEST_F(TabTest, TheStripShowsTheSystemColoursTheHoverAndTheTabTexts) {
   m_frame->Pump();
   m_frame->Present();
   EXPECT_EQ(m_tabs.Hovered(), -1);
-  EXPECT_EQ(Shown(40, 10), kFace);
+  EXPECT_EQ(Shown(42, 10), kFace);
 }
 
 TEST_F(TabTest, AZeroSizeChangesNothing) {
