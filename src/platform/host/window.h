@@ -23,6 +23,8 @@ enum class WindowResizing { kFixed, kResizable };
 // What the client area holds when the frame is shown: a frame drawn into it, or nothing yet.
 enum class ClientContent { kDrawn, kBlack };
 
+class Window;
+
 struct WindowParams {
   std::string title;  // system code page
   int32_t clientWidth = 0;
@@ -33,6 +35,9 @@ struct WindowParams {
   int32_t x = 0;
   int32_t y = 0;
   bool borderless = false;  // no caption and no frame
+  // A tool window belongs to the main window unless it names another (a dialog of a tool
+  // window): the window manager keeps it above that owner.
+  Window* owner = nullptr;
 };
 
 // A host event in host-neutral terms. Every window translates these into its messages in one way
