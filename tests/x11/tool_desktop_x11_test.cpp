@@ -185,8 +185,11 @@ TEST_F(ToolDesktopX11Test, ToolsFromAFreshHomeLeaveTheGamesMenusUncovered) {
   CheckToolsLeaveTheMenusUncovered();
 }
 
-// Disabled: passes alone, fails after the rest of the suite has run (the first tool opened while
-// openbox has not yet framed the game window is placed from its unframed place).
+// Disabled: passes alone and mostly after the rest of the suite, but not always under a loaded
+// machine: in a failing run the tools opened at their fallback corners, as if the game window had
+// no menus to keep clear of. A traced run of the case below caught SDL holding the game window
+// hidden and minimised (an unmap taken for an iconify while openbox reparented a window) as a tool
+// asked for its place, which the place refuses.
 TEST_F(ToolDesktopX11Test, DISABLED_UnderOpenboxToolsFromAFreshHomeLeaveTheGamesMenusUncovered) {
   if (!m_openbox.Start()) GTEST_SKIP() << "openbox is not installed";
   CheckToolsLeaveTheMenusUncovered();
@@ -258,8 +261,10 @@ TEST_F(ToolDesktopX11Test, UnderOpenboxAToolsDialogStaysAboveTheRaisedTool) {
 // Opened and closed through the server (the close a window manager sends for Alt+F4) ten times,
 // with the other tools opened and closed between: the log viewer's "ﾌｧｲﾙ(F)" strip is drawn at
 // the same place each time, and its client's last row is drawn, not left black.
-// Disabled: passes alone, but after the rest of the suite the first open still shows the black
-// band and the second opens 20 pixels lower.
+// Disabled: passes alone and mostly after the rest of the suite, but not always under a loaded
+// machine: the first open's last image went to the window while SDL held it hidden and minimised
+// (an unmap during openbox's reparenting, with no map reported after it), and nothing showed an
+// image again, leaving the client's last rows black.
 TEST_F(ToolDesktopX11Test, DISABLED_UnderOpenboxTheLogViewerIsTheSameWindowOnEveryOpen) {
   if (!m_openbox.Start()) GTEST_SKIP() << "openbox is not installed";
   WithGame([&](halm0::CMainSystem& system, platform::Window&) {

@@ -195,6 +195,9 @@ class Window {
   // Before a host box covers the window: one that has shown no frame yet shows the black client
   // and the strip, so that the box does not sit over whatever lay behind the window.
   virtual void PresentFirstFrame() {}
+  // Every menu the strip shows open closes with the next drawn frame (a box is about to cover
+  // the window, and a menu drawn open behind it would look live). False when none was open.
+  virtual bool CloseMenus() { return false; }
   // In full screen the strip's menus come as a menu over the picture: a title row (minimise,
   // restore, close), then the menus, their top edge at top (from -height, hidden, down to 0).
   // Its choices arrive with lParam kFromTopEdgeMenu. Drawn by the next PresentFrame.

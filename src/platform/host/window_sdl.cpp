@@ -167,6 +167,11 @@ class SDLWindow : public Window, private SDLEventTarget {
   void PresentFirstFrame() override {
     if (!m_presented) PresentFrame(ClientContent::kBlack);
   }
+  bool CloseMenus() override {
+    if (!m_strip || !m_strip->IsMenuOpen()) return false;
+    m_strip->CloseMenus();
+    return true;
+  }
   void SetTopEdgeMenu(int32_t top, int32_t height) override {
     m_topEdgeTop = top;
     m_topEdgeHeight = height;
