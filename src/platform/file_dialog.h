@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class Window;
+
 // kFolder chooses a folder: only folders are listed, and the answer is a folder.
 enum class FileDialogKind { kOpen, kSave, kFolder };
 
@@ -23,7 +25,8 @@ struct FileDialogRequest {
   std::string title;  // system code page
   std::string name;   // the proposed name (a game path); the answer on OK
   std::vector<FileDialogFilter> filters;
-  int filterIndex = 1;  // 1-based, as the caller chose it; the answer's on OK
+  int filterIndex = 1;      // 1-based, as the caller chose it; the answer's on OK
+  Window* owner = nullptr;  // the window the dialog belongs to; the main window when null
 };
 
 class FileDialogService {

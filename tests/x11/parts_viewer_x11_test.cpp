@@ -125,8 +125,9 @@ TEST(PartsViewerX11Test, CountsThePartsShowsACGPartsSpriteAndListsTheSprites) {
     ASSERT_TRUE(win32only::GetWindowRect(top, &outer));
     int32_t width = 0, height = 0;
     ASSERT_TRUE(top->GetClientSize(&width, &height));
-    EXPECT_EQ((std::vector<int32_t>{outer.left, outer.top, width, height}),
-              (std::vector<int32_t>{100, 100, 800, 600}));
+    // The default size; with no stored place the corner lies clear of the game's menus
+    // (tool_desktop_x11_test.cpp).
+    EXPECT_EQ((std::vector<int32_t>{width, height}), (std::vector<int32_t>{800, 600}));
 
     // The engine's own parts (the controller's roots, the button's inner parts) count too.
     const std::string status = main->StatusText();

@@ -4,9 +4,6 @@
 // where it also stays above the main window when the main window is activated.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <functional>
 #include <memory>
@@ -28,8 +25,6 @@
 #include "x11/in_process_game.h"
 #include "x11/x11_display.h"
 #include "x11/x11_stacking.h"
-
-extern char** environ;
 
 namespace {
 
@@ -77,27 +72,8 @@ class ToolStackingX11Test : public testing::Test {
     OMR_SKIP_UNLESS_X11();
     ASSERT_NO_FATAL_FAILURE(omrtest::WriteGameWithAGlobal(m_game.Path(), "StackX11"));
   }
-  void TearDown() override {
-    if (m_openbox > 0) {
-      kill(m_openbox, SIGTERM);
-      waitpid(m_openbox, nullptr, 0);
-    }
-  }
-
   // Starts openbox on the display; false when it is not installed or does not come up.
-  bool StartOpenbox() {
-    char name[] = "openbox";
-    char option[] = "--sm-disable";
-    char* argv[] = {name, option, nullptr};
-    if (posix_spawnp(&m_openbox, "openbox", nullptr, nullptr, argv, environ) != 0) {
-      m_openbox = -1;
-      return false;
-    }
-    for (int i = 0; i < 100 && !omrtest::X11WindowManagerRuns(); ++i) SDL_Delay(50);
-    // The game's window is shown only once openbox maps windows: shown while it still starts,
-    // it could stay unmapped, and the show would wait for ever.
-    return omrtest::X11WindowManagerRuns() && omrtest::X11WindowManagerMapsWindows();
-  }
+  bool StartOpenbox() { return m_openbox.Start(); }
 
   // Opens each tool from the plug-in menu and checks its owner and its place above the main
   // window; under a window manager also after the main window is activated.
@@ -141,7 +117,7 @@ class ToolStackingX11Test : public testing::Test {
 
   omrtest::TempHome m_home;
   omrtest::TempDir m_game;
-  pid_t m_openbox = -1;
+  omrtest::ScopedOpenbox m_openbox;
 };
 
 TEST_F(ToolStackingX11Test, ToolWindowsAreOwnedByTheMainWindowAndOpenAboveIt) {

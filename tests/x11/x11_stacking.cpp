@@ -6,8 +6,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <vector>
+
+extern char** environ;
 
 namespace omrtest {
 
@@ -108,6 +113,69 @@ bool X11WindowManagerMapsWindows() {
   for (::Window probe : probes) XDestroyWindow(display, probe);
   XSync(display, False);
   return mapped;
+}
+
+bool X11FrameRect(uint64_t window, X11Rect* rect) {
+  Display* display = Connection();
+  if (!display) return false;
+  XSync(display, False);
+  const ::Window top = TopLevelOf(display, ::Window(window));
+  XWindowAttributes attributes;
+  if (!top || !XGetWindowAttributes(display, top, &attributes)) return false;
+  *rect = {attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+           attributes.height + 2 * attributes.border_width};
+  return true;
+}
+
+bool X11TextProperty(uint64_t window, const char* property, std::string* type, std::string* bytes) {
+  Display* display = Connection();
+  if (!display) return false;
+  Atom actual = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool read =
+      XGetWindowProperty(display, ::Window(window), XInternAtom(display, property, False), 0, 4096,
+                         False, AnyPropertyType, &actual, &format, &items, &after,
+                         &data) == Success &&
+      actual != None && format == 8;
+  if (read) {
+    char* name = XGetAtomName(display, actual);
+    *type = name ? name : "";
+    if (name) XFree(name);
+    bytes->assign(reinterpret_cast<const char*>(data), items);
+  }
+  if (data) XFree(data);
+  return read;
+}
+
+uint64_t X11InputFocus() {
+  Display* display = Connection();
+  if (!display) return 0;
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  return focus == None || focus == PointerRoot ? 0 : focus;
+}
+
+ScopedOpenbox::~ScopedOpenbox() {
+  if (m_pid <= 0) return;
+  kill(m_pid, SIGTERM);
+  waitpid(m_pid, nullptr, 0);
+}
+
+bool ScopedOpenbox::Start() {
+  char name[] = "openbox";
+  char option[] = "--sm-disable";
+  char* argv[] = {name, option, nullptr};
+  if (posix_spawnp(&m_pid, "openbox", nullptr, nullptr, argv, environ) != 0) {
+    m_pid = -1;
+    return false;
+  }
+  for (int i = 0; i < 100 && !X11WindowManagerRuns(); ++i) SDL_Delay(50);
+  // A window shown while openbox still starts could stay unmapped, and its show would wait for
+  // ever: windows are made only once openbox maps them.
+  return X11WindowManagerRuns() && X11WindowManagerMapsWindows();
 }
 
 }  // namespace omrtest

@@ -2,7 +2,10 @@
 // window manager, asked of the server through a connection of the test's own.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <string>
 
 namespace omrtest {
 
@@ -19,5 +22,34 @@ bool X11WindowManagerRuns();
 // has announced itself may still be starting: a map request that reaches it then can lie unread
 // until another request wakes it, and SDL's show of that window waits for ever.
 bool X11WindowManagerMapsWindows();
+
+// The screen rectangle of the window's top level (a window manager's frame, title bar included).
+struct X11Rect {
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  bool Meets(const X11Rect& other) const {
+    return x < other.x + other.width && other.x < x + width && y < other.y + other.height &&
+           other.y < y + height;
+  }
+};
+bool X11FrameRect(uint64_t window, X11Rect* rect);
+// A text property of the window: its type's name ("STRING", "UTF8_STRING", ...) and its bytes;
+// false when the window has no such property of 8-bit items.
+bool X11TextProperty(uint64_t window, const char* property, std::string* type, std::string* bytes);
+// The window that has the keyboard focus as the server sees it; 0 for none.
+uint64_t X11InputFocus();
+
+// openbox on the test's display for the scope, when it is installed.
+class ScopedOpenbox {
+ public:
+  ScopedOpenbox() = default;
+  ~ScopedOpenbox();
+  ScopedOpenbox(const ScopedOpenbox&) = delete;
+  ScopedOpenbox& operator=(const ScopedOpenbox&) = delete;
+  // Starts it and waits until it maps windows; false when it is not installed or does not come up.
+  bool Start();
+
+ private:
+  pid_t m_pid = -1;
+};
 
 }  // namespace omrtest

@@ -232,7 +232,7 @@ class SDLFileDialogService : public FileDialogService {
     Browser browser(*request, context);
     context.RebuildFonts();
     int end = RunImGuiToolWindow(
-        request->title, 560, 400, context, MessageBoxOwner(),
+        request->title, 560, 400, context, request->owner ? request->owner : MessageBoxOwner(),
         [&](Window& window) { return browser.Frame(window); },
         [](Window& window) { CallDialogFrameHook(window, {}); });
     if (end < 0) return HeadlessFileDialogService().Show(request);  // no window: answer anyway

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <utility>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
@@ -20,6 +21,7 @@
 #include "platform/host/font_lookup.h"
 #include "platform/host/gpu_device.h"
 #include "platform/host/termination.h"
+#include "platform/host/tool_frame.h"
 #include "platform/host/tool_window.h"
 
 namespace platform {
@@ -62,6 +64,41 @@ void TakeBackFontData(ImFontAtlas* atlas, const void* data) {
   for (ImFontConfig& config : atlas->ConfigData)
     if (config.FontData == data) config.FontDataOwnedByAtlas = false;
 }
+
+// The dialog windows running, innermost last: a dialog opened while another runs (a question of
+// a file dialog) is modal over that one.
+std::vector<Window*>& RunningWindows() {
+  static std::vector<Window*> s_running;
+  return s_running;
+}
+
+// The top-level window a new dialog belongs to: the innermost running dialog, else the owner's
+// top window (a pane's tool window), else null (the main window).
+Window* TransientOwner(Window* owner) {
+  if (!RunningWindows().empty()) return RunningWindows().back();
+  if (ToolFrame* frame = ToolFrame::Of(owner)) return &frame->Top();
+  return owner;
+}
+
+// While the dialog runs, the rest of the process answers nothing: a person who activates another
+// of its windows (the dialog's owner, clicked) gets the dialog brought up, once per activation.
+class ModalFocus {
+ public:
+  explicit ModalFocus(Window& dialog) : m_dialog(dialog) {}
+  void Check() {
+    const bool elsewhere = m_dialog.ProcessHasFocus() && !m_dialog.HasFocus();
+    if (elsewhere && !m_elsewhere) {
+      m_dialog.Raise();
+      if (auto* sdl = static_cast<SDL_Window*>(m_dialog.NativeHandle()))
+        SDL_SetWindowInputFocus(sdl);
+    }
+    m_elsewhere = elsewhere;
+  }
+
+ private:
+  Window& m_dialog;
+  bool m_elsewhere = false;
+};
 
 }  // namespace
 
@@ -194,6 +231,7 @@ int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
     params.clientWidth = width;
     params.clientHeight = height;
     params.resizing = WindowResizing::kFixed;
+    params.owner = TransientOwner(owner);
     if (shape) {
       params.placed = shape->placed;
       params.x = shape->x;
@@ -212,6 +250,8 @@ int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
     // The owner paints once as the dialog opens: its last frame may show the menu whose item
     // opened the dialog still open, or nothing yet (a box at start-up).
     if (owner) owner->PostMessage({WM_PAINT, 0, 0});
+    RunningWindows().push_back(window.get());
+    ModalFocus focus(*window);
     bool closing = false;
     while (end < 0) {
       gpu->MakeCurrent();
@@ -224,8 +264,10 @@ int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
       const bool terminate = ServeDialogOwner(owner) || TerminationRequested();
       if (terminate && !closing) window->PostMessage({WM_CLOSE, 0, kFromHostQuit});
       closing |= terminate;
+      focus.Check();
       if (end < 0) window->WaitMessage(16);
     }
+    RunningWindows().pop_back();
     ImGui_ImplOpenGL3_Shutdown();
     gpu->Detach();
     window->Destroy();

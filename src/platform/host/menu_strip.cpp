@@ -31,6 +31,15 @@ class ContextScope {
 constexpr char kSystemPopup[] = "##system";
 constexpr char kTrackedPopup[] = "##tracked";
 
+// The rows a menu reaches down: its own, or an inner menu's opened beside its row.
+size_t MenuRows(const std::vector<MenuItem>& items) {
+  size_t rows = items.size();
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].kind == MenuItem::Kind::kPopup)
+      rows = std::max(rows, i + MenuRows(items[i].items));
+  return rows;
+}
+
 }  // namespace
 
 MenuStrip::MenuStrip() = default;
@@ -82,6 +91,15 @@ void MenuStrip::SetMenu(const MenuBar& menu) {
   m_menu = MenuLabels(menu);
   AddTexts(m_menu);
   Changed();
+}
+
+// A row takes the font's height and the item spacing, a separator less; the pop-up's padding above
+// and below is less than one more row. The strip's own height bounds each, as its font is less.
+int32_t MenuStrip::DropDownReach() const {
+  size_t rows = MenuRows(m_systemMenu);
+  for (const MenuItem& item : m_menu)
+    if (item.kind == MenuItem::Kind::kPopup) rows = std::max(rows, MenuRows(item.items));
+  return rows == 0 ? 0 : int32_t(rows + 1) * kMenuStripHeight;
 }
 
 void MenuStrip::SetSystemMenu(const MenuBar& items) {

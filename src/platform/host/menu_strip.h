@@ -58,6 +58,9 @@ class MenuStrip {
     m_undrawnFrames = kSettleFrames;
     Changed();
   }
+  // How far below the strip its menus can reach, in pixels: a bound over every row the bar's
+  // menus (and the menus inside them) and the system pop-up hold, whatever the font.
+  int32_t DropDownReach() const;
   // Input or a request no drawn frame has answered yet.
   bool HasUndrawnInput() const { return m_undrawnFrames > 0; }
   // The rows from the window's top that take the mouse: the strip's own height, or the bottom

@@ -6,6 +6,7 @@
 
 #include "platform/codepage.h"
 #include "platform/host/dialog_window.h"
+#include "platform/host/imgui_window.h"
 #include "platform/host/message_box.h"
 #include "platform/host/termination.h"
 #include "platform/host/window.h"
@@ -179,6 +180,18 @@ int ShowDialogWindow(const MessageBoxRequest& request) {
   return kDialogStaysOpen;
 }
 
+// SDL's box holds the thread until it is answered and the owner paints nothing meanwhile: a menu
+// whose item asked the question is closed and painted closed first, as a dialog's owner paints it
+// closing while the dialog runs. A few frames at most (the strip closes a menu in two).
+void ShowMenusClosed(Window& owner) {
+  const bool open = owner.CloseMenus();
+  for (int frame = 0; open && frame < 4 && owner.StripHasUndrawnInput(); ++frame) {
+    owner.PostMessage({WM_PAINT, 0, 0});
+    ServeDialogOwner(&owner);
+  }
+  owner.PresentFirstFrame();
+}
+
 class SDLMessageBoxService : public MessageBoxService {
  public:
   int Show(const MessageBoxRequest& request) override {
@@ -195,7 +208,7 @@ class SDLMessageBoxService : public MessageBoxService {
     SDL_MessageBoxData box{};
     box.flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;  // no icon, as the boxes have none
     Window* owner = MessageBoxOwner();
-    if (owner) owner->PresentFirstFrame();
+    if (owner) ShowMenusClosed(*owner);
     box.window = owner ? static_cast<SDL_Window*>(owner->NativeHandle()) : nullptr;
     box.title = title.c_str();
     box.message = message.c_str();

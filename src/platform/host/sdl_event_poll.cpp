@@ -174,6 +174,9 @@ bool StartSDLVideo() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   // Closing a window is a WM_CLOSE of its own; a quit then only comes from termination requests.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The click that activates a window is the window's too (a menu title clicked in an inactive
+  // game window opens its menu); SDL's X11 driver drops a press that comes with the focus.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   InstallTerminationHandlers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     DebugPrintLine("SDL video: %s", SDL_GetError());

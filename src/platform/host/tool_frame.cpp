@@ -411,6 +411,12 @@ void ToolFrame::Route(WindowMessage message) {
       Send(&m_top, message);
       return;
     }
+    case WM_PAINT:
+      // The host lost what the window showed (it was mapped, uncovered or resized by the window
+      // manager, maybe after the last image was shown): the next Present shows the image again,
+      // even when nothing in it changed.
+      m_changed = true;
+      break;
     case WM_KEYDOWN:
     case WM_KEYUP:
       if (message.wParam == uint64_t(VK_SHIFT) || message.wParam == uint64_t(VK_CONTROL)) {

@@ -9,6 +9,17 @@
 
 namespace platform {
 
+// Where the main window and its menus are on the screen, for tool windows that must leave the
+// menus reachable.
+struct MainMenuPlace {
+  DisplayRect window;  // the outer rectangle, the window manager's frame included
+  // The part of the window its menus use: from the window's top down past the menu strip to the
+  // lowest row a menu the strip drops down can reach.
+  DisplayRect menus;
+  // The window manager's frame around the main window (a new tool window gets one like it).
+  int32_t frameLeft = 0, frameTop = 0, frameRight = 0, frameBottom = 0;
+};
+
 class ToolWindowService {
  public:
   virtual ~ToolWindowService() = default;
@@ -19,6 +30,12 @@ class ToolWindowService {
     *metrics = NullDisplayMetrics();
     metrics->menuHeight = 0;
     return true;
+  }
+  // The main window's menus on the screen; false when no main window shows its strip (none
+  // made, hidden, minimised, full screen, or the null display).
+  virtual bool GetMainMenuPlace(MainMenuPlace* place) {
+    (void)place;
+    return false;
   }
 };
 

@@ -23,6 +23,8 @@ enum class WindowResizing { kFixed, kResizable };
 // What the client area holds when the frame is shown: a frame drawn into it, or nothing yet.
 enum class ClientContent { kDrawn, kBlack };
 
+class Window;
+
 struct WindowParams {
   std::string title;  // system code page
   int32_t clientWidth = 0;
@@ -33,6 +35,9 @@ struct WindowParams {
   int32_t x = 0;
   int32_t y = 0;
   bool borderless = false;  // no caption and no frame
+  // A tool window belongs to the main window unless it names another (a dialog of a tool
+  // window): the window manager keeps it above that owner.
+  Window* owner = nullptr;
 };
 
 // A host event in host-neutral terms. Every window translates these into its messages in one way
@@ -190,6 +195,9 @@ class Window {
   // Before a host box covers the window: one that has shown no frame yet shows the black client
   // and the strip, so that the box does not sit over whatever lay behind the window.
   virtual void PresentFirstFrame() {}
+  // Every menu the strip shows open closes with the next drawn frame (a box is about to cover
+  // the window, and a menu drawn open behind it would look live). False when none was open.
+  virtual bool CloseMenus() { return false; }
   // In full screen the strip's menus come as a menu over the picture: a title row (minimise,
   // restore, close), then the menus, their top edge at top (from -height, hidden, down to 0).
   // Its choices arrive with lParam kFromTopEdgeMenu. Drawn by the next PresentFrame.

@@ -1,5 +1,8 @@
-// Host-internal: an SDL window owned by another, as a tool window is by the main window.
+// Host-internal: the X11 properties of an SDL window that SDL leaves to us: its owner (as a tool
+// window is owned by the main window) and its name in a form readers decode.
 #pragma once
+
+#include <string>
 
 struct SDL_Window;
 
@@ -10,5 +13,10 @@ namespace platform {
  * opened or clicked, and the owner stays usable. Nothing when either is null or the video driver
  * has no such notion (the offscreen driver). */
 void SetWindowOwner(SDL_Window* window, SDL_Window* owner);
+
+/* Writes the window's WM_NAME from the UTF-8 title: STRING when it is plain
+ * ASCII, else UTF8_STRING. SDL sets _NET_WM_NAME right but writes WM_NAME as STRING holding the
+ * UTF-8 bytes, which readers of WM_NAME show as Latin-1. Nothing off X11. */
+void SetWindowName(SDL_Window* window, const std::string& utf8Title);
 
 }  // namespace platform

@@ -23,6 +23,11 @@ namespace platform {
 
 namespace {
 
+class SDLWindow;
+
+// The main window made last, while it exists: the tool windows ask where its menus are.
+SDLWindow* g_mainWindow = nullptr;
+
 class SDLWindow : public Window, private SDLEventTarget {
  public:
   explicit SDLWindow(WindowRole role) : m_role(role) {
@@ -50,7 +55,10 @@ class SDLWindow : public Window, private SDLEventTarget {
     }
   }
   void SetTitle(std::string_view sysTitle) override {
-    if (m_window) SDL_SetWindowTitle(m_window, ToUtf8(sysTitle).c_str());
+    if (!m_window) return;
+    const std::string title = ToUtf8(sysTitle);
+    SDL_SetWindowTitle(m_window, title.c_str());
+    SetWindowName(m_window, title);
   }
   bool GetClientSize(int32_t* width, int32_t* height) override {
     if (!m_window || !width || !height) return false;
@@ -159,10 +167,17 @@ class SDLWindow : public Window, private SDLEventTarget {
   void PresentFirstFrame() override {
     if (!m_presented) PresentFrame(ClientContent::kBlack);
   }
+  bool CloseMenus() override {
+    if (!m_strip || !m_strip->IsMenuOpen()) return false;
+    m_strip->CloseMenus();
+    return true;
+  }
   void SetTopEdgeMenu(int32_t top, int32_t height) override {
     m_topEdgeTop = top;
     m_topEdgeHeight = height;
   }
+  // A shown main window's menus on the screen (tool_window.h).
+  bool GetMenuPlace(MainMenuPlace* place);
 
  private:
   void DeliverHostEvent(const HostEvent& event) override;
@@ -207,6 +222,9 @@ class SDLWindow : public Window, private SDLEventTarget {
   uint64_t m_lastDragTicks = 0;
   WindowEventQueue m_queue;
   bool m_presented = false;  // a frame has been shown since the window was made
+  // A tool window's drawable size when its last image was shown.
+  int m_imageDrawableWidth = 0;
+  int m_imageDrawableHeight = 0;
 };
 
 bool SDLWindow::Create(const WindowParams& params) {
@@ -234,15 +252,22 @@ bool SDLWindow::Create(const WindowParams& params) {
     DebugPrintLine("SDL window: %s", SDL_GetError());
     return false;
   }
+  SetWindowName(m_window, ToUtf8(params.title));
   m_windowId = SDL_GetWindowID(m_window);
   RegisterSDLWindow(m_windowId, m_role, this);
   m_reportedWidth = params.clientWidth;
   m_reportedHeight = params.clientHeight;
   SDL_GetWindowPosition(m_window, &m_lastLeft, &m_lastTop);
   SDL_GetWindowSize(m_window, &m_lastWidth, &m_lastHeight);
-  if (m_role == WindowRole::kMain) CreateStrip();
+  if (m_role == WindowRole::kMain) {
+    CreateStrip();
+    g_mainWindow = this;
+  }
   // Before it is first shown, so that the window manager maps it above its owner.
-  if (m_role == WindowRole::kTool) SetWindowOwner(m_window, SDL_GetWindowFromID(MainSDLWindowId()));
+  if (m_role == WindowRole::kTool) {
+    auto* owner = params.owner ? static_cast<SDL_Window*>(params.owner->NativeHandle()) : nullptr;
+    SetWindowOwner(m_window, owner ? owner : SDL_GetWindowFromID(MainSDLWindowId()));
+  }
   return true;
 }
 
@@ -263,6 +288,7 @@ void SDLWindow::CreateStrip() {
 }
 
 void SDLWindow::Destroy() {
+  if (g_mainWindow == this) g_mainWindow = nullptr;
   if (!m_window) return;
   if (m_captured) SetCapture(false);
   if (m_context) {
@@ -445,6 +471,27 @@ bool SDLWindow::GetDisplayMetrics(DisplayMetrics* metrics) {
   return true;
 }
 
+bool SDLWindow::GetMenuPlace(MainMenuPlace* place) {
+  const uint32_t flags = m_window ? SDL_GetWindowFlags(m_window) : 0;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!m_strip || StripHeight() == 0 || (flags & SDL_WINDOW_SHOWN) == 0 ||
+      (flags & SDL_WINDOW_MINIMIZED) != 0 || !driver || std::strcmp(driver, "offscreen") == 0)
+    return false;
+  int x = 0, y = 0, w = 0, h = 0, top = 0, left = 0, bottom = 0, right = 0;
+  SDL_GetWindowPosition(m_window, &x, &y);
+  SDL_GetWindowSize(m_window, &w, &h);
+  if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0)
+    top = left = bottom = right = 0;
+  place->window = {x - left, y - top, w + left + right, h + top + bottom};
+  const int32_t reach = std::min(m_strip->DropDownReach(), h - StripHeight());
+  place->menus = {x - left, y - top, w + left + right, top + StripHeight() + reach};
+  place->frameLeft = left;
+  place->frameTop = top;
+  place->frameRight = right;
+  place->frameBottom = bottom;
+  return true;
+}
+
 bool SDLWindow::GetWindowRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
   if (!m_window || !left || !top || !right || !bottom) return false;
   int x = 0, y = 0, w = 0, h = 0;
@@ -620,6 +667,15 @@ void SDLWindow::PresentImage(const uint8_t* bgra, int32_t width, int32_t height)
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_window, &w, &h);
     const int strip = StripHeight();
+    // A GL driver may learn of a new window size only at a swap (a software one does), so the
+    // first image after one can land in buffers of the old size: a window grown by its menu bar
+    // after its context was made showed its strip falling off the bottom. That image is shown
+    // again (the frame presents again on WM_PAINT).
+    if (w != m_imageDrawableWidth || h != m_imageDrawableHeight) {
+      m_imageDrawableWidth = w;
+      m_imageDrawableHeight = h;
+      m_queue.Post({WM_PAINT, 0, 0});
+    }
     if (m_presenter->Draw(bgra, width, height, h - strip)) {
       if (m_strip) {
         std::vector<WindowMessage> messages;
@@ -856,6 +912,9 @@ class SDLToolWindowService : public ToolWindowService {
     metrics->usable = {usable.x, usable.y, usable.w, usable.h};
     metrics->menuHeight = 0;
     return true;
+  }
+  bool GetMainMenuPlace(MainMenuPlace* place) override {
+    return g_mainWindow && g_mainWindow->GetMenuPlace(place);
   }
 };
 

@@ -127,11 +127,11 @@ bool CAppWindow::Create(IDebugFile* debugFile) {
 
   platform::DisplayRect place{win32only::CW_USEDEFAULT, win32only::CW_USEDEFAULT, kDefaultWidth,
                               kDefaultHeight};
-  ReadSetting("WindowX", &place.x);
-  ReadSetting("WindowY", &place.y);
+  const bool storedX = ReadSetting("WindowX", &place.x);
+  const bool storedY = ReadSetting("WindowY", &place.y);
   ReadSetting("WindowWidth", &place.width);
   ReadSetting("WindowHeight", &place.height);
-  place = FitStoredPlace(place);
+  place = FitStoredPlace(place, storedX || storedY);
   win32only::WindowParams& params = Params();
   params.className = "Halm0DPAnalysisClass";
   params.title = platform::Sys("ﾃﾞﾊﾞｯｶﾞ - OmrelRun");

@@ -47,7 +47,7 @@ int CApp::OnCommand(CAppWindow* window, int command, intptr_t) {
       if (window) window->ToggleSourceShown();
       break;
     case kCmdExportSources:
-      if (ExportSources(m_funcStack.m_debugFile))
+      if (ExportSources(m_funcStack.m_debugFile, window ? window->GetHwnd().Get() : nullptr))
         platform::ShowMessageBox(platform::MessageBoxKind::kInfo, platform::Sys("デバッガ"),
                                  platform::Sys("ソースコードを出力しました"));
       else

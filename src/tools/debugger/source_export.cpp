@@ -81,9 +81,10 @@ bool WriteSourcesBelow(IDebugFile* debugFile, std::string_view folder) {
   return true;
 }
 
-bool ExportSources(IDebugFile* debugFile) {
+bool ExportSources(IDebugFile* debugFile, platform::Window* owner) {
   platform::FileDialogRequest request;
   request.kind = platform::FileDialogKind::kFolder;
+  request.owner = owner;
   if (!platform::ShowFileDialog(&request)) return false;
   return WriteSourcesBelow(debugFile, request.name);
 }

@@ -6,6 +6,10 @@
 
 class IDebugFile;
 
+namespace platform {
+class Window;
+}
+
 namespace dpanalysis {
 
 /* Every source with a stored text becomes the file folder\name, its text without the closing zero
@@ -15,7 +19,7 @@ namespace dpanalysis {
  * folder. The first failure ends the export; files written before it stay. */
 bool WriteSourcesBelow(IDebugFile* debugFile, std::string_view folder);
 
-// Asks for the folder (a cancel is a failure), then writes the sources.
-bool ExportSources(IDebugFile* debugFile);
+// Asks for the folder in a dialog of the owner (a cancel is a failure), then writes the sources.
+bool ExportSources(IDebugFile* debugFile, platform::Window* owner);
 
 }  // namespace dpanalysis

@@ -33,12 +33,80 @@ platform::DisplayRect FitRectToArea(platform::DisplayRect rect, const platform::
   return rect;
 }
 
-platform::DisplayRect FitStoredPlace(platform::DisplayRect place) {
+bool PlaceClearOfMenus(int32_t width, int32_t height, const platform::MainMenuPlace& main,
+                       const platform::DisplayRect& usable, platform::DisplayRect* place) {
+  const int32_t frameWidth = main.frameLeft + main.frameRight;
+  const int32_t frameHeight = main.frameTop + main.frameBottom;
+  const int64_t left = usable.x, top = usable.y;
+  const int64_t right = left + usable.width, bottom = top + usable.height;
+  const int64_t gameLeft = main.window.x, gameTop = main.window.y;
+  const int64_t gameRight = gameLeft + main.window.width;
+  const int64_t gameBottom = gameTop + main.window.height;
+  const int64_t menusBottom = int64_t(main.menus.y) + main.menus.height;
+  struct Area {
+    int64_t left, top, right, bottom;
+    bool nearRight;  // the window goes to the area's right edge, next to the game
+  };
+  // In order of preference; an area outside the usable one comes out empty.
+  const Area areas[] = {
+      {std::max(gameRight, left), top, right, bottom, false},
+      {left, top, std::min(gameLeft, right), bottom, true},
+      {left, std::max(gameBottom, top), right, bottom, false},
+      {left, std::max(menusBottom, top), right, bottom, false},
+  };
+  const Area* chosen = nullptr;
+  int64_t chosenWidth = 0, chosenHeight = 0;
+  for (const Area& area : areas) {
+    const int64_t w = std::min<int64_t>(width, area.right - area.left - frameWidth);
+    const int64_t h = std::min<int64_t>(height, area.bottom - area.top - frameHeight);
+    if (w < kLeastWindowWidth || h < kLeastWindowHeight) continue;
+    if (w == width && h == height) {
+      chosen = &area, chosenWidth = w, chosenHeight = h;
+      break;
+    }
+    if (!chosen || w * h > chosenWidth * chosenHeight)
+      chosen = &area, chosenWidth = w, chosenHeight = h;
+  }
+  if (!chosen) return false;
+  const int64_t outerWidth = chosenWidth + frameWidth, outerHeight = chosenHeight + frameHeight;
+  // Level with the game's top (beside it) or its left edge (below it), inside the area.
+  const int64_t x = chosen->nearRight
+                        ? chosen->right - outerWidth
+                        : std::clamp(gameLeft, chosen->left, chosen->right - outerWidth);
+  const int64_t y =
+      std::clamp(std::max(gameTop, chosen->top), chosen->top, chosen->bottom - outerHeight);
+  *place = {int32_t(x), int32_t(y), int32_t(chosenWidth), int32_t(chosenHeight)};
+  return true;
+}
+
+namespace {
+
+platform::DisplayMetrics HostDisplay() {
   platform::DisplayMetrics metrics;
   platform::HostServices* host = platform::ProcessHostServices();
   if (!host || !host->toolWindows || !host->toolWindows->GetDisplayMetrics(&metrics)) metrics = {};
-  const platform::DisplayRect& usable = metrics.usable.width > 0 ? metrics.usable : metrics.screen;
+  return metrics;
+}
+
+const platform::DisplayRect& UsableOf(const platform::DisplayMetrics& metrics) {
+  return metrics.usable.width > 0 ? metrics.usable : metrics.screen;
+}
+
+}  // namespace
+
+bool PlaceClearOfGameMenus(int32_t width, int32_t height, platform::DisplayRect* place) {
+  platform::HostServices* host = platform::ProcessHostServices();
+  platform::MainMenuPlace main;
+  if (!host || !host->toolWindows || !host->toolWindows->GetMainMenuPlace(&main)) return false;
+  return PlaceClearOfMenus(width, height, main, UsableOf(HostDisplay()), place);
+}
+
+platform::DisplayRect FitStoredPlace(platform::DisplayRect place, bool cornerStored) {
+  const platform::DisplayMetrics metrics = HostDisplay();
+  const platform::DisplayRect& usable = UsableOf(metrics);
   const platform::DisplayRect size = FitRectToArea({0, 0, place.width, place.height}, usable);
+  platform::DisplayRect clear;
+  if (!cornerStored && PlaceClearOfGameMenus(size.width, size.height, &clear)) return clear;
   const bool placed = place.x != win32only::CW_USEDEFAULT && place.y != win32only::CW_USEDEFAULT;
   if (!placed) return {place.x, place.y, size.width, size.height};
   const platform::DisplayRect fitted =

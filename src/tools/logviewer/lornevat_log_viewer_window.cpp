@@ -408,6 +408,7 @@ void CLogViewerWindow::SaveAs() {
   platform::FileDialogRequest request;
   request.kind = platform::FileDialogKind::kSave;
   request.title = platform::Sys("名前を付けて保存");
+  request.owner = Handle().Get();
   // The dialog starts in the folder: the proposed name is the default name inside it.
   const std::string name = DefaultSaveName();
   request.name = m_folder.empty() || PathEndsWithAnySeparator(m_folder) ? m_folder + name

@@ -141,12 +141,15 @@ bool COutputLog::Open() {
     return true;
   }
   int32_t placement[4] = {0, 0, 800, 600};
+  bool cornerStored = false;
   win32only::CRegistry key;
   if (key.Open(win32only::RegistryRoot::kCurrentUser, kSettingsKey)) {
     const char* names[4] = {"WindowX", "WindowY", "WindowWidth", "WindowHeight"};
     for (int i = 0; i < 4; ++i) {
       uint32_t value = 0;
-      if (key.ReadDword(names[i], &value)) placement[i] = int32_t(value);
+      if (!key.ReadDword(names[i], &value)) continue;
+      placement[i] = int32_t(value);
+      cornerStored |= i < 2;
     }
   }
   win32only::WindowParams& params = Params();
@@ -155,8 +158,15 @@ bool COutputLog::Open() {
   params.style = platform::WS_OVERLAPPEDWINDOW | platform::WS_CLIPCHILDREN;
   params.x = placement[0];
   params.y = placement[1];
-  const int32_t width = std::max(placement[2], dpanalysis::kLeastWindowWidth);
-  const int32_t height = std::max(placement[3], dpanalysis::kLeastWindowHeight);
+  int32_t width = std::max(placement[2], dpanalysis::kLeastWindowWidth);
+  int32_t height = std::max(placement[3], dpanalysis::kLeastWindowHeight);
+  platform::DisplayRect clear;
+  if (!cornerStored && dpanalysis::PlaceClearOfGameMenus(width, height, &clear)) {
+    params.x = clear.x;
+    params.y = clear.y;
+    width = clear.width;
+    height = clear.height;
+  }
   params.width = std::min(width, kMaxMadeSide);
   params.height = std::min(height, kMaxMadeSide);
   if (!CreateFromParams()) return false;
@@ -193,9 +203,10 @@ int64_t COutputLog::OnSize(HWND, uint64_t, int64_t lParam) {
   return 0;
 }
 
-void COutputLog::SaveAs(HWND) {
+void COutputLog::SaveAs(HWND hwnd) {
   platform::FileDialogRequest request;
   request.kind = platform::FileDialogKind::kSave;
+  request.owner = hwnd.Get();
   request.filters = {{platform::Sys("ﾃｷｽﾄﾌｧｲﾙ (*.txt)"), "*.txt"},
                      {platform::Sys("すべてのﾌｧｲﾙ (*.*)"), "*.*"}};
   if (!platform::ShowFileDialog(&request)) return;

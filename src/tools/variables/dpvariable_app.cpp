@@ -104,11 +104,13 @@ bool CApp::Open() {
 
   platform::DisplayRect place{win32only::CW_USEDEFAULT, win32only::CW_USEDEFAULT, kDefaultWidth,
                               kDefaultHeight};
-  if (ReadSetting(kViewerSettingsKey, "WindowX", &place.x)) place.x = std::max(place.x, 0);
-  if (ReadSetting(kViewerSettingsKey, "WindowY", &place.y)) place.y = std::max(place.y, 0);
+  const bool storedX = ReadSetting(kViewerSettingsKey, "WindowX", &place.x);
+  const bool storedY = ReadSetting(kViewerSettingsKey, "WindowY", &place.y);
+  if (storedX) place.x = std::max(place.x, 0);
+  if (storedY) place.y = std::max(place.y, 0);
   ReadSetting(kViewerSettingsKey, "WindowWidth", &place.width);
   ReadSetting(kViewerSettingsKey, "WindowHeight", &place.height);
-  place = dpanalysis::FitStoredPlace(place);
+  place = dpanalysis::FitStoredPlace(place, storedX || storedY);
   win32only::WindowParams& params = Params();
   params.className = "DPVariableClass";
   params.title = platform::Sys("変数デバッガ");

@@ -19,15 +19,17 @@ void CMainPlacement::Load(WindowPlacement* placement) const {
   int32_t* const values[4] = {&placement->x, &placement->y, &placement->width, &placement->height};
   for (size_t i = 0; i < 4; ++i) {
     uint32_t value = 0;
-    if (key.ReadDword(kPlacementNames[i], &value)) *values[i] = int32_t(value);
+    if (!key.ReadDword(kPlacementNames[i], &value)) continue;
+    *values[i] = int32_t(value);
+    if (i < 2) placement->cornerStored = true;
   }
 }
 
 bool CMainPlacement::Open(CWindow& window, const std::string& title, uint32_t style,
                           WindowPlacement placement) {
   m_hasNormal = false;
-  const platform::DisplayRect place =
-      dpanalysis::FitStoredPlace({placement.x, placement.y, placement.width, placement.height});
+  const platform::DisplayRect place = dpanalysis::FitStoredPlace(
+      {placement.x, placement.y, placement.width, placement.height}, placement.cornerStored);
   if (!window.cleateWindow(title, style, place.x, place.y, place.width, place.height, nullptr))
     return false;
   HWND hwnd = window.GetHwnd();

@@ -12,6 +12,9 @@ namespace dpparts {
 
 struct WindowPlacement {
   int32_t x = 100, y = 100, width = 800, height = 600;
+  // x or y was stored; without either the window opens clear of the game's menus when it can,
+  // at the default corner otherwise.
+  bool cornerStored = false;
 };
 
 class CMainPlacement {

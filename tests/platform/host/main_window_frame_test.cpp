@@ -1,14 +1,17 @@
 // The SDL main window's frame on the offscreen driver: the menu strip above the client, client
 // coordinates below it, a user's resize reported as a sizing message, sizes set by the runtime
-// reported once, and the strip's system pop-up answering with its command.
+// reported once, and the strip's system pop-up answering with its command and closed before a
+// box covers the window.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/host/dialog_window.h"
 #include "platform/host/drain_messages.h"
 #include "platform/host/host_services.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -191,6 +194,31 @@ TEST_F(SystemPopupTest, KeysGoToTheOpenMenuAndEscapeClosesIt) {
   EXPECT_EQ(selects[0].lParam, 0);
   ASSERT_TRUE(m_window->InjectEvent(Key('B')));
   EXPECT_EQ(Only(*m_window, platform::WM_KEYDOWN).size(), 1u);
+}
+
+// A question asked while the pop-up is open (its item, or a key, asked it): the pop-up is drawn
+// closed before the box covers the window, the owner painting as it does under a dialog; the box
+// then answers (on this display, as a headless run does).
+TEST_F(SystemPopupTest, ThePopupIsDrawnClosedBeforeABoxCoversTheWindow) {
+  ASSERT_NO_FATAL_FAILURE(OpenPopupAtItem());
+  int32_t l = 0, t = 0, r = 0, b = 0;
+  ASSERT_TRUE(m_window->GetMenuItemRect(40112, "", &l, &t, &r, &b));
+  int paints = 0;
+  platform::SetDialogOwnerDispatch(m_window.get(), [&](const WindowMessage& message) {
+    if (message.message != platform::WM_PAINT) return;
+    ++paints;
+    Present();
+  });
+  platform::SetMessageBoxOwner(m_window.get());
+  platform::MessageBoxRequest request;
+  request.kind = platform::MessageBoxKind::kYesNo;
+  request.caption = "frame";
+  request.text = "reset?";
+  m_host->messageBoxes->Show(request);
+  platform::SetMessageBoxOwner(nullptr);
+  platform::SetDialogOwnerDispatch(m_window.get(), nullptr);
+  EXPECT_GE(paints, 2);
+  EXPECT_FALSE(m_window->GetMenuItemRect(40112, "", &l, &t, &r, &b)) << "drawn open behind the box";
 }
 
 }  // namespace
