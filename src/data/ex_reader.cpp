@@ -3,7 +3,6 @@
 #include "data/ex_reader.h"
 
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "data/ex_binary_analyser.h"
@@ -14,6 +13,7 @@
 #include "platform/format_string.h"
 #include "platform/message_box.h"
 #include "platform/text_util.h"
+#include "platform/within_memory.h"
 
 namespace exfile {
 
@@ -27,14 +27,11 @@ namespace {
 template <class Load>
 bool WithinMemory(CDebugOutputWrapper& errors, CDefineDataFactory& set, const std::string& source,
                   Load load) {
-  try {
-    return load();
-  } catch (const std::bad_alloc&) {
+  return platform::WithinMemory(load, [&] {
     set.Clear();
     errors.Report(FormatString(
         platform::Sys("外部定義ファイル【%s】を読み込むメモリが足りません。"), source.c_str()));
-    return false;
-  }
+  });
 }
 
 }  // namespace

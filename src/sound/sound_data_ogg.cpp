@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/file.h"
+#include "platform/within_memory.h"
 
 struct COggFileStream::Vorbis {
   OggVorbis_File file{};
@@ -186,16 +187,22 @@ bool CSoundDataOgg::OpenFile(const char* path, int offset, int size) {
   if (length <= 0 || offset >= file.GetSize()) return false;
   // Bounded by the file before the image is allocated.
   if (length > file.GetSize() - offset || !file.Seek(offset)) return false;
-  std::vector<uint8_t> image(static_cast<size_t>(length));
-  if (!file.Read(image.data(), length)) return false;
-  return m_stream.Open(std::move(image));
+  // A file that needs more memory than is left fails as a damaged one does.
+  return platform::WithinMemory(
+      [&] {
+        std::vector<uint8_t> image(static_cast<size_t>(length));
+        return file.Read(image.data(), length) && m_stream.Open(std::move(image));
+      },
+      [&] { m_stream.Close(); });
 }
 
 bool CSoundDataOgg::OpenMemory(const void* data, int size) {
   m_stream.Close();
   if (!data || size <= 0) return false;
   const auto* bytes = static_cast<const uint8_t*>(data);
-  return m_stream.Open(std::vector<uint8_t>(bytes, bytes + size));
+  return platform::WithinMemory(
+      [&] { return m_stream.Open(std::vector<uint8_t>(bytes, bytes + size)); },
+      [&] { m_stream.Close(); });
 }
 
 bool CSoundDataOgg::Close() {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/within_memory.h"
+
 namespace {
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
@@ -97,8 +99,11 @@ bool CSoundDataWav::OpenMemory(const void* data, int size) {
   Close();
   if (!data || size <= 0) return false;
   const auto* bytes = static_cast<const uint8_t*>(data);
-  m_image.assign(bytes, bytes + size);
-  if (!ParseImage()) {
+  // An image that needs more memory than is left fails as a damaged one does.
+  if (!platform::WithinMemory([&] {
+        m_image.assign(bytes, bytes + size);
+        return ParseImage();
+      })) {
     Close();
     return false;
   }

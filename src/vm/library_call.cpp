@@ -9,6 +9,7 @@
 
 #include "platform/codepage.h"
 #include "platform/message_box.h"
+#include "platform/within_memory.h"
 #include "vm/dorvy_vm.h"
 #include "vm/native_access.h"
 
@@ -276,7 +277,10 @@ bool CDorvyVM::OpCallHLL(int32_t libraryIndex, int32_t functionIndex) {
   if (record) record->Begin(CCallFuncProfiler::Now());
   if (library.table) {
     CallingVMScope calling(this);
-    const bool called = library.table->Call(functionIndex, frame.slots.data(), &frame.result);
+    // A handler that runs out of memory fails its call, as a failed one does: the script gets
+    // the error instead of the process ending.
+    const bool called = platform::WithinMemory(
+        [&] { return library.table->Call(functionIndex, frame.slots.data(), &frame.result); });
     if (record) record->End(CCallFuncProfiler::Now());
     if (!called) {
       return ReportInstructionError("CALLHLL",

@@ -2,9 +2,6 @@
 // times their size while read, a tree deeper than the bound is refused, and a read that runs
 // out of memory fails with its message instead of ending the process.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -13,6 +10,7 @@
 #include "data/ex_text_analyser.h"
 #include "data/heap_watch.h"
 #include "platform/codepage.h"
+#include "support/memory_limited_child.h"
 
 namespace {
 
@@ -100,16 +98,6 @@ TEST(ExTextMemory, TooDeepAFileIsRefusedNamingIt) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// The address space this process has mapped now.
-size_t MappedBytes() {
-  long pages = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-    std::fclose(f);
-  }
-  return size_t(pages) * size_t(sysconf(_SC_PAGESIZE));
-}
-
 /* A child process reads, under an address-space limit, a text whose definitions need far more
    than the limit leaves: the read fails with its message and the process goes on (exit 0 here);
    it must not end on an uncaught allocation failure. */
@@ -117,24 +105,15 @@ TEST(ExTextMemory, ReadUnderAMemoryLimitFailsWithItsMessage) {
   std::string text = "t\n";
   for (int32_t i = 0; text.size() < (size_t(8) << 20); ++i)
     text += "* n" + std::to_string(i) + " = 1\n";
-  fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const rlim_t limit = MappedBytes() + (size_t(64) << 20);
-    const struct rlimit r { limit, limit };
-    if (setrlimit(RLIMIT_AS, &r) != 0) _exit(3);
+  const std::string end = omrtest::RunWithLittleMemory(size_t(64) << 20, [&] {
     CEXReader* reader = new CEXReader();
     const bool ok = reader->LoadText(text.data(), text.size());
     const std::string shown = platform::ToUtf8(reader->Analyser().TakeErrorText());
     const bool said = shown.find("外部定義ファイル【バイナリ】を読み込むメモリが足りません。") !=
                       std::string::npos;
-    _exit(ok ? 1 : said ? 0 : 2);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);  // 1: loaded after all; 2: failed without the message
+    return ok ? 1 : said ? 0 : 2;
+  });
+  EXPECT_EQ(end, "exit 0");  // 1: loaded after all; 2: failed without the message
 }
 #endif
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 
 #include "platform/path_resolver.h"
 #include "support/engine3d/vqr_writer.h"
+#include "support/memory_limited_child.h"
 #include "support/message_capture.h"
 #include "support/temp_home.h"
 
@@ -222,6 +224,38 @@ TEST_F(VqrLoaderTest, AnIndexCutInTheThirdEntryKeepsTheFirstTwoButReadsNothing) 
   ASSERT_TRUE(m_loader.Open(Save(whole)));
   EXPECT_EQ(Take(m_loader.Read("Three.pol")), Text("3"));
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+/* A child process opens, under an address-space limit, an archive whose index needs far more
+   than the limit leaves: the open fails with the index message naming the archive, as for a
+   damaged index, drops what it had read, and the process goes on (exit 0). */
+TEST_F(VqrLoaderTest, AnIndexLargerThanTheMemoryLeftFailsWithItsMessage) {
+  // 700 entries named by 64 KiB each (45 MB of index), written a piece at a time.
+  const int32_t count = 700;
+  VqrArchive header;
+  header.count = count;
+  const std::string path = Save(omrtest::MakeVqr(header));
+  {
+    std::ofstream file(m_dir.Path() / "3DData.qzr", std::ios::binary | std::ios::app);
+    const char fields[12] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};  // offset 0, size 0, stored
+    for (int32_t i = 0; i < count; ++i) {
+      std::string name = std::to_string(i);
+      name.resize(65536, 'n');
+      file.write(fields, sizeof fields);
+      file.write(name.c_str(), std::streamsize(name.size() + 1));  // with its NUL
+    }
+    ASSERT_TRUE(file.good());
+  }
+  const std::string end = omrtest::RunWithLittleMemory(size_t(16) << 20, [&] {
+    omrtest::DebugCapture debug;
+    if (m_loader.Open(path)) return 1;
+    const std::vector<std::string> told{"VQRファイルのインデックス解析に失敗しました。【" + path +
+                                        "】\n"};
+    return debug.Pieces() != told ? 2 : !m_loader.GetIndex().empty() ? 3 : 0;
+  });
+  EXPECT_EQ(end, "exit 0");  // 1: opened after all; 2: another message; 3: index kept
+}
+#endif
 
 TEST_F(VqrLoaderTest, TheFirstOfNamesEqualButForCaseStays) {
   VqrArchive a;

@@ -10,6 +10,7 @@
 
 #include "sound/sound_data_ogg.h"
 #include "sound/sound_data_wav.h"
+#include "support/memory_limited_child.h"
 #include "support/sound_writer.h"
 
 namespace {
@@ -179,6 +180,26 @@ TEST(SoundDataTest, WavFromFileMatchesMemory) {
   EXPECT_FALSE(reader.OpenFile((path.string() + ".none").c_str(), 0, -1));
   std::filesystem::remove(path);
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+/* A child process opens, under an address-space limit, an Ogg file (a real stream padded to
+   256 MiB) larger than the limit leaves: the open fails as for a damaged file and the process
+   goes on (exit 0); it must not end on an uncaught allocation failure. */
+TEST(SoundDataTest, OggFileLargerThanTheMemoryLeftFailsToOpen) {
+  const auto image = omrtest::EncodeOgg(1, 22050, omrtest::SinePcm(1, 22050, 2205, 440));
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("omr-sound-" + std::to_string(::getpid()) + "-large.ogg");
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  std::filesystem::resize_file(path, uintmax_t(256) << 20);  // sparse: no disk taken
+  const std::string end = omrtest::RunWithLittleMemory(size_t(64) << 20, [&] {
+    CSoundDataOgg reader;
+    return reader.OpenFile(path.c_str(), 0, -1) ? 1 : 0;
+  });
+  EXPECT_EQ(end, "exit 0");  // 1: opened after all
+  std::filesystem::remove(path);
+}
+#endif
 
 TEST(SoundDataTest, OggMatchesPlainDecoding) {
   const auto image = omrtest::EncodeOgg(2, 44100, omrtest::SinePcm(2, 44100, 44100, 330));

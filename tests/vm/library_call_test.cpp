@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -459,6 +460,8 @@ TEST_F(LibraryCallTest, FailingCallsStopTheScriptWithTheirReport) {
        "HLL関数情報の取得に失敗：命令コード【 CALLHLL 】"},
       {"handler false", {}, VMT_INT, push({}), 0, 1,
        "【 CALLHLL 】命令\nHLL関数【 Fail 】呼び出しに失敗しました"},
+      {"handler out of memory", {}, VMT_INT, push({}), 0, 2,
+       "【 CALLHLL 】命令\nHLL関数【 Starve 】呼び出しに失敗しました"},
       {"built in without code", {}, VMT_INT, push({}), 1, 0,
        "【 CALLHLL 】命令\nHLL関数ポインタの取得に失敗しました"},
       {"delegate argument", {VMT_DELEGATE}, VMT_VOID, push({0}), 0, 0,
@@ -492,16 +495,20 @@ TEST_F(LibraryCallTest, FailingCallsStopTheScriptWithTheirReport) {
   };
   // clang-format on
   binder.m_builtIn["NoCode"] = nullptr;
-  g_body = [](int32_t function, intptr_t*, intptr_t*) { return function != 1; };
+  g_body = [](int32_t function, intptr_t*, intptr_t*) {
+    if (function == 2) throw std::bad_alloc();
+    return function != 1;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     VMRun one;
     one.binder = &binder;
-    binder.Serve("TestLib", {{c.returnType, c.parameters}, {VMT_INT, {}}});
+    binder.Serve("TestLib", {{c.returnType, c.parameters}, {VMT_INT, {}}, {VMT_INT, {}}});
     one.w.AddString("text");
     const int lib = one.w.AddLibrary("TestLib");
     one.w.AddLibraryFunction(lib, "Call", c.returnType, c.parameters);
     one.w.AddLibraryFunction(lib, "Fail", VMT_INT, {});
+    one.w.AddLibraryFunction(lib, "Starve", VMT_INT, {});
     one.w.AddLibraryFunction(one.w.AddLibrary("NoCode"), "Call", VMT_INT, {});
     one.BeginMain();
     c.pushes(one);

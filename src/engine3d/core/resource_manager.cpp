@@ -14,6 +14,7 @@
 #include "platform/file_util.h"
 #include "platform/path_resolver.h"
 #include "platform/text_util.h"
+#include "platform/within_memory.h"
 
 namespace murlengine {
 
@@ -156,7 +157,11 @@ bool CResourceManager::ReadArchiveEntry(const std::string& name, IMemory*& out) 
   return true;
 }
 
-/* ===== models and motions ===== */
+/* ===== models and motions =====
+
+   Here and in the uncached getters below, a file that needs more memory than is left fails its
+   read as a damaged one does (the caller reports it by name); releasing the object frees what
+   the read had made. */
 
 CPolyData* CResourceManager::GetPolyData(const std::string& name, bool mergeMeshes) {
   thread::CCriticalLock lock(m_polyLock);
@@ -168,8 +173,10 @@ CPolyData* CResourceManager::GetPolyData(const std::string& name, bool mergeMesh
   if (!ReadResource(MakeOprPath(name), properties)) return nullptr;
   CPolyData* data = GetObjectMakers().m_polyData(name, m_gameTextures.get(), &m_polyCache);
   if (!data) return nullptr;
-  if (data->Load(model.GetData(), model.GetSize(), properties.GetData(), properties.GetSize(),
-                 polPath, m_factory, m_graph, mergeMeshes) &&
+  if (platform::WithinMemory([&] {
+        return data->Load(model.GetData(), model.GetSize(), properties.GetData(),
+                          properties.GetSize(), polPath, m_factory, m_graph, mergeMeshes);
+      }) &&
       m_polyCache.Add(name, data))
     return data;
   data->Release();
@@ -186,7 +193,10 @@ CMotionData* CResourceManager::GetMotionData(const std::string& folder, const st
   if (!ReadResource(MakeMotionPropertyPath(folder, motion), properties)) return nullptr;
   CMotionData* data = GetObjectMakers().m_motionData(key, &m_motionCache);
   if (!data) return nullptr;
-  if (data->Load(bytes.GetData(), bytes.GetSize(), properties.GetData(), properties.GetSize()) &&
+  if (platform::WithinMemory([&] {
+        return data->Load(bytes.GetData(), bytes.GetSize(), properties.GetData(),
+                          properties.GetSize());
+      }) &&
       m_motionCache.Add(key, data))
     return data;
   data->Release();
@@ -200,7 +210,7 @@ CLightParamList* CResourceManager::GetLightParams(const std::string& name) {
   if (!ReadResource(name, bytes) || bytes.GetSize() == 0) return nullptr;
   auto* params = new CLightParamList;
   fileimage::CFileImageAnalyser in(bytes.GetData(), bytes.GetSize());
-  if (params->Read(in)) return params;
+  if (platform::WithinMemory([&] { return params->Read(in); })) return params;
   params->Release();
   return nullptr;
 }
@@ -215,7 +225,8 @@ CParticleEffect* CResourceManager::GetParticleEffect(const std::string& name) {
   const std::string filePath = platform::StaysInsideFolder(path) ? m_looseFolder + path : "";
   CParticleEffect* effect = GetObjectMakers().m_particleEffect(name, filePath);
   if (!effect) return nullptr;
-  if (!effect->LoadText(text->GetPtr(), size_t(text->GetSize()), this)) {
+  if (!platform::WithinMemory(
+          [&] { return effect->LoadText(text->GetPtr(), size_t(text->GetSize()), this); })) {
     effect->Release();
     return nullptr;
   }

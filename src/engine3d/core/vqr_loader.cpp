@@ -9,6 +9,7 @@
 #include "platform/debug_output.h"
 #include "platform/file.h"
 #include "platform/text_util.h"
+#include "platform/within_memory.h"
 
 namespace murlengine {
 
@@ -100,14 +101,20 @@ bool CVQRLoader::Open(std::string_view path) {
     DebugPrint(platform::Sys("VQRファイルのヘッダ解析に失敗しました。【%s】\n"), named.c_str());
     return false;
   }
-  bool whole = true;
-  // Nothing is reserved from the count: a damaged count ends at the first short read.
-  for (int32_t i = 0; whole && i < count; ++i) {
-    std::string name;
-    CVQRData entry;
-    whole = ReadEntry(file, version, name, entry);
-    if (whole) m_index.emplace(PathToLower(name), std::move(entry));  // the first key stays
-  }
+  // Nothing is reserved from the count: a damaged count ends at the first short read. An index
+  // that needs more memory than is left fails as a damaged one does, and what it had read is
+  // dropped: it holds the memory the game needs to go on.
+  const bool whole = platform::WithinMemory(
+      [&] {
+        for (int32_t i = 0; i < count; ++i) {
+          std::string name;
+          CVQRData entry;
+          if (!ReadEntry(file, version, name, entry)) return false;
+          m_index.emplace(PathToLower(name), std::move(entry));  // the first key stays
+        }
+        return true;
+      },
+      [&] { m_index.clear(); });
   if (!file.Close() || !whole) {
     DebugPrint(platform::Sys("VQRファイルのインデックス解析に失敗しました。【%s】\n"),
                named.c_str());
@@ -154,15 +161,18 @@ IMemory* CVQRLoader::Read(std::string_view name) {
   // One step only: the target's own link is not followed, so a cycle cannot hold the reader.
   if (entry && !entry->m_link.empty()) entry = Find(entry->m_link);
   if (!entry) return nullptr;
-  switch (entry->m_type) {
-    case kVQRTypeZLB:
-      return ReadZLB(*entry);
-    case kVQRTypeStored:
-    case kVQRTypeStoredOther:
-      return ReadRaw(*entry);
-    default:
-      return nullptr;
-  }
+  // An entry that needs more memory than is left fails as a damaged one does.
+  return platform::WithinMemory([&]() -> IMemory* {
+    switch (entry->m_type) {
+      case kVQRTypeZLB:
+        return ReadZLB(*entry);
+      case kVQRTypeStored:
+      case kVQRTypeStoredOther:
+        return ReadRaw(*entry);
+      default:
+        return nullptr;
+    }
+  });
 }
 
 /* ===== Entry data ===== */

@@ -9,6 +9,7 @@
 #include "platform/file_image.h"
 #include "platform/file_util.h"
 #include "platform/path_resolver.h"
+#include "platform/within_memory.h"
 
 namespace murlengine {
 
@@ -71,7 +72,8 @@ bool CSkeleton::LoadBoneFile(CResourceManager* resources) {
   CResourceData data;
   // A failed archive read was reported by the manager and counts as no file.
   if (!resources->ReadResource(m_boneFileName, data) || data.GetSize() == 0) return true;
-  return ReadBoneImage(data.GetData(), data.GetSize());
+  // A file that needs more memory than is left fails as a damaged one does.
+  return platform::WithinMemory([&] { return ReadBoneImage(data.GetData(), data.GetSize()); });
 }
 
 bool CSkeleton::ReadBoneImage(const void* data, size_t size) {

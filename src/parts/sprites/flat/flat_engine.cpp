@@ -13,6 +13,7 @@
 #include "platform/file_util.h"
 #include "platform/path_resolver.h"
 #include "platform/text_util.h"
+#include "platform/within_memory.h"
 
 namespace partsengine {
 
@@ -65,7 +66,9 @@ long long BoundValue(CFlatReadBudget::Bound bound) {
 
 CFlatData* CFlatEngine::Parse(const void* bytes, int64_t size, const std::string& place) {
   auto* data = new CFlatData();
-  if (data->Read(bytes, size)) {
+  // A file that needs more memory than is left fails as a damaged one does; releasing the data
+  // frees what the read had made.
+  if (platform::WithinMemory([&] { return data->Read(bytes, size); })) {
     data->SetFileName(place);
     return data;
   }
