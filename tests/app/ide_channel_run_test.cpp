@@ -27,6 +27,7 @@
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
 #include "run_game_util.h"
+#include "stand_in_ide.h"
 #include "support/debug_file_writer.h"
 #include "support/sample_game.h"
 #include "support/temp_home.h"
@@ -37,87 +38,11 @@
 
 namespace {
 
+using apptest::Received;
+using apptest::StandInIDE;
+
 constexpr uint64_t kIdeNumber = 0x1de7;
 constexpr int32_t kSysOutput = 6;
-
-// One message as the stand-in IDE logged it.
-struct Received {
-  uint32_t message = 0;
-  int64_t wParam = -1;
-  int64_t lParam = -1;
-  std::string mode;  // the object's permissions, octal
-  std::string text;  // system code page
-};
-
-std::string Unescape(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    const char c = text[++i];
-    out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
-  }
-  return out;
-}
-
-// The stand-in IDE, listening where the README says the number names; killed at the end. No
-// mode: nothing listens and the number names nothing.
-class StandInIDE {
- public:
-  explicit StandInIDE(const char* mode) {
-    if (!mode) return;
-    const std::string socket = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/omrelrun/ide-1de7";
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return;
-    std::vector<std::string> args = {apptest::kIdeReceiver.string(), socket, m_log.string(), mode};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    // "ready" once it listens; a generous bound in case the machine is busy.
-    char buffer[16] = {};
-    pollfd entry{out[0], POLLIN, 0};
-    if (m_pid > 0 && poll(&entry, 1, 30000) == 1) m_ready = read(out[0], buffer, 5) == 5;
-    close(out[0]);
-  }
-  ~StandInIDE() {
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
-  }
-  bool Ready() const { return m_ready; }
-
-  std::vector<Received> Messages() const {
-    std::vector<Received> messages;
-    std::ifstream in(m_log, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-      std::vector<std::string> fields;
-      std::stringstream split(line);
-      for (std::string field; fields.size() < 4 && std::getline(split, field, '\t');)
-        fields.push_back(field);
-      std::string rest;
-      std::getline(split, rest);
-      if (fields.size() != 4) continue;
-      messages.push_back({uint32_t(std::stoul(fields[0])), std::stoll(fields[1]),
-                          std::stoll(fields[2]), fields[3], Unescape(rest)});
-    }
-    return messages;
-  }
-
- private:
-  omrtest::TempDir m_dir;
-  std::filesystem::path m_log = m_dir.Path() / "received.txt";
-  pid_t m_pid = -1;
-  bool m_ready = false;
-};
 
 // The script's output lines, in UTF-8.
 const std::vector<std::string> kLines = {"ide line one\n", "二行目 ☆\n", "three"};

@@ -21,6 +21,7 @@
 
 #include "app/run_game_util.h"
 #include "app/script_steps.h"
+#include "app/stand_in_ide.h"
 #include "data/libraries.h"
 #include "services/http/http_downloader.h"
 #include "support/debug_file_writer.h"
@@ -39,47 +40,7 @@ constexpr int32_t kSysPumpMessages = 20;
 constexpr int32_t kSysSleep = 21;
 constexpr int32_t kSavedValues = 20000;
 
-// The stand-in IDE (tests/app/tools/ide_receiver.cpp) listening for number 1de7, in a mode of
-// its own; killed at the end.
-class StandInIDE {
- public:
-  explicit StandInIDE(const char* mode) {
-    const std::string socket = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/omrelrun/ide-1de7";
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return;
-    std::vector<std::string> args = {apptest::kIdeReceiver.string(), socket, m_log.string(), mode};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    char buffer[16] = {};
-    pollfd entry{out[0], POLLIN, 0};
-    if (m_pid > 0 && poll(&entry, 1, 30000) == 1) m_ready = read(out[0], buffer, 5) == 5;
-    close(out[0]);
-  }
-  ~StandInIDE() {
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
-  }
-  bool Ready() const { return m_ready; }
-  // True once it has logged a message (it is then holding the runtime's send unanswered).
-  bool HasMessage() const {
-    std::error_code ec;
-    return std::filesystem::file_size(m_log, ec) > 0 && !ec;
-  }
-
- private:
-  omrtest::TempDir m_dir;
-  std::filesystem::path m_log = m_dir.Path() / "received.txt";
-  pid_t m_pid = -1;
-  bool m_ready = false;
-};
+using apptest::StandInIDE;
 
 omrtest::LoopbackHttpServer& SilentServer() {
   static omrtest::LoopbackHttpServer s_server;
