@@ -187,9 +187,9 @@ TEST_F(ToolDesktopX11Test, ToolsFromAFreshHomeLeaveTheGamesMenusUncovered) {
 
 // Disabled: passes alone and mostly after the rest of the suite, but not always under a loaded
 // machine: in a failing run the tools opened at their fallback corners, as if the game window had
-// no menus to keep clear of. A traced run of the case below caught SDL holding the game window
-// hidden and minimised (an unmap taken for an iconify while openbox reparented a window) as a tool
-// asked for its place, which the place refuses.
+// no menus to keep clear of. A traced run caught SDL holding the game window hidden and minimised
+// (an unmap while openbox reparented a window); the place now asks the X server for the map
+// state, yet about one full-suite run in three still fails the same way.
 TEST_F(ToolDesktopX11Test, DISABLED_UnderOpenboxToolsFromAFreshHomeLeaveTheGamesMenusUncovered) {
   if (!m_openbox.Start()) GTEST_SKIP() << "openbox is not installed";
   CheckToolsLeaveTheMenusUncovered();
@@ -261,10 +261,9 @@ TEST_F(ToolDesktopX11Test, UnderOpenboxAToolsDialogStaysAboveTheRaisedTool) {
 // Opened and closed through the server (the close a window manager sends for Alt+F4) ten times,
 // with the other tools opened and closed between: the log viewer's "ﾌｧｲﾙ(F)" strip is drawn at
 // the same place each time, and its client's last row is drawn, not left black.
-// Disabled: passes alone and mostly after the rest of the suite, but not always under a loaded
-// machine: the first open's last image went to the window while SDL held it hidden and minimised
-// (an unmap during openbox's reparenting, with no map reported after it), and nothing showed an
-// image again, leaving the client's last rows black.
+// Disabled: passes alone and mostly after the rest of the suite, but under a loaded machine about
+// one full-suite run in three still finds the first open's last row black, though the window now
+// draws again when the X server reports it mapped and places by the server's map state.
 TEST_F(ToolDesktopX11Test, DISABLED_UnderOpenboxTheLogViewerIsTheSameWindowOnEveryOpen) {
   if (!m_openbox.Start()) GTEST_SKIP() << "openbox is not installed";
   WithGame([&](halm0::CMainSystem& system, platform::Window&) {
@@ -300,7 +299,11 @@ TEST_F(ToolDesktopX11Test, DISABLED_UnderOpenboxTheLogViewerIsTheSameWindowOnEve
         const uint8_t* p = &screen[(size_t(y + h - 1) * size_t(sw) + size_t(col)) * 4];
         if (p[0] == 0 && p[1] == 0 && p[2] == 0) ++black;
       }
-      EXPECT_LT(black, counted / 2) << "the last row is black";
+      omrtest::X11Rect real;
+      omrtest::X11FrameRect(omrtest::X11WindowOfSDL(top->NativeHandle()), &real);
+      EXPECT_LT(black, counted / 2)
+          << "the last row is black; client " << x << "," << y << " " << w << "x" << h << " frame "
+          << real.x << "," << real.y << " " << real.width << "x" << real.height;
       person.Close(omrtest::XWindowOf(*top));
       ASSERT_TRUE(PumpUntil(system, [&] { return !win32only::IsWindow(kTools[2].top(log)); }))
           << "the close did not close it";

@@ -10,6 +10,7 @@
 #include "platform/headless.h"
 #include "platform/host/sdl_keys.h"
 #include "platform/host/termination.h"
+#include "platform/host/window_owner.h"
 
 namespace platform {
 
@@ -19,6 +20,7 @@ struct Registration {
   uint32_t windowId;
   WindowRole role;
   SDLEventTarget* target;
+  uint64_t x11Window;  // 0 off X11
 };
 
 // Few windows exist at once (the main window and a handful of tool windows): a list will do.
@@ -145,6 +147,17 @@ SDLEventTarget* Route(const SDL_Event& sdl, HostEvent* event) {
       event->x = sdl.button.x;
       event->y = sdl.button.y;
       return event->virtualKey ? TargetOf(sdl.button.windowID) : nullptr;
+    case SDL_SYSWMEVENT:
+      // A window mapped again after a window manager unmapped it to reparent it lost what it
+      // showed, and SDL may report neither the map nor an exposure (it can hold the window
+      // hidden): it is asked to draw again.
+      if (const uint64_t mapped = X11MappedWindow(sdl.syswm.msg))
+        for (const Registration& r : Registry())
+          if (r.x11Window == mapped) {
+            event->kind = HostEventKind::kExposed;
+            return r.target;
+          }
+      return nullptr;
     case SDL_MOUSEWHEEL:
       event->kind = HostEventKind::kWheel;
       event->delta = sdl.wheel.y * 120;
@@ -182,6 +195,8 @@ bool StartSDLVideo() {
     DebugPrintLine("SDL video: %s", SDL_GetError());
     return false;
   }
+  // The display's own map notices (see Route).
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   // Held once for the process: SDL would otherwise unload the GL driver with the last window
   // and load it again with the next, leaking what the driver does not free on unload.
   if (SDL_GL_LoadLibrary(nullptr) != 0) DebugPrintLine("SDL GL: %s", SDL_GetError());
@@ -191,7 +206,7 @@ bool StartSDLVideo() {
 
 void RegisterSDLWindow(uint32_t windowId, WindowRole role, SDLEventTarget* target) {
   UnregisterSDLWindow(windowId);
-  Registry().push_back({windowId, role, target});
+  Registry().push_back({windowId, role, target, X11WindowId(SDL_GetWindowFromID(windowId))});
 }
 
 uint32_t MainSDLWindowId() {

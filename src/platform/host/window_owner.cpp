@@ -1,4 +1,4 @@
-// The owner and the name of an SDL window, through Xlib on an X11 display.
+// The owner, the name and the map state of an SDL window, through Xlib on an X11 display.
 #include "platform/host/window_owner.h"
 
 #include <SDL.h>
@@ -47,6 +47,30 @@ void SetWindowName(SDL_Window* window, const std::string& utf8Title) {
   XChangeProperty(display, x11Window, XA_WM_NAME, type, 8, PropModeReplace, bytes,
                   int(utf8Title.size()));
   XFlush(display);
+}
+
+uint64_t X11WindowId(SDL_Window* window) {
+  Display* display = nullptr;
+  ::Window x11Window = 0;
+  return X11WindowOf(window, &display, &x11Window) ? uint64_t(x11Window) : 0;
+}
+
+bool X11ViewablePlace(SDL_Window* window, bool* viewable, int* x, int* y) {
+  Display* display = nullptr;
+  ::Window x11Window = 0, child = 0;
+  XWindowAttributes attributes;
+  if (!X11WindowOf(window, &display, &x11Window) ||
+      !XGetWindowAttributes(display, x11Window, &attributes) ||
+      !XTranslateCoordinates(display, x11Window, attributes.root, 0, 0, x, y, &child))
+    return false;
+  *viewable = attributes.map_state == IsViewable;
+  return true;
+}
+
+uint64_t X11MappedWindow(const SDL_SysWMmsg* message) {
+  if (!message || message->subsystem != SDL_SYSWM_X11) return 0;
+  const XEvent& event = message->msg.x11.event;
+  return event.type == MapNotify ? uint64_t(event.xmap.window) : 0;
 }
 
 }  // namespace platform

@@ -1,10 +1,12 @@
 // Host-internal: the X11 properties of an SDL window that SDL leaves to us: its owner (as a tool
-// window is owned by the main window) and its name in a form readers decode.
+// window is owned by the main window), its name in a form readers decode, and its map state.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 namespace platform {
 
@@ -18,5 +20,17 @@ void SetWindowOwner(SDL_Window* window, SDL_Window* owner);
  * ASCII, else UTF8_STRING. SDL sets _NET_WM_NAME right but writes WM_NAME as STRING holding the
  * UTF-8 bytes, which readers of WM_NAME show as Latin-1. Nothing off X11. */
 void SetWindowName(SDL_Window* window, const std::string& utf8Title);
+
+// The window's X11 id; 0 off X11.
+uint64_t X11WindowId(SDL_Window* window);
+
+/* Asks the X server whether the window is viewable (mapped, its ancestors too) and where its
+ * client area's top-left lies on the screen. SDL's own flags may be stale: an unmap while a
+ * window manager reparents the window can leave SDL holding it hidden and minimised for good.
+ * False when the display cannot tell (not X11). */
+bool X11ViewablePlace(SDL_Window* window, bool* viewable, int* x, int* y);
+
+// The X11 window a system event reports mapped; 0 for any other event.
+uint64_t X11MappedWindow(const SDL_SysWMmsg* message);
 
 }  // namespace platform

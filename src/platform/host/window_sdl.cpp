@@ -124,7 +124,9 @@ class SDLWindow : public Window, private SDLEventTarget {
     return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) != 0;
   }
   bool IsMinimized() override {
-    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0;
+    if (!m_window || (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) == 0) return false;
+    int x = 0, y = 0;
+    return !ShownOnScreen(&x, &y);
   }
   bool Restore() override {
     if (!m_window) return false;
@@ -178,6 +180,10 @@ class SDLWindow : public Window, private SDLEventTarget {
   }
   // A shown main window's menus on the screen (tool_window.h).
   bool GetMenuPlace(MainMenuPlace* place);
+  // Whether the window shows on the screen, and its client's top-left there. The X server's
+  // answer goes before SDL's flags, which an unmap during a window manager's reparenting can
+  // leave saying hidden and minimised.
+  bool ShownOnScreen(int* x, int* y);
 
  private:
   void DeliverHostEvent(const HostEvent& event) override;
@@ -471,14 +477,21 @@ bool SDLWindow::GetDisplayMetrics(DisplayMetrics* metrics) {
   return true;
 }
 
+bool SDLWindow::ShownOnScreen(int* x, int* y) {
+  if (!m_window) return false;
+  bool viewable = false;
+  if (X11ViewablePlace(m_window, &viewable, x, y)) return viewable;
+  SDL_GetWindowPosition(m_window, x, y);
+  const uint32_t flags = SDL_GetWindowFlags(m_window);
+  return (flags & SDL_WINDOW_SHOWN) != 0 && (flags & SDL_WINDOW_MINIMIZED) == 0;
+}
+
 bool SDLWindow::GetMenuPlace(MainMenuPlace* place) {
-  const uint32_t flags = m_window ? SDL_GetWindowFlags(m_window) : 0;
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!m_strip || StripHeight() == 0 || (flags & SDL_WINDOW_SHOWN) == 0 ||
-      (flags & SDL_WINDOW_MINIMIZED) != 0 || !driver || std::strcmp(driver, "offscreen") == 0)
-    return false;
   int x = 0, y = 0, w = 0, h = 0, top = 0, left = 0, bottom = 0, right = 0;
-  SDL_GetWindowPosition(m_window, &x, &y);
+  if (!m_strip || StripHeight() == 0 || !driver || std::strcmp(driver, "offscreen") == 0 ||
+      !ShownOnScreen(&x, &y))
+    return false;
   SDL_GetWindowSize(m_window, &w, &h);
   if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0)
     top = left = bottom = right = 0;
