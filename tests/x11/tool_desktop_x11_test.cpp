@@ -26,6 +26,7 @@
 #include "tools/soundviewer/main_window.h"
 #include "tools/variables/dpvariable_app.h"
 #include "x11/debug_game.h"
+#include "x11/debug_tools.h"
 #include "x11/in_process_game.h"
 #include "x11/x11_display.h"
 #include "x11/x11_person.h"
@@ -34,39 +35,8 @@
 
 namespace {
 
-struct DesktopTool {
-  const char* name;
-  int slot;  // in the plug-in menu
-  std::function<win32only::HWND(IDorvyDebugPlugin*)> top;
-};
-
-const DesktopTool kTools[] = {
-    {"debugger", 0,
-     [](IDorvyDebugPlugin* p) -> win32only::HWND {
-       auto* app = dynamic_cast<dpanalysis::CApp*>(p);
-       return app ? app->Window().GetHwnd() : nullptr;
-     }},
-    {"variable viewer", 1,
-     [](IDorvyDebugPlugin* p) -> win32only::HWND {
-       auto* app = dynamic_cast<dpvariable::CApp*>(p);
-       return app ? app->GetHwnd() : nullptr;
-     }},
-    {"log viewer", 2,
-     [](IDorvyDebugPlugin* p) -> win32only::HWND {
-       auto* log = dynamic_cast<dplogviewer::COutputLog*>(p);
-       return log ? log->Window() : nullptr;
-     }},
-    {"parts viewer", 3,
-     [](IDorvyDebugPlugin* p) -> win32only::HWND {
-       auto* viewer = dynamic_cast<dpparts::DPParts*>(p);
-       return viewer && viewer->MainWindow() ? viewer->MainWindow()->GetHwnd() : nullptr;
-     }},
-    {"sound viewer", 4,
-     [](IDorvyDebugPlugin* p) -> win32only::HWND {
-       auto* viewer = dynamic_cast<dpsound::CDPSoundSystem*>(p);
-       return viewer && viewer->MainWindow() ? viewer->MainWindow()->GetHwnd() : nullptr;
-     }},
-};
+using omrtest::DebugTool;
+using omrtest::kDebugTools;
 
 // Where a strip (the game's or a tool's) last drew the item, in screen pixels.
 bool ItemOnScreen(platform::Window& window, uint32_t command, const std::string& label,
@@ -139,7 +109,7 @@ class ToolDesktopX11Test : public testing::Test {
         return ItemOnScreen(main, halm0::kCmdDebugPluginFirst, "", &dropdown);
       })) << "the plug-in menu did not open";
       Settle(system);
-      for (const DesktopTool& tool : kTools) {
+      for (const DebugTool& tool : kDebugTools) {
         omrtest::X11Rect item;
         ASSERT_TRUE(
             ItemOnScreen(main, halm0::kCmdDebugPluginFirst + uint32_t(tool.slot), "", &item))
@@ -151,7 +121,7 @@ class ToolDesktopX11Test : public testing::Test {
       escape.virtualKey = platform::VK_ESCAPE;
       ASSERT_TRUE(main.InjectEvent(escape));
       Settle(system);
-      for (const DesktopTool& tool : kTools) {
+      for (const DebugTool& tool : kDebugTools) {
         SCOPED_TRACE(tool.name);
         IDorvyDebugPlugin* plugin = system.DebugPlugin().GetPlugin(tool.slot);
         ASSERT_NE(plugin, nullptr);
@@ -204,7 +174,7 @@ TEST_F(ToolDesktopX11Test, UnderOpenboxAToolsDialogStaysAboveTheRaisedTool) {
     IDorvyDebugPlugin* plugin = system.DebugPlugin().GetPlugin(4);
     ASSERT_NE(plugin, nullptr);
     system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + 4);
-    win32only::HWND viewer = kTools[4].top(plugin);
+    win32only::HWND viewer = kDebugTools[4].top(plugin);
     ASSERT_TRUE(win32only::IsWindow(viewer));
     Settle(system);
     const uint64_t viewerX = omrtest::X11WindowOfSDL(viewer->NativeHandle());
@@ -276,7 +246,7 @@ TEST_F(ToolDesktopX11Test, DISABLED_UnderOpenboxTheLogViewerIsTheSameWindowOnEve
     for (int round = 0; round < 10; ++round) {
       SCOPED_TRACE("open " + std::to_string(round + 1));
       system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + 2);
-      win32only::HWND top = kTools[2].top(log);
+      win32only::HWND top = kDebugTools[2].top(log);
       ASSERT_TRUE(win32only::IsWindow(top));
       omrtest::X11Rect item;
       ASSERT_TRUE(PumpUntil(system, [&] { return ItemOnScreen(*top, 0, file, &item); }))
@@ -305,10 +275,10 @@ TEST_F(ToolDesktopX11Test, DISABLED_UnderOpenboxTheLogViewerIsTheSameWindowOnEve
           << "the last row is black; client " << x << "," << y << " " << w << "x" << h << " frame "
           << real.x << "," << real.y << " " << real.width << "x" << real.height;
       person.Close(omrtest::XWindowOf(*top));
-      ASSERT_TRUE(PumpUntil(system, [&] { return !win32only::IsWindow(kTools[2].top(log)); }))
+      ASSERT_TRUE(PumpUntil(system, [&] { return !win32only::IsWindow(kDebugTools[2].top(log)); }))
           << "the close did not close it";
       // The other tools come and go between.
-      const DesktopTool& other = kTools[size_t(round % 2 == 0 ? 0 : 4)];
+      const DebugTool& other = kDebugTools[size_t(round % 2 == 0 ? 0 : 4)];
       system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + uint32_t(other.slot));
       Settle(system);
       system.DebugPlugin().GetPlugin(other.slot)->Close();

@@ -22,40 +22,12 @@
 #include "tools/soundviewer/main_window.h"
 #include "tools/variables/dpvariable_app.h"
 #include "x11/debug_game.h"
+#include "x11/debug_tools.h"
 #include "x11/in_process_game.h"
 #include "x11/x11_display.h"
 #include "x11/x11_stacking.h"
 
 namespace {
-
-struct StackedTool {
-  const char* name;
-  int slot;  // in the plug-in menu
-  std::function<win32only::HWND(IDorvyDebugPlugin*)> top;
-};
-
-const StackedTool kStackedTools[] = {
-    {"debugger", 0,
-     [](IDorvyDebugPlugin* p) -> win32only::HWND {
-       auto* app = dynamic_cast<dpanalysis::CApp*>(p);
-       return app ? app->Window().GetHwnd() : nullptr;
-     }},
-    {"variable viewer", 1,
-     [](IDorvyDebugPlugin* p) -> win32only::HWND {
-       auto* app = dynamic_cast<dpvariable::CApp*>(p);
-       return app ? app->GetHwnd() : nullptr;
-     }},
-    {"parts viewer", 3,
-     [](IDorvyDebugPlugin* p) -> win32only::HWND {
-       auto* viewer = dynamic_cast<dpparts::DPParts*>(p);
-       return viewer && viewer->MainWindow() ? viewer->MainWindow()->GetHwnd() : nullptr;
-     }},
-    {"sound viewer", 4,
-     [](IDorvyDebugPlugin* p) -> win32only::HWND {
-       auto* viewer = dynamic_cast<dpsound::CDPSoundSystem*>(p);
-       return viewer && viewer->MainWindow() ? viewer->MainWindow()->GetHwnd() : nullptr;
-     }},
-};
 
 // Pumps the tools until the condition holds, for at most about five seconds.
 bool PumpUntil(const std::function<bool()>& condition) {
@@ -89,7 +61,9 @@ class ToolStackingX11Test : public testing::Test {
     const uint64_t mainX = omrtest::X11WindowOfSDL(main.NativeHandle());
     ASSERT_NE(mainX, 0u);
     omrtest::PumpToolWindows();
-    for (const StackedTool& tool : kStackedTools) {
+    for (const omrtest::DebugTool& tool : omrtest::kDebugTools) {
+      // The log viewer's window has tests of its own.
+      if (tool.slot == omrtest::kLogViewerSlot) continue;
       SCOPED_TRACE(tool.name);
       IDorvyDebugPlugin* plugin = system.DebugPlugin().GetPlugin(tool.slot);
       ASSERT_NE(plugin, nullptr);
