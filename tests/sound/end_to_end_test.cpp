@@ -12,27 +12,11 @@
 #include <thread>
 
 #include "sound_rig.h"
+#include "support/scoped_env.h"
 
 namespace {
 
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (m_old.empty())
-      unsetenv(m_name);
-    else
-      setenv(m_name, m_old.c_str(), 1);
-  }
-
- private:
-  const char* m_name;
-  std::string m_old;
-};
+using omrtest::ScopedEnv;
 
 bool WaitEnded(ISoundBuffer* buffer) {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
