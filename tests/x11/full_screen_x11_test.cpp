@@ -1,6 +1,7 @@
 // Full screen on a real X11 screen of 1920 x 1080: Alt+Enter covers the screen and the view is
 // scaled into it; the cursor is placed through the view; Alt+Enter again gives the frame back.
-// The screen itself, read from the X server, shows the whole scaled picture.
+// The screen itself, read from the X server, shows the whole scaled picture. Under a window
+// manager, leaving full screen puts the window back where it opened.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "support/window_shot.h"
 #include "x11/x11_display.h"
 #include "x11/x11_screen.h"
+#include "x11/x11_stacking.h"
 
 namespace {
 
@@ -225,5 +227,58 @@ TEST(FullScreenScreenX11Test, TheScaledPictureFillsTheScreenWithoutAWindowManage
 
   ASSERT_TRUE(window.LeaveFullScreen());
   engine->Release();
+  EXPECT_EQ(boxes.Count(), 0u) << testing::PrintToString(boxes.Texts());
+}
+
+// Under a window manager, which frames the window when it is first shown: the window opens
+// centred as without one, and leaving full screen (twice) puts it back where it opened.
+TEST(FullScreenOpenboxX11Test, LeavingFullScreenPutsTheWindowWhereItOpened) {
+  OMR_SKIP_UNLESS_X11();
+  omrtest::ScopedOpenbox openbox;
+  if (!openbox.Start()) GTEST_SKIP() << "openbox is not installed";
+  omrtest::MessageCapture boxes;
+  omrtest::RecordingGraphEngine engine;
+  std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
+  halm0::CMainWindow window;
+  window.UseHost(host.get());
+  window.Surface().SetEngineMaker([&](const halm0::GraphEngineRequest&) {
+    engine.AddRef();
+    return static_cast<IGraphEngine*>(&engine);
+  });
+  ASSERT_TRUE(window.Create(nullptr, 1024, 768, "full screen", ""));
+  window.GetGraphEngine()->Release();
+  window.SetActive(true);
+  platform::Window& native = *window.GetPlatformWindow();
+  auto settle = [&] {
+    for (int i = 0; i < 30; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      window.PumpMessages(0);
+    }
+  };
+  // The client's place as the X server has it, and the frame's.
+  auto place = [&] {
+    omrtest::X11Rect frame;
+    EXPECT_TRUE(
+        omrtest::X11FrameRect(omrtest::X11WindowOfSDL(native.NativeHandle()), &frame));
+    int32_t x = 0, y = 0;
+    native.GetClientPos(&x, &y);
+    return std::to_string(x) + "," + std::to_string(y) + " in a frame at " +
+           std::to_string(frame.x) + "," + std::to_string(frame.y);
+  };
+  settle();
+  platform::DisplayMetrics metrics;
+  ASSERT_TRUE(native.GetDisplayMetrics(&metrics));
+  int32_t left = -1, top = -1;
+  native.GetClientPos(&left, &top);
+  EXPECT_EQ(left, (1920 - 1024) / 2);
+  EXPECT_EQ(top, (1080 - 768 - metrics.menuHeight) / 2 + metrics.menuHeight);
+  const std::string opened = place();
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(window.EnterFullScreen());
+    settle();
+    ASSERT_TRUE(window.LeaveFullScreen());
+    settle();
+    EXPECT_EQ(place(), opened) << "after leaving full screen " << round + 1 << " time(s)";
+  }
   EXPECT_EQ(boxes.Count(), 0u) << testing::PrintToString(boxes.Texts());
 }

@@ -1,7 +1,8 @@
 // The tool windows on a desktop, through the X server, without a window manager and under
 // openbox: tools opened from a fresh home leave the game's menu strip and its plug-in menu
-// uncovered; a tool's dialog belongs to the tool window and stays above it when the tool is
-// raised, with its title readable as WM_NAME; the log viewer is the same window on every open.
+// uncovered; the press that activates the game window opens its menu; a tool's dialog belongs to
+// the tool window and stays above it when the tool is raised, with its title readable as
+// WM_NAME; the log viewer is the same window on every open.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -163,6 +164,53 @@ TEST_F(ToolDesktopX11Test, ToolsFromAFreshHomeLeaveTheGamesMenusUncovered) {
 TEST_F(ToolDesktopX11Test, DISABLED_UnderOpenboxToolsFromAFreshHomeLeaveTheGamesMenusUncovered) {
   if (!m_openbox.Start()) GTEST_SKIP() << "openbox is not installed";
   CheckToolsLeaveTheMenusUncovered();
+}
+
+// With a tool window holding the keyboard, a person's press on the game's plug-in menu title
+// (a real press, which openbox sees first and answers by activating the game window) opens the
+// menu: the press that activates the window is not lost.
+TEST_F(ToolDesktopX11Test, UnderOpenboxThePressThatActivatesTheGameOpensItsMenu) {
+  if (!m_openbox.Start()) GTEST_SKIP() << "openbox is not installed";
+  WithGame([&](halm0::CMainSystem& system, platform::Window& main) {
+    omrtest::XPerson person;
+    ASSERT_TRUE(person.Ready());
+    const std::string pluginMenu = platform::Sys("ﾃﾞﾊﾞｯｸﾞﾌﾟﾗｸﾞｲﾝ(P)");
+    IDorvyDebugPlugin* plugin = system.DebugPlugin().GetPlugin(4);
+    ASSERT_NE(plugin, nullptr);
+    system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + 4);
+    win32only::HWND viewer = kDebugTools[4].top(plugin);
+    ASSERT_TRUE(win32only::IsWindow(viewer));
+    const uint64_t viewerX = omrtest::X11WindowOfSDL(viewer->NativeHandle());
+    omrtest::X11Rect title;
+    ASSERT_TRUE(PumpUntil(system, [&] { return ItemOnScreen(main, 0, pluginMenu, &title); }))
+        << "the strip drew no plug-in menu";
+    // SDL drops a press that comes within a few milliseconds of the focus, so one press can miss
+    // the fault: a few rounds, each from the viewer made active by a press on its title bar (a
+    // new window is not always given the keyboard).
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round + 1));
+      omrtest::X11Rect frame;
+      ASSERT_TRUE(omrtest::X11FrameRect(viewerX, &frame));
+      ASSERT_TRUE(person.PressOnScreen(frame.x + frame.width / 2, frame.y + 4))
+          << "the X server has no XTEST extension";
+      ASSERT_TRUE(PumpUntil(system, [&] { return omrtest::X11InputFocus() == viewerX; }))
+          << "the viewer did not take the keyboard";
+      Settle(system);
+      ASSERT_TRUE(person.PressOnScreen(title.x + title.width / 2, title.y + title.height / 2));
+      omrtest::X11Rect dropdown;
+      EXPECT_TRUE(PumpUntil(system, [&] {
+        return ItemOnScreen(main, halm0::kCmdDebugPluginFirst, "", &dropdown);
+      })) << "the press that activated the game opened no menu";
+      EXPECT_EQ(omrtest::X11InputFocus(), omrtest::XWindowOf(main));
+      platform::HostEvent escape;
+      escape.kind = platform::HostEventKind::kKeyDown;
+      escape.virtualKey = platform::VK_ESCAPE;
+      main.InjectEvent(escape);
+      Settle(system);
+    }
+    plugin->Close();
+    Settle(system);
+  });
 }
 
 // The sound viewer's list chooser, opened from its menu, belongs to the viewer: its

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include "platform/host/window.h"
@@ -83,6 +84,16 @@ void XPerson::Click(XWindowId window, int32_t x, int32_t y) {
                &event);
   }
   XFlush(m_display);
+}
+
+bool XPerson::PressOnScreen(int32_t x, int32_t y) {
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(m_display, &event, &error, &major, &minor)) return false;
+  XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
+  XTestFakeButtonEvent(m_display, Button1, True, CurrentTime);
+  XTestFakeButtonEvent(m_display, Button1, False, CurrentTime);
+  XFlush(m_display);
+  return true;
 }
 
 void XPerson::Close(XWindowId window) {

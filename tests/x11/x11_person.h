@@ -1,5 +1,6 @@
 // What a person and a window manager send a window through the X server: keys, clicks and the
-// close request, as events the server delivers to the window's client.
+// close request, as events the server delivers to the window's client, and a press of the
+// server's own pointer.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,10 @@ class XPerson {
   XWindowId TypeToFocus(const char* text);
   // The pointer moves to the window's point, and the left button goes down and up there.
   void Click(XWindowId window, int32_t x, int32_t y);
+  // The server's own pointer moves to the screen point and the left button goes down and up
+  // there, as a person's mouse does (through the XTEST extension): a window manager sees the
+  // press first, as it sees a real one. False without the extension.
+  bool PressOnScreen(int32_t x, int32_t y);
   // What a window manager sends for its close button or Alt+F4 (WM_DELETE_WINDOW).
   void Close(XWindowId window);
 

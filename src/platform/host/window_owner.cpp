@@ -67,6 +67,28 @@ bool X11ViewablePlace(SDL_Window* window, bool* viewable, int* x, int* y) {
   return true;
 }
 
+bool X11FrameExtents(SDL_Window* window, int* left, int* top) {
+  Display* display = nullptr;
+  ::Window x11Window = 0;
+  if (!X11WindowOf(window, &display, &x11Window)) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+  const bool found = XGetWindowProperty(display, x11Window, extents, 0, 4, False, XA_CARDINAL,
+                                        &type, &format, &items, &after, &data) == Success &&
+                     type == XA_CARDINAL && format == 32 && items == 4 && data;
+  if (found) {
+    // Format-32 properties come back as longs: left, right, top, bottom.
+    const auto* values = reinterpret_cast<const long*>(data);
+    *left = int(values[0]);
+    *top = int(values[2]);
+  }
+  if (data) XFree(data);
+  return found;
+}
+
 uint64_t X11MappedWindow(const SDL_SysWMmsg* message) {
   if (!message || message->subsystem != SDL_SYSWM_X11) return 0;
   const XEvent& event = message->msg.x11.event;

@@ -30,6 +30,10 @@ uint64_t X11WindowId(SDL_Window* window);
  * False when the display cannot tell (not X11). */
 bool X11ViewablePlace(SDL_Window* window, bool* viewable, int* x, int* y);
 
+// The frame a window manager has put around the window (its _NET_FRAME_EXTENTS, left and top);
+// false when it has none (no window manager, not X11).
+bool X11FrameExtents(SDL_Window* window, int* left, int* top);
+
 // The X11 window a system event reports mapped; 0 for any other event.
 uint64_t X11MappedWindow(const SDL_SysWMmsg* message);
 

@@ -47,6 +47,8 @@ class SDLWindow : public Window, private SDLEventTarget {
     }
     const bool opens = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) == 0;
     SDL_ShowWindow(m_window);
+    if (opens && !m_shownBefore && m_role == WindowRole::kMain) KeepAskedPlace();
+    m_shownBefore = true;
     // A tool window or dialog opens in front with the keyboard, as a shown window is activated;
     // without a window manager nobody else would give it either.
     if (opens && m_role == WindowRole::kTool) {
@@ -120,6 +122,7 @@ class SDLWindow : public Window, private SDLEventTarget {
     *top = t;
   }
   bool SetWindowRect(int32_t left, int32_t top, int32_t width, int32_t height) override;
+  void KeepAskedPlace();
   bool IsMaximized() override {
     return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) != 0;
   }
@@ -220,6 +223,11 @@ class SDLWindow : public Window, private SDLEventTarget {
   int32_t m_userHeight = -1;
   int32_t m_lastLeft = 0;
   int32_t m_lastTop = 0;
+  // Where the runtime placed the window before it was first shown (see KeepAskedPlace).
+  bool m_placeAsked = false;
+  bool m_shownBefore = false;
+  int32_t m_askedLeft = 0;
+  int32_t m_askedTop = 0;
   int32_t m_lastWidth = 0;
   int32_t m_lastHeight = 0;
   // The sides of the drag under way (see DeliverResize) and when its last event came.
@@ -530,6 +538,11 @@ bool SDLWindow::SetWindowRect(int32_t left, int32_t top, int32_t width, int32_t 
   m_setWidth = width;
   m_setHeight = height;
   m_userWidth = m_userHeight = -1;
+  if (!m_shownBefore) {
+    m_placeAsked = true;
+    m_askedLeft = left;
+    m_askedTop = top;
+  }
   SDL_SetWindowPosition(m_window, left, top);
   SDL_SetWindowSize(m_window, width, height);
   SDL_GetWindowPosition(m_window, &m_lastLeft, &m_lastTop);
@@ -543,6 +556,32 @@ bool SDLWindow::SetWindowRect(int32_t left, int32_t top, int32_t width, int32_t 
     m_queue.Post({WM_SIZE, 0, MakeLParam(clientWidth, clientHeight)});
   }
   return true;
+}
+
+// A window manager puts a new window's frame where the window was placed (its gravity), which
+// moves the client down and right by the frame; every later move places the client itself. The
+// first show moves the client back to the place asked, so that leaving full screen or a restore,
+// which place it again, puts the window where it opened.
+void SDLWindow::KeepAskedPlace() {
+  int frameLeft = 0, frameTop = 0, x = 0, y = 0;
+  bool viewable = false;
+  if (!m_placeAsked || !X11FrameExtents(m_window, &frameLeft, &frameTop) ||
+      (frameLeft == 0 && frameTop == 0) || !X11ViewablePlace(m_window, &viewable, &x, &y) ||
+      x != m_askedLeft + frameLeft || y != m_askedTop + frameTop)
+    return;
+  // SDL moves the frame by the borders it has read from the same property; its notice may still
+  // be on the way.
+  for (int i = 0; i < 50; ++i) {
+    SDL_PumpEvents();
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(m_window, &top, &left, nullptr, nullptr) == 0 &&
+        top == frameTop && left == frameLeft) {
+      SDL_SetWindowPosition(m_window, m_askedLeft, m_askedTop);
+      SDL_GetWindowPosition(m_window, &m_lastLeft, &m_lastTop);
+      return;
+    }
+    SDL_Delay(5);
+  }
 }
 
 bool SDLWindow::GetClientViewport(int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
