@@ -258,20 +258,26 @@ TEST(FullScreenOpenboxX11Test, LeavingFullScreenPutsTheWindowWhereItOpened) {
   // The client's place as the X server has it, and the frame's.
   auto place = [&] {
     omrtest::X11Rect frame;
-    EXPECT_TRUE(
-        omrtest::X11FrameRect(omrtest::X11WindowOfSDL(native.NativeHandle()), &frame));
+    EXPECT_TRUE(omrtest::X11FrameRect(omrtest::X11WindowOfSDL(native.NativeHandle()), &frame));
     int32_t x = 0, y = 0;
     native.GetClientPos(&x, &y);
     return std::to_string(x) + "," + std::to_string(y) + " in a frame at " +
            std::to_string(frame.x) + "," + std::to_string(frame.y);
   };
-  settle();
   platform::DisplayMetrics metrics;
   ASSERT_TRUE(native.GetDisplayMetrics(&metrics));
+  const int32_t centredLeft = (1920 - 1024) / 2;
+  const int32_t centredTop = (1080 - 768 - metrics.menuHeight) / 2 + metrics.menuHeight;
   int32_t left = -1, top = -1;
-  native.GetClientPos(&left, &top);
-  EXPECT_EQ(left, (1920 - 1024) / 2);
-  EXPECT_EQ(top, (1080 - 768 - metrics.menuHeight) / 2 + metrics.menuHeight);
+  // A loaded window manager frames the window late; the window moves once it has.
+  for (int i = 0; i < 250 && (left != centredLeft || top != centredTop); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    window.PumpMessages(0);
+    native.GetClientPos(&left, &top);
+  }
+  settle();
+  EXPECT_EQ(left, centredLeft);
+  EXPECT_EQ(top, centredTop);
   const std::string opened = place();
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(window.EnterFullScreen());

@@ -120,7 +120,9 @@ omrtest::InkGrid ExpectedInk(const std::string& prefixUtf8, int32_t fontHeight, 
         EXPECT_LT(x, cells * cell + spill) << utf8 << " has ink outside its " << cells << " cells";
         if (at + x < width) whole.cover[size_t(y * width + at + x)] = 255;
       }
-    if (utf8 != " ") EXPECT_GT(inked, 0) << utf8 << " drawn alone is blank";
+    if (utf8 != " ") {
+      EXPECT_GT(inked, 0) << utf8 << " drawn alone is blank";
+    }
   };
   int32_t at = 0;
   for (char c : prefixUtf8) {

@@ -374,8 +374,9 @@ TEST(PaneTextX11Test, StrokesStayApartAtThePanesSmallSizes) {
         EXPECT_GE(Holes(c), shape->second.first) << "counters run together";
         EXPECT_GE(Stems(c), shape->second.second) << "stems run together";
       }
-      if (i + 1 < characters.size())
+      if (i + 1 < characters.size()) {
         EXPECT_FALSE(Touch(c, characters[i + 1])) << "meets \"" << characters[i + 1].utf8 << "\"";
+      }
     }
   }
   // Each selected tab is as wide as its bold caption, which ends a blank column before the

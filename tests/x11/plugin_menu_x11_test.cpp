@@ -126,7 +126,9 @@ TEST(PluginMenuX11Test, WhileTheDebuggerHoldsTheVMTheMenuOpensTheVariableViewer)
   EXPECT_TRUE(pausedFirst) << "the debugger did not pause the VM";
   EXPECT_TRUE(menuShown);
   EXPECT_TRUE(viewerOpen) << "the variable viewer did not open from the menu";
-  if (viewerOpen) EXPECT_TRUE(pausedThroughout) << "the VM ran on while the menu was used";
+  if (viewerOpen) {
+    EXPECT_TRUE(pausedThroughout) << "the VM ran on while the menu was used";
+  }
 }
 
 }  // namespace

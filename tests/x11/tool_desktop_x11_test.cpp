@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,9 +17,11 @@
 #include "platform/codepage.h"
 #include "platform/host/dialog_window.h"
 #include "platform/host/host_services.h"
+#include "platform/host/tool_window.h"
 #include "platform/win32only/window_ops.h"
 #include "support/message_capture.h"
 #include "support/temp_home.h"
+#include "support/window_shot.h"
 #include "tools/debugger/dpanalysis_app.h"
 #include "tools/logviewer/output_log.h"
 #include "tools/partsviewer/dpparts_plugin.h"
@@ -58,6 +61,17 @@ omrtest::X11Rect Union(const omrtest::X11Rect& a, const omrtest::X11Rect& b) {
   return {left, top, right - left, bottom - top};
 }
 
+// Where the host says the game's menus are, for a failure's message.
+std::string MenuPlaceText() {
+  platform::HostServices* host = platform::ProcessHostServices();
+  platform::MainMenuPlace place;
+  if (!host || !host->toolWindows || !host->toolWindows->GetMainMenuPlace(&place))
+    return "the host knows no place of the game's menus";
+  const platform::DisplayRect& m = place.menus;
+  return "the host has the game's menus at " + std::to_string(m.x) + "," + std::to_string(m.y) +
+         " " + std::to_string(m.width) + "x" + std::to_string(m.height);
+}
+
 class ToolDesktopX11Test : public testing::Test {
  protected:
   void SetUp() override {
@@ -92,7 +106,8 @@ class ToolDesktopX11Test : public testing::Test {
 
   // The game's strip and its plug-in menu opened by a click sent through the server, on the
   // screen; then each tool opened from a fresh home must leave both uncovered.
-  void CheckToolsLeaveTheMenusUncovered() {
+  // Each tool's desktop is saved as a shot named after the tool and the desktop.
+  void CheckToolsLeaveTheMenusUncovered(const std::string& desktop) {
     WithGame([&](halm0::CMainSystem& system, platform::Window& main) {
       omrtest::XPerson person;
       ASSERT_TRUE(person.Ready());
@@ -135,11 +150,18 @@ class ToolDesktopX11Test : public testing::Test {
         EXPECT_FALSE(frame.Meets(strip))
             << "the tool at " << frame.x << "," << frame.y << " " << frame.width << "x"
             << frame.height << " covers the strip " << strip.x << "," << strip.y << " "
-            << strip.width << "x" << strip.height;
+            << strip.width << "x" << strip.height << "; " << MenuPlaceText();
         EXPECT_FALSE(frame.Meets(dropdown))
             << "the tool at " << frame.x << "," << frame.y << " " << frame.width << "x"
             << frame.height << " covers the plug-in menu " << dropdown.x << "," << dropdown.y << " "
             << dropdown.width << "x" << dropdown.height;
+        std::vector<uint8_t> screen;
+        int32_t width = 0, height = 0;
+        if (omrtest::ReadX11Screen(&screen, &width, &height)) {
+          std::string name = std::string("desktop_") + tool.name + "_" + desktop;
+          std::replace(name.begin(), name.end(), ' ', '_');
+          omrtest::SavePixelsShot(screen, width, height, name);
+        }
         plugin->Close();
         Settle(system);
       }
@@ -153,17 +175,13 @@ class ToolDesktopX11Test : public testing::Test {
 
 // Without a window manager (or with the display's own, when one runs).
 TEST_F(ToolDesktopX11Test, ToolsFromAFreshHomeLeaveTheGamesMenusUncovered) {
-  CheckToolsLeaveTheMenusUncovered();
+  CheckToolsLeaveTheMenusUncovered("bare");
 }
 
-// Disabled: passes alone and mostly after the rest of the suite, but not always under a loaded
-// machine: in a failing run the tools opened at their fallback corners, as if the game window had
-// no menus to keep clear of. A traced run caught SDL holding the game window hidden and minimised
-// (an unmap while openbox reparented a window); the place now asks the X server for the map
-// state, yet about one full-suite run in three still fails the same way.
-TEST_F(ToolDesktopX11Test, DISABLED_UnderOpenboxToolsFromAFreshHomeLeaveTheGamesMenusUncovered) {
+// The same under openbox, which frames the windows.
+TEST_F(ToolDesktopX11Test, UnderOpenboxToolsFromAFreshHomeLeaveTheGamesMenusUncovered) {
   if (!m_openbox.Start()) GTEST_SKIP() << "openbox is not installed";
-  CheckToolsLeaveTheMenusUncovered();
+  CheckToolsLeaveTheMenusUncovered("openbox");
 }
 
 // With a tool window holding the keyboard, a person's press on the game's plug-in menu title
@@ -270,7 +288,9 @@ TEST_F(ToolDesktopX11Test, UnderOpenboxAToolsDialogStaysAboveTheRaisedTool) {
     EXPECT_EQ(netNameType, "UTF8_STRING");
     EXPECT_EQ(netName, "リスト表示項目選択");
     EXPECT_NE(nameType, "STRING") << "WM_NAME holds UTF-8 as Latin-1";
-    if (nameType == "UTF8_STRING") EXPECT_EQ(name, netName);
+    if (nameType == "UTF8_STRING") {
+      EXPECT_EQ(name, netName);
+    }
     plugin->Close();
     Settle(system);
   });
@@ -279,10 +299,7 @@ TEST_F(ToolDesktopX11Test, UnderOpenboxAToolsDialogStaysAboveTheRaisedTool) {
 // Opened and closed through the server (the close a window manager sends for Alt+F4) ten times,
 // with the other tools opened and closed between: the log viewer's "ﾌｧｲﾙ(F)" strip is drawn at
 // the same place each time, and its client's last row is drawn, not left black.
-// Disabled: passes alone and mostly after the rest of the suite, but under a loaded machine about
-// one full-suite run in three still finds the first open's last row black, though the window now
-// draws again when the X server reports it mapped and places by the server's map state.
-TEST_F(ToolDesktopX11Test, DISABLED_UnderOpenboxTheLogViewerIsTheSameWindowOnEveryOpen) {
+TEST_F(ToolDesktopX11Test, UnderOpenboxTheLogViewerIsTheSameWindowOnEveryOpen) {
   if (!m_openbox.Start()) GTEST_SKIP() << "openbox is not installed";
   WithGame([&](halm0::CMainSystem& system, platform::Window&) {
     omrtest::XPerson person;

@@ -159,9 +159,15 @@ uint64_t X11InputFocus() {
 }
 
 ScopedOpenbox::~ScopedOpenbox() {
+  StopTicks();
   if (m_pid <= 0) return;
   kill(m_pid, SIGTERM);
   waitpid(m_pid, nullptr, 0);
+}
+
+void ScopedOpenbox::StopTicks() {
+  m_ticking = false;
+  if (m_ticks.joinable()) m_ticks.join();
 }
 
 bool ScopedOpenbox::Start() {
@@ -172,6 +178,20 @@ bool ScopedOpenbox::Start() {
     m_pid = -1;
     return false;
   }
+  // A connection of the thread's own: each Xlib connection is used by one thread only.
+  m_ticking = true;
+  m_ticks = std::thread([this] {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    const Atom tick = XInternAtom(display, "_OMR_TEST_TICK", False);
+    for (unsigned char count = 0; m_ticking; ++count) {
+      XChangeProperty(display, DefaultRootWindow(display), tick, XA_INTEGER, 8, PropModeReplace,
+                      &count, 1);
+      XFlush(display);
+      SDL_Delay(50);
+    }
+    XCloseDisplay(display);
+  });
   for (int i = 0; i < 100 && !X11WindowManagerRuns(); ++i) SDL_Delay(50);
   // A window shown while openbox still starts could stay unmapped, and its show would wait for
   // ever: windows are made only once openbox maps them.

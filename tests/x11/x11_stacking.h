@@ -4,8 +4,10 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 namespace omrtest {
 
@@ -38,7 +40,11 @@ bool X11TextProperty(uint64_t window, const char* property, std::string* type, s
 // The window that has the keyboard focus as the server sees it; 0 for none.
 uint64_t X11InputFocus();
 
-// openbox on the test's display for the scope, when it is installed.
+// openbox on the test's display for the scope, when it is installed. openbox can leave a request
+// it has already read (a window's map request) unhandled until the next event reaches it; on a
+// desktop the next one comes soon, on the test's quiet server it may never come, and SDL's show of
+// that window then waits for ever. While it runs, a property of the root window is touched every
+// 50 ms, so that nothing lies unhandled for longer.
 class ScopedOpenbox {
  public:
   ScopedOpenbox() = default;
@@ -49,7 +55,11 @@ class ScopedOpenbox {
   bool Start();
 
  private:
+  void StopTicks();
+
   pid_t m_pid = -1;
+  std::atomic<bool> m_ticking{false};
+  std::thread m_ticks;
 };
 
 }  // namespace omrtest

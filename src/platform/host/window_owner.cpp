@@ -67,6 +67,23 @@ bool X11ViewablePlace(SDL_Window* window, bool* viewable, int* x, int* y) {
   return true;
 }
 
+bool X11WindowManagerRuns(SDL_Window* window) {
+  Display* display = nullptr;
+  ::Window x11Window = 0;
+  if (!X11WindowOf(window, &display, &x11Window)) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const bool found =
+      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &items, &after, &data) == Success &&
+      type == XA_WINDOW && items == 1;
+  if (data) XFree(data);
+  return found;
+}
+
 bool X11FrameExtents(SDL_Window* window, int* left, int* top) {
   Display* display = nullptr;
   ::Window x11Window = 0;

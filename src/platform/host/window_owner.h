@@ -1,5 +1,6 @@
 // Host-internal: the X11 properties of an SDL window that SDL leaves to us: its owner (as a tool
-// window is owned by the main window), its name in a form readers decode, and its map state.
+// window is owned by the main window), its name in a form readers decode, its map state and the
+// window manager's frame around it.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,9 @@ uint64_t X11WindowId(SDL_Window* window);
  * window manager reparents the window can leave SDL holding it hidden and minimised for good.
  * False when the display cannot tell (not X11). */
 bool X11ViewablePlace(SDL_Window* window, bool* viewable, int* x, int* y);
+
+// Whether a window manager announces itself on the window's display (_NET_SUPPORTING_WM_CHECK).
+bool X11WindowManagerRuns(SDL_Window* window);
 
 // The frame a window manager has put around the window (its _NET_FRAME_EXTENTS, left and top);
 // false when it has none (no window manager, not X11).

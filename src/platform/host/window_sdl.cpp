@@ -25,6 +25,9 @@ namespace {
 
 class SDLWindow;
 
+// How long a first shown main window waits for the window manager's frame (KeepAskedPlace).
+constexpr uint64_t kPlaceWaitMs = 5000;
+
 // The main window made last, while it exists: the tool windows ask where its menus are.
 SDLWindow* g_mainWindow = nullptr;
 
@@ -47,7 +50,12 @@ class SDLWindow : public Window, private SDLEventTarget {
     }
     const bool opens = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) == 0;
     SDL_ShowWindow(m_window);
-    if (opens && !m_shownBefore && m_role == WindowRole::kMain) KeepAskedPlace();
+    if (opens && !m_shownBefore && m_role == WindowRole::kMain && m_placeAsked &&
+        X11WindowManagerRuns(m_window)) {
+      m_placePending = true;
+      m_placeDeadline = SDL_GetTicks64() + kPlaceWaitMs;
+      KeepAskedPlace();
+    }
     m_shownBefore = true;
     // A tool window or dialog opens in front with the keyboard, as a shown window is activated;
     // without a window manager nobody else would give it either.
@@ -106,6 +114,7 @@ class SDLWindow : public Window, private SDLEventTarget {
   void PostQuitMessage(int32_t exitCode) override { m_queue.PostQuit(exitCode); }
   bool PeekMessage(WindowMessage* message) override {
     if (m_window) PollSDLEvents();
+    if (m_placePending) KeepAskedPlace();
     return m_queue.Take(message);
   }
   bool WaitMessage(uint32_t timeoutMs) override;
@@ -223,9 +232,12 @@ class SDLWindow : public Window, private SDLEventTarget {
   int32_t m_userHeight = -1;
   int32_t m_lastLeft = 0;
   int32_t m_lastTop = 0;
-  // Where the runtime placed the window before it was first shown (see KeepAskedPlace).
+  // Where the runtime placed the window before it was first shown, and until when the first
+  // show waits for the window manager's frame to move it there (see KeepAskedPlace).
   bool m_placeAsked = false;
   bool m_shownBefore = false;
+  bool m_placePending = false;
+  uint64_t m_placeDeadline = 0;
   int32_t m_askedLeft = 0;
   int32_t m_askedTop = 0;
   int32_t m_lastWidth = 0;
@@ -543,6 +555,7 @@ bool SDLWindow::SetWindowRect(int32_t left, int32_t top, int32_t width, int32_t 
     m_askedLeft = left;
     m_askedTop = top;
   }
+  m_placePending = false;  // placed again: the client goes where now asked
   SDL_SetWindowPosition(m_window, left, top);
   SDL_SetWindowSize(m_window, width, height);
   SDL_GetWindowPosition(m_window, &m_lastLeft, &m_lastTop);
@@ -559,29 +572,30 @@ bool SDLWindow::SetWindowRect(int32_t left, int32_t top, int32_t width, int32_t 
 }
 
 // A window manager puts a new window's frame where the window was placed (its gravity), which
-// moves the client down and right by the frame; every later move places the client itself. The
-// first show moves the client back to the place asked, so that leaving full screen or a restore,
-// which place it again, puts the window where it opened.
+// moves the client down and right by the frame; every later move places the client itself. Once
+// the manager has framed the first shown window, and SDL has read that frame, the client is moved
+// back to the place asked, so that leaving full screen or a restore, which place it again, puts
+// the window where it opened. Looked at after each poll until then, for a few seconds at most: a
+// loaded manager frames late.
 void SDLWindow::KeepAskedPlace() {
-  int frameLeft = 0, frameTop = 0, x = 0, y = 0;
-  bool viewable = false;
-  if (!m_placeAsked || !X11FrameExtents(m_window, &frameLeft, &frameTop) ||
-      (frameLeft == 0 && frameTop == 0) || !X11ViewablePlace(m_window, &viewable, &x, &y) ||
-      x != m_askedLeft + frameLeft || y != m_askedTop + frameTop)
+  if (SDL_GetTicks64() > m_placeDeadline) {
+    m_placePending = false;
     return;
-  // SDL moves the frame by the borders it has read from the same property; its notice may still
-  // be on the way.
-  for (int i = 0; i < 50; ++i) {
-    SDL_PumpEvents();
-    int top = 0, left = 0;
-    if (SDL_GetWindowBordersSize(m_window, &top, &left, nullptr, nullptr) == 0 &&
-        top == frameTop && left == frameLeft) {
-      SDL_SetWindowPosition(m_window, m_askedLeft, m_askedTop);
-      SDL_GetWindowPosition(m_window, &m_lastLeft, &m_lastTop);
-      return;
-    }
-    SDL_Delay(5);
   }
+  int frameLeft = 0, frameTop = 0, x = 0, y = 0, top = 0, left = 0;
+  bool viewable = false;
+  if (!X11ViewablePlace(m_window, &viewable, &x, &y) || !viewable ||
+      !X11FrameExtents(m_window, &frameLeft, &frameTop) ||
+      SDL_GetWindowBordersSize(m_window, &top, &left, nullptr, nullptr) != 0 || top != frameTop ||
+      left != frameLeft)
+    return;
+  m_placePending = false;
+  // Elsewhere, the manager or a person has placed it: that place stays.
+  if ((frameLeft == 0 && frameTop == 0) || x != m_askedLeft + frameLeft ||
+      y != m_askedTop + frameTop)
+    return;
+  SDL_SetWindowPosition(m_window, m_askedLeft, m_askedTop);
+  SDL_GetWindowPosition(m_window, &m_lastLeft, &m_lastTop);
 }
 
 bool SDLWindow::GetClientViewport(int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
@@ -796,6 +810,7 @@ void SDLWindow::PresentFrame(ClientContent content) {
 bool SDLWindow::WaitMessage(uint32_t timeoutMs) {
   if (!m_window) return !m_queue.IsEmpty();
   PollSDLEvents();
+  if (m_placePending) KeepAskedPlace();
   // Events for other windows may arrive first: keep waiting until one of ours or the deadline.
   uint64_t deadline = SDL_GetTicks64() + timeoutMs;
   while (m_queue.IsEmpty()) {
