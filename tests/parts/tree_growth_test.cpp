@@ -126,8 +126,15 @@ TEST(ChildList, EditsMatchAPlainVector) {
                     reference.numbers.end());
     }
     CGUIModel plain = model;
+    EXPECT_EQ(plain.m_children, reference.numbers);
     plain.m_children = reference.numbers;
     EXPECT_EQ(Record(model), Record(plain)) << "seed " << seed;
+    // A list moved away leaves an empty one that takes new numbers.
+    partsengine::CChildNumbers moved = std::move(model.m_children);
+    EXPECT_EQ(moved, reference.numbers);
+    EXPECT_TRUE(model.m_children.empty());
+    model.AppendChild(5);
+    EXPECT_EQ(model.m_children, std::vector<int32_t>{5});
   }
 }
 

@@ -5,22 +5,37 @@
 
 namespace partsengine {
 
+CChildNumbers& CChildNumbers::operator=(const CChildNumbers& other) {
+  if (this != &other) *this = CChildNumbers(std::vector<int32_t>(other.begin(), other.end()));
+  return *this;
+}
+
+CChildNumbers& CChildNumbers::operator=(CChildNumbers&& other) noexcept {
+  if (this == &other) return *this;
+  m_items = std::move(other.m_items);
+  m_head = other.m_head;
+  m_counts = std::move(other.m_counts);
+  other.m_items.clear();
+  other.m_head = 0;
+  return *this;
+}
+
 bool CChildNumbers::Counted() const {
-  if (!m_counted && size() >= kCountFrom) {
-    for (int32_t number : Numbers()) ++m_counts[number];
-    m_counted = true;
+  if (!m_counts && size() >= kCountFrom) {
+    m_counts = std::make_unique<std::unordered_map<int32_t, int32_t>>();
+    for (int32_t number : Numbers()) ++(*m_counts)[number];
   }
-  return m_counted;
+  return m_counts != nullptr;
 }
 
 void CChildNumbers::Count(int32_t number, int32_t delta) {
-  if (!m_counted) return;
-  auto it = m_counts.try_emplace(number, 0).first;
-  if ((it->second += delta) <= 0) m_counts.erase(it);
+  if (!m_counts) return;
+  auto it = m_counts->try_emplace(number, 0).first;
+  if ((it->second += delta) <= 0) m_counts->erase(it);
 }
 
 bool CChildNumbers::Contains(int32_t number) const {
-  if (Counted()) return m_counts.contains(number);
+  if (Counted()) return m_counts->contains(number);
   return std::find(begin(), end(), number) != end();
 }
 
@@ -28,8 +43,8 @@ size_t CChildNumbers::Find(int32_t number) const {
   const int32_t* first = begin();
   const size_t count = size();
   if (Counted()) {
-    auto it = m_counts.find(number);
-    if (it == m_counts.end()) return count;
+    auto it = m_counts->find(number);
+    if (it == m_counts->end()) return count;
     if (it->second == 1) {
       // The only occurrence is the first: meet it from whichever end is nearer.
       for (size_t low = 0, high = count - 1; low <= high; ++low, --high) {
@@ -84,8 +99,7 @@ void CChildNumbers::push_back(int32_t number) {
 void CChildNumbers::clear() {
   m_items.clear();
   m_head = 0;
-  m_counts.clear();
-  m_counted = false;
+  m_counts.reset();
 }
 
 }  // namespace partsengine

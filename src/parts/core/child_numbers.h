@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +30,12 @@ class CChildNumbers {
   CChildNumbers() = default;
   CChildNumbers(std::initializer_list<int32_t> numbers) : m_items(numbers) {}
   CChildNumbers(std::vector<int32_t> numbers) : m_items(std::move(numbers)) {}
+  // A copy holds the numbers alone, and counts them again when it needs to; a list moved from
+  // is left empty.
+  CChildNumbers(const CChildNumbers& other) : m_items(other.begin(), other.end()) {}
+  CChildNumbers(CChildNumbers&& other) noexcept { *this = std::move(other); }
+  CChildNumbers& operator=(const CChildNumbers& other);
+  CChildNumbers& operator=(CChildNumbers&& other) noexcept;
 
   const int32_t* begin() const { return m_items.data() + m_head; }
   const int32_t* end() const { return m_items.data() + m_items.size(); }
@@ -61,10 +68,11 @@ class CChildNumbers {
   bool Counted() const;
   void Count(int32_t number, int32_t delta);
 
+  // What a frame reads of a part's list comes first; the counts, made only for a long list, are
+  // held apart so that every part's model stays small.
   std::vector<int32_t> m_items;  // the numbers are m_items[m_head ..]
   size_t m_head = 0;
-  mutable std::unordered_map<int32_t, int32_t> m_counts;  // kept only while m_counted
-  mutable bool m_counted = false;
+  mutable std::unique_ptr<std::unordered_map<int32_t, int32_t>> m_counts;
 };
 
 }  // namespace partsengine
