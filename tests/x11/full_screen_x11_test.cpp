@@ -258,8 +258,7 @@ TEST(FullScreenOpenboxX11Test, LeavingFullScreenPutsTheWindowWhereItOpened) {
   // The client's place as the X server has it, and the frame's.
   auto place = [&] {
     omrtest::X11Rect frame;
-    EXPECT_TRUE(
-        omrtest::X11FrameRect(omrtest::X11WindowOfSDL(native.NativeHandle()), &frame));
+    EXPECT_TRUE(omrtest::X11FrameRect(omrtest::X11WindowOfSDL(native.NativeHandle()), &frame));
     int32_t x = 0, y = 0;
     native.GetClientPos(&x, &y);
     return std::to_string(x) + "," + std::to_string(y) + " in a frame at " +

@@ -574,8 +574,8 @@ void SDLWindow::KeepAskedPlace() {
   for (int i = 0; i < 50; ++i) {
     SDL_PumpEvents();
     int top = 0, left = 0;
-    if (SDL_GetWindowBordersSize(m_window, &top, &left, nullptr, nullptr) == 0 &&
-        top == frameTop && left == frameLeft) {
+    if (SDL_GetWindowBordersSize(m_window, &top, &left, nullptr, nullptr) == 0 && top == frameTop &&
+        left == frameLeft) {
       SDL_SetWindowPosition(m_window, m_askedLeft, m_askedTop);
       SDL_GetWindowPosition(m_window, &m_lastLeft, &m_lastTop);
       return;
