@@ -3,7 +3,10 @@
 // by a setter (SetZ) and linked by nothing but their controller's root, and beside the same
 // SetParent calls making every part a child of part 1 (one level deep, one long child list);
 // then one frame of the chain and the deletion of its parts, each beside the same for the flat
-// tree. Per-part time is reported as a counter, so sizes 10 times apart compare at a glance.
+// tree. Then a part's child list on its own (appending new numbers, taking them out from the
+// front and from the back) and the reload of a saved chain, flat tree and made-only parts, each
+// beside the bare baseline of the same numbers pushed into a plain vector. Per-part time is
+// reported as a counter, so sizes 10 times apart compare at a glance.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,9 +16,11 @@
 #include "iface/library_table.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_engine.h"
+#include "parts/core/gui_model.h"
 #include "parts/core/parts_component.h"
 #include "parts/library/parts_engine_library.h"
 #include "support/parts/fake_parts.h"
+#include "support/parts/int_array.h"
 
 namespace {
 
@@ -126,6 +131,83 @@ BENCHMARK(BM_ChainDelete)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::k
 
 void BM_FlatDelete(benchmark::State& state) { Delete(state, Shape::kFlat); }
 BENCHMARK(BM_FlatDelete)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+/* ===== one child list ===== */
+
+// The bare baseline: the same numbers pushed into a plain vector, reserved nothing.
+void BM_NumbersIntoVector(benchmark::State& state) {
+  const int32_t parts = int32_t(state.range(0));
+  for (auto _ : state) {
+    std::vector<int32_t> numbers;
+    for (int32_t k = 1; k <= parts; ++k) numbers.push_back(k);
+    benchmark::DoNotOptimize(numbers.data());
+  }
+  SetFigures(state, parts);
+}
+BENCHMARK(BM_NumbersIntoVector)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+enum class Removal { kNone, kFromFront, kFromBack };
+
+// A model's list built by appending new numbers, then (untimed or timed) emptied again.
+void ChildList(benchmark::State& state, Removal removal) {
+  const int32_t parts = int32_t(state.range(0));
+  for (auto _ : state) {
+    partsengine::CGUIModel model;
+    if (removal != Removal::kNone) state.PauseTiming();
+    for (int32_t k = 1; k <= parts; ++k) model.AppendChild(k);
+    if (removal != Removal::kNone) state.ResumeTiming();
+    if (removal == Removal::kFromFront)
+      for (int32_t k = 1; k <= parts; ++k) model.RemoveChild(k);
+    if (removal == Removal::kFromBack)
+      for (int32_t k = parts; k >= 1; --k) model.RemoveChild(k);
+    benchmark::DoNotOptimize(model.m_children.size());
+    state.PauseTiming();  // the model's release is not the list's work
+    model = partsengine::CGUIModel();
+    state.ResumeTiming();
+  }
+  SetFigures(state, parts);
+}
+
+void BM_ChildListAppend(benchmark::State& state) { ChildList(state, Removal::kNone); }
+BENCHMARK(BM_ChildListAppend)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ChildListRemoveFront(benchmark::State& state) { ChildList(state, Removal::kFromFront); }
+BENCHMARK(BM_ChildListRemoveFront)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ChildListRemoveBack(benchmark::State& state) { ChildList(state, Removal::kFromBack); }
+BENCHMARK(BM_ChildListRemoveBack)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+/* ===== reload ===== */
+
+// The engine's saved state of the tree, loaded back: every part read, then the tree relinked
+// from the main root.
+void Reload(benchmark::State& state, Shape shape) {
+  const int32_t parts = int32_t(state.range(0));
+  Engine engine;
+  Build(parts, shape);
+  omrtest::IntArray saved;
+  if (!partsengine::GetPartsEngine()->SaveState(&saved)) std::abort();
+  for (auto _ : state)
+    if (!partsengine::GetPartsEngine()->LoadState(&saved)) std::abort();
+  SetFigures(state, parts);
+}
+
+void BM_ChainReload(benchmark::State& state) { Reload(state, Shape::kChain); }
+BENCHMARK(BM_ChainReload)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_FlatReload(benchmark::State& state) { Reload(state, Shape::kFlat); }
+BENCHMARK(BM_FlatReload)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_MadeReload(benchmark::State& state) { Reload(state, Shape::kMadeOnly); }
+BENCHMARK(BM_MadeReload)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -28,7 +28,9 @@ struct RootedWorld : omrtest::PartsWorld {
     m_list->DeleteAll();
     m_controller.reset();
   }
-  std::vector<int32_t> Children(int32_t number) { return Get(number)->GetModel().m_children; }
+  std::vector<int32_t> Children(int32_t number) {
+    return Get(number)->GetModel().m_children.ToVector();
+  }
 
   int32_t m_input = 0, m_root = 0;
   std::unique_ptr<CGUIController> m_controller;

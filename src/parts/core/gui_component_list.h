@@ -130,8 +130,11 @@ class CGUIComponentTreeUnit {
  public:
   CGUIComponentTreeUnit(CGUIComponent* owner, CGUIComponentList* list, CGUIModel* model);
 
+  // What a caller knows of this component's stored parent chain.
+  enum class ParentChain { kUnknown, kLoopFree };
+
   // Makes n's parent this component; the caller enters n in the child list.
-  bool AddChild(int32_t number);
+  bool AddChild(int32_t number, ParentChain chain = ParentChain::kUnknown);
   // True (with an error box naming the chain) when making child a child here would close a
   // cycle.
   bool WouldCycle(CGUIComponent* child);

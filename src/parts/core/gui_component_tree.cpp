@@ -29,9 +29,23 @@ void SetParent(CGUIComponentList& list, CGUIModel& model, int32_t parent) {
   model.m_changed = true;
 }
 
-bool HasChild(const CGUIModel& model, int32_t number) {
-  return std::find(model.m_children.begin(), model.m_children.end(), number) !=
-         model.m_children.end();
+enum class WalkEnd { kTop, kMet, kLoop };
+
+/* Walks the stored parents up from `from` until a parent number of 0 or below or one without a
+ * part (kTop), or until it meets `target` (kMet). A loop in the stored parents (which no tree
+ * operation makes, but a damaged load might) is found when the walk meets a mark it left behind,
+ * moved up to it at doubling distances (kLoop): one look-up a level, nothing allocated. */
+WalkEnd WalkUp(const CGUIComponentList& list, CGUIComponent* from, const CGUIComponent* target) {
+  CGUIComponent* mark = nullptr;
+  uint64_t stride = 1, sinceMark = 0;
+  for (CGUIComponent* at = from; at;) {
+    if (at == target) return WalkEnd::kMet;
+    if (at == mark) return WalkEnd::kLoop;
+    if (++sinceMark == stride) mark = at, stride *= 2, sinceMark = 0;
+    const int32_t parent = at->GetModel().m_parent;
+    at = parent > 0 ? list.Find(parent) : nullptr;
+  }
+  return WalkEnd::kTop;
 }
 
 }  // namespace
@@ -46,7 +60,7 @@ void CParentLinks::Move(int32_t from, int32_t to) {
   if (to > 0) ++m_counts[to];
 }
 
-bool CGUIComponentTreeUnit::AddChild(int32_t number) {
+bool CGUIComponentTreeUnit::AddChild(int32_t number, ParentChain chain) {
   if (number <= 0) {
     ShowPartsErrorBox(FormatString(Sys("無効なパーツ番号【 %d 】です\n"), number));
     return false;
@@ -54,8 +68,11 @@ bool CGUIComponentTreeUnit::AddChild(int32_t number) {
   CGUIComponent* child = m_list->Get(number);
   if (!child || child->GetController()) return false;
   // A part that no part names as its parent is above no part and closes no cycle: a chain
-  // grows by one link in constant time, however deep it is.
-  if ((child == m_owner || m_list->GetParentLinks().IsNamed(number)) && WouldCycle(child))
+  // grows by one link in constant time, however deep it is. Nor does a part that already names
+  // this one as its parent when this one's chain has no loop: it would lie above itself.
+  const bool below = chain == ParentChain::kLoopFree && child != m_owner &&
+                     child->GetModel().m_parent == m_owner->GetNumber();
+  if (!below && (child == m_owner || m_list->GetParentLinks().IsNamed(number)) && WouldCycle(child))
     return false;
   // Only a focused part has a focus to give up; the two roots are sought for it alone.
   CGUIView* view = child->GetView();
@@ -66,24 +83,13 @@ bool CGUIComponentTreeUnit::AddChild(int32_t number) {
   return true;
 }
 
-/* The walk up from this component meets the child when the child is above it; a loop in the
- * stored parents above it (which no tree operation makes, but a damaged load might) is found when
- * the walk meets a mark it left behind, moved up to it at doubling distances: one look-up a level,
- * so linking under a deep chain costs its depth once. Nothing is formatted or allocated unless a
+/* The walk up from this component meets the child when the child is above it, or a loop above
+ * it. Linking under a deep chain costs its depth once. Nothing is formatted or allocated unless a
  * cycle is found: a loader links every part it makes through here. */
 bool CGUIComponentTreeUnit::WouldCycle(CGUIComponent* child) {
-  CGUIComponent* mark = nullptr;
-  uint64_t stride = 1, sinceMark = 0;
-  for (CGUIComponent* at = m_owner; at;) {
-    if (at == child || at == mark) {
-      ReportCycle(child);
-      return true;
-    }
-    if (++sinceMark == stride) mark = at, stride *= 2, sinceMark = 0;
-    const int32_t parent = at->GetModel().m_parent;
-    at = parent > 0 ? m_list->Find(parent) : nullptr;
-  }
-  return false;
+  if (WalkUp(*m_list, m_owner, child) == WalkEnd::kTop) return false;
+  ReportCycle(child);
+  return true;
 }
 
 // The chain from the child up through this component to the first part met twice.
@@ -103,7 +109,7 @@ void CGUIComponentTreeUnit::ReportCycle(CGUIComponent* child) {
 // A child that no longer exists is only dropped from the list: fetching it would make a new
 // part (and, while a dying parent hands its children on, resurrect deleted parts).
 void CGUIComponentTreeUnit::RemoveChild(int32_t number) {
-  if (!HasChild(*m_model, number) || m_owner->GetController()) return;
+  if (!m_model->m_children.Contains(number) || m_owner->GetController()) return;
   CGUIComponent* root = m_owner->GetControllerRoot();
   if (!root) return;
   if (CGUIComponent* child = m_list->Find(number)) {
@@ -116,7 +122,7 @@ void CGUIComponentTreeUnit::RemoveChild(int32_t number) {
 }
 
 void CGUIComponentTreeUnit::RemoveAllChildren() {
-  const std::vector<int32_t> children = m_model->m_children;
+  const std::vector<int32_t> children = m_model->m_children.ToVector();
   for (int32_t number : children) RemoveChild(number);
 }
 
@@ -140,25 +146,41 @@ void CGUIComponentTreeUnit::CollectChildren(std::vector<CGUIComponent*>& childre
   }
 }
 
-// Top-down without recursion; a component met a second time (a cycle in the stored lists) is
-// not entered again. A stored child that does not exist is not made: it has no children to
-// relink, and making it would bring back the parts a marked save left out (and let a hostile
-// child list create a part per number).
+/* Top-down without recursion; a component met a second time (a cycle in the stored lists) is
+ * not entered again. A stored child that does not exist is not made: it has no children to
+ * relink, and making it would bring back the parts a marked save left out (and let a hostile
+ * child list create a part per number).
+ * A deep chain would cost its depth at every level if each link walked up to the top to rule out
+ * a cycle. Instead the components whose parent chain is known to end without a loop are kept:
+ * under such a parent, a child that already names it as parent needs no walk, and a link made
+ * under it leaves the child's chain loop-free too. Links made here are the only parent numbers
+ * written meanwhile, and none of them closes a loop, so what is known stays true. */
 void CGUIComponentTreeUnit::RelinkTree() {
   std::unordered_set<CGUIComponent*> visited{m_owner};
+  std::unordered_set<CGUIComponent*> loopFree;
   std::vector<CGUIComponent*> pending{m_owner};
   while (!pending.empty()) {
     CGUIComponent* parent = pending.back();
     pending.pop_back();
     CGUIModel& model = parent->GetModel();
-    const std::vector<int32_t> stored = model.m_children;
+    const std::vector<int32_t> stored = model.m_children.ToVector();
     model.m_children.clear();
+    bool clean = loopFree.contains(parent);
+    if (!clean && !stored.empty() && WalkUp(*m_list, parent, nullptr) == WalkEnd::kTop) {
+      loopFree.insert(parent);
+      clean = true;
+    }
+    const ParentChain chain = clean ? ParentChain::kLoopFree : ParentChain::kUnknown;
     for (int32_t number : stored) {
       if (number <= 0 || !m_list->Exists(number)) continue;
-      if (parent->GetTreeUnit().AddChild(number)) {
-        model.AppendChild(number);
-        model.m_changed = true;
-      }
+      if (!parent->GetTreeUnit().AddChild(number, chain)) continue;
+      model.AppendChild(number);
+      model.m_changed = true;
+      CGUIComponent* child = m_list->Find(number);
+      if (clean)
+        loopFree.insert(child);
+      else
+        loopFree.erase(child);
     }
     std::vector<CGUIComponent*> next;
     for (int32_t number : stored) {

@@ -63,23 +63,17 @@ void CGUIModel::SetMultiplyColor(int32_t r, int32_t g, int32_t b) {
 }
 
 void CGUIModel::InsertChild(int32_t index, int32_t number) {
-  bool inside = index < int32_t(m_children.size());
-  auto it = std::find(m_children.begin(), m_children.end(), number);
-  if (it != m_children.end()) m_children.erase(it);
-  if (inside) {
-    size_t at = std::min(size_t(std::max(index, 0)), m_children.size());
-    m_children.insert(m_children.begin() + ptrdiff_t(at), number);
-  } else {
+  const bool inside = index < int32_t(m_children.size());
+  m_children.RemoveFirst(number);
+  if (inside)
+    m_children.Insert(std::min(size_t(std::max(index, 0)), m_children.size()), number);
+  else
     m_children.push_back(number);
-  }
   m_changed = true;
 }
 
 void CGUIModel::RemoveChild(int32_t number) {
-  auto it = std::find(m_children.begin(), m_children.end(), number);
-  if (it == m_children.end()) return;
-  m_children.erase(it);
-  m_changed = true;
+  if (m_children.RemoveFirst(number)) m_changed = true;
 }
 
 void CGUIModel::AppendChild(int32_t number) {

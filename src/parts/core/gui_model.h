@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "parts/core/child_numbers.h"
 #include "parts/core/motion_data_list.h"
 #include "parts/core/projection.h"
 #include "platform/file_image.h"
@@ -118,7 +119,7 @@ class CGUIModel {
   int32_t m_checkBoxShowLink = 0;
   int32_t m_skipRate = 3;
   int32_t m_parent = 0;  // written through the tree unit or an image read: the list counts it
-  std::vector<int32_t> m_children;
+  CChildNumbers m_children;
   std::array<std::string, 4> m_soundNames;  // 1 normal, 2 on-cursor, 3 click; 0 unused
   std::array<int32_t, 3> m_addColor = {0, 0, 0};
   std::array<int32_t, 3> m_multiplyColor = {255, 255, 255};

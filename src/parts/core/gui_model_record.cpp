@@ -1,5 +1,7 @@
 // The binary record of the parts model. The writer always writes the newest form; the reader
 // takes the version of the enclosing image (sound numbers before 3, the rate flag from 4).
+#include <span>
+
 #include "parts/core/gui_model.h"
 #include "platform/format_string.h"
 
@@ -10,13 +12,15 @@ namespace {
 using fileimage::CFileImageAnalyser;
 using fileimage::CFileImageMaker;
 
-void WriteInts(CFileImageMaker& out, const std::vector<int32_t>& values) {
+void WriteInts(CFileImageMaker& out, std::span<const int32_t> values) {
   out.WriteInt(int32_t(values.size()));
   for (int32_t v : values) out.WriteInt(v);
 }
 
-// A count that is negative or larger than the remaining bytes could hold fails.
-bool ReadInts(CFileImageAnalyser& in, std::vector<int32_t>& values) {
+// A count that is negative or larger than the remaining bytes could hold fails; a failed read
+// leaves the list as it was.
+template <typename List>
+bool ReadInts(CFileImageAnalyser& in, List& values) {
   int32_t count = 0;
   if (!in.ReadInt(count) || count < 0 || size_t(count) > in.GetRemaining() / 4) return false;
   std::vector<int32_t> read(static_cast<size_t>(count));
@@ -71,7 +75,7 @@ bool CGUIModel::WriteBinary(CFileImageMaker& out) const {
   out.WriteBool(m_mipmap);
   out.WriteInt(m_skipRate);
   out.WriteInt(m_parent);
-  WriteInts(out, m_children);
+  WriteInts(out, m_children.Numbers());
   out.WriteInt(m_motionClock);
   out.WriteInt(m_motionEnd);
 

@@ -35,7 +35,7 @@ void SetParent(int32_t childNumber, int32_t parentNumber) {
 int32_t GetChildNumber(int32_t parentNumber, int32_t index) {
   CGUIComponent* parent = GetParts(parentNumber);
   if (!parent || index < 0) return 0;
-  const std::vector<int32_t>& children = parent->GetModel().m_children;
+  const CChildNumbers& children = parent->GetModel().m_children;
   return size_t(index) < children.size() ? children[size_t(index)] : 0;
 }
 

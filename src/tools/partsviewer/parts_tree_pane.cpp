@@ -43,7 +43,7 @@ void AppendTree(partsengine::CGUIComponentList& list, int32_t root, std::vector<
     text += FormatString(" %10d1", row.number);
     partsengine::CGUIComponent* part = row.number >= 1 ? list.Find(row.number) : nullptr;
     if (!part) continue;
-    const std::vector<int32_t>& children = part->GetModel().m_children;
+    const partsengine::CChildNumbers& children = part->GetModel().m_children;
     for (size_t i = children.size(); i-- > 0;)
       stack.push_back({children[i], row.depth + 1, i + 1 == children.size() ? last : middle});
   }
