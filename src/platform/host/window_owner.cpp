@@ -23,6 +23,23 @@ bool X11WindowOf(SDL_Window* window, Display** display, ::Window* x11Window) {
   return *display != nullptr && *x11Window != 0;
 }
 
+// A property of `count` 32-bit items of the type, which Xlib hands back as longs; false when the
+// window has no such property of exactly that many.
+bool ReadLongs(Display* display, ::Window window, const char* name, Atom type, long count,
+               long* values) {
+  Atom actual = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found =
+      XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, count, False, type,
+                         &actual, &format, &items, &after, &data) == Success &&
+      actual == type && format == 32 && items == static_cast<unsigned long>(count) && data;
+  if (found) std::copy_n(reinterpret_cast<const long*>(data), count, values);
+  if (data) XFree(data);
+  return found;
+}
+
 }  // namespace
 
 void SetWindowOwner(SDL_Window* window, SDL_Window* owner) {
@@ -70,40 +87,22 @@ bool X11ViewablePlace(SDL_Window* window, bool* viewable, int* x, int* y) {
 bool X11WindowManagerRuns(SDL_Window* window) {
   Display* display = nullptr;
   ::Window x11Window = 0;
-  if (!X11WindowOf(window, &display, &x11Window)) return false;
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-  const bool found =
-      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                         &format, &items, &after, &data) == Success &&
-      type == XA_WINDOW && items == 1;
-  if (data) XFree(data);
-  return found;
+  long checkWindow = 0;
+  return X11WindowOf(window, &display, &x11Window) &&
+         ReadLongs(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1,
+                   &checkWindow);
 }
 
 bool X11FrameExtents(SDL_Window* window, int* left, int* top) {
   Display* display = nullptr;
   ::Window x11Window = 0;
-  if (!X11WindowOf(window, &display, &x11Window)) return false;
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-  const bool found = XGetWindowProperty(display, x11Window, extents, 0, 4, False, XA_CARDINAL,
-                                        &type, &format, &items, &after, &data) == Success &&
-                     type == XA_CARDINAL && format == 32 && items == 4 && data;
-  if (found) {
-    // Format-32 properties come back as longs: left, right, top, bottom.
-    const auto* values = reinterpret_cast<const long*>(data);
-    *left = int(values[0]);
-    *top = int(values[2]);
-  }
-  if (data) XFree(data);
-  return found;
+  long extents[4] = {};  // left, right, top, bottom
+  if (!X11WindowOf(window, &display, &x11Window) ||
+      !ReadLongs(display, x11Window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4, extents))
+    return false;
+  *left = int(extents[0]);
+  *top = int(extents[2]);
+  return true;
 }
 
 uint64_t X11MappedWindow(const SDL_SysWMmsg* message) {
