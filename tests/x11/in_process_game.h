@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/main_system.h"
 #include "platform/file_path.h"
 #include "platform/host/host_services.h"
+#include "platform/host/window.h"
 #include "platform/path_resolver.h"
 #include "support/message_capture.h"
 
@@ -30,9 +32,12 @@ class ScopedBaseFolder {
   std::string m_old = filesystem::GetProcessBaseFolder();
 };
 
-// Runs the folder's program to its end; a failed start lists the boxes' texts when given.
-inline void RunGameInProcess(const std::filesystem::path& folder, int& exitCode,
-                             const MessageCapture* boxes = nullptr) {
+// Makes the folder's main system on the SDL host services, with its window shown, and runs the
+// body with it; a failed start lists the boxes' texts when given.
+inline void WithGameInProcess(
+    const std::filesystem::path& folder,
+    const std::function<void(halm0::CMainSystem&, platform::Window&)>& body,
+    const MessageCapture* boxes = nullptr) {
   ScopedBaseFolder base(folder);
   std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
   platform::ScopedProcessHostServices scope(*host);
@@ -40,7 +45,16 @@ inline void RunGameInProcess(const std::filesystem::path& folder, int& exitCode,
   mainSystem.MainWindow().UseHost(host.get());
   ASSERT_TRUE(mainSystem.Init(nullptr, ""))
       << (boxes ? testing::PrintToString(boxes->Texts()) : std::string());
-  exitCode = mainSystem.Run();
+  body(mainSystem, *mainSystem.MainWindow().GetPlatformWindow());
+}
+
+// Runs the folder's program to its end; a failed start lists the boxes' texts when given.
+inline void RunGameInProcess(const std::filesystem::path& folder, int& exitCode,
+                             const MessageCapture* boxes = nullptr) {
+  WithGameInProcess(
+      folder,
+      [&](halm0::CMainSystem& mainSystem, platform::Window&) { exitCode = mainSystem.Run(); },
+      boxes);
 }
 
 }  // namespace omrtest

@@ -81,14 +81,8 @@ class ToolDesktopX11Test : public testing::Test {
 
   // Runs the body with the game's main system made and its window shown.
   void WithGame(const std::function<void(halm0::CMainSystem&, platform::Window&)>& body) {
-    omrtest::ScopedBaseFolder base(m_game.Path());
     omrtest::MessageCapture boxes;
-    std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
-    platform::ScopedProcessHostServices scope(*host);
-    halm0::CMainSystem system;
-    system.MainWindow().UseHost(host.get());
-    ASSERT_TRUE(system.Init(nullptr, "")) << testing::PrintToString(boxes.Texts());
-    body(system, *system.MainWindow().GetPlatformWindow());
+    omrtest::WithGameInProcess(m_game.Path(), body, &boxes);
   }
 
   // The game's and the tools' pumps, as the VM's loop runs them, until the condition holds (at

@@ -50,14 +50,15 @@ class ToolStackingX11Test : public testing::Test {
   // Opens each tool from the plug-in menu and checks its owner and its place above the main
   // window; under a window manager also after the main window is activated.
   void CheckEachTool(bool managed) {
-    omrtest::ScopedBaseFolder base(m_game.Path());
     omrtest::MessageCapture boxes;
-    std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
-    platform::ScopedProcessHostServices scope(*host);
-    halm0::CMainSystem system;
-    system.MainWindow().UseHost(host.get());
-    ASSERT_TRUE(system.Init(nullptr, "")) << testing::PrintToString(boxes.Texts());
-    platform::Window& main = *system.MainWindow().GetPlatformWindow();
+    omrtest::WithGameInProcess(
+        m_game.Path(),
+        [&](halm0::CMainSystem& system, platform::Window& main) {
+          CheckEachTool(system, main, managed);
+        },
+        &boxes);
+  }
+  void CheckEachTool(halm0::CMainSystem& system, platform::Window& main, bool managed) {
     const uint64_t mainX = omrtest::X11WindowOfSDL(main.NativeHandle());
     ASSERT_NE(mainX, 0u);
     omrtest::PumpToolWindows();
