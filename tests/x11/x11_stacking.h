@@ -46,7 +46,8 @@ uint64_t X11InputFocus();
 enum class OpenboxStart {
   kMapping,
   kMissing,     // it could not be started: not installed
-  kNotRunning,  // started, but it never announced itself as the window manager
+  kExited,      // started, but ended before it announced itself as the window manager
+  kNotRunning,  // started, but never announced itself as the window manager
   kNotMapping,  // it runs, but mapped no window of the test's
 };
 // What a test that needs openbox names when it did not come up, with the reason.
