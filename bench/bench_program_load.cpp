@@ -1,7 +1,13 @@
 // Time to load a generated program of 10,000 functions, from disk and from memory; and time and
-// size of decoding a generated program of over 2,000,000 instructions for the interpreter.
+// size of decoding a generated program of over 2,000,000 instructions for the interpreter. Each
+// beside a bare baseline in the same run, a floor under the same work: the file's bytes read
+// whole with stdio; the image's bytes copied once; the code walked instruction by instruction
+// through the opcode table, each written as a 32-byte record, with no fusing, no jump targets and
+// no offset table.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -9,6 +15,7 @@
 #include "support/program_writer.h"
 #include "support/temp_home.h"
 #include "vm/decoded_code.h"
+#include "vm/opcodes.h"
 #include "vm/zub_file.h"
 
 namespace {
@@ -80,6 +87,31 @@ BENCHMARK_F(ProgramFixture, LoadFromMemory)(benchmark::State& state) {
     if (!image.LoadImage(m_file.data(), m_file.size(), "code.zub"))
       state.SkipWithError("load failed");
     benchmark::DoNotOptimize(image.FunctionCount());
+  }
+}
+
+BENCHMARK_F(ProgramFixture, BareReadFileBaseline)(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<uint8_t> bytes;
+    std::FILE* file = std::fopen(m_path.c_str(), "rb");
+    if (!file) {
+      state.SkipWithError("open failed");
+      break;
+    }
+    std::fseek(file, 0, SEEK_END);
+    bytes.resize(size_t(std::ftell(file)));
+    std::fseek(file, 0, SEEK_SET);
+    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+      state.SkipWithError("read failed");
+    std::fclose(file);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+
+BENCHMARK_F(ProgramFixture, BareCopyImageBaseline)(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<uint8_t> bytes(m_file.begin(), m_file.end());
+    benchmark::DoNotOptimize(bytes.data());
   }
 }
 
@@ -190,6 +222,51 @@ BENCHMARK_F(DecodeFixture, Decode)(benchmark::State& state) {
       benchmark::Counter(double(m_instructions), benchmark::Counter::kIsIterationInvariantRate |
                                                      benchmark::Counter::kInvert);
   state.counters["decoded_bytes_per_code_byte"] = double(code.MemoryBytes()) / codeBytes;
+}
+
+// One record a source instruction, as large as a decoded operation.
+struct BareOp {
+  uint16_t opcode = 0;
+  uint16_t size = 0;
+  uint32_t offset = 0;
+  int32_t operands[2] = {};
+  uint32_t spare[4] = {};
+};
+static_assert(sizeof(BareOp) == sizeof(halm3vm::DecodedOp));
+
+// Walks the code into the records; false when an instruction is unknown or cut off.
+bool BareWalk(const std::vector<uint8_t>& code, std::vector<BareOp>& ops) {
+  ops.clear();
+  size_t at = 0;
+  while (at + 2 <= code.size()) {
+    BareOp op;
+    op.opcode = uint16_t(code[at] | code[at + 1] << 8);
+    const halm3vm::OpcodeInfo* info = halm3vm::GetOpcodeInfo(op.opcode);
+    if (!info) return false;
+    const int size = halm3vm::InstructionSize(info->layout);
+    if (at + size_t(size) > code.size()) return false;
+    std::memcpy(op.operands, &code[at + 2], size_t(size - 2));
+    op.size = uint16_t(size);
+    op.offset = uint32_t(at);
+    ops.push_back(op);
+    at += size_t(size);
+  }
+  return at == code.size();
+}
+
+BENCHMARK_F(DecodeFixture, BareWalkBaseline)(benchmark::State& state) {
+  if (!m_loaded) state.SkipWithError("load failed");
+  // One untimed walk first: the timed ones reuse the records' memory, as a floor should.
+  std::vector<BareOp> ops;
+  if (!BareWalk(m_program.Code(), ops)) state.SkipWithError("the walk stopped inside the code");
+  for (auto _ : state) {
+    BareWalk(m_program.Code(), ops);
+    benchmark::DoNotOptimize(ops.data());
+  }
+  state.counters["operations"] = double(ops.size());
+  state.counters["time_per_instruction"] =
+      benchmark::Counter(double(m_instructions), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
 }
 
 }  // namespace

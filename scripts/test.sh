@@ -23,17 +23,42 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OMRELRUN_HEADLESS=1 XDG_R
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # A failed test fails the run: nothing is retried. A suite or label that selects no test fails
 # it too (ctest passes an empty selection), so a suite cannot drop out unseen.
+require_tests() {  # <what> <ctest selection...>
+  local what=$1 listed
+  shift
+  listed=$(ctest --test-dir "$build" -N "$@")
+  if ! grep -q '^Total Tests: [1-9]' <<<"$listed"; then
+    echo "test.sh: no test $what" >&2
+    exit 1
+  fi
+}
 if [ ${#suites[@]} -gt 0 ]; then
   for suite in "${suites[@]}"; do
-    if ! ctest --test-dir "$build" -N -L "^$suite\$" | grep -q '^Total Tests: [1-9]'; then
-      echo "test.sh: no test carries the label $suite" >&2
-      exit 1
-    fi
+    require_tests "carries the label $suite" -L "^$suite\$"
   done
   ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)" \
     -L "^($(IFS='|'; echo "${suites[*]}"))\$"
   exit
 fi
+# The suites of the headless run below. Each must select tests there, and the build may register
+# no suite that is not named here, so that none drops out of the run unseen.
+headless_suites=(omr_platform_tests omr_data_tests omr_vm_tests omr_graphics_tests omr_sound_tests
+  omr_movie_tests omr_sprite_tests omr_parts_tests omr_engine3d_tests omr_adv_tests omr_tools_tests
+  omr_app_tests omr_run_end_tests)
+for suite in "${headless_suites[@]}"; do
+  require_tests "of the suite $suite runs without the label x11" -L "^$suite\$" -LE x11
+done
+require_tests "carries the label x11" -L x11
+while read -r label; do
+  [ "$label" = x11 ] && continue
+  case " ${headless_suites[*]} " in
+    *" $label "*) ;;
+    *)
+      echo "test.sh: the suite $label is not among the suites scripts/test.sh runs" >&2
+      exit 1
+      ;;
+  esac
+done < <(ctest --test-dir "$build" --print-labels | sed -n 's/^  *//p')
 # The few tests that need a real X11 window run on a virtual X server, first, so that the
 # summary of the whole suite comes last.
 SDL_VIDEODRIVER=x11 OMRELRUN_HEADLESS=0 xvfb-run -a -s "-screen 0 1920x1080x24" \

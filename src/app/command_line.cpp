@@ -125,12 +125,15 @@ const char* UsageText() {
          "Runs the game of the current folder (or of the runtime's own folder when the current\n"
          "one holds no OmrelStart.ini).\n"
          "  -D=folder   loads the ini's plug-in modules from this folder\n"
-         "  -H=hex      the IDE channel's number: debug output and source positions go to\n"
-         "              the IDE listening on it (README, \"The IDE channel\")\n"
+         "  -H=hex      the IDE channel's number, other than 0: in debug mode (a .DebugA file\n"
+         "              beside the program) debug output and source positions go to the IDE\n"
+         "              listening on it (README, \"The IDE channel\")\n"
          "  -P=id       waits until that process has ended before starting\n"
          "  -h, --help  prints this text\n"
          "  --version   prints the runtime's version\n"
-         "Options may also start with '/' (/D=folder).\n";
+         "Options may also start with '/' (/D=folder). Their keys are these capitals: other\n"
+         "keys (-X=5) and plain words are passed over. Any other argument that starts with '-'\n"
+         "and has no '=' as its third character is an unknown option (exit code 2).\n";
 }
 
 }  // namespace halm0

@@ -1,9 +1,9 @@
 // The FileDialog, FileOperation and TextFile libraries through their tables.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -36,6 +36,30 @@ std::string ReadBytes(const fs::path& path) {
 void WriteBytes(const fs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
+
+// Takes the override of file permissions (CAP_DAC_OVERRIDE) out of this thread's effective
+// capabilities for the scope, and puts it back after: capabilities are the thread's own, and the
+// permitted set keeps it. A process without it has nothing to give up.
+class ScopedWithoutFileOverride {
+ public:
+  ScopedWithoutFileOverride() {
+    if (syscall(SYS_capget, &m_header, m_saved) != 0) return;
+    __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+    lowered[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
+    m_ready = syscall(SYS_capset, &m_header, lowered) == 0;
+  }
+  ~ScopedWithoutFileOverride() {
+    if (m_ready) syscall(SYS_capset, &m_header, m_saved);
+  }
+  ScopedWithoutFileOverride(const ScopedWithoutFileOverride&) = delete;
+  ScopedWithoutFileOverride& operator=(const ScopedWithoutFileOverride&) = delete;
+  bool Ready() const { return m_ready; }
+
+ private:
+  __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct m_saved[2] = {};
+  bool m_ready = false;
+};
 
 class FileLibraryTest : public ::testing::Test {
  protected:
@@ -235,30 +259,26 @@ TEST_F(FileLibraryTest, RemoveFolderStopsAtTheFirstFileItCannotDelete) {
   WriteBytes(At("tree/a/stuck"), "");
   WriteBytes(At("tree/b/later"), "");
   WriteBytes(At("tree/file"), "");
-  // An immutable file cannot be deleted even by root; without that right a read-only folder
-  // does the same for other users.
-  int fd = open(At("tree/a/stuck").c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  int flags = 0;
-  bool immutable = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                   (flags |= FS_IMMUTABLE_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-  close(fd);
-  if (!immutable) {
-    if (geteuid() == 0) GTEST_SKIP() << "no way to make a file undeletable here";
-    chmod(At("tree/a").c_str(), 0555);
+  // A read-only folder keeps its file. Root passes over a folder's mode by its override of
+  // file permissions: this thread gives the override up for the call, so that the test runs as
+  // root too (as in CI). An immutable flag would need a filesystem and a right that a container
+  // may lack, and could leave an undeletable file behind.
+  chmod(At("tree/a").c_str(), 0555);
+  struct WritableAgain {
+    std::string folder;
+    ~WritableAgain() { chmod(folder.c_str(), 0755); }
+  } writableAgain{At("tree/a")};
+  {
+    ScopedWithoutFileOverride asAnyUser;
+    ASSERT_TRUE(asAnyUser.Ready());
+    ASSERT_NE(faccessat(AT_FDCWD, At("tree/a").c_str(), W_OK, AT_EACCESS), 0)
+        << "the folder must bar this process from deleting its file";
+    common::CStringWrapper tree(At("tree"));
+    EXPECT_FALSE(Op(9, {FromPointer(&tree)}));
   }
-  common::CStringWrapper tree(At("tree"));
-  EXPECT_FALSE(Op(9, {FromPointer(&tree)}));
+  EXPECT_TRUE(fs::exists(At("tree/a/stuck")));
   EXPECT_TRUE(fs::exists(At("tree/b/later")));  // the subfolders after it are left
   EXPECT_TRUE(fs::exists(At("tree/file")));
-  if (immutable) {
-    fd = open(At("tree/a/stuck").c_str(), O_RDONLY);
-    flags &= ~FS_IMMUTABLE_FL;
-    ioctl(fd, FS_IOC_SETFLAGS, &flags);
-    close(fd);
-  } else {
-    chmod(At("tree/a").c_str(), 0755);
-  }
 }
 
 // A file dialog service that records what it was asked and answers with a chosen name.

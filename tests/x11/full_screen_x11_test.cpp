@@ -235,7 +235,7 @@ TEST(FullScreenScreenX11Test, TheScaledPictureFillsTheScreenWithoutAWindowManage
 TEST(FullScreenOpenboxX11Test, LeavingFullScreenPutsTheWindowWhereItOpened) {
   OMR_SKIP_UNLESS_X11();
   omrtest::ScopedOpenbox openbox;
-  if (!openbox.Start()) GTEST_SKIP() << "openbox is not installed";
+  OMR_SKIP_UNLESS_OPENBOX(openbox);
   omrtest::MessageCapture boxes;
   omrtest::RecordingGraphEngine engine;
   std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();

@@ -174,7 +174,7 @@ TEST_F(ToolDesktopX11Test, ToolsFromAFreshHomeLeaveTheGamesMenusUncovered) {
 
 // The same under openbox, which frames the windows.
 TEST_F(ToolDesktopX11Test, UnderOpenboxToolsFromAFreshHomeLeaveTheGamesMenusUncovered) {
-  if (!m_openbox.Start()) GTEST_SKIP() << "openbox is not installed";
+  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
   CheckToolsLeaveTheMenusUncovered("openbox");
 }
 
@@ -182,7 +182,7 @@ TEST_F(ToolDesktopX11Test, UnderOpenboxToolsFromAFreshHomeLeaveTheGamesMenusUnco
 // (a real press, which openbox sees first and answers by activating the game window) opens the
 // menu: the press that activates the window is not lost.
 TEST_F(ToolDesktopX11Test, UnderOpenboxThePressThatActivatesTheGameOpensItsMenu) {
-  if (!m_openbox.Start()) GTEST_SKIP() << "openbox is not installed";
+  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
   WithGame([&](halm0::CMainSystem& system, platform::Window& main) {
     omrtest::XPerson person;
     ASSERT_TRUE(person.Ready());
@@ -229,7 +229,7 @@ TEST_F(ToolDesktopX11Test, UnderOpenboxThePressThatActivatesTheGameOpensItsMenu)
 // WM_TRANSIENT_FOR names the viewer, it stays above the viewer when the viewer is raised, and the
 // raised viewer hands the keyboard to it. Its title is UTF-8 in _NET_WM_NAME and in WM_NAME.
 TEST_F(ToolDesktopX11Test, UnderOpenboxAToolsDialogStaysAboveTheRaisedTool) {
-  if (!m_openbox.Start()) GTEST_SKIP() << "openbox is not installed";
+  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
   WithGame([&](halm0::CMainSystem& system, platform::Window&) {
     IDorvyDebugPlugin* plugin = system.DebugPlugin().GetPlugin(4);
     ASSERT_NE(plugin, nullptr);
@@ -294,7 +294,7 @@ TEST_F(ToolDesktopX11Test, UnderOpenboxAToolsDialogStaysAboveTheRaisedTool) {
 // with the other tools opened and closed between: the log viewer's "ﾌｧｲﾙ(F)" strip is drawn at
 // the same place each time, and its client's last row is drawn, not left black.
 TEST_F(ToolDesktopX11Test, UnderOpenboxTheLogViewerIsTheSameWindowOnEveryOpen) {
-  if (!m_openbox.Start()) GTEST_SKIP() << "openbox is not installed";
+  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
   WithGame([&](halm0::CMainSystem& system, platform::Window&) {
     omrtest::XPerson person;
     ASSERT_TRUE(person.Ready());

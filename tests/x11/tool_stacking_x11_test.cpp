@@ -44,9 +44,6 @@ class ToolStackingX11Test : public testing::Test {
     OMR_SKIP_UNLESS_X11();
     ASSERT_NO_FATAL_FAILURE(omrtest::WriteGameWithAGlobal(m_game.Path(), "StackX11"));
   }
-  // Starts openbox on the display; false when it is not installed or does not come up.
-  bool StartOpenbox() { return m_openbox.Start(); }
-
   // Opens each tool from the plug-in menu and checks its owner and its place above the main
   // window; under a window manager also after the main window is activated.
   void CheckEachTool(bool managed) {
@@ -103,7 +100,7 @@ TEST_F(ToolStackingX11Test, ToolWindowsAreOwnedByTheMainWindowAndOpenAboveIt) {
 }
 
 TEST_F(ToolStackingX11Test, UnderOpenboxToolWindowsStayAboveTheActivatedMainWindow) {
-  if (!StartOpenbox()) OMR_SKIP_OR_FAIL_FOR_WANT_OF("openbox (scripts/install-deps.sh)");
+  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
   CheckEachTool(true);
 }
 

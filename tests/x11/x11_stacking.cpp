@@ -170,13 +170,32 @@ void ScopedOpenbox::StopTicks() {
   if (m_ticks.joinable()) m_ticks.join();
 }
 
-bool ScopedOpenbox::Start() {
+const char* OpenboxWant(OpenboxStart start) {
+  switch (start) {
+    case OpenboxStart::kMapping:
+      break;
+    case OpenboxStart::kMissing:
+      return "openbox (it could not be started: Debian's openbox package, scripts/install-deps.sh)";
+    case OpenboxStart::kExited:
+      return "a running openbox (it started but ended before it announced itself as the window "
+             "manager)";
+    case OpenboxStart::kNotRunning:
+      return "a running openbox (it started but did not announce itself as the window manager "
+             "within thirty seconds)";
+    case OpenboxStart::kNotMapping:
+      return "an openbox that maps windows (it runs but mapped none of the test's windows within "
+             "thirty seconds)";
+  }
+  return "";
+}
+
+OpenboxStart ScopedOpenbox::Start() {
   char name[] = "openbox";
   char option[] = "--sm-disable";
   char* argv[] = {name, option, nullptr};
   if (posix_spawnp(&m_pid, "openbox", nullptr, nullptr, argv, environ) != 0) {
     m_pid = -1;
-    return false;
+    return OpenboxStart::kMissing;
   }
   // A connection of the thread's own: each Xlib connection is used by one thread only.
   m_ticking = true;
@@ -192,10 +211,18 @@ bool ScopedOpenbox::Start() {
     }
     XCloseDisplay(display);
   });
-  for (int i = 0; i < 100 && !X11WindowManagerRuns(); ++i) SDL_Delay(50);
+  // A loaded machine can take many seconds to start it; one that ended is not waited for.
+  for (int i = 0; i < 600 && !X11WindowManagerRuns(); ++i) {
+    if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+      m_pid = -1;
+      return OpenboxStart::kExited;
+    }
+    SDL_Delay(50);
+  }
+  if (!X11WindowManagerRuns()) return OpenboxStart::kNotRunning;
   // A window shown while openbox still starts could stay unmapped, and its show would wait for
   // ever: windows are made only once openbox maps them.
-  return X11WindowManagerRuns() && X11WindowManagerMapsWindows();
+  return X11WindowManagerMapsWindows() ? OpenboxStart::kMapping : OpenboxStart::kNotMapping;
 }
 
 }  // namespace omrtest

@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "support/required_deps.h"
+
 namespace omrtest {
 
 // The X window of an SDL window (its NativeHandle()); 0 when it is no X11 window.
@@ -40,6 +42,17 @@ bool X11TextProperty(uint64_t window, const char* property, std::string* type, s
 // The window that has the keyboard focus as the server sees it; 0 for none.
 uint64_t X11InputFocus();
 
+// How openbox came up on the test's display: mapping windows, or why not.
+enum class OpenboxStart {
+  kMapping,
+  kMissing,     // it could not be started: not installed
+  kExited,      // started, but ended before it announced itself as the window manager
+  kNotRunning,  // started, but never announced itself as the window manager
+  kNotMapping,  // it runs, but mapped no window of the test's
+};
+// What a test that needs openbox names when it did not come up, with the reason.
+const char* OpenboxWant(OpenboxStart start);
+
 // openbox on the test's display for the scope, when it is installed. openbox can leave a request
 // it has already read (a window's map request) unhandled until the next event reaches it; on a
 // desktop the next one comes soon, on the test's quiet server it may never come, and SDL's show of
@@ -51,8 +64,8 @@ class ScopedOpenbox {
   ~ScopedOpenbox();
   ScopedOpenbox(const ScopedOpenbox&) = delete;
   ScopedOpenbox& operator=(const ScopedOpenbox&) = delete;
-  // Starts it and waits until it maps windows; false when it is not installed or does not come up.
-  bool Start();
+  // Starts it and waits until it maps windows; anything but kMapping says why it did not come up.
+  OpenboxStart Start();
 
  private:
   void StopTicks();
@@ -63,3 +76,10 @@ class ScopedOpenbox {
 };
 
 }  // namespace omrtest
+
+// Starts the ScopedOpenbox given; when it does not come up, skips the calling test, or fails it
+// where the test environment promises openbox (OMR_TEST_DEPS_REQUIRED), naming the reason.
+#define OMR_SKIP_UNLESS_OPENBOX(openbox)                          \
+  if (const omrtest::OpenboxStart omrOpenbox = (openbox).Start(); \
+      omrOpenbox != omrtest::OpenboxStart::kMapping)              \
+  OMR_SKIP_OR_FAIL_FOR_WANT_OF(omrtest::OpenboxWant(omrOpenbox))

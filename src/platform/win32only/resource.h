@@ -13,8 +13,9 @@ enum class ResourceKind { kIcon, kShaderArchive, kVertexShaderObject, kPixelShad
 inline constexpr int kWindowIcon = 102;
 inline constexpr int kIconSize = 32;
 
-// Shader archives ("SLK") 144 and 145: the sprite shaders. None is built in yet; tests and the
-// shader build register them.
+// Shader archives ("SLK") 144 and 145: the sprite shaders. The build packs them (and 146 and 147
+// below) from the runtime's GLSL (tools/shader_pack.cpp); the graph engine's factory registers
+// each one not registered yet, so that a test's own stays.
 inline constexpr int kSpriteShaderArchive = 144;
 inline constexpr int kTransformedSpriteShaderArchive = 145;
 // "VSO" 146 and "PSO" 147: the bicubic scaling pass's vertex and pixel programs.

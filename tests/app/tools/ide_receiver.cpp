@@ -127,8 +127,11 @@ int main(int argc, char** argv) {
       unanswered.push_back(fd);  // kept open, never answered
       continue;
     }
+    // The runtime may have closed its end already (stopped, or out of time): the answer then
+    // fails with EPIPE, which ends that message only.
     const int64_t answer = 1;
-    if (write(fd, &answer, sizeof answer) != ssize_t(sizeof answer)) return 1;
+    if (send(fd, &answer, sizeof answer, MSG_NOSIGNAL) != ssize_t(sizeof answer))
+      std::fprintf(stderr, "ide_receiver: the answer was not taken: %s\n", std::strerror(errno));
     close(fd);
   }
 }
