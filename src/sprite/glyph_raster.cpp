@@ -257,6 +257,18 @@ void DrawGrey(const Source& source, const Placement& p, CSurface8bpp& work) {
   }
 }
 
+// A bitmap glyph made bold is struck again one pixel right, as GDI makes a bold weight, except
+// where that would close a one-pixel gap between two strokes ("m" in a half cell).
+void StrikeAgain(const Placement& p, CSurface8bpp& work) {
+  for (int32_t ty = 0; ty < p.TargetRows(); ++ty) {
+    uint8_t* target = work.Row(p.down.at + ty);
+    for (int32_t x = p.width - 1; x > 0; --x) {
+      const bool gap = target[x] == 0 && x + 1 < p.width && target[x + 1] != 0;
+      if (!gap) target[x] = std::max(target[x], target[x - 1]);
+    }
+  }
+}
+
 }  // namespace
 
 bool CGlyphRaster::Render(uint32_t index, GlyphStyle style, bool* strikeTwice) {
@@ -338,16 +350,7 @@ bool CGlyphRaster::Draw(uint32_t codePoint, CSurface8bpp& work, int32_t width, i
     }
     m_impl->mono.Draw(source, threshold, place, work);
   }
-  // A bitmap glyph made bold is struck again one pixel right, as GDI makes a bold weight,
-  // except where that would close a one-pixel gap between two strokes ("m" in a half cell).
-  if (overstrike)
-    for (int32_t ty = 0; ty < place.TargetRows(); ++ty) {
-      uint8_t* target = work.Row(place.down.at + ty);
-      for (int32_t x = width - 1; x > 0; --x) {
-        const bool gap = target[x] == 0 && x + 1 < width && target[x + 1] != 0;
-        if (!gap) target[x] = std::max(target[x], target[x - 1]);
-      }
-    }
+  if (overstrike) StrikeAgain(place, work);
   return true;
 }
 
