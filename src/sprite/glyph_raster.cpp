@@ -10,12 +10,144 @@
 
 #include "platform/codepage.h"
 
+namespace {
+
+// Where a glyph's ink of `ink` pixels, placed at `at` by the font, goes in a cell of `cell`
+// pixels: left where it lies inside; moved in when it sticks out but fits; scaled to the whole
+// cell when it is larger (`scaled` set). `centred` moves a glyph that sticks out to the middle,
+// otherwise to the nearest place inside.
+struct Span {
+  int32_t at = 0;
+  bool scaled = false;
+};
+Span FitSpan(int32_t at, int32_t ink, int32_t cell, bool centred) {
+  if (ink > cell) return {0, true};
+  if (at >= 0 && at + ink <= cell) return {at, false};
+  if (centred) return {(cell - ink) / 2, false};
+  return {std::clamp(at, 0, cell - ink), false};
+}
+
+// The source pixels [first, end) that make target pixel t of a span scaled from `ink` to
+// `cell` pixels: every one that overlaps it.
+int32_t ScaledFirst(int32_t t, int32_t ink, int32_t cell) {
+  return int32_t(int64_t(t) * ink / cell);
+}
+int32_t ScaledEnd(int32_t t, int32_t ink, int32_t cell) {
+  return std::max(ScaledFirst(t, ink, cell) + 1, int32_t((int64_t(t + 1) * ink + cell - 1) / cell));
+}
+
+// A rendered glyph's pixels: a bit each (monochrome) or a byte of coverage (grey).
+struct Source {
+  const uint8_t* buffer;
+  int32_t pitch;
+  bool grey;
+  const uint8_t* Line(int32_t row) const { return buffer + int64_t(row) * pitch; }
+  // 0 to 255; a monochrome pixel is 0 or 255.
+  uint8_t Coverage(int32_t row, int32_t column) const {
+    const uint8_t* line = Line(row);
+    if (!grey) return (line[column >> 3] & (0x80 >> (column & 7))) != 0 ? 255 : 0;
+    return line[column];
+  }
+};
+
+// The part of the bitmap drawn and where it goes in the cell.
+struct Placement {
+  int32_t left = 0, top = 0;            // the first bitmap column and row drawn
+  int32_t inkColumns = 0, inkRows = 0;  // how many are drawn
+  int32_t width = 0, height = 0;        // the cell
+  Span across, down;
+  int32_t TargetColumns() const { return across.scaled ? width : inkColumns; }
+  int32_t TargetRows() const { return down.scaled ? height : inkRows; }
+};
+
+}  // namespace
+
+/* The game's monochrome drawing: a target pixel is inked when any source pixel it covers is, so
+ * that scaling loses no thin stroke. Each target row ORs its source rows into one row of inked
+ * columns (whole empty bytes of a monochrome line skipped); a target pixel scaled across then
+ * asks a running count of inked columns whether any of its columns is inked. So no source pixel
+ * is looked at twice for a target row, and nothing is weighed. The rows are kept between
+ * glyphs. */
+class CMonoGlyphDrawer {
+ public:
+  // Inks the placed part of the source in the work image; a grey source's pixels count from
+  // `threshold` up.
+  void Draw(const Source& source, uint8_t threshold, const Placement& place, CSurface8bpp& work);
+
+ private:
+  // out[c] |= value for each column left + c (c < count) inked in a source row of [first, end).
+  static void Gather(const Source& source, uint8_t threshold, int32_t left, int32_t count,
+                     int32_t first, int32_t end, uint8_t* out, uint8_t value);
+
+  std::vector<uint8_t> m_inked;         // 0 or 1 per source column of the target row
+  std::vector<int32_t> m_before;        // inked columns before each column, and in all
+  std::vector<int32_t> m_first, m_end;  // each target column's source columns, scaled across
+};
+
+void CMonoGlyphDrawer::Gather(const Source& source, uint8_t threshold, int32_t left, int32_t count,
+                              int32_t first, int32_t end, uint8_t* out, uint8_t value) {
+  for (int32_t row = first; row < end; ++row) {
+    const uint8_t* line = source.Line(row);
+    if (source.grey) {
+      for (int32_t c = 0; c < count; ++c)
+        if (line[left + c] >= threshold) out[c] |= value;
+      continue;
+    }
+    for (int32_t c = 0; c < count;) {
+      const int32_t column = left + c, shift = column & 7;
+      // This column's bit and the rest of its byte, from the top bit down.
+      const auto bits = uint8_t(line[column >> 3] << shift);
+      const int32_t n = std::min(8 - shift, count - c);
+      if (bits != 0)
+        for (int32_t k = 0; k < n; ++k)
+          if (bits & (0x80 >> k)) out[c + k] |= value;
+      c += n;
+    }
+  }
+}
+
+void CMonoGlyphDrawer::Draw(const Source& source, uint8_t threshold, const Placement& p,
+                            CSurface8bpp& work) {
+  const int32_t count = p.inkColumns;
+  if (p.across.scaled) {
+    m_inked.resize(size_t(count));
+    m_before.resize(size_t(count) + 1);
+    m_first.resize(size_t(p.width));
+    m_end.resize(size_t(p.width));
+    for (int32_t tx = 0; tx < p.width; ++tx) {
+      m_first[size_t(tx)] = ScaledFirst(tx, count, p.width);
+      m_end[size_t(tx)] = ScaledEnd(tx, count, p.width);
+    }
+  }
+  for (int32_t ty = 0; ty < p.TargetRows(); ++ty) {
+    const int32_t first = p.top + (p.down.scaled ? ScaledFirst(ty, p.inkRows, p.height) : ty);
+    const int32_t end = p.top + (p.down.scaled ? ScaledEnd(ty, p.inkRows, p.height) : ty + 1);
+    uint8_t* target = work.Row(p.down.at + ty) + p.across.at;
+    if (!p.across.scaled) {
+      Gather(source, threshold, p.left, count, first, end, target, 255);
+      continue;
+    }
+    std::fill(m_inked.begin(), m_inked.end(), uint8_t(0));
+    Gather(source, threshold, p.left, count, first, end, m_inked.data(), 1);
+    int32_t inked = 0;
+    for (int32_t c = 0; c < count; ++c) {
+      m_before[size_t(c)] = inked;
+      inked += m_inked[size_t(c)];
+    }
+    m_before[size_t(count)] = inked;
+    for (int32_t tx = 0; tx < p.width; ++tx)
+      if (m_before[size_t(m_end[size_t(tx)])] > m_before[size_t(m_first[size_t(tx)])])
+        target[tx] = 255;
+  }
+}
+
 struct CGlyphRaster::Impl {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   std::string file;
   int32_t index = 0;
   int32_t em = 0;
+  CMonoGlyphDrawer mono;
 };
 
 CGlyphRaster::CGlyphRaster() : m_impl(std::make_unique<Impl>()) {}
@@ -64,30 +196,6 @@ bool CGlyphRaster::HasGlyph(uint32_t codePoint) const {
 
 namespace {
 
-// Where a glyph's ink of `ink` pixels, placed at `at` by the font, goes in a cell of `cell`
-// pixels: left where it lies inside; moved in when it sticks out but fits; scaled to the whole
-// cell when it is larger (`scaled` set). `centred` moves a glyph that sticks out to the middle,
-// otherwise to the nearest place inside.
-struct Span {
-  int32_t at;
-  bool scaled;
-};
-Span FitSpan(int32_t at, int32_t ink, int32_t cell, bool centred) {
-  if (ink > cell) return {0, true};
-  if (at >= 0 && at + ink <= cell) return {at, false};
-  if (centred) return {(cell - ink) / 2, false};
-  return {std::clamp(at, 0, cell - ink), false};
-}
-
-// The source pixels [first, end) that make target pixel t of a span scaled from `ink` to
-// `cell` pixels: every one that overlaps it.
-int32_t ScaledFirst(int32_t t, int32_t ink, int32_t cell) {
-  return int32_t(int64_t(t) * ink / cell);
-}
-int32_t ScaledEnd(int32_t t, int32_t ink, int32_t cell) {
-  return std::max(ScaledFirst(t, ink, cell) + 1, int32_t((int64_t(t + 1) * ink + cell - 1) / cell));
-}
-
 // How much of source pixel s falls in target pixel t, when a span of `ink` pixels is scaled to
 // `cell` pixels: in 1/cell of a source pixel, so that a target pixel's sources weigh `ink` in all.
 int64_t Overlap(int32_t t, int32_t s, int32_t ink, int32_t cell) {
@@ -121,6 +229,44 @@ bool HasInk(const FT_Bitmap& bitmap) {
   const uint8_t* begin = bitmap.buffer;
   const uint8_t* end = begin + int64_t(bitmap.pitch) * bitmap.rows;
   return std::any_of(begin, end, [](uint8_t b) { return b != 0; });
+}
+
+// The tools' grey drawing: a pixel takes its source's coverage; a scaled one the mean coverage of
+// its sources, weighed by how much of each falls in it.
+void DrawGrey(const Source& source, const Placement& p, CSurface8bpp& work) {
+  const int64_t divisor =
+      int64_t(p.down.scaled ? p.inkRows : 1) * (p.across.scaled ? p.inkColumns : 1);
+  for (int32_t ty = 0; ty < p.TargetRows(); ++ty) {
+    uint8_t* target = work.Row(p.down.at + ty);
+    const int32_t firstRow = p.down.scaled ? ScaledFirst(ty, p.inkRows, p.height) : ty;
+    const int32_t endRow = p.down.scaled ? ScaledEnd(ty, p.inkRows, p.height) : ty + 1;
+    for (int32_t tx = 0; tx < p.TargetColumns(); ++tx) {
+      const int32_t firstColumn = p.across.scaled ? ScaledFirst(tx, p.inkColumns, p.width) : tx;
+      const int32_t endColumn = p.across.scaled ? ScaledEnd(tx, p.inkColumns, p.width) : tx + 1;
+      int64_t ink = 0;
+      for (int32_t row = firstRow; row < endRow; ++row) {
+        const int64_t wy = p.down.scaled ? Overlap(ty, row, p.inkRows, p.height) : 1;
+        for (int32_t column = firstColumn; column < endColumn; ++column) {
+          const int64_t wx = p.across.scaled ? Overlap(tx, column, p.inkColumns, p.width) : 1;
+          ink += source.Coverage(p.top + row, p.left + column) * wy * wx;
+        }
+      }
+      ink /= divisor;
+      if (ink) target[p.across.at + tx] = uint8_t(ink);
+    }
+  }
+}
+
+// A bitmap glyph made bold is struck again one pixel right, as GDI makes a bold weight, except
+// where that would close a one-pixel gap between two strokes ("m" in a half cell).
+void StrikeAgain(const Placement& p, CSurface8bpp& work) {
+  for (int32_t ty = 0; ty < p.TargetRows(); ++ty) {
+    uint8_t* target = work.Row(p.down.at + ty);
+    for (int32_t x = p.width - 1; x > 0; --x) {
+      const bool gap = target[x] == 0 && x + 1 < p.width && target[x + 1] != 0;
+      if (!gap) target[x] = std::max(target[x], target[x - 1]);
+    }
+  }
 }
 
 }  // namespace
@@ -170,20 +316,7 @@ bool CGlyphRaster::Draw(uint32_t codePoint, CSurface8bpp& work, int32_t width, i
   const int64_t extent = ascender - (face->size->metrics.descender >> 6);
   const int64_t em = face->size->metrics.y_ppem;
   const int32_t baseline = int32_t(extent > em && extent > 0 ? ascender * em / extent : ascender);
-  // Drawn grey, a pixel takes the coverage; drawn monochrome, a grey glyph (above) takes the
-  // pixels at least half as covered as its most covered one.
-  uint8_t threshold = 1;
-  if (grey && !style.grey) {
-    const uint8_t* begin = bitmap.buffer;
-    const uint8_t* end = begin + int64_t(bitmap.pitch) * rows;
-    threshold = uint8_t(std::max(1, (*std::max_element(begin, end) + 1) / 2));
-  }
-  auto cover = [&bitmap, grey, threshold, style](int32_t row, int32_t column) -> uint8_t {
-    const uint8_t* line = bitmap.buffer + int64_t(row) * bitmap.pitch;
-    if (!grey) return (line[column >> 3] & (0x80 >> (column & 7))) != 0 ? 255 : 0;
-    if (style.grey) return line[column];
-    return line[column] >= threshold ? 255 : 0;
-  };
+  const Source source{bitmap.buffer, bitmap.pitch, grey};
   // The part of the bitmap drawn: all of it, less a grey glyph's faint fringe while it does not
   // fit the cell (TrimFaint).
   int32_t left = 0, right = columns, top = 0, bottom = rows;
@@ -192,51 +325,32 @@ bool CGlyphRaster::Draw(uint32_t codePoint, CSurface8bpp& work, int32_t width, i
     std::vector<uint8_t> columnPeak(size_t(columns), 0), rowPeak(size_t(rows), 0);
     for (int32_t row = 0; row < rows; ++row)
       for (int32_t column = 0; column < columns; ++column) {
-        const uint8_t c = cover(row, column);
+        const uint8_t c = source.Coverage(row, column);
         columnPeak[size_t(column)] = std::max(columnPeak[size_t(column)], c);
         rowPeak[size_t(row)] = std::max(rowPeak[size_t(row)], c);
       }
     TrimFaint(columnPeak, penX, width, &left, &right);
     TrimFaint(rowPeak, penY, height, &top, &bottom);
   }
-  const int32_t inkColumns = right - left, inkRows = bottom - top;
-  const Span across = FitSpan(penX + left, inkColumns, width, true);
-  const Span down = FitSpan(penY + top, inkRows, height, false);
-  const int32_t targetColumns = across.scaled ? width : inkColumns;
-  const int32_t targetRows = down.scaled ? height : inkRows;
-  // A scaled monochrome pixel is inked by any of its sources, so that no thin stroke is lost; a
-  // scaled grey one takes their mean coverage, weighed by how much of each falls in it.
-  const int64_t divisor = int64_t(down.scaled ? inkRows : 1) * (across.scaled ? inkColumns : 1);
-  for (int32_t ty = 0; ty < targetRows; ++ty) {
-    uint8_t* target = work.Row(down.at + ty);
-    const int32_t firstRow = down.scaled ? ScaledFirst(ty, inkRows, height) : ty;
-    const int32_t endRow = down.scaled ? ScaledEnd(ty, inkRows, height) : ty + 1;
-    for (int32_t tx = 0; tx < targetColumns; ++tx) {
-      const int32_t firstColumn = across.scaled ? ScaledFirst(tx, inkColumns, width) : tx;
-      const int32_t endColumn = across.scaled ? ScaledEnd(tx, inkColumns, width) : tx + 1;
-      int64_t ink = 0;
-      for (int32_t row = firstRow; row < endRow; ++row) {
-        const int64_t wy = down.scaled ? Overlap(ty, row, inkRows, height) : 1;
-        for (int32_t column = firstColumn; column < endColumn; ++column) {
-          const uint8_t c = cover(top + row, left + column);
-          if (!style.grey) {
-            ink = std::max<int64_t>(ink, c);
-            continue;
-          }
-          ink += c * wy * (across.scaled ? Overlap(tx, column, inkColumns, width) : 1);
-        }
-      }
-      if (style.grey) ink /= divisor;
-      if (ink) target[across.at + tx] = uint8_t(ink);
+  Placement place;
+  place.left = left, place.top = top, place.inkColumns = right - left, place.inkRows = bottom - top;
+  place.width = width, place.height = height;
+  place.across = FitSpan(penX + left, place.inkColumns, width, true);
+  place.down = FitSpan(penY + top, place.inkRows, height, false);
+  if (style.grey) {
+    DrawGrey(source, place, work);
+  } else {
+    // Drawn monochrome, a grey glyph (Render's fallback) takes the pixels at least half as
+    // covered as its most covered one.
+    uint8_t threshold = 1;
+    if (grey) {
+      const uint8_t* begin = bitmap.buffer;
+      const uint8_t* end = begin + int64_t(bitmap.pitch) * rows;
+      threshold = uint8_t(std::max(1, (*std::max_element(begin, end) + 1) / 2));
     }
-    // A bitmap glyph made bold is struck again one pixel right, as GDI makes a bold weight,
-    // except where that would close a one-pixel gap between two strokes ("m" in a half cell).
-    if (overstrike)
-      for (int32_t x = width - 1; x > 0; --x) {
-        const bool gap = target[x] == 0 && x + 1 < width && target[x + 1] != 0;
-        if (!gap) target[x] = std::max(target[x], target[x - 1]);
-      }
+    m_impl->mono.Draw(source, threshold, place, work);
   }
+  if (overstrike) StrikeAgain(place, work);
   return true;
 }
 

@@ -138,6 +138,58 @@ TEST(ChildList, EditsMatchAPlainVector) {
   }
 }
 
+// Copies and moves between lists short enough to be held in the list itself and lists in a
+// block of their own (counted or not), every way round: the numbers go whole, the two lists stay
+// apart, the counts follow the numbers and a list moved from takes new numbers.
+TEST(ChildList, CopiesAndMovesKeepTheNumbersWhereverTheyAreHeld) {
+  using partsengine::CChildNumbers;
+  const size_t sizes[] = {0, 1, CChildNumbers::kInline, CChildNumbers::kInline + 1,
+                          CChildNumbers::kCountFrom + 3};
+  auto numbers = [](size_t count, int32_t first) {
+    std::vector<int32_t> v(count);
+    for (size_t i = 0; i < count; ++i) v[i] = first + int32_t(i);
+    return v;
+  };
+  for (size_t from : sizes) {
+    for (size_t onto : sizes) {
+      SCOPED_TRACE(std::to_string(from) + " onto " + std::to_string(onto));
+      const std::vector<int32_t> source = numbers(from, 100), target = numbers(onto, 500);
+      CChildNumbers list(source), copy(target), moved(target);
+      // Counted lists (from kCountFrom on) carry counts that must not outlive their numbers.
+      EXPECT_EQ(list.Contains(100), from > 0);
+      EXPECT_EQ(copy.Contains(500), onto > 0);
+      copy = list;
+      EXPECT_EQ(copy, source);
+      EXPECT_FALSE(copy.Contains(500));
+      EXPECT_EQ(copy.Contains(100), from > 0);
+      copy.push_back(7);
+      EXPECT_EQ(list, source);
+      moved = std::move(list);
+      EXPECT_EQ(moved, source);
+      EXPECT_FALSE(moved.Contains(500));
+      EXPECT_TRUE(list.empty());
+      EXPECT_FALSE(list.Contains(100));
+      list.push_back(9);
+      EXPECT_EQ(list, std::vector<int32_t>{9});
+      const CChildNumbers built(std::move(moved));
+      EXPECT_EQ(built, source);
+      EXPECT_TRUE(moved.empty());
+      // Emptied from the front and filled again at the back, a list keeps its order.
+      CChildNumbers cycled(source);
+      std::vector<int32_t> expected = source;
+      for (int32_t k = 0; k < 3 * int32_t(CChildNumbers::kInline); ++k) {
+        if (!expected.empty()) {
+          EXPECT_TRUE(cycled.RemoveFirst(expected.front()));
+          expected.erase(expected.begin());
+        }
+        cycled.push_back(1000 + k);
+        expected.push_back(1000 + k);
+        ASSERT_EQ(cycled, expected) << k;
+      }
+    }
+  }
+}
+
 /* ===== relink ===== */
 
 // The relink as the plain rule states it: every link walks the whole chain above its parent.

@@ -2,22 +2,65 @@
 #include "parts/core/child_numbers.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
 
 namespace partsengine {
 
 CChildNumbers& CChildNumbers::operator=(const CChildNumbers& other) {
-  if (this != &other) *this = CChildNumbers(std::vector<int32_t>(other.begin(), other.end()));
+  if (this != &other) {
+    m_counts.reset();
+    Assign(other.begin(), other.size());
+  }
   return *this;
 }
 
 CChildNumbers& CChildNumbers::operator=(CChildNumbers&& other) noexcept {
   if (this == &other) return *this;
-  m_items = std::move(other.m_items);
+  delete[] m_block;
+  m_block = other.m_block;
   m_head = other.m_head;
+  m_size = other.m_size;
+  if (m_block)
+    m_capacity = other.m_capacity;
+  else
+    std::copy(other.m_inline, other.m_inline + kInline, m_inline);
   m_counts = std::move(other.m_counts);
-  other.m_items.clear();
-  other.m_head = 0;
+  other.m_block = nullptr;
+  other.m_head = other.m_size = 0;
   return *this;
+}
+
+void CChildNumbers::Assign(const int32_t* from, size_t count) {
+  if (count > Capacity()) {
+    if (count > std::numeric_limits<uint32_t>::max()) throw std::length_error("child list");
+    auto* block = new int32_t[count];
+    delete[] m_block;
+    m_block = block;
+    m_capacity = uint32_t(count);
+  }
+  std::copy(from, from + count, Storage());
+  m_head = 0;
+  m_size = uint32_t(count);
+}
+
+void CChildNumbers::RoomAtEnd() {
+  if (m_head + m_size < Capacity()) return;
+  int32_t* storage = Storage();
+  if (m_head > 0 && m_head >= m_size) {
+    std::memmove(storage, storage + m_head, m_size * sizeof(int32_t));
+    m_head = 0;
+    return;
+  }
+  const uint64_t capacity = std::max<uint64_t>(2 * uint64_t(Capacity()), kInline * 2);
+  if (capacity > std::numeric_limits<uint32_t>::max()) throw std::length_error("child list");
+  auto* block = new int32_t[capacity];
+  std::copy(storage + m_head, storage + m_head + m_size, block);
+  delete[] m_block;
+  m_block = block;
+  m_capacity = uint32_t(capacity);
+  m_head = 0;
 }
 
 bool CChildNumbers::Counted() const {
@@ -62,43 +105,50 @@ bool CChildNumbers::RemoveFirst(int32_t number) {
   const size_t at = Find(number);
   if (at == count) return false;
   Count(number, -1);
+  int32_t* first = Storage() + m_head;
   if (at < count / 2) {
-    int32_t* first = m_items.data() + m_head;
     std::move_backward(first, first + at, first + at + 1);
     ++m_head;
   } else {
-    m_items.erase(m_items.begin() + ptrdiff_t(m_head + at));
+    std::move(first + at + 1, first + count, first + at);
   }
-  if (empty()) {
-    m_items.clear();
+  --m_size;
+  if (m_size == 0) {
     m_head = 0;
-  } else if (m_head > size()) {
-    m_items.erase(m_items.begin(), m_items.begin() + ptrdiff_t(m_head));
+  } else if (m_head > m_size) {
+    std::memmove(Storage(), Storage() + m_head, m_size * sizeof(int32_t));
     m_head = 0;
   }
   return true;
 }
 
 void CChildNumbers::Insert(size_t at, int32_t number) {
-  Count(number, 1);
   if (m_head > 0 && at < size() / 2) {
+    Count(number, 1);
     --m_head;
-    int32_t* first = m_items.data() + m_head;
+    int32_t* first = Storage() + m_head;
     std::move(first + 1, first + 1 + at, first);
     first[at] = number;
+    ++m_size;
     return;
   }
-  m_items.insert(m_items.begin() + ptrdiff_t(m_head + at), number);
+  RoomAtEnd();
+  Count(number, 1);
+  int32_t* first = Storage() + m_head;
+  std::move_backward(first + at, first + m_size, first + m_size + 1);
+  first[at] = number;
+  ++m_size;
 }
 
 void CChildNumbers::push_back(int32_t number) {
+  RoomAtEnd();
   Count(number, 1);
-  m_items.push_back(number);
+  Storage()[m_head + m_size] = number;
+  ++m_size;
 }
 
 void CChildNumbers::clear() {
-  m_items.clear();
-  m_head = 0;
+  m_head = m_size = 0;
   m_counts.reset();
 }
 
