@@ -6,10 +6,12 @@
 #include <malloc.h>
 
 #include <string>
+#include <vector>
 
 #include "data/ex_reader.h"
 #include "parts/core/activity.h"
 #include "platform/codepage.h"
+#include "support/flood_names.h"
 #include "support/parts/fake_parts.h"
 
 namespace {
@@ -101,6 +103,38 @@ void BM_ExTextBaseline_Scan(benchmark::State& state) {
   state.counters["MB"] = double(state.range(0));
 }
 
+// One tree "t" whose root has the named children.
+std::string TreeText(const std::vector<std::string>& names) {
+  std::string text = "t\n";
+  for (const std::string& name : names) text += "* " + name + "\n";
+  return text;
+}
+
+void ReadTree(benchmark::State& state, const std::string& text, size_t children) {
+  for (auto _ : state) {
+    exfile::CEXReader* reader = new exfile::CEXReader();
+    if (!reader->LoadText(text.data(), text.size())) state.SkipWithError("load failed");
+    reader->Release();
+  }
+  state.counters["per_child"] =
+      benchmark::Counter(double(children), benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
+}
+
+// Children whose names share the low 17 bits of FNV-1a (every index slot up to 2^17 slots).
+void BM_ExTreeChosenNames(benchmark::State& state) {
+  const size_t children = size_t(state.range(0));
+  ReadTree(state, TreeText(omrtest::LowBitCollisions(children, 17)), children);
+}
+
+// The baseline: as many children of ordinary names ("n<i>_abc", as long as the chosen ones).
+void BM_ExTreeBaseline_OrdinaryNames(benchmark::State& state) {
+  const size_t children = size_t(state.range(0));
+  std::vector<std::string> names;
+  for (size_t i = 0; i < children; ++i) names.push_back("n" + std::to_string(i) + "_abc");
+  ReadTree(state, TreeText(names), children);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ActivityLoad)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
@@ -111,5 +145,12 @@ BENCHMARK(BM_ActivityBaseline_MakeParts)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExTextRead)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExTextBaseline_Scan)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_ExTreeChosenNames)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExTreeBaseline_OrdinaryNames)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include "data/ex_numeral.h"
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
+#include "platform/name_hash.h"
 
 namespace exfile {
 
@@ -35,18 +36,15 @@ bool MaskedEquals(std::string_view masked, std::string_view plain) {
   return true;
 }
 
-// FNV-1a over the plain bytes.
-static uint64_t HashName(std::string_view text, uint8_t unmask) {
-  uint64_t h = 14695981039346656037ull;
-  for (char c : text) {
-    h ^= static_cast<uint8_t>(c) ^ unmask;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
+// The process-keyed name hash over the plain bytes (see platform/name_hash.h): the names come
+// from game files, which must not be able to choose names that share a slot.
+uint64_t HashPlainName(std::string_view plain) { return platform::HashName(plain); }
 
-uint64_t HashPlainName(std::string_view plain) { return HashName(plain, 0); }
-uint64_t HashMaskedName(std::string_view masked) { return HashName(masked, kMaskByte); }
+uint64_t HashMaskedName(std::string_view masked) {
+  platform::CNameHash hash;
+  hash.XorBytes(masked, kMaskByte);
+  return hash.Finish();
+}
 
 /* ===== names ===== */
 
@@ -379,10 +377,12 @@ CDefineDataTree* CDefineDataTree::AddChild(std::string_view name) {
   child->m_parent = this;
   if (m_index) {
     // Rebuilt at half load, so that probe runs stay short.
-    if (m_children.size() * 2 > m_index->size())
+    if (m_children.size() * 2 > m_index->slots.size()) {
       RebuildIndex();
-    else
+    } else {
+      m_index->next.push_back(0);
       IndexChild(static_cast<uint32_t>(m_children.size() - 1));
+    }
   }
   return child;
 }
@@ -393,19 +393,38 @@ void CDefineDataTree::SetName(std::string_view name) {
 }
 
 void CDefineDataTree::IndexChild(uint32_t childIndex) const {
-  std::vector<uint32_t>& slots = *m_index;
+  std::vector<uint32_t>& slots = m_index->slots;
+  std::vector<uint32_t>& next = m_index->next;
+  const std::string& name = m_children[childIndex]->m_name;
   const size_t mask = slots.size() - 1;
-  size_t slot = HashMaskedName(m_children[childIndex]->m_name) & mask;
-  while (slots[slot] != 0) slot = (slot + 1) & mask;
-  slots[slot] = childIndex + 1;
+  for (size_t slot = HashMaskedName(name) & mask;; slot = (slot + 1) & mask) {
+    if (slots[slot] == 0) {
+      next[childIndex] = childIndex;
+      slots[slot] = childIndex + 1;
+      return;
+    }
+    const uint32_t last = slots[slot] - 1;
+    if (m_children[last]->m_name == name) {
+      // Joins its name's ring after the last child of that name and becomes the last.
+      next[childIndex] = next[last];
+      next[last] = childIndex;
+      slots[slot] = childIndex + 1;
+      return;
+    }
+  }
 }
 
 void CDefineDataTree::RebuildIndex() const {
   size_t capacity = 16;
   while (capacity < m_children.size() * 4) capacity *= 2;
-  if (!m_index) m_index = std::make_unique<std::vector<uint32_t>>();
-  m_index->assign(capacity, 0);
+  if (!m_index) m_index = std::make_unique<NameIndex>();
+  m_index->slots.assign(capacity, 0);
+  m_index->next.assign(m_children.size(), 0);
   for (size_t i = 0; i < m_children.size(); ++i) IndexChild(static_cast<uint32_t>(i));
+}
+
+size_t CDefineDataTree::LongestIndexRun() const {
+  return m_index ? platform::LongestFilledRun(m_index->slots) : 0;
 }
 
 template <class Visit>
@@ -417,11 +436,17 @@ CDefineDataTree* CDefineDataTree::VisitChildrenNamed(std::string_view plainName,
       if (child->NameEquals(plainName) && visit(*child)) return child.get();
     return nullptr;
   }
-  const std::vector<uint32_t>& slots = *m_index;
+  const std::vector<uint32_t>& slots = m_index->slots;
+  const std::vector<uint32_t>& next = m_index->next;
   const size_t mask = slots.size() - 1;
   for (size_t slot = HashPlainName(plainName) & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
-    CDefineDataTree* child = m_children[slots[slot] - 1].get();
-    if (child->NameEquals(plainName) && visit(*child)) return child;
+    const uint32_t last = slots[slot] - 1;
+    if (!m_children[last]->NameEquals(plainName)) continue;
+    for (uint32_t i = next[last];; i = next[i]) {
+      CDefineDataTree* child = m_children[i].get();
+      if (visit(*child)) return child;
+      if (i == last) return nullptr;
+    }
   }
   return nullptr;
 }

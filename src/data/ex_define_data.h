@@ -244,6 +244,9 @@ class CDefineDataTree {
 
   // Nodes of more children than this keep a name index beside the ordered children.
   static constexpr size_t kIndexFrom = 8;
+  // The longest run of filled slots in the name index (0 without one): what a look-up or an
+  // added child may have to walk. For checks of the index's spread.
+  size_t LongestIndexRun() const;
 
  private:
   const CDefineDataTree* FindFrom(std::span<const std::string_view> components) const;
@@ -259,10 +262,16 @@ class CDefineDataTree {
   std::unique_ptr<CDefineData> m_data;
   std::vector<std::unique_ptr<CDefineDataTree>> m_children;
   CDefineDataTree* m_parent = nullptr;
-  // Open addressing with linear probing over child indices + 1 (0: empty slot), built by the
-  // first look-up among kIndexFrom or more children and kept up as children are added. Children
-  // are inserted in child order, so children of one name lie along a probe run in child order.
-  mutable std::unique_ptr<std::vector<uint32_t>> m_index;
+  /* Built by the first look-up among kIndexFrom or more children and kept up as children are
+     added. Slots: open addressing with linear probing under the process-keyed name hash, one
+     slot per distinct name holding the index + 1 of the last child of that name (0: empty), so
+     that children who share a name make no probe run longer. next: for each child, the next
+     child of its name in child order, the last one leading back to the first. */
+  struct NameIndex {
+    std::vector<uint32_t> slots;
+    std::vector<uint32_t> next;
+  };
+  mutable std::unique_ptr<NameIndex> m_index;
 };
 
 /* ===== the set ===== */

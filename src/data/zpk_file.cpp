@@ -2,7 +2,6 @@
 #include "data/zpk_file.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <memory>
 #include <numeric>
@@ -12,6 +11,7 @@
 #include "platform/debug_output.h"
 #include "platform/file.h"
 #include "platform/file_image.h"
+#include "platform/name_hash.h"
 #include "platform/text_util.h"
 
 namespace zpkfactory {
@@ -73,21 +73,17 @@ void FoldKey(std::string_view stem, Out&& out) {
   }
 }
 
-// FNV-1a over the key bytes; a multiplicative step spreads it over the slots.
+// The process-keyed name hash over the key bytes: archive names must not be able to choose
+// keys that share a slot.
 struct KeyHash {
-  uint64_t value = 14695981039346656037ull;
-  void Add(char c) { value = (value ^ uint8_t(c)) * 1099511628211ull; }
+  platform::CNameHash hash;
+  void Add(char c) { hash.Add(uint8_t(c)); }
+  uint64_t Value() const { return hash.Finish(); }
 };
 
-uint64_t HashOfKey(std::string_view key) {
-  KeyHash hash;
-  for (char c : key) hash.Add(c);
-  return hash.value;
-}
+uint64_t HashOfKey(std::string_view key) { return platform::HashName(key); }
 
-size_t SlotStart(uint64_t hash, size_t slots) {
-  return size_t((hash * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(slots)));
-}
+size_t SlotStart(uint64_t hash, size_t slots) { return size_t(hash) & (slots - 1); }
 
 // One record of the table as read: the name as stored and where the bytes lie.
 struct Record {
@@ -259,7 +255,7 @@ bool CZPKFile::ParseTable(const std::string& path, const std::vector<uint8_t>& t
         return true;
       });
       key[length] = '\0';
-      uint32_t& slot = m_slots[Probe(hash.value, length, [&](const CZPKEntry& entry) {
+      uint32_t& slot = m_slots[Probe(hash.Value(), length, [&](const CZPKEntry& entry) {
         return std::memcmp(entry.key, key, length) == 0;
       })];
       if (slot == 0) {
@@ -321,6 +317,8 @@ void CZPKFile::Rehash(size_t entries) {
   }
 }
 
+size_t CZPKFile::LongestProbeRun() const { return platform::LongestFilledRun(m_slots); }
+
 /* ===== lookups ===== */
 
 bool CZPKFile::IsLoadedName(std::string_view name) const {
@@ -338,7 +336,7 @@ const CZPKEntry* CZPKFile::FindEntry(std::string_view name) const {
     return true;
   });
   // A fold keeps the length, so only keys as long as the stem are compared, byte by byte.
-  const uint32_t slot = m_slots[Probe(hash.value, stem.size(), [&](const CZPKEntry& entry) {
+  const uint32_t slot = m_slots[Probe(hash.Value(), stem.size(), [&](const CZPKEntry& entry) {
     size_t at = 0;
     FoldKey(stem, [&](char c) { return entry.key[at] == c && ++at; });
     return at == stem.size();
