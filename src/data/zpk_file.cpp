@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <numeric>
 
 #include "platform/codepage.h"
@@ -13,6 +14,7 @@
 #include "platform/file_image.h"
 #include "platform/name_hash.h"
 #include "platform/text_util.h"
+#include "platform/within_memory.h"
 
 namespace zpkfactory {
 
@@ -172,16 +174,28 @@ bool CZPKFile::ReadArchive(const std::string& path) {
     DebugPrint(platform::Sys("ZPKファイルのオープンに失敗しました。【%s】\n"), path.c_str());
     return false;
   }
+  // An archive whose table needs more memory than is left fails as a damaged one does: what its
+  // records had entered stays, as after a damaged record, and the game goes on.
+  const auto outOfMemory = [&] {
+    DebugPrint(platform::Sys("ZPKファイルを読み込むメモリが足りません。【%s】\n"), path.c_str());
+  };
   std::vector<uint8_t> table;
   int32_t entryCount = 0;
   int32_t dataBase = 0;
-  const bool read = ReadTable(file, table, entryCount, dataBase);
+  bool noMemory = false;
+  const bool read = platform::WithinMemory(
+      [&] { return ReadTable(file, table, entryCount, dataBase); }, [&] { noMemory = true; });
   file.Close();  // whatever the outcome
+  if (noMemory) {
+    outOfMemory();
+    return false;
+  }
   if (!read) {
     DebugPrint(platform::Sys("ZPKファイルのヘッダ解析に失敗しました。【%s】\n"), path.c_str());
     return false;
   }
-  return ParseTable(path, table, entryCount, dataBase);
+  return platform::WithinMemory([&] { return ParseTable(path, table, entryCount, dataBase); },
+                                outOfMemory);
 }
 
 bool CZPKFile::ReadTable(filesystem::CFile& file, std::vector<uint8_t>& table, int32_t& entryCount,
@@ -244,6 +258,8 @@ bool CZPKFile::ParseTable(const std::string& path, const std::vector<uint8_t>& t
     ReserveFor(m_entries, firstNew + size_t(records));
     Rehash(firstNew + size_t(records));
     std::unique_ptr<char[]> block(new char[nameBytes]);
+    // Nothing below may fail once keys point into the block: the list that keeps it has room.
+    m_nameBlocks.reserve(m_nameBlocks.size() + 1);
     size_t used = 0;
     ForEachRecord(table, records, dataBase, [&](const Record& record) {
       char* key = block.get() + used;
@@ -269,9 +285,11 @@ bool CZPKFile::ParseTable(const std::string& path, const std::vector<uint8_t>& t
         entry.size = record.size;
       }
     });
-    // Keys met before leave room unused: a block a quarter empty is copied to its size.
-    if (used < nameBytes - nameBytes / 4) {
-      std::unique_ptr<char[]> fitted(used > 0 ? new char[used] : nullptr);
+    // Keys met before leave room unused: a block a quarter empty is copied to its size, when
+    // there is memory for the copy.
+    std::unique_ptr<char[]> fitted;
+    if (used > 0 && used < nameBytes - nameBytes / 4) fitted.reset(new (std::nothrow) char[used]);
+    if (fitted || used == 0) {
       if (used > 0) std::memcpy(fitted.get(), block.get(), used);
       for (size_t i = firstNew; i < m_entries.size(); ++i)
         m_entries[i].key = fitted.get() + (m_entries[i].key - block.get());
