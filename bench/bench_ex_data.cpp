@@ -52,16 +52,18 @@ void BM_ActivityBaseline_MakeParts(benchmark::State& state) {
 }
 
 // Ordinary define data of about `bytes` bytes: integers, strings, arrays, table rows and tree
-// nodes in blocks of one definition each, every name new.
-std::string DefineText(size_t bytes) {
-  std::string text;
+// nodes in blocks of one definition each, every name new. With a #define, each array's
+// expression uses it.
+std::string DefineText(size_t bytes, bool withDefine = false) {
+  std::string text = withDefine ? "#define SCALE = 4\n" : "";
   text.reserve(bytes + 256);
   int32_t block = 0;
   while (text.size() < bytes) {
     const std::string n = std::to_string(block++);
     text += "int_" + n + " = " + n + "\n";
     text += "str_" + n + " = \"text of " + n + "\"\n";
-    text += "arr_" + n + " = [1, 2.5, \"three\", (4 * " + n + ")]\n";
+    text +=
+        "arr_" + n + " = [1, 2.5, \"three\", (" + (withDefine ? "SCALE" : "4") + " * " + n + ")]\n";
     text += "tbl_" + n + "(key int id, string name, float rate = 1.5)\n{\n";
     for (int r = 0; r < 4; ++r) text += "  " + std::to_string(r) + ", \"row\", ;\n";
     text += "}\n";
@@ -76,7 +78,7 @@ size_t HeapInUse() {
 }
 
 void BM_ExTextRead(benchmark::State& state) {
-  const std::string text = DefineText(size_t(state.range(0)) << 20);
+  const std::string text = DefineText(size_t(state.range(0)) << 20, state.range(1) != 0);
   size_t held = 0;
   for (auto _ : state) {
     const size_t before = HeapInUse();
@@ -87,6 +89,7 @@ void BM_ExTextRead(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
   state.counters["MB"] = double(state.range(0));
+  state.counters["define"] = double(state.range(1));
   // What the loaded set holds, per byte of text.
   state.counters["held_per_byte"] = double(held) / double(text.size());
 }
@@ -143,7 +146,14 @@ BENCHMARK(BM_ActivityBaseline_MakeParts)
     ->Arg(5000)
     ->Arg(50000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExTextRead)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+// The second argument puts a #define in the text, so that the reader records and replaces it.
+BENCHMARK(BM_ExTextRead)
+    ->Args({1, 0})
+    ->Args({10, 0})
+    ->Args({100, 0})
+    ->Args({1, 1})
+    ->Args({10, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExTextBaseline_Scan)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ExTreeChosenNames)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);

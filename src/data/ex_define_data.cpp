@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 
 #include "data/ex_numeral.h"
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
 #include "platform/name_hash.h"
+#include "platform/text_util.h"
 
 namespace exfile {
 
@@ -58,6 +60,37 @@ std::string StripQuotes(std::string_view name) {
     if (c == '"') continue;
     out += c;
     if (c == '\\' && i + 1 < name.size()) out += name[++i];
+  }
+  return out;
+}
+
+bool HasControlByte(std::string_view name) {
+  for (char c : name)
+    if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+std::string PrintableText(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size();) {
+    const uint8_t c = static_cast<uint8_t>(bytes[i]);
+    const size_t length = CharLength(bytes, i);
+    // A second byte below 0x40 (or 0x7F) belongs to no two-byte character.
+    const bool whole = length == 4 || (length == 2 && static_cast<uint8_t>(bytes[i + 1]) >= 0x40 &&
+                                       bytes[i + 1] != 0x7F);
+    if (whole) {
+      out.append(bytes.substr(i, length));
+      i += length;
+    } else if (c < 0x20 || c >= 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      out += escaped;
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+      ++i;
+    }
   }
   return out;
 }
@@ -507,7 +540,7 @@ bool CDefineDataTree::Merge(CDefineDataTree& target, CDefineDataTree& source,
   if (source.m_data) target.m_data = std::move(source.m_data);
   auto sameName = [&](const std::string& name) {
     mergeText += platform::Sys("ツリー内に同名の定義名【");
-    mergeText += name;
+    mergeText += PrintableText(name);
     mergeText += platform::Sys("】が存在します\n");
     return false;
   };

@@ -42,6 +42,13 @@ uint64_t HashMaskedName(std::string_view masked);
 
 // Drops every double quote; a backslash keeps itself and the byte after it.
 std::string StripQuotes(std::string_view name);
+// True when the name holds a control byte (0x00-0x1F, 0x7F): no look-up by a C string reaches
+// a name with NUL in it, and the others cannot be typed into one.
+bool HasControlByte(std::string_view name);
+// The bytes of a name or token as a message may show them: whole characters as they are, and
+// "\xNN" for a control byte, a byte no character starts with, and a lead byte without its second
+// byte, so that nothing of the message after it is read as part of a character.
+std::string PrintableText(std::string_view bytes);
 // Splits a dotted name into its quote-stripped components (quoted runs keep their dots).
 std::vector<std::string> SplitDefineName(std::string_view name);
 
