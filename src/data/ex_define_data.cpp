@@ -195,8 +195,12 @@ std::string CDefineDataArray::GetString(int32_t index) const {
 CFormatData* CFormatDataList::Add(std::string_view name) {
   int32_t index = GetColumnIndex(name);
   if (index >= 0) return m_formats[static_cast<size_t>(index)].get();
+  return AddNew(name);
+}
+
+CFormatData* CFormatDataList::AddNew(std::string_view name) {
   m_formats.push_back(std::make_unique<CFormatData>());
-  m_formats.back()->SetName(name);
+  m_formats.back()->m_name = MaskText(name);
   return m_formats.back().get();
 }
 
@@ -208,7 +212,7 @@ bool CFormatDataList::HasKey() const {
 
 int32_t CFormatDataList::GetColumnIndex(std::string_view name) const {
   for (size_t i = 0; i < m_formats.size(); ++i)
-    if (m_formats[i]->GetName() == name) return static_cast<int32_t>(i);
+    if (MaskedEquals(m_formats[i]->m_name, name)) return static_cast<int32_t>(i);
   return -1;
 }
 

@@ -69,6 +69,30 @@ class CDefineNameParts {
   size_t m_count = 0;
 };
 
+/* ===== masked-name maps ===== */
+
+// Keys of maps from masked names: a plain name is found without masking a copy of it.
+struct PlainName {
+  std::string_view text;
+};
+struct MaskedNameHash {
+  using is_transparent = void;
+  size_t operator()(const std::string& masked) const { return HashMaskedName(masked); }
+  size_t operator()(PlainName plain) const { return HashPlainName(plain.text); }
+};
+struct MaskedNameEqual {
+  using is_transparent = void;
+  bool operator()(const std::string& a, const std::string& b) const { return a == b; }
+  bool operator()(const std::string& masked, PlainName plain) const {
+    return MaskedEquals(masked, plain.text);
+  }
+  bool operator()(PlainName plain, const std::string& masked) const {
+    return MaskedEquals(masked, plain.text);
+  }
+};
+template <class Value>
+using MaskedNameMap = std::unordered_map<std::string, Value, MaskedNameHash, MaskedNameEqual>;
+
 class CDefineData;
 class CDefineDataTree;
 class CNumeral;
@@ -114,7 +138,6 @@ class CFormatData {
   bool m_key = false;
   int32_t m_type = kTypeNone;
 
-  void SetName(std::string_view name) { m_name = MaskText(name); }
   std::string GetName() const { return MaskText(m_name); }
   void SetInitialInt(int32_t v) { m_initialInt = MaskInt(v); }
   int32_t GetInitialInt() const { return MaskInt(m_initialInt); }
@@ -124,6 +147,8 @@ class CFormatData {
   std::string GetInitialString() const { return MaskText(m_initialString); }
 
  private:
+  friend class CFormatDataList;  // names a format as it is added, and finds it by that name
+
   std::string m_name = MaskText("");
   int32_t m_initialInt = MaskInt(0);
   float m_initialFloat = MaskFloat(0.0f);
@@ -140,6 +165,10 @@ class CFormatDataList {
   CFormatData* Get(int32_t index) const;
   int32_t Size() const { return static_cast<int32_t>(m_formats.size()); }
   void Clear() { m_formats.clear(); }
+  // Adds a format whose name the caller knows to be new. Readers check names against an index
+  // of their own while they read, so that a table of many columns is read in time linear in
+  // them, and no table keeps an index.
+  CFormatData* AddNew(std::string_view name);
 
  private:
   std::vector<std::unique_ptr<CFormatData>> m_formats;
@@ -296,26 +325,7 @@ class CDefineDataFactory {
   void SetGameName(std::string_view name) { m_gameName = name; }
   const std::string& GetGameName() const { return m_gameName; }
   // Masked name → definition, hashed on the plain name so that a look-up masks no copy.
-  struct PlainName {
-    std::string_view text;
-  };
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(const std::string& masked) const { return HashMaskedName(masked); }
-    size_t operator()(PlainName plain) const { return HashPlainName(plain.text); }
-  };
-  struct NameEqual {
-    using is_transparent = void;
-    bool operator()(const std::string& a, const std::string& b) const { return a == b; }
-    bool operator()(const std::string& masked, PlainName plain) const {
-      return MaskedEquals(masked, plain.text);
-    }
-    bool operator()(PlainName plain, const std::string& masked) const {
-      return MaskedEquals(masked, plain.text);
-    }
-  };
-  using DefinitionMap =
-      std::unordered_map<std::string, std::unique_ptr<CDefineData>, NameHash, NameEqual>;
+  using DefinitionMap = MaskedNameMap<std::unique_ptr<CDefineData>>;
   // For whole-set walks (tests compare two sets through it); its order means nothing.
   const DefinitionMap& Definitions() const { return m_definitions; }
 

@@ -196,6 +196,7 @@ bool CEXTextAnalyser::ParseTable(CTokenList& list, CDefineData& def) {
 
 bool CEXTextAnalyser::ParseFormats(CTokenList& list, CDefineDataTable& table) {
   CFormatDataList& formats = table.Formats();
+  MaskedNameMap<int32_t> names;  // the columns read so far
   for (;;) {
     const CToken* token = list.Next();
     if (!token) {
@@ -229,7 +230,7 @@ bool CEXTextAnalyser::ParseFormats(CTokenList& list, CDefineDataTable& table) {
       return false;
     }
     if (!CheckName(*name)) return false;
-    if (formats.IsExist(name->m_text)) {
+    if (names.count(PlainName{name->m_text}) != 0) {
       Report("２次元配列のフォーマット名が重複しています", name);
       return false;
     }
@@ -237,7 +238,8 @@ bool CEXTextAnalyser::ParseFormats(CTokenList& list, CDefineDataTable& table) {
       Report("２次元配列のフォーマットに２つ目のキーが出現しました", name);
       return false;
     }
-    CFormatData* format = formats.Add(name->m_text);
+    names.emplace(MaskText(name->m_text), formats.Size());
+    CFormatData* format = formats.AddNew(name->m_text);
     format->m_key = key;
     token = list.Next();
     if (!token) {

@@ -11,6 +11,7 @@
 
 #include "data/ex_define_data.h"
 #include "data/ex_text_analyser.h"
+#include "data/heap_watch.h"
 #include "data/zpk_factory.h"
 #include "data/zpk_file.h"
 #include "platform/name_hash.h"
@@ -83,6 +84,27 @@ TEST(NameFlood, ChildrenOfOneNameTakeOneSlot) {
   dups.back()->AddChild("x");
   const std::array<std::string_view, 3> path = {"t", "dup", "x"};
   EXPECT_EQ(root.Find(std::span<const std::string_view>(path)), dups.back()->Children()[0].get());
+}
+
+/* A table of many columns: each column's name is checked against those before it and entered,
+   through an index. Without one every check walked the columns before it and unmasked a copy of
+   each name; allocations are counted, as they say that without a clock. */
+TEST(NameFlood, ATableOfManyColumnsIsReadInProportionToThem) {
+  constexpr int kColumns = 5000;
+  std::string text = "tb(";
+  for (int i = 0; i < kColumns; ++i)
+    text += (i ? ", int column_of_a_long_name_" : "int column_of_a_long_name_") + std::to_string(i);
+  text += ");\n";  // a table without rows takes the token after it
+  CDefineDataFactory set;
+  CDebugOutputWrapper errors;
+  CEXTextAnalyser analyser(errors);
+  const omrtest::HeapWatch watch;
+  ASSERT_TRUE(analyser.AnalyzeText(text.data(), text.size(), set)) << errors.GetText();
+  EXPECT_LE(watch.Allocations(), uint64_t(20) * kColumns);
+  const CFormatDataList& formats = set.Find("tb")->GetTable().Formats();
+  ASSERT_EQ(formats.Size(), kColumns);
+  EXPECT_EQ(formats.GetColumnIndex("column_of_a_long_name_4321"), 4321);
+  EXPECT_EQ(formats.GetColumnIndex("column_of_a_long_name_"), -1);
 }
 
 /* ===== archive entries ===== */
