@@ -16,16 +16,22 @@
 
 namespace {
 
-// An activity of n parts, one line "* pK" each, as the slow case was written.
-std::string ActivityText(int32_t parts) {
+// An activity of n parts, one line "* pK" each, as the slow case was written; with
+// chosen names, names that share the low 17 bits of FNV-1a.
+std::string ActivityText(int32_t parts, bool chosen = false) {
   std::string text = platform::Sys("アクティビティ") + std::string("\n");
+  if (chosen) {
+    for (const std::string& name : omrtest::LowBitCollisions(size_t(parts), 17))
+      text += "* " + name + "\n";
+    return text;
+  }
   for (int32_t i = 0; i < parts; ++i) text += "* p" + std::to_string(i) + "\n";
   return text;
 }
 
 void BM_ActivityLoad(benchmark::State& state) {
   const int32_t parts = int32_t(state.range(0));
-  const std::string text = ActivityText(parts);
+  const std::string text = ActivityText(parts, state.range(1) != 0);
   for (auto _ : state) {
     omrtest::PartsWorld world;
     partsengine::CActivityData activity;
@@ -140,7 +146,15 @@ void BM_ExTreeBaseline_OrdinaryNames(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ActivityLoad)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+// The second argument gives the parts names chosen to share a slot under an unkeyed hash.
+BENCHMARK(BM_ActivityLoad)
+    ->Args({500, 0})
+    ->Args({5000, 0})
+    ->Args({50000, 0})
+    ->Args({500, 1})
+    ->Args({5000, 1})
+    ->Args({50000, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActivityBaseline_MakeParts)
     ->Arg(500)
     ->Arg(5000)
