@@ -167,14 +167,16 @@ bool CEXBinaryAnalyser::ReadTable(CFileImageAnalyser& in, CDefineData& data) {
   int32_t columns = 0;
   if (!in.ReadInt(columns)) return false;
   if (columns > 0 && uint64_t(columns) * kMinFormat > in.GetRemaining()) return false;
+  MaskedNameMap<int32_t> names;  // the columns read so far
   for (int32_t c = 0; c < columns; ++c) {
     int32_t type = 0, hasInitial = 0, key = 0;
     std::string name;
     if (!in.ReadInt(type) || !ReadCountedText(in, name) || !in.ReadInt(hasInitial) ||
         !in.ReadInt(key))
       return false;
-    if (table.Formats().IsExist(name) || (key == 1 && table.Formats().HasKey())) return false;
-    CFormatData* format = table.Formats().Add(name);
+    if (!names.emplace(MaskText(name), c).second || (key == 1 && table.Formats().HasKey()))
+      return false;
+    CFormatData* format = table.Formats().AddNew(name);
     format->m_type = type;
     format->m_hasInitial = hasInitial == 1;
     format->m_key = key == 1;

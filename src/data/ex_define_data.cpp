@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 
 #include "data/ex_numeral.h"
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
+#include "platform/name_hash.h"
+#include "platform/text_util.h"
 
 namespace exfile {
 
@@ -35,18 +38,15 @@ bool MaskedEquals(std::string_view masked, std::string_view plain) {
   return true;
 }
 
-// FNV-1a over the plain bytes.
-static uint64_t HashName(std::string_view text, uint8_t unmask) {
-  uint64_t h = 14695981039346656037ull;
-  for (char c : text) {
-    h ^= static_cast<uint8_t>(c) ^ unmask;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
+// The process-keyed name hash over the plain bytes (see platform/name_hash.h): the names come
+// from game files, which must not be able to choose names that share a slot.
+uint64_t HashPlainName(std::string_view plain) { return platform::HashName(plain); }
 
-uint64_t HashPlainName(std::string_view plain) { return HashName(plain, 0); }
-uint64_t HashMaskedName(std::string_view masked) { return HashName(masked, kMaskByte); }
+uint64_t HashMaskedName(std::string_view masked) {
+  platform::CNameHash hash;
+  hash.XorBytes(masked, kMaskByte);
+  return hash.Finish();
+}
 
 /* ===== names ===== */
 
@@ -60,6 +60,37 @@ std::string StripQuotes(std::string_view name) {
     if (c == '"') continue;
     out += c;
     if (c == '\\' && i + 1 < name.size()) out += name[++i];
+  }
+  return out;
+}
+
+bool HasControlByte(std::string_view name) {
+  for (char c : name)
+    if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+std::string PrintableText(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size();) {
+    const uint8_t c = static_cast<uint8_t>(bytes[i]);
+    const size_t length = CharLength(bytes, i);
+    // A second byte below 0x40 (or 0x7F) belongs to no two-byte character.
+    const bool whole = length == 4 || (length == 2 && static_cast<uint8_t>(bytes[i + 1]) >= 0x40 &&
+                                       bytes[i + 1] != 0x7F);
+    if (whole) {
+      out.append(bytes.substr(i, length));
+      i += length;
+    } else if (c < 0x20 || c >= 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      out += escaped;
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+      ++i;
+    }
   }
   return out;
 }
@@ -164,8 +195,12 @@ std::string CDefineDataArray::GetString(int32_t index) const {
 CFormatData* CFormatDataList::Add(std::string_view name) {
   int32_t index = GetColumnIndex(name);
   if (index >= 0) return m_formats[static_cast<size_t>(index)].get();
+  return AddNew(name);
+}
+
+CFormatData* CFormatDataList::AddNew(std::string_view name) {
   m_formats.push_back(std::make_unique<CFormatData>());
-  m_formats.back()->SetName(name);
+  m_formats.back()->m_name = MaskText(name);
   return m_formats.back().get();
 }
 
@@ -177,7 +212,7 @@ bool CFormatDataList::HasKey() const {
 
 int32_t CFormatDataList::GetColumnIndex(std::string_view name) const {
   for (size_t i = 0; i < m_formats.size(); ++i)
-    if (m_formats[i]->GetName() == name) return static_cast<int32_t>(i);
+    if (MaskedEquals(m_formats[i]->m_name, name)) return static_cast<int32_t>(i);
   return -1;
 }
 
@@ -379,10 +414,12 @@ CDefineDataTree* CDefineDataTree::AddChild(std::string_view name) {
   child->m_parent = this;
   if (m_index) {
     // Rebuilt at half load, so that probe runs stay short.
-    if (m_children.size() * 2 > m_index->size())
+    if (m_children.size() * 2 > m_index->slots.size()) {
       RebuildIndex();
-    else
+    } else {
+      m_index->next.push_back(0);
       IndexChild(static_cast<uint32_t>(m_children.size() - 1));
+    }
   }
   return child;
 }
@@ -393,19 +430,38 @@ void CDefineDataTree::SetName(std::string_view name) {
 }
 
 void CDefineDataTree::IndexChild(uint32_t childIndex) const {
-  std::vector<uint32_t>& slots = *m_index;
+  std::vector<uint32_t>& slots = m_index->slots;
+  std::vector<uint32_t>& next = m_index->next;
+  const std::string& name = m_children[childIndex]->m_name;
   const size_t mask = slots.size() - 1;
-  size_t slot = HashMaskedName(m_children[childIndex]->m_name) & mask;
-  while (slots[slot] != 0) slot = (slot + 1) & mask;
-  slots[slot] = childIndex + 1;
+  for (size_t slot = HashMaskedName(name) & mask;; slot = (slot + 1) & mask) {
+    if (slots[slot] == 0) {
+      next[childIndex] = childIndex;
+      slots[slot] = childIndex + 1;
+      return;
+    }
+    const uint32_t last = slots[slot] - 1;
+    if (m_children[last]->m_name == name) {
+      // Joins its name's ring after the last child of that name and becomes the last.
+      next[childIndex] = next[last];
+      next[last] = childIndex;
+      slots[slot] = childIndex + 1;
+      return;
+    }
+  }
 }
 
 void CDefineDataTree::RebuildIndex() const {
   size_t capacity = 16;
   while (capacity < m_children.size() * 4) capacity *= 2;
-  if (!m_index) m_index = std::make_unique<std::vector<uint32_t>>();
-  m_index->assign(capacity, 0);
+  if (!m_index) m_index = std::make_unique<NameIndex>();
+  m_index->slots.assign(capacity, 0);
+  m_index->next.assign(m_children.size(), 0);
   for (size_t i = 0; i < m_children.size(); ++i) IndexChild(static_cast<uint32_t>(i));
+}
+
+size_t CDefineDataTree::LongestIndexRun() const {
+  return m_index ? platform::LongestFilledRun(m_index->slots) : 0;
 }
 
 template <class Visit>
@@ -417,11 +473,17 @@ CDefineDataTree* CDefineDataTree::VisitChildrenNamed(std::string_view plainName,
       if (child->NameEquals(plainName) && visit(*child)) return child.get();
     return nullptr;
   }
-  const std::vector<uint32_t>& slots = *m_index;
+  const std::vector<uint32_t>& slots = m_index->slots;
+  const std::vector<uint32_t>& next = m_index->next;
   const size_t mask = slots.size() - 1;
   for (size_t slot = HashPlainName(plainName) & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
-    CDefineDataTree* child = m_children[slots[slot] - 1].get();
-    if (child->NameEquals(plainName) && visit(*child)) return child;
+    const uint32_t last = slots[slot] - 1;
+    if (!m_children[last]->NameEquals(plainName)) continue;
+    for (uint32_t i = next[last];; i = next[i]) {
+      CDefineDataTree* child = m_children[i].get();
+      if (visit(*child)) return child;
+      if (i == last) return nullptr;
+    }
   }
   return nullptr;
 }
@@ -482,7 +544,7 @@ bool CDefineDataTree::Merge(CDefineDataTree& target, CDefineDataTree& source,
   if (source.m_data) target.m_data = std::move(source.m_data);
   auto sameName = [&](const std::string& name) {
     mergeText += platform::Sys("ツリー内に同名の定義名【");
-    mergeText += name;
+    mergeText += PrintableText(name);
     mergeText += platform::Sys("】が存在します\n");
     return false;
   };

@@ -42,6 +42,13 @@ uint64_t HashMaskedName(std::string_view masked);
 
 // Drops every double quote; a backslash keeps itself and the byte after it.
 std::string StripQuotes(std::string_view name);
+// True when the name holds a control byte (0x00-0x1F, 0x7F): no look-up by a C string reaches
+// a name with NUL in it, and the others cannot be typed into one.
+bool HasControlByte(std::string_view name);
+// The bytes of a name or token as a message may show them: whole characters as they are, and
+// "\xNN" for a control byte, a byte no character starts with, and a lead byte without its second
+// byte, so that nothing of the message after it is read as part of a character.
+std::string PrintableText(std::string_view bytes);
 // Splits a dotted name into its quote-stripped components (quoted runs keep their dots).
 std::vector<std::string> SplitDefineName(std::string_view name);
 
@@ -61,6 +68,30 @@ class CDefineNameParts {
   const std::string_view* m_views = m_inPlace;
   size_t m_count = 0;
 };
+
+/* ===== masked-name maps ===== */
+
+// Keys of maps from masked names: a plain name is found without masking a copy of it.
+struct PlainName {
+  std::string_view text;
+};
+struct MaskedNameHash {
+  using is_transparent = void;
+  size_t operator()(const std::string& masked) const { return HashMaskedName(masked); }
+  size_t operator()(PlainName plain) const { return HashPlainName(plain.text); }
+};
+struct MaskedNameEqual {
+  using is_transparent = void;
+  bool operator()(const std::string& a, const std::string& b) const { return a == b; }
+  bool operator()(const std::string& masked, PlainName plain) const {
+    return MaskedEquals(masked, plain.text);
+  }
+  bool operator()(PlainName plain, const std::string& masked) const {
+    return MaskedEquals(masked, plain.text);
+  }
+};
+template <class Value>
+using MaskedNameMap = std::unordered_map<std::string, Value, MaskedNameHash, MaskedNameEqual>;
 
 class CDefineData;
 class CDefineDataTree;
@@ -107,7 +138,6 @@ class CFormatData {
   bool m_key = false;
   int32_t m_type = kTypeNone;
 
-  void SetName(std::string_view name) { m_name = MaskText(name); }
   std::string GetName() const { return MaskText(m_name); }
   void SetInitialInt(int32_t v) { m_initialInt = MaskInt(v); }
   int32_t GetInitialInt() const { return MaskInt(m_initialInt); }
@@ -117,6 +147,8 @@ class CFormatData {
   std::string GetInitialString() const { return MaskText(m_initialString); }
 
  private:
+  friend class CFormatDataList;  // names a format as it is added, and finds it by that name
+
   std::string m_name = MaskText("");
   int32_t m_initialInt = MaskInt(0);
   float m_initialFloat = MaskFloat(0.0f);
@@ -133,6 +165,10 @@ class CFormatDataList {
   CFormatData* Get(int32_t index) const;
   int32_t Size() const { return static_cast<int32_t>(m_formats.size()); }
   void Clear() { m_formats.clear(); }
+  // Adds a format whose name the caller knows to be new. Readers check names against an index
+  // of their own while they read, so that a table of many columns is read in time linear in
+  // them, and no table keeps an index.
+  CFormatData* AddNew(std::string_view name);
 
  private:
   std::vector<std::unique_ptr<CFormatData>> m_formats;
@@ -244,6 +280,9 @@ class CDefineDataTree {
 
   // Nodes of more children than this keep a name index beside the ordered children.
   static constexpr size_t kIndexFrom = 8;
+  // The longest run of filled slots in the name index (0 without one): what a look-up or an
+  // added child may have to walk. For checks of the index's spread.
+  size_t LongestIndexRun() const;
 
  private:
   const CDefineDataTree* FindFrom(std::span<const std::string_view> components) const;
@@ -259,10 +298,16 @@ class CDefineDataTree {
   std::unique_ptr<CDefineData> m_data;
   std::vector<std::unique_ptr<CDefineDataTree>> m_children;
   CDefineDataTree* m_parent = nullptr;
-  // Open addressing with linear probing over child indices + 1 (0: empty slot), built by the
-  // first look-up among kIndexFrom or more children and kept up as children are added. Children
-  // are inserted in child order, so children of one name lie along a probe run in child order.
-  mutable std::unique_ptr<std::vector<uint32_t>> m_index;
+  /* Built by the first look-up among kIndexFrom or more children and kept up as children are
+     added. Slots: open addressing with linear probing under the process-keyed name hash, one
+     slot per distinct name holding the index + 1 of the last child of that name (0: empty), so
+     that children who share a name make no probe run longer. next: for each child, the next
+     child of its name in child order, the last one leading back to the first. */
+  struct NameIndex {
+    std::vector<uint32_t> slots;
+    std::vector<uint32_t> next;
+  };
+  mutable std::unique_ptr<NameIndex> m_index;
 };
 
 /* ===== the set ===== */
@@ -280,26 +325,7 @@ class CDefineDataFactory {
   void SetGameName(std::string_view name) { m_gameName = name; }
   const std::string& GetGameName() const { return m_gameName; }
   // Masked name → definition, hashed on the plain name so that a look-up masks no copy.
-  struct PlainName {
-    std::string_view text;
-  };
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(const std::string& masked) const { return HashMaskedName(masked); }
-    size_t operator()(PlainName plain) const { return HashPlainName(plain.text); }
-  };
-  struct NameEqual {
-    using is_transparent = void;
-    bool operator()(const std::string& a, const std::string& b) const { return a == b; }
-    bool operator()(const std::string& masked, PlainName plain) const {
-      return MaskedEquals(masked, plain.text);
-    }
-    bool operator()(PlainName plain, const std::string& masked) const {
-      return MaskedEquals(masked, plain.text);
-    }
-  };
-  using DefinitionMap =
-      std::unordered_map<std::string, std::unique_ptr<CDefineData>, NameHash, NameEqual>;
+  using DefinitionMap = MaskedNameMap<std::unique_ptr<CDefineData>>;
   // For whole-set walks (tests compare two sets through it); its order means nothing.
   const DefinitionMap& Definitions() const { return m_definitions; }
 

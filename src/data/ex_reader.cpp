@@ -85,12 +85,15 @@ bool CEXAnalyser::LoadBinary(const void* data, size_t size, CDefineDataFactory& 
   return true;
 }
 
-bool CEXAnalyser::LoadText(const char* data, size_t size, CDefineDataFactory& set) {
+bool CEXAnalyser::LoadText(const char* data, size_t size, CDefineDataFactory& set,
+                           std::string_view name) {
   ClearSources();
   CEXTextAnalyser text(m_errors);
-  if (!WithinMemory(m_errors, set, platform::Sys("バイナリ"),
-                    [&] { return text.AnalyzeText(data, data ? size : 0, set); })) {
-    m_errors.Report(platform::Sys("外部定義ファイル【バイナリ】の解析に失敗しました。"));
+  const std::string source = name.empty() ? platform::Sys("バイナリ") : std::string(name);
+  if (!WithinMemory(m_errors, set, source,
+                    [&] { return text.AnalyzeText(data, data ? size : 0, set, name); })) {
+    m_errors.Report(FormatString(platform::Sys("外部定義ファイル【%s】の解析に失敗しました。"),
+                                 source.c_str()));
     return false;
   }
   return true;
@@ -161,9 +164,9 @@ bool CEXReader::LoadFile(std::string_view path) {
   return m_analyser.LoadFile(path, m_set);
 }
 
-bool CEXReader::LoadText(const char* data, size_t size) {
+bool CEXReader::LoadText(const char* data, size_t size, std::string_view name) {
   m_set.Clear();
-  return m_analyser.LoadText(data, size, m_set);
+  return m_analyser.LoadText(data, size, m_set, name);
 }
 
 bool CEXReader::Reload() {
@@ -425,11 +428,13 @@ CEXReader* CreateEXReaderFromBinary(const void* data, size_t size) {
   return CreateWith([&](CEXReader& r) { return r.LoadBinary(data, size); });
 }
 
-CEXReader* CreateEXReaderFromText(const void* data, size_t size) {
-  return CreateWith([&](CEXReader& r) { return r.LoadText(static_cast<const char*>(data), size); });
+CEXReader* CreateEXReaderFromText(const void* data, size_t size, const char* name) {
+  return CreateWith([&](CEXReader& r) {
+    return r.LoadText(static_cast<const char*>(data), size, name ? name : "");
+  });
 }
 
-CEXReader* CreateEXReaderFromMemory(const void* data, size_t size) {
+CEXReader* CreateEXReaderFromMemory(const void* data, size_t size, const char* name) {
   if (!data || size < 12) {
     ErrorBox("%s", platform::Sys("外部定義ファイルが不正です\n"));
     return nullptr;
@@ -437,7 +442,7 @@ CEXReader* CreateEXReaderFromMemory(const void* data, size_t size) {
   const char* bytes = static_cast<const char*>(data);
   if (std::memcmp(bytes, "HEAD", 4) == 0 && std::memcmp(bytes + 8, "EXTF", 4) == 0)
     return CreateEXReaderFromBinary(data, size);
-  return CreateEXReaderFromText(data, size);
+  return CreateEXReaderFromText(data, size, name);
 }
 
 }  // namespace exfile

@@ -20,7 +20,8 @@ class CEXAnalyser {
   bool LoadBinary(const void* data, size_t size, CDefineDataFactory& set);
   bool LoadTextFolder(std::string_view folder, CDefineDataFactory& set);
   bool LoadFile(std::string_view path, CDefineDataFactory& set);
-  bool LoadText(const char* data, size_t size, CDefineDataFactory& set);
+  // The name is what messages call the text (the file it came from, if any).
+  bool LoadText(const char* data, size_t size, CDefineDataFactory& set, std::string_view name = {});
 
   // Answers the collected error text and empties it.
   std::string TakeErrorText();
@@ -52,7 +53,7 @@ class CEXReader : public IEXReader {
   bool LoadBinary(const void* data, size_t size);
   bool LoadTextFolder(std::string_view folder);
   bool LoadFile(std::string_view path);
-  bool LoadText(const char* data, size_t size);
+  bool LoadText(const char* data, size_t size, std::string_view name = {});
 
   bool Reload() override;
   int32_t GetNumofRow(const char* name) override;
@@ -129,9 +130,10 @@ CEXReader* CreateEXReaderFromBinaryFile(const char* path);
 CEXReader* CreateEXReaderFromTextFolder(const char* folder);
 CEXReader* CreateEXReaderFromFile(const char* path);
 CEXReader* CreateEXReaderFromBinary(const void* data, size_t size);
-CEXReader* CreateEXReaderFromText(const void* data, size_t size);
-// Binary when the image starts "HEAD" with "EXTF" at byte 8, else text.
-CEXReader* CreateEXReaderFromMemory(const void* data, size_t size);
+CEXReader* CreateEXReaderFromText(const void* data, size_t size, const char* name = nullptr);
+// Binary when the image starts "HEAD" with "EXTF" at byte 8, else text. A text's messages call it
+// by the name given (the file it came from), else "バイナリ".
+CEXReader* CreateEXReaderFromMemory(const void* data, size_t size, const char* name = nullptr);
 // Shows the reader's collected error text in one error box and empties it.
 void ReportEXReaderError(CEXReader* reader);
 

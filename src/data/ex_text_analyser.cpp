@@ -11,7 +11,14 @@
 namespace exfile {
 
 void CEXTextAnalyser::Report(const char* utf8Message, const CToken* token) {
+  if (m_list && m_list->Refused()) return;
   ReportAtToken(m_errors, platform::Sys(utf8Message), token);
+}
+
+bool CEXTextAnalyser::CheckName(const CToken& token) {
+  if (!HasControlByte(token.m_text)) return true;
+  Report("定義名に制御文字を含めないでください", &token);
+  return false;
 }
 
 /* ===== whole texts ===== */
@@ -24,16 +31,19 @@ bool CEXTextAnalyser::AnalyzeFile(std::string_view path, CDefineDataFactory& set
   return RunStages(list, set);
 }
 
-bool CEXTextAnalyser::AnalyzeText(const char* data, size_t size, CDefineDataFactory& set) {
+bool CEXTextAnalyser::AnalyzeText(const char* data, size_t size, CDefineDataFactory& set,
+                                  std::string_view name) {
   CTokenList list(m_errors);
-  list.SetText(data, size);
+  list.SetText(data, size, name);
   return RunStages(list, set);
 }
 
 bool CEXTextAnalyser::RunStages(CTokenList& list, CDefineDataFactory& set) {
-  if (!list.CheckNumerals()) return false;
   if (!list.ExpandDefines()) return false;
-  return ParseDefinitions(list, set);
+  m_list = &list;
+  const bool parsed = ParseDefinitions(list, set);
+  m_list = nullptr;
+  return parsed && !list.Refused();
 }
 
 /* ===== definitions ===== */
@@ -69,23 +79,25 @@ bool CEXTextAnalyser::ParseDefinitions(CTokenList& list, CDefineDataFactory& set
       Report("定義名にはドット【.】を含めないでください", nameToken);
       return false;
     }
+    if (!CheckName(*nameToken)) return false;
     const CToken* after = list.Next();
     if (!after) {
       Report("定義名の後が書かれていません", nameToken);
       return false;
     }
     if (attribute && !after->Is(TOKEN_ASTERISK)) {
-      ReportAtToken(
-          m_errors,
-          platform::Sys("@属性を付加できるのはツリー定義のみです【") + name + platform::Sys("】"),
-          nameToken);
+      ReportAtToken(m_errors,
+                    platform::Sys("@属性を付加できるのはツリー定義のみです【") +
+                        PrintableText(name) + platform::Sys("】"),
+                    nameToken);
       return false;
     }
     CDefineData* existing = set.Find(name);
     if (existing && !existing->GetAttribute()) {
-      ReportAtToken(m_errors,
-                    platform::Sys("定義名が重複しています【") + name + platform::Sys("】"),
-                    nameToken);
+      ReportAtToken(
+          m_errors,
+          platform::Sys("定義名が重複しています【") + PrintableText(name) + platform::Sys("】"),
+          nameToken);
       return false;
     }
     CDefineData* def = set.Create(name);
@@ -184,6 +196,7 @@ bool CEXTextAnalyser::ParseTable(CTokenList& list, CDefineData& def) {
 
 bool CEXTextAnalyser::ParseFormats(CTokenList& list, CDefineDataTable& table) {
   CFormatDataList& formats = table.Formats();
+  MaskedNameMap<int32_t> names;  // the columns read so far
   for (;;) {
     const CToken* token = list.Next();
     if (!token) {
@@ -216,7 +229,8 @@ bool CEXTextAnalyser::ParseFormats(CTokenList& list, CDefineDataTable& table) {
       Report("フォーマット名がありませんでした", name);
       return false;
     }
-    if (formats.IsExist(name->m_text)) {
+    if (!CheckName(*name)) return false;
+    if (names.count(PlainName{name->m_text}) != 0) {
       Report("２次元配列のフォーマット名が重複しています", name);
       return false;
     }
@@ -224,7 +238,8 @@ bool CEXTextAnalyser::ParseFormats(CTokenList& list, CDefineDataTable& table) {
       Report("２次元配列のフォーマットに２つ目のキーが出現しました", name);
       return false;
     }
-    CFormatData* format = formats.Add(name->m_text);
+    names.emplace(MaskText(name->m_text), formats.Size());
+    CFormatData* format = formats.AddNew(name->m_text);
     format->m_key = key;
     token = list.Next();
     if (!token) {
@@ -326,9 +341,9 @@ bool CEXTextAnalyser::ParseTree(CTokenList& list, CDefineData& def, const std::s
   if (!ParseTreeNodes(list, fresh)) return false;
   std::string mergeText;
   if (!CDefineDataTree::Merge(*root, fresh, mergeText)) {
-    m_errors.Report(
-        mergeText +
-        FormatString(platform::Sys("ツリー定義【%s】のマージに失敗しました"), name.c_str()));
+    m_errors.Report(mergeText +
+                    FormatString(platform::Sys("ツリー定義【%s】のマージに失敗しました"),
+                                 PrintableText(name).c_str()));
     return false;
   }
   return true;
@@ -371,6 +386,7 @@ bool CEXTextAnalyser::ParseTreeNodes(CTokenList& list, CDefineDataTree& root) {
       Report("ツリー定義のノードは 必ず【定義名】【文字列】にしてください", token);
       return false;
     }
+    if (!CheckName(*token)) return false;
     CDefineDataTree* parent = previous;
     for (int32_t d = previousDepth; d >= depth; --d) parent = parent->GetParent();
     if (parent == previous && previous->HasData()) {

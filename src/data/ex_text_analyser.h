@@ -19,13 +19,15 @@ class CEXTextAnalyser {
 
   // The deepest tree level a text may define. An activity's text gives each part two levels and
   // its fields a few more, so this admits the deepest part tree an activity may hold.
-  static constexpr int32_t kMaxTreeDepth = 1024;
+  static constexpr int32_t kMaxTreeDepth = CTokenList::kMaxTreeDepth;
 
   explicit CEXTextAnalyser(CDebugOutputWrapper& errors) : m_errors(errors) {}
   virtual ~CEXTextAnalyser() = default;
 
   bool AnalyzeFile(std::string_view path, CDefineDataFactory& set);
-  bool AnalyzeText(const char* data, size_t size, CDefineDataFactory& set);
+  // The name is what messages call the text (the file it came from, if any).
+  bool AnalyzeText(const char* data, size_t size, CDefineDataFactory& set,
+                   std::string_view name = {});
 
   bool ParseDefinitions(CTokenList& list, CDefineDataFactory& set);
   bool ParseRightSide(CTokenList& list, CDefineData& def);
@@ -45,9 +47,13 @@ class CEXTextAnalyser {
 
  private:
   bool RunStages(CTokenList& list, CDefineDataFactory& set);
+  // Reports a grammar fault, unless the list was refused: its tokens then end early, and what
+  // the grammar makes of that end says nothing more.
   void Report(const char* utf8Message, const CToken* token);
+  bool CheckName(const CToken& token);
 
   CDebugOutputWrapper& m_errors;
+  const CTokenList* m_list = nullptr;
 };
 
 }  // namespace exfile

@@ -2,6 +2,8 @@
 // and #define expansion.
 #include "data/ex_token.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -53,8 +55,8 @@ const char* TokenTypeName(int32_t type) {
 }
 
 std::string CToken::Describe() const {
-  return FormatString(platform::Sys("【Line：%d】【Name：%s】【Type：%s】"), m_line, m_text.c_str(),
-                      TokenTypeName(m_type));
+  return FormatString(platform::Sys("【Line：%d】【Name：%s】【Type：%s】"), m_line,
+                      PrintableText(m_text).c_str(), TokenTypeName(m_type));
 }
 
 void ReportAtToken(CDebugOutputWrapper& errors, const std::string& message, const CToken* token) {
@@ -69,9 +71,9 @@ void ReportAtToken(CDebugOutputWrapper& errors, const std::string& message, cons
 
 namespace {
 
-bool IsLead(uint8_t c) { return c >= 0x81 && c <= 0xFE; }
+constexpr bool IsLead(uint8_t c) { return c >= 0x81 && c <= 0xFE; }
 
-int32_t PunctuationType(uint8_t c) {
+constexpr int32_t PunctuationType(uint8_t c) {
   switch (c) {
     case '(':
       return TOKEN_BLOCK_DEFINE_S;
@@ -120,7 +122,25 @@ int32_t PunctuationType(uint8_t c) {
   }
 }
 
-// Walks one text; positions are byte offsets.
+// What a byte is to the tokenizer, looked up once per byte instead of tested case by case.
+enum : uint8_t {
+  kBlank = 1,      // skipped between tokens (the apostrophe forms no token either)
+  kDelimiter = 2,  // ends a word
+};
+
+struct CharClasses {
+  uint8_t of[256] = {};
+  constexpr CharClasses() {
+    for (int c = 0; c < 256; ++c)
+      if (PunctuationType(uint8_t(c)) != TOKEN_NONE) of[c] = kDelimiter;
+    for (uint8_t c : {'\t', '\n', '\r', ' ', '\''}) of[c] = kBlank | kDelimiter;
+    of[uint8_t('"')] = kDelimiter;
+  }
+};
+constexpr CharClasses kClasses;
+
+/* Walks one text; positions are byte offsets. Tokens are written over the caller's token, whose
+   text keeps its room from one token to the next. */
 class CTokenizer {
  public:
   CTokenizer(const char* data, size_t size)
@@ -131,19 +151,14 @@ class CTokenizer {
   }
 
   bool IsDelimiter(size_t i) const {
-    uint8_t c = m_p[i];
-    if (c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '"' || c == '\'') return true;
-    return PunctuationType(c) != TOKEN_NONE || AtFullWidthSpace(i);
+    return (kClasses.of[m_p[i]] & kDelimiter) != 0 || AtFullWidthSpace(i);
   }
 
-  // Skips white space and comments until a pass skips nothing. The apostrophe forms no token,
-  // so it is skipped here as well.
+  // Skips white space and comments until a pass skips nothing.
   void SkipBlanks() {
     for (;;) {
-      size_t start = m_i;
       while (m_i < m_n) {
-        uint8_t c = m_p[m_i];
-        if (c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '\'') {
+        if (kClasses.of[m_p[m_i]] & kBlank) {
           ++m_i;
         } else if (AtFullWidthSpace(m_i)) {
           m_i += 2;
@@ -151,6 +166,7 @@ class CTokenizer {
           break;
         }
       }
+      const size_t start = m_i;
       SkipComment();
       if (m_i == start) return;
     }
@@ -162,8 +178,9 @@ class CTokenizer {
     uint8_t d = m_i + 1 < m_n ? m_p[m_i + 1] : 0;
     bool lineStart = m_i == 0 || m_p[m_i - 1] == '\n' || m_p[m_i - 1] == '\0';
     if ((c == '/' && d == '/') || (c == '#' && d == '#') || (c == '.' && lineStart)) {
-      while (m_i < m_n && m_p[m_i] != '\n') ++m_i;
-      if (m_i < m_n) ++m_i;  // the line feed belongs to the comment
+      const void* end = std::memchr(m_p + m_i, '\n', m_n - m_i);
+      // The line feed belongs to the comment.
+      m_i = end ? size_t(static_cast<const uint8_t*>(end) - m_p) + 1 : m_n;
     } else if (c == '/' && d == '*') {
       m_i += 2;
       int depth = 1;
@@ -186,19 +203,23 @@ class CTokenizer {
     }
   }
 
-  // Reads one token at the position; type TOKEN_NONE ends tokenizing.
-  CToken ReadToken() {
-    if (m_i >= m_n) return CToken();
-    uint8_t c = m_p[m_i];
-    if (c == '"') return ReadString();
-    if (c >= '0' && c <= '9') return ReadNumeral();
-    if (!IsLead(c)) {
-      if (int32_t type = PunctuationType(c)) {
-        ++m_i;
-        return CToken(std::string(1, static_cast<char>(c)), type);
-      }
+  // Reads one token at the position into out; type TOKEN_NONE ends tokenizing.
+  void ReadToken(CToken& out) {
+    if (m_i >= m_n) {
+      out.m_text.clear();
+      out.m_type = TOKEN_NONE;
+      return;
     }
-    return ReadWord();
+    uint8_t c = m_p[m_i];
+    if (c == '"') return ReadString(out);
+    if (c >= '0' && c <= '9') return ReadNumeral(out);
+    if (int32_t type = PunctuationType(c)) {
+      ++m_i;
+      out.m_text.assign(1, static_cast<char>(c));
+      out.m_type = type;
+      return;
+    }
+    ReadWord(out);
   }
 
   size_t Position() const { return m_i; }
@@ -206,88 +227,95 @@ class CTokenizer {
   // The 1-based line of a byte at or after the last one asked for: lines are counted as the
   // text is read, so no table of them is kept.
   int32_t LineAt(size_t position) {
-    for (; m_lineAt < position && m_lineAt < m_n; ++m_lineAt)
-      if (m_p[m_lineAt] == '\n') ++m_line;
+    const size_t end = std::min(position, m_n);
+    int32_t feeds = 0;
+    for (size_t i = m_lineAt; i < end; ++i) feeds += m_p[i] == '\n';
+    m_line += feeds;
+    m_lineAt = std::max(m_lineAt, end);
     return m_line;
   }
 
  private:
-  void CopyChar(std::string& out) {
-    if (IsLead(m_p[m_i]) && m_i + 1 < m_n) {
-      out.append(reinterpret_cast<const char*>(m_p + m_i), 2);
-      m_i += 2;
-    } else {
-      out += static_cast<char>(m_p[m_i++]);
-    }
-  }
+  // Moves past one character: two bytes for a lead byte with a byte after it.
+  void Step() { m_i += IsLead(m_p[m_i]) && m_i + 1 < m_n ? 2 : 1; }
+  const char* At(size_t i) const { return reinterpret_cast<const char*>(m_p + i); }
 
-  CToken ReadWord() {
-    std::string word;
+  void ReadWord(CToken& out) {
+    const size_t start = m_i;
     bool dot = false;
     while (m_i < m_n && !IsDelimiter(m_i)) {
       dot = dot || m_p[m_i] == '.';
-      CopyChar(word);  // a two-byte character moves on by two: its second byte is no dot
+      Step();  // a two-byte character moves on by two: its second byte is no dot
     }
-    if (word.empty()) {  // cannot happen after SkipBlanks; never loop on one byte
+    if (m_i == start) {  // cannot happen after SkipBlanks; never loop on one byte
       ++m_i;
-      return CToken("", TOKEN_DATANAME);
+      out.m_text.clear();
+      out.m_type = TOKEN_DATANAME;
+      return;
     }
-    if (dot) return CToken(word, TOKEN_NONE);
-    if (word == "#EX" || word == "#define" || word == "#include" || word == "#gamename" ||
-        word == "#EOF")
-      return CToken(word, TOKEN_SYSTEM);
-    if (word == "int" || word == "string" || word == "float" || word == "key")
-      return CToken(word, TOKEN_DATATYPE);
-    return CToken(word, TOKEN_DATANAME);
+    out.m_text.assign(At(start), m_i - start);
+    out.m_type = dot ? TOKEN_NONE : WordType(out.m_text);
   }
 
-  CToken ReadString() {
+  static int32_t WordType(const std::string& word) {
+    if (word[0] == '#') {
+      if (word == "#EX" || word == "#define" || word == "#include" || word == "#gamename" ||
+          word == "#EOF")
+        return TOKEN_SYSTEM;
+    } else if (word == "int" || word == "string" || word == "float" || word == "key") {
+      return TOKEN_DATATYPE;
+    }
+    return TOKEN_DATANAME;
+  }
+
+  // Runs of plain characters are copied whole; an escape is handled where it stands.
+  void ReadString(CToken& out) {
+    std::string& text = out.m_text;
+    text.clear();
+    out.m_type = TOKEN_STRING;
     ++m_i;  // opening quote
-    std::string text;
+    size_t run = m_i;
     while (m_i < m_n) {
-      uint8_t c = m_p[m_i];
-      if (c == '"') {
-        ++m_i;
-        break;
-      }
-      if (c == '\r' || c == '\n') break;
-      if (c == '\\' && m_i + 1 < m_n) {
-        uint8_t e = m_p[m_i + 1];
-        if (e == 'n') {
-          text += '\n';
-          m_i += 2;
-        } else if (e == '\\') {
-          text += '\\';
-          m_i += 2;
-        } else {
-          text += '\\';
-          ++m_i;
-          CopyChar(text);
-        }
+      const uint8_t c = m_p[m_i];
+      if (c != '"' && c != '\r' && c != '\n' && c != '\\') {
+        Step();
         continue;
       }
-      CopyChar(text);
+      text.append(At(run), m_i - run);
+      if (c == '"') {
+        ++m_i;
+        return;
+      }
+      if (c != '\\') return;  // a literal ends at the line end
+      const uint8_t e = m_i + 1 < m_n ? m_p[m_i + 1] : 0;
+      if (m_i + 1 < m_n && (e == 'n' || e == '\\')) {
+        text += e == 'n' ? '\n' : '\\';
+        m_i += 2;
+        run = m_i;
+        continue;
+      }
+      // Any other backslash stays, with the character after it, whatever that is.
+      run = m_i++;
+      if (m_i < m_n) Step();
     }
-    return CToken(text, TOKEN_STRING);
+    text.append(At(run), m_i - run);
   }
 
-  CToken ReadNumeral() {
-    std::string text;
+  void ReadNumeral(CToken& out) {
+    const size_t start = m_i;
     bool dot = false;
     while (m_i < m_n) {
       uint8_t c = m_p[m_i];
-      if (c >= '0' && c <= '9') {
-        text += static_cast<char>(c);
-      } else if (c == '.' && !dot) {
+      if (c == '.' && !dot) {
         dot = true;
-        text += '.';
-      } else {
+      } else if (c < '0' || c > '9') {
         break;
       }
       ++m_i;
     }
+    out.m_text.assign(At(start), m_i - start);
+    out.m_type = TOKEN_NUMERAL;
     if (dot && m_i < m_n && m_p[m_i] == 'f' && (m_i + 1 >= m_n || IsDelimiter(m_i + 1))) ++m_i;
-    return CToken(text, TOKEN_NUMERAL);
   }
 
   const uint8_t* m_p;
@@ -308,8 +336,10 @@ std::string CanonicalFile(const std::string& gamePath) {
 
 // One text being read: the top text or an included file.
 struct CTokenList::Source {
-  Source(std::string sourcePath, const char* data, size_t size, CToken includedBy, size_t level)
+  Source(std::string sourcePath, std::string shownName, const char* data, size_t size,
+         CToken includedBy, size_t level)
       : path(std::move(sourcePath)),
+        name(std::move(shownName)),
         tokenizer(data, size),
         literal(std::move(includedBy)),
         depth(level) {}
@@ -318,13 +348,13 @@ struct CTokenList::Source {
   bool Read(CToken& out, bool quiet) {
     if (hasPeek) {
       hasPeek = false;
-      out = std::move(peek);
+      std::swap(out, peek);
       return true;
     }
     if (ended) return false;
     tokenizer.SkipBlanks();
     const size_t start = tokenizer.Position();
-    out = tokenizer.ReadToken();
+    tokenizer.ReadToken(out);
     out.m_line = tokenizer.LineAt(start);
     if (out.m_type != TOKEN_NONE) return true;
     ended = true;
@@ -334,7 +364,7 @@ struct CTokenList::Source {
       DebugPrintLine(
           platform::Sys(
               "外部定義テキスト【%s】%d行目：ドット【.】を含む語【%s】以降は読み込まれません"),
-          path.c_str(), out.m_line, out.m_text.c_str());
+          name.c_str(), out.m_line, PrintableText(out.m_text).c_str());
     return false;
   }
 
@@ -344,7 +374,8 @@ struct CTokenList::Source {
     return hasPeek;
   }
 
-  std::string path;
+  std::string path;  // the game path, which includes are found from; empty for a text in memory
+  std::string name;  // what messages call the text
   CTokenizer tokenizer;
   CToken literal;  // the #include string in the text that included this one
   size_t depth;
@@ -358,47 +389,54 @@ CTokenList::~CTokenList() = default;
 
 void CTokenList::Load(std::string_view path) {
   m_path = path;
+  m_name = path;
   m_ownText.clear();
   if (!filesystem::LoadFileToVector(path, m_ownText)) m_ownText.clear();
   m_text = reinterpret_cast<const char*>(m_ownText.data());
   m_size = m_ownText.size();
+  m_refused = false;
   Restart();
 }
 
-void CTokenList::SetText(const char* data, size_t size) {
+void CTokenList::SetText(const char* data, size_t size, std::string_view name) {
   m_path.clear();
+  m_name = name;
   m_ownText.clear();
   m_text = data;
   m_size = data ? size : 0;
+  m_refused = false;
   Restart();
 }
 
 void CTokenList::Restart() {
   m_sources.clear();
   m_pending.clear();
+  m_pendingAt = 0;
   m_includeFailed = false;
-  m_window.clear();
-  m_position = 0;
-  m_sources.push_back(std::make_unique<Source>(m_path, m_text, m_size, CToken(), 0));
+  m_first = m_count = m_position = 0;
+  m_starRun = 0;
+  uint64_t textBytes = m_size;
+  for (const auto& [path, bytes] : m_files) textBytes += bytes.size();
+  m_expansionLeft = textBytes * kExpansionPerTextByte + kExpansionAllowance;
+  m_sources.push_back(std::make_unique<Source>(m_path, m_name, m_text, m_size, CToken(), 0));
 }
 
 void CTokenList::Rewind() {
   Restart();
-  CToken first;
-  if (Pull(first)) m_window.push_back(std::move(first));
+  if (Pull(m_window[0])) m_count = 1;
 }
 
 const CToken* CTokenList::Next() {
-  if (m_position >= m_window.size()) return nullptr;  // at the end already
-  if (++m_position == m_window.size()) {
-    CToken token;
-    if (Pull(token)) {
-      m_window.push_back(std::move(token));
-      if (m_window.size() > 3) {
-        m_window.pop_front();
-        --m_position;
-      }
+  if (m_position >= m_count) return nullptr;  // at the end already
+  if (++m_position == m_count && Pull(m_spare)) {
+    // The new token takes the place of the oldest once three are held.
+    if (m_count == kWindow) {
+      m_first = (m_first + 1) % kWindow;
+      --m_position;
+    } else {
+      ++m_count;
     }
+    std::swap(m_window[(m_first + m_count - 1) % kWindow], m_spare);
   }
   return Current();
 }
@@ -420,6 +458,21 @@ const std::list<CToken>& CTokenList::Tokens() {
   m_quiet = true;
   Rewind();
   return m_all;
+}
+
+std::string CTokenList::SourceName() const {
+  if (!m_sources.empty() && !m_sources.back()->name.empty()) return m_sources.back()->name;
+  return m_name.empty() ? platform::Sys("バイナリ") : m_name;
+}
+
+bool CTokenList::MayHoldDefines() const {
+  const auto holds = [](const char* data, size_t size) {
+    return data && std::string_view(data, size).find("#define") != std::string_view::npos;
+  };
+  if (holds(m_text, m_size)) return true;
+  for (const auto& [path, bytes] : m_files)
+    if (holds(reinterpret_cast<const char*>(bytes.data()), bytes.size())) return true;
+  return false;
 }
 
 /* ===== stage 2: #include ===== */
@@ -479,7 +532,8 @@ bool CTokenList::OpenInclude(const CToken& literal) {
     if (!filesystem::LoadFileToVector(path, bytes)) bytes.clear();
   }
   const std::vector<uint8_t>& bytes = m_files[path];
-  m_sources.push_back(std::make_unique<Source>(path, reinterpret_cast<const char*>(bytes.data()),
+  m_sources.push_back(std::make_unique<Source>(path, path,
+                                               reinterpret_cast<const char*>(bytes.data()),
                                                bytes.size(), literal, from.depth + 1));
   // A file without tokens splices nothing and is not counted as included.
   if (!m_sources.back()->HasTokens(m_quiet)) {
@@ -500,15 +554,20 @@ bool CTokenList::ExpandIncludes(std::vector<std::string>& includedPaths) {
     return true;
   }
   includedPaths.push_back(m_path);
+  // A text that names no "#include" anywhere has nothing to splice: no pass is needed.
+  if (std::string_view(m_text, m_size).find("#include") == std::string_view::npos) {
+    m_splice = true;
+    Rewind();
+    return true;
+  }
   m_includedPaths = &includedPaths;
   m_includedFiles.assign(1, CanonicalFile(m_path));
   m_validating = true;
-  CToken first;
-  if (Pull(first)) m_window.push_back(std::move(first));
+  if (Pull(m_window[0])) m_count = 1;
   Drain();
   m_validating = false;
   m_includedPaths = nullptr;
-  const bool ok = !m_includeFailed;
+  const bool ok = !m_includeFailed && !m_refused;
   m_splice = ok;
   Rewind();
   return ok;
@@ -535,21 +594,11 @@ bool IsNumberText(std::string_view text, bool dot) {
   return digits > 0 && dots == (dot ? 1 : 0);
 }
 
-}  // namespace
-
-bool CTokenList::CheckNumerals() {
-  bool ok = true;
-  Rewind();
-  for (const CToken* token = Current(); token; token = Next()) {
-    if (token->m_type != TOKEN_NUMERAL) continue;
-    if (IsNumberText(token->m_text, false) || IsNumberText(token->m_text, true)) continue;
-    ReportAtToken(*m_errors, platform::Sys("数字トークンを数値に変換できませんでした"), token);
-    ok = false;
-  }
-  m_quiet = true;
-  Rewind();
-  return ok;
+bool IsNumeral(std::string_view text) {
+  return IsNumberText(text, false) || IsNumberText(text, true);
 }
+
+}  // namespace
 
 /* ===== stage 4: #define ===== */
 
@@ -591,13 +640,24 @@ bool CTokenList::ReadDefine(CToken& current, bool& have, std::string& name,
 bool CTokenList::ExpandDefines() {
   m_defines.clear();
   m_replace = false;
+  if (!MayHoldDefines()) {
+    // Nothing to record or replace; the numerals are checked as the definitions are read.
+    m_replace = true;
+    Rewind();
+    return !m_refused;
+  }
   Restart();
   bool ok = true;
+  bool numeralsOk = true;
   CToken current;
-  bool have = PullSpliced(current);
+  bool have = Pull(current);
   while (have) {
-    if (current.m_text != "#define") {
-      have = PullSpliced(current);
+    if (current.m_type == TOKEN_NUMERAL && !IsNumeral(current.m_text)) {
+      ReportAtToken(*m_errors, platform::Sys("数字トークンを数値に変換できませんでした"), &current);
+      numeralsOk = false;
+    }
+    if (current.m_type != TOKEN_SYSTEM || current.m_text != "#define") {
+      have = Pull(current);
       continue;
     }
     const CToken directive = current;
@@ -610,7 +670,7 @@ bool CTokenList::ExpandDefines() {
           &directive);
       ok = false;
       // The walk goes on after the token where reading stopped.
-      if (have) have = PullSpliced(current);
+      if (have) have = Pull(current);
       continue;
     }
     // The first directive for a name wins; all are collected before any use is replaced, so a
@@ -618,35 +678,70 @@ bool CTokenList::ExpandDefines() {
     m_defines.try_emplace(std::move(name), std::move(value));
   }
   m_quiet = true;
-  m_replace = ok;
+  m_replace = ok && numeralsOk && !m_refused;
   Rewind();
-  return ok;
+  return m_replace;
+}
+
+bool CTokenList::CheckStarRun(const CToken& token) {
+  if (token.m_type != TOKEN_ASTERISK) {
+    m_starRun = 0;
+    return true;
+  }
+  if (++m_starRun <= kMaxTreeDepth) return true;
+  // No tree may be this deep, and nothing else stands in runs of '*': the text is refused here,
+  // before the rest of it is read.
+  ReportAtToken(
+      *m_errors,
+      FormatString(platform::Sys("ツリー定義の階層が深すぎます【上限：%d】"), int(kMaxTreeDepth)),
+      &token);
+  m_refused = true;
+  return false;
+}
+
+bool CTokenList::ChargeExpansion(const CToken& use, const std::vector<CToken>& value) {
+  uint64_t cost = 0;
+  for (const CToken& token : value) cost += sizeof(CToken) + token.m_text.size();
+  if (cost <= m_expansionLeft) {
+    m_expansionLeft -= cost;
+    return true;
+  }
+  m_errors->Report(FormatString(
+      platform::Sys("外部定義テキスト【%s】%d行目：#define【%s】の展開がテキストの大きさの上限"
+                    "（%d倍）を超えたため、読み込みを中止しました"),
+      SourceName().c_str(), use.m_line, PrintableText(use.m_text).c_str(),
+      int(kExpansionPerTextByte)));
+  m_refused = true;
+  return false;
 }
 
 bool CTokenList::Pull(CToken& out) {
-  if (!m_pending.empty()) {
-    out = std::move(m_pending.front());
-    m_pending.pop_front();
-    return true;
+  if (m_refused) return false;
+  if (m_pendingAt < m_pending.size()) {
+    out = m_pending[m_pendingAt++];
+    return CheckStarRun(out);
   }
   if (!PullSpliced(out)) return false;
-  if (!m_replace) return true;
-  // Every directive was read whole by ExpandDefines: each is left out here.
-  bool have = true;
-  while (have && out.m_text == "#define") {
-    std::string name;
-    if (!ReadDefine(out, have, name, nullptr)) return false;
+  if (m_replace && out.m_type == TOKEN_SYSTEM) {
+    // Every directive was read whole by ExpandDefines: each is left out here.
+    bool have = true;
+    while (have && out.m_type == TOKEN_SYSTEM && out.m_text == "#define") {
+      std::string name;
+      if (!ReadDefine(out, have, name, nullptr)) return false;
+    }
+    if (!have) return false;
   }
-  if (!have) return false;
-  if (out.m_type != TOKEN_DATANAME) return true;
+  if (out.m_type != TOKEN_DATANAME || m_defines.empty()) return CheckStarRun(out);
   auto found = m_defines.find(out.m_text);
-  if (found == m_defines.end()) return true;
+  if (found == m_defines.end() || found->second.empty()) return CheckStarRun(out);
+  if (!ChargeExpansion(out, found->second)) return false;
   // Copies of the value, each on the line of the name; they are not replaced again.
   const int32_t line = out.m_line;
-  for (const CToken& copy : found->second) m_pending.emplace_back(copy.m_text, copy.m_type, line);
-  out = std::move(m_pending.front());
-  m_pending.pop_front();
-  return true;
+  m_pending.assign(found->second.begin(), found->second.end());
+  for (CToken& copy : m_pending) copy.m_line = line;
+  m_pendingAt = 1;
+  out = m_pending[0];
+  return CheckStarRun(out);
 }
 
 }  // namespace exfile

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -59,6 +58,10 @@ class CToken {
   CToken() = default;
   CToken(std::string text, int32_t type, int32_t line = 0)
       : m_text(std::move(text)), m_type(type), m_line(line) {}
+  CToken(const CToken&) = default;
+  CToken(CToken&&) noexcept = default;
+  CToken& operator=(const CToken&) = default;
+  CToken& operator=(CToken&&) noexcept = default;
   virtual ~CToken() = default;
 
   bool Is(int32_t type) const { return m_type == type; }
@@ -78,7 +81,12 @@ void ReportAtToken(CDebugOutputWrapper& errors, const std::string& message, cons
    one pass over the text, which splices included files in as it meets them (after
    ExpandIncludes) and puts the recorded values in place of #define names (after ExpandDefines).
    So reading costs the text itself, the included files' texts and the #define values, not a
-   token object per symbol. */
+   token object per symbol. Each token is written over one of a few kept tokens, so a pass
+   allocates nothing once they have grown to the longest token.
+
+   A pass stops for good (Refused) where the text would cost more than its size allows: at a run
+   of more '*' than a tree may be deep, met as the first pass reads it, and where #define values
+   would be copied past the expansion budget. */
 class CTokenList {
  public:
   explicit CTokenList(CDebugOutputWrapper& errors);
@@ -89,20 +97,35 @@ class CTokenList {
   // Remembers the path and reads the whole file; an unreadable file gives no tokens.
   void Load(std::string_view path);
   // Empties the list and the path and reads the bytes, which must stay while the list is read.
-  void SetText(const char* data, size_t size);
+  // The name is what messages call a text without a path (the file it came from, if any).
+  void SetText(const char* data, size_t size, std::string_view name = {});
 
   // Files included below this one, counted along one chain.
   static constexpr size_t kMaxIncludeDepth = 64;
+  // The deepest tree level a text may define, so the longest run of '*' tokens.
+  static constexpr int32_t kMaxTreeDepth = 1024;
+  /* What copies of #define values may add to one pass: this many bytes per byte of the text and
+     its included files, and a fixed allowance for small texts. A copied token is charged what it
+     takes in memory, its object and its text. A use of a name takes as little as three bytes of
+     text ("X, ") and a one-token value's copy about 50, so ordinary data that uses its numbers
+     and short strings as densely as it can stays below; a text that copies a long value over and
+     over, as strings to keep or into one expression, is refused before the copies take memory
+     of many times its size. */
+  static constexpr uint64_t kExpansionPerTextByte = 32;
+  static constexpr uint64_t kExpansionAllowance = uint64_t(1) << 20;
 
   bool ExpandIncludes(std::vector<std::string>& includedPaths);
-  bool CheckNumerals();
+  // Records every #define (the first for a name wins) and checks the numerals on the way; a list
+  // whose texts hold no "#define" at all needs no pass for it.
   bool ExpandDefines();
+  // True once a pass was stopped for good; the reason has been reported.
+  bool Refused() const { return m_refused; }
 
   // Cursor: the current token or none (at the end), from the first token after Rewind. A token
   // stays in place until the cursor has moved two tokens past it; Back steps back one token.
   void Rewind();
   const CToken* Current() const {
-    return m_position < m_window.size() ? &m_window[m_position] : nullptr;
+    return m_position < m_count ? &m_window[(m_first + m_position) % kWindow] : nullptr;
   }
   const CToken* Next();
   void Back();
@@ -123,14 +146,23 @@ class CTokenList {
   void Restart();
   // The next token with included files spliced in; none at the end or after a failed include.
   bool PullSpliced(CToken& out);
-  // The next token with #define directives removed and their names replaced.
+  // The next token with #define directives removed and their names replaced; none at the end
+  // and once the pass is refused.
   bool Pull(CToken& out);
+  // Charges one use of a define's value to the pass's budget; reports and refuses past it.
+  bool ChargeExpansion(const CToken& use, const std::vector<CToken>& value);
+  bool CheckStarRun(const CToken& token);
+  // Whether some text of the list holds "#define" at all.
+  bool MayHoldDefines() const;
   bool OpenInclude(const CToken& literal);
   void FailInclude(const char* utf8Message, const CToken* at);
   // Reads the pass to its end.
   void Drain();
+  // The name messages give the text a token came from.
+  std::string SourceName() const;
 
   std::string m_path;
+  std::string m_name;
   std::vector<uint8_t> m_ownText;
   const char* m_text = nullptr;
   size_t m_size = 0;
@@ -145,11 +177,21 @@ class CTokenList {
   bool m_includeFailed = false;
   bool m_replace = false;  // ExpandDefines succeeded
   bool m_quiet = false;    // the first pass has said what it had to
+  bool m_refused = false;
   std::map<std::string, std::vector<CToken>> m_defines;
-  std::deque<CToken> m_pending;  // the rest of a replaced name's value
+  std::vector<CToken> m_pending;  // the rest of a replaced name's value, from m_pendingAt
+  size_t m_pendingAt = 0;
+  uint64_t m_expansionLeft = 0;
+  int32_t m_starRun = 0;
 
-  std::deque<CToken> m_window;  // the current token and up to two before it
+  // The current token and up to two before it, in a ring from m_first; the next token is read
+  // into m_spare and swapped in, so a failed read leaves the window as it was.
+  static constexpr size_t kWindow = 3;
+  CToken m_window[kWindow];
+  size_t m_first = 0;
+  size_t m_count = 0;
   size_t m_position = 0;
+  CToken m_spare;
   std::list<CToken> m_all;
 };
 

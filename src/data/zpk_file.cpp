@@ -2,9 +2,9 @@
 #include "data/zpk_file.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <numeric>
 
 #include "platform/codepage.h"
@@ -12,7 +12,9 @@
 #include "platform/debug_output.h"
 #include "platform/file.h"
 #include "platform/file_image.h"
+#include "platform/name_hash.h"
 #include "platform/text_util.h"
+#include "platform/within_memory.h"
 
 namespace zpkfactory {
 
@@ -73,21 +75,17 @@ void FoldKey(std::string_view stem, Out&& out) {
   }
 }
 
-// FNV-1a over the key bytes; a multiplicative step spreads it over the slots.
+// The process-keyed name hash over the key bytes: archive names must not be able to choose
+// keys that share a slot.
 struct KeyHash {
-  uint64_t value = 14695981039346656037ull;
-  void Add(char c) { value = (value ^ uint8_t(c)) * 1099511628211ull; }
+  platform::CNameHash hash;
+  void Add(char c) { hash.Add(uint8_t(c)); }
+  uint64_t Value() const { return hash.Finish(); }
 };
 
-uint64_t HashOfKey(std::string_view key) {
-  KeyHash hash;
-  for (char c : key) hash.Add(c);
-  return hash.value;
-}
+uint64_t HashOfKey(std::string_view key) { return platform::HashName(key); }
 
-size_t SlotStart(uint64_t hash, size_t slots) {
-  return size_t((hash * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(slots)));
-}
+size_t SlotStart(uint64_t hash, size_t slots) { return size_t(hash) & (slots - 1); }
 
 // One record of the table as read: the name as stored and where the bytes lie.
 struct Record {
@@ -176,16 +174,28 @@ bool CZPKFile::ReadArchive(const std::string& path) {
     DebugPrint(platform::Sys("ZPKファイルのオープンに失敗しました。【%s】\n"), path.c_str());
     return false;
   }
+  // An archive whose table needs more memory than is left fails as a damaged one does: what its
+  // records had entered stays, as after a damaged record, and the game goes on.
+  const auto outOfMemory = [&] {
+    DebugPrint(platform::Sys("ZPKファイルを読み込むメモリが足りません。【%s】\n"), path.c_str());
+  };
   std::vector<uint8_t> table;
   int32_t entryCount = 0;
   int32_t dataBase = 0;
-  const bool read = ReadTable(file, table, entryCount, dataBase);
+  bool noMemory = false;
+  const bool read = platform::WithinMemory(
+      [&] { return ReadTable(file, table, entryCount, dataBase); }, [&] { noMemory = true; });
   file.Close();  // whatever the outcome
+  if (noMemory) {
+    outOfMemory();
+    return false;
+  }
   if (!read) {
     DebugPrint(platform::Sys("ZPKファイルのヘッダ解析に失敗しました。【%s】\n"), path.c_str());
     return false;
   }
-  return ParseTable(path, table, entryCount, dataBase);
+  return platform::WithinMemory([&] { return ParseTable(path, table, entryCount, dataBase); },
+                                outOfMemory);
 }
 
 bool CZPKFile::ReadTable(filesystem::CFile& file, std::vector<uint8_t>& table, int32_t& entryCount,
@@ -248,6 +258,8 @@ bool CZPKFile::ParseTable(const std::string& path, const std::vector<uint8_t>& t
     ReserveFor(m_entries, firstNew + size_t(records));
     Rehash(firstNew + size_t(records));
     std::unique_ptr<char[]> block(new char[nameBytes]);
+    // Nothing below may fail once keys point into the block: the list that keeps it has room.
+    m_nameBlocks.reserve(m_nameBlocks.size() + 1);
     size_t used = 0;
     ForEachRecord(table, records, dataBase, [&](const Record& record) {
       char* key = block.get() + used;
@@ -259,7 +271,7 @@ bool CZPKFile::ParseTable(const std::string& path, const std::vector<uint8_t>& t
         return true;
       });
       key[length] = '\0';
-      uint32_t& slot = m_slots[Probe(hash.value, length, [&](const CZPKEntry& entry) {
+      uint32_t& slot = m_slots[Probe(hash.Value(), length, [&](const CZPKEntry& entry) {
         return std::memcmp(entry.key, key, length) == 0;
       })];
       if (slot == 0) {
@@ -273,9 +285,11 @@ bool CZPKFile::ParseTable(const std::string& path, const std::vector<uint8_t>& t
         entry.size = record.size;
       }
     });
-    // Keys met before leave room unused: a block a quarter empty is copied to its size.
-    if (used < nameBytes - nameBytes / 4) {
-      std::unique_ptr<char[]> fitted(used > 0 ? new char[used] : nullptr);
+    // Keys met before leave room unused: a block a quarter empty is copied to its size, when
+    // there is memory for the copy.
+    std::unique_ptr<char[]> fitted;
+    if (used > 0 && used < nameBytes - nameBytes / 4) fitted.reset(new (std::nothrow) char[used]);
+    if (fitted || used == 0) {
       if (used > 0) std::memcpy(fitted.get(), block.get(), used);
       for (size_t i = firstNew; i < m_entries.size(); ++i)
         m_entries[i].key = fitted.get() + (m_entries[i].key - block.get());
@@ -321,6 +335,8 @@ void CZPKFile::Rehash(size_t entries) {
   }
 }
 
+size_t CZPKFile::LongestProbeRun() const { return platform::LongestFilledRun(m_slots); }
+
 /* ===== lookups ===== */
 
 bool CZPKFile::IsLoadedName(std::string_view name) const {
@@ -338,7 +354,7 @@ const CZPKEntry* CZPKFile::FindEntry(std::string_view name) const {
     return true;
   });
   // A fold keeps the length, so only keys as long as the stem are compared, byte by byte.
-  const uint32_t slot = m_slots[Probe(hash.value, stem.size(), [&](const CZPKEntry& entry) {
+  const uint32_t slot = m_slots[Probe(hash.Value(), stem.size(), [&](const CZPKEntry& entry) {
     size_t at = 0;
     FoldKey(stem, [&](char c) { return entry.key[at] == c && ++at; });
     return at == stem.size();

@@ -58,6 +58,9 @@ class CZPKFile : public IZPKFile {
   void AddLoadedName(std::string_view name) { m_loadedNames.emplace_back(name); }
   // The entry of the name's key; folds the name as it goes, so nothing is allocated.
   const CZPKEntry* FindEntry(std::string_view name) const;
+  // The longest run of filled slots in the entry table: what one look-up may have to walk. For
+  // checks of the table's spread.
+  size_t LongestProbeRun() const;
 
  protected:
   ~CZPKFile() override = default;

@@ -24,20 +24,22 @@ std::string DeepText(int32_t lines) {
   return text;
 }
 
+/* A run of more '*' than a tree may be deep is refused where the first pass meets it: the rest
+   of the text is not read, and no grammar message follows. */
 TEST(ExTextMemory, DeepAndLongTextsStayWithinTenTimesTheirSize) {
   const int32_t bound = CEXTextAnalyser::kMaxTreeDepth;
   const std::string tooDeep = "ツリー定義の階層が深すぎます【上限：" + std::to_string(bound) + "】";
+  const std::string star = "】【Name：*】【Type：TOKEN_ASTERISK】\n";
   struct Case {
     const char* what;
     std::string text;
     bool loads;
-    std::string firstMessage;  // UTF-8; the start of the error text
+    std::string message;  // UTF-8; the whole error text
   } cases[] = {
       {"2 MB, one level deeper each line", DeepText(2000), false,
-       tooDeep + "　【Line：" + std::to_string(bound + 2) + "】【Name：p" +
-           std::to_string(bound + 1) + "】【Type：TOKEN_DATANAME】"},
+       tooDeep + "　【Line：" + std::to_string(bound + 2) + star},
       {"1 MB line of *", "t " + std::string(1000000, '*') + " p", false,
-       "ツリー定義は一度に２階層以上深く設定できません"},
+       tooDeep + "　【Line：1" + star},
       {"as deep as the bound", DeepText(bound), true, ""},
   };
   for (const Case& c : cases) {
@@ -49,9 +51,7 @@ TEST(ExTextMemory, DeepAndLongTextsStayWithinTenTimesTheirSize) {
     const bool ok = analyser.AnalyzeText(c.text.data(), c.text.size(), set);
     const size_t peak = watch.PeakGrowth();
     EXPECT_EQ(ok, c.loads);
-    const std::string shown = platform::ToUtf8(errors.GetText());
-    EXPECT_EQ(shown.rfind(c.firstMessage, 0), 0u) << shown;
-    if (!c.loads) EXPECT_NE(shown.find("ツリー定義の解析に失敗しました"), std::string::npos);
+    EXPECT_EQ(platform::ToUtf8(errors.GetText()), c.message);
     EXPECT_LE(peak, 10 * c.text.size()) << peak;
   }
 }

@@ -100,8 +100,9 @@ class CActivityData {
   static constexpr int32_t kMaxDepth = 256;
   bool ReadBinary(int32_t partsVersion, fileimage::CFileImageAnalyser& in,
                   CGUIComponentList* engine);
-  // An EX image (text or binary) in memory.
-  bool LoadFromImage(const void* data, size_t size, CGUIComponentList* engine);
+  // An EX image (text or binary) in memory; messages about a text name the file given.
+  bool LoadFromImage(const void* data, size_t size, CGUIComponentList* engine,
+                     const std::string& fileName = {});
   bool WriteText(std::string& text, CGUIComponentList* engine) const;
 
  private:

@@ -36,9 +36,10 @@ using NodeVisit =
 
 }  // namespace
 
-bool CActivityData::LoadFromImage(const void* data, size_t size, CGUIComponentList* engine) {
+bool CActivityData::LoadFromImage(const void* data, size_t size, CGUIComponentList* engine,
+                                  const std::string& fileName) {
   if (!engine) return false;
-  ReaderHold hold{exfile::CreateEXReaderFromMemory(data, size)};
+  ReaderHold hold{exfile::CreateEXReaderFromMemory(data, size, fileName.c_str())};
   IEXReader* reader = hold.reader;
   if (!reader) return false;
   common::CEXReader ex(reader);

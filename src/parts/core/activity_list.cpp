@@ -87,7 +87,7 @@ bool CActivityDataList::LoadFile(const std::string& name, const std::string& fil
     int32_t version = 0;
     if (!in.ReadInt(version) || !activity.ReadBinary(version, in, parts))
       return Discard(activity, parts);
-  } else if (!activity.LoadFromImage(file.data(), file.size(), parts)) {
+  } else if (!activity.LoadFromImage(file.data(), file.size(), parts, fileName)) {
     return Discard(activity, parts);
   }
   m_list.emplace(name, std::move(activity));

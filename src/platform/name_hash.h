@@ -1,0 +1,141 @@
+// CNameHash: the hash of names that come from game files, keyed once per process, for the
+// tables that index such names (define data, archive entries).
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+namespace platform {
+
+struct SipKey {
+  uint64_t k0 = 0;
+  uint64_t k1 = 0;
+};
+
+/* SipHash with the given rounds per word and at the end. Bytes may be fed one at a time (Add)
+   or in runs (AddBytes) with the same answer; XorBytes feeds bytes XORed with one byte, so that
+   a name kept masked hashes as its plain form does. */
+template <int kWordRounds, int kFinalRounds>
+class CSipHash {
+ public:
+  explicit CSipHash(SipKey key)
+      : m_v0(key.k0 ^ 0x736f6d6570736575ull),
+        m_v1(key.k1 ^ 0x646f72616e646f6dull),
+        m_v2(key.k0 ^ 0x6c7967656e657261ull),
+        m_v3(key.k1 ^ 0x7465646279746573ull) {}
+
+  void Add(uint8_t byte) {
+    m_tail |= uint64_t(byte) << (8 * (m_length & 7));
+    if ((++m_length & 7) == 0) {
+      Compress(m_tail);
+      m_tail = 0;
+    }
+  }
+
+  void AddBytes(std::string_view bytes) { XorBytes(bytes, 0); }
+
+  void XorBytes(std::string_view bytes, uint8_t mask) {
+    const char* p = bytes.data();
+    size_t n = bytes.size();
+    // Bytes up to the next word boundary, then whole words, then the rest.
+    while (n > 0 && (m_length & 7) != 0) {
+      Add(uint8_t(*p++) ^ mask);
+      --n;
+    }
+    const uint64_t wordMask = mask * 0x0101010101010101ull;
+    for (; n >= 8; p += 8, n -= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      if constexpr (std::endian::native == std::endian::big) word = ByteSwap(word);
+      Compress(word ^ wordMask);
+      m_length += 8;
+    }
+    while (n-- > 0) Add(uint8_t(*p++) ^ mask);
+  }
+
+  uint64_t Finish() const {
+    CSipHash last = *this;
+    const uint64_t b = (m_length << 56) | m_tail;
+    last.m_v3 ^= b;
+    for (int i = 0; i < kWordRounds; ++i) last.Round();
+    last.m_v0 ^= b;
+    last.m_v2 ^= 0xff;
+    for (int i = 0; i < kFinalRounds; ++i) last.Round();
+    return last.m_v0 ^ last.m_v1 ^ last.m_v2 ^ last.m_v3;
+  }
+
+ private:
+  static uint64_t ByteSwap(uint64_t v) {
+    uint64_t r = 0;
+    for (int i = 0; i < 8; ++i) r = (r << 8) | ((v >> (8 * i)) & 0xff);
+    return r;
+  }
+
+  void Round() {
+    m_v0 += m_v1;
+    m_v1 = std::rotl(m_v1, 13) ^ m_v0;
+    m_v0 = std::rotl(m_v0, 32);
+    m_v2 += m_v3;
+    m_v3 = std::rotl(m_v3, 16) ^ m_v2;
+    m_v0 += m_v3;
+    m_v3 = std::rotl(m_v3, 21) ^ m_v0;
+    m_v2 += m_v1;
+    m_v1 = std::rotl(m_v1, 17) ^ m_v2;
+    m_v2 = std::rotl(m_v2, 32);
+  }
+
+  void Compress(uint64_t word) {
+    m_v3 ^= word;
+    for (int i = 0; i < kWordRounds; ++i) Round();
+    m_v0 ^= word;
+  }
+
+  uint64_t m_v0, m_v1, m_v2, m_v3;
+  uint64_t m_tail = 0;
+  uint64_t m_length = 0;
+};
+
+/* The hash of names from game files. A table indexed by an unkeyed hash lets a file choose
+   names that all fall on one slot, so that every insertion walks all of them; under a key drawn
+   from the system's random source once per process, where a name lands is unknown to whoever
+   wrote the file, and no choice of names piles up more than chance does. SipHash-1-3, as
+   language runtimes use for their tables. */
+class CNameHash : public CSipHash<1, 3> {
+ public:
+  CNameHash() : CSipHash(ProcessKey()) {}
+  // The key of this process, drawn on first use (from any thread).
+  static SipKey ProcessKey() {
+    static const SipKey s_key = DrawKey();
+    return s_key;
+  }
+
+ private:
+  static SipKey DrawKey();
+};
+
+inline uint64_t HashName(std::string_view bytes) {
+  CNameHash hash;
+  hash.AddBytes(bytes);
+  return hash.Finish();
+}
+
+/* The longest run of filled slots (non-zero) in an open-addressing table with linear probing,
+   a run that wraps past the end counted whole: what one look-up may have to walk. For checks of
+   a table's spread. */
+inline size_t LongestFilledRun(std::span<const uint32_t> slots) {
+  size_t start = 0;
+  while (start < slots.size() && slots[start] != 0) ++start;
+  if (start == slots.size()) return slots.size();
+  size_t longest = 0, run = 0;
+  for (size_t k = 1; k <= slots.size(); ++k) {
+    run = slots[(start + k) % slots.size()] != 0 ? run + 1 : 0;
+    longest = run > longest ? run : longest;
+  }
+  return longest;
+}
+
+}  // namespace platform
