@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace platform {
 
@@ -122,6 +124,16 @@ inline uint64_t HashName(std::string_view bytes) {
   hash.AddBytes(bytes);
   return hash.Finish();
 }
+
+// The hasher of std::unordered_map tables whose keys are names from game files (program files,
+// debug information): their buckets are the hash modulo a known prime, so an unkeyed hash lets a
+// file pile every name into one bucket.
+struct NameHasher {
+  size_t operator()(std::string_view name) const noexcept { return size_t(HashName(name)); }
+};
+
+template <typename Value>
+using NameMap = std::unordered_map<std::string, Value, NameHasher>;
 
 /* The longest run of filled slots (non-zero) in an open-addressing table with linear probing,
    a run that wraps past the end counted whole: what one look-up may have to walk. For checks of

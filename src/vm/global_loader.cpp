@@ -6,6 +6,7 @@
 
 #include "platform/codepage.h"
 #include "platform/message_box.h"
+#include "platform/name_hash.h"
 #include "vm/global_saver.h"
 #include "vm/image_reader.h"
 #include "vm/memory_file.h"
@@ -81,7 +82,7 @@ bool CGlobalLoader::LoadImage(std::string_view key, std::string_view path, const
   } else if (!global || m_structs.empty()) {
     loaded = false;
   } else {
-    std::unordered_map<std::string, size_t> byName;
+    platform::NameMap<size_t> byName;
     for (int32_t entry : m_structs[0].entries) {
       if (uint32_t(entry) >= m_globals.size()) {
         loaded = false;

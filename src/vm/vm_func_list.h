@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/interface.h"
+#include "platform/name_hash.h"
 
 // Handed out by the VM by this GUID; lives as long as the loaded program. Not reference counted.
 inline constexpr GUID kGuidVMFuncList = MakeGUID("{AE3FF233-3402-4D32-9FD3-6B13A5D46EE5}");
@@ -39,7 +39,7 @@ class CVMFuncList : public IVMFuncList {
 
  private:
   std::vector<std::string> m_names;
-  std::unordered_map<std::string, int> m_numbers;
+  platform::NameMap<int> m_numbers;
 };
 
 }  // namespace halm3vm

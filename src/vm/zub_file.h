@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/name_hash.h"
 #include "vm/library_binder.h"
 #include "vm/message_text_list.h"
 #include "vm/vm_func_list.h"
@@ -166,10 +166,10 @@ class CZubFile {
   int32_t m_ownerStructBase = 0;
   int32_t m_ownerGlobals = 0;
 
-  std::unordered_map<std::string, int32_t> m_functionByName;
+  platform::NameMap<int32_t> m_functionByName;
   std::map<int32_t, int32_t> m_functionByAddress;
-  std::unordered_map<std::string, int32_t> m_structByName;
-  std::unordered_map<std::string, int32_t> m_structOwnerByName;
+  platform::NameMap<int32_t> m_structByName;
+  platform::NameMap<int32_t> m_structOwnerByName;
 
   CVMFuncList m_funcList;
 };

@@ -3,9 +3,11 @@
 // probe runs than ordinary names, and children who share one name make none at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -171,6 +173,32 @@ TEST(NameHash, SipHashGivesThePublishedValuesAndMaskedNamesHashAsPlain) {
   const std::string plain = "a name longer than one word";
   EXPECT_EQ(HashMaskedName(MaskText(plain)), HashPlainName(plain));
   EXPECT_NE(HashPlainName(plain), HashPlainName("a name longer than one wore"));
+}
+
+// Names from a program file index maps whose buckets are the hash modulo a prime: names chosen
+// to share one bucket under the standard library's unkeyed hash spread under the keyed one.
+TEST(NameFlood, ProgramNamesChosenToShareABucketSpread) {
+  constexpr size_t kNames = 400;
+  std::unordered_map<std::string, int> plain;
+  plain.reserve(2 * kNames);
+  const size_t buckets = plain.bucket_count();
+  std::vector<std::string> chosen;
+  for (uint32_t i = 0; chosen.size() < kNames; ++i) {
+    std::string name = "f" + std::to_string(i);
+    if (std::hash<std::string>{}(name) % buckets == 0) chosen.push_back(std::move(name));
+  }
+  platform::NameMap<int> keyed;
+  keyed.reserve(2 * kNames);
+  ASSERT_EQ(keyed.bucket_count(), buckets);
+  for (const std::string& name : chosen) {
+    plain.emplace(name, 0);
+    keyed.emplace(name, 0);
+  }
+  EXPECT_EQ(plain.bucket_size(plain.bucket(chosen[0])), kNames);  // the flood, unkeyed
+  size_t longest = 0;
+  for (size_t b = 0; b < keyed.bucket_count(); ++b)
+    longest = std::max(longest, keyed.bucket_size(b));
+  EXPECT_LE(longest, 12u);
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 #include "tools/debugger/debugv_file.h"
 
 #include <cstring>
-#include <unordered_map>
 
 #include "platform/codepage.h"
 #include "platform/file_image.h"
 #include "platform/file_util.h"
+#include "platform/name_hash.h"
 #include "platform/text_util.h"
 
 namespace dpvariable {
@@ -15,8 +15,7 @@ namespace {
 
 // The index of a group by name, added at the end when new. The index map keeps a file with many
 // groups linear in its entries.
-int32_t GroupIndex(VarGroups& groups, std::unordered_map<std::string, int32_t>& indexOf,
-                   std::string_view name) {
+int32_t GroupIndex(VarGroups& groups, platform::NameMap<int32_t>& indexOf, std::string_view name) {
   auto [it, added] = indexOf.try_emplace(std::string(name), int32_t(groups.names.size()));
   if (added) groups.names.emplace_back(name);
   return it->second;
@@ -52,7 +51,7 @@ bool ReadDebugVFile(const uint8_t* image, size_t size, VarGroups& out) {
   const std::string root = platform::Sys("ルート");
   VarGroups groups;
   groups.names = {"System", root};
-  std::unordered_map<std::string, int32_t> indexOf = {{"System", 0}, {root, 1}};
+  platform::NameMap<int32_t> indexOf = {{"System", 0}, {root, 1}};
   std::string name, path;
   for (int32_t i = 0; i < count; ++i) {
     // Each entry takes at least its two zero bytes and its tail, so a count beyond the file
