@@ -1,6 +1,6 @@
 // Writes a game that changes texts every frame without end, for bench/soak_text_changes.sh to
 // run while it samples the process's memory:
-//   bench_text_soak_game FOLDER [unpaced] [unique] [large] [madetext] [3d]
+//   bench_text_soak_game FOLDER [unpaced] [unique] [large] [madetext] [3d] [sound]
 // Each frame sets a text part's text and a button's text, both cycling through 100 values, and
 // on five frames of six makes a part and deletes the one made 25 frames before (about 50 parts
 // a second at 60 frames a second). A frame is the parts engine's Update (16 ms), the sprite
@@ -11,7 +11,8 @@
 //   unique    every text ends in a frame counter instead of cycling through 100 values;
 //   large     a 480 x 96 button, both texts at size 40 with a 2-pixel edge;
 //   madetext  each part made gets a text of its own;
-//   3d        a 3-D plug-in with a billboard instance shown on a part's 3-D layer.
+//   3d        a 3-D plug-in with a billboard instance shown on a part's 3-D layer;
+//   sound     a one-second tone looping on a streaming channel.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,9 +22,12 @@
 #include "parts/library/parts_engine_library.h"
 #include "script_steps.h"
 #include "services/system_service/system_service.h"
+#include "sound/sound_components.h"
 #include "sprite/tesk_engine.h"
 #include "support/program_writer.h"
 #include "support/sample_game.h"
+#include "support/sound_writer.h"
+#include "support/zpk_writer.h"
 #include "vm/vm_data_type.h"
 
 namespace {
@@ -33,17 +37,16 @@ constexpr int kValues = 100;  // the frames of one round of the loop, one value 
 constexpr int kMadeParts = 50;
 
 struct Options {
-  bool unpaced = false, unique = false, large = false, madeText = false, scene3d = false;
+  bool unpaced = false, unique = false, large = false, madeText = false, scene3d = false,
+       sound = false;
 };
 
 constexpr struct {
   const char* name;
   bool Options::*flag;
-} kOptions[] = {{"unpaced", &Options::unpaced},
-                {"unique", &Options::unique},
-                {"large", &Options::large},
-                {"madetext", &Options::madeText},
-                {"3d", &Options::scene3d}};
+} kOptions[] = {{"unpaced", &Options::unpaced}, {"unique", &Options::unique},
+                {"large", &Options::large},     {"madetext", &Options::madeText},
+                {"3d", &Options::scene3d},      {"sound", &Options::sound}};
 
 struct Script {
   omrtest::ProgramWriter w;
@@ -136,6 +139,20 @@ struct Script {
     w.Emit("POP");
   }
 
+  // A one-second tone on a streaming channel, which loops until told otherwise.
+  void Sound() {
+    const hll::LibraryTable& table = nemb::NembSoundEngineLibrary();
+    const int sound = apptest::DeclareLibrary(w, table);
+    w.Emit("PUSH", {1});
+    w.Emit("S_PUSH", {w.AddString("bgm")});
+    w.Emit("PUSH", {1});
+    w.Emit("CALLHLL", {sound, apptest::FunctionIndex(table, "PrepareChannel")});
+    w.Emit("POP");
+    w.Emit("PUSH", {1});
+    w.Emit("CALLHLL", {sound, apptest::FunctionIndex(table, "PlayChannel")});
+    w.Emit("POP");
+  }
+
   omrtest::ProgramWriter Program() {
     counter = w.AddGlobal(omrtest::Var("g_counter", halm3vm::VMT_INT));
     parts = apptest::DeclareLibrary(w, partsengine::PartsEngineLibrary());
@@ -153,6 +170,7 @@ struct Script {
       Font(kButtonPart, "SetButtonFont", false);
     }
     if (options.scene3d) Scene3D();
+    if (options.sound) Sound();
     Position(kTextPart, 100, 100);
     Position(kButtonPart, 100, 200);
     w.PlaceLabel("round");
@@ -163,6 +181,13 @@ struct Script {
     return w;
   }
 };
+
+bool WriteSoundArchive(const std::filesystem::path& folder) {
+  const std::vector<int16_t> tone = omrtest::SinePcm(2, 44100, 44100, 440.0, 3000.0);
+  omrtest::ZpkWriter archive;
+  archive.Add("bgm.wav", omrtest::MakeWav(omrtest::WavSpec().Pcm(omrtest::PcmBytes(tone))));
+  return archive.Save(folder / "codeSound.zpk");
+}
 
 }  // namespace
 
@@ -176,7 +201,8 @@ int main(int argc, char** argv) {
     known = known && found;
   }
   if (!known) {
-    std::fprintf(stderr, "usage: %s FOLDER [unpaced] [unique] [large] [madetext] [3d]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FOLDER [unpaced] [unique] [large] [madetext] [3d] [sound]\n",
+                 argv[0]);
     return 2;
   }
   const std::filesystem::path folder = argv[1];
@@ -185,7 +211,8 @@ int main(int argc, char** argv) {
   const bool written =
       omrtest::WriteStartIni(folder, omrtest::StartIniBody("TextSoak", "TextSoak")) &&
       script.Program().Write(folder / "code.zub") &&
-      (!script.options.scene3d || apptest::WriteSparkArchive(folder));
+      (!script.options.scene3d || apptest::WriteSparkArchive(folder)) &&
+      (!script.options.sound || WriteSoundArchive(folder));
   if (!written) std::fprintf(stderr, "cannot write the game in %s\n", argv[1]);
   return written ? 0 : 1;
 }
