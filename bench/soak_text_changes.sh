@@ -6,7 +6,7 @@
 # at the end, the growth of both from the end of minute 3 (the caches are full by then) to the
 # end of the run. A game whose texts change every frame should stay flat after its first minutes.
 # Usage: bench/soak_text_changes.sh <build folder> [minutes (default 30)] [game options...]
-#   game options: unpaced unique large madetext 3d (see bench/bench_text_soak_game.cpp)
+#   game options: unpaced unique large madetext 3d sound (see bench/bench_text_soak_game.cpp)
 # Build first: cmake --build <build folder> --target omrelrun bench_text_soak_game
 set -euo pipefail
 [ $# -ge 1 ] || {
