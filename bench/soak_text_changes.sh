@@ -3,8 +3,10 @@
 # deletes about 50 parts a second (written by bench_text_soak_game), headless. Once a minute it
 # prints the process's resident memory (VmRSS), the anonymous part of it (RssAnon: the heap and
 # the driver's buffers, without the mapped libraries), its CPU time and the frames run so far;
-# at the end, the growth of both from the end of minute 3 (the caches are full by then) to the
-# end of the run. A game whose texts change every frame should stay flat after its first minutes.
+# at the end, from minute 3 on (the caches are full by then), the least and most of both and
+# their trend (the least-squares slope, which a driver's sawtooth does not tilt as a difference
+# of two samples would). A game whose texts change every frame should stay flat after its first
+# minutes.
 # Usage: bench/soak_text_changes.sh <build folder> [minutes (default 30)] [game options...]
 #   game options: unpaced unique large madetext 3d sound (see bench/bench_text_soak_game.cpp)
 # Build first: cmake --build <build folder> --target omrelrun bench_text_soak_game
@@ -49,11 +51,20 @@ for ((m = 1; m <= minutes; ++m)); do
   }
   printf '%6d  %10d  %12d  %6d  %7d\n' "$m" "$rss" "$anon" $(($(cpu) / ticks)) \
     $(($(rounds) * 100))
-  if [ "$m" -eq "$from" ]; then rss0=$rss anon0=$anon; fi
+  if [ "$m" -ge "$from" ]; then echo "$m $rss $anon" >>"$work/samples.txt"; fi
 done
-span=$((minutes - from))
-if [ "$span" -gt 0 ]; then
-  echo "after minute $from, over $span min: VmRSS $((rss - rss0)) KiB" \
-    "($(((rss - rss0) / span)) KiB/min), RssAnon $((anon - anon0)) KiB" \
-    "($(((anon - anon0) / span)) KiB/min)"
+if [ "$minutes" -gt "$from" ]; then
+  awk -v from="$from" '
+  { n++; x += $1; xx += $1 * $1
+    for (i = 2; i <= 3; ++i) {
+      y[i] += $i; xy[i] += $1 * $i
+      if (n == 1 || $i < lo[i]) lo[i] = $i
+      if (n == 1 || $i > hi[i]) hi[i] = $i
+    } }
+  END {
+    split("VmRSS RssAnon", name)
+    for (i = 2; i <= 3; ++i)
+      printf "from minute %d: %s %d..%d KiB, trend %+.0f KiB/min\n", from, name[i - 1], lo[i],
+        hi[i], (n * xy[i] - x * y[i]) / (n * xx - x * x)
+  }' "$work/samples.txt"
 fi
