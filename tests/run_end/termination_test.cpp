@@ -12,8 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -326,6 +328,59 @@ TEST(TerminationTest, SIGTERMEndsEachStateWithinTwoSecondsAsTheCloseCommandDoes)
     EXPECT_EQ(TemporaryFiles(home.Root()), std::vector<std::string>{});
     EXPECT_EQ(TemporaryFiles(game.Path()), std::vector<std::string>{});
     if (state.leftWhole) EXPECT_TRUE(state.leftWhole(game.Path()));
+  }
+}
+
+// A process that sleeps until killed; reaped by the destructor.
+class Sleeper {
+ public:
+  Sleeper() : m_pid(fork()) {
+    if (m_pid == 0) {
+      for (;;) pause();
+    }
+  }
+  ~Sleeper() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGKILL);
+    int status = 0;
+    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  Sleeper(const Sleeper&) = delete;
+  Sleeper& operator=(const Sleeper&) = delete;
+  pid_t Pid() const { return m_pid; }
+  bool Alive() const { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
+
+ private:
+  pid_t m_pid;
+};
+
+// The wait for the process -P names, ended by either signal: the process ends with status 0
+// without starting the game, leaving the process it waited for alone.
+TEST(TerminationTest, ASignalDuringTheWaitForAnotherProcessEndsTheStartWithStatusZero) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    omrtest::TempHome home;
+    apptest::GameFolder game;
+    ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("WaitingGame", "TerminationWait")));
+    ProgramWriter w;
+    const int main = omrtest::BeginMainFunction(w);
+    omrtest::EmitMsgBox(w, "the game started");
+    omrtest::EndMainWithExit(w, main);
+    ASSERT_TRUE(game.WriteProgram(w));
+    Sleeper sleeper;
+    ASSERT_GT(sleeper.Pid(), 0);
+    // Sent well after the start, so that the runtime is in the wait.
+    apptest::SignalOn end{{}, signal, [] { return true; }, 1000};
+    const apptest::RunResult run = apptest::RunProgram(
+        apptest::kOmrelrun, game.Path(), {"-P=" + std::to_string(sleeper.Pid())}, 30, &end);
+    ASSERT_FALSE(run.timedOut) << run.errorText;
+    EXPECT_TRUE(run.signalled);
+    EXPECT_EQ(run.exitCode, 0) << "ended by signal " << run.endSignal << "\n" << run.errorText;
+    EXPECT_LT(run.secondsToEnd, kEndBoundSeconds) << run.errorText;
+    EXPECT_EQ(run.BoxLines(), std::vector<std::string>{}) << run.errorText;
+    EXPECT_FALSE(apptest::WindowSettingsWritten("WaitingGame"));
+    EXPECT_TRUE(sleeper.Alive());
   }
 }
 
