@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -217,21 +218,23 @@ std::vector<State> States() {
                       return !whole.empty() && bytes(game / "save.vsf") == whole;
                     }});
   // Nested runs: native code runs a script function to its end, each here looping for good.
-  states.push_back({"LoopingComparisonFunction", false, {}, [](ProgramWriter& w, Bodies& bodies) {
-                      const int compare = w.AddFunction("LoopingCompare", halm3vm::VMT_INT,
-                                                        {omrtest::Var("a", halm3vm::VMT_INT),
-                                                         omrtest::Var("b", halm3vm::VMT_INT)});
-                      const int sorted =
-                          w.AddGlobal(omrtest::Var("g_sorted", halm3vm::VMT_ARRAY_INT, -1, 1));
-                      bodies.push_back([&w, compare] { EmitLoopingBody(w, compare, "compare"); });
-                      return [&w, compare, sorted] {
-                        EmitGlobalAlloc(w, sorted, 2);
-                        w.Emit("PUSH_GLOBALS");
-                        w.Emit("PUSH", {sorted});
-                        w.Emit("PUSH", {compare});
-                        w.Emit("A_SORT");
-                      };
-                    }});
+  const auto sortWithLoopingComparison = [](ProgramWriter& w, Bodies& bodies) {
+    const int compare =
+        w.AddFunction("LoopingCompare", halm3vm::VMT_INT,
+                      {omrtest::Var("a", halm3vm::VMT_INT), omrtest::Var("b", halm3vm::VMT_INT)});
+    const int sorted = w.AddGlobal(omrtest::Var("g_sorted", halm3vm::VMT_ARRAY_INT, -1, 1));
+    bodies.push_back([&w, compare] { EmitLoopingBody(w, compare, "compare"); });
+    return std::function<void()>([&w, compare, sorted] {
+      EmitGlobalAlloc(w, sorted, 2);
+      w.Emit("PUSH_GLOBALS");
+      w.Emit("PUSH", {sorted});
+      w.Emit("PUSH", {compare});
+      w.Emit("A_SORT");
+    });
+  };
+  states.push_back({"LoopingComparisonFunction", false, {}, sortWithLoopingComparison});
+  // The debug loop runs the script; the nested run is the same.
+  states.push_back({"LoopingComparisonFunctionInDebugMode", true, {}, sortWithLoopingComparison});
   states.push_back({"LoopingConstructorFromNew", false, {}, [](ProgramWriter& w, Bodies& bodies) {
                       const int s = AddLoopingStruct(w, bodies);
                       return [&w, s] {
@@ -287,6 +290,22 @@ ProgramWriter Program(const State& state) {
   return w;
 }
 
+// Debug information for a program of that many functions (no lines): the run is in debug mode.
+bool WriteDebugFile(const std::filesystem::path& game, int functions) {
+  omrtest::DebugFileWriter debug;
+  debug.lineTables = {{0, omrtest::kDebugNoCode}};
+  debug.sources = {{"main.src", "int main() {\n}\n"}};
+  for (int i = 0; i < functions; ++i) {
+    omrtest::DebugFunction function;
+    function.name = i == 0 ? "main" : "f" + std::to_string(i);
+    function.returnType = {halm3vm::VMT_INT, 0, ""};
+    function.fileName = "main.src";
+    debug.functions.push_back(function);
+  }
+  debug.varSourceGroups = {{}};
+  return debug.Save((game / "code.DebugA").string());
+}
+
 // The files a write left behind unfinished under the folder (the atomic writes' temporaries).
 std::vector<std::string> TemporaryFiles(const std::filesystem::path& folder) {
   std::vector<std::string> found;
@@ -302,13 +321,13 @@ TEST(TerminationTest, SIGTERMEndsEachStateWithinTwoSecondsAsTheCloseCommandDoes)
     omrtest::TempHome home;
     apptest::GameFolder game;
     ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody(state.name, state.name)));
-    ASSERT_TRUE(game.WriteProgram(Program(state)));
-    if (state.debugGame)
-      ASSERT_TRUE(omrtest::WriteMainOnlyDebugFile(game.Path(), 0, omrtest::kDebugNoCode));
+    const ProgramWriter program = Program(state);
+    ASSERT_TRUE(game.WriteProgram(program));
+    if (state.debugGame) ASSERT_TRUE(WriteDebugFile(game.Path(), program.FunctionCount()));
 
     std::unique_ptr<StandInIDE> ide;
     apptest::SignalOn term{kInState, SIGTERM, {}, state.delayMs};
-    if (state.debugGame) {
+    if (std::find(state.args.begin(), state.args.end(), "-H=1de7") != state.args.end()) {
       ide = std::make_unique<StandInIDE>("hang");
       ASSERT_TRUE(ide->Ready());
       term = {{}, SIGTERM, [&ide] { return ide->HasMessage(); }, state.delayMs};
