@@ -1,8 +1,11 @@
 // Runs of the built omrelrun, headless, in generated game folders: start-up, the single
 // instance, the patch module, plug-in modules and their binding, library calls, exit and reset.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -21,6 +24,7 @@
 #include "support/picture_writers.h"
 #include "support/qnt_writer.h"
 #include "support/scoped_env.h"
+#include "support/temp_home.h"
 #include "vm/vm_data_type.h"
 
 namespace {
@@ -307,6 +311,64 @@ TEST(RunGameTest, SecondInstanceReportsAndExitsZero) {
   RunResult run = RunGame(game.Path());
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
   EXPECT_TRUE(run.HasBox("vmerror", BoxText(kMarkerBox))) << run.errorText;
+}
+
+// A runtime folder that is a link or another user's is not the lock's: the start ends with the
+// lock folder's box and status 3 before the game runs, and nothing is made in the link's target.
+TEST(RunGameTest, ARuntimeFolderThatIsNotTheUsersOwnEndsTheStartWithStatus3) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    bool foreign;  // another user's folder (needs root to make); else a link
+  };
+  for (const Case& c : {Case{"a link", false}, Case{"another user's folder", true}}) {
+    SCOPED_TRACE(c.what);
+    if (c.foreign && geteuid() != 0) continue;  // only root can make another user's folder
+    omrtest::TempHome home;
+    omrtest::TempDir elsewhere;
+    const fs::path folder = fs::path(std::getenv("XDG_RUNTIME_DIR")) / "omrelrun";
+    if (c.foreign) {
+      fs::create_directory(folder);
+      fs::permissions(folder, fs::perms::all);
+      ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    } else {
+      fs::permissions(elsewhere.Path(), fs::perms::all);
+      fs::create_directory_symlink(elsewhere.Path(), folder);
+    }
+    GameFolder game;
+    ASSERT_TRUE(game.WriteIni(Ini("G", "RunGameForeignLock")));
+    ASSERT_TRUE(game.WriteProgram(MarkerProgram()));
+    RunResult run = RunGame(game.Path());
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, halm0::CMainSystem::kStartFailedStatus) << run.errorText;
+    EXPECT_TRUE(run.HasBox(
+        "error", "多重起動防止用のフォルダ【 " + folder.string() + " 】にファイルを作成できません"))
+        << run.errorText;
+    EXPECT_FALSE(run.HasBox("vmerror", BoxText(kMarkerBox))) << "the program must not run";
+    EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
+    EXPECT_EQ(fs::symlink_status(folder).permissions(), fs::perms::all);
+  }
+}
+
+// XDG_RUNTIME_DIR naming folders that do not exist yet: under umask 0 they are made private
+// all the same, and the game runs.
+TEST(RunGameTest, AMissingRuntimeFolderChainIsMadePrivateUnderUmask0) {
+  omrtest::TempHome home;
+  const std::filesystem::path run = std::getenv("XDG_RUNTIME_DIR");
+  omrtest::ScopedEnv runtime("XDG_RUNTIME_DIR", (run / "user/1000").string());
+  GameFolder game;
+  ASSERT_TRUE(game.WriteIni(Ini("G", "RunGameRuntimeChain")));
+  ASSERT_TRUE(game.WriteProgram(MarkerProgram()));
+  const mode_t saved = umask(0);
+  RunResult result = RunGame(game.Path());
+  umask(saved);
+  EXPECT_EQ(result.exitCode, 0) << result.errorText;
+  EXPECT_TRUE(result.HasBox("vmerror", BoxText(kMarkerBox))) << result.errorText;
+  for (const char* part : {"user", "user/1000", "user/1000/omrelrun"}) {
+    struct stat st {};
+    ASSERT_EQ(lstat((run / part).c_str(), &st), 0) << part;
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0700)) << part;
+  }
 }
 
 TEST(RunGameTest, IniOnlyBesideTheProgramMakesItsFolderTheBaseFolder) {
