@@ -664,6 +664,61 @@ TEST(RunGameTest, InstallInfoAnswersFromTheInstallersKeyAndWritesNothing) {
   }
 }
 
+// The user's store as editors save it, the installer's key first: after a UTF-8 byte-order mark
+// and in UTF-16 of either order after its mark, the key answers; a UTF-16 file without its mark
+// answers for nothing and says why, once.
+TEST(RunGameTest, InstallInfoReadsTheStoreInEachFormWithTheKeyFirst) {
+  const std::string text =
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ZodurUzirGames\\Present]\r\nPath=C:\\Games\\Present\r\n";
+  const auto utf16 = [&text](bool little) {
+    std::string bytes;
+    for (char c : text) bytes += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    int32_t answer;
+  } cases[] = {
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + text, 1},
+      {"UTF-16LE with its mark", "\xFF\xFE" + utf16(true), 1},
+      {"UTF-16BE with its mark", "\xFE\xFF" + utf16(false), 1},
+      {"UTF-16LE without its mark", utf16(true), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    omrtest::TempHome home;
+    omrtest::TempDir machine;  // no machine store
+    omrtest::ScopedEnv dirs("XDG_CONFIG_DIRS", machine.Path().string());
+    const std::filesystem::path store = win32only::CRegistry::StorePath();
+    std::filesystem::create_directories(store.parent_path());
+    std::ofstream(store, std::ios::binary) << c.bytes;
+    GameFolder game;
+    ASSERT_TRUE(game.WriteIni(Ini("G", "RunGameInstallForms")));
+    ProgramWriter w;
+    const int lib = apptest::DeclareLibrary(w, installinfo::InstallInfoLibrary());
+    int main = omrtest::BeginMainFunction(w);
+    for (int i = 0; i < 2; ++i) {
+      w.Emit("S_PUSH", {w.AddString("Present")});
+      w.Emit("CALLHLL", {lib, 0});  // ExistInstallKey
+      EmitExpectInt(w, c.answer, "Present " + std::to_string(i));
+    }
+    omrtest::EndMainWithExit(w, main);
+    ASSERT_TRUE(game.WriteProgram(w));
+    RunResult run = RunGame(game.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.errorText;
+    EXPECT_TRUE(run.HasBox("error", "ok: Present 0")) << run.errorText;
+    EXPECT_TRUE(run.HasBox("error", "ok: Present 1")) << run.errorText;
+    const std::string notice =
+        "レジストリの代わりのファイル【 " + store.string() + " 】を読めません: ";
+    const size_t at = run.errorText.find(notice);
+    EXPECT_EQ(at != std::string::npos, c.answer == 0) << run.errorText;
+    if (at != std::string::npos)
+      EXPECT_EQ(run.errorText.find(notice, at + 1), std::string::npos) << run.errorText;
+    EXPECT_EQ(ReadWhole(store), c.bytes);
+  }
+}
+
 /* ===== reset ===== */
 
 TEST(RunGameTest, ResetRecreatesTheRunAndStartsTheProgramAgain) {
