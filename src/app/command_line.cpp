@@ -92,10 +92,11 @@ void ApplyCommandLine(std::string_view commandLine, CommandLineOptions& options)
     if (pair.key == "D") {
       options.pluginFolder = pair.value;
     } else if (pair.key == "H") {
-      // The number names the IDE's socket: a value with trailing characters or 0 would name
-      // another IDE or none, so both are reported like any malformed value.
-      if (ScanUnsigned(pair.value, 16, UINT64_MAX, number, true) && number != 0) {
-        options.hasIDEWindow = true;
+      // The number names the IDE's socket, and 0 names none (what an IDE passes for "no IDE"):
+      // no channel, and nothing to say. A value with trailing characters would name another
+      // IDE, so it is reported like any malformed value.
+      if (ScanUnsigned(pair.value, 16, UINT64_MAX, number, true)) {
+        options.hasIDEWindow = number != 0;
         options.ideWindow = number;
       } else {
         ErrorBox("%s", platform::Sys("実行引数【 H 】のパラメータが不明です"));
@@ -126,7 +127,7 @@ const char* UsageText() {
          "one holds no OmrelStart.ini).\n"
          "  -D=folder   loads the ini's plug-in modules from this folder\n"
          "  -H=hex      the IDE channel's number: debug output and source positions go to\n"
-         "              the IDE listening on it (README, \"The IDE channel\")\n"
+         "              the IDE listening on it (README, \"The IDE channel\"); 0: none\n"
          "  -P=id       waits until that process has ended before starting\n"
          "  -h, --help  prints this text\n"
          "  --version   prints the runtime's version\n"

@@ -181,6 +181,23 @@ TEST(IDEChannelRunTest, ARefusedSocketIsSaidOnceWithItsReason) {
   EXPECT_TRUE(scene.ide.Messages().empty());
 }
 
+// -H=0 is what an IDE passes for "no IDE": the debug game runs without a box and without a
+// channel, its lines on standard error alone.
+TEST(IDEChannelRunTest, AnIDENumberOfZeroIsQuietAndStartsNoChannel) {
+  IDERun scene(nullptr);
+  ASSERT_NO_FATAL_FAILURE(scene.Prepare());
+  for (const char* value : {"-H=0", "/H=0x0"}) {
+    SCOPED_TRACE(value);
+    const apptest::RunResult run =
+        apptest::RunProgram(apptest::kOmrelrun, scene.game.Path(), {value});
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.errorText;
+    EXPECT_EQ(run.BoxLines(), std::vector<std::string>{}) << run.errorText;
+    EXPECT_NE(run.errorText.find(Joined(kLines)), std::string::npos) << run.errorText;
+    EXPECT_EQ(run.errorText.find("IDE"), std::string::npos) << run.errorText;
+  }
+}
+
 // An IDE that never answers costs one wait bound, then is held back; one that ends during a
 // message and a number that names nothing fail at once. The game runs to its end either way.
 TEST(IDEChannelRunTest, AFailingIDELeavesTheGameRunningAndTheLinesOnStandardError) {
