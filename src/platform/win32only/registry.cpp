@@ -113,21 +113,25 @@ bool LoadStore(const std::string& path, std::string* text, StoreEncoding* encodi
   text->clear();
   *encoding = StoreEncoding::kUtf8;
   if (path.empty()) return false;
+  constexpr const char* kUnreadable = "読み込みに失敗しました";
   std::error_code error;
-  if (!std::filesystem::exists(path, error)) return !error;
+  if (!std::filesystem::exists(path, error)) {
+    if (error) SayUnreadable(path, kUnreadable);
+    return !error;
+  }
   if (!std::filesystem::is_regular_file(path, error)) {
     SayUnreadable(path, "通常のファイルではありません");
     return false;
   }
   uintmax_t size = std::filesystem::file_size(path, error);
   if (error || size > kMaxStoreBytes) {
-    SayUnreadable(path, "1 MB を超えています");
+    SayUnreadable(path, error ? kUnreadable : "1 MB を超えています");
     return false;
   }
   std::ifstream in(path, std::ios::binary);
   if (in) text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (!in || in.bad() || text->size() != size) {
-    SayUnreadable(path, "読み込みに失敗しました");
+    SayUnreadable(path, kUnreadable);
     return false;
   }
   if (const char* reason = DecodeStore(*text, *encoding)) {
