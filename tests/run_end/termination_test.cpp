@@ -374,6 +374,23 @@ class Sleeper {
   pid_t m_pid;
 };
 
+// Whether a process started with -P=<waited> holds a pidfd: it is in the wait for that process.
+bool WaitsOnPidfd(pid_t waited) {
+  const std::string option = "-P=" + std::to_string(waited);
+  std::error_code ec;
+  for (const auto& process : std::filesystem::directory_iterator("/proc", ec)) {
+    std::ifstream in(process.path() / "cmdline", std::ios::binary);
+    const std::string arguments(std::istreambuf_iterator<char>(in), {});
+    if (arguments.find(option + '\0') == std::string::npos) continue;
+    std::error_code fdError;
+    for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", fdError)) {
+      std::error_code linkError;
+      if (std::filesystem::read_symlink(fd.path(), linkError) == "anon_inode:[pidfd]") return true;
+    }
+  }
+  return false;
+}
+
 // The wait for the process -P names, ended by either signal: the process ends with status 0
 // without starting the game, leaving the process it waited for alone.
 TEST(TerminationTest, ASignalDuringTheWaitForAnotherProcessEndsTheStartWithStatusZero) {
@@ -389,8 +406,9 @@ TEST(TerminationTest, ASignalDuringTheWaitForAnotherProcessEndsTheStartWithStatu
     ASSERT_TRUE(game.WriteProgram(w));
     Sleeper sleeper;
     ASSERT_GT(sleeper.Pid(), 0);
-    // Sent well after the start, so that the runtime is in the wait.
-    apptest::SignalOn end{{}, signal, [] { return true; }, 1000};
+    // Sent once the runtime waits on the process (a slow start must not meet the signal first).
+    const pid_t waited = sleeper.Pid();
+    apptest::SignalOn end{{}, signal, [waited] { return WaitsOnPidfd(waited); }, 100};
     const apptest::RunResult run = apptest::RunProgram(
         apptest::kOmrelrun, game.Path(), {"-P=" + std::to_string(sleeper.Pid())}, 30, &end);
     ASSERT_FALSE(run.timedOut) << run.errorText;
