@@ -92,10 +92,11 @@ void ApplyCommandLine(std::string_view commandLine, CommandLineOptions& options)
     if (pair.key == "D") {
       options.pluginFolder = pair.value;
     } else if (pair.key == "H") {
-      // The number names the IDE's socket: a value with trailing characters or 0 would name
-      // another IDE or none, so both are reported like any malformed value.
-      if (ScanUnsigned(pair.value, 16, UINT64_MAX, number, true) && number != 0) {
-        options.hasIDEWindow = true;
+      // The number names the IDE's socket, and 0 names none (what an IDE passes for "no IDE"):
+      // no channel, and nothing to say. A value with trailing characters would name another
+      // IDE, so it is reported like any malformed value.
+      if (ScanUnsigned(pair.value, 16, UINT64_MAX, number, true)) {
+        options.hasIDEWindow = number != 0;
         options.ideWindow = number;
       } else {
         ErrorBox("%s", platform::Sys("実行引数【 H 】のパラメータが不明です"));
@@ -125,7 +126,7 @@ const char* UsageText() {
          "Runs the game of the current folder (or of the runtime's own folder when the current\n"
          "one holds no OmrelStart.ini).\n"
          "  -D=folder   loads the ini's plug-in modules from this folder\n"
-         "  -H=hex      the IDE channel's number, other than 0: in debug mode (a .DebugA file\n"
+         "  -H=hex      the IDE channel's number (0: none): in debug mode (a .DebugA file\n"
          "              beside the program) debug output and source positions go to the IDE\n"
          "              listening on it (README, \"The IDE channel\")\n"
          "  -P=id       waits until that process has ended before starting\n"

@@ -41,9 +41,9 @@ struct CommandLineOptions {
 };
 
 // Applies the pairs of a command line in order; keys compare exactly. A command line that cannot
-// be cut is ignored as a whole, without a message. An H value that is not hexadecimal is
-// reported in an error box and ignored; a P value that is not a decimal number is ignored.
-// Other keys and plain texts are ignored.
+// be cut is ignored as a whole, without a message. An H value that does not scan wholly as
+// hexadecimal is reported in an error box and ignored; H=0 names no IDE, quietly. A P value that
+// is not a decimal number is ignored. Other keys and plain texts are ignored.
 void ApplyCommandLine(std::string_view commandLine, CommandLineOptions& options);
 
 // What the executable's own arguments ask before anything starts. "-h" and "--help" ask for the

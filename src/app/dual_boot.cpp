@@ -90,16 +90,29 @@ bool CDualBoot::Create(std::string_view name) {
   m_failure = Failure::kNone;
   const std::string folder = LockFolder();
   if (folder.empty()) return FolderUnusable(folder);
+  int folderFd = -1;
   if (folder == platform::UserRuntimeFolder()) {
-    // Private whatever the umask: the IDE sockets go there too.
-    platform::MakeUserRuntimeFolder(folder);
+    // Only the user's own real folder, private whatever the umask (the IDE sockets go there
+    // too): through a link or in another user's folder, someone else could hold or read the lock.
+    folderFd = platform::OpenUserRuntimeFolder(folder);
   } else {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
+    folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   }
-  const std::string path = LockPath(name);
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (folderFd < 0) return FolderUnusable(folder);
+  const std::string leaf = FileNameFor(name) + ".lock";
+  // Never blocks, whatever is in the file's place (a FIFO is refused below).
+  int fd = openat(folderFd, leaf.c_str(),
+                  O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
+  close(folderFd);
   if (fd < 0) return FolderUnusable(folder);
+  // A lock file someone else owns, or that is no plain file, is not ours to hold.
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    close(fd);
+    return FolderUnusable(folder);
+  }
   int rc;
   do {
     rc = flock(fd, LOCK_EX | LOCK_NB);

@@ -9,8 +9,11 @@ namespace halm0 {
 /*
  * The lock is an exclusive flock on a file named after the boot name, held while this object
  * keeps the file open. The file lies in $XDG_RUNTIME_DIR/omrelrun (per user, cleared at logout;
- * made and kept with mode 0700, as the IDE sockets beside the locks need);
- * without that variable, in the fallback folder the main system gives (the settings folder).
+ * made and kept with mode 0700, missing parents made 0700 too, as the IDE sockets beside the
+ * locks need); without that variable, in the fallback folder the main system gives (the settings
+ * folder). A runtime folder that is a link or another user's, and a lock file that is not the
+ * user's own plain file, are refused as a folder that cannot be used: someone else could hold
+ * the lock (the game would say it is already running) or read it.
  * The boot name is game data: the file name keeps it readable where it can (every byte outside
  * [A-Za-z0-9_-] written as %XX, so the name can never leave the folder); a name whose encoded
  * form would be too long for a file name is cut and followed by a hash of the whole name. A
@@ -22,7 +25,7 @@ class CDualBoot {
   enum class Failure {
     kNone,
     kHeldElsewhere,   // another holder has the lock: the game is already running
-    kFolderUnusable,  // the lock file cannot be made; an error box named the folder
+    kFolderUnusable,  // the lock file cannot be made or used; an error box named the folder
   };
 
   // Encoded names up to this length are used whole; longer ones are cut and hashed.

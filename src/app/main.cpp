@@ -16,6 +16,7 @@
 #include "app/version.h"
 #include "platform/codepage.h"
 #include "platform/host/host_services.h"
+#include "platform/host/termination.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // A sanitizer build run by hand reports only leaks of its own, as the tests' runs do.
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
     case halm0::ArgumentRequest::kRun:
       break;
   }
+  // SIGTERM and SIGINT are requests to end from here on: every wait of the start-up (the -P wait
+  // too) ends on one, and the process ends as the close command ends it.
+  platform::InstallTerminationHandlers();
   std::error_code ec;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();

@@ -20,6 +20,7 @@
 #include "platform/process_wait.h"
 #include "platform/shared_module.h"
 #include "platform/startup_constant.h"
+#include "platform/termination_request.h"
 #include "platform/text_util.h"
 #include "vm/dorvy_vm.h"
 #include "vm/vm_interface.h"
@@ -97,6 +98,12 @@ std::string CMainSystem::SettingsFolder() {
 bool CMainSystem::Init(void* instance, std::string_view commandLine) {
   SetInstance(instance);
   ParseCommandLine(commandLine);
+  // A termination request during the wait for another process ends the start quietly: the game
+  // never starts, and nothing of it has been made.
+  if (platform::TerminationRequested()) {
+    m_quietStartEnd = true;
+    return false;
+  }
   if (!ReadStartIni()) return false;
   if (!OpenDebugFile()) return false;
   const std::string gameName = Ini().GetGameName();

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/codepage_gbk.h"
 
@@ -130,7 +131,41 @@ const char* CachedLiteral(const char* utf8Literal, Converter& (*converter)()) {
   return it->second.c_str();
 }
 
+// Converts the whole input or nothing: false at the first byte iconv rejects.
+bool ConvertWhole(const char* to, const char* from, std::string_view in, std::string& out) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string converted;
+  converted.reserve(in.size() * 2 + 8);
+  char* src = const_cast<char*>(in.data());
+  size_t srcLeft = in.size();
+  bool ok = true;
+  char buf[1024];
+  while (ok && srcLeft > 0) {
+    char* dst = buf;
+    size_t dstLeft = sizeof(buf);
+    const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    converted.append(buf, static_cast<size_t>(dst - buf));
+    ok = r != static_cast<size_t>(-1) || errno == E2BIG;
+  }
+  iconv_close(cd);
+  if (ok) out = std::move(converted);
+  return ok;
+}
+
+const char* Utf16Name(Utf16Order order) {
+  return order == Utf16Order::kLittleEndian ? "UTF-16LE" : "UTF-16BE";
+}
+
 }  // namespace
+
+bool Utf16ToUtf8(std::string_view utf16, Utf16Order order, std::string& utf8) {
+  return ConvertWhole("UTF-8", Utf16Name(order), utf16, utf8);
+}
+
+bool Utf8ToUtf16(std::string_view utf8, Utf16Order order, std::string& utf16) {
+  return ConvertWhole(Utf16Name(order), "UTF-8", utf8, utf16);
+}
 
 const char* SystemCodePageName() { return CodePageName().c_str(); }
 

@@ -24,4 +24,11 @@ std::string ToUtf8(std::string_view sysText);
 // '?'; never reads past the input.
 std::string FromUtf8(std::string_view utf8);
 
+// UTF-16 (without a byte-order mark) to UTF-8 and back, strictly: nothing is substituted, and a
+// text that does not convert whole (an odd byte count, a broken surrogate pair, invalid UTF-8)
+// answers false. For files other programs write in UTF-16.
+enum class Utf16Order { kLittleEndian, kBigEndian };
+bool Utf16ToUtf8(std::string_view utf16, Utf16Order order, std::string& utf8);
+bool Utf8ToUtf16(std::string_view utf8, Utf16Order order, std::string& utf16);
+
 }  // namespace platform

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
+
+#include "platform/termination_request.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ bool WaitByProbing(pid_t pid, const std::function<void()>& pumpMessages) {
   for (;;) {
     if (kill(pid, 0) != 0) return errno == ESRCH;
     if (pumpMessages) pumpMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!platform::SleepUnlessTerminated(10)) return false;
   }
 }
 
@@ -33,13 +33,16 @@ bool WaitForProcessExit(uint32_t processId, const std::function<void()>& pumpMes
     if (errno == ENOSYS) return WaitByProbing(pid, pumpMessages);
     return true;  // no such process (or not ours to see): nothing to wait for
   }
-  const int timeoutMs = pumpMessages ? 10 : -1;
+  // A termination request wakes the wait (the wake descriptor), or is seen within a slice.
+  const int wakeFd = platform::TerminationWakeFd();
+  const int timeoutMs = pumpMessages || wakeFd < 0 ? 10 : -1;
   bool ended = false;
   for (;;) {
-    pollfd entry{fd, POLLIN, 0};
-    const int ready = poll(&entry, 1, timeoutMs);
-    if (ready > 0) {
-      ended = (entry.revents & POLLIN) != 0;
+    if (platform::TerminationRequested()) break;
+    pollfd entries[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    const int ready = poll(entries, wakeFd >= 0 ? 2 : 1, timeoutMs);
+    if (ready > 0 && entries[0].revents != 0) {
+      ended = (entries[0].revents & POLLIN) != 0;
       break;
     }
     if (ready < 0 && errno != EINTR) break;

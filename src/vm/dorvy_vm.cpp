@@ -310,6 +310,11 @@ bool CDorvyVM::RunNested() {
   return true;
 }
 
+void CDorvyVM::StopNestedForTermination() {
+  m_runState = RunState::Stop;
+  StopScript();
+}
+
 /*
  * The debug loop. Each pass runs one instruction; unless every pass must be traced (a step, or a
  * callback that has not narrowed its trace), a fast slice follows, which runs on up to the next
@@ -332,7 +337,8 @@ void CDorvyVM::DebugLoop() {
     }
     if (!m_running) {
       // The script has stopped: only the window is left to serve, so wait for its messages.
-      if (!m_winMsg || !m_winMsg->PumpMessagesIdle(kIdleWaitMs)) {
+      // A nested run a termination request stopped has ended the run already.
+      if (m_runState == RunState::Stop || !m_winMsg || !m_winMsg->PumpMessagesIdle(kIdleWaitMs)) {
         m_runState = RunState::Stop;
         return;
       }

@@ -266,6 +266,10 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   }
   // Runs the nested loop and sets the running flag back unless the script stopped meanwhile.
   bool RunNested();
+  // A termination request seen inside a nested run: the run is ending, so the script stops as
+  // after an error that is no longer shown; the native code that started the nested run gets
+  // its failure, and every run around it leaves.
+  void StopNestedForTermination();
 
   /* ===== the dispatcher (vm_dispatch.cpp) ===== */
 

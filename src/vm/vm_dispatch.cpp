@@ -53,6 +53,11 @@ constexpr std::array<DispatchInfo, kOpcodeCount> kDispatch = MakeDispatchTable()
 constexpr int32_t kDebugByteSlice = 32768;
 constexpr int32_t kDebugDecodedSlice = 4096;
 
+// The termination request stops the script here (after a call or return that left the loop).
+inline bool TerminationStopsNested() {
+  return platform::TerminationRequested() && platform::TerminationStopsScript();
+}
+
 inline int32_t ReadWord(const uint8_t* p) {
   int32_t value;
   std::memcpy(&value, p, sizeof value);
@@ -113,6 +118,10 @@ bool CDorvyVM::ExecuteBytes() {
       goto leave;                                     \
     } else if constexpr (kMode == ExecMode::Nested) { \
       if (!m_running) goto leave;                     \
+      if (TerminationStopsNested()) [[unlikely]] {    \
+        StopNestedForTermination();                   \
+        goto leave;                                   \
+      }                                               \
     } else if constexpr (kMode == ExecMode::Debug) {  \
       if (DebugSliceMustEnd()) goto leave;            \
     } else {                                          \
@@ -161,15 +170,18 @@ bool CDorvyVM::ExecuteBytes() {
     NEXT();                          \
   } while (0)
   // A plain run looks at the termination request at its jumps (every loop of the script passes
-  // one) and stops as a pump that answered false stops it; the debug loop pumps by time anyway.
+  // one) and stops as a pump that answered false stops it; a nested run looks at its jumps and
+  // after its calls and returns, and stops the script with it. The debug loop pumps by time.
 #define JUMP_TO(address)                                                                       \
   do {                                                                                         \
     if (uint32_t(address) >= codeSize) [[unlikely]]                                            \
       CALL(ErrorJumpTarget(op, address));                                                      \
     ip = codeStart + (address);                                                                \
-    if constexpr (kMode == ExecMode::Plain || kMode == ExecMode::Frame) {                      \
+    if constexpr (kMode == ExecMode::Plain || kMode == ExecMode::Frame ||                      \
+                  kMode == ExecMode::Nested) {                                                 \
       if (platform::TerminationRequested() && platform::TerminationStopsScript()) [[unlikely]] \
-        CALL(m_runState = RunState::Stop);                                                     \
+        CALL(kMode == ExecMode::Nested ? StopNestedForTermination()                            \
+                                       : void(m_runState = RunState::Stop));                   \
     }                                                                                          \
   } while (0)
 
@@ -717,17 +729,22 @@ void CDorvyVM::ExecuteDecoded() {
     ++op;         \
     DISPATCH();   \
   } while (0)
-  // The debug loop's slice ends by budget; a plain run looks at the termination request here,
-  // as the byte loop does at its jumps.
+  // The debug loop's slice ends by budget; a plain or nested run looks at the termination request
+  // here (jumps, light calls and returns), as the byte loop does at its jumps.
 #define GOTO_OP(index)                                                                           \
   do {                                                                                           \
     op = ops + (index);                                                                          \
     if constexpr (kMode == ExecMode::Debug) {                                                    \
       if (--budget < 0) [[unlikely]]                                                             \
         goto slice_end;                                                                          \
-    } else if constexpr (kMode == ExecMode::Plain || kMode == ExecMode::Frame) {                 \
+    } else if constexpr (kMode == ExecMode::Plain || kMode == ExecMode::Frame ||                 \
+                         kMode == ExecMode::Nested) {                                            \
       if (platform::TerminationRequested() && platform::TerminationStopsScript()) [[unlikely]] { \
-        m_runState = RunState::Stop; /* before the jump's target runs */                         \
+        /* before the jump's target runs */                                                      \
+        if constexpr (kMode == ExecMode::Nested)                                                 \
+          StopNestedForTermination();                                                            \
+        else                                                                                     \
+          m_runState = RunState::Stop;                                                           \
         goto slice_end;                                                                          \
       }                                                                                          \
     }                                                                                            \
@@ -1131,6 +1148,13 @@ handover:
 
 after_call:
   if (STOPPED()) return;
+  if constexpr (kMode == ExecMode::Nested) {
+    // Calls and returns that leave the loop: a nested run stops after them on a request.
+    if (TerminationStopsNested()) [[unlikely]] {
+      StopNestedForTermination();
+      return;
+    }
+  }
   goto reenter;
 
 slice_end:

@@ -91,17 +91,32 @@ TEST(CommandLineTest, BadHIsReportedAndIgnored) {
   EXPECT_EQ(boxes.Last().kind, platform::MessageBoxKind::kError);
 }
 
-// A number followed by other characters, or 0, would name another IDE or none: each is said
-// like any malformed value, and an H given before stays.
-TEST(CommandLineTest, HWithTrailingCharactersOrZeroIsReportedAndIgnored) {
-  for (const char* value : {"1a2bzz", "0", "0x0", "00", "0x", "1a2b.", "\"1a2b \""}) {
+// A number followed by other characters would name another IDE: each is said like any
+// malformed value, and an H given before stays.
+TEST(CommandLineTest, HWithTrailingCharactersIsReportedAndIgnored) {
+  for (const char* value : {"1a2bzz", "0x", "0z", "1a2b.", "\"1a2b \""}) {
     SCOPED_TRACE(value);
     omrtest::MessageCapture boxes;
     CommandLineOptions options;
     ApplyCommandLine(std::string("-H=7 -H=") + value, options);
+    EXPECT_TRUE(options.hasIDEWindow);
     EXPECT_EQ(options.ideWindow, 7u);
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(boxes.Texts()[0], "実行引数【 H 】のパラメータが不明です");
+  }
+}
+
+// 0 (in any form that scans wholly) names no IDE: quiet, and no channel, also after an H given
+// before.
+TEST(CommandLineTest, HZeroNamesNoIDEQuietly) {
+  for (const char* value : {"0", "0x0", "00", "0X00"}) {
+    SCOPED_TRACE(value);
+    omrtest::MessageCapture boxes;
+    CommandLineOptions options;
+    ApplyCommandLine(std::string("-H=7 -H=") + value, options);
+    EXPECT_FALSE(options.hasIDEWindow);
+    EXPECT_EQ(options.ideWindow, 0u);
+    EXPECT_EQ(boxes.Count(), 0u);
   }
 }
 

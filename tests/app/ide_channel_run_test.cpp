@@ -159,28 +159,43 @@ TEST(IDEChannelRunTest, AnIDEAfterAPlainRunUnderUmask002ReceivesEveryLine) {
   }
 }
 
-// A folder the IDE cannot trust is refused, and the run says so once, with the reason, instead of
-// losing every line silently.
-TEST(IDEChannelRunTest, ARefusedFolderIsSaidOnceWithItsReason) {
+// A socket the IDE channel cannot trust is refused, and the run says so once, with the reason,
+// instead of losing every line silently. (A runtime folder that is not the user's own real folder
+// ends the start before any line: the single-instance lock refuses it first.)
+TEST(IDEChannelRunTest, ARefusedSocketIsSaidOnceWithItsReason) {
   IDERun scene("answer");
   ASSERT_NO_FATAL_FAILURE(scene.Prepare());
-  // A link in the folder's place, to a folder others may write to: start-up neither follows it
-  // to tighten the folder nor may the IDE channel trust it.
-  const std::string folder = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/omrelrun";
-  const std::string real = folder + ".real";
-  std::filesystem::rename(folder, real);
-  ASSERT_EQ(chmod(real.c_str(), 0775), 0);
-  std::filesystem::create_directory_symlink(real, folder);
+  // A link in the socket's place, to the IDE's own socket: never followed.
+  const std::string socket = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/omrelrun/ide-1de7";
+  std::filesystem::rename(socket, socket + ".real");
+  std::filesystem::create_symlink(socket + ".real", socket);
 
   const apptest::RunResult run =
       apptest::RunProgram(apptest::kOmrelrun, scene.game.Path(), {"-H=1de7"});
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
-  const std::string line = "IDEに送りません: 【 " + folder + " 】は実のフォルダではありません\n";
+  const std::string line = "IDEに送りません: 【 " + socket + " 】はソケットではありません\n";
   const size_t at = run.errorText.find(line);
   EXPECT_NE(at, std::string::npos) << run.errorText;
   EXPECT_EQ(run.errorText.find(line, at + 1), std::string::npos) << run.errorText;
   EXPECT_NE(run.errorText.find(Joined(kLines)), std::string::npos) << run.errorText;
   EXPECT_TRUE(scene.ide.Messages().empty());
+}
+
+// -H=0 is what an IDE passes for "no IDE": the debug game runs without a box and without a
+// channel, its lines on standard error alone.
+TEST(IDEChannelRunTest, AnIDENumberOfZeroIsQuietAndStartsNoChannel) {
+  IDERun scene(nullptr);
+  ASSERT_NO_FATAL_FAILURE(scene.Prepare());
+  for (const char* value : {"-H=0", "/H=0x0"}) {
+    SCOPED_TRACE(value);
+    const apptest::RunResult run =
+        apptest::RunProgram(apptest::kOmrelrun, scene.game.Path(), {value});
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.errorText;
+    EXPECT_EQ(run.BoxLines(), std::vector<std::string>{}) << run.errorText;
+    EXPECT_NE(run.errorText.find(Joined(kLines)), std::string::npos) << run.errorText;
+    EXPECT_EQ(run.errorText.find("IDE"), std::string::npos) << run.errorText;
+  }
 }
 
 // An IDE that never answers costs one wait bound, then is held back; one that ends during a

@@ -3,10 +3,15 @@
 #include "app/main_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_path.h"
@@ -121,6 +126,77 @@ TEST(DualBootTest, AnUnusableLockFolderIsReportedByName) {
   EXPECT_FALSE(lock.Create("AnyName"));
   EXPECT_EQ(lock.LastFailure(), halm0::CDualBoot::Failure::kFolderUnusable);
   EXPECT_EQ(boxes.Texts(), std::vector<std::string>{unusable.Box()});
+}
+
+// The lock is never made through a link nor in another user's folder, and never taken from a
+// lock file that is not the user's own plain file: someone else could hold it or read it. Each
+// is refused with the lock folder's box, and what was there is left as it was.
+TEST(DualBootTest, ALockFolderOrFileThatIsNotTheUsersOwnIsRefused) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    bool needsRoot;  // makes something another user owns
+    // Spoils the lock folder (or the lock file in it) with the help of a folder elsewhere.
+    std::function<void(const fs::path& folder, const fs::path& elsewhere)> spoil;
+  };
+  const auto lockIn = [](const fs::path& folder) { return folder / "Refused.lock"; };
+  // The folder as the lock would make it, so that only the lock file is wrong.
+  const auto makePrivate = [](const fs::path& folder) {
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_all);
+  };
+  const Case cases[] = {
+      {"the folder a link to an open folder", false,
+       [](const fs::path& folder, const fs::path& elsewhere) {
+         fs::permissions(elsewhere, fs::perms::all);
+         fs::create_directory_symlink(elsewhere, folder);
+       }},
+      {"the folder another user's", true,
+       [](const fs::path& folder, const fs::path&) {
+         fs::create_directory(folder);
+         fs::permissions(folder, fs::perms::all);
+         ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+       }},
+      {"the lock file a link", false,
+       [&](const fs::path& folder, const fs::path& elsewhere) {
+         makePrivate(folder);
+         fs::create_symlink(elsewhere / "Refused.lock", lockIn(folder));
+       }},
+      {"the lock file another user's", true,
+       [&](const fs::path& folder, const fs::path&) {
+         makePrivate(folder);
+         std::ofstream(lockIn(folder)) << "";
+         ASSERT_EQ(chown(lockIn(folder).c_str(), 65534, 65534), 0);
+       }},
+      {"the lock file a FIFO", false,
+       [&](const fs::path& folder, const fs::path&) {
+         makePrivate(folder);
+         ASSERT_EQ(mkfifo(lockIn(folder).c_str(), 0600), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && geteuid() != 0) continue;  // only root can make another user's file
+    omrtest::TempHome home;
+    omrtest::TempDir elsewhere;
+    const fs::path folder = fs::path(std::getenv("XDG_RUNTIME_DIR")) / "omrelrun";
+    ASSERT_NO_FATAL_FAILURE(c.spoil(folder, elsewhere.Path()));
+    const auto modes = [&] {
+      return std::pair{fs::symlink_status(folder).permissions(),
+                       fs::status(elsewhere.Path()).permissions()};
+    };
+    const auto before = modes();
+    omrtest::MessageCapture boxes;
+    halm0::CDualBoot lock;
+    EXPECT_FALSE(lock.Create("Refused"));
+    EXPECT_FALSE(lock.IsHeld());
+    EXPECT_EQ(lock.LastFailure(), halm0::CDualBoot::Failure::kFolderUnusable);
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"多重起動防止用のフォルダ【 " + folder.string() +
+                                       " 】にファイルを作成できません"});
+    EXPECT_FALSE(fs::exists(elsewhere.Path() / "Refused.lock"));
+    EXPECT_TRUE(modes() == before);
+  }
 }
 
 TEST(StartupConstantTest, HasTheDocumentedForm) {

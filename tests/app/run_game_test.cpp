@@ -1,8 +1,11 @@
 // Runs of the built omrelrun, headless, in generated game folders: start-up, the single
 // instance, the patch module, plug-in modules and their binding, library calls, exit and reset.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -21,6 +24,7 @@
 #include "support/picture_writers.h"
 #include "support/qnt_writer.h"
 #include "support/scoped_env.h"
+#include "support/temp_home.h"
 #include "vm/vm_data_type.h"
 
 namespace {
@@ -307,6 +311,64 @@ TEST(RunGameTest, SecondInstanceReportsAndExitsZero) {
   RunResult run = RunGame(game.Path());
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
   EXPECT_TRUE(run.HasBox("vmerror", BoxText(kMarkerBox))) << run.errorText;
+}
+
+// A runtime folder that is a link or another user's is not the lock's: the start ends with the
+// lock folder's box and status 3 before the game runs, and nothing is made in the link's target.
+TEST(RunGameTest, ARuntimeFolderThatIsNotTheUsersOwnEndsTheStartWithStatus3) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    bool foreign;  // another user's folder (needs root to make); else a link
+  };
+  for (const Case& c : {Case{"a link", false}, Case{"another user's folder", true}}) {
+    SCOPED_TRACE(c.what);
+    if (c.foreign && geteuid() != 0) continue;  // only root can make another user's folder
+    omrtest::TempHome home;
+    omrtest::TempDir elsewhere;
+    const fs::path folder = fs::path(std::getenv("XDG_RUNTIME_DIR")) / "omrelrun";
+    if (c.foreign) {
+      fs::create_directory(folder);
+      fs::permissions(folder, fs::perms::all);
+      ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    } else {
+      fs::permissions(elsewhere.Path(), fs::perms::all);
+      fs::create_directory_symlink(elsewhere.Path(), folder);
+    }
+    GameFolder game;
+    ASSERT_TRUE(game.WriteIni(Ini("G", "RunGameForeignLock")));
+    ASSERT_TRUE(game.WriteProgram(MarkerProgram()));
+    RunResult run = RunGame(game.Path());
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, halm0::CMainSystem::kStartFailedStatus) << run.errorText;
+    EXPECT_TRUE(run.HasBox(
+        "error", "多重起動防止用のフォルダ【 " + folder.string() + " 】にファイルを作成できません"))
+        << run.errorText;
+    EXPECT_FALSE(run.HasBox("vmerror", BoxText(kMarkerBox))) << "the program must not run";
+    EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
+    EXPECT_EQ(fs::symlink_status(folder).permissions(), fs::perms::all);
+  }
+}
+
+// XDG_RUNTIME_DIR naming folders that do not exist yet: under umask 0 they are made private
+// all the same, and the game runs.
+TEST(RunGameTest, AMissingRuntimeFolderChainIsMadePrivateUnderUmask0) {
+  omrtest::TempHome home;
+  const std::filesystem::path run = std::getenv("XDG_RUNTIME_DIR");
+  omrtest::ScopedEnv runtime("XDG_RUNTIME_DIR", (run / "user/1000").string());
+  GameFolder game;
+  ASSERT_TRUE(game.WriteIni(Ini("G", "RunGameRuntimeChain")));
+  ASSERT_TRUE(game.WriteProgram(MarkerProgram()));
+  const mode_t saved = umask(0);
+  RunResult result = RunGame(game.Path());
+  umask(saved);
+  EXPECT_EQ(result.exitCode, 0) << result.errorText;
+  EXPECT_TRUE(result.HasBox("vmerror", BoxText(kMarkerBox))) << result.errorText;
+  for (const char* part : {"user", "user/1000", "user/1000/omrelrun"}) {
+    struct stat st {};
+    ASSERT_EQ(lstat((run / part).c_str(), &st), 0) << part;
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0700)) << part;
+  }
 }
 
 TEST(RunGameTest, IniOnlyBesideTheProgramMakesItsFolderTheBaseFolder) {
@@ -599,6 +661,61 @@ TEST(RunGameTest, InstallInfoAnswersFromTheInstallersKeyAndWritesNothing) {
       EXPECT_FALSE(std::filesystem::exists(userStore));
       EXPECT_FALSE(std::filesystem::exists(machineStore));
     }
+  }
+}
+
+// The user's store as editors save it, the installer's key first: after a UTF-8 byte-order mark
+// and in UTF-16 of either order after its mark, the key answers; a UTF-16 file without its mark
+// answers for nothing and says why, once.
+TEST(RunGameTest, InstallInfoReadsTheStoreInEachFormWithTheKeyFirst) {
+  const std::string text =
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ZodurUzirGames\\Present]\r\nPath=C:\\Games\\Present\r\n";
+  const auto utf16 = [&text](bool little) {
+    std::string bytes;
+    for (char c : text) bytes += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    int32_t answer;
+  } cases[] = {
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + text, 1},
+      {"UTF-16LE with its mark", "\xFF\xFE" + utf16(true), 1},
+      {"UTF-16BE with its mark", "\xFE\xFF" + utf16(false), 1},
+      {"UTF-16LE without its mark", utf16(true), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    omrtest::TempHome home;
+    omrtest::TempDir machine;  // no machine store
+    omrtest::ScopedEnv dirs("XDG_CONFIG_DIRS", machine.Path().string());
+    const std::filesystem::path store = win32only::CRegistry::StorePath();
+    std::filesystem::create_directories(store.parent_path());
+    std::ofstream(store, std::ios::binary) << c.bytes;
+    GameFolder game;
+    ASSERT_TRUE(game.WriteIni(Ini("G", "RunGameInstallForms")));
+    ProgramWriter w;
+    const int lib = apptest::DeclareLibrary(w, installinfo::InstallInfoLibrary());
+    int main = omrtest::BeginMainFunction(w);
+    for (int i = 0; i < 2; ++i) {
+      w.Emit("S_PUSH", {w.AddString("Present")});
+      w.Emit("CALLHLL", {lib, 0});  // ExistInstallKey
+      EmitExpectInt(w, c.answer, "Present " + std::to_string(i));
+    }
+    omrtest::EndMainWithExit(w, main);
+    ASSERT_TRUE(game.WriteProgram(w));
+    RunResult run = RunGame(game.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.errorText;
+    EXPECT_TRUE(run.HasBox("error", "ok: Present 0")) << run.errorText;
+    EXPECT_TRUE(run.HasBox("error", "ok: Present 1")) << run.errorText;
+    const std::string notice =
+        "レジストリの代わりのファイル【 " + store.string() + " 】を読めません: ";
+    const size_t at = run.errorText.find(notice);
+    EXPECT_EQ(at != std::string::npos, c.answer == 0) << run.errorText;
+    if (at != std::string::npos)
+      EXPECT_EQ(run.errorText.find(notice, at + 1), std::string::npos) << run.errorText;
+    EXPECT_EQ(ReadWhole(store), c.bytes);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -59,6 +60,38 @@ TEST(RuntimeFolderTest, ALinkInItsPlaceIsNeitherFollowedNorAccepted) {
   fs::create_directory_symlink(elsewhere.Path(), folder);
   EXPECT_FALSE(platform::MakeUserRuntimeFolder(folder));
   EXPECT_EQ(ModeOf(elsewhere.Path()), mode_t(0777));  // the link's target is left as it was
+}
+
+// Missing parents of the folder are private too: the umask never decides who may look inside.
+// Parents already there are left as they are.
+TEST(RuntimeFolderTest, MissingParentsAreMade0700WhateverTheUmask) {
+  for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(0777)}) {
+    SCOPED_TRACE(mask);
+    omrtest::TempHome home;
+    const fs::path run = std::getenv("XDG_RUNTIME_DIR");
+    ASSERT_EQ(chmod(run.c_str(), 0755), 0);
+    setenv("XDG_RUNTIME_DIR", (run / "a/b/c").c_str(), 1);
+    const mode_t saved = umask(mask);
+    const bool made = platform::MakeUserRuntimeFolder(platform::UserRuntimeFolder());
+    umask(saved);
+    EXPECT_TRUE(made);
+    for (const char* part : {"a", "a/b", "a/b/c", "a/b/c/omrelrun"})
+      EXPECT_EQ(ModeOf(run / part), mode_t(0700)) << part;
+    EXPECT_EQ(ModeOf(run), mode_t(0755));
+  }
+}
+
+// Another user's folder of that name is neither used nor changed (it takes root to make one).
+TEST(RuntimeFolderTest, AnotherUsersFolderIsRefusedAndLeftAsItWas) {
+  if (geteuid() != 0) GTEST_SKIP() << "making another user's folder needs root";
+  omrtest::TempHome home;
+  const std::string folder = platform::UserRuntimeFolder();
+  ASSERT_TRUE(fs::create_directory(folder));
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+  EXPECT_FALSE(platform::MakeUserRuntimeFolder(folder));
+  EXPECT_EQ(platform::OpenUserRuntimeFolder(folder), -1);
+  EXPECT_EQ(ModeOf(folder), mode_t(0777));
 }
 
 TEST(RuntimeFolderTest, NeedsAnAbsoluteRuntimeDirectory) {

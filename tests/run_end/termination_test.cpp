@@ -1,7 +1,9 @@
 // Whole runs of the built omrelrun sent SIGTERM in each state a script can hold the run in (a long
 // sleep, a busy loop, a wait for an IDE that never answers, a download from a server that never
-// answers, a save written over and over): each must end within two seconds of the signal, with
-// status 0, its settings written and no file left half-written.
+// answers, a save written over and over, and loops inside the nested runs that native code starts:
+// a comparison function, a constructor from NEW, the global constructor, a constructor an engine
+// runs): each must end within two seconds of the signal, with status 0, its settings written and
+// no file left half-written.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -10,8 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "app/libraries/libraries.h"
 #include "app/run_game_util.h"
 #include "app/script_steps.h"
 #include "app/stand_in_ide.h"
@@ -27,6 +33,7 @@
 #include "support/debug_file_writer.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_home.h"
+#include "vm/vm_data_type.h"
 
 namespace {
 
@@ -34,11 +41,16 @@ using omrtest::Label;
 using omrtest::ProgramWriter;
 
 constexpr char kInState[] = "in state";
+constexpr char kLeftState[] = "left the state";  // shown only when a state ends by itself
 constexpr double kEndBoundSeconds = 2.0;
 constexpr int32_t kSysOutput = 6;
 constexpr int32_t kSysPumpMessages = 20;
 constexpr int32_t kSysSleep = 21;
 constexpr int32_t kSavedValues = 20000;
+
+// Function bodies a state's declaration hands over: written after main, so that they can be
+// declared (and called) from inside it.
+using Bodies = std::vector<std::function<void()>>;
 
 using apptest::StandInIDE;
 
@@ -75,22 +87,70 @@ void EmitSave(ProgramWriter& w, int vs, const std::string& file, const std::stri
   w.Emit("POP");
 }
 
+// A function that loops for good without pumping, after a box when one is given.
+void EmitLoopingBody(ProgramWriter& w, int function, const std::string& label,
+                     const char* box = nullptr) {
+  w.BeginFunction(function);
+  if (box) omrtest::EmitMsgBox(w, box);
+  w.PlaceLabel(label);
+  w.Emit("JUMP", {Label(label)});
+  w.Emit("PUSH", {0});  // never reached
+  w.Emit("RETURN");
+  w.EndFunction(function);
+}
+
+// A struct of one member whose constructor loops for good.
+int AddLoopingStruct(ProgramWriter& w, Bodies& bodies) {
+  const int constructor = w.AddFunction("Looping@0");
+  const int s = w.AddStruct("Looping", {omrtest::Var("v", halm3vm::VMT_INT)}, constructor);
+  bodies.push_back([&w, constructor] { EmitLoopingBody(w, constructor, "constructor"); });
+  return s;
+}
+
+// A_ALLOC of a one-dimensional global array.
+void EmitGlobalAlloc(ProgramWriter& w, int global, int32_t count) {
+  w.Emit("PUSH_GLOBALS");
+  w.Emit("PUSH", {global});
+  w.Emit("PUSH", {count});
+  w.Emit("PUSH", {1});
+  w.Emit("A_ALLOC");
+}
+
+// FileOperation as DeclareLibrary declares it, but with GetFileList's array a reference to a
+// struct array: the library then fills (and so constructs) the script's own elements.
+int DeclareFileListIntoStructs(ProgramWriter& w) {
+  const hll::LibraryTable& table = fileoperation::FileOperationLibrary();
+  const int lib = w.AddLibrary(table.name);
+  for (const hll::Function& f : table.functions) {
+    std::vector<int32_t> parameters;
+    for (size_t i = 0; i < f.parameters.Count(); ++i)
+      parameters.push_back(int32_t(f.parameters[i]));
+    if (std::string_view(f.name) == "GetFileList") parameters.at(1) = halm3vm::VMT_REF_ARRAY_STRUCT;
+    w.AddLibraryFunction(lib, f.name, int32_t(f.result), parameters);
+  }
+  return lib;
+}
+
 // A state of the table: the code that puts the script in it (after the "in state" box), what
 // the run needs beside its program, and when the signal goes.
 struct State {
   const char* name;
   bool debugGame = false;
   std::vector<std::string> args;
-  // Declares what it needs before main; answers the code of the state.
-  std::function<std::function<void()>(ProgramWriter&)> declare;
+  // Declares what it needs at the start of main (handing the bodies of its functions over);
+  // answers the code of the state.
+  std::function<std::function<void()>(ProgramWriter&, Bodies&)> declare;
   int delayMs = 300;  // after the box, the signal waits this long
   // Answers whether the game folder holds what the state must leave (checked after the run).
   std::function<bool(const std::filesystem::path& game)> leftWhole;
+  // The state's code goes on once the signal has ended its wait; every other state holds the run
+  // until the signal ends it.
+  bool endsByItself = false;
 };
 
 std::vector<State> States() {
   std::vector<State> states;
-  states.push_back({"SleepWithoutPumping", false, {}, [](ProgramWriter& w) {
+  states.push_back({"SleepWithoutPumping", false, {}, [](ProgramWriter& w, Bodies&) {
                       return [&w] {
                         w.PlaceLabel("sleep");
                         w.Emit("PUSH", {31500});
@@ -98,22 +158,28 @@ std::vector<State> States() {
                         w.Emit("JUMP", {Label("sleep")});
                       };
                     }});
-  states.push_back({"BusyLoopWithoutPumping", false, {}, [](ProgramWriter& w) {
+  states.push_back({"BusyLoopWithoutPumping", false, {}, [](ProgramWriter& w, Bodies&) {
                       return [&w] {
                         w.PlaceLabel("busy");
                         w.Emit("JUMP", {Label("busy")});
                       };
                     }});
   // A debug game's output goes to the IDE first, which holds it unanswered.
-  states.push_back({"IDEThatNeverAnswers", true, {"-H=1de7"}, [](ProgramWriter& w) {
+  states.push_back({"IDEThatNeverAnswers",
+                    true,
+                    {"-H=1de7"},
+                    [](ProgramWriter& w, Bodies&) {
                       return [&w] {
                         w.Emit("S_PUSH", {w.AddString("to the IDE\n")});
                         w.Emit("CALLSYS", {kSysOutput});
                         w.Emit("S_POP");
                       };
-                    }});
+                    },
+                    300,
+                    {},
+                    true});
   states.push_back(
-      {"DownloadFromSilentServer", false, {}, [](ProgramWriter& w) {
+      {"DownloadFromSilentServer", false, {}, [](ProgramWriter& w, Bodies&) {
          const int http = apptest::DeclareLibrary(w, httpdownloader::HTTPDownloaderLibrary());
          return [&w, http] {
            const hll::LibraryTable& table = httpdownloader::HTTPDownloaderLibrary();
@@ -133,7 +199,7 @@ std::vector<State> States() {
   states.push_back({"SaveWrittenOverAndOver",
                     false,
                     {},
-                    [](ProgramWriter& w) {
+                    [](ProgramWriter& w, Bodies&) {
                       const int vs = apptest::DeclareLibrary(w, vsfile::VSFileLibrary());
                       EmitSave(w, vs, "whole.vsf", "first");
                       return [&w, vs] {
@@ -151,24 +217,93 @@ std::vector<State> States() {
                       const std::string whole = bytes(game / "whole.vsf");
                       return !whole.empty() && bytes(game / "save.vsf") == whole;
                     }});
+  // Nested runs: native code runs a script function to its end, each here looping for good.
+  const auto sortWithLoopingComparison = [](ProgramWriter& w, Bodies& bodies) {
+    const int compare =
+        w.AddFunction("LoopingCompare", halm3vm::VMT_INT,
+                      {omrtest::Var("a", halm3vm::VMT_INT), omrtest::Var("b", halm3vm::VMT_INT)});
+    const int sorted = w.AddGlobal(omrtest::Var("g_sorted", halm3vm::VMT_ARRAY_INT, -1, 1));
+    bodies.push_back([&w, compare] { EmitLoopingBody(w, compare, "compare"); });
+    return std::function<void()>([&w, compare, sorted] {
+      EmitGlobalAlloc(w, sorted, 2);
+      w.Emit("PUSH_GLOBALS");
+      w.Emit("PUSH", {sorted});
+      w.Emit("PUSH", {compare});
+      w.Emit("A_SORT");
+    });
+  };
+  states.push_back({"LoopingComparisonFunction", false, {}, sortWithLoopingComparison});
+  // The debug loop runs the script; the nested run is the same.
+  states.push_back({"LoopingComparisonFunctionInDebugMode", true, {}, sortWithLoopingComparison});
+  states.push_back({"LoopingConstructorFromNew", false, {}, [](ProgramWriter& w, Bodies& bodies) {
+                      const int s = AddLoopingStruct(w, bodies);
+                      return [&w, s] {
+                        w.Emit("PUSH", {s});
+                        w.Emit("NEW");
+                        w.Emit("POP");
+                      };
+                    }});
+  // Run before main, so the constructor shows the box itself.
+  states.push_back({"LoopingGlobalConstructor", false, {}, [](ProgramWriter& w, Bodies& bodies) {
+                      const int constructor = w.AddFunction("0");
+                      bodies.push_back([&w, constructor] {
+                        EmitLoopingBody(w, constructor, "global", kInState);
+                      });
+                      return [] {};
+                    }});
+  // An engine's library call makes the elements of a struct array, running their constructor.
+  states.push_back(
+      {"LoopingConstructorAnEngineRuns", false, {}, [](ProgramWriter& w, Bodies& bodies) {
+         const int files = DeclareFileListIntoStructs(w);
+         const int s = AddLoopingStruct(w, bodies);
+         const int list = w.AddGlobal(omrtest::Var("g_list", halm3vm::VMT_ARRAY_STRUCT, s, 1));
+         return [&w, files, list] {
+           w.Emit("S_PUSH", {w.AddString(".")});
+           w.Emit("PUSH_GLOBALS");
+           w.Emit("PUSH", {list});
+           w.Emit("REF");
+           CallLibrary(w, files, fileoperation::FileOperationLibrary(), "GetFileList");
+           w.Emit("POP");
+         };
+       }});
   return states;
 }
 
 // main: the state's set-up, the "in state" box, the state, then frames pumped until the pump
-// answers false (the state's loop never ends by itself but through the signal).
+// answers false (the state's loop never ends by itself but through the signal); then the bodies
+// of the state's functions.
 ProgramWriter Program(const State& state) {
   ProgramWriter w;
+  Bodies bodies;
   const int main = omrtest::BeginMainFunction(w);
-  const std::function<void()> code = state.declare(w);
+  const std::function<void()> code = state.declare(w, bodies);
   omrtest::EmitMsgBox(w, kInState);
   code();
+  omrtest::EmitMsgBox(w, kLeftState);
   w.PlaceLabel("frame");
   w.Emit("PUSH", {5});
   w.Emit("CALLSYS", {kSysSleep});
   w.Emit("CALLSYS", {kSysPumpMessages});
   w.Emit("JUMP", {Label("frame")});
   omrtest::EndMainWithExit(w, main);
+  for (const std::function<void()>& body : bodies) body();
   return w;
+}
+
+// Debug information for a program of that many functions (no lines): the run is in debug mode.
+bool WriteDebugFile(const std::filesystem::path& game, int functions) {
+  omrtest::DebugFileWriter debug;
+  debug.lineTables = {{0, omrtest::kDebugNoCode}};
+  debug.sources = {{"main.src", "int main() {\n}\n"}};
+  for (int i = 0; i < functions; ++i) {
+    omrtest::DebugFunction function;
+    function.name = i == 0 ? "main" : "f" + std::to_string(i);
+    function.returnType = {halm3vm::VMT_INT, 0, ""};
+    function.fileName = "main.src";
+    debug.functions.push_back(function);
+  }
+  debug.varSourceGroups = {{}};
+  return debug.Save((game / "code.DebugA").string());
 }
 
 // The files a write left behind unfinished under the folder (the atomic writes' temporaries).
@@ -186,13 +321,13 @@ TEST(TerminationTest, SIGTERMEndsEachStateWithinTwoSecondsAsTheCloseCommandDoes)
     omrtest::TempHome home;
     apptest::GameFolder game;
     ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody(state.name, state.name)));
-    ASSERT_TRUE(game.WriteProgram(Program(state)));
-    if (state.debugGame)
-      ASSERT_TRUE(omrtest::WriteMainOnlyDebugFile(game.Path(), 0, omrtest::kDebugNoCode));
+    const ProgramWriter program = Program(state);
+    ASSERT_TRUE(game.WriteProgram(program));
+    if (state.debugGame) ASSERT_TRUE(WriteDebugFile(game.Path(), program.FunctionCount()));
 
     std::unique_ptr<StandInIDE> ide;
     apptest::SignalOn term{kInState, SIGTERM, {}, state.delayMs};
-    if (state.debugGame) {
+    if (std::find(state.args.begin(), state.args.end(), "-H=1de7") != state.args.end()) {
       ide = std::make_unique<StandInIDE>("hang");
       ASSERT_TRUE(ide->Ready());
       term = {{}, SIGTERM, [&ide] { return ide->HasMessage(); }, state.delayMs};
@@ -206,10 +341,83 @@ TEST(TerminationTest, SIGTERMEndsEachStateWithinTwoSecondsAsTheCloseCommandDoes)
     RecordProperty(std::string(state.name) + "_seconds", std::to_string(run.secondsToEnd));
     EXPECT_EQ(run.exitCode, 0) << "ended by signal " << run.endSignal << "\n" << run.errorText;
     EXPECT_LT(run.secondsToEnd, kEndBoundSeconds) << run.errorText;
+    if (!state.endsByItself)
+      EXPECT_EQ(run.errorText.find(kLeftState), std::string::npos) << run.errorText;
     EXPECT_TRUE(apptest::WindowSettingsWritten(state.name)) << run.errorText;
     EXPECT_EQ(TemporaryFiles(home.Root()), std::vector<std::string>{});
     EXPECT_EQ(TemporaryFiles(game.Path()), std::vector<std::string>{});
     if (state.leftWhole) EXPECT_TRUE(state.leftWhole(game.Path()));
+  }
+}
+
+// A process that sleeps until killed; reaped by the destructor.
+class Sleeper {
+ public:
+  Sleeper() : m_pid(fork()) {
+    if (m_pid == 0) {
+      for (;;) pause();
+    }
+  }
+  ~Sleeper() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGKILL);
+    int status = 0;
+    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  Sleeper(const Sleeper&) = delete;
+  Sleeper& operator=(const Sleeper&) = delete;
+  pid_t Pid() const { return m_pid; }
+  bool Alive() const { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
+
+ private:
+  pid_t m_pid;
+};
+
+// Whether a process started with -P=<waited> holds a pidfd: it is in the wait for that process.
+bool WaitsOnPidfd(pid_t waited) {
+  const std::string option = "-P=" + std::to_string(waited);
+  std::error_code ec;
+  for (const auto& process : std::filesystem::directory_iterator("/proc", ec)) {
+    std::ifstream in(process.path() / "cmdline", std::ios::binary);
+    const std::string arguments(std::istreambuf_iterator<char>(in), {});
+    if (arguments.find(option + '\0') == std::string::npos) continue;
+    std::error_code fdError;
+    for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", fdError)) {
+      std::error_code linkError;
+      if (std::filesystem::read_symlink(fd.path(), linkError) == "anon_inode:[pidfd]") return true;
+    }
+  }
+  return false;
+}
+
+// The wait for the process -P names, ended by either signal: the process ends with status 0
+// without starting the game, leaving the process it waited for alone.
+TEST(TerminationTest, ASignalDuringTheWaitForAnotherProcessEndsTheStartWithStatusZero) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    omrtest::TempHome home;
+    apptest::GameFolder game;
+    ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("WaitingGame", "TerminationWait")));
+    ProgramWriter w;
+    const int main = omrtest::BeginMainFunction(w);
+    omrtest::EmitMsgBox(w, "the game started");
+    omrtest::EndMainWithExit(w, main);
+    ASSERT_TRUE(game.WriteProgram(w));
+    Sleeper sleeper;
+    ASSERT_GT(sleeper.Pid(), 0);
+    // Sent once the runtime waits on the process (a slow start must not meet the signal first).
+    const pid_t waited = sleeper.Pid();
+    apptest::SignalOn end{{}, signal, [waited] { return WaitsOnPidfd(waited); }, 100};
+    const apptest::RunResult run = apptest::RunProgram(
+        apptest::kOmrelrun, game.Path(), {"-P=" + std::to_string(sleeper.Pid())}, 30, &end);
+    ASSERT_FALSE(run.timedOut) << run.errorText;
+    EXPECT_TRUE(run.signalled);
+    EXPECT_EQ(run.exitCode, 0) << "ended by signal " << run.endSignal << "\n" << run.errorText;
+    EXPECT_LT(run.secondsToEnd, kEndBoundSeconds) << run.errorText;
+    EXPECT_EQ(run.BoxLines(), std::vector<std::string>{}) << run.errorText;
+    EXPECT_FALSE(apptest::WindowSettingsWritten("WaitingGame"));
+    EXPECT_TRUE(sleeper.Alive());
   }
 }
 

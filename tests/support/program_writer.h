@@ -112,6 +112,7 @@ class ProgramWriter {
   int AddFunction(std::string name, int32_t returnType = 0, std::vector<ProgramVar> arguments = {},
                   std::vector<ProgramVar> locals = {}, int32_t returnStruct = -1);
   Function& GetFunction(int index) { return m_functions.at(size_t(index)); }
+  int FunctionCount() const { return int(m_functions.size()); }
   int AddFunctionType(std::string name, int32_t returnType, std::vector<ProgramVar> parameters);
   int AddDelegateType(std::string name, int32_t returnType, std::vector<ProgramVar> parameters);
   int AddStruct(std::string name, std::vector<ProgramVar> members, int32_t constructor = -1,

@@ -8,8 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
+#include <utility>
 
 #include "platform/codepage.h"
+#include "platform/debug_output.h"
 #include "platform/file_util.h"
 
 namespace win32only {
@@ -35,31 +39,121 @@ const char* RootName(RegistryRoot root) {
   return "";
 }
 
-// The whole store at the path; an empty text when there is no file. False when it cannot be read
-// or is too big to be a settings file.
-bool LoadStore(const std::string& path, std::string* text) {
-  text->clear();
-  if (path.empty()) return false;
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) return !error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size > kMaxStoreBytes) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad() && text->size() == size;
+// How a store's file is encoded; a store is rewritten as it was read.
+enum class StoreEncoding { kUtf8, kUtf8Bom, kUtf16Le, kUtf16Be };
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+
+// Says once per store, on standard error and in the log, why it cannot be read: every key in it
+// is then missing, which nothing else would explain.
+void SayUnreadable(const std::string& path, const char* reason) {
+  static std::mutex s_lock;
+  static std::set<std::string> s_said;
+  {
+    std::lock_guard lock(s_lock);
+    if (!s_said.insert(path).second) return;
+  }
+  platform::WriteDebugNotice("レジストリの代わりのファイル【 " + path +
+                             " 】を読めません: " + reason);
 }
 
-bool LoadStore(std::string* text) { return LoadStore(CRegistry::StorePath(), text); }
+// The file's bytes as UTF-8 text: a UTF-8 byte-order mark is dropped, a UTF-16 file that begins
+// with its mark is converted. The reason (UTF-8) when the bytes are no text of those forms.
+const char* DecodeStore(std::string& bytes, StoreEncoding& encoding) {
+  const std::string_view view = bytes;
+  encoding = StoreEncoding::kUtf8;
+  if (view.starts_with(kUtf8Bom)) {
+    encoding = StoreEncoding::kUtf8Bom;
+    bytes.erase(0, kUtf8Bom.size());
+  } else if (view.starts_with(kUtf16LeBom) || view.starts_with(kUtf16BeBom)) {
+    const bool little = view.starts_with(kUtf16LeBom);
+    encoding = little ? StoreEncoding::kUtf16Le : StoreEncoding::kUtf16Be;
+    std::string text;
+    if (!platform::Utf16ToUtf8(
+            view.substr(2),
+            little ? platform::Utf16Order::kLittleEndian : platform::Utf16Order::kBigEndian, text))
+      return "UTF-16 として正しくありません（奇数のバイト数か、対のないサロゲートがあります）";
+    bytes = std::move(text);
+  }
+  if (bytes.find('\0') != std::string::npos)
+    return "NUL を含むため UTF-8 のテキストではありません（UTF-16 "
+           "はバイト順マークから始めてください）";
+  return nullptr;
+}
 
-bool SaveStore(const std::string& text) {
-  if (text.size() > kMaxStoreBytes) return false;
+// The text in the store's encoding; false when it cannot be written so.
+bool EncodeStore(const std::string& text, StoreEncoding encoding, std::string* bytes) {
+  switch (encoding) {
+    case StoreEncoding::kUtf8:
+      *bytes = text;
+      return true;
+    case StoreEncoding::kUtf8Bom:
+      *bytes = std::string(kUtf8Bom) + text;
+      return true;
+    case StoreEncoding::kUtf16Le:
+    case StoreEncoding::kUtf16Be: {
+      const bool little = encoding == StoreEncoding::kUtf16Le;
+      std::string wide;
+      if (!platform::Utf8ToUtf16(
+              text, little ? platform::Utf16Order::kLittleEndian : platform::Utf16Order::kBigEndian,
+              wide))
+        return false;
+      *bytes = std::string(little ? kUtf16LeBom : kUtf16BeBom) + wide;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The whole store at the path as UTF-8 text, and how its file is encoded; an empty text when
+// there is no file. False when it cannot be read or is too big to be a settings file (said once).
+bool LoadStore(const std::string& path, std::string* text, StoreEncoding* encoding) {
+  text->clear();
+  *encoding = StoreEncoding::kUtf8;
+  if (path.empty()) return false;
+  constexpr const char* kUnreadable = "読み込みに失敗しました";
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) {
+    if (error) SayUnreadable(path, kUnreadable);
+    return !error;
+  }
+  if (!std::filesystem::is_regular_file(path, error)) {
+    SayUnreadable(path, "通常のファイルではありません");
+    return false;
+  }
+  uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > kMaxStoreBytes) {
+    SayUnreadable(path, error ? kUnreadable : "1 MB を超えています");
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (in) text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in || in.bad() || text->size() != size) {
+    SayUnreadable(path, kUnreadable);
+    return false;
+  }
+  if (const char* reason = DecodeStore(*text, *encoding)) {
+    text->clear();
+    SayUnreadable(path, reason);
+    return false;
+  }
+  return true;
+}
+
+bool LoadStore(std::string* text, StoreEncoding* encoding) {
+  return LoadStore(CRegistry::StorePath(), text, encoding);
+}
+
+bool SaveStore(const std::string& text, StoreEncoding encoding) {
+  std::string bytes;
+  if (!EncodeStore(text, encoding, &bytes) || bytes.size() > kMaxStoreBytes) return false;
   std::filesystem::path path = CRegistry::StorePath();
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
   if (error) return false;
-  return platform::WriteFileAtomic(platform::FromUtf8(path.string()), text.data(), text.size());
+  return platform::WriteFileAtomic(platform::FromUtf8(path.string()), bytes.data(), bytes.size());
 }
 
 std::string Lower(std::string_view text) {
@@ -103,12 +197,13 @@ bool CRegistry::Open(RegistryRoot root, std::string_view subKey) {
   Close();
   std::string path = std::string(RootName(root)) + "\\" + platform::ToUtf8(subKey);
   std::string store;
-  if (LoadStore(&store)) m_key = FindRegistryKey(store, path);
+  StoreEncoding encoding;
+  if (LoadStore(&store, &encoding)) m_key = FindRegistryKey(store, path);
   // Keys of the local machine may also come from the machine's stores, which an installer run
   // by the administrator writes; the user's own store comes first.
   if (!m_key && root == RegistryRoot::kLocalMachine) {
     for (const std::string& machineStore : MachineStorePaths()) {
-      if (LoadStore(machineStore, &store)) m_key = FindRegistryKey(store, path);
+      if (LoadStore(machineStore, &store, &encoding)) m_key = FindRegistryKey(store, path);
       if (m_key) break;
     }
   }
@@ -120,18 +215,21 @@ bool CRegistry::Create(RegistryRoot root, std::string_view subKey) {
   if (Open(root, subKey)) return true;
   std::string path = std::string(RootName(root)) + "\\" + platform::ToUtf8(subKey);
   std::string store;
-  if (NormalRegistryPath(subKey).empty() || !IsWritableRegistryPath(path) || !LoadStore(&store))
+  StoreEncoding encoding;
+  if (NormalRegistryPath(subKey).empty() || !IsWritableRegistryPath(path) ||
+      !LoadStore(&store, &encoding))
     return false;
-  if (!SaveStore(EditRegistryStore(store, path, {}))) return false;
+  if (!SaveStore(EditRegistryStore(store, path, {}), encoding)) return false;
   return Open(root, subKey);
 }
 
 bool CRegistry::WriteValue(std::string_view name, const RegistryValue& value) {
   if (!m_key) return false;
   std::string store;
-  if (!LoadStore(&store)) return false;
+  StoreEncoding encoding;
+  if (!LoadStore(&store, &encoding)) return false;
   const std::string utf8Name = platform::ToUtf8(name);
-  if (!SaveStore(EditRegistryStore(store, m_path, RegistryValueLine(utf8Name, value))))
+  if (!SaveStore(EditRegistryStore(store, m_path, RegistryValueLine(utf8Name, value)), encoding))
     return false;
   (*m_key)[Lower(utf8Name)] = value;
   return true;

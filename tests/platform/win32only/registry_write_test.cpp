@@ -6,10 +6,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "platform/codepage.h"
 #include "platform/win32only/registry.h"
 #include "platform/win32only/registry_store.h"
+#include "support/message_capture.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -131,6 +133,104 @@ TEST_F(ToolKitSettingsTest, FailedWritesLeaveTheFileWhole) {
   EXPECT_FALSE(bad.Create(RegistryRoot::kCurrentUser, "Software\\A\nB"));
   EXPECT_FALSE(bad.Create(RegistryRoot::kCurrentUser, "\\"));
   EXPECT_EQ(Read(), full);
+}
+
+// The bytes of a UTF-16 text in the byte order asked for.
+std::string Utf16Bytes(std::u16string_view text, bool little) {
+  std::string bytes;
+  for (char16_t unit : text) {
+    const char low = char(unit & 0xFF), high = char(unit >> 8);
+    bytes += little ? low : high;
+    bytes += little ? high : low;
+  }
+  return bytes;
+}
+
+// A store as editors save it, the key first: plain UTF-8, UTF-8 after a byte-order mark (which
+// would otherwise become part of the first line), and UTF-16 of either order after its mark (what
+// a registry export writes). Each reads its first key, and a write keeps the file's form.
+TEST_F(ToolKitSettingsTest, StoresAsEditorsSaveThemReadTheirFirstKeyAndKeepTheirForm) {
+  const std::u16string text =
+      u"[HKEY_CURRENT_USER\\Software\\Maker\\First]\r\nName=中文\r\n"
+      u"[HKEY_CURRENT_USER\\Software\\Maker\\Other]\r\nX=1\r\n";
+  const std::string utf8 =
+      "[HKEY_CURRENT_USER\\Software\\Maker\\First]\r\nName=中文\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Maker\\Other]\r\nX=1\r\n";
+  const std::string written =
+      "[HKEY_CURRENT_USER\\Software\\Maker\\First]\r\nName=中文\r\nCount=dword:00000007\n"
+      "[HKEY_CURRENT_USER\\Software\\Maker\\Other]\r\nX=1\r\n";
+  const std::u16string writtenText =
+      u"[HKEY_CURRENT_USER\\Software\\Maker\\First]\r\nName=中文\r\nCount=dword:00000007\n"
+      u"[HKEY_CURRENT_USER\\Software\\Maker\\Other]\r\nX=1\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string afterWrite;
+  } cases[] = {
+      {"UTF-8", utf8, written},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8, "\xEF\xBB\xBF" + written},
+      {"UTF-16LE with its mark", "\xFF\xFE" + Utf16Bytes(text, true),
+       "\xFF\xFE" + Utf16Bytes(writtenText, true)},
+      {"UTF-16BE with its mark", "\xFE\xFF" + Utf16Bytes(text, false),
+       "\xFE\xFF" + Utf16Bytes(writtenText, false)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    omrtest::DebugCapture notices;
+    Write(c.bytes);
+    CRegistry key;
+    ASSERT_TRUE(key.Open(RegistryRoot::kCurrentUser, "software\\maker\\first"));
+    std::string value;
+    ASSERT_TRUE(key.ReadString("NAME", &value));
+    EXPECT_EQ(value, platform::Sys("中文"));
+    ASSERT_TRUE(key.WriteDword("Count", 7));
+    EXPECT_EQ(Read(), c.afterWrite);
+    CRegistry other;
+    ASSERT_TRUE(other.Open(RegistryRoot::kCurrentUser, "Software/Maker/Other"));
+    EXPECT_EQ(notices.Text(), "");
+  }
+}
+
+// A store that is no text of those forms holds no key, and says why once, on standard error and
+// in the log; a write leaves it as it was.
+TEST_F(ToolKitSettingsTest, AStoreThatCannotBeReadIsSaidOnceWithTheReason) {
+  const std::u16string key = u"[HKEY_CURRENT_USER\\Software\\Maker]\r\nA=1\r\n";
+  const char* notUtf16 =
+      "UTF-16 として正しくありません（奇数のバイト数か、対のないサロゲートがあります）";
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"UTF-16LE without its mark", Utf16Bytes(key, true),
+       "NUL を含むため UTF-8 のテキストではありません（UTF-16 "
+       "はバイト順マークから始めてください）"},
+      {"UTF-16LE of an odd size", "\xFF\xFE" + Utf16Bytes(key, true) + "x", notUtf16},
+      {"UTF-16BE with a lone surrogate",
+       "\xFE\xFF" + Utf16Bytes(key, false) +
+           std::string("\xD8\x00\x00"
+                       "A",
+                       4),
+       notUtf16},
+      {"bigger than 1 MB", std::string((size_t(1) << 20) + 1, 'x'), "1 MB を超えています"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    omrtest::TempHome home;  // a store path of its own: each is said once
+    Write(c.bytes);
+    omrtest::DebugCapture notices;
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 2; ++i) {
+      CRegistry key;
+      EXPECT_FALSE(key.Open(RegistryRoot::kCurrentUser, "Software\\Maker"));
+      EXPECT_FALSE(key.Create(RegistryRoot::kCurrentUser, "Software\\Maker"));
+    }
+    const std::string line = "レジストリの代わりのファイル【 " + CRegistry::StorePath() +
+                             " 】を読めません: " + c.reason + "\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
+    EXPECT_EQ(notices.Text(), line);
+    EXPECT_EQ(Read(), c.bytes);
+  }
 }
 
 }  // namespace
