@@ -1,7 +1,8 @@
 // Whole runs of the built omrelrun sent SIGTERM in each state a script can hold the run in (a long
 // sleep, a busy loop, a wait for an IDE that never answers, a download from a server that never
-// answers, a save written over and over): each must end within two seconds of the signal, with
-// status 0, its settings written and no file left half-written.
+// answers, a deep chain of parts, a save written over and over): each must end within two seconds
+// of the signal, with status 0, its settings written and no file left half-written. The script's
+// exit ends a run holding the deep chain as quickly.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -23,6 +24,7 @@
 #include "app/script_steps.h"
 #include "app/stand_in_ide.h"
 #include "data/libraries.h"
+#include "parts/library/parts_engine_library.h"
 #include "services/http/http_downloader.h"
 #include "support/debug_file_writer.h"
 #include "support/loopback_http_server.h"
@@ -39,6 +41,7 @@ constexpr int32_t kSysOutput = 6;
 constexpr int32_t kSysPumpMessages = 20;
 constexpr int32_t kSysSleep = 21;
 constexpr int32_t kSavedValues = 20000;
+constexpr int32_t kChainParts = 20000;
 
 using apptest::StandInIDE;
 
@@ -72,6 +75,28 @@ void EmitSave(ProgramWriter& w, int vs, const std::string& file, const std::stri
   w.Emit("JUMPNZ", {Label(label)});
   w.Emit("POP");
   CallLibrary(w, vs, table, "Close");
+  w.Emit("POP");
+}
+
+// Parts chained bottom-up by SetParent(k, k + 1) for k = 1 .. kChainParts - 1: part 1 is the
+// deepest, and the end of the run deletes the parts in number order, a leaf each time. Were each
+// deletion to walk to the top, this many would take several seconds to end.
+void EmitDeepChain(ProgramWriter& w) {
+  const hll::LibraryTable& table = partsengine::PartsEngineLibrary();
+  const int parts = apptest::DeclareLibrary(w, table);
+  w.Emit("PUSH", {1});
+  w.PlaceLabel("chain");
+  w.Emit("DUP");
+  w.Emit("DUP");
+  w.Emit("PUSH", {1});
+  w.Emit("PLUS");
+  CallLibrary(w, parts, table, "SetParent");
+  w.Emit("PUSH", {1});
+  w.Emit("PLUS");
+  w.Emit("DUP");
+  w.Emit("PUSH", {kChainParts});
+  w.Emit("LT");
+  w.Emit("JUMPNZ", {Label("chain")});
   w.Emit("POP");
 }
 
@@ -128,6 +153,11 @@ std::vector<State> States() {
            w.Emit("JUMPNZ", {Label("busy")});
          };
        }});
+  // A deep chain of parts, built before the box, waits in the frame loop.
+  states.push_back({"DeepPartChain", false, {}, [](ProgramWriter& w) {
+                      EmitDeepChain(w);
+                      return [] {};
+                    }});
   // The same save written over and over, without pumping: the file the run leaves must be the
   // whole save, as the first, written before the box, is.
   states.push_back({"SaveWrittenOverAndOver",
@@ -211,6 +241,29 @@ TEST(TerminationTest, SIGTERMEndsEachStateWithinTwoSecondsAsTheCloseCommandDoes)
     EXPECT_EQ(TemporaryFiles(game.Path()), std::vector<std::string>{});
     if (state.leftWhole) EXPECT_TRUE(state.leftWhole(game.Path()));
   }
+}
+
+// The script's exit ends a run holding the deep chain as quickly: the time from the box to the
+// process's end is measured by a signal that does nothing (0).
+TEST(TerminationTest, TheScriptsExitEndsARunHoldingADeepPartChainWithinTwoSeconds) {
+  omrtest::TempHome home;
+  apptest::GameFolder game;
+  ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("DeepChainExit", "DeepChainExit")));
+  ProgramWriter w;
+  const int main = omrtest::BeginMainFunction(w);
+  EmitDeepChain(w);
+  omrtest::EmitMsgBox(w, kInState);
+  omrtest::EndMainWithExit(w, main);
+  ASSERT_TRUE(game.WriteProgram(w));
+  const apptest::SignalOn measure{kInState, 0, {}};
+  const apptest::RunResult run =
+      apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, 30, &measure);
+  ASSERT_FALSE(run.timedOut) << run.errorText;
+  EXPECT_EQ(run.exitCode, 0) << "ended by signal " << run.endSignal << "\n" << run.errorText;
+  EXPECT_EQ(run.BoxTexts(), std::vector<std::string>{kInState}) << run.errorText;
+  ASSERT_TRUE(run.signalled) << run.errorText;
+  RecordProperty("seconds", std::to_string(run.secondsToEnd));
+  EXPECT_LT(run.secondsToEnd, kEndBoundSeconds) << run.errorText;
 }
 
 }  // namespace
