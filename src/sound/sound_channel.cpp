@@ -2,6 +2,46 @@
 #include "sound/sound_channel.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
+
+#include "platform/codepage.h"
+#include "platform/debug_output.h"
+#include "platform/within_memory.h"
+
+namespace {
+
+// Past this many told sounds, a refusal is told every time rather than remembered.
+constexpr size_t kToldLimit = 1024;
+
+/* A sound refused for a known reason is told once with its name (a game that asks for it every
+ * frame does not fill the log): too long for a whole-sound channel, too long for any channel, or
+ * more than the memory left. Other refusals (a damaged file) are the callers' to tell. */
+void TellFault(const std::string& name, SoundFault fault) {
+  const char* format = nullptr;
+  switch (fault) {
+    case SoundFault::kTooLongForWhole:
+      format = platform::Sys(
+          "サウンド【%s】は一括で読み込むには長すぎます（%d MB まで）。"
+          "ストリーミングのチャンネルで再生してください。");
+      break;
+    case SoundFault::kTooLongForStream:
+      format = platform::Sys("サウンド【%s】は長すぎて再生できません（PCM が 2 GB を超えます）。");
+      break;
+    case SoundFault::kOutOfMemory:
+      format = platform::Sys("サウンド【%s】を読み込むメモリが足りません。");
+      break;
+    case SoundFault::kNone:
+      return;
+  }
+  static std::unordered_set<std::string> s_told;
+  const std::string key = name + char('0' + int(fault));
+  if (s_told.contains(key)) return;
+  if (s_told.size() < kToldLimit) s_told.insert(key);
+  DebugPrintLine(format, name.c_str(), kMaxWholeSoundBytes >> 20);
+}
+
+}  // namespace
 
 CSoundChannel::CSoundChannel(ISoundPlayer* player, bool streaming)
     : m_group(streaming ? 1 : 2), m_player(player), m_streaming(streaming) {}
@@ -16,15 +56,28 @@ void CSoundChannel::ResetAfterLoad() {
   m_player->SetLoop(m_streaming ? 0 : 1);
 }
 
+// A creation that runs out of memory anywhere leaves the player empty and is told as one whose
+// buffer said so.
+bool CSoundChannel::CreateTelling(const std::string& name, const void* data, int size) {
+  bool outOfMemory = false;
+  if (platform::WithinMemory([&] { return m_player->Create(data, size); },
+                             [&] { outOfMemory = true; }))
+    return true;
+  if (outOfMemory) m_player->Destroy();
+  TellFault(name, outOfMemory ? SoundFault::kOutOfMemory : m_player->LastFault());
+  return false;
+}
+
 bool CSoundChannel::LoadFromMemory(const char* name, IMemory* memory) {
-  if (!memory || !m_player->Create(memory->GetPtr(), memory->GetSize())) return false;
+  if (!memory || !CreateTelling(name ? name : "", memory->GetPtr(), memory->GetSize()))
+    return false;
   ResetAfterLoad();
   m_name = name ? name : "";
   return true;
 }
 
 bool CSoundChannel::OpenMemory(const void* data, int size) {
-  if (!m_player->Create(data, size)) return false;
+  if (!CreateTelling(platform::Sys("メモリ上のサウンド"), data, size)) return false;
   ResetAfterLoad();
   m_name.clear();
   return true;

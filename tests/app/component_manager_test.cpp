@@ -206,34 +206,13 @@ TEST(ComponentManagerTest, AStepOutOfMemoryFailsTheStartUpWithABoxNamingIt) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// Takes what the capped address space has left, heap freed before included, then gives back
-// `spare` bytes: enough for a box, far less than an engine (the parts engine takes about 180 KB
-// in small blocks, which heap freed by earlier tests in the same process would otherwise hold).
-void TakeAllMemoryBut(size_t spare) {
-  struct Block {
-    Block* next;
-  };
-  Block* large = nullptr;
-  for (size_t size : {size_t(4096), size_t(256), size_t(32)}) {
-    while (void* p = std::malloc(size)) {
-      auto* block = static_cast<Block*>(p);
-      block->next = size == 4096 ? large : nullptr;
-      if (size == 4096) large = block;
-    }
-  }
-  for (size_t given = 0; large && given < spare; given += 4096) {
-    Block* next = large->next;
-    std::free(large);
-    large = next;
-  }
-}
-
 // The parts engine made for real in a child whose address space cannot hold it: the creation
 // fails with its box, and the child ends by its own answer, not by an abort.
 TEST(ComponentManagerTest, ThePartsEngineMadeWithoutMemoryFailsItsStepInsteadOfAborting) {
   const ComponentDescriptor parts[] = {partsengine::PartsEngineComponent()};
   const std::string end = omrtest::RunWithLittleMemory(64 << 10, [&] {
-    TakeAllMemoryBut(16 << 10);
+    // The parts engine takes about 180 KB in small blocks; a box needs far less.
+    omrtest::TakeHeapLeaving(0, 16 << 10);
     omrtest::MessageCapture boxes;
     FakeMainSystem mainSystem;
     halm0::CComponentManager manager(parts);
