@@ -103,6 +103,8 @@ class CActivityData {
   // An EX image (text or binary) in memory.
   bool LoadFromImage(const void* data, size_t size, CGUIComponentList* engine);
   bool WriteText(std::string& text, CGUIComponentList* engine) const;
+  // Whether the last read was refused for a tree deeper than kMaxDepth.
+  bool WasTooDeep() const { return m_tooDeep; }
 
  private:
   bool WritePart(const std::string& name, int32_t number, int32_t depth, std::string& text,
@@ -116,6 +118,7 @@ class CActivityData {
   std::set<std::string> m_closed;
   std::map<std::string, CIntentData> m_intents;
   std::set<int32_t> m_endKeys;
+  bool m_tooDeep = false;
 };
 
 // Finds, reads and (in development mode) writes ".pact" files. A name loses its extension and
@@ -180,6 +183,8 @@ class CActivityDataList {
   bool LoadText(const std::string& name, const std::string& text, CGUIScene& scene);
   // A ".pact" file in either form (see the file comment); false when the name is taken, the
   // file is found nowhere or refused. A failed read deletes the parts it made (so does LoadText).
+  // A tree too deep, or a read that runs out of memory, is told in a line naming the file (the
+  // activity, for a text) and the reason.
   bool LoadFile(const std::string& name, const std::string& fileName, CGUIScene& scene);
   // The text form through the engine's writer (development mode only); false when absent.
   bool Save(const std::string& name, const std::string& fileName, CGUIScene& scene);

@@ -214,7 +214,10 @@ bool CActivityData::ReadBinary(int32_t partsVersion, CFileImageAnalyser& in,
       parent->GetModel().m_changed = true;
     }
   }
-  if (IsTooDeep(engine)) return false;
+  if (IsTooDeep(engine)) {
+    m_tooDeep = true;
+    return false;
+  }
   for (size_t kind = 0; kind < kLinkKinds; ++kind) {
     for (const auto& [name, target] : links[kind]) {
       const int32_t number = GetNumber(name);

@@ -57,7 +57,11 @@ bool CActivityData::LoadFromImage(const void* data, size_t size, CGUIComponentLi
   std::function<bool(const NodeVisit&, const std::string&, const std::string&, int)> walk =
       [&](const NodeVisit& visit, const std::string& name, const std::string& parentKey,
           int depth) {
-        if (depth > kMaxDepth || !visit(name, parentKey, depth)) return false;
+        if (depth > kMaxDepth) {
+          m_tooDeep = true;
+          return false;
+        }
+        if (!visit(name, parentKey, depth)) return false;
         const std::string key = parentKey + "." + name;
         const std::string list = key + childList;
         const int32_t count = reader->GetNumofColumn(list.c_str());
