@@ -103,11 +103,12 @@ void BM_ExTextBaseline_Scan(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ActivityLoad)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+// Up to the parts one activity may make.
+BENCHMARK(BM_ActivityLoad)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActivityBaseline_MakeParts)
-    ->Arg(500)
-    ->Arg(5000)
-    ->Arg(50000)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExTextRead)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExTextBaseline_Scan)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);

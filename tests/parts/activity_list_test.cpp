@@ -273,6 +273,21 @@ TEST(ActivityList, AFailedLoadLeavesNoParts) {
                                                ExArray({ExString("b"), ExString("b")}))})}))}});
   const std::vector<uint8_t> deepEx = ExChainActivity(partsengine::CActivityData::kMaxDepth + 2);
   const std::string fileTooDeep = std::string("アクティビティファイル【file】：") + kTooDeepLine;
+  // One part past the bound, in either form: the packed form states its count first; the EX
+  // form is refused at the part past the bound, before any part is defined.
+  constexpr int32_t kTooMany = partsengine::CActivityData::kMaxParts + 1;
+  omrtest::ActivityImage tooMany;
+  std::vector<omrtest::ExNode> tooManyNodes;
+  for (int32_t i = 0; i < kTooMany; ++i) {
+    tooMany.parts.push_back({"p" + std::to_string(i), {}, {}, state, {}});
+    tooManyNodes.push_back(
+        ExBranch("p" + std::to_string(i), {ExLeaf(Sys("閉じている"), omrtest::ExInt(0))}));
+  }
+  const std::vector<uint8_t> tooManyEx = omrtest::WriteExBinary(
+      {{Sys("アクティビティ"), ExTree(ExBranch(Sys("アクティビティ"), std::move(tooManyNodes)))}});
+  const std::string tooManyLine = "パーツが多すぎます（" +
+                                  std::to_string(partsengine::CActivityData::kMaxParts) +
+                                  " 個まで）。";
   const struct Case {
     const char* name;
     std::vector<uint8_t> file;
@@ -287,6 +302,11 @@ TEST(ActivityList, AFailedLoadLeavesNoParts) {
        false, fileTooDeep},
       // Its nesting is refused by the define-data reader first, which tells it itself.
       {"EX chain too deep", deepEx, false, ""},
+      {"packed, a part past the bound", omrtest::WritePackedActivity(kPartsVersion, tooMany), false,
+       "アクティビティファイル【file】：" + tooManyLine},
+      {"EX, a part past the bound", tooManyEx, false,
+       "アクティビティファイル【file】：" + tooManyLine},
+      {"EX text, a part past the bound", tooManyEx, true, "アクティビティ【act】：" + tooManyLine},
       {"EX, a part named twice", twice, false, ""},
       {"EX text, a part named twice", twice, true, ""},
   };
@@ -316,13 +336,13 @@ TEST(ActivityList, AFailedLoadLeavesNoParts) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// An activity of 20,000 parts loaded in a child whose memory cannot hold them: the load answers
-// false with one line naming the file and the memory, the parts it made are deleted, and the
-// child ends by its own answer instead of an abort.
+// An activity of as many parts as one may have, loaded in a child whose memory cannot hold them:
+// the load answers false with one line naming the file and the memory, the parts it made are
+// deleted, and the child ends by its own answer instead of an abort.
 TEST(ActivityList, ALoadOutOfMemoryIsToldAndLeavesNoParts) {
   const std::vector<uint8_t> state = PlainPartState();
   omrtest::ActivityImage many;
-  for (int i = 0; i < 20000; ++i)
+  for (int i = 0; i < partsengine::CActivityData::kMaxParts; ++i)
     many.parts.push_back({"p" + std::to_string(i), {}, {}, state, {}});
   const std::vector<uint8_t> packed = omrtest::WritePackedActivity(kPartsVersion, many);
   ActivityWorld world;

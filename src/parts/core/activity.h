@@ -95,16 +95,24 @@ class CActivityData {
   void ReleaseParts(CGUIComponentList* engine, std::vector<int32_t>& tags);
 
   /* The readers make the activity's parts; a tree deeper than kMaxDepth levels below its top
-   * parts is refused, as is a dump of one (its text would grow with the square of the depth).
+   * parts is refused, as is a dump of one (its text would grow with the square of the depth),
+   * and so is an activity of more than kMaxParts parts, before they are made.
    * A failed read leaves the parts it made named in the activity, for ReleaseParts. */
   static constexpr int32_t kMaxDepth = 256;
+  /* The parts one activity may make. A part costs kilobytes however short its text (a part
+   * without a type section is a push button with three built looks, about 18 KB; a plain part
+   * about 4 KB), so a text of one line a part could otherwise ask for gigabytes. A screen holds
+   * some hundreds of parts: 10,000 leaves room for the largest and keeps the worst activity
+   * near 180 MB. */
+  static constexpr int32_t kMaxParts = 10000;
+  // Why the last read was refused, when a bound refused it.
+  enum class Refusal { kNone, kTooDeep, kTooManyParts };
+  Refusal GetRefusal() const { return m_refusal; }
   bool ReadBinary(int32_t partsVersion, fileimage::CFileImageAnalyser& in,
                   CGUIComponentList* engine);
   // An EX image (text or binary) in memory.
   bool LoadFromImage(const void* data, size_t size, CGUIComponentList* engine);
   bool WriteText(std::string& text, CGUIComponentList* engine) const;
-  // Whether the last read was refused for a tree deeper than kMaxDepth.
-  bool WasTooDeep() const { return m_tooDeep; }
 
  private:
   bool WritePart(const std::string& name, int32_t number, int32_t depth, std::string& text,
@@ -118,7 +126,7 @@ class CActivityData {
   std::set<std::string> m_closed;
   std::map<std::string, CIntentData> m_intents;
   std::set<int32_t> m_endKeys;
-  bool m_tooDeep = false;
+  Refusal m_refusal = Refusal::kNone;
 };
 
 // Finds, reads and (in development mode) writes ".pact" files. A name loses its extension and

@@ -45,9 +45,12 @@ bool ReadTelling(CActivityData& activity, CGUIComponentList* parts, const std::s
   std::string reason;
   if (outOfMemory)
     reason = platform::Sys("読み込むメモリが足りません。");
-  else if (activity.WasTooDeep())
+  else if (activity.GetRefusal() == CActivityData::Refusal::kTooDeep)
     reason = FormatString(platform::Sys("パーツの階層が深すぎます（%d 階層まで）。"),
                           int(CActivityData::kMaxDepth));
+  else if (activity.GetRefusal() == CActivityData::Refusal::kTooManyParts)
+    reason = FormatString(platform::Sys("パーツが多すぎます（%d 個まで）。"),
+                          int(CActivityData::kMaxParts));
   if (!reason.empty()) DebugPrintLine("%s%s", source.c_str(), reason.c_str());
   return false;
 }
