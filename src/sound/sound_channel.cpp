@@ -3,45 +3,8 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_set>
 
-#include "platform/codepage.h"
-#include "platform/debug_output.h"
 #include "platform/within_memory.h"
-
-namespace {
-
-// Past this many told sounds, a refusal is told every time rather than remembered.
-constexpr size_t kToldLimit = 1024;
-
-/* A sound refused for a known reason is told once with its name (a game that asks for it every
- * frame does not fill the log): too long for a whole-sound channel, too long for any channel, or
- * more than the memory left. Other refusals (a damaged file) are the callers' to tell. */
-void TellFault(const std::string& name, SoundFault fault) {
-  const char* format = nullptr;
-  switch (fault) {
-    case SoundFault::kTooLongForWhole:
-      format = platform::Sys(
-          "サウンド【%s】は一括で読み込むには長すぎます（%d MB まで）。"
-          "ストリーミングのチャンネルで再生してください。");
-      break;
-    case SoundFault::kTooLongForStream:
-      format = platform::Sys("サウンド【%s】は長すぎて再生できません（PCM が 2 GB を超えます）。");
-      break;
-    case SoundFault::kOutOfMemory:
-      format = platform::Sys("サウンド【%s】を読み込むメモリが足りません。");
-      break;
-    case SoundFault::kNone:
-      return;
-  }
-  static std::unordered_set<std::string> s_told;
-  const std::string key = name + char('0' + int(fault));
-  if (s_told.contains(key)) return;
-  if (s_told.size() < kToldLimit) s_told.insert(key);
-  DebugPrintLine(format, name.c_str(), kMaxWholeSoundBytes >> 20);
-}
-
-}  // namespace
 
 CSoundChannel::CSoundChannel(ISoundPlayer* player, bool streaming)
     : m_group(streaming ? 1 : 2), m_player(player), m_streaming(streaming) {}
@@ -64,7 +27,7 @@ bool CSoundChannel::CreateTelling(const std::string& name, const void* data, int
                              [&] { outOfMemory = true; }))
     return true;
   if (outOfMemory) m_player->Destroy();
-  TellFault(name, outOfMemory ? SoundFault::kOutOfMemory : m_player->LastFault());
+  TellSoundFault(name, outOfMemory ? SoundFault::kOutOfMemory : m_player->LastFault());
   return false;
 }
 

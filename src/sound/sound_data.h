@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/interface.h"
 #include "sound/wave_format.h"
@@ -47,5 +48,9 @@ inline constexpr GUID kGuidDecodeOgg = MakeGUID("{6BC3FF54-B427-4DFE-803F-51FE20
 // refused it (kNone otherwise).
 ISoundData* CreateSoundDataFromMemory(const void* data, unsigned size, IWaveFormat* format,
                                       SoundFault* fault = nullptr);
+/* Tells a sound refused for a known reason once, by name (a game that asks for it every frame
+ * does not fill the log): too long for a whole-sound channel, too long for any channel, or more
+ * than the memory left. kNone says nothing: other refusals (a damaged file) are the callers'. */
+void TellSoundFault(const std::string& name, SoundFault fault);
 // A closed Ogg Vorbis reader for kGuidDecodeOgg, null for any other GUID.
 ISoundData* CreateOggSoundData(const GUID& guid);

@@ -1,7 +1,11 @@
 // CreateSoundDataFromMemory and CreateOggSoundData: picking and opening a reader for an image.
 #include <cstring>
 #include <new>
+#include <string>
+#include <unordered_set>
 
+#include "platform/codepage.h"
+#include "platform/debug_output.h"
 #include "sound/sound_data.h"
 #include "sound/sound_data_ogg.h"
 #include "sound/sound_data_wav.h"
@@ -33,4 +37,35 @@ ISoundData* CreateSoundDataFromMemory(const void* data, unsigned size, IWaveForm
     return nullptr;
   }
   return reader;
+}
+
+namespace {
+
+// Past this many told sounds, a refusal is told every time rather than remembered.
+constexpr size_t kToldLimit = 1024;
+
+}  // namespace
+
+void TellSoundFault(const std::string& name, SoundFault fault) {
+  const char* format = nullptr;
+  switch (fault) {
+    case SoundFault::kTooLongForWhole:
+      format = platform::Sys(
+          "サウンド【%s】は一括で読み込むには長すぎます（%d MB まで）。"
+          "ストリーミングのチャンネルで再生してください。");
+      break;
+    case SoundFault::kTooLongForStream:
+      format = platform::Sys("サウンド【%s】は長すぎて再生できません（PCM が 2 GB を超えます）。");
+      break;
+    case SoundFault::kOutOfMemory:
+      format = platform::Sys("サウンド【%s】を読み込むメモリが足りません。");
+      break;
+    case SoundFault::kNone:
+      return;
+  }
+  static std::unordered_set<std::string> s_told;
+  const std::string key = name + char('0' + int(fault));
+  if (s_told.contains(key)) return;
+  if (s_told.size() < kToldLimit) s_told.insert(key);
+  DebugPrintLine(format, name.c_str(), kMaxWholeSoundBytes >> 20);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "iface/library_slots.h"
@@ -107,12 +108,16 @@ TEST(LongSoundTest, WholeChannelsRefuseLongSoundsWithALineAndStreamingPlaysThem)
     ++channel;
     if (c.told) EXPECT_EQ(CountToldLines(debug, std::string("【") + c.sound + "】" + c.told), 1);
   }
-  // The streamed hour has its length.
-  common::CStringWrapper hour("hour");
-  const std::optional<intptr_t> length =
-      CallSound(kGetSoundLength, {hll::FromPointer<IString>(&hour)});
-  ASSERT_TRUE(length.has_value());
-  EXPECT_EQ(hll::Int(&*length, 0), 3600000);
+  // The hour has its length; four hours have none, which was told already.
+  for (const auto& [sound, ms] : {std::pair<const char*, int32_t>{"hour", 3600000},
+                                  std::pair<const char*, int32_t>{"fourhours", 0}}) {
+    common::CStringWrapper name(sound);
+    const std::optional<intptr_t> length =
+        CallSound(kGetSoundLength, {hll::FromPointer<IString>(&name)});
+    ASSERT_TRUE(length.has_value());
+    EXPECT_EQ(hll::Int(&*length, 0), ms) << sound;
+  }
+  EXPECT_EQ(CountToldLines(debug, std::string("【fourhours】") + kTooLongForAny), 1);
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
