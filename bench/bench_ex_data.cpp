@@ -146,19 +146,20 @@ void BM_ExTreeBaseline_OrdinaryNames(benchmark::State& state) {
 
 }  // namespace
 
-// The second argument gives the parts names chosen to share a slot under an unkeyed hash.
+// Up to the parts one activity may make; the second argument gives the parts names chosen to
+// share a slot under an unkeyed hash.
 BENCHMARK(BM_ActivityLoad)
-    ->Args({500, 0})
-    ->Args({5000, 0})
-    ->Args({50000, 0})
-    ->Args({500, 1})
-    ->Args({5000, 1})
-    ->Args({50000, 1})
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100, 1})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActivityBaseline_MakeParts)
-    ->Arg(500)
-    ->Arg(5000)
-    ->Arg(50000)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
 // The second argument puts a #define in the text, so that the reader records and replaces it.
 BENCHMARK(BM_ExTextRead)

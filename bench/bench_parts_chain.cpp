@@ -3,14 +3,16 @@
 // by a setter (SetZ) and linked by nothing but their controller's root, and beside the same
 // SetParent calls making every part a child of part 1 (one level deep, one long child list);
 // then one frame of the chain and the deletion of its parts, each beside the same for the flat
-// tree. Then a part's child list on its own (appending new numbers, taking them out from the
-// front and from the back) and the reload of a saved chain, flat tree and made-only parts, each
-// beside the bare baseline of the same numbers pushed into a plain vector. Per-part time is
-// reported as a counter, so sizes 10 times apart compare at a glance.
+// tree; the chain built bottom-up (part 1 deepest) deleted leaf first by the script and by the
+// engine's end, beside the flat tree's. Then a part's child list on its own (appending new numbers,
+// taking them out from the front and from the back) and the reload of a saved chain, flat tree and
+// made-only parts, each beside the bare baseline of the same numbers pushed into a plain vector.
+// Per-part time is reported as a counter, so sizes 10 times apart compare at a glance.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "iface/library_table.h"
@@ -37,18 +39,19 @@ struct Engine {
   omrtest::FakePartsHost m_host;
 };
 
-enum class Shape { kChain, kFlat, kMadeOnly };
+enum class Shape { kChain, kFlat, kMadeOnly, kChainUp };
 
-// What the script's loop does: SetParent(k + 1, k), SetParent(k + 1, 1) for the flat tree, or
-// SetZ(k + 1, 1) for parts only made.
+// What the script's loop does: SetParent(k + 1, k), SetParent(k + 1, 1) for the flat tree,
+// SetZ(k + 1, 1) for parts only made, or SetParent(k, k + 1) for the chain built bottom-up (part 1
+// deepest, so deleting in number order takes a leaf each time).
 void Build(int32_t parts, Shape shape) {
   static const int32_t kSetParent = Row("SetParent");
   static const int32_t kSetZ = Row("SetZ");
   const hll::LibraryTable& table = partsengine::PartsEngineLibrary();
   intptr_t slots[2];
   for (int32_t k = 1; k < parts; ++k) {
-    slots[0] = hll::FromInt(k + 1);
-    slots[1] = hll::FromInt(shape == Shape::kChain ? k : 1);
+    slots[0] = hll::FromInt(shape == Shape::kChainUp ? k : k + 1);
+    slots[1] = hll::FromInt(shape == Shape::kChain ? k : shape == Shape::kChainUp ? k + 1 : 1);
     table.Call(shape == Shape::kMadeOnly ? kSetZ : kSetParent, slots, nullptr);
   }
 }
@@ -131,6 +134,29 @@ BENCHMARK(BM_ChainDelete)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::k
 
 void BM_FlatDelete(benchmark::State& state) { Delete(state, Shape::kFlat); }
 BENCHMARK(BM_FlatDelete)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ChainUpDelete(benchmark::State& state) { Delete(state, Shape::kChainUp); }
+BENCHMARK(BM_ChainUpDelete)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The engine deleted with every part in it, as the end of a run deletes it.
+void Teardown(benchmark::State& state, Shape shape) {
+  const int32_t parts = int32_t(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::optional<Engine> engine;
+    engine.emplace();
+    Build(parts, shape);
+    state.ResumeTiming();
+    engine.reset();
+  }
+  SetFigures(state, parts);
+}
+
+void BM_ChainUpTeardown(benchmark::State& state) { Teardown(state, Shape::kChainUp); }
+BENCHMARK(BM_ChainUpTeardown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_FlatTeardown(benchmark::State& state) { Teardown(state, Shape::kFlat); }
+BENCHMARK(BM_FlatTeardown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 /* ===== one child list ===== */
 

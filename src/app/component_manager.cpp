@@ -8,8 +8,25 @@
 #include "app/component_supplier.h"
 #include "app/components.h"
 #include "iface/component_registry.h"
+#include "platform/codepage.h"
+#include "platform/message_box.h"
+#include "platform/within_memory.h"
 
 namespace halm0 {
+
+namespace {
+
+// A step that runs out of memory is an engine that cannot start: it says so, naming the
+// component, and the start-up fails as after any failed step instead of ending the process.
+template <class Step>
+bool RunStep(const ComponentDescriptor& component, Step step) {
+  return platform::WithinMemory(step, [&] {
+    ErrorBox(platform::Sys("コンポーネント【%s】を初期化するメモリが足りません。"),
+             component.name ? component.name : "");
+  });
+}
+
+}  // namespace
 
 CComponentManager::CComponentManager() : m_components(StandardComponents()) {}
 
@@ -25,7 +42,8 @@ bool CComponentManager::CreateAll(void* instance, IMainSystem* mainSystem) {
 
   ComponentContext context{instance, mainSystem, m_supplier};
   for (const ComponentDescriptor& component : m_components) {
-    if (component.create && !component.create(context)) return false;
+    if (component.create && !RunStep(component, [&] { return component.create(context); }))
+      return false;
   }
   return true;
 }
@@ -56,7 +74,7 @@ bool CComponentManager::StartAll(IMainSystem* mainSystem) const {
   std::stable_sort(steps.begin(), steps.end(),
                    [](const auto* a, const auto* b) { return a->start.order < b->start.order; });
   for (const ComponentDescriptor* component : steps) {
-    if (!component->start.start(mainSystem)) return false;
+    if (!RunStep(*component, [&] { return component->start.start(mainSystem); })) return false;
   }
   return true;
 }

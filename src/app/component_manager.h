@@ -25,7 +25,8 @@ class CComponentManager {
 
   // Tears down what exists, makes the run's supplier and the GUID registry naming the main
   // system, then creates the components in order; the first failure ends it with false (what
-  // exists stays for DestroyAll). False without memory for the supplier or the registry.
+  // exists stays for DestroyAll). False without memory for the supplier or the registry; a step
+  // that runs out of memory fails with a box naming its component.
   bool CreateAll(void* instance, IMainSystem* mainSystem);
 
   /* The teardown, once per CreateAll (later calls do nothing):
@@ -40,7 +41,7 @@ class CComponentManager {
   // The run's supplier, no reference added; null outside a run.
   IComponentSupplier* GetSupplier() const;
   // The start steps by their start order (list order among equals); the first failure ends
-  // it with false.
+  // it with false, a step out of memory with a box naming its component.
   bool StartAll(IMainSystem* mainSystem) const;
 
   // The components' rows of the main system's lookup and of the supplier's; null when no

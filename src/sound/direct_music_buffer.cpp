@@ -70,7 +70,7 @@ bool CDirectMusicBuffer::Destroy() {
 
 bool CDirectMusicBuffer::Create(const void* data, unsigned size) {
   Destroy();
-  m_decoder = CreateSoundDataFromMemory(data, size, &m_format);
+  m_decoder = CreateSoundDataFromMemory(data, size, &m_format, &m_fault);
   if (!m_decoder) return false;
   const int dataSize = m_decoder->DataSize();
   // An empty sound is made: its loop points are then empty, which Play reports.

@@ -48,6 +48,7 @@ class CDirectMusicBuffer : public ISoundBuffer {
   bool StartThread() override { return m_thread.Start(&ThreadEntry, this); }
   bool IsThreadRunning() override { return m_thread.IsRunning(); }
   uint32_t VolumeStepMs() override { return m_output->PollMs(); }
+  SoundFault LastFault() override { return m_fault; }
 
   // Steps the streaming thread has completed; tests wait on it to let the thread react.
   uint64_t ThreadSteps() const { return m_threadSteps.load(); }
@@ -94,6 +95,7 @@ class CDirectMusicBuffer : public ISoundBuffer {
   uint32_t m_pauseStart = 0;
   uint32_t m_pausedDuration = 0;
   CWaveFormat m_format;
+  SoundFault m_fault = SoundFault::kNone;
   int m_blockBytes = 0;
   int m_nextHalf = 0;
   int64_t m_cursorOffset = 0;

@@ -7,6 +7,7 @@
 
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
+#include "platform/within_memory.h"
 #include "sound/sound_data.h"
 
 namespace {
@@ -85,10 +86,18 @@ bool CDirectSoundBuffer::Destroy() {
 
 bool CDirectSoundBuffer::Create(const void* data, unsigned size) {
   Destroy();
-  ISoundData* reader = CreateSoundDataFromMemory(data, size, &m_format);
+  ISoundData* reader = CreateSoundDataFromMemory(data, size, &m_format, &m_fault);
   if (!reader) return false;
+  // Refused before decoding: a long sound costs nothing until a streaming channel plays it.
+  if (reader->DataSize() > kMaxWholeSoundBytes) {
+    reader->Release();
+    m_fault = SoundFault::kTooLongForWhole;
+    return false;
+  }
   std::vector<uint8_t> pcm;
-  const bool decoded = sound::DecodeWholeSound(*reader, m_format, pcm);
+  const bool decoded =
+      platform::WithinMemory([&] { return sound::DecodeWholeSound(*reader, m_format, pcm); },
+                             [&] { m_fault = SoundFault::kOutOfMemory; });
   reader->Release();
   if (!decoded) return false;
   m_dataSize = uint32_t(pcm.size());
@@ -99,7 +108,13 @@ bool CDirectSoundBuffer::Create(const void* data, unsigned size) {
   const sound::VoiceFormat format{m_format.GetChannels(), m_format.GetBitsPerSample(),
                                   m_format.GetSamplesPerSec()};
   thread::CCriticalLock lock(m_bufferLock);
-  m_voice = m_output->mixer.CreateVoice(format, m_dataSize);
+  bool outOfMemory = false;
+  m_voice = m_output->mixer.CreateVoice(format, m_dataSize, &outOfMemory);
+  // A voice that memory cannot hold is this sound's fault, not the device's.
+  if (m_voice == sound::kNoVoice && outOfMemory) {
+    m_fault = SoundFault::kOutOfMemory;
+    return FailCreate();
+  }
   if (m_voice == sound::kNoVoice) {
     m_deferredMessage = platform::Sys("サウンドバッファの生成に失敗しました\n");
     m_output->ReportDeviceLost();

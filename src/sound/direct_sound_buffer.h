@@ -66,6 +66,7 @@ class CDirectSoundBuffer : public ISoundBuffer {
   bool HasDevice() const { return m_output->hasDevice; }
   void ReleaseVoice();
   bool FailCreate();
+  SoundFault LastFault() override { return m_fault; }
   void StartPass(bool readCursor, uint32_t* cursor, bool* ok);
 
   std::atomic<int> m_refCount{1};
@@ -82,6 +83,7 @@ class CDirectSoundBuffer : public ISoundBuffer {
   thread::CEvent m_notifyEvent;
   thread::CCriticalSection m_bufferLock;
   std::string m_deferredMessage;
+  SoundFault m_fault = SoundFault::kNone;
   CWaveFormat m_format;
   std::atomic<uint64_t> m_threadSteps{0};
 };

@@ -91,7 +91,8 @@ CMixer::Voice* CMixer::Find(VoiceHandle voice) {
   return v;
 }
 
-VoiceHandle CMixer::CreateVoice(const VoiceFormat& format, uint32_t bytes) {
+VoiceHandle CMixer::CreateVoice(const VoiceFormat& format, uint32_t bytes, bool* outOfMemory) {
+  if (outOfMemory) *outOfMemory = false;
   if ((format.channels != 1 && format.channels != 2) || (format.bits != 8 && format.bits != 16) ||
       format.rate <= 0 || format.rate > 384000)
     return kNoVoice;
@@ -103,7 +104,10 @@ VoiceHandle CMixer::CreateVoice(const VoiceFormat& format, uint32_t bytes) {
     Voice& v = *m_voices[i];
     if (v.active.load()) continue;
     v.storage.reset(new (std::nothrow) uint8_t[size_t(frames) * frameSize]);
-    if (!v.storage) return kNoVoice;
+    if (!v.storage) {
+      if (outOfMemory) *outOfMemory = true;
+      return kNoVoice;
+    }
     // Silence: 0x80 for unsigned 8-bit, 0 for signed 16-bit.
     std::memset(v.storage.get(), format.bits == 8 ? 0x80 : 0, size_t(frames) * frameSize);
     v.bytes = frames * frameSize;

@@ -64,8 +64,9 @@ class CMixer : public host::AudioSource {
   CMixer& operator=(const CMixer&) = delete;
 
   // Caller side. A new, stopped voice at position 0 whose ring of bytes (a whole number of
-  // frames, at least one) is zeroed; kNoVoice for a bad format or size or when every slot is used.
-  VoiceHandle CreateVoice(const VoiceFormat& format, uint32_t bytes);
+  // frames, at least one) is zeroed; kNoVoice for a bad format or size, when every slot is used or
+  // (with outOfMemory set, when given) when the ring cannot be allocated.
+  VoiceHandle CreateVoice(const VoiceFormat& format, uint32_t bytes, bool* outOfMemory = nullptr);
   // Stops the voice and frees its ring once no render can read it; the handle becomes stale.
   void DestroyVoice(VoiceHandle voice);
   // The ring bytes [offset, offset + bytes), in two parts when the range wraps; bytes 0 = all.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/interface.h"
+#include "sound/sound_data.h"
 
 // A pass count of 0 plays endlessly; n >= 1 plays n passes.
 class ISoundBuffer : public IInterface {
@@ -33,6 +34,8 @@ class ISoundBuffer : public IInterface {
   // How often a volume change can be heard: the device takes the volume once a period, so a fade
   // that steps more often only wakes for nothing.
   virtual uint32_t VolumeStepMs() { return 1; }
+  // Why the last Create failed, when a known reason refused the sound (kNone otherwise).
+  virtual SoundFault LastFault() { return SoundFault::kNone; }
 };
 
 class ISoundBufferFactory : public IInterface {

@@ -2,6 +2,9 @@
 #include "sound/sound_channel.h"
 
 #include <algorithm>
+#include <string>
+
+#include "platform/within_memory.h"
 
 CSoundChannel::CSoundChannel(ISoundPlayer* player, bool streaming)
     : m_group(streaming ? 1 : 2), m_player(player), m_streaming(streaming) {}
@@ -16,15 +19,28 @@ void CSoundChannel::ResetAfterLoad() {
   m_player->SetLoop(m_streaming ? 0 : 1);
 }
 
+// A creation that runs out of memory anywhere leaves the player empty and is told as one whose
+// buffer said so.
+bool CSoundChannel::CreateTelling(const std::string& name, const void* data, int size) {
+  bool outOfMemory = false;
+  if (platform::WithinMemory([&] { return m_player->Create(data, size); },
+                             [&] { outOfMemory = true; }))
+    return true;
+  if (outOfMemory) m_player->Destroy();
+  TellSoundFault(name, outOfMemory ? SoundFault::kOutOfMemory : m_player->LastFault());
+  return false;
+}
+
 bool CSoundChannel::LoadFromMemory(const char* name, IMemory* memory) {
-  if (!memory || !m_player->Create(memory->GetPtr(), memory->GetSize())) return false;
+  if (!memory || !CreateTelling(name ? name : "", memory->GetPtr(), memory->GetSize()))
+    return false;
   ResetAfterLoad();
   m_name = name ? name : "";
   return true;
 }
 
 bool CSoundChannel::OpenMemory(const void* data, int size) {
-  if (!m_player->Create(data, size)) return false;
+  if (!CreateTelling(platform::Sys("メモリ上のサウンド"), data, size)) return false;
   ResetAfterLoad();
   m_name.clear();
   return true;

@@ -33,6 +33,8 @@ class CSoundChannel {
 
  private:
   void ResetAfterLoad();
+  // The player's Create; a refusal for a known reason is told with the name.
+  bool CreateTelling(const std::string& name, const void* data, int size);
 
   ISoundPlayer* m_player;
   bool m_streaming;

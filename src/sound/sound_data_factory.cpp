@@ -1,6 +1,11 @@
 // CreateSoundDataFromMemory and CreateOggSoundData: picking and opening a reader for an image.
 #include <cstring>
+#include <new>
+#include <string>
+#include <unordered_set>
 
+#include "platform/codepage.h"
+#include "platform/debug_output.h"
 #include "sound/sound_data.h"
 #include "sound/sound_data_ogg.h"
 #include "sound/sound_data_wav.h"
@@ -10,21 +15,57 @@ ISoundData* CreateOggSoundData(const GUID& guid) {
   return new CSoundDataOgg;
 }
 
-ISoundData* CreateSoundDataFromMemory(const void* data, unsigned size, IWaveFormat* format) {
+ISoundData* CreateSoundDataFromMemory(const void* data, unsigned size, IWaveFormat* format,
+                                      SoundFault* fault) {
+  if (fault) *fault = SoundFault::kNone;
   if (!format || !data || size <= 11) return nullptr;
   const auto* bytes = static_cast<const char*>(data);
+  CSoundDataOgg* ogg = nullptr;
+  CSoundDataWav* wav = nullptr;
   ISoundData* reader = nullptr;
   if (std::memcmp(bytes, "Ogg", 3) == 0) {
-    reader = CreateOggSoundData(kGuidDecodeOgg);
+    reader = ogg = new (std::nothrow) CSoundDataOgg;
   } else if (std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0) {
-    reader = new CSoundDataWav;
+    reader = wav = new (std::nothrow) CSoundDataWav;
   }
   if (!reader) return nullptr;
   // Sizes are ints inside the readers.
   if (size > unsigned(INT32_MAX) || !reader->OpenMemory(data, int(size)) ||
       !reader->GetFormat(format)) {
+    if (fault) *fault = ogg ? ogg->Fault() : wav ? wav->Fault() : SoundFault::kNone;
     reader->Release();
     return nullptr;
   }
   return reader;
+}
+
+namespace {
+
+// Past this many told sounds, a refusal is told every time rather than remembered.
+constexpr size_t kToldLimit = 1024;
+
+}  // namespace
+
+void TellSoundFault(const std::string& name, SoundFault fault) {
+  const char* format = nullptr;
+  switch (fault) {
+    case SoundFault::kTooLongForWhole:
+      format = platform::Sys(
+          "サウンド【%s】は一括で読み込むには長すぎます（%d MB まで）。"
+          "ストリーミングのチャンネルで再生してください。");
+      break;
+    case SoundFault::kTooLongForStream:
+      format = platform::Sys("サウンド【%s】は長すぎて再生できません（PCM が 2 GB を超えます）。");
+      break;
+    case SoundFault::kOutOfMemory:
+      format = platform::Sys("サウンド【%s】を読み込むメモリが足りません。");
+      break;
+    case SoundFault::kNone:
+      return;
+  }
+  static std::unordered_set<std::string> s_told;
+  const std::string key = name + char('0' + int(fault));
+  if (s_told.contains(key)) return;
+  if (s_told.size() < kToldLimit) s_told.insert(key);
+  DebugPrintLine(format, name.c_str(), kMaxWholeSoundBytes >> 20);
 }

@@ -66,6 +66,7 @@ int COggFileStream::SourceSeek(int64_t offset, int whence) {
 
 bool COggFileStream::Open(std::vector<uint8_t> image) {
   Close();
+  m_tooLong = false;
   m_image = std::move(image);
   m_cursor = 0;
   m_vorbis = std::make_unique<Vorbis>();
@@ -79,8 +80,13 @@ bool COggFileStream::Open(std::vector<uint8_t> image) {
   const vorbis_info* info = ov_info(&m_vorbis->file, -1);
   const ogg_int64_t samples = ov_pcm_total(&m_vorbis->file, -1);
   if (!info || info->channels <= 0 || info->channels > 255 || info->rate <= 0 ||
-      info->rate > INT_MAX / 510 || samples < 0 || samples > INT_MAX / 2 / info->channels) {
+      info->rate > INT_MAX / 510 || samples < 0) {
     Close();
+    return false;
+  }
+  if (samples > INT_MAX / 2 / info->channels) {
+    Close();
+    m_tooLong = true;
     return false;
   }
   m_channels = info->channels;
@@ -181,6 +187,7 @@ int CSoundDataOgg::Release() {
 
 bool CSoundDataOgg::OpenFile(const char* path, int offset, int size) {
   m_stream.Close();
+  m_fault = SoundFault::kNone;
   filesystem::CFile file;
   if (!path || offset < 0 || !file.OpenRead(path)) return false;
   const int64_t length = size == -1 ? file.GetSize() : size;
@@ -188,21 +195,32 @@ bool CSoundDataOgg::OpenFile(const char* path, int offset, int size) {
   // Bounded by the file before the image is allocated.
   if (length > file.GetSize() - offset || !file.Seek(offset)) return false;
   // A file that needs more memory than is left fails as a damaged one does.
-  return platform::WithinMemory(
+  const bool opened = platform::WithinMemory(
       [&] {
         std::vector<uint8_t> image(static_cast<size_t>(length));
         return file.Read(image.data(), length) && m_stream.Open(std::move(image));
       },
-      [&] { m_stream.Close(); });
+      [&] {
+        m_stream.Close();
+        m_fault = SoundFault::kOutOfMemory;
+      });
+  if (m_stream.WasTooLong()) m_fault = SoundFault::kTooLongForStream;
+  return opened;
 }
 
 bool CSoundDataOgg::OpenMemory(const void* data, int size) {
   m_stream.Close();
+  m_fault = SoundFault::kNone;
   if (!data || size <= 0) return false;
   const auto* bytes = static_cast<const uint8_t*>(data);
-  return platform::WithinMemory(
+  const bool opened = platform::WithinMemory(
       [&] { return m_stream.Open(std::vector<uint8_t>(bytes, bytes + size)); },
-      [&] { m_stream.Close(); });
+      [&] {
+        m_stream.Close();
+        m_fault = SoundFault::kOutOfMemory;
+      });
+  if (m_stream.WasTooLong()) m_fault = SoundFault::kTooLongForStream;
+  return opened;
 }
 
 bool CSoundDataOgg::Close() {

@@ -22,6 +22,8 @@ class COggFileStream {
   // whose PCM length is unknown, negative or beyond INT_MAX bytes (positions are ints), or one
   // whose first decode fails.
   bool Open(std::vector<uint8_t> image);
+  // Whether the last Open refused a stream for its length alone (PCM past INT_MAX bytes).
+  bool WasTooLong() const { return m_tooLong; }
   void Close();
   bool IsOpen() const { return m_opened; }
   bool Read(void* buffer, int bytes, int* read);
@@ -45,6 +47,7 @@ class COggFileStream {
   size_t m_cursor = 0;
   std::unique_ptr<Vorbis> m_vorbis;
   bool m_opened = false;
+  bool m_tooLong = false;
   int m_channels = 0;
   int m_rate = 0;
   int64_t m_totalSamples = 0;
@@ -72,8 +75,11 @@ class CSoundDataOgg : public ISoundData {
   bool GetFormat(IWaveFormat* out) override;
   int Tell() override { return m_stream.Tell(); }
   int DataSize() override { return m_stream.DataSize(); }
+  // Why the last open failed, when a known reason refused it.
+  SoundFault Fault() const { return m_fault; }
 
  private:
   int m_refCount = 1;
   COggFileStream m_stream;
+  SoundFault m_fault = SoundFault::kNone;
 };

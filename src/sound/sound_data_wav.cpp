@@ -97,14 +97,19 @@ bool CSoundDataWav::OpenFile(const char* path, int offset, int size) {
 
 bool CSoundDataWav::OpenMemory(const void* data, int size) {
   Close();
+  m_fault = SoundFault::kNone;
   if (!data || size <= 0) return false;
   const auto* bytes = static_cast<const uint8_t*>(data);
   // An image that needs more memory than is left fails as a damaged one does.
-  if (!platform::WithinMemory([&] {
-        m_image.assign(bytes, bytes + size);
-        return ParseImage();
-      })) {
+  bool outOfMemory = false;
+  if (!platform::WithinMemory(
+          [&] {
+            m_image.assign(bytes, bytes + size);
+            return ParseImage();
+          },
+          [&] { outOfMemory = true; })) {
     Close();
+    m_fault = outOfMemory ? SoundFault::kOutOfMemory : SoundFault::kNone;
     return false;
   }
   return true;

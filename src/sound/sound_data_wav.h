@@ -32,6 +32,8 @@ class CSoundDataWav : public ISoundData {
   bool GetFormat(IWaveFormat* out) override;
   int Tell() override;
   int DataSize() override { return int(m_dataSize); }
+  // Why the last open from memory failed, when a known reason refused it.
+  SoundFault Fault() const { return m_fault; }
 
  private:
   bool ParseFile();
@@ -39,6 +41,7 @@ class CSoundDataWav : public ISoundData {
   bool ReadFormat(const uint8_t* chunk);
 
   int m_refCount = 1;
+  SoundFault m_fault = SoundFault::kNone;
   filesystem::CFile m_file;
   int64_t m_totalSize = 0;
   int64_t m_offset = -1;

@@ -62,8 +62,13 @@ int CSoundFileList::GetSoundLength(const char* name) {
   if (!data) return 0;
   CWaveFormat format;
   int ms = 0;
-  if (ISoundData* sound =
-          CreateSoundDataFromMemory(data->GetPtr(), unsigned(data->GetSize()), &format)) {
+  SoundFault fault = SoundFault::kNone;
+  ISoundData* sound =
+      CreateSoundDataFromMemory(data->GetPtr(), unsigned(data->GetSize()), &format, &fault);
+  if (!sound) {
+    // A sound too long to be read has no length to give: it is told, not answered as empty.
+    TellSoundFault(name ? name : "", fault);
+  } else {
     // The size is the file's unsigned 32-bit field: one past 2^31 bytes reads as negative.
     const uint64_t length = format.BytesToMs(uint64_t(uint32_t(sound->DataSize())));
     ms = length > uint64_t(INT32_MAX) ? INT32_MAX : int(length);

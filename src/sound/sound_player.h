@@ -29,6 +29,8 @@ class ISoundPlayer : public IInterface {
   virtual bool IsFading() = 0;
   virtual bool StopFade() = 0;
   virtual bool StartFadeThread() = 0;
+  // Why the last Create failed, when a known reason refused the sound (kNone otherwise).
+  virtual SoundFault LastFault() { return SoundFault::kNone; }
 };
 
 namespace sound {
@@ -48,6 +50,7 @@ class CSoundPlayer : public ISoundPlayer {
   bool Create(const void* data, int size) override;
   bool Destroy() override;
   bool Play() override { return m_buffer->Play(); }
+  SoundFault LastFault() override { return m_buffer->LastFault(); }
   bool Stop() override { return m_buffer->Stop(); }
   bool IsPlaying() override { return m_buffer->IsPlaying(); }
   float GetVolume() override { return m_buffer->GetVolume(); }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,12 @@
 #include "data/zpk_factory.h"
 #include "engine3d/core/murl_app.h"
 #include "iface/component_registry.h"
+#include "parts/core/parts_component.h"
 #include "platform/compression.h"
 #include "services/model_update/quinth_model_engine.h"
 #include "sprite/tesk_engine.h"
+#include "support/memory_limited_child.h"
+#include "support/message_capture.h"
 
 namespace {
 
@@ -154,6 +159,70 @@ TEST(ComponentManagerTest, TeardownLetsGoThenDestroysOnce) {
   { halm0::CComponentManager manager(kFakeComponents); }
   EXPECT_TRUE(g_calls.empty());
 }
+
+// A creation or start step that runs out of memory is a step that failed: the start-up ends with
+// false and a box naming the component, never with the allocation failure leaving the manager,
+// and what was made before it is torn down as after any failed step.
+bool ThrowingCreate(const ComponentContext&) { throw std::bad_alloc(); }
+bool ThrowingStart(IMainSystem*) { throw std::bad_alloc(); }
+bool PassingStart(IMainSystem*) { return true; }
+
+TEST(ComponentManagerTest, AStepOutOfMemoryFailsTheStartUpWithABoxNamingIt) {
+  ComponentDescriptor greedyCreate = Recorder<2>("greedy");
+  greedyCreate.create = ThrowingCreate;
+  ComponentDescriptor greedyStart = Recorder<2>("greedyStart");
+  greedyStart.start = {StartOrder::kPartsEngine, ThrowingStart};
+  ComponentDescriptor first = Recorder<1>("one");
+  first.start = {StartOrder::kMainEXFile, PassingStart};
+  struct Case {
+    const char* name;
+    std::vector<ComponentDescriptor> list;
+    bool created;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"create",
+       {first, greedyCreate},
+       false,
+       "コンポーネント【greedy】を初期化するメモリが足りません。"},
+      {"start",
+       {first, greedyStart},
+       true,
+       "コンポーネント【greedyStart】を初期化するメモリが足りません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_calls.clear();
+    omrtest::MessageCapture boxes;
+    FakeMainSystem mainSystem;
+    halm0::CComponentManager manager(c.list);
+    EXPECT_EQ(manager.CreateAll(nullptr, &mainSystem), c.created);
+    if (c.created) EXPECT_FALSE(manager.StartAll(&mainSystem));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.box});
+    manager.DestroyAll();
+    ASSERT_FALSE(g_calls.empty());
+    EXPECT_EQ(g_calls.back(), "destroy1+system");
+  }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The parts engine made for real in a child whose address space cannot hold it: the creation
+// fails with its box, and the child ends by its own answer, not by an abort.
+TEST(ComponentManagerTest, ThePartsEngineMadeWithoutMemoryFailsItsStepInsteadOfAborting) {
+  const ComponentDescriptor parts[] = {partsengine::PartsEngineComponent()};
+  const std::string end = omrtest::RunWithLittleMemory(64 << 10, [&] {
+    // The parts engine takes about 180 KB in small blocks; a box needs far less.
+    omrtest::TakeHeapLeaving(0, 16 << 10);
+    omrtest::MessageCapture boxes;
+    FakeMainSystem mainSystem;
+    halm0::CComponentManager manager(parts);
+    if (manager.CreateAll(nullptr, &mainSystem)) return 1;
+    const std::vector<std::string> texts = boxes.Texts();
+    return texts.size() == 1 && texts[0].find("PartsEngine") != std::string::npos ? 3 : 2;
+  });
+  EXPECT_EQ(end, "exit 3");
+}
+#endif
 
 // A holder that keeps the supplier past the run (a plug-in module, a leaked engine) reaches no
 // freed table: the supplier lives while referenced and answers nothing once the run is gone.

@@ -16,6 +16,7 @@
 #include "platform/path_resolver.h"
 #include "support/ex_writer.h"
 #include "support/fake_main_system.h"
+#include "support/memory_limited_child.h"
 #include "support/message_capture.h"
 #include "support/parts/activity_writer.h"
 #include "support/parts/fake_parts.h"
@@ -242,8 +243,24 @@ TEST(ActivityList, FileFormsAndRefusedFiles) {
   }
 }
 
+// An EX activity whose parts form one chain of that many parts (a0 above a1 above ...).
+std::vector<uint8_t> ExChainActivity(int32_t length) {
+  omrtest::ExNode node = ExBranch("a" + std::to_string(length - 1), {});
+  for (int32_t i = length - 2; i >= 0; --i) {
+    const std::string child = "a" + std::to_string(i + 1);
+    node = ExBranch("a" + std::to_string(i),
+                    {ExLeaf(Sys("子パーツリスト"), ExArray({ExString(child)})),
+                     ExBranch(Sys("子パーツ"), {std::move(node)})});
+  }
+  return omrtest::WriteExBinary(
+      {{Sys("アクティビティ"), ExTree(ExBranch(Sys("アクティビティ"), {std::move(node)}))}});
+}
+
+constexpr char kTooDeepLine[] = "パーツの階層が深すぎます（256 階層まで）。";
+
 // A load that fails after making parts deletes them: no activity names them, so nothing else
-// could.
+// could. A tree too deep is told once, naming the file (the activity, for a text); other
+// refusals are the caller's to tell.
 TEST(ActivityList, AFailedLoadLeavesNoParts) {
   const std::vector<uint8_t> state = PlainPartState();
   omrtest::ActivityImage cut;  // the second part's state ends early
@@ -254,19 +271,44 @@ TEST(ActivityList, AFailedLoadLeavesNoParts) {
         ExTree(ExBranch(Sys("アクティビティ"),
                         {ExBranch("a", {ExLeaf(Sys("子パーツリスト"),
                                                ExArray({ExString("b"), ExString("b")}))})}))}});
+  const std::vector<uint8_t> deepEx = ExChainActivity(partsengine::CActivityData::kMaxDepth + 2);
+  const std::string fileTooDeep = std::string("アクティビティファイル【file】：") + kTooDeepLine;
+  // One part past the bound, in either form: the packed form states its count first; the EX
+  // form is refused at the part past the bound, before any part is defined.
+  constexpr int32_t kTooMany = partsengine::CActivityData::kMaxParts + 1;
+  omrtest::ActivityImage tooMany;
+  std::vector<omrtest::ExNode> tooManyNodes;
+  for (int32_t i = 0; i < kTooMany; ++i) {
+    tooMany.parts.push_back({"p" + std::to_string(i), {}, {}, state, {}});
+    tooManyNodes.push_back(
+        ExBranch("p" + std::to_string(i), {ExLeaf(Sys("閉じている"), omrtest::ExInt(0))}));
+  }
+  const std::vector<uint8_t> tooManyEx = omrtest::WriteExBinary(
+      {{Sys("アクティビティ"), ExTree(ExBranch(Sys("アクティビティ"), std::move(tooManyNodes)))}});
+  const std::string tooManyLine = "パーツが多すぎます（" +
+                                  std::to_string(partsengine::CActivityData::kMaxParts) +
+                                  " 個まで）。";
   const struct Case {
     const char* name;
     std::vector<uint8_t> file;
-    bool asText;  // function 33 (text) rather than 34 (file)
+    bool asText;       // function 33 (text) rather than 34 (file)
+    std::string told;  // the activity's line, or empty for none
   } cases[] = {
-      {"part cut short", omrtest::WritePackedActivity(kPartsVersion, cut), false},
+      {"part cut short", omrtest::WritePackedActivity(kPartsVersion, cut), false, ""},
       {"packed chain too deep",
        omrtest::WritePackedActivity(
            kPartsVersion,
            omrtest::ActivityChainImage(partsengine::CActivityData::kMaxDepth + 2, state)),
-       false},
-      {"EX, a part named twice", twice, false},
-      {"EX text, a part named twice", twice, true},
+       false, fileTooDeep},
+      // Its nesting is refused by the define-data reader first, which tells it itself.
+      {"EX chain too deep", deepEx, false, ""},
+      {"packed, a part past the bound", omrtest::WritePackedActivity(kPartsVersion, tooMany), false,
+       "アクティビティファイル【file】：" + tooManyLine},
+      {"EX, a part past the bound", tooManyEx, false,
+       "アクティビティファイル【file】：" + tooManyLine},
+      {"EX text, a part past the bound", tooManyEx, true, "アクティビティ【act】：" + tooManyLine},
+      {"EX, a part named twice", twice, false, ""},
+      {"EX text, a part named twice", twice, true, ""},
   };
   for (const Case& c : cases) {
     ActivityWorld world;
@@ -282,8 +324,50 @@ TEST(ActivityList, AFailedLoadLeavesNoParts) {
     EXPECT_FALSE(world.List().Exists("act")) << c.name;
     world.m_scene.GetStack().GetList().CollectNumbers(after);
     EXPECT_EQ(after, before) << c.name;
+    std::vector<std::string> lines;
+    for (const std::string& piece : world.m_debugText.Pieces())
+      if (piece.rfind("アクティビティファイル【", 0) == 0 ||
+          piece.rfind("アクティビティ【", 0) == 0)
+        lines.push_back(piece);
+    EXPECT_EQ(lines, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told})
+        << c.name;
+    if (c.file == deepEx) EXPECT_TRUE(world.m_debugText.Contains("【アクティビティ】")) << c.name;
   }
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// An activity of as many parts as one may have, loaded in a child whose memory cannot hold them:
+// the load answers false with one line naming the file and the memory, the parts it made are
+// deleted, and the child ends by its own answer instead of an abort.
+TEST(ActivityList, ALoadOutOfMemoryIsToldAndLeavesNoParts) {
+  const std::vector<uint8_t> state = PlainPartState();
+  omrtest::ActivityImage many;
+  for (int i = 0; i < partsengine::CActivityData::kMaxParts; ++i)
+    many.parts.push_back({"p" + std::to_string(i), {}, {}, state, {}});
+  const std::vector<uint8_t> packed = omrtest::WritePackedActivity(kPartsVersion, many);
+  ActivityWorld world;
+  WriteHostFile(world.Loose("01_First") / "many.pact", packed);
+  ASSERT_TRUE(world.m_engine.Init());
+  world.m_scene.GetStack().GetList().Get(5);
+  std::vector<int32_t> before;
+  world.m_scene.GetStack().GetList().CollectNumbers(before);
+  const std::string end = omrtest::RunWithLittleMemory(size_t(64) << 20, [&] {
+    // Room for the file and its unpacked image, not for the parts.
+    omrtest::TakeHeapLeaving(size_t(8) << 20, 256 << 10);
+    world.m_debugText.Clear();
+    if (world.List().LoadFile("many", "many", world.m_scene)) return 1;
+    if (world.List().Exists("many")) return 2;
+    std::vector<int32_t> after;
+    world.m_scene.GetStack().GetList().CollectNumbers(after);
+    if (after != before) return 3;
+    return world.m_debugText.Contains(
+               "アクティビティファイル【many】：読み込むメモリが足りません。")
+               ? 0
+               : 4;
+  });
+  EXPECT_EQ(end, "exit 0");  // 1: loaded after all; 2, 3: left something; 4: not told
+}
+#endif
 
 TEST(ActivityList, SavedTextLoadsAsTheEXForm) {
   const std::vector<uint8_t> packed = PackedActivity("title");  // before the world's host

@@ -18,6 +18,7 @@
 #include "support/cg_fixtures.h"
 #include "support/fake_main_system.h"
 #include "support/flat_writer.h"
+#include "support/memory_limited_child.h"
 #include "support/message_capture.h"
 #include "support/parts/fake_parts.h"
 #include "support/temp_home.h"
@@ -258,6 +259,31 @@ TEST(FlatEngine, AFilePastABudgetBoundIsToldOncePerPlace) {
     EXPECT_EQ(debug.Pieces(), told);
   }
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// A file within every bound that the memory left cannot unpack (a root timeline of 64 MB of
+// zeros, 64 KB packed) is told once, with the place, as a bound is, and the next place is read;
+// the child ends by its own answer instead of an abort.
+TEST(FlatEngine, AFileThatMemoryCannotHoldIsToldOnce) {
+  FlatBytes unpacked = FlatChunk("FLAT", FlatHeaderV2(FlatHeader{}));
+  FlatPutBytes(unpacked, FlatChunk("MTLC", FlatPack(FlatBytes(size_t(64) << 20, 0))));
+  EngineWorld world;
+  world.Write(std::string(kFirst) + "big.flat", unpacked);
+  world.Write(std::string(kLast) + "big.flat", Marked(3));
+  ASSERT_TRUE(world.m_engine.Init());
+  const std::string end = omrtest::RunWithLittleMemory(size_t(64) << 20, [&] {
+    DebugCapture debug;
+    omrtest::TakeHeapLeaving(size_t(16) << 20, 256 << 10);
+    if (world.LoadedFps("big") != 3) return 1;
+    const std::string told = "フラットファイルを読み込むメモリが足りません。【" +
+                             world.m_engine.GetFirstFolderPath("big") + ".flat】\n";
+    if (debug.Pieces() != std::vector<std::string>{told}) return 2;
+    world.Load("big");  // read and refused again, not told again
+    return debug.Pieces().size() == 1 ? 0 : 3;
+  });
+  EXPECT_EQ(end, "exit 0");  // 1: not the next place; 2, 3: not told once
+}
+#endif
 
 TEST(FlatEngine, NamesThatLeaveTheFlatFolderFindNothing) {
   EngineWorld world;

@@ -1,9 +1,10 @@
 // Whole runs of the built omrelrun sent SIGTERM in each state a script can hold the run in (a long
 // sleep, a busy loop, a wait for an IDE that never answers, a download from a server that never
-// answers, a save written over and over, and loops inside the nested runs that native code starts:
-// a comparison function, a constructor from NEW, the global constructor, a constructor an engine
-// runs): each must end within two seconds of the signal, with status 0, its settings written and
-// no file left half-written.
+// answers, a deep chain of parts, a save written over and over, and loops inside the nested runs
+// that native code starts: a comparison function, a constructor from NEW, the global constructor,
+// a constructor an engine runs): each must end within two seconds of the signal, with status 0,
+// its settings written and no file left half-written. The script's exit ends a run holding the
+// deep chain as quickly.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -29,6 +30,7 @@
 #include "app/script_steps.h"
 #include "app/stand_in_ide.h"
 #include "data/libraries.h"
+#include "parts/library/parts_engine_library.h"
 #include "services/http/http_downloader.h"
 #include "support/debug_file_writer.h"
 #include "support/loopback_http_server.h"
@@ -47,6 +49,7 @@ constexpr int32_t kSysOutput = 6;
 constexpr int32_t kSysPumpMessages = 20;
 constexpr int32_t kSysSleep = 21;
 constexpr int32_t kSavedValues = 20000;
+constexpr int32_t kChainParts = 20000;
 
 // Function bodies a state's declaration hands over: written after main, so that they can be
 // declared (and called) from inside it.
@@ -131,6 +134,28 @@ int DeclareFileListIntoStructs(ProgramWriter& w) {
   return lib;
 }
 
+// Parts chained bottom-up by SetParent(k, k + 1) for k = 1 .. kChainParts - 1: part 1 is the
+// deepest, and the end of the run deletes the parts in number order, a leaf each time. Were each
+// deletion to walk to the top, this many would take several seconds to end.
+void EmitDeepChain(ProgramWriter& w) {
+  const hll::LibraryTable& table = partsengine::PartsEngineLibrary();
+  const int parts = apptest::DeclareLibrary(w, table);
+  w.Emit("PUSH", {1});
+  w.PlaceLabel("chain");
+  w.Emit("DUP");
+  w.Emit("DUP");
+  w.Emit("PUSH", {1});
+  w.Emit("PLUS");
+  CallLibrary(w, parts, table, "SetParent");
+  w.Emit("PUSH", {1});
+  w.Emit("PLUS");
+  w.Emit("DUP");
+  w.Emit("PUSH", {kChainParts});
+  w.Emit("LT");
+  w.Emit("JUMPNZ", {Label("chain")});
+  w.Emit("POP");
+}
+
 // A state of the table: the code that puts the script in it (after the "in state" box), what
 // the run needs beside its program, and when the signal goes.
 struct State {
@@ -194,6 +219,11 @@ std::vector<State> States() {
            w.Emit("JUMPNZ", {Label("busy")});
          };
        }});
+  // A deep chain of parts, built before the box, waits in the frame loop.
+  states.push_back({"DeepPartChain", false, {}, [](ProgramWriter& w, Bodies&) {
+                      EmitDeepChain(w);
+                      return [] {};
+                    }});
   // The same save written over and over, without pumping: the file the run leaves must be the
   // whole save, as the first, written before the box, is.
   states.push_back({"SaveWrittenOverAndOver",
@@ -419,6 +449,28 @@ TEST(TerminationTest, ASignalDuringTheWaitForAnotherProcessEndsTheStartWithStatu
     EXPECT_FALSE(apptest::WindowSettingsWritten("WaitingGame"));
     EXPECT_TRUE(sleeper.Alive());
   }
-}
+
+  // The script's exit ends a run holding the deep chain as quickly: the time from the box to the
+  // process's end is measured by a signal that does nothing (0).
+  TEST(TerminationTest, TheScriptsExitEndsARunHoldingADeepPartChainWithinTwoSeconds) {
+    omrtest::TempHome home;
+    apptest::GameFolder game;
+    ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("DeepChainExit", "DeepChainExit")));
+    ProgramWriter w;
+    const int main = omrtest::BeginMainFunction(w);
+    EmitDeepChain(w);
+    omrtest::EmitMsgBox(w, kInState);
+    omrtest::EndMainWithExit(w, main);
+    ASSERT_TRUE(game.WriteProgram(w));
+    const apptest::SignalOn measure{kInState, 0, {}};
+    const apptest::RunResult run =
+        apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, 30, &measure);
+    ASSERT_FALSE(run.timedOut) << run.errorText;
+    EXPECT_EQ(run.exitCode, 0) << "ended by signal " << run.endSignal << "\n" << run.errorText;
+    EXPECT_EQ(run.BoxTexts(), std::vector<std::string>{kInState}) << run.errorText;
+    ASSERT_TRUE(run.signalled) << run.errorText;
+    RecordProperty("seconds", std::to_string(run.secondsToEnd));
+    EXPECT_LT(run.secondsToEnd, kEndBoundSeconds) << run.errorText;
+  }
 
 }  // namespace

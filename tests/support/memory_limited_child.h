@@ -3,12 +3,14 @@
 #pragma once
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace omrtest {
@@ -25,6 +27,36 @@ inline size_t MappedBytes() {
     std::fclose(f);
   }
   return size_t(pages) * size_t(sysconf(_SC_PAGESIZE));
+}
+
+/* Inside such a child: takes every block the heap can still give, the heap freed by earlier work
+   of the process included (which the cap does not see, and which would otherwise serve the work's
+   allocations), then leaves `addressSpare` bytes of address space (for large blocks, which are
+   mapped afresh) and gives `heapSpare` bytes back as small blocks (for the small allocations of
+   a message). The work then runs out of memory once it needs more, wherever its blocks would
+   have come from. The address spare is held by a mapping while the heap is taken. */
+inline void TakeHeapLeaving(size_t addressSpare, size_t heapSpare) {
+  void* reserve = addressSpare
+                      ? mmap(nullptr, addressSpare, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                      : MAP_FAILED;
+  struct Block {
+    Block* next;
+  };
+  Block* large = nullptr;
+  for (size_t size : {size_t(4096), size_t(256), size_t(32)}) {
+    while (void* p = std::malloc(size)) {
+      if (size != 4096) continue;
+      auto* block = static_cast<Block*>(p);
+      block->next = large;
+      large = block;
+    }
+  }
+  for (size_t given = 0; large && given < heapSpare; given += 4096) {
+    Block* next = large->next;
+    std::free(large);
+    large = next;
+  }
+  if (reserve != MAP_FAILED) munmap(reserve, addressSpare);
 }
 
 /* Runs work in a child whose address space may grow by headroom bytes; the child ends with the

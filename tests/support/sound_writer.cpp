@@ -86,11 +86,17 @@ std::vector<uint8_t> PcmBytes(const std::vector<int16_t>& samples) {
   return out;
 }
 
-std::vector<uint8_t> EncodeOgg(int channels, int rate, const std::vector<int16_t>& samples) {
+namespace {
+
+// The encoder loop over frames that `fill` writes into the encoder's planar buffer (frames from
+// `done`, n of them).
+template <class Fill>
+std::vector<uint8_t> EncodeOggFrames(int channels, int rate, size_t frames, float quality,
+                                     Fill fill) {
   std::vector<uint8_t> out;
   vorbis_info vi;
   vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, channels, rate, 0.4f) != 0) {
+  if (vorbis_encode_init_vbr(&vi, channels, rate, quality) != 0) {
     vorbis_info_clear(&vi);
     return out;
   }
@@ -114,18 +120,14 @@ std::vector<uint8_t> EncodeOgg(int channels, int rate, const std::vector<int16_t
   };
   while (ogg_stream_flush(&os, &page) != 0) putPage();
 
-  const size_t frames = samples.size() / size_t(channels);
   size_t done = 0;
   bool eos = false;
   while (!eos) {
-    const size_t n = std::min<size_t>(1024, frames - done);
+    const size_t n = std::min<size_t>(4096, frames - done);
     if (n == 0) {
       vorbis_analysis_wrote(&vd, 0);
     } else {
-      float** buffer = vorbis_analysis_buffer(&vd, int(n));
-      for (size_t i = 0; i < n; ++i)
-        for (int c = 0; c < channels; ++c)
-          buffer[c][i] = samples[(done + i) * channels + c] / 32768.0f;
+      fill(vorbis_analysis_buffer(&vd, int(n)), done, n);
       vorbis_analysis_wrote(&vd, int(n));
       done += n;
     }
@@ -148,6 +150,34 @@ std::vector<uint8_t> EncodeOgg(int channels, int rate, const std::vector<int16_t
   vorbis_comment_clear(&vc);
   vorbis_info_clear(&vi);
   return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeOgg(int channels, int rate, const std::vector<int16_t>& samples) {
+  return EncodeOggFrames(channels, rate, samples.size() / size_t(channels), 0.4f,
+                         [&](float** buffer, size_t done, size_t n) {
+                           for (size_t i = 0; i < n; ++i)
+                             for (int c = 0; c < channels; ++c)
+                               buffer[c][i] = samples[(done + i) * channels + c] / 32768.0f;
+                         });
+}
+
+std::vector<uint8_t> EncodeSilentOgg(int channels, int rate, size_t frames) {
+  return EncodeOggFrames(channels, rate, frames, 0.0f, [&](float** buffer, size_t, size_t n) {
+    for (int c = 0; c < channels; ++c) std::fill(buffer[c], buffer[c] + n, 0.0f);
+  });
+}
+
+bool ClaimOggFrames(std::vector<uint8_t>& image, int64_t frames) {
+  // The last page's capture pattern; its granule position is the eight bytes from offset 6.
+  for (size_t at = image.size() >= 27 ? image.size() - 27 : 0;; --at) {
+    if (std::memcmp(image.data() + at, "OggS", 4) == 0) {
+      for (int i = 0; i < 8; ++i) image[at + 6 + i] = uint8_t(uint64_t(frames) >> (8 * i));
+      return FixOggChecksums(image.data(), image.size()) > 0;
+    }
+    if (at == 0) return false;
+  }
 }
 
 size_t FixOggChecksums(uint8_t* image, size_t size) {

@@ -59,6 +59,17 @@ std::vector<uint8_t> PcmBytes(const std::vector<int16_t>& samples);
 // An Ogg Vorbis image of the interleaved samples (VBR quality 0.4); empty on failure.
 std::vector<uint8_t> EncodeOgg(int channels, int rate, const std::vector<int16_t>& samples);
 
+// An Ogg Vorbis image of that many frames of silence, encoded a block at a time (VBR quality 0,
+// about a minute in a quarter of a second and 10 KB).
+std::vector<uint8_t> EncodeSilentOgg(int channels, int rate, size_t frames);
+
+// Makes the image claim that many frames in all: the last page's granule position, whence a
+// reader takes the length, is set and the checksums fixed. The packets stay as they were, so an
+// image of seconds can claim hours without the time and memory that encoding hours takes. The
+// image needs two pages of audio or more (ten seconds of silence have them): a reader takes the
+// start from the first.
+bool ClaimOggFrames(std::vector<uint8_t>& image, int64_t frames);
+
 // Sets the checksum of every whole page found in the image (a page that runs past the end is left
 // as it is), so that an image damaged on purpose still passes the page checks and reaches the
 // decoder. Answers the number of pages fixed.

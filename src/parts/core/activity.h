@@ -95,9 +95,19 @@ class CActivityData {
   void ReleaseParts(CGUIComponentList* engine, std::vector<int32_t>& tags);
 
   /* The readers make the activity's parts; a tree deeper than kMaxDepth levels below its top
-   * parts is refused, as is a dump of one (its text would grow with the square of the depth).
+   * parts is refused, as is a dump of one (its text would grow with the square of the depth),
+   * and so is an activity of more than kMaxParts parts, before they are made.
    * A failed read leaves the parts it made named in the activity, for ReleaseParts. */
   static constexpr int32_t kMaxDepth = 256;
+  /* The parts one activity may make. A part costs kilobytes however short its text (a part
+   * without a type section is a push button with three built looks, about 18 KB; a plain part
+   * about 4 KB), so a text of one line a part could otherwise ask for gigabytes. A screen holds
+   * some hundreds of parts: 10,000 leaves room for the largest and keeps the worst activity
+   * near 180 MB. */
+  static constexpr int32_t kMaxParts = 10000;
+  // Why the last read was refused, when a bound refused it.
+  enum class Refusal { kNone, kTooDeep, kTooManyParts };
+  Refusal GetRefusal() const { return m_refusal; }
   bool ReadBinary(int32_t partsVersion, fileimage::CFileImageAnalyser& in,
                   CGUIComponentList* engine);
   // An EX image (text or binary) in memory; messages about a text name the file given.
@@ -117,6 +127,7 @@ class CActivityData {
   std::set<std::string> m_closed;
   std::map<std::string, CIntentData> m_intents;
   std::set<int32_t> m_endKeys;
+  Refusal m_refusal = Refusal::kNone;
 };
 
 // Finds, reads and (in development mode) writes ".pact" files. A name loses its extension and
@@ -181,6 +192,8 @@ class CActivityDataList {
   bool LoadText(const std::string& name, const std::string& text, CGUIScene& scene);
   // A ".pact" file in either form (see the file comment); false when the name is taken, the
   // file is found nowhere or refused. A failed read deletes the parts it made (so does LoadText).
+  // A tree too deep, or a read that runs out of memory, is told in a line naming the file (the
+  // activity, for a text) and the reason.
   bool LoadFile(const std::string& name, const std::string& fileName, CGUIScene& scene);
   // The text form through the engine's writer (development mode only); false when absent.
   bool Save(const std::string& name, const std::string& fileName, CGUIScene& scene);

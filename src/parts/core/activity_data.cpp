@@ -186,6 +186,10 @@ bool CActivityData::ReadBinary(int32_t partsVersion, CFileImageAnalyser& in,
   if (!engine || !m_parts.empty()) return false;
   int32_t count = 0;
   if (!in.ReadInt(m_version) || !in.ReadInt(count)) return false;
+  if (count > kMaxParts) {
+    m_refusal = Refusal::kTooManyParts;
+    return false;
+  }
   NameLists children, radios;
   std::array<NameLinks, kLinkKinds> links;
   for (int32_t i = 0; i < count; ++i) {
@@ -214,7 +218,10 @@ bool CActivityData::ReadBinary(int32_t partsVersion, CFileImageAnalyser& in,
       parent->GetModel().m_changed = true;
     }
   }
-  if (IsTooDeep(engine)) return false;
+  if (IsTooDeep(engine)) {
+    m_refusal = Refusal::kTooDeep;
+    return false;
+  }
   for (size_t kind = 0; kind < kLinkKinds; ++kind) {
     for (const auto& [name, target] : links[kind]) {
       const int32_t number = GetNumber(name);

@@ -58,7 +58,11 @@ bool CActivityData::LoadFromImage(const void* data, size_t size, CGUIComponentLi
   std::function<bool(const NodeVisit&, const std::string&, const std::string&, int)> walk =
       [&](const NodeVisit& visit, const std::string& name, const std::string& parentKey,
           int depth) {
-        if (depth > kMaxDepth || !visit(name, parentKey, depth)) return false;
+        if (depth > kMaxDepth) {
+          m_refusal = Refusal::kTooDeep;
+          return false;
+        }
+        if (!visit(name, parentKey, depth)) return false;
         const std::string key = parentKey + "." + name;
         const std::string list = key + childList;
         const int32_t count = reader->GetNumofColumn(list.c_str());
@@ -72,6 +76,10 @@ bool CActivityData::LoadFromImage(const void* data, size_t size, CGUIComponentLi
   // twice fails before anything is linked); pass 2 reads the definitions; pass 3 finishes.
   const NodeVisit create = [&](const std::string& name, const std::string& parentKey, int) {
     const std::string key = parentKey + "." + name;
+    if (GetCount() >= kMaxParts) {
+      m_refusal = Refusal::kTooManyParts;
+      return false;
+    }
     const int32_t number = engine->GetAutomaticNumbers().Allocate();
     if (number <= 0 || HasNumber(number) || HasName(name)) return false;
     Add(name, number);

@@ -5,7 +5,11 @@
 
 #include "parts/core/activity.h"
 #include "parts/core/gui_scene.h"
+#include "platform/codepage.h"
 #include "platform/compression.h"
+#include "platform/debug_output.h"
+#include "platform/format_string.h"
+#include "platform/within_memory.h"
 
 namespace partsengine {
 
@@ -21,6 +25,33 @@ constexpr uint64_t kMaxInflateRatio = 1032;
 bool Discard(CActivityData& activity, CGUIComponentList* parts) {
   std::vector<int32_t> tags;
   activity.ReleaseParts(parts, tags);
+  return false;
+}
+
+// "<what><name>】：", the head of a line about a source.
+std::string Named(const char* what, const std::string& name) {
+  return platform::Sys(what) + name + platform::Sys("】：");
+}
+
+/* Runs a read of the activity; when it runs out of memory or meets a tree too deep, says so in
+ * one line naming the source (a file name, or the activity of a text) and the reason. The parts
+ * of a failed read are deleted, which gives back what the read had taken. */
+template <class Read>
+bool ReadTelling(CActivityData& activity, CGUIComponentList* parts, const std::string& source,
+                 Read read) {
+  bool outOfMemory = false;
+  if (platform::WithinMemory(read, [&] { outOfMemory = true; })) return true;
+  Discard(activity, parts);
+  std::string reason;
+  if (outOfMemory)
+    reason = platform::Sys("読み込むメモリが足りません。");
+  else if (activity.GetRefusal() == CActivityData::Refusal::kTooDeep)
+    reason = FormatString(platform::Sys("パーツの階層が深すぎます（%d 階層まで）。"),
+                          int(CActivityData::kMaxDepth));
+  else if (activity.GetRefusal() == CActivityData::Refusal::kTooManyParts)
+    reason = FormatString(platform::Sys("パーツが多すぎます（%d 個まで）。"),
+                          int(CActivityData::kMaxParts));
+  if (!reason.empty()) DebugPrintLine("%s%s", source.c_str(), reason.c_str());
   return false;
 }
 
@@ -68,30 +99,34 @@ bool CActivityDataList::LoadText(const std::string& name, const std::string& tex
   if (Exists(name)) return false;
   CGUIComponentList* parts = &scene.GetStack().GetList();
   CActivityData activity;
-  if (!activity.LoadFromImage(text.data(), text.size(), parts)) return Discard(activity, parts);
-  m_list.emplace(name, std::move(activity));
-  return true;
+  return ReadTelling(activity, parts, Named("アクティビティ【", name), [&] {
+    if (!activity.LoadFromImage(text.data(), text.size(), parts)) return false;
+    m_list.emplace(name, std::move(activity));
+    return true;
+  });
 }
 
 bool CActivityDataList::LoadFile(const std::string& name, const std::string& fileName,
                                  CGUIScene& scene) {
   if (Exists(name) || !m_engine) return false;
-  std::vector<uint8_t> file;
-  if (!m_engine->ReadFile(fileName, file) || file.size() < kMinFileSize) return false;
   CGUIComponentList* parts = &scene.GetStack().GetList();
   CActivityData activity;
-  if (IsPacked(file)) {
-    std::vector<uint8_t> image;
-    if (!Unpack(file, image)) return false;
-    fileimage::CFileImageAnalyser in(image.data(), image.size());
-    int32_t version = 0;
-    if (!in.ReadInt(version) || !activity.ReadBinary(version, in, parts))
-      return Discard(activity, parts);
-  } else if (!activity.LoadFromImage(file.data(), file.size(), parts, fileName)) {
-    return Discard(activity, parts);
-  }
-  m_list.emplace(name, std::move(activity));
-  return true;
+  return ReadTelling(activity, parts, Named("アクティビティファイル【", fileName), [&] {
+    std::vector<uint8_t> file;
+    if (!m_engine->ReadFile(fileName, file) || file.size() < kMinFileSize) return false;
+    if (IsPacked(file)) {
+      std::vector<uint8_t> image;
+      if (!Unpack(file, image)) return false;
+      std::vector<uint8_t>().swap(file);  // the packed form is not needed while parts are made
+      fileimage::CFileImageAnalyser in(image.data(), image.size());
+      int32_t version = 0;
+      if (!in.ReadInt(version) || !activity.ReadBinary(version, in, parts)) return false;
+    } else if (!activity.LoadFromImage(file.data(), file.size(), parts, fileName)) {
+      return false;
+    }
+    m_list.emplace(name, std::move(activity));
+    return true;
+  });
 }
 
 bool CActivityDataList::Save(const std::string& name, const std::string& fileName,

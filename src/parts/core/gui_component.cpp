@@ -265,9 +265,12 @@ bool CGUIComponent::LinkedCheckSatisfied(int32_t number) {
 
 /* ===== focus ===== */
 
+// Only a focused part has a focus to give up: the walk to its controller's root, as long as the
+// part is deep, is made for it alone, so deleting a part costs what it holds, not its depth.
 void CGUIComponent::ReleaseFocus() {
+  if (!m_view || !m_view->IsFocused()) return;
   CGUIComponent* root = GetControllerRoot();
-  if (!root || !m_view || !m_view->IsFocused()) return;
+  if (!root) return;
   DeactivateTree();
   GetSubject().NotifyDeactivated(nullptr);
   m_view->OnFocusOut();

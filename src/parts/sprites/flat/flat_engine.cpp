@@ -66,16 +66,23 @@ long long BoundValue(CFlatReadBudget::Bound bound) {
 
 CFlatData* CFlatEngine::Parse(const void* bytes, int64_t size, const std::string& place) {
   auto* data = new CFlatData();
-  // A file that needs more memory than is left fails as a damaged one does; releasing the data
-  // frees what the read had made.
-  if (platform::WithinMemory([&] { return data->Read(bytes, size); })) {
+  // A file that needs more memory than is left fails as a damaged one does, told as the bounds
+  // are; releasing the data frees what the read had made.
+  bool outOfMemory = false;
+  if (platform::WithinMemory([&] { return data->Read(bytes, size); },
+                             [&] { outOfMemory = true; })) {
     data->SetFileName(place);
     return data;
   }
   const CFlatReadBudget::Bound bound = data->GetRefusedBound();
   data->Release();
-  if (const char* text = RefusalText(bound); text && m_toldRefusals.insert(place).second)
+  if (outOfMemory) {
+    if (m_toldRefusals.insert(place).second)
+      DebugPrint(platform::Sys("フラットファイルを読み込むメモリが足りません。【%s】\n"),
+                 place.c_str());
+  } else if (const char* text = RefusalText(bound); text && m_toldRefusals.insert(place).second) {
     DebugPrint(platform::Sys(text), BoundValue(bound), place.c_str());
+  }
   return nullptr;
 }
 
