@@ -449,28 +449,29 @@ TEST(TerminationTest, ASignalDuringTheWaitForAnotherProcessEndsTheStartWithStatu
     EXPECT_FALSE(apptest::WindowSettingsWritten("WaitingGame"));
     EXPECT_TRUE(sleeper.Alive());
   }
+}
 
-  // The script's exit ends a run holding the deep chain as quickly: the time from the box to the
-  // process's end is measured by a signal that does nothing (0).
-  TEST(TerminationTest, TheScriptsExitEndsARunHoldingADeepPartChainWithinTwoSeconds) {
-    omrtest::TempHome home;
-    apptest::GameFolder game;
-    ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("DeepChainExit", "DeepChainExit")));
-    ProgramWriter w;
-    const int main = omrtest::BeginMainFunction(w);
-    EmitDeepChain(w);
-    omrtest::EmitMsgBox(w, kInState);
-    omrtest::EndMainWithExit(w, main);
-    ASSERT_TRUE(game.WriteProgram(w));
-    const apptest::SignalOn measure{kInState, 0, {}};
-    const apptest::RunResult run =
-        apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, 30, &measure);
-    ASSERT_FALSE(run.timedOut) << run.errorText;
-    EXPECT_EQ(run.exitCode, 0) << "ended by signal " << run.endSignal << "\n" << run.errorText;
-    EXPECT_EQ(run.BoxTexts(), std::vector<std::string>{kInState}) << run.errorText;
-    ASSERT_TRUE(run.signalled) << run.errorText;
-    RecordProperty("seconds", std::to_string(run.secondsToEnd));
-    EXPECT_LT(run.secondsToEnd, kEndBoundSeconds) << run.errorText;
-  }
+// The script's exit ends a run holding the deep chain as quickly: the time from the box to the
+// process's end is measured by a signal that does nothing (0).
+TEST(TerminationTest, TheScriptsExitEndsARunHoldingADeepPartChainWithinTwoSeconds) {
+  omrtest::TempHome home;
+  apptest::GameFolder game;
+  ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("DeepChainExit", "DeepChainExit")));
+  ProgramWriter w;
+  const int main = omrtest::BeginMainFunction(w);
+  EmitDeepChain(w);
+  omrtest::EmitMsgBox(w, kInState);
+  omrtest::EndMainWithExit(w, main);
+  ASSERT_TRUE(game.WriteProgram(w));
+  const apptest::SignalOn measure{kInState, 0, {}};
+  const apptest::RunResult run =
+      apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, 30, &measure);
+  ASSERT_FALSE(run.timedOut) << run.errorText;
+  EXPECT_EQ(run.exitCode, 0) << "ended by signal " << run.endSignal << "\n" << run.errorText;
+  EXPECT_EQ(run.BoxTexts(), std::vector<std::string>{kInState}) << run.errorText;
+  ASSERT_TRUE(run.signalled) << run.errorText;
+  RecordProperty("seconds", std::to_string(run.secondsToEnd));
+  EXPECT_LT(run.secondsToEnd, kEndBoundSeconds) << run.errorText;
+}
 
 }  // namespace
