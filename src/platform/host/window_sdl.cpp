@@ -293,6 +293,7 @@ bool SDLWindow::Create(const WindowParams& params) {
   if (m_role == WindowRole::kTool) {
     auto* owner = params.owner ? static_cast<SDL_Window*>(params.owner->NativeHandle()) : nullptr;
     SetWindowOwner(m_window, owner ? owner : SDL_GetWindowFromID(MainSDLWindowId()));
+    if (params.dialog && !params.borderless) SetWindowDialogType(m_window);
   }
   return true;
 }
