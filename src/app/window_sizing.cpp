@@ -75,6 +75,16 @@ void BendToRatio(const SizingMetrics& m, int32_t edge, WindowRect& r, int32_t vw
     int32_t clientWidth = m.maxTrackWidth - NonClientWidth(m);
     SetHeight(r, Scale(clientWidth, vh, vw) + NonClientHeight(m), MovesTop(edge));
   }
+  // Nor does it pass the virtual screen's right or bottom edge: cut there, the other dimension
+  // recomputed at the edge of its axis that the drag moves.
+  if (r.right > m.virtualScreen.right && r.left < m.virtualScreen.right) {
+    SetWidth(r, m.virtualScreen.right - r.left, false);
+    SetHeight(r, Scale(r.Width() - NonClientWidth(m), vh, vw) + NonClientHeight(m), heightAtTop);
+  }
+  if (r.bottom > m.virtualScreen.bottom && r.top < m.virtualScreen.bottom) {
+    SetHeight(r, m.virtualScreen.bottom - r.top, false);
+    SetWidth(r, Scale(r.Height() - NonClientHeight(m), vw, vh) + NonClientWidth(m), widthAtLeft);
+  }
   // A moving top or left edge stays inside the virtual screen; the window moves, not shrinks.
   if (atTop && r.top < m.virtualScreen.top) {
     r.bottom += m.virtualScreen.top - r.top;

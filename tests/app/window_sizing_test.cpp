@@ -126,6 +126,24 @@ TEST(WindowSizingTest, TheMaxTrackLimitCutsAndRecomputesAtTheDraggedEdge) {
   ExpectClient(r, 1920 - kExtraW, 1080 * (1920 - kExtraW) / 2560);
 }
 
+// A drag that would carry the bent window past the screen's right or bottom edge is cut there,
+// the ratio kept.
+TEST(WindowSizingTest, TheBentWindowStaysInsideTheRightAndBottomEdges) {
+  // Right of the screen: the right edge dragged to a client 900 wide from x = 1100.
+  WindowRect r = halm0::BendSizingRect(Framed(), halm0::WMSZ_RIGHT, WindowOf(900, 500, 1100, 100),
+                                       1024, 768, false);
+  EXPECT_EQ(r.right, 1920);
+  EXPECT_EQ(r.left, 1100);
+  ExpectClient(r, 1920 - 1100 - kExtraW, (1920 - 1100 - kExtraW) * 768 / 1024);
+  // Below it: a bottom corner whose bent height passes the bottom; the width follows at the right.
+  r = halm0::BendSizingRect(Framed(), halm0::WMSZ_BOTTOMRIGHT, WindowOf(1000, 700, 100, 400), 1024,
+                            768, false);
+  EXPECT_EQ(r.bottom, 1080);
+  EXPECT_EQ(r.left, 100);
+  ExpectClient(r, (1080 - 400 - kExtraH) * 1024 / 768, 1080 - 400 - kExtraH);
+  EXPECT_LE(r.right, 1920);
+}
+
 TEST(WindowSizingTest, ClientSizeAndFittedPosition) {
   int32_t w = 0, h = 0;
   halm0::ClientSizeFromWindowSize(Framed(), 1032, 819, &w, &h);

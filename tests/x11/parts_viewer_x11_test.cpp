@@ -7,36 +7,25 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "app/main_menu.h"
 #include "app/main_system.h"
 #include "iface/component_registry.h"
-#include "parts/core/gui_component.h"
-#include "parts/core/gui_engine.h"
-#include "parts/core/ll_parts.h"
-#include "parts/core/parts_component.h"
-#include "parts/gui/parts_view.h"
-#include "parts/sprites/sprite.h"
-#include "parts/sprites/text_sprite.h"
 #include "platform/codepage.h"
 #include "platform/host/tool_frame.h"
 #include "platform/win32only/timers.h"
-#include "support/cg_fixtures.h"
 #include "support/sample_game.h"
 #include "support/temp_home.h"
 #include "support/window_shot.h"
-#include "support/zpk_writer.h"
 #include "tools/partsviewer/dpparts_plugin.h"
 #include "tools/partsviewer/sprite_engine_sprites.h"
 #include "x11/debug_game.h"
 #include "x11/in_process_game.h"
+#include "x11/viewer_parts.h"
 #include "x11/x11_display.h"
 
 namespace {
-
-using partsengine::CLLParts;
 
 // The viewer's 33 ms timer drives its refresh, as the game's message loop would.
 void Pump() {
@@ -62,27 +51,6 @@ void Click(platform::Window& top, int32_t x, int32_t y) {
   }
 }
 
-// Two pictures for the CG parts; a button (1), two CG parts (2, 3) and
-// a text part (4), drawn by a few frames.
-void MakeParts() {
-  partsengine::CGUIEngine* engine = partsengine::GetPartsEngine();
-  ASSERT_NE(engine, nullptr);
-  partsengine::CGUIComponentList& list = engine->GetMainScene().GetStack().GetList();
-  list.Get(1)->GetButtonView();
-  for (const auto& [number, cg, x] : {std::tuple{2, "red", 40.0f}, std::tuple{3, "blue", 200.0f}}) {
-    partsengine::CGUIComponent* part = list.Get(number);
-    part->GetModel().m_x = x;
-    part->GetModel().m_y = 60;
-    CLLParts* parts = part->GetLLParts();
-    ASSERT_NE(parts, nullptr);
-    parts->GetSpriteOfType(CLLParts::kCGSprite, 1);
-    auto* sprite = dynamic_cast<partsengine::ISpriteCG*>(parts->GetSprite(1));
-    ASSERT_TRUE(sprite && sprite->LoadCG(cg, 0)) << cg;
-  }
-  list.Get(4)->GetLLParts()->GetSpriteAs<partsengine::CTextSprite>(1)->SetText("abc");
-  for (int i = 0; i < 10; ++i) engine->Frame(16, false, false);
-}
-
 TEST(PartsViewerX11Test, CountsThePartsShowsACGPartsSpriteAndListsTheSprites) {
   OMR_SKIP_UNLESS_X11();
   omrtest::TempHome home;
@@ -91,10 +59,7 @@ TEST(PartsViewerX11Test, CountsThePartsShowsACGPartsSpriteAndListsTheSprites) {
   omrtest::TempDir game;
   ASSERT_TRUE(omrtest::WriteStartIni(
       game.Path(), platform::FromUtf8(omrtest::StartIniBody("PartsGame", "RunGamePartsViewer"))));
-  omrtest::ZpkWriter archive;
-  archive.Add("red.qnt", omrtest::Qnt(64, 48, omrtest::SolidRgba(64, 48, 220, 40, 40)));
-  archive.Add("blue.qnt", omrtest::Qnt(32, 32, omrtest::SolidRgba(32, 32, 40, 40, 220)));
-  ASSERT_TRUE(archive.Save(game.Path() / "codeCG.zpk"));
+  ASSERT_TRUE(omrtest::WriteViewerPictures(game.Path()));
   omrtest::ProgramWriter w;
   const int main = omrtest::BeginMainFunction(w);
   const uint32_t entry = uint32_t(w.CodeSize());
@@ -107,7 +72,7 @@ TEST(PartsViewerX11Test, CountsThePartsShowsACGPartsSpriteAndListsTheSprites) {
   bool looked = false;
   boxes.m_hook = [&] {
     looked = true;
-    ASSERT_NO_FATAL_FAILURE(MakeParts());
+    ASSERT_NO_FATAL_FAILURE(omrtest::MakeViewerParts());
     auto* system = dynamic_cast<halm0::CMainSystem*>(GetMainSystem());
     ASSERT_NE(system, nullptr);
     ASSERT_EQ(system->DebugPlugin().GetUsedCount(), 5) << boxes.LastText();

@@ -1,6 +1,7 @@
 // The variable viewer's value dialog on a real X server without a window manager: opened by a
 // double click on a value, it has the keyboard focus at once, so keys a person types (sent where
-// the server says the focus is) reach its edit without a click and edit the value.
+// the server says the focus is) reach its edit without a click and edit the value. Its search
+// dialog, used for the first time (no history), takes typing in its field as well.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "support/temp_home.h"
 #include "tools/debugger/dpanalysis_app.h"
 #include "tools/variables/dpvariable_app.h"
+#include "tools/variables/search_dialog.h"
 #include "x11/debug_game.h"
 #include "x11/in_process_game.h"
 #include "x11/x11_display.h"
@@ -97,6 +99,32 @@ TEST(ValueDialogFocusX11Test, TheValueDialogTakesKeysWithoutAClick) {
   ASSERT_NE(dialogX, 0u) << "no value dialog opened";
   EXPECT_EQ(typedTo, dialogX) << "the keyboard focus is not on the value dialog";
   EXPECT_EQ(edited, 42) << "the typed value did not reach the edit";
+}
+
+TEST(ValueDialogFocusX11Test, TheSearchFieldTakesKeysOnFirstUse) {
+  OMR_SKIP_UNLESS_X11();
+  omrtest::TempHome home;  // no search history
+  std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
+  platform::ScopedProcessHostServices scope(*host);
+  omrtest::XPerson person;
+  ASSERT_TRUE(person.Ready());
+  dpvariable::CSearchDlg search(nullptr, nullptr);
+  std::string typed;
+  int frames = 0;
+  platform::SetDialogFrameHook([&](platform::Window& dialog, const platform::DialogLayout&) {
+    ++frames;
+    if (frames == 10) {
+      person.TypeToFocus("abc");
+    } else if (frames == 30) {
+      typed = search.Combo().GetText();
+      person.Escape(omrtest::XWindowOf(dialog));
+    } else if (frames == 400) {
+      dialog.PostMessage({platform::WM_CLOSE, 0, 0});
+    }
+  });
+  EXPECT_EQ(search.DoModal(nullptr), -1);
+  platform::SetDialogFrameHook(nullptr);
+  EXPECT_EQ(typed, "abc") << "the field did not have the keyboard";
 }
 
 }  // namespace

@@ -96,6 +96,11 @@ bool XPerson::PressOnScreen(int32_t x, int32_t y) {
   return true;
 }
 
+void XPerson::Iconify(XWindowId window) {
+  XIconifyWindow(m_display, window, DefaultScreen(m_display));
+  XFlush(m_display);
+}
+
 void XPerson::Close(XWindowId window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

@@ -38,6 +38,8 @@ class XPerson {
   // there, as a person's mouse does (through the XTEST extension): a window manager sees the
   // press first, as it sees a real one. False without the extension.
   bool PressOnScreen(int32_t x, int32_t y);
+  // What a person's minimise button asks of the window manager (WM_CHANGE_STATE, iconic).
+  void Iconify(XWindowId window);
   // What a window manager sends for its close button or Alt+F4 (WM_DELETE_WINDOW).
   void Close(XWindowId window);
 

@@ -149,6 +149,35 @@ bool X11TextProperty(uint64_t window, const char* property, std::string* type, s
   return read;
 }
 
+std::vector<std::string> X11AtomProperty(uint64_t window, const char* property) {
+  std::vector<std::string> names;
+  Display* display = Connection();
+  if (!display) return names;
+  Atom actual = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, ::Window(window), XInternAtom(display, property, False), 0, 64,
+                         False, XA_ATOM, &actual, &format, &items, &after, &data) == Success &&
+      actual == XA_ATOM && format == 32 && data) {
+    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < items; ++i) {
+      char* name = XGetAtomName(display, Atom(atoms[i]));
+      names.push_back(name ? name : "");
+      if (name) XFree(name);
+    }
+  }
+  if (data) XFree(data);
+  return names;
+}
+
+bool X11Viewable(uint64_t window) {
+  Display* display = Connection();
+  XWindowAttributes attributes{};
+  return display && XGetWindowAttributes(display, ::Window(window), &attributes) &&
+         attributes.map_state == IsViewable;
+}
+
 uint64_t X11InputFocus() {
   Display* display = Connection();
   if (!display) return 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/required_deps.h"
 
@@ -39,6 +40,11 @@ bool X11FrameRect(uint64_t window, X11Rect* rect);
 // A text property of the window: its type's name ("STRING", "UTF8_STRING", ...) and its bytes;
 // false when the window has no such property of 8-bit items.
 bool X11TextProperty(uint64_t window, const char* property, std::string* type, std::string* bytes);
+// The names of the atoms a property of atoms holds (_NET_WM_WINDOW_TYPE, _NET_WM_ALLOWED_ACTIONS);
+// empty when the window has no such property.
+std::vector<std::string> X11AtomProperty(uint64_t window, const char* property);
+// Whether the window is mapped with all its ancestors (not iconified, not withdrawn).
+bool X11Viewable(uint64_t window);
 // The window that has the keyboard focus as the server sees it; 0 for none.
 uint64_t X11InputFocus();
 

@@ -221,18 +221,32 @@ class Browser {
   std::vector<Entry> m_entries;
 };
 
+// A dialog asked for without a title has the platform's own for its kind, as its window's title.
+std::string WindowTitle(const FileDialogRequest& request) {
+  if (!request.title.empty()) return request.title;
+  switch (request.kind) {
+    case FileDialogKind::kSave:
+      return Sys("名前を付けて保存");
+    case FileDialogKind::kFolder:
+      return Sys("フォルダーの参照");
+    default:
+      return Sys("開く");
+  }
+}
+
 class SDLFileDialogService : public FileDialogService {
  public:
   bool Show(FileDialogRequest* request) override {
     ImGuiWindowContext context(Sys("MS UI Gothic"), 9);
-    context.AddTexts({ToUtf8(request->title), "OK", "Cancel", "初期化しました",
-                      "選択が変更されました", "不正な入力です"});
+    const std::string title = WindowTitle(*request);
+    context.AddTexts({ToUtf8(title), "OK", "Cancel", "初期化しました", "選択が変更されました",
+                      "不正な入力です"});
     for (const FileDialogFilter& filter : request->filters)
       context.AddTexts({ToUtf8(filter.description)});
     Browser browser(*request, context);
     context.RebuildFonts();
     int end = RunImGuiToolWindow(
-        request->title, 560, 400, context, request->owner ? request->owner : MessageBoxOwner(),
+        title, 560, 400, context, request->owner ? request->owner : MessageBoxOwner(),
         [&](Window& window) { return browser.Frame(window); },
         [](Window& window) { CallDialogFrameHook(window, {}); });
     if (end < 0) return HeadlessFileDialogService().Show(request);  // no window: answer anyway

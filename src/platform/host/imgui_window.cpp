@@ -232,6 +232,7 @@ int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
     params.clientHeight = height;
     params.resizing = WindowResizing::kFixed;
     params.owner = TransientOwner(owner);
+    params.dialog = true;
     if (shape) {
       params.placed = shape->placed;
       params.x = shape->x;
@@ -265,6 +266,9 @@ int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
       if (terminate && !closing) window->PostMessage({WM_CLOSE, 0, kFromHostQuit});
       closing |= terminate;
       focus.Check();
+      // A window manager that iconifies a dialog takes its owners with it (openbox offers the
+      // button whatever the dialog asks): the dialog, which waits for an answer, comes back.
+      if (window->IsMinimized()) window->Restore();
       if (end < 0) window->WaitMessage(16);
     }
     RunningWindows().pop_back();

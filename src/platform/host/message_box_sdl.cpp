@@ -1,6 +1,9 @@
-// The SDL2 message-box service, for runs with a person in front of the screen.
+// The message-box service for runs with a person in front of the screen: the boxes are dialog
+// windows of our own, and SDL2's box stands in where no such window can be made.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "platform/host/termination.h"
 #include "platform/host/window.h"
 #include "platform/open_web_dialog.h"
+#include "platform/text_util.h"
 #include "platform/vm_error_dialog.h"
 
 namespace platform {
@@ -180,9 +184,127 @@ int ShowDialogWindow(const MessageBoxRequest& request) {
   return kDialogStaysOpen;
 }
 
-// SDL's box holds the thread until it is answered and the owner paints nothing meanwhile: a menu
-// whose item asked the question is closed and painted closed first, as a dialog's owner paints it
-// closing while the dialog runs. A few frames at most (the strip closes a menu in two).
+/* ===== the plain box as a dialog window ===== */
+
+// Dialog units: a margin, a button's size and the gap between buttons, as the platform's boxes
+// lay them out; a line of text is 8 units high and a half-width character about 4 wide.
+constexpr int kMargin = 7;
+constexpr int kButtonWidth = 50;
+constexpr int kButtonHeight = 14;
+constexpr int kButtonGap = 4;
+constexpr int kLineUnits = 8;
+constexpr int kCellUnits = 4;
+constexpr int kTitleButtonsUnits = 64;
+// The text wraps past this width; a longer text than this many lines scrolls.
+constexpr int kMaxTextUnits = 300;
+constexpr int kMaxTextLines = 40;
+// The buttons' item ids: the answers themselves could clash with the dialog's Esc (2).
+constexpr int kFirstButtonItem = 1000;
+// The answer of a box ended by a termination request: the box then answers as a run without a
+// person does.
+constexpr int kTerminated = kDialogStaysOpen + 1;
+
+// The text's lines (wrapped at the widest width) and its widest line, in dialog units; the
+// estimate leaves a little room, as a proportional face may run wider than the mean.
+void MeasureText(std::string_view text, int* width, int* lines) {
+  *width = 0;
+  *lines = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    int cells = 0;
+    for (size_t i = start; i < end;) {
+      const size_t n = std::max<size_t>(CharLength(text, i), 1);
+      cells += n == 1 ? 1 : 2;
+      i += n;
+    }
+    const int units = cells * kCellUnits + cells * kCellUnits / 8;
+    *width = std::max(*width, std::min(units, kMaxTextUnits));
+    *lines += std::max(1, (units + kMaxTextUnits - 1) / kMaxTextUnits);
+    start = end + 1;
+  }
+  *lines = std::min(*lines, kMaxTextLines);
+}
+
+DialogTemplate BoxTemplate(const MessageBoxRequest& request, const std::vector<Button>& buttons) {
+  std::string text(request.text);
+  if (!request.detail.empty()) text += "\n\n" + std::string(request.detail);
+  std::erase(text, '\r');
+  int textWidth = 0, lines = 0, captionWidth = 0, captionLines = 0;
+  MeasureText(text, &textWidth, &lines);
+  // The title bar holds the caption, in a window manager's larger bold face, beside its buttons.
+  MeasureText(request.caption, &captionWidth, &captionLines);
+  const int count = int(buttons.size());
+  const int buttonsWidth = count * kButtonWidth + (count - 1) * kButtonGap;
+  DialogTemplate dialog;
+  dialog.caption = std::string(request.caption);
+  dialog.fontFace = Sys("黑体");
+  dialog.fontPoints = 9;
+  dialog.width =
+      std::max({textWidth, buttonsWidth, captionWidth * 3 / 2 + kTitleButtonsUnits}) + 2 * kMargin;
+  const int textHeight = lines * kLineUnits + 2;
+  dialog.height = kMargin + textHeight + kMargin + kButtonHeight + kMargin;
+  DialogItem label;
+  label.type = DialogItem::Type::kLabel;
+  label.text = std::move(text);
+  label.x = kMargin;
+  label.y = kMargin;
+  label.width = dialog.width - 2 * kMargin;
+  label.height = textHeight;
+  dialog.items.push_back(std::move(label));
+  // The buttons in a row at the bottom right.
+  int x = dialog.width - kMargin - buttonsWidth;
+  for (int i = 0; i < count; ++i) {
+    DialogItem item;
+    item.type = (buttons[size_t(i)].flags & SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) != 0
+                    ? DialogItem::Type::kDefaultButton
+                    : DialogItem::Type::kButton;
+    item.id = kFirstButtonItem + i;
+    item.text = Sys(buttons[size_t(i)].label);
+    item.x = x;
+    item.y = dialog.height - kMargin - kButtonHeight;
+    item.width = kButtonWidth;
+    item.height = kButtonHeight;
+    dialog.items.push_back(std::move(item));
+    x += kButtonWidth + kButtonGap;
+  }
+  return dialog;
+}
+
+// Return presses the default button; Esc and the close button give the box's cancel answer; the
+// copy button copies and the box stays.
+class BoxLogic : public DialogLogic {
+ public:
+  BoxLogic(const MessageBoxRequest& request, const std::vector<Button>& buttons)
+      : m_request(request), m_buttons(buttons) {}
+  int OnCommand(int id, const std::vector<DialogItem>&) override {
+    const int index = id - kFirstButtonItem;
+    if (index < 0 || size_t(index) >= m_buttons.size()) return ClosedAnswer(m_request);
+    const int answer = m_buttons[size_t(index)].id;
+    if (answer != kCopyButton) return answer;
+    SDL_SetClipboardText(ToUtf8(m_request.copyText).c_str());
+    return kDialogStaysOpen;
+  }
+  int OnClose() override { return ClosedAnswer(m_request); }
+  int OnTerminate() override { return kTerminated; }
+
+ private:
+  const MessageBoxRequest& m_request;
+  const std::vector<Button>& m_buttons;
+};
+
+// Whether a dialog window can show the box to a person: SDL runs on a display's own driver, not
+// the offscreen or dummy one, where SDL's box fails too and the headless line stands in.
+bool OnADisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) driver = SDL_getenv("SDL_VIDEODRIVER");
+  return !driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
+}
+
+// A menu whose item asked the question is closed and painted closed before the box shows, so that
+// neither the box's first picture nor SDL's box, which holds the thread, finds it still open. A
+// few frames at most (the strip closes a menu in two).
 void ShowMenusClosed(Window& owner) {
   const bool open = owner.CloseMenus();
   for (int frame = 0; open && frame < 4 && owner.StripHasUndrawnInput(); ++frame) {
@@ -197,18 +319,29 @@ class SDLMessageBoxService : public MessageBoxService {
   int Show(const MessageBoxRequest& request) override {
     int answer = ShowDialogWindow(request);
     if (answer != kDialogStaysOpen) return answer;
+    HeadlessMessageBoxService headless;
+    if (TerminationRequested()) return headless.Show(request);
+    std::vector<Button> buttons = ButtonsFor(request);
+    Window* owner = MessageBoxOwner();
+    // The owner paints its last picture as the box opens and while it is up, without the menu
+    // that asked.
+    if (owner) ShowMenusClosed(*owner);
+    if (OnADisplay()) {
+      DialogTemplate dialog = BoxTemplate(request, buttons);
+      BoxLogic logic(request, buttons);
+      answer = RunDialogWindow(dialog, logic, owner);
+    }
+    if (answer == kTerminated) return headless.Show(request);
+    if (answer != kDialogStaysOpen) return answer;
     std::string title = ToUtf8(request.caption);
     std::string message = ToUtf8(request.text);
     if (!request.detail.empty()) message += "\n\n" + ToUtf8(request.detail);
 
-    std::vector<Button> buttons = ButtonsFor(request);
     std::vector<SDL_MessageBoxButtonData> data;
     for (const Button& b : buttons) data.push_back({b.flags, b.id, b.label});
 
     SDL_MessageBoxData box{};
     box.flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;  // no icon, as the boxes have none
-    Window* owner = MessageBoxOwner();
-    if (owner) ShowMenusClosed(*owner);
     box.window = owner ? static_cast<SDL_Window*>(owner->NativeHandle()) : nullptr;
     box.title = title.c_str();
     box.message = message.c_str();
@@ -225,8 +358,7 @@ class SDLMessageBoxService : public MessageBoxService {
       if (shown < 0) {
         // No way to ask, or the run is ending (the request closed the box): report like a
         // headless run rather than wait or fail silently.
-        HeadlessMessageBoxService fallback;
-        return fallback.Show(request);
+        return headless.Show(request);
       }
       if (pressed == kCopyButton) {
         SDL_SetClipboardText(ToUtf8(request.copyText).c_str());

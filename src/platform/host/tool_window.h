@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/host/window.h"
 
@@ -37,6 +38,9 @@ class ToolWindowService {
     (void)place;
     return false;
   }
+  // The outer rectangles (the window manager's frame included) of the tool windows shown now,
+  // replacing the list's contents; none by default.
+  virtual void GetShownToolPlaces(std::vector<DisplayRect>* places) { places->clear(); }
 };
 
 std::unique_ptr<ToolWindowService> CreateSDLToolWindowService();

@@ -38,6 +38,8 @@ struct WindowParams {
   // A tool window belongs to the main window unless it names another (a dialog of a tool
   // window): the window manager keeps it above that owner.
   Window* owner = nullptr;
+  // A modal dialog: the window manager is told it is one (no minimise or maximise button).
+  bool dialog = false;
 };
 
 // A host event in host-neutral terms. Every window translates these into its messages in one way

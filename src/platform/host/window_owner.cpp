@@ -66,6 +66,22 @@ void SetWindowName(SDL_Window* window, const std::string& utf8Title) {
   XFlush(display);
 }
 
+void SetWindowDialogType(SDL_Window* window) {
+  Display* display = nullptr;
+  ::Window x11Window = 0;
+  if (!X11WindowOf(window, &display, &x11Window)) return;
+  const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  XChangeProperty(display, x11Window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM,
+                  32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog), 1);
+  // Motif's flags (functions, decorations), functions (move, close), decorations (border, title,
+  // window menu), input mode, status.
+  const long motif[5] = {1 | 2, 4 | 32, 2 | 8 | 16, 0, 0};
+  const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(display, x11Window, hints, hints, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(motif), 5);
+  XFlush(display);
+}
+
 uint64_t X11WindowId(SDL_Window* window) {
   Display* display = nullptr;
   ::Window x11Window = 0;

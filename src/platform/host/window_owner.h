@@ -22,6 +22,12 @@ void SetWindowOwner(SDL_Window* window, SDL_Window* owner);
  * UTF-8 bytes, which readers of WM_NAME show as Latin-1. Nothing off X11. */
 void SetWindowName(SDL_Window* window, const std::string& utf8Title);
 
+/* Types the window as a modal dialog before it is first shown: _NET_WM_WINDOW_TYPE_DIALOG, and
+ * Motif hints that leave it moving and closing only (no minimise, maximise or resize), as the
+ * platform's dialogs have no such buttons. Minimising a dialog could otherwise iconify its owner
+ * with it and leave nothing on the screen to restore. Nothing off X11. */
+void SetWindowDialogType(SDL_Window* window);
+
 // The window's X11 id; 0 off X11.
 uint64_t X11WindowId(SDL_Window* window);
 

@@ -30,6 +30,8 @@ constexpr uint64_t kPlaceWaitMs = 5000;
 
 // The main window made last, while it exists: the tool windows ask where its menus are.
 SDLWindow* g_mainWindow = nullptr;
+// The tool windows made and not yet destroyed: a new one opens apart from those shown.
+std::vector<SDLWindow*> g_toolWindows;
 
 class SDLWindow : public Window, private SDLEventTarget {
  public:
@@ -192,6 +194,8 @@ class SDLWindow : public Window, private SDLEventTarget {
   }
   // A shown main window's menus on the screen (tool_window.h).
   bool GetMenuPlace(MainMenuPlace* place);
+  // A shown window's outer rectangle, its frame included; false while hidden or minimised.
+  bool GetOuterPlace(DisplayRect* place);
   // Whether the window shows on the screen, and its client's top-left there. The X server's
   // answer goes before SDL's flags, which an unmap during a window manager's reparenting can
   // leave saying hidden and minimised.
@@ -206,6 +210,7 @@ class SDLWindow : public Window, private SDLEventTarget {
     return m_strip && StripHeight() == 0 && m_topEdgeHeight > 0 && m_topEdgeTop > -m_topEdgeHeight;
   }
   // Windowed main windows carry the strip; full screen shows the client alone.
+  int BarredHeight(int height);
   int32_t StripHeight() const {
     if (!m_strip || !m_window || (m_role == WindowRole::kTool && !m_toolBar)) return 0;
     return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0 ? 0 : kMenuStripHeight;
@@ -293,6 +298,8 @@ bool SDLWindow::Create(const WindowParams& params) {
   if (m_role == WindowRole::kTool) {
     auto* owner = params.owner ? static_cast<SDL_Window*>(params.owner->NativeHandle()) : nullptr;
     SetWindowOwner(m_window, owner ? owner : SDL_GetWindowFromID(MainSDLWindowId()));
+    if (params.dialog && !params.borderless) SetWindowDialogType(m_window);
+    g_toolWindows.push_back(this);
   }
   return true;
 }
@@ -315,6 +322,7 @@ void SDLWindow::CreateStrip() {
 
 void SDLWindow::Destroy() {
   if (g_mainWindow == this) g_mainWindow = nullptr;
+  std::erase(g_toolWindows, this);
   if (!m_window) return;
   if (m_captured) SetCapture(false);
   if (m_context) {
@@ -525,6 +533,16 @@ bool SDLWindow::GetMenuPlace(MainMenuPlace* place) {
   return true;
 }
 
+bool SDLWindow::GetOuterPlace(DisplayRect* place) {
+  int x = 0, y = 0, w = 0, h = 0, top = 0, left = 0, bottom = 0, right = 0;
+  if (!m_window || !ShownOnScreen(&x, &y)) return false;
+  SDL_GetWindowSize(m_window, &w, &h);
+  if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0)
+    top = left = bottom = right = 0;
+  *place = {x - left, y - top, w + left + right, h + top + bottom};
+  return true;
+}
+
 bool SDLWindow::GetWindowRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
   if (!m_window || !left || !top || !right || !bottom) return false;
   int x = 0, y = 0, w = 0, h = 0;
@@ -700,9 +718,27 @@ void SDLWindow::SetMenuBar(const MenuBar& menu) {
     SDL_GetWindowSize(m_window, &w, &h);
     m_toolBar = true;
     m_strip->SetBarShown(true);
-    SDL_SetWindowSize(m_window, w, h + kMenuStripHeight);
+    SDL_SetWindowSize(m_window, w, BarredHeight(h));
   }
   if (m_strip) m_strip->SetMenu(menu);
+}
+
+// The window grows by the bar, keeping its client's size, as far as the screen's usable area
+// allows: a window placed to fit there (its frame, like the main window's, included) keeps fitting,
+// and the bar then comes out of the client's height.
+int SDLWindow::BarredHeight(int height) {
+  int grown = height + kMenuStripHeight, x = 0, y = 0, top = 0, left = 0, bottom = 0, right = 0;
+  DisplayMetrics metrics;
+  if (!GetDisplayMetrics(&metrics) || metrics.usable.height <= 0) return grown;
+  if (!g_mainWindow || !g_mainWindow->m_window ||
+      SDL_GetWindowBordersSize(g_mainWindow->m_window, &top, &left, &bottom, &right) != 0)
+    bottom = 0;
+  // Before its first show the window's place is where its frame's corner will go.
+  SDL_GetWindowPosition(m_window, &x, &y);
+  const int64_t room =
+      int64_t(metrics.usable.y) + metrics.usable.height - bottom - y - (m_shownBefore ? 0 : top);
+  if (grown > room) grown = int(std::max<int64_t>(height, room));
+  return grown;
 }
 
 // A tool window's pop-up is drawn by its strip, which shows no bar while the window has none.
@@ -982,6 +1018,13 @@ class SDLToolWindowService : public ToolWindowService {
   }
   bool GetMainMenuPlace(MainMenuPlace* place) override {
     return g_mainWindow && g_mainWindow->GetMenuPlace(place);
+  }
+  void GetShownToolPlaces(std::vector<DisplayRect>* places) override {
+    places->clear();
+    for (SDLWindow* window : g_toolWindows) {
+      DisplayRect outer;
+      if (window->GetOuterPlace(&outer)) places->push_back(outer);
+    }
   }
 };
 

@@ -2,6 +2,7 @@
 #include "tools/kit/window_place.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/host/host_services.h"
 #include "platform/host/tool_window.h"
@@ -34,7 +35,8 @@ platform::DisplayRect FitRectToArea(platform::DisplayRect rect, const platform::
 }
 
 bool PlaceClearOfMenus(int32_t width, int32_t height, const platform::MainMenuPlace& main,
-                       const platform::DisplayRect& usable, platform::DisplayRect* place) {
+                       const platform::DisplayRect& usable, platform::DisplayRect* place,
+                       const std::vector<platform::DisplayRect>& open) {
   const int32_t frameWidth = main.frameLeft + main.frameRight;
   const int32_t frameHeight = main.frameTop + main.frameBottom;
   const int64_t left = usable.x, top = usable.y;
@@ -68,13 +70,31 @@ bool PlaceClearOfMenus(int32_t width, int32_t height, const platform::MainMenuPl
       chosen = &area, chosenWidth = w, chosenHeight = h;
   }
   if (!chosen) return false;
-  const int64_t outerWidth = chosenWidth + frameWidth, outerHeight = chosenHeight + frameHeight;
+  int64_t outerWidth = chosenWidth + frameWidth, outerHeight = chosenHeight + frameHeight;
   // Level with the game's top (beside it) or its left edge (below it), inside the area.
-  const int64_t x = chosen->nearRight
-                        ? chosen->right - outerWidth
-                        : std::clamp(gameLeft, chosen->left, chosen->right - outerWidth);
-  const int64_t y =
-      std::clamp(std::max(gameTop, chosen->top), chosen->top, chosen->bottom - outerHeight);
+  int64_t x = chosen->nearRight ? chosen->right - outerWidth
+                                : std::clamp(gameLeft, chosen->left, chosen->right - outerWidth);
+  int64_t y = std::clamp(std::max(gameTop, chosen->top), chosen->top, chosen->bottom - outerHeight);
+  // Away from the corners of the tools shown: a step down and away from the game each time; what
+  // passes the area's edge comes off the window's size.
+  auto taken = [&] {
+    return std::any_of(open.begin(), open.end(), [&](const platform::DisplayRect& r) {
+      return std::abs(int64_t(r.x) - x) < kCascadeStep && std::abs(int64_t(r.y) - y) < kCascadeStep;
+    });
+  };
+  for (size_t step = 0; step <= open.size() && taken(); ++step) {
+    const int64_t nextX = chosen->nearRight ? x - kCascadeStep : x + kCascadeStep;
+    const int64_t nextY = y + kCascadeStep;
+    const int64_t overX = chosen->nearRight
+                              ? std::max<int64_t>(chosen->left - nextX, 0)
+                              : std::max<int64_t>(nextX + outerWidth - chosen->right, 0);
+    const int64_t overY = std::max<int64_t>(nextY + outerHeight - chosen->bottom, 0);
+    if (chosenWidth - overX < kLeastWindowWidth || chosenHeight - overY < kLeastWindowHeight) break;
+    chosenWidth -= overX, chosenHeight -= overY;
+    outerWidth -= overX, outerHeight -= overY;
+    x = chosen->nearRight ? nextX + overX : nextX;
+    y = nextY;
+  }
   *place = {int32_t(x), int32_t(y), int32_t(chosenWidth), int32_t(chosenHeight)};
   return true;
 }
@@ -98,7 +118,9 @@ bool PlaceClearOfGameMenus(int32_t width, int32_t height, platform::DisplayRect*
   platform::HostServices* host = platform::ProcessHostServices();
   platform::MainMenuPlace main;
   if (!host || !host->toolWindows || !host->toolWindows->GetMainMenuPlace(&main)) return false;
-  return PlaceClearOfMenus(width, height, main, UsableOf(HostDisplay()), place);
+  std::vector<platform::DisplayRect> open;
+  host->toolWindows->GetShownToolPlaces(&open);
+  return PlaceClearOfMenus(width, height, main, UsableOf(HostDisplay()), place, open);
 }
 
 platform::DisplayRect FitStoredPlace(platform::DisplayRect place, bool cornerStored) {

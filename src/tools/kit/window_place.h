@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/host/display.h"
 #include "platform/host/tool_window.h"
@@ -27,12 +28,18 @@ platform::DisplayRect FitRectToArea(platform::DisplayRect rect, const platform::
  * inside the game window, and every tool is kept above it): beside the game window (right, then
  * left) or below it where the window fits whole, else below the lowest row of the game's menus.
  * Where it fits nowhere whole it is shrunk into the largest of those areas that still holds the
- * least size. Answers the outer corner and the client size; false when no area holds even that
- * (the game fills the screen), the window then goes where the host puts it. */
+ * least size. A corner that another shown tool window (`open`, outer rectangles) already has,
+ * within a step, moves a step down and away from the game, the window shrinking to stay in its
+ * area when it must (never under the least size), so that tools opened one after another do not
+ * hide each other. Answers the outer corner and the client size; false when no area holds even
+ * the least size (the game fills the screen), the window then goes where the host puts it. */
+inline constexpr int32_t kCascadeStep = 24;
 bool PlaceClearOfMenus(int32_t width, int32_t height, const platform::MainMenuPlace& main,
-                       const platform::DisplayRect& usable, platform::DisplayRect* place);
+                       const platform::DisplayRect& usable, platform::DisplayRect* place,
+                       const std::vector<platform::DisplayRect>& open = {});
 
-// PlaceClearOfMenus for a window about to open, with the host's display and game window; false
+// PlaceClearOfMenus for a window about to open, with the host's display, game window and shown
+// tool windows; false
 // when the host does not know where the game's menus are (no window showing them, headless).
 bool PlaceClearOfGameMenus(int32_t width, int32_t height, platform::DisplayRect* place);
 

@@ -128,7 +128,7 @@ void CDPPartsListWindow::Refresh() {
   if (!hwnd) return;
   FormatVisibleRows();
   const int32_t scrollX = m_hScroll.Position();
-  m_view.Draw(m_visibleTexts, scrollX, m_pointer.m_y - kHeaderHeight, m_pointer.m_buttonDown);
+  m_view.Draw(m_visibleTexts, scrollX, m_pointer.m_y - kHeaderHeight, m_pointer.TakePress());
   m_header.Draw(scrollX, m_pointer.m_inside, m_pointer.m_x, m_pointer.m_y);
   win32only::InvalidateRect(hwnd);
   win32only::UpdateWindow(hwnd);

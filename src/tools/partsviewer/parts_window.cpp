@@ -159,7 +159,7 @@ void CPartsWindow::DrawLines() {
   const int32_t count = std::clamp((client.bottom - client.top - 8) / kRowHeight, 0, total - top);
   m_shownLines.assign(m_detail.lines.begin() + top, m_detail.lines.begin() + top + count);
   m_clickedLine = m_view.Draw(m_shownLines, m_hScroll.Position(), m_pointer.m_y - kHeaderHeight,
-                              m_pointer.m_buttonDown);
+                              m_pointer.TakePress());
 }
 
 int32_t CPartsWindow::GetCurrentSurfaceNumber() {

@@ -150,7 +150,7 @@ void CDPSpriteListWindow::Refresh() {
   win32only::RECT client;
   win32only::GetClientRect(hwnd, &client);
   FormatVisibleRows(m_rows, m_vScroll.Position(), kRowHeight, client.bottom, m_texts);
-  m_view.Draw(m_texts, m_hScroll.Position(), m_pointer.m_y - kHeaderHeight, m_pointer.m_buttonDown);
+  m_view.Draw(m_texts, m_hScroll.Position(), m_pointer.m_y - kHeaderHeight, m_pointer.TakePress());
   m_header.Draw(m_hScroll.Position(), m_pointer.m_inside, m_pointer.m_x, m_pointer.m_y);
   win32only::InvalidateRect(hwnd);
   win32only::UpdateWindow(hwnd);

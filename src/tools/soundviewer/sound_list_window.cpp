@@ -173,7 +173,7 @@ bool CSoundListWindow::Refresh() {
   if (++m_reloadCounter > kReloadDivider) Reload();
   HWND hwnd = GetHwnd();
   BuildLines(hwnd);
-  m_view.Draw(m_lines, m_hScroll.Position(), m_pointer.m_y - kHeaderHeight, m_pointer.m_buttonDown);
+  m_view.Draw(m_lines, m_hScroll.Position(), m_pointer.m_y - kHeaderHeight, m_pointer.TakePress());
   m_header.Draw(m_hScroll.Position(), m_pointer.m_inside, m_pointer.m_x, m_pointer.m_y);
   win32only::InvalidateRect(hwnd);
   win32only::UpdateWindow(hwnd);

@@ -62,16 +62,15 @@ const platform::DialogTemplate& CSearchDlg::InitDialog() {
   // The template's items never move again, so the box may point into them.
   m_dialog = Template();
   m_combo = CComboBox(&m_dialog.items[1]);
+  // The field has the keyboard as the dialog opens, the last text searched for selected in it.
+  m_dialog.items[1].textSelected = true;
   win32only::CRegistry key;
   if (!key.Open(win32only::RegistryRoot::kCurrentUser, kSettingsKey)) return m_dialog;
   for (int i = 0; i < kHistory; ++i) {
     std::string text;
     if (!key.ReadString(ValueName(i), &text) || text.empty()) continue;
     m_combo.AddString(text);
-    if (i == 0) {
-      m_combo.SetText(text);
-      m_dialog.items[1].textSelected = true;
-    }
+    if (i == 0) m_combo.SetText(text);
   }
   return m_dialog;
 }

@@ -17,6 +17,10 @@ class CMouse {
 
 // Where a pane last saw the pointer and the one before, the left button's state and the one
 // before, and whether the pointer is inside the pane.
+//
+// The panes look at the button in their refresh, every 33 ms, not at the press itself. A press
+// is kept until a refresh has seen it: a click whose release comes before that refresh (a quick
+// tap, a press and release the host delivers in one pump) still selects.
 struct CPointer {
   // Takes WM_MOUSEMOVE, WM_LBUTTONUP and WM_MOUSELEAVE and answers true; other messages are the
   // pane's own. The host sends WM_MOUSELEAVE to a pane the pointer leaves: nothing to ask for.
@@ -47,11 +51,19 @@ struct CPointer {
   void SetButton(bool down) {
     m_prevButtonDown = m_buttonDown;
     m_buttonDown = down;
+    if (down) m_pressNotSeen = true;
+  }
+  // For a refresh: whether the button is down or was pressed since the last refresh asked.
+  bool TakePress() {
+    const bool pressed = m_buttonDown || m_pressNotSeen;
+    m_pressNotSeen = false;
+    return pressed;
   }
 
   int32_t m_x = 0, m_y = 0, m_prevX = 0, m_prevY = 0;
   bool m_buttonDown = false, m_prevButtonDown = false;
   bool m_inside = false;
+  bool m_pressNotSeen = false;
 };
 
 // Tells the second press of a double click from a first press: a press within kIntervalMs of the

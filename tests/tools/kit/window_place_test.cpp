@@ -109,3 +109,40 @@ TEST(WindowPlaceTest, AWindowWithoutAStoredPlaceOpensClearOfTheGamesMenus) {
 }
 
 }  // namespace
+
+// Tools opened one after another step down and away from the game from the corners already
+// taken, shrinking at the area's edge; one that cannot step without going under the least size
+// stays where it is.
+TEST(WindowPlaceTest, ATakenCornerMovesOnAStepAtATime) {
+  const platform::DisplayRect usable{0, 0, 1280, 1024};
+  platform::MainMenuPlace main;
+  main.window = {128, 96, 1024, 808};
+  main.menus = {128, 96, 1024, 162};
+  main.frameLeft = main.frameRight = main.frameBottom = 4;
+  main.frameTop = 20;
+  const int32_t step = dpanalysis::kCascadeStep;
+  std::vector<platform::DisplayRect> open;
+  std::vector<std::vector<int32_t>> places;
+  for (int i = 0; i < 3; ++i) {
+    platform::DisplayRect place;
+    ASSERT_TRUE(dpanalysis::PlaceClearOfMenus(800, 600, main, usable, &place, open));
+    places.push_back({place.x, place.y, place.width, place.height});
+    open.push_back({place.x, place.y, place.width + 8, place.height + 24});
+  }
+  EXPECT_EQ(places,
+            (std::vector<std::vector<int32_t>>{{128, 258, 800, 600},
+                                               {128 + step, 258 + step, 800, 600},
+                                               {128 + 2 * step, 258 + 2 * step, 800, 600}}));
+  // A window that fills the area's height comes off a step to move on.
+  platform::DisplayRect tall;
+  ASSERT_TRUE(dpanalysis::PlaceClearOfMenus(1024, 768, main, usable, &tall, {open[0]}));
+  EXPECT_EQ(std::vector<int32_t>({tall.x, tall.y, tall.width, tall.height}),
+            std::vector<int32_t>({128 + step, 258 + step, 1024, 1024 - 258 - step - 24}));
+  // The least size stops it: the corner stays.
+  platform::DisplayRect least;
+  main.menus.height = 1024 - 96 - 150 - 24;
+  ASSERT_TRUE(
+      dpanalysis::PlaceClearOfMenus(800, 600, main, usable, &least, {{128, 1024 - 174, 8, 8}}));
+  EXPECT_EQ(least.y, 1024 - 174);
+  EXPECT_EQ(least.height, 150);
+}

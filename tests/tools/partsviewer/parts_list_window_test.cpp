@@ -260,4 +260,25 @@ TEST_F(PartsListWindowTest, APressOnARowSelectsItsPart) {
   EXPECT_EQ(m_list->m_sortKey, 1u);  // a press below the header sorts nothing
 }
 
+// A press released before the next refresh (a quick click, or press and release taken in one
+// pump) is seen by that refresh; the refreshes after it see no press, so moving the pointer to
+// another row chooses nothing.
+TEST_F(PartsListWindowTest, APressReleasedBeforeTheRefreshStillSelectsOnce) {
+  for (int32_t n = 1; n <= 3; ++n) AddPart(n, 0, 0, 11);
+  MakeList(400, 292);
+  RefreshWithSnapshot();
+  const int32_t second = 24 + 8 + 12 + 5, third = second + 12;
+  Click(40, second);
+  EXPECT_EQ(m_list->GetSelectedNumber(), 0) << "chosen only at the refresh";
+  m_list->Refresh();
+  EXPECT_EQ(m_list->GetSelectedNumber(), 2);
+  Input(platform::WM_MOUSEMOVE, 40, third);
+  m_list->Refresh();
+  m_list->Refresh();
+  EXPECT_EQ(m_list->GetSelectedNumber(), 2);
+  Click(40, third);
+  m_list->Refresh();
+  EXPECT_EQ(m_list->GetSelectedNumber(), 3);
+}
+
 }  // namespace
