@@ -48,6 +48,21 @@ inline void WithGameInProcess(
   body(mainSystem, *mainSystem.MainWindow().GetPlatformWindow());
 }
 
+// The game's and the tools' pumps, as the VM's loop runs them, until the condition holds (at most
+// about five seconds).
+inline bool PumpGameUntil(halm0::CMainSystem& system, const std::function<bool()>& condition) {
+  for (int i = 0; i < 500; ++i) {
+    if (condition()) return true;
+    system.MainWindow().PumpMessages(10);
+  }
+  return condition();
+}
+
+// A few rounds of the pumps, so that what the X server and a window manager send next is taken.
+inline void SettleGame(halm0::CMainSystem& system, int rounds = 20) {
+  for (int i = 0; i < rounds; ++i) system.MainWindow().PumpMessages(10);
+}
+
 // Runs the folder's program to its end; a failed start lists the boxes' texts when given.
 inline void RunGameInProcess(const std::filesystem::path& folder, int& exitCode,
                              const MessageCapture* boxes = nullptr) {

@@ -76,17 +76,6 @@ class MessageBoxX11Test : public testing::Test {
   }
   void TearDown() override { platform::SetDialogFrameHook(nullptr); }
 
-  static bool PumpUntil(halm0::CMainSystem& system, const std::function<bool()>& condition) {
-    for (int i = 0; i < 500; ++i) {
-      if (condition()) return true;
-      system.MainWindow().PumpMessages(10);
-    }
-    return condition();
-  }
-  static void Settle(halm0::CMainSystem& system) {
-    for (int i = 0; i < 20; ++i) system.MainWindow().PumpMessages(10);
-  }
-
   // A person's click on the strip's menu title (again while no dropdown opens: a window manager
   // may still be handing the game the focus, and SDL drops a press that comes with it), then on
   // the item of the dropdown it opens; the item's box runs inside the pump. Answers the dropdown
@@ -95,17 +84,17 @@ class MessageBoxX11Test : public testing::Test {
                              omrtest::XPerson& person, const char* title, uint32_t command,
                              Rect* item) {
     Rect place;
-    ASSERT_TRUE(PumpUntil(system, [&] {
+    ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] {
       return ItemOnScreen(main, 0, platform::Sys(title), &place);
     })) << title;
     bool open = false;
     for (int attempt = 0; attempt < 3 && !open; ++attempt) {
       ASSERT_TRUE(person.PressOnScreen(place.x + place.width / 2, place.y + place.height / 2))
           << "the X server has no XTEST extension";
-      open = PumpUntil(system, [&] { return ItemOnScreen(main, command, "", item); });
+      open = omrtest::PumpGameUntil(system, [&] { return ItemOnScreen(main, command, "", item); });
     }
     ASSERT_TRUE(open) << "the dropdown did not open";
-    Settle(system);
+    omrtest::SettleGame(system);
     ASSERT_TRUE(ItemOnScreen(main, command, "", item));
     ASSERT_TRUE(person.PressOnScreen(item->x + item->width / 2, item->y + item->height / 2));
   }
@@ -117,7 +106,7 @@ class MessageBoxX11Test : public testing::Test {
       platform::ScopedHostMessageBoxes hostBoxes(*platform::ProcessHostServices());
       omrtest::XPerson person;
       ASSERT_TRUE(person.Ready());
-      Settle(system);
+      omrtest::SettleGame(system);
       // The game's picture below the strip, before any menu opened.
       Rect view;
       ASSERT_TRUE(main.GetClientPos(&view.x, &view.y));
@@ -180,7 +169,7 @@ class MessageBoxX11Test : public testing::Test {
       });
       ASSERT_NO_FATAL_FAILURE(
           ChooseFromMenu(system, main, person, "ﾍﾙﾌﾟ(H)", halm0::kCmdVersion, &item));
-      ASSERT_TRUE(PumpUntil(system, [&] { return frames > 0; })) << "no box showed";
+      ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] { return frames > 0; })) << "no box showed";
       EXPECT_TRUE(returnSent) << "the box never had the keyboard";
       if (iconified) EXPECT_TRUE(cameBack) << "the minimised box and its game stayed away";
       EXPECT_FALSE(timedOut) << "Return did not answer the box";
@@ -225,7 +214,8 @@ class MessageBoxX11Test : public testing::Test {
       });
       ASSERT_NO_FATAL_FAILURE(
           ChooseFromMenu(system, main, person, "ｼｽﾃﾑ(S)", halm0::kCmdReturnToTitle, &item));
-      ASSERT_TRUE(PumpUntil(system, [&] { return frames > 0; })) << "no question showed";
+      ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] { return frames > 0; }))
+          << "no question showed";
       EXPECT_TRUE(escapeSent);
       EXPECT_FALSE(timedOut) << "Escape did not answer the question";
       EXPECT_EQ(leftBehind, 0) << "the closed box is still drawn";
@@ -242,7 +232,7 @@ class MessageBoxX11Test : public testing::Test {
 TEST_F(MessageBoxX11Test, BoxesOverTheGameWindowWithoutAWindowManager) { Check("bare"); }
 
 TEST_F(MessageBoxX11Test, BoxesOverTheGameWindowUnderOpenbox) {
-  if (!m_openbox.Start()) OMR_SKIP_OR_FAIL_FOR_WANT_OF("openbox (scripts/install-deps.sh)");
+  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
   Check("openbox");
 }
 

@@ -70,17 +70,6 @@ class PartsClickX11Test : public testing::Test {
     ASSERT_TRUE(omrtest::WriteViewerPictures(m_game.Path()));
   }
 
-  static bool PumpUntil(halm0::CMainSystem& system, const std::function<bool()>& condition) {
-    for (int i = 0; i < 500; ++i) {
-      if (condition()) return true;
-      system.MainWindow().PumpMessages(10);
-    }
-    return condition();
-  }
-  static void Settle(halm0::CMainSystem& system) {
-    for (int i = 0; i < 20; ++i) system.MainWindow().PumpMessages(10);
-  }
-
   // A pane's client point on the screen.
   static void OnScreen(win32only::HWND top, win32only::HWND pane, int32_t x, int32_t y, int32_t* sx,
                        int32_t* sy) {
@@ -114,7 +103,7 @@ class PartsClickX11Test : public testing::Test {
           omrtest::XPerson person;
           ASSERT_TRUE(person.Ready());
           // The game window has taken its activation before the tool opens over it.
-          Settle(system);
+          omrtest::SettleGame(system);
           ASSERT_NO_FATAL_FAILURE(omrtest::MakeViewerParts());
           auto* viewer = dynamic_cast<dpparts::DPParts*>(system.DebugPlugin().GetPlugin(3));
           ASSERT_NE(viewer, nullptr);
@@ -127,8 +116,9 @@ class PartsClickX11Test : public testing::Test {
           dpparts::CDPPartsListWindow& list = *tab.PartsPage()->m_list;
           dpparts::CPartsWindow& detail = *tab.PartsPage()->m_detail->GetPartsWindow();
           dpparts::CViewWindow& view = *main->ViewWindow();
-          ASSERT_TRUE(PumpUntil(system, [&] { return list.m_visibleTexts.size() >= 4; }));
-          Settle(system);
+          ASSERT_TRUE(
+              omrtest::PumpGameUntil(system, [&] { return list.m_visibleTexts.size() >= 4; }));
+          omrtest::SettleGame(system);
 
           // The detail pane's lines under its state header, and the pixel view's picture under
           // its toolbar and readout, on the screen.
@@ -156,9 +146,10 @@ class PartsClickX11Test : public testing::Test {
             SCOPED_TRACE(c.what);
             ASSERT_NO_FATAL_FAILURE(
                 ClickRow(person, top, list.GetHwnd(), list.m_visibleTexts, c.number));
-            EXPECT_TRUE(PumpUntil(system, [&] { return detail.m_currentNumber == c.number; }))
-                << "the click did not choose the part";
-            Settle(system);
+            EXPECT_TRUE(omrtest::PumpGameUntil(system, [&] {
+              return detail.m_currentNumber == c.number;
+            })) << "the click did not choose the part";
+            omrtest::SettleGame(system);
             ASSERT_TRUE(screen.Read());
             omrtest::SavePixelsShot(screen.rgba, screen.width, screen.height,
                                     "parts_click_part" + std::to_string(c.number) + "_" + desktop);
@@ -188,21 +179,22 @@ class PartsClickX11Test : public testing::Test {
           OnScreen(top, tab.GetHwnd(),
                    8 + tab.m_strip.ColumnWidth(0) + tab.m_strip.ColumnWidth(1) / 2, 12, &x, &y);
           ASSERT_TRUE(person.PressOnScreen(x, y));
-          ASSERT_TRUE(PumpUntil(system, [&] {
+          ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] {
             return tab.CurrentPage() == dpparts::CTabWindow::kSpritePage &&
                    !tab.SpritePage()->List()->VisibleTexts().empty();
           }));
           // Before a sprite is chosen the pixel view shows none.
-          Settle(system);
+          omrtest::SettleGame(system);
           ASSERT_TRUE(screen.Read());
           EXPECT_TRUE(
               screen.Is(pictureX + 1, pictureY + 1, kOutsideGrey, kOutsideGrey, kOutsideGrey));
           dpparts::CDPSpriteListWindow& sprites = *tab.SpritePage()->List();
           ASSERT_NO_FATAL_FAILURE(
               ClickRow(person, top, sprites.GetHwnd(), sprites.VisibleTexts(), redSprite));
-          EXPECT_TRUE(PumpUntil(system, [&] { return view.m_currentSprite == redSprite; }))
-              << "the click did not choose the sprite";
-          Settle(system);
+          EXPECT_TRUE(omrtest::PumpGameUntil(system, [&] {
+            return view.m_currentSprite == redSprite;
+          })) << "the click did not choose the sprite";
+          omrtest::SettleGame(system);
           ASSERT_TRUE(screen.Read());
           omrtest::SavePixelsShot(screen.rgba, screen.width, screen.height,
                                   "parts_click_sprite_" + desktop);
@@ -211,7 +203,7 @@ class PartsClickX11Test : public testing::Test {
               << "the pixel view does not show the sprite: "
               << screen.Text(pictureX + 1, pictureY + 1);
           viewer->Close();
-          Settle(system);
+          omrtest::SettleGame(system);
         },
         &boxes);
   }
@@ -224,7 +216,7 @@ class PartsClickX11Test : public testing::Test {
 TEST_F(PartsClickX11Test, AClickOnARowShowsThePartsLinesAndPicture) { Check("bare"); }
 
 TEST_F(PartsClickX11Test, UnderOpenboxAClickOnARowShowsThePartsLinesAndPicture) {
-  if (!m_openbox.Start()) OMR_SKIP_OR_FAIL_FOR_WANT_OF("openbox (scripts/install-deps.sh)");
+  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
   Check("openbox");
 }
 

@@ -85,19 +85,6 @@ class ToolDesktopX11Test : public testing::Test {
     omrtest::WithGameInProcess(m_game.Path(), body, &boxes);
   }
 
-  // The game's and the tools' pumps, as the VM's loop runs them, until the condition holds (at
-  // most about five seconds).
-  static bool PumpUntil(halm0::CMainSystem& system, const std::function<bool()>& condition) {
-    for (int i = 0; i < 500; ++i) {
-      if (condition()) return true;
-      system.MainWindow().PumpMessages(10);
-    }
-    return condition();
-  }
-  static void Settle(halm0::CMainSystem& system) {
-    for (int i = 0; i < 20; ++i) system.MainWindow().PumpMessages(10);
-  }
-
   // The game's strip and its plug-in menu opened by a click sent through the server, on the
   // screen; then each tool opened from a fresh home must leave both uncovered.
   // Each tool's desktop is saved as a shot named after the tool and the desktop.
@@ -108,17 +95,18 @@ class ToolDesktopX11Test : public testing::Test {
       const omrtest::XWindowId mainX = omrtest::XWindowOf(main);
       const std::string pluginMenu = platform::Sys("ﾃﾞﾊﾞｯｸﾞﾌﾟﾗｸﾞｲﾝ(P)");
       omrtest::X11Rect title;
-      ASSERT_TRUE(PumpUntil(system, [&] { return ItemOnScreen(main, 0, pluginMenu, &title); }))
-          << "the strip drew no plug-in menu";
+      ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] {
+        return ItemOnScreen(main, 0, pluginMenu, &title);
+      })) << "the strip drew no plug-in menu";
       int32_t left = 0, top = 0, right = 0, bottom = 0;
       ASSERT_TRUE(main.GetWindowRect(&left, &top, &right, &bottom));
       const omrtest::X11Rect strip{left, top, right - left, title.y + title.height - top};
       person.Click(mainX, title.x - left + title.width / 2, title.y - top + title.height / 2);
       omrtest::X11Rect dropdown;
-      ASSERT_TRUE(PumpUntil(system, [&] {
+      ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] {
         return ItemOnScreen(main, halm0::kCmdDebugPluginFirst, "", &dropdown);
       })) << "the plug-in menu did not open";
-      Settle(system);
+      omrtest::SettleGame(system);
       for (const DebugTool& tool : kDebugTools) {
         omrtest::X11Rect item;
         ASSERT_TRUE(
@@ -130,7 +118,7 @@ class ToolDesktopX11Test : public testing::Test {
       escape.kind = platform::HostEventKind::kKeyDown;
       escape.virtualKey = platform::VK_ESCAPE;
       ASSERT_TRUE(main.InjectEvent(escape));
-      Settle(system);
+      omrtest::SettleGame(system);
       for (const DebugTool& tool : kDebugTools) {
         SCOPED_TRACE(tool.name);
         IDorvyDebugPlugin* plugin = system.DebugPlugin().GetPlugin(tool.slot);
@@ -138,7 +126,7 @@ class ToolDesktopX11Test : public testing::Test {
         system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + uint32_t(tool.slot));
         win32only::HWND top = tool.top(plugin);
         ASSERT_TRUE(win32only::IsWindow(top));
-        Settle(system);
+        omrtest::SettleGame(system);
         omrtest::X11Rect frame;
         ASSERT_TRUE(omrtest::X11FrameRect(omrtest::X11WindowOfSDL(top->NativeHandle()), &frame));
         EXPECT_FALSE(frame.Meets(strip))
@@ -157,7 +145,7 @@ class ToolDesktopX11Test : public testing::Test {
           omrtest::SavePixelsShot(screen, width, height, name);
         }
         plugin->Close();
-        Settle(system);
+        omrtest::SettleGame(system);
       }
     });
   }
@@ -194,8 +182,9 @@ TEST_F(ToolDesktopX11Test, UnderOpenboxThePressThatActivatesTheGameOpensItsMenu)
     ASSERT_TRUE(win32only::IsWindow(viewer));
     const uint64_t viewerX = omrtest::X11WindowOfSDL(viewer->NativeHandle());
     omrtest::X11Rect title;
-    ASSERT_TRUE(PumpUntil(system, [&] { return ItemOnScreen(main, 0, pluginMenu, &title); }))
-        << "the strip drew no plug-in menu";
+    ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] {
+      return ItemOnScreen(main, 0, pluginMenu, &title);
+    })) << "the strip drew no plug-in menu";
     // SDL drops a press that comes within a few milliseconds of the focus, so one press can miss
     // the fault: a few rounds, each from the viewer made active by a press on its title bar (a
     // new window is not always given the keyboard).
@@ -205,12 +194,13 @@ TEST_F(ToolDesktopX11Test, UnderOpenboxThePressThatActivatesTheGameOpensItsMenu)
       ASSERT_TRUE(omrtest::X11FrameRect(viewerX, &frame));
       ASSERT_TRUE(person.PressOnScreen(frame.x + frame.width / 2, frame.y + 4))
           << "the X server has no XTEST extension";
-      ASSERT_TRUE(PumpUntil(system, [&] { return omrtest::X11InputFocus() == viewerX; }))
-          << "the viewer did not take the keyboard";
-      Settle(system);
+      ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] {
+        return omrtest::X11InputFocus() == viewerX;
+      })) << "the viewer did not take the keyboard";
+      omrtest::SettleGame(system);
       ASSERT_TRUE(person.PressOnScreen(title.x + title.width / 2, title.y + title.height / 2));
       omrtest::X11Rect dropdown;
-      EXPECT_TRUE(PumpUntil(system, [&] {
+      EXPECT_TRUE(omrtest::PumpGameUntil(system, [&] {
         return ItemOnScreen(main, halm0::kCmdDebugPluginFirst, "", &dropdown);
       })) << "the press that activated the game opened no menu";
       EXPECT_EQ(omrtest::X11InputFocus(), omrtest::XWindowOf(main));
@@ -218,10 +208,10 @@ TEST_F(ToolDesktopX11Test, UnderOpenboxThePressThatActivatesTheGameOpensItsMenu)
       escape.kind = platform::HostEventKind::kKeyDown;
       escape.virtualKey = platform::VK_ESCAPE;
       main.InjectEvent(escape);
-      Settle(system);
+      omrtest::SettleGame(system);
     }
     plugin->Close();
-    Settle(system);
+    omrtest::SettleGame(system);
   });
 }
 
@@ -236,7 +226,7 @@ TEST_F(ToolDesktopX11Test, UnderOpenboxAToolsDialogStaysAboveTheRaisedTool) {
     system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + 4);
     win32only::HWND viewer = kDebugTools[4].top(plugin);
     ASSERT_TRUE(win32only::IsWindow(viewer));
-    Settle(system);
+    omrtest::SettleGame(system);
     const uint64_t viewerX = omrtest::X11WindowOfSDL(viewer->NativeHandle());
     ASSERT_NE(viewerX, 0u);
 
@@ -286,7 +276,7 @@ TEST_F(ToolDesktopX11Test, UnderOpenboxAToolsDialogStaysAboveTheRaisedTool) {
       EXPECT_EQ(name, netName);
     }
     plugin->Close();
-    Settle(system);
+    omrtest::SettleGame(system);
   });
 }
 
@@ -308,9 +298,10 @@ TEST_F(ToolDesktopX11Test, UnderOpenboxTheLogViewerIsTheSameWindowOnEveryOpen) {
       win32only::HWND top = kDebugTools[2].top(log);
       ASSERT_TRUE(win32only::IsWindow(top));
       omrtest::X11Rect item;
-      ASSERT_TRUE(PumpUntil(system, [&] { return ItemOnScreen(*top, 0, file, &item); }))
-          << "the strip drew no file menu";
-      Settle(system);
+      ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] {
+        return ItemOnScreen(*top, 0, file, &item);
+      })) << "the strip drew no file menu";
+      omrtest::SettleGame(system);
       ASSERT_TRUE(ItemOnScreen(*top, 0, file, &item));
       places.push_back(item);
       EXPECT_EQ(item.x, places[0].x);
@@ -334,14 +325,15 @@ TEST_F(ToolDesktopX11Test, UnderOpenboxTheLogViewerIsTheSameWindowOnEveryOpen) {
           << "the last row is black; client " << x << "," << y << " " << w << "x" << h << " frame "
           << real.x << "," << real.y << " " << real.width << "x" << real.height;
       person.Close(omrtest::XWindowOf(*top));
-      ASSERT_TRUE(PumpUntil(system, [&] { return !win32only::IsWindow(kDebugTools[2].top(log)); }))
-          << "the close did not close it";
+      ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] {
+        return !win32only::IsWindow(kDebugTools[2].top(log));
+      })) << "the close did not close it";
       // The other tools come and go between.
       const DebugTool& other = kDebugTools[size_t(round % 2 == 0 ? 0 : 4)];
       system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + uint32_t(other.slot));
-      Settle(system);
+      omrtest::SettleGame(system);
       system.DebugPlugin().GetPlugin(other.slot)->Close();
-      Settle(system);
+      omrtest::SettleGame(system);
     }
   });
 }

@@ -31,16 +31,12 @@ class ToolFitX11Test : public testing::Test {
     ASSERT_NO_FATAL_FAILURE(omrtest::WriteGameWithAGlobal(m_game.Path(), "ToolFitX11"));
   }
 
-  static void Settle(halm0::CMainSystem& system) {
-    for (int i = 0; i < 30; ++i) system.MainWindow().PumpMessages(10);
-  }
-
   void Check(const std::string& desktop) {
     omrtest::MessageCapture boxes;
     omrtest::WithGameInProcess(
         m_game.Path(),
         [&](halm0::CMainSystem& system, platform::Window& main) {
-          Settle(system);
+          omrtest::SettleGame(system, 30);
           platform::DisplayMetrics metrics;
           ASSERT_TRUE(main.GetDisplayMetrics(&metrics));
           const platform::DisplayRect& work = metrics.usable;
@@ -52,7 +48,7 @@ class ToolFitX11Test : public testing::Test {
             system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + uint32_t(tool.slot));
             win32only::HWND top = tool.top(plugin);
             ASSERT_TRUE(win32only::IsWindow(top));
-            Settle(system);
+            omrtest::SettleGame(system, 30);
             omrtest::X11Rect frame;
             ASSERT_TRUE(
                 omrtest::X11FrameRect(omrtest::X11WindowOfSDL(top->NativeHandle()), &frame));
@@ -73,7 +69,7 @@ class ToolFitX11Test : public testing::Test {
             omrtest::SavePixelsShot(screen, width, height, "tools_fit_" + desktop);
           for (const omrtest::DebugTool& tool : omrtest::kDebugTools)
             system.DebugPlugin().GetPlugin(tool.slot)->Close();
-          Settle(system);
+          omrtest::SettleGame(system, 30);
         },
         &boxes);
   }
@@ -88,7 +84,7 @@ TEST_F(ToolFitX11Test, ToolsFromAFreshHomeFitTheWorkAreaApartWithoutAWindowManag
 }
 
 TEST_F(ToolFitX11Test, ToolsFromAFreshHomeFitTheWorkAreaApartUnderOpenbox) {
-  if (!m_openbox.Start()) OMR_SKIP_OR_FAIL_FOR_WANT_OF("openbox (scripts/install-deps.sh)");
+  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
   Check("openbox");
 }
 
