@@ -219,11 +219,17 @@ std::vector<State> States() {
            w.Emit("JUMPNZ", {Label("busy")});
          };
        }});
-  // A deep chain of parts, built before the box, waits in the frame loop.
-  states.push_back({"DeepPartChain", false, {}, [](ProgramWriter& w, Bodies&) {
+  // A deep chain of parts, built before the box, waits in the frame loop (past the state's end).
+  states.push_back({"DeepPartChain",
+                    false,
+                    {},
+                    [](ProgramWriter& w, Bodies&) {
                       EmitDeepChain(w);
                       return [] {};
-                    }});
+                    },
+                    300,
+                    {},
+                    true});
   // The same save written over and over, without pumping: the file the run leaves must be the
   // whole save, as the first, written before the box, is.
   states.push_back({"SaveWrittenOverAndOver",
