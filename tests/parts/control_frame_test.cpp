@@ -60,6 +60,13 @@ struct ControlWorld : omrtest::PartsWorld {
         .GetSpriteAs<partsengine::CConstructionSprite>(state)
         ->m_steps.m_steps;
   }
+  // The list itself, to look at its room.
+  const std::vector<CConstructionProcess>& StepList(TestControlView* control, int32_t state) {
+    return control->GetInternalView(0)
+        ->GetLLParts()
+        .GetSpriteAs<partsengine::CConstructionSprite>(state)
+        ->m_steps.m_steps;
+  }
 
   omrtest::FakeSpriteEngine m_engine;
   partsengine::CConstructionSurfaceMaker m_maker;
@@ -82,6 +89,31 @@ TEST(ControlFrame, DefaultLookInTheFirstFrame) {
   EXPECT_EQ(control->GetWidth(1), 64);
   EXPECT_EQ(control->GetHeight(3), 24);
   EXPECT_TRUE(control->GetInternalView(0)->GetLLParts().GetSprite(1)->HasSurface());
+}
+
+// A plain state's list holds its steps in one block of their exact size, and a rebuild with as
+// many steps writes into that block: thousands of controls made at once neither keep twice the
+// room nor leave the blocks of a growing list behind.
+TEST(ControlFrame, PlainStateListsHoldExactlyTheirSteps) {
+  ControlWorld world;
+  TestControlView* control = world.Control(1);
+  omrtest::TestControlModel& model = control->GetModel();
+  for (int32_t state = 1; state <= 3; ++state) {
+    const auto& steps = world.StepList(control, state);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.capacity(), steps.size()) << "state " << state;
+  }
+  const CConstructionProcess* block = world.StepList(control, 1).data();
+  const int base = control->m_rebuilds;
+  model.SetColor(9, 8, 7);
+  ASSERT_EQ(control->m_rebuilds, base + 1);
+  EXPECT_EQ(world.StepList(control, 1).data(), block);
+  // Too small to hold the bevel: fewer steps, written into the same block.
+  model.SetSize(6, 6);
+  const auto& small = world.StepList(control, 1);
+  EXPECT_LT(small.size(), 9u);
+  EXPECT_EQ(small.data(), block);
+  EXPECT_EQ(small[0].m_destWidth, 6);
 }
 
 TEST(ControlFrame, OneRebuildPerBracketAndNoneWithoutAChange) {

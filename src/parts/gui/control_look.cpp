@@ -136,11 +136,22 @@ bool CGUIControlView::BuildPlainState(size_t internal, int32_t state, int32_t wi
                labelHeight);
   PlaceLabel(width, height, labelWidth, labelHeight, label.position, x, y);
   if (state == 3 && pressOffset) x = ClampToInt(int64_t(x) + 1), y = ClampToInt(int64_t(y) + 1);
-  view->ClearConstructionProcesses(state);
+  /* The steps are added one by one: grown in place, each list would leave blocks of 1, 2, 4, 8
+   * and 16 steps behind and keep nearly twice the room it needs, and thousands of controls made
+   * at once would leave the heap a maze of freed blocks that every later allocation searches.
+   * So the steps are gathered in one shared scratch list and copied into the sprite's own list
+   * in one allocation of the exact size (none when it already has the room, as in a rebuild). */
+  static std::vector<CConstructionProcess> s_scratch;
+  std::vector<CConstructionProcess>& own = sprite->m_steps.m_steps;
+  s_scratch.clear();
+  s_scratch.swap(own);
   sprite->AddCreatePixelSurface(width, height);
   look->AddProcesses(view->GetLLParts(), width, height, state);
   view->AddConstructionTextProcess(x, y, label.text, label.style, label.charSpacing,
                                    label.lineSpacing, state);
+  s_scratch.swap(own);
+  own.assign(s_scratch.begin(), s_scratch.end());
+  s_scratch.clear();
   return sprite->Build();
 }
 

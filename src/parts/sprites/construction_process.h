@@ -76,6 +76,9 @@ class CConstructionProcess {
   virtual ~CConstructionProcess() = default;
   CConstructionProcess(const CConstructionProcess&) = default;
   CConstructionProcess& operator=(const CConstructionProcess&) = default;
+  // Moved, not copied, when a step list grows.
+  CConstructionProcess(CConstructionProcess&&) noexcept = default;
+  CConstructionProcess& operator=(CConstructionProcess&&) noexcept = default;
 
   // Every field, the font by its own equality, the strings byte for byte.
   bool operator==(const CConstructionProcess& other) const;
@@ -141,6 +144,8 @@ class CConstructionProcessList {
   virtual ~CConstructionProcessList() = default;
   CConstructionProcessList(const CConstructionProcessList&) = default;
   CConstructionProcessList& operator=(const CConstructionProcessList&) = default;
+  CConstructionProcessList(CConstructionProcessList&&) noexcept = default;
+  CConstructionProcessList& operator=(CConstructionProcessList&&) noexcept = default;
 
   // The same steps in the same order.
   bool operator==(const CConstructionProcessList& other) const { return m_steps == other.m_steps; }
