@@ -58,14 +58,13 @@ struct ControlWorld : omrtest::PartsWorld {
     return control->GetInternalView(internal)
         ->GetLLParts()
         .GetSpriteAs<partsengine::CConstructionSprite>(state)
-        ->m_steps.m_steps;
+        ->m_steps.GetSteps();
   }
-  // The list itself, to look at its room.
-  const std::vector<CConstructionProcess>& StepList(TestControlView* control, int32_t state) {
+  const partsengine::CConstructionProcessList& List(TestControlView* control, int32_t state) {
     return control->GetInternalView(0)
         ->GetLLParts()
         .GetSpriteAs<partsengine::CConstructionSprite>(state)
-        ->m_steps.m_steps;
+        ->m_steps;
   }
 
   omrtest::FakeSpriteEngine m_engine;
@@ -91,29 +90,35 @@ TEST(ControlFrame, DefaultLookInTheFirstFrame) {
   EXPECT_TRUE(control->GetInternalView(0)->GetLLParts().GetSprite(1)->HasSurface());
 }
 
-// A plain state's list holds its steps in one block of their exact size, and a rebuild with as
-// many steps writes into that block: thousands of controls made at once neither keep twice the
-// room nor leave the blocks of a growing list behind.
-TEST(ControlFrame, PlainStateListsHoldExactlyTheirSteps) {
+// Identical plain looks hold one block of steps of its exact size between them, so thousands of
+// default controls made at once cost one look; a control whose look changes takes a block of its
+// own and leaves the others' steps as they were.
+TEST(ControlFrame, IdenticalPlainLooksShareOneBlockOfSteps) {
   ControlWorld world;
-  TestControlView* control = world.Control(1);
-  omrtest::TestControlModel& model = control->GetModel();
+  TestControlView* first = world.Control(1);
+  TestControlView* second = world.Control(2);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
   for (int32_t state = 1; state <= 3; ++state) {
-    const auto& steps = world.StepList(control, state);
+    const auto& steps = world.List(first, state).GetSteps();
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.capacity(), steps.size()) << "state " << state;
+    EXPECT_TRUE(world.List(first, state).SharesStepsWith(world.List(second, state)));
   }
-  const CConstructionProcess* block = world.StepList(control, 1).data();
-  const int base = control->m_rebuilds;
-  model.SetColor(9, 8, 7);
-  ASSERT_EQ(control->m_rebuilds, base + 1);
-  EXPECT_EQ(world.StepList(control, 1).data(), block);
-  // Too small to hold the bevel: fewer steps, written into the same block.
-  model.SetSize(6, 6);
-  const auto& small = world.StepList(control, 1);
-  EXPECT_LT(small.size(), 9u);
-  EXPECT_EQ(small.data(), block);
-  EXPECT_EQ(small[0].m_destWidth, 6);
+  EXPECT_FALSE(world.List(first, 1).SharesStepsWith(world.List(first, 3)));
+
+  const std::vector<CConstructionProcess> before = world.Steps(second, 0, 1);
+  const int32_t shade = before[1].m_color1[0];
+  first->GetModel().SetColor(9, 8, 7);
+  EXPECT_FALSE(world.List(first, 1).SharesStepsWith(world.List(second, 1)));
+  EXPECT_NE(world.Steps(first, 0, 1)[1].m_color1[0], shade);
+  EXPECT_TRUE(world.Steps(second, 0, 1) == before);
+
+  // Steps added to a shared list go to a copy of its own.
+  partsengine::CConstructionProcessList copy = world.List(second, 1);
+  copy.Add(CConstructionProcess());
+  EXPECT_EQ(copy.GetCount(), before.size() + 1);
+  EXPECT_TRUE(world.Steps(second, 0, 1) == before);
 }
 
 TEST(ControlFrame, OneRebuildPerBracketAndNoneWithoutAChange) {
