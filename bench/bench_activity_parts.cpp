@@ -1,9 +1,12 @@
 // Activities made from define-data text through the PartsEngine table: N parts without a type
 // section (each becomes a push button) beside the bare baseline of N plain parts (type 10), each
 // loaded into a fresh engine. Reported per part: the time, and the heap the loaded activity holds
-// (glibc's count of bytes in use, before and after), so sizes 10 times apart compare at a glance.
+// (glibc's count of bytes in use, before and after), so sizes 10 times apart compare at a glance,
+// and the page faults the load took: a size run once meets fresh pages where a size run many
+// times reuses the ones its last round freed, which shows as a higher time per part.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <cstring>
@@ -45,6 +48,12 @@ std::string ActivityText(int32_t parts, bool typed) {
   return text;
 }
 
+long MinorFaults() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 size_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
@@ -55,7 +64,7 @@ void Load(benchmark::State& state, bool typed) {
   const hll::LibraryTable& table = partsengine::PartsEngineLibrary();
   const int32_t parts = int32_t(state.range(0));
   const std::string text = ActivityText(parts, typed);
-  double heldPerPart = 0;
+  double heldPerPart = 0, faultsPerPart = 0;
   for (auto _ : state) {
     state.PauseTiming();
     {
@@ -64,9 +73,11 @@ void Load(benchmark::State& state, bool typed) {
       intptr_t slots[2] = {hll::FromPointer<IString>(&name), hll::FromPointer<IString>(&body)};
       intptr_t result = 0;
       const size_t before = HeapInUse();
+      const long faults = MinorFaults();
       state.ResumeTiming();
       table.Call(kLoad, slots, &result);
       state.PauseTiming();
+      faultsPerPart = double(MinorFaults() - faults) / parts;
       if (hll::Int(&result, 0) != 1) state.SkipWithError("the activity was refused");
       heldPerPart = double(HeapInUse() - before) / parts;
     }
@@ -74,6 +85,7 @@ void Load(benchmark::State& state, bool typed) {
   }
   state.counters["parts"] = parts;
   state.counters["held_bytes_per_part"] = heldPerPart;
+  state.counters["page_faults_per_part"] = faultsPerPart;
   state.counters["per_part"] = benchmark::Counter(
       double(parts), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

@@ -60,7 +60,7 @@ int RunPartsConstruction(const uint8_t* data, size_t size) {
     copy->Release();
   }
   bool small = true;
-  for (const CConstructionProcess& step : loaded->m_steps.m_steps)
+  for (const CConstructionProcess& step : loaded->m_steps.GetSteps())
     small = small && WithinBudget(step);
   if (small) {
     partsengine::CConstructionSurfaceMaker maker;

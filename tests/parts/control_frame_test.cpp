@@ -58,7 +58,13 @@ struct ControlWorld : omrtest::PartsWorld {
     return control->GetInternalView(internal)
         ->GetLLParts()
         .GetSpriteAs<partsengine::CConstructionSprite>(state)
-        ->m_steps.m_steps;
+        ->m_steps.GetSteps();
+  }
+  const partsengine::CConstructionProcessList& List(TestControlView* control, int32_t state) {
+    return control->GetInternalView(0)
+        ->GetLLParts()
+        .GetSpriteAs<partsengine::CConstructionSprite>(state)
+        ->m_steps;
   }
 
   omrtest::FakeSpriteEngine m_engine;
@@ -82,6 +88,37 @@ TEST(ControlFrame, DefaultLookInTheFirstFrame) {
   EXPECT_EQ(control->GetWidth(1), 64);
   EXPECT_EQ(control->GetHeight(3), 24);
   EXPECT_TRUE(control->GetInternalView(0)->GetLLParts().GetSprite(1)->HasSurface());
+}
+
+// Identical plain looks hold one block of steps of its exact size between them, so thousands of
+// default controls made at once cost one look; a control whose look changes takes a block of its
+// own and leaves the others' steps as they were.
+TEST(ControlFrame, IdenticalPlainLooksShareOneBlockOfSteps) {
+  ControlWorld world;
+  TestControlView* first = world.Control(1);
+  TestControlView* second = world.Control(2);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  for (int32_t state = 1; state <= 3; ++state) {
+    const auto& steps = world.List(first, state).GetSteps();
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.capacity(), steps.size()) << "state " << state;
+    EXPECT_TRUE(world.List(first, state).SharesStepsWith(world.List(second, state)));
+  }
+  EXPECT_FALSE(world.List(first, 1).SharesStepsWith(world.List(first, 3)));
+
+  const std::vector<CConstructionProcess> before = world.Steps(second, 0, 1);
+  const int32_t shade = before[1].m_color1[0];
+  first->GetModel().SetColor(9, 8, 7);
+  EXPECT_FALSE(world.List(first, 1).SharesStepsWith(world.List(second, 1)));
+  EXPECT_NE(world.Steps(first, 0, 1)[1].m_color1[0], shade);
+  EXPECT_TRUE(world.Steps(second, 0, 1) == before);
+
+  // Steps added to a shared list go to a copy of its own.
+  partsengine::CConstructionProcessList copy = world.List(second, 1);
+  copy.Add(CConstructionProcess());
+  EXPECT_EQ(copy.GetCount(), before.size() + 1);
+  EXPECT_TRUE(world.Steps(second, 0, 1) == before);
 }
 
 TEST(ControlFrame, OneRebuildPerBracketAndNoneWithoutAChange) {

@@ -34,7 +34,7 @@ struct LookRig {
                                           int32_t w, int32_t h) {
     CLLParts parts(&m_factory);
     (look.*drawing)(parts, w, h, 1);
-    return parts.GetSpriteAs<partsengine::CConstructionSprite>(1)->m_steps.m_steps;
+    return parts.GetSpriteAs<partsengine::CConstructionSprite>(1)->m_steps.GetSteps();
   }
 
   CLLPartsFactory m_factory;

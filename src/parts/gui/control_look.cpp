@@ -1,5 +1,8 @@
 // CGUIControlView: the looks of the control states (FLAT, CG or plain) and their labels.
 #include <algorithm>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
 
 #include "parts/core/gui_component.h"
 #include "parts/core/ll_parts.h"
@@ -10,6 +13,7 @@
 #include "parts/sprites/flat/flat_engine.h"
 #include "parts/sprites/flat/flat_sprite.h"
 #include "parts/sprites/sprite_engine_port.h"
+#include "platform/name_hash.h"
 #include "platform/text_util.h"
 
 namespace partsengine {
@@ -21,6 +25,60 @@ constexpr int32_t kLabelMargin = 3;
 uint32_t Pack(const CColorRGBA& color) {
   return uint32_t(color.m_r & 0xFF) | uint32_t(color.m_g & 0xFF) << 8 |
          uint32_t(color.m_b & 0xFF) << 16 | 0xFF000000u;
+}
+
+/* The blocks of the plain looks built so far, by a keyed hash of their steps (labels come from
+ * game files), so that identical looks share one block. Entries whose block nobody holds any
+ * more are swept when the table has doubled since the last sweep. Main thread only. */
+class CLookPool {
+ public:
+  using Steps = CConstructionProcessList::Steps;
+
+  CConstructionProcessList Intern(const Steps& steps) {
+    const uint64_t key = Hash(steps);
+    auto [first, last] = m_blocks.equal_range(key);
+    for (auto it = first; it != last;) {
+      std::shared_ptr<Steps> block = it->second.lock();
+      if (!block) {
+        it = m_blocks.erase(it);
+        continue;
+      }
+      if (*block == steps) return CConstructionProcessList::Over(std::move(block));
+      ++it;
+    }
+    auto block = std::make_shared<Steps>(steps.begin(), steps.end());
+    m_blocks.emplace(key, block);
+    if (m_blocks.size() >= 2 * m_sweptSize + 64) Sweep();
+    return CConstructionProcessList::Over(std::move(block));
+  }
+
+ private:
+  static uint64_t Hash(const Steps& steps) {
+    platform::CNameHash hash;
+    for (const CConstructionProcess& step : steps) {
+      const int32_t fields[] = {
+          step.m_command,   step.m_destX,     step.m_destY,       step.m_destEndX,
+          step.m_destEndY,  step.m_destWidth, step.m_destHeight,  step.m_color1[0],
+          step.m_color1[1], step.m_color1[2], step.m_color1[3],   step.m_color2[0],
+          step.m_color2[1], step.m_color2[2], step.m_font.m_size, int32_t(step.m_text.size())};
+      hash.AddBytes(std::string_view(reinterpret_cast<const char*>(fields), sizeof(fields)));
+      hash.AddBytes(step.m_text);
+      hash.AddBytes(step.m_cgName);
+    }
+    return hash.Finish();
+  }
+  void Sweep() {
+    std::erase_if(m_blocks, [](const auto& entry) { return entry.second.expired(); });
+    m_sweptSize = m_blocks.size();
+  }
+
+  std::unordered_multimap<uint64_t, std::weak_ptr<Steps>> m_blocks;
+  size_t m_sweptSize = 0;
+};
+
+CLookPool& SharedLooks() {
+  static CLookPool s_pool;
+  return s_pool;
 }
 
 }  // namespace
@@ -136,11 +194,21 @@ bool CGUIControlView::BuildPlainState(size_t internal, int32_t state, int32_t wi
                labelHeight);
   PlaceLabel(width, height, labelWidth, labelHeight, label.position, x, y);
   if (state == 3 && pressOffset) x = ClampToInt(int64_t(x) + 1), y = ClampToInt(int64_t(y) + 1);
-  view->ClearConstructionProcesses(state);
+  /* The steps are added one by one, into one scratch list that keeps its room: grown in place,
+   * each list would leave blocks of 1, 2, 4, 8 and 16 steps behind and keep nearly twice the room
+   * it needs. The sprite then holds the pool's block of the same steps, made at their exact size
+   * the first time they are seen. */
+  static CConstructionProcessList s_scratch;
+  CConstructionProcessList& own = sprite->m_steps;
+  s_scratch.Clear();
+  own.Swap(s_scratch);
   sprite->AddCreatePixelSurface(width, height);
   look->AddProcesses(view->GetLLParts(), width, height, state);
   view->AddConstructionTextProcess(x, y, label.text, label.style, label.charSpacing,
                                    label.lineSpacing, state);
+  own.Swap(s_scratch);
+  own = SharedLooks().Intern(s_scratch.GetSteps());
+  s_scratch.Clear();
   return sprite->Build();
 }
 

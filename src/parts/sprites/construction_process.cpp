@@ -23,6 +23,28 @@ bool CConstructionProcess::operator==(const CConstructionProcess& o) const {
          m_cgName == o.m_cgName && m_whole == o.m_whole;
 }
 
+/* ===== the list ===== */
+
+const CConstructionProcessList::Steps& CConstructionProcessList::GetSteps() const {
+  static const Steps s_none;
+  return m_steps ? *m_steps : s_none;
+}
+
+void CConstructionProcessList::Clear() {
+  if (m_steps && m_steps.use_count() == 1)
+    m_steps->clear();
+  else
+    m_steps.reset();
+}
+
+CConstructionProcessList::Steps& CConstructionProcessList::Own() {
+  if (!m_steps)
+    m_steps = std::make_shared<Steps>();
+  else if (m_steps.use_count() > 1)
+    m_steps = std::make_shared<Steps>(*m_steps);
+  return *m_steps;
+}
+
 /* ===== setters ===== */
 
 void CConstructionProcess::SetRect(int32_t command, int32_t x, int32_t y, int32_t w, int32_t h) {

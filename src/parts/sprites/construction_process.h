@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,9 @@ class CConstructionProcess {
   virtual ~CConstructionProcess() = default;
   CConstructionProcess(const CConstructionProcess&) = default;
   CConstructionProcess& operator=(const CConstructionProcess&) = default;
+  // Moved, not copied, when a step list grows.
+  CConstructionProcess(CConstructionProcess&&) noexcept = default;
+  CConstructionProcess& operator=(CConstructionProcess&&) noexcept = default;
 
   // Every field, the font by its own equality, the strings byte for byte.
   bool operator==(const CConstructionProcess& other) const;
@@ -135,23 +139,48 @@ class CConstructionProcess {
                const CCharSpriteProperty& font, int32_t charSpacing, int32_t lineSpacing);
 };
 
+/* The steps live in one block that copies of the list share; a list changes its block in place
+ * only while it holds it alone, and otherwise first takes a copy. Identical looks (every default
+ * button of an activity) thereby hold one block between them. */
 class CConstructionProcessList {
  public:
+  using Steps = std::vector<CConstructionProcess>;
+
   CConstructionProcessList() = default;
   virtual ~CConstructionProcessList() = default;
   CConstructionProcessList(const CConstructionProcessList&) = default;
   CConstructionProcessList& operator=(const CConstructionProcessList&) = default;
+  CConstructionProcessList(CConstructionProcessList&&) noexcept = default;
+  CConstructionProcessList& operator=(CConstructionProcessList&&) noexcept = default;
 
   // The same steps in the same order.
-  bool operator==(const CConstructionProcessList& other) const { return m_steps == other.m_steps; }
+  bool operator==(const CConstructionProcessList& other) const {
+    return m_steps == other.m_steps || GetSteps() == other.GetSteps();
+  }
   bool operator!=(const CConstructionProcessList& other) const { return !(*this == other); }
-  size_t GetCount() const { return m_steps.size(); }
-  bool IsEmpty() const { return m_steps.empty(); }
-  const CConstructionProcess& operator[](size_t index) const { return m_steps[index]; }
-  void Add(const CConstructionProcess& step) { m_steps.push_back(step); }
-  void Clear() { m_steps.clear(); }
+  size_t GetCount() const { return m_steps ? m_steps->size() : 0; }
+  bool IsEmpty() const { return GetCount() == 0; }
+  const CConstructionProcess& operator[](size_t index) const { return (*m_steps)[index]; }
+  const Steps& GetSteps() const;
+  void Add(const CConstructionProcess& step) { Own().push_back(step); }
+  // A block held alone keeps its room, so a list refilled with as many steps allocates nothing.
+  void Clear();
+  // The lists hold one block.
+  bool SharesStepsWith(const CConstructionProcessList& other) const {
+    return m_steps && m_steps == other.m_steps;
+  }
+  void Swap(CConstructionProcessList& other) noexcept { m_steps.swap(other.m_steps); }
+  // A list over the block, shared with whoever else holds it.
+  static CConstructionProcessList Over(std::shared_ptr<Steps> steps) {
+    CConstructionProcessList list;
+    list.m_steps = std::move(steps);
+    return list;
+  }
 
-  std::vector<CConstructionProcess> m_steps;
+ private:
+  Steps& Own();
+
+  std::shared_ptr<Steps> m_steps;
 };
 
 }  // namespace partsengine

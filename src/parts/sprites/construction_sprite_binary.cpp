@@ -91,7 +91,7 @@ void WriteStep(fileimage::CFileImageMaker& out, const Step& s) {
 
 bool CConstructionSprite::SaveBinary(fileimage::CFileImageMaker& out) const {
   out.WriteInt(int32_t(m_steps.GetCount()));
-  for (const Step& step : m_steps.m_steps) WriteStep(out, step);
+  for (const Step& step : m_steps.GetSteps()) WriteStep(out, step);
   WriteInts(out, {m_area.m_x, m_area.m_y, m_area.m_width, m_area.m_height});
   return true;
 }

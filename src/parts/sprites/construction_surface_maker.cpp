@@ -338,7 +338,7 @@ ISurface* CConstructionSurfaceMaker::Make(const CConstructionProcessList& list, 
   }
   IPartsSpriteEngine* engine = GetPartsSpriteEngine();
   CLLSprite canvas(engine);
-  for (const Step& step : list.m_steps) {
+  for (const Step& step : list.GetSteps()) {
     if (!RunConstructionStep(engine, canvas, step)) {
       failed = true;
       break;

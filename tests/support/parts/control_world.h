@@ -53,7 +53,7 @@ struct GUIViewWorld : PartsWorld {
         control->GetInternalView(internal)
             ->GetLLParts()
             .GetSpriteAs<partsengine::CConstructionSprite>(state);
-    return sprite ? sprite->m_steps.m_steps : std::vector<partsengine::CConstructionProcess>{};
+    return sprite ? sprite->m_steps.GetSteps() : std::vector<partsengine::CConstructionProcess>{};
   }
 
   FakeSpriteEngine m_engine;
