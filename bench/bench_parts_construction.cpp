@@ -58,7 +58,7 @@ void DrawDirect(IGraph& g, ISurfaceFactory& factory, const CConstructionProcessL
   ISurface* s = factory.CreateSurface(kWidth, kHeight, 32);
   g.FillPixelAlpha(s, 0, 0, kWidth, kHeight, 0, 0, 0, 255);
   ISurface* colour = factory.CreatePixelSurface(kWidth, kHeight, 32);
-  for (const Step& st : look.m_steps) {
+  for (const Step& st : look.GetSteps()) {
     const int32_t* c = st.m_color1;
     switch (st.m_command) {
       case Step::kGradient:
