@@ -15,24 +15,15 @@
 #include "iface/library_table.h"
 #include "parts/core/parts_component.h"
 #include "parts/library/parts_engine_library.h"
+#include "parts_bench_engine.h"
 #include "platform/codepage.h"
 #include "platform/string_wrapper.h"
 #include "support/parts/fake_parts.h"
 
 namespace {
 
-int32_t Row(const char* name) {
-  const hll::LibraryTable& table = partsengine::PartsEngineLibrary();
-  for (size_t i = 0; i < table.functions.size(); ++i)
-    if (std::strcmp(table.functions[i].name, name) == 0) return int32_t(i);
-  std::abort();
-}
-
-struct Engine {
-  Engine() { partsengine::CreatePartsEngine(); }
-  ~Engine() { partsengine::DeletePartsEngine(); }
-  omrtest::FakePartsHost m_host;
-};
+using partsbench::Engine;
+using partsbench::Row;
 
 // The activity text: one top part per line pair, typed (plain parts) or without a type section.
 std::string ActivityText(int32_t parts, bool typed) {

@@ -21,23 +21,14 @@
 #include "parts/core/gui_model.h"
 #include "parts/core/parts_component.h"
 #include "parts/library/parts_engine_library.h"
+#include "parts_bench_engine.h"
 #include "support/parts/fake_parts.h"
 #include "support/parts/int_array.h"
 
 namespace {
 
-int32_t Row(const char* name) {
-  const hll::LibraryTable& table = partsengine::PartsEngineLibrary();
-  for (size_t i = 0; i < table.functions.size(); ++i)
-    if (std::strcmp(table.functions[i].name, name) == 0) return int32_t(i);
-  std::abort();
-}
-
-struct Engine {
-  Engine() { partsengine::CreatePartsEngine(); }
-  ~Engine() { partsengine::DeletePartsEngine(); }
-  omrtest::FakePartsHost m_host;
-};
+using partsbench::Engine;
+using partsbench::Row;
 
 enum class Shape { kChain, kFlat, kMadeOnly, kChainUp };
 
