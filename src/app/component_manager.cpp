@@ -16,19 +16,34 @@ namespace halm0 {
 
 namespace {
 
+constexpr char kNoMemoryText[] = "コンポーネント【%s】を初期化するメモリが足りません。";
+
+// The box's text in the system code page, converted when a manager is made: a step that ran out
+// of memory may have left none for the conversion.
+const char* NoMemoryBoxText() {
+  static const char* const s_text = platform::Sys(kNoMemoryText);
+  return s_text;
+}
+
 // A step that runs out of memory is an engine that cannot start: it says so, naming the
-// component, and the start-up fails as after any failed step instead of ending the process.
+// component (as a plain line when even the box finds no memory), and the start-up fails as after
+// any failed step instead of ending the process.
 template <class Step>
 bool RunStep(const ComponentDescriptor& component, Step step) {
   return platform::WithinMemory(step, [&] {
-    ErrorBox(platform::Sys("コンポーネント【%s】を初期化するメモリが足りません。"),
-             component.name ? component.name : "");
+    const char* name = component.name ? component.name : "";
+    platform::SayEvenWithoutMemory(kNoMemoryText, name, [&] { ErrorBox(NoMemoryBoxText(), name); });
   });
 }
 
 }  // namespace
 
-CComponentManager::CComponentManager() : m_components(StandardComponents()) {}
+CComponentManager::CComponentManager() : m_components(StandardComponents()) { NoMemoryBoxText(); }
+
+CComponentManager::CComponentManager(std::span<const ComponentDescriptor> components)
+    : m_components(components) {
+  NoMemoryBoxText();
+}
 
 bool CComponentManager::CreateAll(void* instance, IMainSystem* mainSystem) {
   DestroyAll();

@@ -17,8 +17,7 @@ class CComponentManager {
  public:
   // The standard list; tests may hand in their own.
   CComponentManager();
-  explicit CComponentManager(std::span<const ComponentDescriptor> components)
-      : m_components(components) {}
+  explicit CComponentManager(std::span<const ComponentDescriptor> components);
   virtual ~CComponentManager() { DestroyAll(); }
   CComponentManager(const CComponentManager&) = delete;
   CComponentManager& operator=(const CComponentManager&) = delete;

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <new>
+#include <optional>
 #include <vector>
 
 #include "app/command_line.h"
@@ -22,6 +24,7 @@
 #include "platform/startup_constant.h"
 #include "platform/termination_request.h"
 #include "platform/text_util.h"
+#include "platform/within_memory.h"
 #include "vm/dorvy_vm.h"
 #include "vm/vm_interface.h"
 
@@ -294,18 +297,56 @@ std::string FindBaseFolder(std::string_view programPath) {
   return folder;
 }
 
+constexpr char kStartNoMemoryText[] = "メモリが足りないため起動できません。";
+
+// Says that the start-up ran out of memory where no step of it handled that: in a box whose text
+// was converted beforehand (null when even that found no memory), or as a plain line when the box
+// finds no memory either. Answers the failed start's status.
+int StartFailedForWantOfMemory(const char* box) {
+  if (box)
+    platform::SayEvenWithoutMemory(kStartNoMemoryText, {}, [&] { ErrorBox("%s", box); });
+  else
+    platform::WritePlainLine(kStartNoMemoryText);
+  return CMainSystem::kStartFailedStatus;
+}
+
+// Makes the main system and starts it; false after any failed start, and after one that ran out
+// of memory (said, with `outOfMemory` set) instead of the process ending by the failure.
+bool StartMainSystem(std::unique_ptr<CMainSystem>& mainSystem, void* instance,
+                     std::string_view commandLine, platform::HostServices& host,
+                     const char* noMemoryBox, bool* outOfMemory) {
+  try {
+    mainSystem = std::make_unique<CMainSystem>();
+    mainSystem->MainWindow().UseHost(&host);
+    return mainSystem->Init(instance, commandLine);
+  } catch (const std::bad_alloc&) {
+    *outOfMemory = true;
+  }
+  StartFailedForWantOfMemory(noMemoryBox);
+  return false;
+}
+
 }  // namespace
 
 int RunRuntime(void* instance, std::string_view commandLine, std::string_view programPath,
                platform::HostServices& host) {
-  std::string base = FindBaseFolder(programPath);
-  filesystem::SetProcessBaseFolder(base);
-
-  win32only::COmrelRunPatch patch(base);
-  if (patch.Exists()) {
-    std::string line(commandLine);
-    return patch.Run(instance, line.c_str(), kShowDefault);
+  // The start-up's out-of-memory box, converted while there is memory for it.
+  const char* noMemoryBox = nullptr;
+  std::optional<win32only::COmrelRunPatch> patch;
+  std::string patchCommandLine;
+  try {
+    noMemoryBox = platform::Sys(kStartNoMemoryText);
+    const std::string base = FindBaseFolder(programPath);
+    filesystem::SetProcessBaseFolder(base);
+    patch.emplace(base);
+    if (patch->Exists())
+      patchCommandLine = commandLine;
+    else
+      patch.reset();
+  } catch (const std::bad_alloc&) {
+    return StartFailedForWantOfMemory(noMemoryBox);
   }
+  if (patch) return patch->Run(instance, patchCommandLine.c_str(), kShowDefault);
 
   int exitCode = 0;
   platform::ScopedProcessHostServices processHost(host);
@@ -314,13 +355,18 @@ int RunRuntime(void* instance, std::string_view commandLine, std::string_view pr
       &host.input, [](const void* source, int virtualKey) -> uint8_t {
         return static_cast<const platform::InputService*>(source)->GetKeyState(virtualKey);
       });
-  auto mainSystem = std::make_unique<CMainSystem>();
-  mainSystem->MainWindow().UseHost(&host);
-  if (mainSystem->Init(instance, commandLine)) {
+  std::unique_ptr<CMainSystem> mainSystem;
+  bool outOfMemory = false;
+  if (StartMainSystem(mainSystem, instance, commandLine, host, noMemoryBox, &outOfMemory)) {
     exitCode = mainSystem->Run();
   } else {
-    mainSystem->Shutdown();
-    exitCode = mainSystem->StartFailureStatus();
+    try {
+      if (mainSystem) mainSystem->Shutdown();
+    } catch (const std::bad_alloc&) {
+      // What could not be shut down for want of memory goes with the process.
+    }
+    exitCode = outOfMemory || !mainSystem ? CMainSystem::kStartFailedStatus
+                                          : mainSystem->StartFailureStatus();
   }
   mainSystem.reset();
   halm3vm::CDorvyVM::SetKeyStateSource(nullptr, nullptr);

@@ -29,8 +29,9 @@ bool WithinMemory(CDebugOutputWrapper& errors, CDefineDataFactory& set, const st
                   Load load) {
   return platform::WithinMemory(load, [&] {
     set.Clear();
-    errors.Report(FormatString(
-        platform::Sys("外部定義ファイル【%s】を読み込むメモリが足りません。"), source.c_str()));
+    constexpr char kText[] = "外部定義ファイル【%s】を読み込むメモリが足りません。";
+    platform::SayEvenWithoutMemory(
+        kText, source, [&] { errors.Report(FormatString(platform::Sys(kText), source.c_str())); });
   });
 }
 

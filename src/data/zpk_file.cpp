@@ -177,7 +177,9 @@ bool CZPKFile::ReadArchive(const std::string& path) {
   // An archive whose table needs more memory than is left fails as a damaged one does: what its
   // records had entered stays, as after a damaged record, and the game goes on.
   const auto outOfMemory = [&] {
-    DebugPrint(platform::Sys("ZPKファイルを読み込むメモリが足りません。【%s】\n"), path.c_str());
+    constexpr char kText[] = "ZPKファイルを読み込むメモリが足りません。【%s】\n";
+    platform::SayEvenWithoutMemory(kText, path,
+                                   [&] { DebugPrint(platform::Sys(kText), path.c_str()); });
   };
   std::vector<uint8_t> table;
   int32_t entryCount = 0;

@@ -6,11 +6,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace platform {
 
 namespace {
+
+// Sets the mode of the folder held by a path-only handle, which fchmod cannot use: through the
+// handle's own name under /proc, which names that folder and no other. True when the folder is
+// 0700 afterwards.
+bool SetMode0700(int held) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/proc/self/fd/%d", held);
+  struct stat st {};
+  return chmod(name, 0700) == 0 && fstat(held, &st) == 0 && (st.st_mode & 07777) == 0700;
+}
 
 // Makes each missing folder of the path, 0700 whatever the umask; folders already there are
 // left as they are. False when one cannot be made.
@@ -23,11 +34,12 @@ bool MakeMissingParents(const std::string& path) {
       if (errno == EEXIST) continue;
       return false;
     }
-    // The umask may have taken bits away: set the mode through a handle of what was made.
-    const int fd = open(part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = fchmod(fd, 0700) == 0;
-    close(fd);
+    // The umask may have taken bits away, the owner's read bit too: set the mode through a
+    // handle of what was made that needs no permission on it.
+    const int held = open(part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (held < 0) return false;
+    const bool ok = SetMode0700(held);
+    close(held);
     if (!ok) return false;
   }
   return true;
@@ -47,15 +59,17 @@ int OpenUserRuntimeFolder(const std::string& folder) {
   if (folder.empty() || folder[0] != '/') return -1;
   if (!MakeMissingParents(folder)) return -1;
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return -1;
-  // Checked and changed through one handle, so a link put in its place is never followed.
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return -1;
+  // Checked and changed through one handle, so a link put in its place is never followed. The
+  // handle needs no permission on the folder: a mode such as 0000 or 0300 is set like any other.
+  const int held = open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (held < 0) return -1;
   struct stat st {};
-  bool ok = fstat(fd, &st) == 0 && st.st_uid == geteuid();
-  if (ok && (st.st_mode & 07777) != 0700) ok = fchmod(fd, 0700) == 0;
-  if (ok) return fd;
-  close(fd);
-  return -1;
+  bool ok = fstat(held, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+  if (ok && (st.st_mode & 07777) != 0700) ok = SetMode0700(held);
+  // "." of the held folder is that folder itself, whatever has happened to its path since.
+  const int fd = ok ? openat(held, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  close(held);
+  return fd;
 }
 
 bool MakeUserRuntimeFolder(const std::string& folder) {

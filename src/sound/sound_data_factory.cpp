@@ -6,6 +6,7 @@
 
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
+#include "platform/within_memory.h"
 #include "sound/sound_data.h"
 #include "sound/sound_data_ogg.h"
 #include "sound/sound_data_wav.h"
@@ -47,25 +48,29 @@ constexpr size_t kToldLimit = 1024;
 }  // namespace
 
 void TellSoundFault(const std::string& name, SoundFault fault) {
-  const char* format = nullptr;
+  const char* text = nullptr;  // UTF-8
   switch (fault) {
     case SoundFault::kTooLongForWhole:
-      format = platform::Sys(
+      text =
           "サウンド【%s】は一括で読み込むには長すぎます（%d MB まで）。"
-          "ストリーミングのチャンネルで再生してください。");
+          "ストリーミングのチャンネルで再生してください。";
       break;
     case SoundFault::kTooLongForStream:
-      format = platform::Sys("サウンド【%s】は長すぎて再生できません（PCM が 2 GB を超えます）。");
+      text = "サウンド【%s】は長すぎて再生できません（PCM が 2 GB を超えます）。";
       break;
     case SoundFault::kOutOfMemory:
-      format = platform::Sys("サウンド【%s】を読み込むメモリが足りません。");
+      text = "サウンド【%s】を読み込むメモリが足りません。";
       break;
     case SoundFault::kNone:
       return;
   }
-  static std::unordered_set<std::string> s_told;
-  const std::string key = name + char('0' + int(fault));
-  if (s_told.contains(key)) return;
-  if (s_told.size() < kToldLimit) s_told.insert(key);
-  DebugPrintLine(format, name.c_str(), kMaxWholeSoundBytes >> 20);
+  // A sound refused for want of memory leaves little for its line, which then is written plain.
+  constexpr int kWholeMegabytes = int(kMaxWholeSoundBytes >> 20);
+  platform::SayEvenWithoutMemory(text, name, kWholeMegabytes, [&] {
+    static std::unordered_set<std::string> s_told;
+    const std::string key = name + char('0' + int(fault));
+    if (s_told.contains(key)) return;
+    if (s_told.size() < kToldLimit) s_told.insert(key);
+    DebugPrintLine(platform::Sys(text), name.c_str(), kWholeMegabytes);
+  });
 }

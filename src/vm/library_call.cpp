@@ -283,9 +283,14 @@ bool CDorvyVM::OpCallHLL(int32_t libraryIndex, int32_t functionIndex) {
         [&] { return library.table->Call(functionIndex, frame.slots.data(), &frame.result); });
     if (record) record->End(CCallFuncProfiler::Now());
     if (!called) {
-      return ReportInstructionError("CALLHLL",
-                                    platform::Sys("HLL関数【 %s 】呼び出しに失敗しました"),
-                                    function->name.c_str());
+      // The failure may have been for want of memory, which its report needs too: the script
+      // stops whether or not the report could be made.
+      constexpr char kText[] = "HLL関数【 %s 】呼び出しに失敗しました";
+      platform::SayEvenWithoutMemory(kText, function->name, [&] {
+        ReportInstructionError("CALLHLL", platform::Sys(kText), function->name.c_str());
+      });
+      StopScript();
+      return false;
     }
   } else {
     frame.result = CCallDLL::DynaCall(function->procedure, count, frame.slots.data(), *function);

@@ -22,6 +22,7 @@
 #include "sprite/tesk_engine.h"
 #include "support/memory_limited_child.h"
 #include "support/message_capture.h"
+#include "support/no_memory_for_messages.h"
 
 namespace {
 
@@ -201,6 +202,23 @@ TEST(ComponentManagerTest, AStepOutOfMemoryFailsTheStartUpWithABoxNamingIt) {
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.box});
     manager.DestroyAll();
     ASSERT_FALSE(g_calls.empty());
+    EXPECT_EQ(g_calls.back(), "destroy1+system");
+  }
+  // The box itself finds no memory either: the step still fails as one, and its text is written
+  // as a plain line, never leaving the manager as a second allocation failure.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", no memory for the box");
+    g_calls.clear();
+    FakeMainSystem mainSystem;
+    halm0::CComponentManager manager(c.list);
+    testing::internal::CaptureStderr();
+    {
+      omrtest::NoMemoryForMessages noMemory;
+      EXPECT_EQ(manager.CreateAll(nullptr, &mainSystem), c.created);
+      if (c.created) EXPECT_FALSE(manager.StartAll(&mainSystem));
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(c.box) + "\n");
+    manager.DestroyAll();
     EXPECT_EQ(g_calls.back(), "destroy1+system");
   }
 }

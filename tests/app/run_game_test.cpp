@@ -371,6 +371,37 @@ TEST(RunGameTest, AMissingRuntimeFolderChainIsMadePrivateUnderUmask0) {
   }
 }
 
+// The user's own runtime folder left with a mode the user cannot read (0000, 0300) is set to
+// 0700 like any other mode, and the game runs. Run as root, the runtime is started without the
+// capabilities that pass over permissions, so that it meets the mode as a user does.
+TEST(RunGameTest, AnUnreadableRuntimeFolderOfTheUsersIsSetTo0700AndTheGameRuns) {
+  namespace fs = std::filesystem;
+  const fs::path setpriv = "/usr/bin/setpriv";
+  const bool asRoot = geteuid() == 0;
+  if (asRoot) ASSERT_TRUE(fs::exists(setpriv)) << "setpriv (util-linux) is missing";
+  for (const mode_t mode : {mode_t(0000), mode_t(0300)}) {
+    SCOPED_TRACE(mode);
+    omrtest::TempHome home;
+    const fs::path folder = fs::path(std::getenv("XDG_RUNTIME_DIR")) / "omrelrun";
+    ASSERT_TRUE(fs::create_directory(folder));
+    ASSERT_EQ(chmod(folder.c_str(), mode), 0);
+    GameFolder game;
+    ASSERT_TRUE(game.WriteIni(Ini("G", "RunGameUnreadableRuntimeFolder")));
+    ASSERT_TRUE(game.WriteProgram(MarkerProgram()));
+    const std::vector<std::string> asUser = {"--inh-caps=-dac_override,-dac_read_search",
+                                             "--bounding-set=-dac_override,-dac_read_search", "--",
+                                             apptest::kOmrelrun.string()};
+    RunResult run =
+        asRoot ? apptest::RunProgram(setpriv, game.Path(), asUser) : RunGame(game.Path());
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.errorText;
+    EXPECT_TRUE(run.HasBox("vmerror", BoxText(kMarkerBox))) << run.errorText;
+    struct stat st {};
+    ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0700));
+  }
+}
+
 TEST(RunGameTest, IniOnlyBesideTheProgramMakesItsFolderTheBaseFolder) {
   GameFolder game, elsewhere;
   ASSERT_TRUE(game.WriteIni(Ini("G", "RunGameProgramFolder")));

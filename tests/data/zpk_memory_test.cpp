@@ -2,12 +2,16 @@
 // told on the debug output, the set keeps what it had, and the process goes on.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "data/zpk_factory.h"
 #include "data/zpk_file.h"
 #include "support/memory_limited_child.h"
 #include "support/message_capture.h"
+#include "support/no_memory_for_messages.h"
 #include "support/temp_home.h"
 #include "support/zpk_writer.h"
 
@@ -32,18 +36,34 @@ TEST(ZpkMemory, AReadThatRunsOutOfMemoryFailsAsADamagedArchiveDoes) {
   });
   ASSERT_EQ(written, "exit 0");
 
-  const std::string end = omrtest::RunWithLittleMemory(size_t(8) << 20, [&] {
-    omrtest::DebugCapture debug;
-    auto* factory = new zpkfactory::CZPKFactory(dir.Path().string());
-    if (!factory->Load(0, "small")) return 3;
-    const bool loaded = factory->Load(0, "large");
-    const bool said =
-        debug.Contains("ZPKファイルを読み込むメモリが足りません。") && debug.Contains("large.zpk");
-    const bool kept = factory->GetFile(0)->IsExist("kept.txt");
-    factory->Release();
-    return loaded ? 1 : !said ? 2 : !kept ? 4 : 0;
-  });
-  EXPECT_EQ(end, "exit 0");  // 1: loaded after all; 2: failed without the message; 4: lost
+  // Then again with no memory left for the message either: it is written plain on standard
+  // error, the archive's name with it.
+  const std::string errors = (dir.Path() / "stderr.txt").string();
+  for (const bool messageFindsMemory : {true, false}) {
+    SCOPED_TRACE(messageFindsMemory ? "the message finds memory" : "no memory for the message");
+    const std::string end = omrtest::RunWithLittleMemory(size_t(8) << 20, [&] {
+      if (!omrtest::SendStandardErrorTo(errors.c_str())) return 5;
+      omrtest::DebugCapture debug;
+      auto* factory = new zpkfactory::CZPKFactory(dir.Path().string());
+      if (!factory->Load(0, "small")) return 3;
+      std::optional<omrtest::NoMemoryForMessages> noMemory;
+      if (!messageFindsMemory) noMemory.emplace();
+      const bool loaded = factory->Load(0, "large");
+      noMemory.reset();
+      const bool said =
+          !messageFindsMemory || (debug.Contains("ZPKファイルを読み込むメモリが足りません。") &&
+                                  debug.Contains("large.zpk"));
+      const bool kept = factory->GetFile(0)->IsExist("kept.txt");
+      factory->Release();
+      return loaded ? 1 : !said ? 2 : !kept ? 4 : 0;
+    });
+    EXPECT_EQ(end, "exit 0");  // 1: loaded after all; 2: failed without the message; 4: lost
+    std::ifstream in(errors, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    const size_t line = text.find("ZPKファイルを読み込むメモリが足りません。【");
+    ASSERT_NE(line, std::string::npos) << text;
+    EXPECT_NE(text.find("large.zpk】\n", line), std::string::npos) << text;
+  }
 }
 #endif
 

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
 
 #include "data/zpk_factory.h"
 #include "parts/core/activity.h"
@@ -18,6 +21,7 @@
 #include "support/fake_main_system.h"
 #include "support/memory_limited_child.h"
 #include "support/message_capture.h"
+#include "support/no_memory_for_messages.h"
 #include "support/parts/activity_writer.h"
 #include "support/parts/fake_parts.h"
 #include "support/temp_home.h"
@@ -351,21 +355,32 @@ TEST(ActivityList, ALoadOutOfMemoryIsToldAndLeavesNoParts) {
   world.m_scene.GetStack().GetList().Get(5);
   std::vector<int32_t> before;
   world.m_scene.GetStack().GetList().CollectNumbers(before);
-  const std::string end = omrtest::RunWithLittleMemory(size_t(64) << 20, [&] {
-    // Room for the file and its unpacked image, not for the parts.
-    omrtest::TakeHeapLeaving(size_t(8) << 20, 256 << 10);
-    world.m_debugText.Clear();
-    if (world.List().LoadFile("many", "many", world.m_scene)) return 1;
-    if (world.List().Exists("many")) return 2;
-    std::vector<int32_t> after;
-    world.m_scene.GetStack().GetList().CollectNumbers(after);
-    if (after != before) return 3;
-    return world.m_debugText.Contains(
-               "アクティビティファイル【many】：読み込むメモリが足りません。")
-               ? 0
-               : 4;
-  });
-  EXPECT_EQ(end, "exit 0");  // 1: loaded after all; 2, 3: left something; 4: not told
+  constexpr char kLine[] = "アクティビティファイル【many】：読み込むメモリが足りません。";
+  // Then again with no memory left for the line either: it is written plain on standard error.
+  omrtest::TempDir dir;
+  const std::string errors = (dir.Path() / "stderr.txt").string();
+  for (const bool lineFindsMemory : {true, false}) {
+    SCOPED_TRACE(lineFindsMemory ? "the line finds memory" : "no memory for the line");
+    const std::string end = omrtest::RunWithLittleMemory(size_t(64) << 20, [&] {
+      if (!omrtest::SendStandardErrorTo(errors.c_str())) return 5;
+      // Room for the file and its unpacked image, not for the parts.
+      omrtest::TakeHeapLeaving(size_t(8) << 20, 256 << 10);
+      world.m_debugText.Clear();
+      std::optional<omrtest::NoMemoryForMessages> noMemory;
+      if (!lineFindsMemory) noMemory.emplace();
+      if (world.List().LoadFile("many", "many", world.m_scene)) return 1;
+      noMemory.reset();
+      if (world.List().Exists("many")) return 2;
+      std::vector<int32_t> after;
+      world.m_scene.GetStack().GetList().CollectNumbers(after);
+      if (after != before) return 3;
+      return !lineFindsMemory || world.m_debugText.Contains(kLine) ? 0 : 4;
+    });
+    EXPECT_EQ(end, "exit 0");  // 1: loaded after all; 2, 3: left something; 4: not told
+    std::ifstream in(errors, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(text.find(std::string(kLine) + "\n"), std::string::npos) << text;
+  }
 }
 #endif
 

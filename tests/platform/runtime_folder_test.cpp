@@ -1,6 +1,7 @@
 // Tests of the user's runtime folder: private whatever the umask and whatever an earlier run left.
 #include "platform/runtime_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "support/temp_home.h"
+#include "support/without_file_override.h"
 
 namespace {
 
@@ -20,6 +22,8 @@ mode_t ModeOf(const fs::path& path) {
   return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
 }
 
+// Run without the permission override root has, so that a folder the user cannot read (0000,
+// 0300) is met as the user meets it: it is set to 0700 like any other mode.
 TEST(RuntimeFolderTest, IsMadeOrTightenedTo0700WhateverTheUmask) {
   struct Case {
     const char* what;
@@ -33,6 +37,9 @@ TEST(RuntimeFolderTest, IsMadeOrTightenedTo0700WhateverTheUmask) {
       {"left 0775 by an earlier run", 002, 0775},
       {"left 0755", 022, 0755},
       {"left 0500", 022, 0500},
+      {"left 0000", 022, 0000},
+      {"left 0300", 022, 0300},
+      {"left 0311", 022, 0311},
       {"already private", 022, 0700},
   };
   for (const Case& c : cases) {
@@ -45,10 +52,21 @@ TEST(RuntimeFolderTest, IsMadeOrTightenedTo0700WhateverTheUmask) {
       ASSERT_EQ(chmod(folder.c_str(), mode_t(c.before)), 0);
     }
     const mode_t saved = umask(c.umaskValue);
-    const bool made = platform::MakeUserRuntimeFolder(folder);
+    int fd = -1;
+    {
+      omrtest::ScopedWithoutFileOverride asTheUser;
+      ASSERT_TRUE(asTheUser.Ready());
+      fd = platform::OpenUserRuntimeFolder(folder);
+    }
     umask(saved);
-    EXPECT_TRUE(made);
+    ASSERT_GE(fd, 0);
     EXPECT_EQ(ModeOf(folder), mode_t(0700));
+    // The handle is the folder's own: a file is made in it through the handle.
+    const int file = openat(fd, "probe", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    EXPECT_GE(file, 0);
+    if (file >= 0) close(file);
+    close(fd);
+    EXPECT_TRUE(fs::exists(fs::path(folder) / "probe"));
   }
 }
 
@@ -72,7 +90,12 @@ TEST(RuntimeFolderTest, MissingParentsAreMade0700WhateverTheUmask) {
     ASSERT_EQ(chmod(run.c_str(), 0755), 0);
     setenv("XDG_RUNTIME_DIR", (run / "a/b/c").c_str(), 1);
     const mode_t saved = umask(mask);
-    const bool made = platform::MakeUserRuntimeFolder(platform::UserRuntimeFolder());
+    bool made = false;
+    {
+      omrtest::ScopedWithoutFileOverride asTheUser;
+      ASSERT_TRUE(asTheUser.Ready());
+      made = platform::MakeUserRuntimeFolder(platform::UserRuntimeFolder());
+    }
     umask(saved);
     EXPECT_TRUE(made);
     for (const char* part : {"a", "a/b", "a/b/c", "a/b/c/omrelrun"})

@@ -14,10 +14,12 @@
 #include "platform/string_wrapper.h"
 #include "sound/engine_rig.h"
 #include "sound/sound_components.h"
+#include "sound/sound_data.h"
 #include "sound/sound_player.h"
 #include "sound_rig.h"
 #include "support/memory_limited_child.h"
 #include "support/message_capture.h"
+#include "support/no_memory_for_messages.h"
 #include "support/sound_writer.h"
 #include "support/zpk_writer.h"
 
@@ -155,6 +157,32 @@ TEST(LongSoundTest, AWholeSoundThatMemoryCannotHoldIsToldAndRefused) {
   }
 }
 #endif
+
+// Each refusal whose line finds no memory (a sound refused for want of memory leaves little for
+// it) is written as a plain line, the name's bytes outside printable ASCII as \xNN, and the
+// call goes on instead of leaving as a second allocation failure.
+TEST(LongSoundTest, ARefusalWhoseLineFindsNoMemoryIsWrittenPlain) {
+  const struct {
+    SoundFault fault;
+    const char* line;
+  } cases[] = {
+      {SoundFault::kOutOfMemory, "サウンド【bgm\\xC9\\xF9.ogg】を読み込むメモリが足りません。\n"},
+      {SoundFault::kTooLongForWhole,
+       "サウンド【bgm\\xC9\\xF9.ogg】は一括で読み込むには長すぎます（64 MB まで）。"
+       "ストリーミングのチャンネルで再生してください。\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    testing::internal::CaptureStderr();
+    {
+      NoMemoryForMessages noMemory;
+      TellSoundFault("bgm\xC9\xF9.ogg", c.fault);
+    }
+    // What the debug output wrote before its listeners ran out of memory comes first.
+    const std::string text = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(text.ends_with(c.line)) << text;
+  }
+}
 
 }  // namespace
 }  // namespace omrtest

@@ -2,6 +2,7 @@
 // little above what it has mapped, so that a large read runs out of memory for real.
 #pragma once
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -57,6 +58,17 @@ inline void TakeHeapLeaving(size_t addressSpare, size_t heapSpare) {
     large = next;
   }
   if (reserve != MAP_FAILED) munmap(reserve, addressSpare);
+}
+
+// Inside such a child: standard error goes to the file from here on, for the parent to read
+// once the child has ended. False when the file cannot be made.
+inline bool SendStandardErrorTo(const char* path) {
+  std::fflush(stderr);
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const bool sent = dup2(fd, STDERR_FILENO) == STDERR_FILENO;
+  close(fd);
+  return sent;
 }
 
 /* Runs work in a child whose address space may grow by headroom bytes; the child ends with the

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/string_wrapper.h"
+#include "support/no_memory_for_messages.h"
 #include "vm/library_binder.h"
 #include "vm/native_access.h"
 #include "vm_run_util.h"
@@ -521,4 +522,29 @@ TEST_F(LibraryCallTest, FailingCallsStopTheScriptWithTheirReport) {
     EXPECT_EQ(one.boxes.LastText(), c.expected);
     EXPECT_TRUE(one.vm().IsStopped());
   }
+}
+
+// A handler out of memory whose report finds no memory either: the script stops all the same,
+// and the report's text is written as a plain line instead of leaving the VM as a second
+// allocation failure.
+TEST_F(LibraryCallTest, AHandlerOutOfMemoryStopsTheScriptWhenItsReportFindsNoMemory) {
+  g_body = [](int32_t, intptr_t*, intptr_t*) -> bool { throw std::bad_alloc(); };
+  VMRun one;
+  one.binder = &binder;
+  binder.Serve("TestLib", {{VMT_INT, {}}});
+  const int lib = one.w.AddLibrary("TestLib");
+  one.w.AddLibraryFunction(lib, "Starve", VMT_INT, {});
+  one.BeginMain();
+  one.w.Emit("CALLHLL", {lib, 0});
+  one.w.Emit("PUSH", {77});  // never runs
+  one.EndMain();
+  ASSERT_TRUE(one.Start());
+  testing::internal::CaptureStderr();
+  {
+    omrtest::NoMemoryForMessages noMemory;
+    one.vm().RunFrame();
+  }
+  const std::string text = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(text.ends_with("HLL関数【 Starve 】呼び出しに失敗しました\n")) << text;
+  EXPECT_TRUE(one.vm().IsStopped());
 }

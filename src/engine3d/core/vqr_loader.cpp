@@ -116,8 +116,9 @@ bool CVQRLoader::Open(std::string_view path) {
       },
       [&] { m_index.clear(); });
   if (!file.Close() || !whole) {
-    DebugPrint(platform::Sys("VQRファイルのインデックス解析に失敗しました。【%s】\n"),
-               named.c_str());
+    constexpr char kText[] = "VQRファイルのインデックス解析に失敗しました。【%s】\n";
+    platform::SayEvenWithoutMemory(kText, named,
+                                   [&] { DebugPrint(platform::Sys(kText), named.c_str()); });
     return false;
   }
   m_path = named;

@@ -28,30 +28,42 @@ bool Discard(CActivityData& activity, CGUIComponentList* parts) {
   return false;
 }
 
-// "<what><name>】：", the head of a line about a source.
-std::string Named(const char* what, const std::string& name) {
-  return platform::Sys(what) + name + platform::Sys("】：");
-}
+// What a line about a read names: "<what><name>】：" heads it; `noMemory` is the whole line of a
+// read out of memory, "%s" standing for the name, for when no memory is left to format it.
+struct Source {
+  const char* what;
+  const char* noMemory;
+  const std::string& name;
+};
+constexpr char kTextNoMemory[] = "アクティビティ【%s】：読み込むメモリが足りません。";
+constexpr char kFileNoMemory[] = "アクティビティファイル【%s】：読み込むメモリが足りません。";
 
 /* Runs a read of the activity; when it runs out of memory or meets a tree too deep, says so in
  * one line naming the source (a file name, or the activity of a text) and the reason. The parts
  * of a failed read are deleted, which gives back what the read had taken. */
 template <class Read>
-bool ReadTelling(CActivityData& activity, CGUIComponentList* parts, const std::string& source,
+bool ReadTelling(CActivityData& activity, CGUIComponentList* parts, const Source& source,
                  Read read) {
   bool outOfMemory = false;
   if (platform::WithinMemory(read, [&] { outOfMemory = true; })) return true;
   Discard(activity, parts);
+  const auto tell = [&](const std::string& reason) {
+    DebugPrintLine("%s%s%s%s", platform::Sys(source.what), source.name.c_str(),
+                   platform::Sys("】："), reason.c_str());
+  };
+  if (outOfMemory) {
+    platform::SayEvenWithoutMemory(source.noMemory, source.name,
+                                   [&] { tell(platform::Sys("読み込むメモリが足りません。")); });
+    return false;
+  }
   std::string reason;
-  if (outOfMemory)
-    reason = platform::Sys("読み込むメモリが足りません。");
-  else if (activity.GetRefusal() == CActivityData::Refusal::kTooDeep)
+  if (activity.GetRefusal() == CActivityData::Refusal::kTooDeep)
     reason = FormatString(platform::Sys("パーツの階層が深すぎます（%d 階層まで）。"),
                           int(CActivityData::kMaxDepth));
   else if (activity.GetRefusal() == CActivityData::Refusal::kTooManyParts)
     reason = FormatString(platform::Sys("パーツが多すぎます（%d 個まで）。"),
                           int(CActivityData::kMaxParts));
-  if (!reason.empty()) DebugPrintLine("%s%s", source.c_str(), reason.c_str());
+  if (!reason.empty()) tell(reason);
   return false;
 }
 
@@ -99,7 +111,7 @@ bool CActivityDataList::LoadText(const std::string& name, const std::string& tex
   if (Exists(name)) return false;
   CGUIComponentList* parts = &scene.GetStack().GetList();
   CActivityData activity;
-  return ReadTelling(activity, parts, Named("アクティビティ【", name), [&] {
+  return ReadTelling(activity, parts, Source{"アクティビティ【", kTextNoMemory, name}, [&] {
     if (!activity.LoadFromImage(text.data(), text.size(), parts)) return false;
     m_list.emplace(name, std::move(activity));
     return true;
@@ -111,22 +123,23 @@ bool CActivityDataList::LoadFile(const std::string& name, const std::string& fil
   if (Exists(name) || !m_engine) return false;
   CGUIComponentList* parts = &scene.GetStack().GetList();
   CActivityData activity;
-  return ReadTelling(activity, parts, Named("アクティビティファイル【", fileName), [&] {
-    std::vector<uint8_t> file;
-    if (!m_engine->ReadFile(fileName, file) || file.size() < kMinFileSize) return false;
-    if (IsPacked(file)) {
-      std::vector<uint8_t> image;
-      if (!Unpack(file, image)) return false;
-      std::vector<uint8_t>().swap(file);  // the packed form is not needed while parts are made
-      fileimage::CFileImageAnalyser in(image.data(), image.size());
-      int32_t version = 0;
-      if (!in.ReadInt(version) || !activity.ReadBinary(version, in, parts)) return false;
-    } else if (!activity.LoadFromImage(file.data(), file.size(), parts, fileName)) {
-      return false;
-    }
-    m_list.emplace(name, std::move(activity));
-    return true;
-  });
+  return ReadTelling(
+      activity, parts, Source{"アクティビティファイル【", kFileNoMemory, fileName}, [&] {
+        std::vector<uint8_t> file;
+        if (!m_engine->ReadFile(fileName, file) || file.size() < kMinFileSize) return false;
+        if (IsPacked(file)) {
+          std::vector<uint8_t> image;
+          if (!Unpack(file, image)) return false;
+          std::vector<uint8_t>().swap(file);  // the packed form is not needed while parts are made
+          fileimage::CFileImageAnalyser in(image.data(), image.size());
+          int32_t version = 0;
+          if (!in.ReadInt(version) || !activity.ReadBinary(version, in, parts)) return false;
+        } else if (!activity.LoadFromImage(file.data(), file.size(), parts, fileName)) {
+          return false;
+        }
+        m_list.emplace(name, std::move(activity));
+        return true;
+      });
 }
 
 bool CActivityDataList::Save(const std::string& name, const std::string& fileName,

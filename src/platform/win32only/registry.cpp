@@ -1,6 +1,10 @@
 // The registry keys over the INI store.
 #include "platform/win32only/registry.h"
 
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +79,8 @@ const char* DecodeStore(std::string& bytes, StoreEncoding& encoding) {
             view.substr(2),
             little ? platform::Utf16Order::kLittleEndian : platform::Utf16Order::kBigEndian, text))
       return "UTF-16 として正しくありません（奇数のバイト数か、対のないサロゲートがあります）";
+    if (text.find('\0') != std::string::npos)
+      return "UTF-16 のテキストに U+0000（NUL 文字）があります";
     bytes = std::move(text);
   }
   if (bytes.find('\0') != std::string::npos)
@@ -146,6 +152,26 @@ bool LoadStore(std::string* text, StoreEncoding* encoding) {
   return LoadStore(CRegistry::StorePath(), text, encoding);
 }
 
+// The file a write of the store replaces: the store itself, or, when the store is a link (to a
+// copy kept with other settings files, say), the file its links end at, so that the link stays
+// and what it leads to changes. Empty when the links do not end.
+std::string WriteTarget(const std::string& path) {
+  constexpr int kMaxLinks = 40;  // as the kernel follows them
+  std::string target = path;
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    struct stat st {};
+    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+    char link[PATH_MAX];
+    const ssize_t length = readlink(target.c_str(), link, sizeof link);
+    if (length <= 0 || size_t(length) >= sizeof link) return {};
+    const std::string_view leads(link, size_t(length));
+    // A relative link leads from the folder that holds it.
+    target = leads.front() == '/' ? std::string(leads)
+                                  : target.substr(0, target.rfind('/') + 1) + std::string(leads);
+  }
+  return {};
+}
+
 bool SaveStore(const std::string& text, StoreEncoding encoding) {
   std::string bytes;
   if (!EncodeStore(text, encoding, &bytes) || bytes.size() > kMaxStoreBytes) return false;
@@ -153,7 +179,10 @@ bool SaveStore(const std::string& text, StoreEncoding encoding) {
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
   if (error) return false;
-  return platform::WriteFileAtomic(platform::FromUtf8(path.string()), bytes.data(), bytes.size());
+  // Written beside the file it replaces (a temporary file renamed over it), through any link.
+  const std::string target = WriteTarget(path.string());
+  if (target.empty()) return false;
+  return platform::WriteFileAtomic(platform::FromUtf8(target), bytes.data(), bytes.size());
 }
 
 std::string Lower(std::string_view text) {

@@ -3,11 +3,12 @@
 // registry_store.h describes. Keys of HKEY_LOCAL_MACHINE missing there are also looked for in
 // "omrelrun/registry.ini" under each folder of $XDG_CONFIG_DIRS (or "/etc/xdg"), which are only
 // read. Key paths and value names compare without case. Every write goes to the user's file and
-// rewrites it whole and atomically, keeping its other lines as they are. A file is UTF-8 (with or
-// without a byte-order mark) or, as a registry export writes it, UTF-16 of either byte order
-// beginning with its byte-order mark; a write keeps the form it was read in. A store that cannot
-// be read (too big, no plain file, not text of those forms) is said once on standard error and
-// in the log with the reason, and holds no key.
+// rewrites it whole and atomically, keeping its other lines as they are; when that file is a
+// link, the file the link leads to is rewritten (beside itself) and the link stays. A file is UTF-8
+// (with or without a byte-order mark) or, as a registry export writes it, UTF-16 of either byte
+// order beginning with its byte-order mark; a write keeps the form it was read in. A store that
+// cannot be read (too big, no plain file, not text of those forms) is said once on standard error
+// and in the log with the reason, and holds no key.
 #pragma once
 
 #include <cstdint>

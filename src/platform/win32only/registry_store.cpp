@@ -33,6 +33,13 @@ std::vector<std::string_view> SplitLines(std::string_view store) {
   return lines;
 }
 
+// The line end of the lines the writer adds: the store's own, as its first line ends (CR LF or
+// LF); LF for a store of one line or none.
+std::string_view LineEnd(std::string_view store) {
+  const size_t feed = store.find('\n');
+  return feed != std::string_view::npos && feed > 0 && store[feed - 1] == '\r' ? "\r\n" : "\n";
+}
+
 std::string_view WithoutFeed(std::string_view line) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
   return line;
@@ -241,17 +248,17 @@ std::string EditRegistryStore(std::string_view store, std::string_view keyPath,
     }
     if (ParseLine(lines[i]).path == wanted && !wanted.empty()) header = i;
   }
+  const std::string_view lineEnd = LineEnd(store);
   std::string out;
   out.reserve(store.size() + keyPath.size() + newLine.size() + 8);
-  auto addLine = [&out](std::string_view line) {
-    if (!out.empty() && out.back() != '\n') out.push_back('\n');
+  auto addLine = [&out, lineEnd](std::string_view line) {
+    if (!out.empty() && out.back() != '\n') out.append(lineEnd);
     out.append(line);
   };
   if (header == lines.size()) {
     out.append(store);
-    std::string head = "[" + std::string(keyPath) + "]\n";
-    addLine(head);
-    if (!newLine.empty()) addLine(std::string(newLine) + "\n");
+    addLine("[" + std::string(keyPath) + "]" + std::string(lineEnd));
+    if (!newLine.empty()) addLine(std::string(newLine) + std::string(lineEnd));
     return out;
   }
   // The place of the new line: the last line of its name, else after the last value line.
@@ -272,9 +279,7 @@ std::string EditRegistryStore(std::string_view store, std::string_view keyPath,
                       ParseLine(lines[i]).kind == LineKind::kValue &&
                       ParseLine(lines[i]).name == name;
     if (!ours) addLine(lines[i]);
-    if (i == place && !newLine.empty()) {
-      addLine(std::string(newLine) + "\n");
-    }
+    if (i == place && !newLine.empty()) addLine(std::string(newLine) + std::string(lineEnd));
   }
   return out;
 }

@@ -49,7 +49,8 @@ std::string RegistryValueLine(std::string_view name, const RegistryValue& value)
 // The store with the key's section made when missing (appended, headed by the path as given)
 // and, when `line` is not empty, that line replacing every line of its name in the section (at
 // the last one's place) or added after the section's last line. Every other line is kept byte
-// for byte. The path must be writable.
+// for byte; the lines it writes end as the store's first line does (CR LF or LF). The path must
+// be writable.
 std::string EditRegistryStore(std::string_view store, std::string_view keyPath,
                               std::string_view line);
 

@@ -2,6 +2,7 @@
 // files that read as before and keep their other lines, and writes that fail leaving the file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -97,16 +98,18 @@ TEST_F(ToolKitSettingsTest, HandWrittenFilesReadAsBeforeAndKeepTheirLines) {
   // One line replaces both of its name; a new name follows the section's last value.
   ASSERT_TRUE(key.WriteDword("Width", 600));
   ASSERT_TRUE(key.WriteString("New", "v"));
+  // The lines written end as the file's first line does.
   EXPECT_EQ(Read(),
             "; kept\r\n[HKEY_CURRENT_USER\\Software\\Other]\nFolder=C:\\Games\\new\n"
             "[hkey_current_user\\software\\maker\\dpvariable]\r\n"
-            "Folder = C:\\\\Games\\x\r\nWidth=dword:00000258\nNew=v\n# note\n\n"
+            "Folder = C:\\\\Games\\x\r\nWidth=dword:00000258\r\nNew=v\r\n# note\n\n"
             "[HKEY_CURRENT_USER\\Software\\Last]\nA=1");
-  // A new key goes at the end, after a line feed the last line lacked.
+  // A new key goes at the end, after the line end the last line lacked.
   CRegistry made;
   ASSERT_TRUE(made.Create(RegistryRoot::kCurrentUser, "Software\\Made"));
   ASSERT_TRUE(made.WriteDword("X", 1));
-  EXPECT_TRUE(Read().ends_with("A=1\n[HKEY_CURRENT_USER\\Software\\Made]\nX=dword:00000001\n"));
+  EXPECT_TRUE(
+      Read().ends_with("A=1\r\n[HKEY_CURRENT_USER\\Software\\Made]\r\nX=dword:00000001\r\n"));
   CRegistry other;
   ASSERT_TRUE(other.Open(RegistryRoot::kCurrentUser, "Software\\Other"));
   ASSERT_TRUE(other.ReadString("Folder", &text));
@@ -156,11 +159,12 @@ TEST_F(ToolKitSettingsTest, StoresAsEditorsSaveThemReadTheirFirstKeyAndKeepTheir
   const std::string utf8 =
       "[HKEY_CURRENT_USER\\Software\\Maker\\First]\r\nName=中文\r\n"
       "[HKEY_CURRENT_USER\\Software\\Maker\\Other]\r\nX=1\r\n";
+  // The line the write adds keeps the file's CR LF.
   const std::string written =
-      "[HKEY_CURRENT_USER\\Software\\Maker\\First]\r\nName=中文\r\nCount=dword:00000007\n"
+      "[HKEY_CURRENT_USER\\Software\\Maker\\First]\r\nName=中文\r\nCount=dword:00000007\r\n"
       "[HKEY_CURRENT_USER\\Software\\Maker\\Other]\r\nX=1\r\n";
   const std::u16string writtenText =
-      u"[HKEY_CURRENT_USER\\Software\\Maker\\First]\r\nName=中文\r\nCount=dword:00000007\n"
+      u"[HKEY_CURRENT_USER\\Software\\Maker\\First]\r\nName=中文\r\nCount=dword:00000007\r\n"
       u"[HKEY_CURRENT_USER\\Software\\Maker\\Other]\r\nX=1\r\n";
   const struct {
     const char* what;
@@ -212,6 +216,12 @@ TEST_F(ToolKitSettingsTest, AStoreThatCannotBeReadIsSaidOnceWithTheReason) {
                        "A",
                        4),
        notUtf16},
+      {"UTF-16LE with its mark holding U+0000",
+       "\xFF\xFE" + Utf16Bytes(key + std::u16string(u"B=\0\r\n", 5), true),
+       "UTF-16 のテキストに U+0000（NUL 文字）があります"},
+      {"UTF-16BE with its mark holding U+0000",
+       "\xFE\xFF" + Utf16Bytes(std::u16string(u"\0", 1) + key, false),
+       "UTF-16 のテキストに U+0000（NUL 文字）があります"},
       {"bigger than 1 MB", std::string((size_t(1) << 20) + 1, 'x'), "1 MB を超えています"},
   };
   for (const auto& c : cases) {
@@ -230,6 +240,54 @@ TEST_F(ToolKitSettingsTest, AStoreThatCannotBeReadIsSaidOnceWithTheReason) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
     EXPECT_EQ(notices.Text(), line);
     EXPECT_EQ(Read(), c.bytes);
+  }
+}
+
+// A store that is a link (to a copy kept with other settings files) is read through the link,
+// and a write rewrites the file the link ends at, beside that file: the link stays a link, and
+// nothing is left beside it.
+TEST_F(ToolKitSettingsTest, AStoreThatIsALinkIsWrittenThroughToTheFileItLeadsTo) {
+  namespace fs = std::filesystem;
+  const std::string before = "[HKEY_CURRENT_USER\\Software\\Maker]\nA=1\n";
+  const std::string after = "[HKEY_CURRENT_USER\\Software\\Maker]\nA=dword:00000002\n";
+  const struct {
+    const char* what;
+    bool relative;
+    int hops;  // links between the store and the file
+  } cases[] = {
+      {"an absolute link", false, 1},
+      {"a relative link", true, 1},
+      {"a link to a link", false, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    omrtest::TempHome home;
+    const fs::path store = CRegistry::StorePath();
+    const fs::path dotfiles = fs::path(std::getenv("HOME")) / "dotfiles";
+    fs::create_directories(store.parent_path());
+    fs::create_directories(dotfiles);
+    const fs::path file = dotfiles / "registry.ini";
+    std::ofstream(file, std::ios::binary) << before;
+    fs::path leadsTo = c.relative ? fs::relative(file, store.parent_path()) : file;
+    if (c.hops == 2) {
+      fs::create_symlink(file, dotfiles / "current.ini");
+      leadsTo = dotfiles / "current.ini";
+    }
+    fs::create_symlink(leadsTo, store);
+    CRegistry key;
+    ASSERT_TRUE(key.Open(RegistryRoot::kCurrentUser, "Software\\Maker"));
+    ASSERT_TRUE(key.WriteDword("A", 2));
+    EXPECT_TRUE(fs::is_symlink(store));
+    EXPECT_EQ(fs::read_symlink(store), leadsTo);
+    EXPECT_EQ(Read(), after);
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), after);
+    size_t beside = 0;
+    for (const auto& entry : fs::directory_iterator(store.parent_path())) {
+      (void)entry;
+      ++beside;
+    }
+    EXPECT_EQ(beside, 1u);  // the link only
   }
 }
 

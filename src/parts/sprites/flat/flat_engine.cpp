@@ -77,9 +77,10 @@ CFlatData* CFlatEngine::Parse(const void* bytes, int64_t size, const std::string
   const CFlatReadBudget::Bound bound = data->GetRefusedBound();
   data->Release();
   if (outOfMemory) {
-    if (m_toldRefusals.insert(place).second)
-      DebugPrint(platform::Sys("フラットファイルを読み込むメモリが足りません。【%s】\n"),
-                 place.c_str());
+    constexpr char kText[] = "フラットファイルを読み込むメモリが足りません。【%s】\n";
+    platform::SayEvenWithoutMemory(kText, place, [&] {
+      if (m_toldRefusals.insert(place).second) DebugPrint(platform::Sys(kText), place.c_str());
+    });
   } else if (const char* text = RefusalText(bound); text && m_toldRefusals.insert(place).second) {
     DebugPrint(platform::Sys(text), BoundValue(bound), place.c_str());
   }
