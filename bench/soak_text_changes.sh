@@ -87,7 +87,7 @@ if [ "$minutes" -gt "$from" ]; then
       for (i = 2; i <= 3; ++i) {
         trend = (n * xy[i] - x * y[i]) / (n * xx - x * x)
         printf "%s game from minute %d: %s %d..%d KiB, trend %+.0f KiB/min (%s)\n", game, from,
-          name[i - 1], lo[i], hi[i], trend, trend >= -512 && trend <= 512 ? "flat" : "not flat"
+          name[i - 1], lo[i], hi[i], trend, ((trend >= -512 && trend <= 512) ? "flat" : "not flat")
       }
     }' "$work/$game/samples.txt"
   done

@@ -303,14 +303,14 @@ TEST(GUIMessageList, AGameThatReadsEachFrameOrAfterAPauseLosesNothing) {
   CGUIMessageList list;
   int32_t sent = 0, read = 0;
   // Each frame a few messages, read the same frame; then a pause of a few thousand frames at
-  // three messages a frame, read at once after it.
+  // four messages a frame, as many as the bound, read at once after it.
   for (int frame = 0; frame < 3 * kBound; ++frame) {
     for (int i = 0; i < 2; ++i) list.OnKeyDown(&part, sent++);
     list.Flush();
     for (; list.GetFirst(); list.RemoveFirst()) EXPECT_EQ(list.GetFirst()->GetArgInt(0), read++);
   }
-  for (int frame = 0; frame < kBound / 3; ++frame)
-    for (int i = 0; i < 3; ++i) list.OnKeyDown(&part, sent++);
+  for (int frame = 0; frame < kBound / 4; ++frame)
+    for (int i = 0; i < 4; ++i) list.OnKeyDown(&part, sent++);
   for (; list.GetFirst(); list.RemoveFirst()) EXPECT_EQ(list.GetFirst()->GetArgInt(0), read++);
   EXPECT_EQ(read, sent);
   EXPECT_EQ(notices.Count(), 0);
