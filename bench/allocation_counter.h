@@ -7,5 +7,8 @@
 namespace benchrig {
 
 uint64_t AllocationCount();
+// Those of them of kLargeAllocation bytes or more: picture blocks rather than bookkeeping.
+inline constexpr uint64_t kLargeAllocation = 4096;
+uint64_t LargeAllocationCount();
 
 }  // namespace benchrig

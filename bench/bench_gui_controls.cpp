@@ -3,12 +3,16 @@
 // and label) as construction sprites; and 100 buttons whose label changes every frame. One
 // iteration is one engine frame; the drawing states written to the sprite engine per frame are
 // a counter (an idle frame writes none), and so are the sprites left to draw and their pixels:
-// the controls and their baseline draw the same.
+// the controls and their baseline draw the same. The changing controls (100 buttons given new
+// labels of the same size, 100 check boxes checked and unchecked) count the picture blocks
+// (allocations of 4 KiB or more) a frame makes: a look rebuilt at the same size takes back the
+// blocks its last build gave up.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <string>
 
+#include "allocation_counter.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_engine.h"
 #include "parts/core/ll_parts.h"
@@ -114,6 +118,12 @@ void BM_PlainFacesBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainFacesBaseline)->Unit(benchmark::kMillisecond);
 
+// The picture blocks a frame made, over the measured loop.
+void CountBlocks(benchmark::State& state, uint64_t before) {
+  state.counters["picture_blocks_per_frame"] = double(benchrig::LargeAllocationCount() - before) /
+                                               double(std::max<int64_t>(state.iterations(), 1));
+}
+
 // 100 buttons given one of ten labels each frame: every one rebuilds its three faces.
 void BM_ButtonLabelsChanging(benchmark::State& state) {
   World world;
@@ -121,14 +131,36 @@ void BM_ButtonLabelsChanging(benchmark::State& state) {
   for (int i = 0; i < 100; ++i) buttons[i] = world.Button(1 + i, i, "OK");
   world.Settle();
   int frame = 0;
+  std::string labels[10];
+  for (int i = 0; i < 10; ++i) labels[i] = "Label " + std::to_string(i);
+  const uint64_t before = benchrig::LargeAllocationCount();
   for (auto _ : state) {
-    const std::string label = "Label " + std::to_string(++frame % 10);
+    const std::string& label = labels[++frame % 10];
     for (CGUIButtonView* button : buttons) button->GetModel().SetText(label);
     world.m_engine.Frame(16, false, false);
   }
+  CountBlocks(state, before);
   state.SetItemsProcessed(int64_t(state.iterations()) * 100);
 }
 BENCHMARK(BM_ButtonLabelsChanging)->Unit(benchmark::kMillisecond);
+
+// 100 check boxes checked and unchecked each frame: every one rebuilds its box.
+void BM_CheckBoxesToggling(benchmark::State& state) {
+  World world;
+  CGUICheckBoxView* boxes[100];
+  for (int i = 0; i < 100; ++i) boxes[i] = world.CheckBox(1 + i, i);
+  world.Settle();
+  bool checked = false;
+  const uint64_t before = benchrig::LargeAllocationCount();
+  for (auto _ : state) {
+    checked = !checked;
+    for (CGUICheckBoxView* box : boxes) box->GetModel().SetChecked(checked);
+    world.m_engine.Frame(16, false, false);
+  }
+  CountBlocks(state, before);
+  state.SetItemsProcessed(int64_t(state.iterations()) * 100);
+}
+BENCHMARK(BM_CheckBoxesToggling)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "graphics/graphics_components.h"
 #include "iface/surface.h"
 #include "parts/sprites/text_sprite.h"
@@ -203,6 +204,7 @@ void SetText(benchmark::State& state, bool warm) {
   partsengine::CTextSprite sprite(&engine);
   sprite.SetTagProcessing(true);
   sprite.SetText(text);  // warms the cache
+  const uint64_t before = benchrig::LargeAllocationCount();
   for (auto _ : state) {
     if (!warm) {
       state.PauseTiming();
@@ -213,6 +215,9 @@ void SetText(benchmark::State& state, bool warm) {
     sprite.SetText(text);
     benchmark::DoNotOptimize(sprite.GetRuns().size());
   }
+  // Allocations of 4 KiB or more (picture blocks, and the layout's own lists of 2,000 runs).
+  state.counters["large_blocks_per_change"] =
+      double(benchrig::LargeAllocationCount() - before) / double(state.iterations());
   state.SetItemsProcessed(state.iterations() * kCharacters);
 }
 

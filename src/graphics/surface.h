@@ -1,4 +1,10 @@
 // surfacefactory::CSurface: the factory's CPU picture, 4 bytes a pixel with alpha in byte 3.
+//
+// The pixel block of a released surface is kept on a shelf for the next surface of the same byte
+// size: a look rebuilt each frame at one size (a control whose label or state changes) takes
+// back the blocks its last build gave up instead of new ones, so the heap is not churned with
+// blocks of that size every frame. The shelf keeps at most kShelfBytes in blocks of at most
+// kShelfBlockBytes each, the oldest given up first.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +26,9 @@ class CSurface : public ISurface {
   static constexpr int64_t kMaxBufferBytes = 0x7FFFFFFF;
   // Room for the step to an 8-byte boundary and slack after the last row.
   static constexpr int64_t kSpareBytes = 40;
+  static constexpr int64_t kShelfBytes = 4 << 20;
+  static constexpr int64_t kShelfBlockBytes = 256 << 10;
+  static constexpr size_t kShelfBlocks = 512;
 
   // A new surface with one reference, zero-filled unless asked otherwise, or null for a size
   // below 1 × 1, a buffer beyond kMaxBufferBytes, or no memory.
@@ -40,7 +49,8 @@ class CSurface : public ISurface {
 
  private:
   CSurface() = default;
-  ~CSurface() override = default;
+  // Puts the block on the shelf (or frees it).
+  ~CSurface() override;
 
   int m_refCount = 1;
   thread::CCriticalSection m_lock;  // guards m_refCount only
@@ -52,6 +62,7 @@ class CSurface : public ISurface {
   bool m_hasPixel = false;
   bool m_hasAlpha = false;
   std::unique_ptr<uint8_t[]> m_buffer;
+  int64_t m_bufferBytes = 0;
   uint8_t* m_data = nullptr;  // pixel (0, 0): the first 8-byte boundary inside m_buffer
 };
 

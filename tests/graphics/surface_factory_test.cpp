@@ -1,13 +1,16 @@
 // The surface factory: sizes, pitch and alignment, refusals, kinds, reference counts, the
-// decoded-picture wrapper and the component global.
+// shelf of released pixel blocks, the decoded-picture wrapper and the component global.
 #include "graphics/surface_factory.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "graphics/cg_surface.h"
 #include "graphics/graphics_components.h"
+#include "graphics/surface.h"
 
 namespace {
 
@@ -114,6 +117,34 @@ TEST(SurfaceFactoryTest, ReferenceCountsCountUnderTheirLock) {
   EXPECT_EQ(factory->Release(), 0);
   s->GetPixelAddress(1, 1)[0] = 7;
   EXPECT_EQ(s->Release(), 0);  // deleted here (the leak checker would see it otherwise)
+}
+
+/* A look rebuilt at one size (a 120 x 32 button whose label changes) takes back the block its
+ * last surface gave up, zero-filled again, whatever was allocated meanwhile; a surface of another
+ * byte size does not take it. */
+TEST(SurfaceFactoryTest, ASurfaceOfTheSameSizeTakesBackAReleasedBlock) {
+  auto factory = NewFactory();
+  constexpr int64_t kBytes = 480 * 32 + surfacefactory::CSurface::kSpareBytes;
+  ISurface* first = factory->CreatePixelSurface(120, 32, 32);
+  ASSERT_NE(first, nullptr);
+  uint8_t* const block = first->GetPixelAddress(0, 0);
+  for (int32_t y = 0; y < 32; ++y) std::fill_n(first->GetPixelAddress(0, y), 480, uint8_t(0xAB));
+  EXPECT_EQ(first->Release(), 0);
+  // A block of the same bytes asked for meanwhile gets no say in it.
+  auto other = std::make_unique<uint8_t[]>(size_t(kBytes));
+  auto smaller = RefPtr<ISurface>::Adopt(factory->CreateSurface(119, 31, 32));
+  ASSERT_TRUE(smaller);
+  EXPECT_NE(smaller->GetPixelAddress(0, 0), block);
+
+  for (auto kind :
+       {surfacefactory::SurfaceKind::kPixelAndAlpha, surfacefactory::SurfaceKind::kPixelOnly}) {
+    auto again = RefPtr<ISurface>::Adopt(surfacefactory::CSurface::Create(120, 32, kind));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetPixelAddress(0, 0), block);
+    for (int32_t y = 0; y < 32; ++y)
+      for (int32_t i = 0; i < 480; ++i) ASSERT_EQ(again->GetPixelAddress(0, y)[i], 0) << y;
+    std::fill_n(again->GetPixelAddress(0, 0), 4, uint8_t(0xCD));
+  }
 }
 
 TEST(SurfaceFactoryTest, CGSurfaceForwardsAndOwnsItsSurface) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/debug_output.h"
 #include "support/parts/recording_observer.h"
 
 namespace {
@@ -16,6 +17,21 @@ using omrtest::FakeComponent;
 using partsengine::CEventSubject;
 using partsengine::CGUIMessage;
 using partsengine::CGUIMessageList;
+
+// The debug lines the list writes while alive, of which those about dropped messages.
+class DropNotices {
+ public:
+  DropNotices()
+      : m_hook(platform::AddDebugOutputHook([this](std::string_view text) {
+          if (text.find(std::to_string(CGUIMessageList::kMaxMessages)) != text.npos) ++m_count;
+        })) {}
+  ~DropNotices() { platform::RemoveDebugOutputHook(m_hook); }
+  int Count() const { return m_count; }
+
+ private:
+  int m_count = 0;
+  int m_hook;
+};
 
 std::vector<int32_t> Kinds(const CGUIMessageList::Queue& queue) {
   std::vector<int32_t> kinds;
@@ -233,6 +249,71 @@ TEST(GUIMessageList, DamagedRecordsFailAndKeepWhatWasRead) {
   // The script's first-message reads on an empty list.
   EXPECT_EQ(back.GetFirst(), nullptr);
   back.RemoveFirst();
+}
+
+constexpr int32_t kBound = int32_t(CGUIMessageList::kMaxMessages);
+
+TEST(GUIMessageList, UnreadMessagesPastTheBoundDropTheOldestFirstAndSaySoOnce) {
+  FakeComponent part(42, 7);
+  DropNotices notices;
+  CGUIMessageList list;
+  for (int32_t key = 0; key < kBound; ++key) list.OnKeyDown(&part, key);
+  EXPECT_EQ(notices.Count(), 0);
+  ASSERT_EQ(list.GetMainQueue().size(), size_t(kBound));
+
+  for (int32_t key = kBound; key < kBound + 3; ++key) list.OnKeyDown(&part, key);
+  ASSERT_EQ(list.GetMainQueue().size(), size_t(kBound));
+  EXPECT_EQ(list.GetFirst()->GetArgInt(0), 3);
+  EXPECT_EQ(list.GetMainQueue().back()->GetArgInt(0), kBound + 2);
+  // A pending cursor enter counts too; the main queue's oldest goes first.
+  list.OnCursorEnter(&part, 9, 9);
+  EXPECT_EQ(list.GetMainQueue().size() + list.GetPendingQueue().size(), size_t(kBound));
+  EXPECT_EQ(list.GetFirst()->GetArgInt(0), 4);
+  list.Flush();
+  EXPECT_EQ(list.GetMainQueue().back()->GetKind(), 1);
+  EXPECT_EQ(notices.Count(), 1);
+
+  // The saved state holds the bound; a record of more keeps its newest messages.
+  CFileImageMaker out;
+  list.WriteBinary(out);
+  CFileImageAnalyser count(out.GetImage().data(), 4);
+  int32_t written = 0;
+  ASSERT_TRUE(count.ReadInt(written));
+  EXPECT_EQ(written, kBound);
+  CFileImageMaker big;
+  big.WriteInt(kBound + 5);
+  for (int32_t key = 0; key < kBound + 5; ++key) {
+    CGUIMessage message(42, 7, 14);
+    message.AddInt(key);
+    message.WriteBinary(big);
+  }
+  big.WriteInt(0);
+  CGUIMessageList back;
+  CFileImageAnalyser in(big.GetImage().data(), big.GetImage().size());
+  ASSERT_TRUE(back.ReadBinary(6, in));
+  ASSERT_EQ(back.GetMainQueue().size(), size_t(kBound));
+  EXPECT_EQ(back.GetFirst()->GetArgInt(0), 5);
+  for (int i = 0; i < 10; ++i) back.OnKeyDown(&part, -1);
+  EXPECT_EQ(notices.Count(), 2);  // once for each list, however much each drops
+}
+
+TEST(GUIMessageList, AGameThatReadsEachFrameOrAfterAPauseLosesNothing) {
+  FakeComponent part(42, 7);
+  DropNotices notices;
+  CGUIMessageList list;
+  int32_t sent = 0, read = 0;
+  // Each frame a few messages, read the same frame; then a pause of a few thousand frames at
+  // four messages a frame, as many as the bound, read at once after it.
+  for (int frame = 0; frame < 3 * kBound; ++frame) {
+    for (int i = 0; i < 2; ++i) list.OnKeyDown(&part, sent++);
+    list.Flush();
+    for (; list.GetFirst(); list.RemoveFirst()) EXPECT_EQ(list.GetFirst()->GetArgInt(0), read++);
+  }
+  for (int frame = 0; frame < kBound / 4; ++frame)
+    for (int i = 0; i < 4; ++i) list.OnKeyDown(&part, sent++);
+  for (; list.GetFirst(); list.RemoveFirst()) EXPECT_EQ(list.GetFirst()->GetArgInt(0), read++);
+  EXPECT_EQ(read, sent);
+  EXPECT_EQ(notices.Count(), 0);
 }
 
 }  // namespace

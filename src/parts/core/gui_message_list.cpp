@@ -1,6 +1,9 @@
 // The scene's GUI message list: one message per event, cursor enters held back to the frame's end.
 #include "parts/core/gui_message_list.h"
 
+#include "platform/codepage.h"
+#include "platform/debug_output.h"
+
 namespace partsengine {
 
 namespace {
@@ -29,6 +32,7 @@ bool ReadQueue(fileimage::CFileImageAnalyser& in, CGUIMessageList::Queue& queue)
 }  // namespace
 
 CGUIMessage& CGUIMessageList::Append(Queue& queue, IEventSender* sender, int32_t kind) {
+  DropOldest(kMaxMessages - 1);
   int32_t number = sender ? sender->GetSenderNumber() : 0;
   int32_t tag = sender ? sender->GetSenderTag() : -1;
   queue.push_back(std::make_unique<CGUIMessage>(number, tag, kind));
@@ -146,6 +150,17 @@ const CGUIMessage* CGUIMessageList::GetFirst() const {
   return m_main.empty() ? nullptr : m_main.front().get();
 }
 
+void CGUIMessageList::DropOldest(size_t room) {
+  if (m_main.size() + m_pending.size() <= room) return;
+  if (!m_dropTold) {
+    m_dropTold = true;
+    DebugPrintLine(platform::Sys("【パーツメッセージ】読まれていないメッセージが%zu件を超えたため、"
+                                 "古いものから捨てます。"),
+                   kMaxMessages);
+  }
+  while (m_main.size() + m_pending.size() > room) (m_main.empty() ? m_pending : m_main).pop_front();
+}
+
 void CGUIMessageList::WriteBinary(fileimage::CFileImageMaker& out) const {
   WriteQueue(out, m_main);
   WriteQueue(out, m_pending);
@@ -153,8 +168,9 @@ void CGUIMessageList::WriteBinary(fileimage::CFileImageMaker& out) const {
 
 bool CGUIMessageList::ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in) {
   DeleteAllAndClear();
-  if (!ReadQueue(in, m_main)) return false;
-  return version < 6 || ReadQueue(in, m_pending);
+  const bool read = ReadQueue(in, m_main) && (version < 6 || ReadQueue(in, m_pending));
+  DropOldest(kMaxMessages);
+  return read;
 }
 
 }  // namespace partsengine

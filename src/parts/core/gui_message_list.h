@@ -1,6 +1,11 @@
 // CGUIMessageList: turns the events of a scene's components and input controllers into script
 // messages, in a main queue and a pending queue of the frame's cursor-enter messages.
 //
+// The two queues together hold at most kMaxMessages unread messages: past it the oldest is
+// dropped (the main queue's first, else the pending queue's), and the list says so once in the
+// debug output. A game that never reads its messages so stays flat in memory, and the saved
+// parts state holds at most the bound.
+//
 // Record: the main queue, then the pending queue (read from version 6 on); each queue is int32
 // count and that many message records; a count of 0 or with the top bit set is an empty queue.
 #pragma once
@@ -18,6 +23,9 @@ namespace partsengine {
 class CGUIMessageList : public IEventObserver {
  public:
   using Queue = std::deque<std::unique_ptr<CGUIMessage>>;
+  // About four minutes of one message a frame at 60 a second, several seconds of a busy frame's
+  // dozens: a game that reads its messages each frame, or after a pause of seconds, loses none.
+  static constexpr size_t kMaxMessages = 16384;
 
   CGUIMessageList() = default;
   CGUIMessageList(const CGUIMessageList&) = delete;
@@ -67,14 +75,17 @@ class CGUIMessageList : public IEventObserver {
 
   void WriteBinary(fileimage::CFileImageMaker& out) const;
   // Replaces both queues. Stops with false at the first record that runs past the end; the
-  // messages read so far stay.
+  // messages read so far stay. A record of more than the bound keeps its newest messages.
   bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
 
  private:
   CGUIMessage& Append(Queue& queue, IEventSender* sender, int32_t kind);
+  // Drops the oldest messages until the queues hold at most `room` together.
+  void DropOldest(size_t room);
 
   Queue m_main;
   Queue m_pending;
+  bool m_dropTold = false;
 };
 
 }  // namespace partsengine

@@ -132,6 +132,7 @@ void OpenGLDevice::CloseDevice() {
   std::vector<GpuId> ids;
   for (auto& [id, object] : m_objects) ids.push_back(id);
   for (GpuId id : ids) Destroy(id);
+  DeleteSpareTextures();
   DeleteTargetNames(m_backBuffer);
   m_backBuffer = {};
   if (m_vao) m_gl.DeleteVertexArrays(1, &m_vao);

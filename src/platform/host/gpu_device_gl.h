@@ -48,6 +48,7 @@ struct Object {
   // Render targets: the framebuffer drawn into, and the one holding the sampled texture.
   GLuint drawFbo = 0, textureFbo = 0, msColor = 0, depth = 0;
   int32_t width = 0, height = 0, samples = 1;
+  int32_t levels = 1;  // textures
   GpuFormat format = GpuFormat::kRGBA8;
   // Shaders and layouts.
   GpuStage stage = GpuStage::kVertex;
@@ -167,6 +168,13 @@ class OpenGLDevice : public GpuDevice {
   Object* Find(GpuId id, Kind kind);
   void ForgetStageTexture(GLuint name);
   GpuId Add(Object object);
+  // Fills a texture's levels from the data; false on a GL error.
+  bool UploadLevels(Object& texture, const GpuLevel* data);
+  // Takes a spare texture of the size and levels; false when none is kept.
+  bool TakeSpareTexture(int32_t width, int32_t height, int32_t levels, Object& texture);
+  // Keeps a texture given up as a spare, or deletes it when it does not fit.
+  void KeepSpareTexture(Object& texture);
+  void DeleteSpareTextures();
   bool MakeFramebuffers(Object& target, GLenum internalFormat, GLuint colorTexture);
   void DeleteTargetNames(Object& target);
   void ApplyBlend(const GpuBlendDesc& desc);
@@ -188,6 +196,13 @@ class OpenGLDevice : public GpuDevice {
   GLuint m_vao = 0;
   Object m_backBuffer;  // kind kTarget: drawFbo, msColor, depth; textureFbo + name when resolved
   std::unordered_map<GpuId, Object> m_objects;
+  /* Textures given up, oldest first, kept for the next texture of the same size and levels: a
+   * picture rebuilt each frame at one size (a control whose label changes) refills the texture
+   * its last build gave up instead of the driver allocating one every frame. At most
+   * kSpareTextures, each of at most kSpareTexels. */
+  static constexpr size_t kSpareTextures = 32;
+  static constexpr int64_t kSpareTexels = 256 * 256;
+  std::vector<Object> m_spareTextures;
   GpuId m_nextId = 1;
   std::map<std::pair<GpuId, GpuId>, GLuint> m_programs;
 

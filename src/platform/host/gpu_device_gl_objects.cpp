@@ -70,9 +70,15 @@ GpuId OpenGLDevice::CreateTexture(int32_t width, int32_t height, int32_t levels,
   if (!m_open || width < 1 || height < 1 || levels < 1 || !data) return 0;
   DrainErrors();
   Object texture;
+  if (TakeSpareTexture(width, height, levels, texture)) {
+    if (UploadLevels(texture, data)) return Add(std::move(texture));
+    m_gl.DeleteTextures(1, &texture.name);
+    return 0;
+  }
   texture.kind = Kind::kTexture;
   texture.width = width;
   texture.height = height;
+  texture.levels = levels;
   m_gl.GenTextures(1, &texture.name);
   m_gl.ActiveTexture(GL_TEXTURE0 + GLenum(kScratchUnit));
   m_gl.BindTexture(GL_TEXTURE_2D, texture.name);
@@ -97,6 +103,52 @@ GpuId OpenGLDevice::CreateTexture(int32_t width, int32_t height, int32_t levels,
     return 0;
   }
   return Add(std::move(texture));
+}
+
+bool OpenGLDevice::UploadLevels(Object& texture, const GpuLevel* data) {
+  m_gl.ActiveTexture(GL_TEXTURE0 + GLenum(kScratchUnit));
+  m_gl.BindTexture(GL_TEXTURE_2D, texture.name);
+  m_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  for (int32_t i = 0; i < texture.levels; ++i) {
+    GLsizei w = texture.width >> i, h = texture.height >> i;
+    if (w < 1) w = 1;
+    if (h < 1) h = 1;
+    m_gl.PixelStorei(GL_UNPACK_ROW_LENGTH, data[i].pitch / 4);
+    m_gl.TexSubImage2D(GL_TEXTURE_2D, i, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, data[i].data);
+  }
+  m_gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  m_gl.BindTexture(GL_TEXTURE_2D, 0);
+  return m_gl.GetError() == GL_NO_ERROR;
+}
+
+bool OpenGLDevice::TakeSpareTexture(int32_t width, int32_t height, int32_t levels,
+                                    Object& texture) {
+  for (size_t i = m_spareTextures.size(); i-- > 0;) {
+    const Object& spare = m_spareTextures[i];
+    if (spare.width != width || spare.height != height || spare.levels != levels) continue;
+    texture = std::move(m_spareTextures[i]);
+    m_spareTextures.erase(m_spareTextures.begin() + ptrdiff_t(i));
+    return true;
+  }
+  return false;
+}
+
+void OpenGLDevice::KeepSpareTexture(Object& texture) {
+  if (!m_open || int64_t(texture.width) * texture.height > kSpareTexels) {
+    m_gl.DeleteTextures(1, &texture.name);
+    return;
+  }
+  if (m_spareTextures.capacity() < kSpareTextures) m_spareTextures.reserve(kSpareTextures);
+  if (m_spareTextures.size() == kSpareTextures) {
+    m_gl.DeleteTextures(1, &m_spareTextures.front().name);
+    m_spareTextures.erase(m_spareTextures.begin());
+  }
+  m_spareTextures.push_back(std::move(texture));
+}
+
+void OpenGLDevice::DeleteSpareTextures() {
+  for (Object& spare : m_spareTextures) m_gl.DeleteTextures(1, &spare.name);
+  m_spareTextures.clear();
 }
 
 GpuId OpenGLDevice::CreateShader(GpuStage stage, const void* code, int32_t bytes) {
@@ -198,7 +250,7 @@ void OpenGLDevice::Destroy(GpuId id) {
       break;
     case Kind::kTexture:
       ForgetStageTexture(object.name);
-      m_gl.DeleteTextures(1, &object.name);
+      KeepSpareTexture(object);
       break;
     case Kind::kTarget:
       if (m_target == id) SetTarget(0);
