@@ -1,6 +1,7 @@
 // A person's click on a tool window that lies partly under another, through the X server: the
 // clicked window comes to the top with the keyboard, and a window it owns stays above it, without
-// a window manager (where the runtime raises it itself) and under openbox.
+// a window manager (where the runtime raises it itself) and under openbox. The shots are kept
+// under x11-shots/.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -8,13 +9,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/host_services.h"
 #include "platform/host/tool_window.h"
 #include "platform/host/window.h"
+#include "support/window_shot.h"
 #include "x11/x11_display.h"
 #include "x11/x11_person.h"
+#include "x11/x11_screen.h"
 #include "x11/x11_stacking.h"
 
 namespace {
@@ -23,10 +27,11 @@ class ToolClickX11Test : public testing::Test {
  protected:
   void SetUp() override { OMR_SKIP_UNLESS_X11(); }
 
-  // A shown tool window of the client size at the client place, owned by `owner` when given.
+  // A shown tool window of the client size at the client place, owned by `owner` when given,
+  // that shows the colour.
   std::unique_ptr<platform::Window> Open(platform::HostServices& host, const char* title, int32_t x,
                                          int32_t y, int32_t width, int32_t height,
-                                         platform::Window* owner) {
+                                         platform::Window* owner, uint32_t colour) {
     std::unique_ptr<platform::Window> window = host.toolWindows->CreateToolWindow();
     platform::WindowParams params;
     params.title = title;
@@ -39,6 +44,8 @@ class ToolClickX11Test : public testing::Test {
     EXPECT_TRUE(window->Create(params)) << title;
     window->Show(platform::WindowVisibility::kShown);
     m_windows.push_back(window.get());
+    m_images.emplace_back(size_t(width) * size_t(height), colour);
+    m_sizes.emplace_back(width, height);
     return window;
   }
   // Takes every window's messages until the condition holds, for at most a minute: the machine
@@ -48,12 +55,24 @@ class ToolClickX11Test : public testing::Test {
     while (!condition()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       platform::WindowMessage message;
-      for (platform::Window* window : m_windows)
-        while (window->PeekMessage(&message)) {
+      for (size_t i = 0; i < m_windows.size(); ++i) {
+        while (m_windows[i]->PeekMessage(&message)) {
         }
+        // Each shows its colour, again after what covered it has gone.
+        m_windows[i]->PresentImage(reinterpret_cast<const uint8_t*>(m_images[i].data()),
+                                   m_sizes[i].first, m_sizes[i].second);
+      }
       SDL_Delay(10);
     }
     return true;
+  }
+  // Whether the screen's pixel has the colour of the word, 0xAARRGGBB (BGRA bytes).
+  static bool ScreenIs(int32_t x, int32_t y, uint32_t bgra) {
+    std::vector<uint8_t> rgba;
+    int32_t width = 0, height = 0;
+    if (!omrtest::ReadX11Screen(&rgba, &width, &height) || x >= width || y >= height) return false;
+    const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    return p[0] == ((bgra >> 16) & 0xFF) && p[1] == ((bgra >> 8) & 0xFF) && p[2] == (bgra & 0xFF);
   }
   static bool Above(uint64_t upper, uint64_t lower) {
     const int place = omrtest::X11StackPlace(upper);
@@ -64,9 +83,10 @@ class ToolClickX11Test : public testing::Test {
   // neither B nor C covers.
   void Check(bool managed) {
     std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
-    std::unique_ptr<platform::Window> a = Open(*host, "A", 100, 100, 320, 240, nullptr);
-    std::unique_ptr<platform::Window> c = Open(*host, "C", 120, 130, 100, 60, a.get());
-    std::unique_ptr<platform::Window> b = Open(*host, "B", 300, 200, 320, 240, nullptr);
+    // A blue, C red, B green.
+    std::unique_ptr<platform::Window> a = Open(*host, "A", 100, 100, 320, 240, nullptr, kBlue);
+    std::unique_ptr<platform::Window> c = Open(*host, "C", 120, 130, 100, 60, a.get(), kRed);
+    std::unique_ptr<platform::Window> b = Open(*host, "B", 300, 200, 320, 240, nullptr, kGreen);
     const uint64_t ax = omrtest::X11WindowOfSDL(a->NativeHandle());
     const uint64_t bx = omrtest::X11WindowOfSDL(b->NativeHandle());
     const uint64_t cx = omrtest::X11WindowOfSDL(c->NativeHandle());
@@ -97,13 +117,28 @@ class ToolClickX11Test : public testing::Test {
     ASSERT_TRUE(person.Ready());
     ASSERT_TRUE(person.PressOnScreen(px, py)) << "the X server has no XTEST extension";
     EXPECT_TRUE(PumpUntil([&] { return Above(ax, bx); })) << "the clicked tool stayed under B";
+    // Where A and B overlap, the screen shows A.
+    int32_t client = 0, clientY = 0;
+    ASSERT_TRUE(a->GetClientPos(&client, &clientY));
+    EXPECT_TRUE(PumpUntil([&] { return ScreenIs(client + 300, clientY + 200, kBlue); }))
+        << "the screen does not show the clicked tool over B";
     EXPECT_TRUE(Above(cx, ax)) << "the clicked tool covers the window it owns";
     EXPECT_TRUE(PumpUntil([&] { return omrtest::X11InputFocus() == ax; }))
         << "the clicked tool did not take the keyboard";
+    std::vector<uint8_t> screen;
+    int32_t width = 0, height = 0;
+    if (omrtest::ReadX11Screen(&screen, &width, &height))
+      omrtest::SavePixelsShot(screen, width, height,
+                              std::string("tool_click_") + (managed ? "openbox" : "bare"));
     m_windows.clear();
+    m_images.clear();
+    m_sizes.clear();
   }
 
+  static constexpr uint32_t kBlue = 0xFF0000FF, kGreen = 0xFF00FF00, kRed = 0xFFFF0000;
   std::vector<platform::Window*> m_windows;
+  std::vector<std::vector<uint32_t>> m_images;
+  std::vector<std::pair<int32_t, int32_t>> m_sizes;
   omrtest::ScopedOpenbox m_openbox;
 };
 
