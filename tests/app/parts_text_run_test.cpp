@@ -95,6 +95,42 @@ TEST_F(PartsTextRunTest, InProcessTheThirdRowIsFortyPixelsBelowTheFirst) {
   run.Stop();
 }
 
+// The lit pixels of the rectangle.
+int32_t LitPixels(ISurface* screen, int32_t left, int32_t top, int32_t width, int32_t height) {
+  int32_t lit = 0;
+  for (int32_t y = top; y < top + height; ++y)
+    for (int32_t x = left; x < left + width; ++x) lit += screen->GetPixelAddress(x, y)[0] > 128;
+  return lit;
+}
+
+// A text part given new text every frame after the frame's update and before the frame is built,
+// as a clock or a counter is: each built frame shows the new text at the part's place.
+TEST_F(PartsTextRunTest, InProcessTextSetAfterEachUpdateIsDrawnAtThePartsPlace) {
+  omrtest::ProgramWriter w;
+  omrtest::EndMainWithExit(w, omrtest::BeginMainFunction(w));
+  ASSERT_TRUE(m_game.WriteProgram(w));
+  omrtest::MessageCapture boxes;
+  apptest::StartedGame run;
+  ASSERT_NO_FATAL_FAILURE(run.Start(m_game, boxes));
+  partsengine::CGUIEngine* engine = partsengine::GetPartsEngine();
+  ASSERT_NE(engine, nullptr);
+  partsengine::CGUIComponent* part = engine->GetMainScene().GetStack().GetList().Get(60);
+  part->GetModel().m_x = kTextX, part->GetModel().m_y = kTextY;
+  partsengine::CTextSprite* text = part->GetLLParts()->GetSpriteAs<partsengine::CTextSprite>(1);
+  ASSERT_NE(text, nullptr);
+  text->SetText("00");
+  engine->Frame(1000, false, false);
+  for (int frame = 1; frame <= 3; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    engine->Frame(16, false, false);
+    text->SetText(std::to_string(10 * frame + frame));
+    ISurface* screen = run.CaptureScreen();
+    EXPECT_GT(LitPixels(screen, kTextX, kTextY, 40, 24), 0) << "no text at the part's place";
+    EXPECT_EQ(LitPixels(screen, 0, 0, 40, 24), 0) << "text at the screen's corner";
+  }
+  run.Stop();
+}
+
 TEST_F(PartsTextRunTest, AScriptLoadsTheActivityAndReadsThePartsHeight) {
   omrtest::ProgramWriter w;
   const hll::LibraryTable& table = partsengine::PartsEngineLibrary();

@@ -187,6 +187,39 @@ uint64_t X11InputFocus() {
   return focus == None || focus == PointerRoot ? 0 : focus;
 }
 
+bool X11GroupLeader(uint64_t window, uint64_t* leader) {
+  Display* display = Connection();
+  XWMHints* hints = display ? XGetWMHints(display, ::Window(window)) : nullptr;
+  const bool named = hints && (hints->flags & WindowGroupHint) != 0;
+  *leader = named ? hints->window_group : 0;
+  if (hints) XFree(hints);
+  return named;
+}
+
+namespace {
+
+bool s_badId = false;
+
+int NoteBadId(Display*, XErrorEvent* error) {
+  s_badId |= error->error_code == BadWindow || error->error_code == BadDrawable;
+  return 0;
+}
+
+}  // namespace
+
+bool X11WindowExists(uint64_t id) {
+  Display* display = Connection();
+  if (!display || id == 0) return false;
+  XSync(display, False);
+  s_badId = false;
+  int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(NoteBadId);
+  XWindowAttributes attributes{};
+  const bool answered = XGetWindowAttributes(display, ::Window(id), &attributes) != 0;
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return answered && !s_badId;
+}
+
 ScopedOpenbox::~ScopedOpenbox() {
   StopTicks();
   if (m_pid <= 0) return;

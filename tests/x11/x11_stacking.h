@@ -47,6 +47,10 @@ std::vector<std::string> X11AtomProperty(uint64_t window, const char* property);
 bool X11Viewable(uint64_t window);
 // The window that has the keyboard focus as the server sees it; 0 for none.
 uint64_t X11InputFocus();
+// The group leader the window's WM_HINTS name; false, with 0, when they name none.
+bool X11GroupLeader(uint64_t window, uint64_t* leader);
+// Whether the id names a window the server knows (not answered BadWindow or BadDrawable).
+bool X11WindowExists(uint64_t id);
 
 // How openbox came up on the test's display: mapping windows, or why not.
 enum class OpenboxStart {

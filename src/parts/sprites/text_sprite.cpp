@@ -22,6 +22,9 @@ void CTextSprite::ScreenSize(int32_t width, int32_t height, int32_t& w, int32_t&
 /* The visible size is the block cut by the area from its (non-negative) corner; the origin mode
  * moves the block by it. */
 void CTextSprite::SetTransform(const SpriteTransform& t) {
+  SpriteTransform place;
+  place.x = t.x, place.y = t.y, place.originMode = t.originMode;
+  m_given.place = place;
   int32_t width = 0, height = 0;
   MeasureText(width, height);
   DistributeHighlights();
@@ -99,6 +102,7 @@ int32_t CTextSprite::GetHeight() const {
 
 // The ruby appears evenly over its base's span.
 void CTextSprite::SetAlpha(int32_t alpha) {
+  m_given.alpha = alpha;
   using Items = CTextLineSprite::Items;
   for (const auto& run : m_runs) {
     const float perChar = float(run->m_timePerChar);
@@ -115,30 +119,37 @@ void CTextSprite::Update(int32_t elapsedMs) {
 }
 
 void CTextSprite::SetZ(int32_t z) {
+  m_given.z = z;
   for (const auto& run : m_runs) run->SetZ(z);
 }
 
 void CTextSprite::SetShow(bool show) {
+  m_given.show = show;
   for (const auto& run : m_runs) run->SetShow(show);
 }
 
 void CTextSprite::SetDrawFilter(int32_t filter) {
+  m_given.drawFilter = filter;
   for (const auto& run : m_runs) run->SetDrawFilter(filter);
 }
 
 void CTextSprite::SetAlphaClipper(int32_t number) {
+  m_given.alphaClipper = number;
   for (const auto& run : m_runs) run->SetAlphaClipper(number);
 }
 
 void CTextSprite::SetAddColor(int32_t r, int32_t g, int32_t b) {
+  m_given.addColour = {r, g, b};
   for (const auto& run : m_runs) run->SetAddColor(r, g, b);
 }
 
 void CTextSprite::SetMultiplyColor(int32_t r, int32_t g, int32_t b) {
+  m_given.multiplyColour = {r, g, b};
   for (const auto& run : m_runs) run->SetMultiplyColor(r, g, b);
 }
 
 void CTextSprite::SetTextureFilter(int32_t filter, bool mipmap) {
+  m_given.textureFilter = {filter, mipmap};
   for (const auto& run : m_runs) run->SetTextureFilter(filter, mipmap);
 }
 
@@ -158,7 +169,24 @@ void CTextSprite::AddText(const std::string& text) {
   DeleteRuns();
   m_text += text;
   LayoutTokens(Tokenize(m_text));
+  GiveStateToRuns();
   m_changed = true;
+}
+
+// In the order the owner pushes it: the place first, so that clipping has hidden what lies
+// outside the surface area before the shown flag is given.
+void CTextSprite::GiveStateToRuns() {
+  const GivenState given = m_given;
+  if (given.place) SetTransform(*given.place);
+  if (given.show) SetShow(*given.show);
+  if (given.z) SetZ(*given.z);
+  if (given.alpha) SetAlpha(*given.alpha);
+  if (given.drawFilter) SetDrawFilter(*given.drawFilter);
+  if (given.alphaClipper) SetAlphaClipper(*given.alphaClipper);
+  if (const auto& c = given.addColour) SetAddColor((*c)[0], (*c)[1], (*c)[2]);
+  if (const auto& c = given.multiplyColour) SetMultiplyColor((*c)[0], (*c)[1], (*c)[2]);
+  if (given.textureFilter)
+    SetTextureFilter(given.textureFilter->first, given.textureFilter->second);
 }
 
 void CTextSprite::Rebuild() {

@@ -6,9 +6,12 @@
 // appear one by one on the sprite's own clock.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parts/core/char_sprite_property.h"
@@ -142,6 +145,8 @@ class CTextSprite : public CSpriteKind {
   void ChangeStyle(const CCharSpriteProperty& style);
   // The screen rectangle's size for the last measured block.
   void ScreenSize(int32_t width, int32_t height, int32_t& w, int32_t& h) const;
+  // Puts the draw state last given on the runs of a new layout.
+  void GiveStateToRuns();
 
   IPartsSpriteEngine* m_engine;
   CTextDecoration m_textDecoration;
@@ -159,6 +164,17 @@ class CTextSprite : public CSpriteKind {
   bool m_dashJoining = true;
   CDecoratedText m_decoratedText;
   std::vector<CDecoratedText*> m_decoratedTexts;
+  /* The draw state the owner last gave. A new layout makes new engine sprites, which would show
+   * at the engine's defaults (the screen's corner, below everything) until the owner's next push;
+   * a text given anew every frame after that push (a clock, a counter) would never show where it
+   * belongs. The new runs take this state at once. */
+  struct GivenState {
+    std::optional<SpriteTransform> place;  // x, y and the origin mode only
+    std::optional<int32_t> z, alpha, drawFilter, alphaClipper;
+    std::optional<bool> show;
+    std::optional<std::array<int32_t, 3>> addColour, multiplyColour;
+    std::optional<std::pair<int32_t, bool>> textureFilter;
+  } m_given;
 };
 
 }  // namespace partsengine

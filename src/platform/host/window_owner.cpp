@@ -8,6 +8,8 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -125,6 +127,66 @@ uint64_t X11MappedWindow(const SDL_SysWMmsg* message) {
   if (!message || message->subsystem != SDL_SYSWM_X11) return 0;
   const XEvent& event = message->msg.x11.event;
   return event.type == MapNotify ? uint64_t(event.xmap.window) : 0;
+}
+
+void SetWindowGroup(SDL_Window* window, SDL_Window* leader) {
+  Display* display = nullptr;
+  Display* leaderDisplay = nullptr;
+  ::Window x11Window = 0, leaderWindow = 0;
+  if (!X11WindowOf(window, &display, &x11Window)) return;
+  if (!X11WindowOf(leader, &leaderDisplay, &leaderWindow) || leaderDisplay != display)
+    leaderWindow = 0;
+  XWMHints* read = XGetWMHints(display, x11Window);
+  XWMHints hints = read ? *read : XWMHints{};
+  if (read) XFree(read);
+  hints.flags = leaderWindow ? hints.flags | WindowGroupHint : hints.flags & ~WindowGroupHint;
+  hints.window_group = leaderWindow;
+  XSetWMHints(display, x11Window, &hints);
+  XFlush(display);
+}
+
+void X11RaiseWithOwned(SDL_Window* window, const std::vector<SDL_Window*>& others) {
+  Display* display = nullptr;
+  ::Window x11Window = 0;
+  if (!X11WindowOf(window, &display, &x11Window)) return;
+  // Each of the others with its owner; only these windows of the process's own are asked about,
+  // as another client's window may be gone by the time it is asked.
+  std::vector<std::pair<::Window, ::Window>> owners;
+  for (SDL_Window* other : others) {
+    Display* otherDisplay = nullptr;
+    ::Window otherWindow = 0, owner = 0;
+    if (other != window && X11WindowOf(other, &otherDisplay, &otherWindow) &&
+        otherDisplay == display && XGetTransientForHint(display, otherWindow, &owner))
+      owners.emplace_back(otherWindow, owner);
+  }
+  auto ownerOf = [&](::Window child) -> ::Window {
+    for (const auto& [owned, owner] : owners)
+      if (owned == child) return owner;
+    return 0;
+  };
+  auto ownedByWindow = [&](::Window child) {
+    for (size_t step = 0; step <= owners.size() && child; ++step) {
+      child = ownerOf(child);
+      if (child == x11Window) return true;
+    }
+    return false;
+  };
+  XRaiseWindow(display, x11Window);
+  // The root's children come bottom first: raised in that order, the owned keep their order.
+  ::Window root = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  if (!owners.empty() &&
+      XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (ownedByWindow(children[i]) && XGetWindowAttributes(display, children[i], &attributes) &&
+          attributes.map_state == IsViewable)
+        XRaiseWindow(display, children[i]);
+    }
+  }
+  if (children) XFree(children);
+  XFlush(display);
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_SysWMmsg;
@@ -46,5 +47,14 @@ bool X11FrameExtents(SDL_Window* window, int* left, int* top);
 
 // The X11 window a system event reports mapped; 0 for any other event.
 uint64_t X11MappedWindow(const SDL_SysWMmsg* message);
+
+/* Names the leader's window as the window's group in its WM_HINTS, or takes the group out when
+ * there is no leader. SDL writes its process id there, which names no window. Nothing off X11. */
+void SetWindowGroup(SDL_Window* window, SDL_Window* leader);
+
+/* Raises the window over the others on its display, with the shown windows among `others` that
+ * it owns (whose WM_TRANSIENT_FOR leads to it) above it in their order: what a window manager
+ * does for a click. Nothing off X11. */
+void X11RaiseWithOwned(SDL_Window* window, const std::vector<SDL_Window*>& others);
 
 }  // namespace platform

@@ -204,6 +204,7 @@ class SDLWindow : public Window, private SDLEventTarget {
  private:
   void DeliverHostEvent(const HostEvent& event) override;
   bool DeliverToStrip(const HostEvent& event);
+  void ActivateOnClick();
   void DeliverResize(const HostEvent& event);
   void CreateStrip();
   bool TopEdgeMenuShown() const {
@@ -286,6 +287,8 @@ bool SDLWindow::Create(const WindowParams& params) {
   SetWindowName(m_window, ToUtf8(params.title));
   m_windowId = SDL_GetWindowID(m_window);
   RegisterSDLWindow(m_windowId, m_role, this);
+  // The main window leads the group of the runtime's windows.
+  SetWindowGroup(m_window, SDL_GetWindowFromID(MainSDLWindowId()));
   m_reportedWidth = params.clientWidth;
   m_reportedHeight = params.clientHeight;
   SDL_GetWindowPosition(m_window, &m_lastLeft, &m_lastTop);
@@ -346,6 +349,7 @@ void SDLWindow::Destroy() {
 }
 
 void SDLWindow::DeliverHostEvent(const HostEvent& event) {
+  if (event.kind == HostEventKind::kButtonDown && m_role == WindowRole::kTool) ActivateOnClick();
   HostEvent translated = event;
   switch (event.kind) {
     case HostEventKind::kMouseMove:
@@ -388,6 +392,17 @@ void SDLWindow::DeliverHostEvent(const HostEvent& event) {
       break;
   }
   m_queue.Translate(translated);
+}
+
+// Without a window manager nobody else brings a clicked tool window (or box) forward with the
+// windows it owns, or gives it the keyboard, as a click on a desktop does.
+void SDLWindow::ActivateOnClick() {
+  if (X11WindowId(m_window) == 0 || X11WindowManagerRuns(m_window)) return;
+  std::vector<SDL_Window*> others;
+  for (const SDLWindow* tool : g_toolWindows)
+    if (tool->m_window) others.push_back(tool->m_window);
+  X11RaiseWithOwned(m_window, others);
+  SDL_SetWindowInputFocus(m_window);
 }
 
 bool SDLWindow::DeliverToStrip(const HostEvent& event) {

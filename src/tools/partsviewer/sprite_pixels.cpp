@@ -26,6 +26,8 @@ bool CopySurfacePixels(ISurface* surface, CPixelController* pixels) {
   const uint8_t* base = surface->GetPixelAddress(0, 0);
   if (!base || pitch < width * sourceBytes) return false;
   if (!pixels->Create(uint32_t(width), uint32_t(height))) return false;
+  // A surface without alpha is drawn opaque, whatever its fourth bytes hold.
+  const bool alpha = bits == 32 && surface->HasAlpha();
   for (int64_t y = 0; y < height; ++y) {
     const uint8_t* source = base + y * pitch;
     uint8_t* out = pixels->Row(uint32_t(y));
@@ -33,7 +35,7 @@ bool CopySurfacePixels(ISurface* surface, CPixelController* pixels) {
       out[0] = source[2];
       out[1] = source[1];
       out[2] = source[0];
-      out[3] = bits == 32 ? source[3] : 255;
+      out[3] = alpha ? source[3] : 255;
     }
   }
   return true;

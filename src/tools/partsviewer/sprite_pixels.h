@@ -20,8 +20,9 @@ namespace dpparts {
 tarvolin::CSprite* FindSprite(int32_t number);
 
 /* Copies the surface into the controller: each source pixel's bytes 0, 1, 2 are red, green and
- * blue, byte 3 its alpha at 32 bits a pixel (255 at 24 bits); the controller stores blue, green,
- * red, alpha. A surface of width or height 0 leaves the controller empty and answers true.
+ * blue, byte 3 its alpha at 32 bits a pixel when the surface has alpha (255 at 24 bits and for a
+ * surface of colour only, which the game draws opaque); the controller stores blue, green, red,
+ * alpha. A surface of width or height 0 leaves the controller empty and answers true.
  *
  * The surface's own numbers are checked, in 64 bits, before a byte is read: only 24 and 32 bits
  * a pixel, no negative size, pixels present, and a pitch that holds a whole row. A surface that

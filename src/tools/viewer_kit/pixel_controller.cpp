@@ -88,7 +88,8 @@ bool CPixelController::Draw(Mode mode, uint8_t* destination, uint32_t destWidth,
             out[k] = s[3];
             break;
           case Mode::kBlend:
-            out[k] = uint8_t(int(out[k]) + (((int(s[k]) - int(out[k])) * int(s[3])) >> 8));
+            // Rounded as the game's own blending rounds, so an opaque pixel keeps its colour.
+            out[k] = uint8_t((int(s[k]) * int(s[3]) + int(out[k]) * (255 - int(s[3])) + 127) / 255);
             break;
         }
       }

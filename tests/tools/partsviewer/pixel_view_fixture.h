@@ -56,9 +56,10 @@ class TestSurface : public ISurface {
   int32_t GetPitch() override { return m_pitch; }
   int32_t GetAlphaPitch() override { return 0; }
   bool HasPixel() override { return true; }
-  bool HasAlpha() override { return m_bits == 32; }
+  bool HasAlpha() override { return m_bits == 32 && m_hasAlpha; }
 
   int32_t m_width, m_height, m_bits, m_pitch;
+  bool m_hasAlpha = true;  // false: a surface of colour only, its fourth bytes meaning nothing
   std::vector<uint8_t> m_bytes;
   int m_refs = 1;
 };

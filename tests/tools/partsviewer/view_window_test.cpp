@@ -142,6 +142,40 @@ TEST_F(PixelViewWindow, ChannelButtonsChooseWhatIsDrawn) {
   EXPECT_EQ(Readout(0), " [R: 10] [G: 20] [B: 30] [A:255]");
 }
 
+// The default view shows a sprite as the game draws it: an opaque pixel keeps its exact colour
+// over the background, and a surface of colour only (as a control's look with its caption is)
+// is opaque whatever its fourth bytes hold. The readout gives the same pixel.
+TEST_F(PixelViewWindow, BlendedViewShowsThePixelsAsTheGameDrawsThem) {
+  const struct {
+    const char* what;
+    uint8_t r, g, b, a;
+    bool hasAlpha;
+    COLORREF shown;
+    const char* readout;
+  } cases[] = {
+      {"opaque orange", 240, 140, 20, 255, true, RGB(240, 140, 20),
+       " [R:240] [G:140] [B: 20] [A:255]"},
+      {"opaque blue", 20, 70, 120, 255, true, RGB(20, 70, 120), " [R: 20] [G: 70] [B:120] [A:255]"},
+      {"a third over magenta", 0, 255, 0, 85, true, RGB(170, 85, 170),
+       " [R:  0] [G:255] [B:  0] [A: 85]"},
+      {"colour only, fourth bytes 0", 30, 160, 90, 0, false, RGB(30, 160, 90),
+       " [R: 30] [G:160] [B: 90] [A:255]"},
+  };
+  int32_t number = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestSurface* surface = MakeSurface(16, 16);
+    surface->FillRgba(c.r, c.g, c.b, c.a);
+    surface->m_hasAlpha = c.hasAlpha;
+    AddSprite(number, surface);
+    Tick(number++);
+    EXPECT_EQ(At(4, kPicture + 4), c.shown);
+    Mouse(platform::WM_MOUSEMOVE, 4, kPicture + 4);
+    Tick(m_view->m_currentSprite);
+    EXPECT_EQ(Readout(0), c.readout);
+  }
+}
+
 TEST_F(PixelViewWindow, ZoomButtonsStepOnceAPressAndStayInRange) {
   AddSprite(1, MakeSurface(2, 2));  // small, so that zoom 16 draws quickly
   Tick(1);
