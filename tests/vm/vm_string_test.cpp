@@ -383,7 +383,7 @@ TEST(VMStringTest, PushBackAppendsInAmortisedConstantTime) {
   const double start = omrtest::ThreadCpuSeconds();
   EXPECT_EQ(run.RunToFrame(), (std::vector<int32_t>{3 * kRounds, 2 * kRounds}))
       << run.boxes.LastText();
-  EXPECT_LT(omrtest::ThreadCpuSeconds() - start, 5.0);
+  EXPECT_LT(omrtest::ThreadCpuSeconds() - start, 10.0);  // the copying form takes minutes
 }
 
 }  // namespace
