@@ -16,8 +16,8 @@
 
 namespace {
 
-// An activity of n parts, one line "* pK" each, as the slow case was written; with
-// chosen names, names that share the low 17 bits of FNV-1a.
+// An activity of n parts, one line "* pK" each; with chosen names, names that share the low 17
+// bits of FNV-1a, the case a weak hash would make quadratic.
 std::string ActivityText(int32_t parts, bool chosen = false) {
   std::string text = platform::Sys("アクティビティ") + std::string("\n");
   if (chosen) {

@@ -19,6 +19,7 @@
 #include "platform/startup_constant.h"
 #include "run_game_util.h"
 #include "support/message_capture.h"
+#include "support/required_deps.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -174,9 +175,13 @@ TEST(DualBootTest, ALockFolderOrFileThatIsNotTheUsersOwnIsRefused) {
          ASSERT_EQ(mkfifo(lockIn(folder).c_str(), 0600), 0);
        }},
   };
+  bool rootRowsLeft = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.needsRoot && geteuid() != 0) continue;  // only root can make another user's file
+    if (c.needsRoot && geteuid() != 0) {
+      rootRowsLeft = true;  // only root can make another user's file
+      continue;
+    }
     omrtest::TempHome home;
     omrtest::TempDir elsewhere;
     const fs::path folder = fs::path(std::getenv("XDG_RUNTIME_DIR")) / "omrelrun";
@@ -197,6 +202,7 @@ TEST(DualBootTest, ALockFolderOrFileThatIsNotTheUsersOwnIsRefused) {
     EXPECT_FALSE(fs::exists(elsewhere.Path() / "Refused.lock"));
     EXPECT_TRUE(modes() == before);
   }
+  if (rootRowsLeft) OMR_SKIP_OR_FAIL_FOR_WANT_OF("root, to make another user's file");
 }
 
 TEST(StartupConstantTest, HasTheDocumentedForm) {

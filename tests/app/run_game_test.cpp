@@ -23,6 +23,7 @@
 #include "support/ex_writer.h"
 #include "support/picture_writers.h"
 #include "support/qnt_writer.h"
+#include "support/required_deps.h"
 #include "support/scoped_env.h"
 #include "support/temp_home.h"
 #include "vm/vm_data_type.h"
@@ -321,9 +322,13 @@ TEST(RunGameTest, ARuntimeFolderThatIsNotTheUsersOwnEndsTheStartWithStatus3) {
     const char* what;
     bool foreign;  // another user's folder (needs root to make); else a link
   };
+  bool rootRowsLeft = false;
   for (const Case& c : {Case{"a link", false}, Case{"another user's folder", true}}) {
     SCOPED_TRACE(c.what);
-    if (c.foreign && geteuid() != 0) continue;  // only root can make another user's folder
+    if (c.foreign && geteuid() != 0) {
+      rootRowsLeft = true;  // only root can make another user's folder
+      continue;
+    }
     omrtest::TempHome home;
     omrtest::TempDir elsewhere;
     const fs::path folder = fs::path(std::getenv("XDG_RUNTIME_DIR")) / "omrelrun";
@@ -348,6 +353,7 @@ TEST(RunGameTest, ARuntimeFolderThatIsNotTheUsersOwnEndsTheStartWithStatus3) {
     EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
     EXPECT_EQ(fs::symlink_status(folder).permissions(), fs::perms::all);
   }
+  if (rootRowsLeft) OMR_SKIP_OR_FAIL_FOR_WANT_OF("root, to make another user's folder");
 }
 
 // XDG_RUNTIME_DIR naming folders that do not exist yet: under umask 0 they are made private

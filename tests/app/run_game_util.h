@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,9 +44,13 @@ struct RunResult {
   bool timedOut = false;
   std::string errorText;   // all of standard error
   std::string outputText;  // all of standard output
-  // With a SignalOn: whether the signal went, and the seconds from it to the process's end.
+  // With a SignalOn: whether the signal went, and the seconds from it to the process's end, on
+  // the wall clock and in the CPU time the process (with the children it waited for) spent.
+  // What a run does after a signal is told by the CPU time, which a loaded machine barely moves;
+  // the wall clock only tells a hang.
   bool signalled = false;
   double secondsToEnd = -1;
+  double cpuSecondsToEnd = -1;
 
   // The lines "MessageBox[kind] caption: text" whose kind and text match (text in UTF-8 with
   // each line feed written as \n).
@@ -101,13 +106,37 @@ inline std::string BoxText(std::string_view utf8) {
 }
 
 // A signal sent to the run once its standard error holds the text, or, with no text, once
-// `ready` answers true (asked every few milliseconds); then `delayMs` later.
+// `ready` answers true (asked every few milliseconds); then `delayMs` later. A run still going
+// `guardSeconds` after the signal is killed as timed out (0: only the run's own timeout).
 struct SignalOn {
   std::string text;
   int signal = SIGTERM;
   std::function<bool()> ready;
   int delayMs = 0;
+  int guardSeconds = 0;
 };
+
+// The seconds of CPU time the process and the children it has waited for have spent (from
+// /proc/<pid>/stat: utime, stime, cutime, cstime); -1 when it cannot be read.
+inline double CpuSecondsOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  const size_t name = stat.rfind(')');  // the command's name may hold spaces and parentheses
+  if (name == std::string::npos) return -1;
+  std::vector<std::string> fields;  // from the third, the state
+  size_t at = name + 2;
+  while (at < stat.size() && fields.size() < 15) {
+    size_t end = stat.find(' ', at);
+    if (end == std::string::npos) end = stat.size();
+    fields.push_back(stat.substr(at, end - at));
+    at = end + 1;
+  }
+  if (fields.size() < 15) return -1;
+  double ticks = 0;
+  for (size_t i = 11; i < 15; ++i) ticks += std::strtod(fields[i].c_str(), nullptr);
+  return ticks / double(sysconf(_SC_CLK_TCK));
+}
 
 // A file of the leak suppressions the test process has, in the HOME of the moment: a test with
 // a home of its own (omrtest::TempHome) removes it at its end, so the file is not kept in one.
@@ -189,11 +218,16 @@ inline RunResult RunProgram(const std::filesystem::path& program,
   bool due = false;  // the text came or `ready` answered: the signal goes at sendAt
   Clock::time_point sendAt{};
   Clock::time_point sentAt{};
+  double cpuAtSignal = -1;
   auto send = [&] {
     if (!due || signalled || Clock::now() < sendAt) return;
     signalled = true;
+    // Read before the signal goes: what the process does after it is all counted.
+    cpuAtSignal = CpuSecondsOf(pid);
     sentAt = Clock::now();
     kill(pid, signalOn->signal);
+    if (signalOn->guardSeconds > 0)
+      deadline = std::min(deadline, sentAt + std::chrono::seconds(signalOn->guardSeconds));
   };
   auto becomeDue = [&] {
     if (due) return;
@@ -236,10 +270,20 @@ inline RunResult RunProgram(const std::filesystem::path& program,
   for (const pollfd& p : fds)
     if (p.fd >= 0) close(p.fd);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   result.signalled = signalled;
-  if (signalled) result.secondsToEnd = std::chrono::duration<double>(Clock::now() - sentAt).count();
+  if (signalled) {
+    result.secondsToEnd = std::chrono::duration<double>(Clock::now() - sentAt).count();
+    const auto seconds = [](const timeval& t) {
+      return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
+    // /proc counts in clock ticks: a difference below one tick may come out below zero.
+    if (cpuAtSignal >= 0)
+      result.cpuSecondsToEnd =
+          std::max(0.0, seconds(usage.ru_utime) + seconds(usage.ru_stime) - cpuAtSignal);
+  }
   if (!result.timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.endSignal = WTERMSIG(status);
   return result;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -173,6 +174,21 @@ TEST(NameHash, SipHashGivesThePublishedValuesAndMaskedNamesHashAsPlain) {
   const std::string plain = "a name longer than one word";
   EXPECT_EQ(HashMaskedName(MaskText(plain)), HashPlainName(plain));
   EXPECT_NE(HashPlainName(plain), HashPlainName("a name longer than one wore"));
+}
+
+// The key is drawn by each process: under a key fixed in the program, a file written against it
+// piles its names up as under an unkeyed hash. A second process (this program run again up to
+// the statement below, which it alone runs) hashes the same name and compares with this one's.
+TEST(NameHash, EachProcessHashesUnderAKeyOfItsOwn) {
+  constexpr char kVariable[] = "OMR_FIRST_PROCESS_NAME_HASH";
+  const std::string hash = std::to_string(platform::HashName("a name from a game file"));
+  EXPECT_EQ(std::to_string(platform::HashName("a name from a game file")), hash);  // one key
+  const bool second = std::getenv(kVariable) != nullptr;
+  if (!second) setenv(kVariable, hash.c_str(), 1);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(hash != std::getenv(kVariable) ? 0 : 1), testing::ExitedWithCode(0), "")
+      << "a second process hashed the name as this one";
+  if (!second) unsetenv(kVariable);
 }
 
 // Names from a program file index maps whose buckets are the hash modulo a prime: names chosen

@@ -222,6 +222,26 @@ TEST(ComponentTree, RemovedChildrenMoveUpToTheRoot) {
   EXPECT_TRUE(world.Children(1).empty());
 }
 
+// The end of a run deletes a deep chain leaf by leaf (part n under n + 1, the top under the
+// controller's root). Only the focused part has a focus to give up and walks to the root for it;
+// a walk for every deletion would make the whole quadratic in the depth.
+TEST(ComponentTree, DeletingADeepChainWalksToTheRootOnlyForTheFocusedPart) {
+  constexpr int32_t kDepth = 300;
+  constexpr int32_t kFocused = kDepth / 2;
+  for (const bool focused : {false, true}) {
+    SCOPED_TRACE(focused);
+    RootedWorld world;
+    ASSERT_TRUE(world.Link(world.m_root, kDepth));
+    for (int32_t n = kDepth; n > 1; --n) ASSERT_TRUE(world.Link(n, n - 1));
+    world.Get(kFocused)->SetPartsType(0, 1);  // a control, which can hold the focus
+    ASSERT_NE(world.Control(kFocused), nullptr);
+    world.Control(kFocused)->SetFocused(focused);
+    const uint64_t before = CGUIComponent::ControllerRootWalks();
+    for (int32_t n = 1; n <= kDepth; ++n) ASSERT_TRUE(world.m_list->Delete(n));
+    EXPECT_EQ(CGUIComponent::ControllerRootWalks() - before, focused ? 1u : 0u);
+  }
+}
+
 TEST(ComponentTree, DeletingAParentNeverRemakesDeletedChildren) {
   RootedWorld world;
   ASSERT_TRUE(world.Link(world.m_root, 1));

@@ -22,6 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The state letter of /proc/<pid>/stat ('Z': a zombie); 0 when the process is not there.
+char ProcessState(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat(std::istreambuf_iterator<char>(in), {});
+  const size_t name = stat.rfind(')');
+  return name != std::string::npos && name + 2 < stat.size() ? stat[name + 2] : 0;
+}
+
 TEST(PathOpenTest, AddressesPassAndGamePathsBecomeFileURLs) {
   omrtest::TempDir dir;
   fs::create_directories(dir.Path() / "Manual" / "日本 語");
@@ -50,18 +58,21 @@ TEST(PathOpenTest, AddressesPassAndGamePathsBecomeFileURLs) {
   }
 }
 
+// A start that waited for the program would come back only after its minute, with the process
+// gone; a reaper that never waits leaves it a zombie once killed.
 TEST(PathOpenTest, TheOpenerIsStartedWithoutWaitingAndReaped) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = platform::StartDetached("sleep", "1");
+  const pid_t pid = platform::StartDetached("sleep", "60");
   ASSERT_GT(pid, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_TRUE(kill(pid, 0) == 0 && ProcessState(pid) != 'Z') << "the start waited for the program";
   // Once it has ended it is reaped: no zombie keeps the process id.
+  kill(pid, SIGKILL);
   bool gone = false;
-  for (int i = 0; i < 100 && !gone; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!gone && std::chrono::steady_clock::now() < limit) {
     gone = kill(pid, 0) != 0 && errno == ESRCH;
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  EXPECT_TRUE(gone);
+  EXPECT_TRUE(gone) << "state " << ProcessState(pid);
 
   EXPECT_EQ(platform::StartDetached("sleep", ""), 0);
   EXPECT_EQ(platform::StartDetached("sleep", "-1"), 0);  // would be an option

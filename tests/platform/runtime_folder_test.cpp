@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/required_deps.h"
 #include "support/temp_home.h"
 #include "support/without_file_override.h"
 
@@ -106,7 +107,7 @@ TEST(RuntimeFolderTest, MissingParentsAreMade0700WhateverTheUmask) {
 
 // Another user's folder of that name is neither used nor changed (it takes root to make one).
 TEST(RuntimeFolderTest, AnotherUsersFolderIsRefusedAndLeftAsItWas) {
-  if (geteuid() != 0) GTEST_SKIP() << "making another user's folder needs root";
+  if (geteuid() != 0) OMR_SKIP_OR_FAIL_FOR_WANT_OF("root, to make another user's folder");
   omrtest::TempHome home;
   const std::string folder = platform::UserRuntimeFolder();
   ASSERT_TRUE(fs::create_directory(folder));

@@ -83,7 +83,7 @@ std::vector<std::string> Rows(int width, int height, Ink ink) {
   return rows;
 }
 
-TEST(GlyphRasterTest, BitmapGlyphsArePlacedScaledAndStruckAsBefore) {
+TEST(GlyphRasterTest, BitmapGlyphsArePlacedScaledAndStruckToTheirChecksums) {
   omrtest::BdfFontWriter font;  // 64 pixels, ascent 56
   // M: stems at both sides and a one-pixel gap in the middle, 48 wide, standing on the baseline.
   font.glyphs.push_back({'M', 52, 0, 40, Rows(48, 40, [](int x, int y) {
@@ -125,7 +125,7 @@ win32only::FontFace InstalledFace(const char* family) {
   return font.Face();
 }
 
-TEST(GlyphRasterTest, InstalledFacesDrawAsBefore) {
+TEST(GlyphRasterTest, InstalledFacesDrawToTheirChecksums) {
   const std::vector<uint32_t> codePoints = CodePoints("AgMWi_@0漢字永語あいー口ｱﾞ");
   struct Face {
     const char* family;
@@ -140,6 +140,10 @@ TEST(GlyphRasterTest, InstalledFacesDrawAsBefore) {
            {"game, size 24", 96, 48, 96, Style::kMono, 10096151886676740441u},
            {"game, size 24, wide cells", 96, 96, 96, Style::kMono, 5591462285218832150u},
            {"game, size 16, scaled", 64, 21, 40, Style::kMono, 14984668200525676130u},
+           // At 10 to 12 pixels the underscore's monochrome rendering has no ink: its grey one,
+           // thresholded, gives the pixels.
+           {"game, 12 pixels, the underscore from grey", 12, 6, 12, Style::kMono,
+            12512629977035644345u},
            {"tools, 13 pixels", 13, 7, 13, Style::kGrey, 6870468937272543108u},
            {"tools, 16 pixels, wide cells", 16, 16, 16, Style::kGrey, 12181496929323064183u},
            {"tools, 16 pixels, bold", 16, 9, 16, Style::kGreyBold, 18232652036138164313u},

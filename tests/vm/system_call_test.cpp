@@ -2,7 +2,6 @@
 // file checks, the save store with names kept inside the save folder, and unknown numbers.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -111,9 +110,13 @@ TEST(SystemCallTest, ValuesTheRuntimeAnswers) {
   run.EndMain();
   run.boxes.QueueAnswers({platform::IDCANCEL});
 
-  const auto start = std::chrono::steady_clock::now();
+  // A negative sleep sleeps not at all (a sleep taken as unsigned would last weeks).
+  static std::vector<int32_t> s_slept;
+  s_slept.clear();
+  halm3vm::CDorvyVM::SetSleepFunction([](int32_t ms) { s_slept.push_back(ms); });
   const std::vector<int32_t> s = run.RunToFrame();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  halm3vm::CDorvyVM::SetSleepFunction(nullptr);
+  EXPECT_EQ(s_slept, std::vector<int32_t>{});
   ASSERT_EQ(s.size(), 11u) << run.boxes.LastText();
   EXPECT_EQ(s[0], 12345);
   EXPECT_EQ(run.Text(s[1]), "TestGame");

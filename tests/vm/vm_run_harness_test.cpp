@@ -4,7 +4,6 @@
 // ends, sleeps for ever or recurses without end must still come back.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <random>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "harness/harness.h"
+#include "support/thread_cpu_time.h"
 #include "vm/opcodes.h"
 
 namespace {
@@ -52,10 +52,10 @@ TEST(VMRunHarnessTest, RawCodeThatNeverEndsComesBack) {
   cases[2].what = "main calling itself";
   Op(cases[2].code, "CALLFUNC", {0}), Op(cases[2].code, "JUMP", {0});
   for (const Case& c : cases) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = omrtest::ThreadCpuSeconds();
     const std::vector<uint8_t> input = omrfuzz::VmRunRawInput(c.code);
     omrfuzz::RunVmRun(input.data(), input.size());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.what;
+    EXPECT_LT(omrtest::ThreadCpuSeconds() - start, 5.0) << c.what;
   }
 }
 

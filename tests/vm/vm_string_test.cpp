@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <chrono>
 #include <climits>
 #include <functional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "support/thread_cpu_time.h"
 #include "vm_heap_util.h"
 
 namespace {
@@ -364,7 +364,7 @@ TEST(VMStringTest, OtherPageKindsAreMissingStringPages) {
 
 // S_PUSHBACK2 appends in place: 800,000 rounds of appends (a byte, a two-byte code, a code whose
 // low byte is zero and so appends nothing) give the expected text, in time linear in the count
-// (copying the text on every append took many seconds here).
+// (copying the text on every append would take minutes of CPU time).
 TEST(VMStringTest, PushBackAppendsInAmortisedConstantTime) {
   constexpr int32_t kRounds = 800000;
   VMRun run;
@@ -380,10 +380,10 @@ TEST(VMStringTest, PushBackAppendsInAmortisedConstantTime) {
   vmtest::Local(w, 0), w.Emit("S_LENGTHBYTE");
   vmtest::Local(w, 0), w.Emit("S_LENGTH");
   run.EndMain();
-  const auto start = std::chrono::steady_clock::now();
+  const double start = omrtest::ThreadCpuSeconds();
   EXPECT_EQ(run.RunToFrame(), (std::vector<int32_t>{3 * kRounds, 2 * kRounds}))
       << run.boxes.LastText();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_LT(omrtest::ThreadCpuSeconds() - start, 10.0);  // the copying form takes minutes
 }
 
 }  // namespace

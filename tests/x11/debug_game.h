@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -129,6 +130,20 @@ inline void PumpToolWindows() {
   }
 }
 
+// The tool windows' frames pumped until the condition holds (true), or false once `seconds` have
+// gone by without it: a loaded display answers late, and only a state that never comes is a
+// fault.
+template <class Condition>
+bool PumpToolWindowsUntil(Condition condition, int seconds = 30) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    platform::PumpToolFrames();
+    SDL_Delay(10);
+  }
+  return true;
+}
+
 // A pane's client point in its top window's client coordinates.
 inline void PaneClientOrigin(win32only::HWND pane, int32_t* x, int32_t* y) {
   *x = *y = 0;
@@ -161,6 +176,29 @@ inline void ClickToolWindow(platform::Window& top, int32_t x, int32_t y, bool se
     else
       platform::PumpToolFrames();
   }
+}
+
+// A double click at the top window's client point: both presses and releases are queued, then
+// pumped together, so that the pane, which times the gap between two presses itself, sees them
+// apart by no more than one pump takes. Pumped in between, a loaded machine could part them by
+// more than the double-click time, and the second would be a new click.
+inline void DoubleClickToolWindow(platform::Window& top, int32_t x, int32_t y) {
+  using Kind = platform::HostEventKind;
+  const std::pair<Kind, int32_t> events[] = {{Kind::kMouseMove, 1},
+                                             {Kind::kButtonDown, 1},
+                                             {Kind::kButtonUp, 1},
+                                             {Kind::kButtonDown, 2},
+                                             {Kind::kButtonUp, 2}};
+  for (const auto& [kind, clicks] : events) {
+    platform::HostEvent event;
+    event.kind = kind;
+    event.virtualKey = platform::VK_LBUTTON;
+    event.x = x;
+    event.y = y;
+    event.clicks = clicks;
+    ASSERT_TRUE(top.InjectEvent(event));
+  }
+  platform::PumpToolFrames();
 }
 
 }  // namespace omrtest

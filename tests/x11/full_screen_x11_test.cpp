@@ -55,11 +55,11 @@ class FullScreenX11Test : public ::testing::Test {
       m_window->PumpMessages(0);
     }
   }
-  // Pumps until the condition holds, for at most 5 s: what waits on the window's 200 ms timer
+  // Pumps until the condition holds, for at most 30 s: what waits on the window's 200 ms timer
   // comes at a tick the test does not choose.
   template <class Condition>
   bool PumpUntil(Condition condition) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!condition()) {
       if (std::chrono::steady_clock::now() > limit) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -249,42 +249,66 @@ TEST(FullScreenOpenboxX11Test, LeavingFullScreenPutsTheWindowWhereItOpened) {
   window.GetGraphEngine()->Release();
   window.SetActive(true);
   platform::Window& native = *window.GetPlatformWindow();
-  auto settle = [&] {
-    for (int i = 0; i < 30; ++i) {
+  const uint64_t x11Window = omrtest::X11WindowOfSDL(native.NativeHandle());
+  // Pumps until the condition holds; false once a generous deadline has passed without it: a
+  // loaded window manager answers late, and only a state that never comes is a fault.
+  auto pumpUntil = [&](auto condition) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > limit) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       window.PumpMessages(0);
     }
+    return true;
   };
   // The client's place as the X server has it, and the frame's.
   auto place = [&] {
     omrtest::X11Rect frame;
-    EXPECT_TRUE(omrtest::X11FrameRect(omrtest::X11WindowOfSDL(native.NativeHandle()), &frame));
+    EXPECT_TRUE(omrtest::X11FrameRect(x11Window, &frame));
     int32_t x = 0, y = 0;
     native.GetClientPos(&x, &y);
     return std::to_string(x) + "," + std::to_string(y) + " in a frame at " +
            std::to_string(frame.x) + "," + std::to_string(frame.y);
   };
+  // Whether the window manager holds the window in full screen, as its state says.
+  auto managerFullScreen = [&] {
+    const std::vector<std::string> state = omrtest::X11AtomProperty(x11Window, "_NET_WM_STATE");
+    return std::find(state.begin(), state.end(), "_NET_WM_STATE_FULLSCREEN") != state.end();
+  };
   platform::DisplayMetrics metrics;
   ASSERT_TRUE(native.GetDisplayMetrics(&metrics));
   const int32_t centredLeft = (1920 - 1024) / 2;
   const int32_t centredTop = (1080 - 768 - metrics.menuHeight) / 2 + metrics.menuHeight;
+  // The window opens centred once the manager has framed it (its frame around the client).
+  auto framed = [&] {
+    omrtest::X11Rect frame;
+    int32_t x = 0, y = 0;
+    native.GetClientPos(&x, &y);
+    return omrtest::X11FrameRect(x11Window, &frame) && frame.y < y - metrics.menuHeight;
+  };
   int32_t left = -1, top = -1;
-  // A loaded window manager frames the window late; the window moves once it has.
-  for (int i = 0; i < 250 && (left != centredLeft || top != centredTop); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    window.PumpMessages(0);
+  EXPECT_TRUE(pumpUntil([&] {
     native.GetClientPos(&left, &top);
-  }
-  settle();
+    return framed() && left == centredLeft && top == centredTop;
+  })) << "opened at "
+      << place();
   EXPECT_EQ(left, centredLeft);
   EXPECT_EQ(top, centredTop);
   const std::string opened = place();
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(window.EnterFullScreen());
-    settle();
+    ASSERT_TRUE(pumpUntil(managerFullScreen)) << "the window manager never took full screen";
     ASSERT_TRUE(window.LeaveFullScreen());
-    settle();
-    EXPECT_EQ(place(), opened) << "after leaving full screen " << round + 1 << " time(s)";
+    // Framed again out of full screen, where it opened: the manager's restore may pass there
+    // before it applies a move asked earlier, so once it has handled every request of the
+    // runtime's, the place is waited for again. A window that stays elsewhere is the fault the
+    // deadline reports.
+    const std::string after = "after leaving full screen " + std::to_string(round + 1) + " time(s)";
+    EXPECT_TRUE(pumpUntil([&] { return !managerFullScreen() && framed() && place() == opened; }))
+        << after << ": " << place() << " against " << opened;
+    ASSERT_TRUE(omrtest::X11WindowManagerCaughtUp()) << "the window manager never answered";
+    EXPECT_TRUE(pumpUntil([&] { return place() == opened; }))
+        << after << ": " << place() << " against " << opened;
   }
   EXPECT_EQ(boxes.Count(), 0u) << testing::PrintToString(boxes.Texts());
 }

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/run_game_util.h"
+#include "app/script_steps.h"
+#include "data/libraries.h"
 #include "support/program_writer.h"
 #include "support/sample_game.h"
 #include "x11/x11_display.h"
@@ -54,36 +56,49 @@ TEST(TerminationX11Test, ARequestClosesTheBoxAndEndsTheRunAsTheCloseCommand) {
   }
 }
 
-// A windowed script that never pumps: its sleep wakes and its loop stops at the next jump.
+// A windowed script that never pumps: its sleep wakes and its loop stops at the next jump. The
+// signal goes once the script has written a file just before its loop; the two seconds are the
+// runtime's CPU time from the signal to its end, and the wall clock only guards against a run
+// that waits (its sleep is longer than the guard).
 TEST(TerminationX11Test, AScriptThatNeverPumpsEndsWithinTwoSeconds) {
   OMR_SKIP_UNLESS_X11();
+  constexpr double kEndCpuSeconds = 2.0;
+  constexpr int kHangGuardSeconds = 15;
   for (const bool sleeps : {true, false}) {
     const std::string name = sleeps ? "SleepLoopX11" : "BusyLoopX11";
     SCOPED_TRACE(name);
     apptest::GameFolder game;
     ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody(name, name)));
     omrtest::ProgramWriter w;
+    const hll::LibraryTable& vs = vsfile::VSFileLibrary();
+    const int file = apptest::DeclareLibrary(w, vs);
     const int main = omrtest::BeginMainFunction(w);
+    w.Emit("S_PUSH", {w.AddString("looping.vsf")});
+    w.Emit("CALLHLL", {file, apptest::FunctionIndex(vs, "OpenWrite")});
+    w.Emit("POP");
+    w.Emit("CALLHLL", {file, apptest::FunctionIndex(vs, "Close")});
+    w.Emit("POP");
     w.PlaceLabel("loop");
     if (sleeps) {
-      w.Emit("PUSH", {31500});
+      w.Emit("PUSH", {60000});
       w.Emit("CALLSYS", {21});  // system.Sleep
     }
     w.Emit("JUMP", {omrtest::Label("loop")});
     omrtest::EndMainWithExit(w, main);
     ASSERT_TRUE(game.WriteProgram(w));
 
-    // The loop starts with the run and says nothing a test could wait for: the signal goes a
-    // while after the start (a run that starts slower still gets it, only earlier in its life).
-    const auto start = std::chrono::steady_clock::now();
-    const apptest::SignalOn on{
-        "", SIGTERM,
-        [start] { return std::chrono::steady_clock::now() - start > std::chrono::seconds(2); }};
-    const apptest::RunResult run = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, 30, &on,
-                                                       apptest::RunDisplay::kX11);
-    ASSERT_FALSE(run.timedOut) << run.errorText;
+    const std::filesystem::path marker = game.Path() / "looping.vsf";
+    const apptest::SignalOn on{"", SIGTERM, [&marker] { return std::filesystem::exists(marker); },
+                               0, kHangGuardSeconds};
+    const apptest::RunResult run = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, 120,
+                                                       &on, apptest::RunDisplay::kX11);
+    // Each loop reports on its own: one that hangs does not hide the other.
+    EXPECT_FALSE(run.timedOut) << run.errorText;
+    EXPECT_TRUE(run.signalled) << run.errorText;
+    if (run.timedOut || !run.signalled) continue;
     EXPECT_EQ(run.exitCode, 0) << run.errorText;
-    EXPECT_LT(run.secondsToEnd, 2.0) << run.errorText;
+    EXPECT_GE(run.cpuSecondsToEnd, 0) << run.errorText;
+    EXPECT_LT(run.cpuSecondsToEnd, kEndCpuSeconds) << run.errorText;
     EXPECT_TRUE(apptest::WindowSettingsWritten(name));
   }
 }

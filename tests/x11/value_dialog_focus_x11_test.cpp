@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,29 @@
 
 namespace {
 
+// Whether the dialog has the keyboard: the server's focus is on it and SDL has been told so.
+bool HasKeyboard(omrtest::XPerson& person, platform::Window& dialog) {
+  return person.Focus() == omrtest::XWindowOf(dialog) && dialog.HasFocus();
+}
+
+// The dialog's edits take keys once it has drawn a few frames with the keyboard: the frame that
+// learns of the focus hands it to the edit only in the next ones. Counts those frames.
+struct KeyboardFrames {
+  int count = 0;
+  bool Ready(omrtest::XPerson& person, platform::Window& dialog) {
+    count = HasKeyboard(person, dialog) ? count + 1 : 0;
+    return count > kFramesToTakeIt;
+  }
+  static constexpr int kFramesToTakeIt = 3;
+};
+
+// Whether an item of the running dialog (not its caption) drew the text.
+bool EditShows(const std::string& text) {
+  for (const platform::DialogDrawnText& drawn : platform::DialogDrawnTexts())
+    if (drawn.id != platform::kDialogCaptionId && drawn.text == text) return true;
+  return false;
+}
+
 TEST(ValueDialogFocusX11Test, TheValueDialogTakesKeysWithoutAClick) {
   OMR_SKIP_UNLESS_X11();
   if (omrtest::X11WindowManagerRuns()) GTEST_SKIP() << "a window manager gives the focus here";
@@ -44,6 +68,7 @@ TEST(ValueDialogFocusX11Test, TheValueDialogTakesKeysWithoutAClick) {
   omrtest::XWindowId dialogX = 0, typedTo = 0;
   int32_t edited = -1;
   int exitCode = -1;
+  bool listed = false;
   {
     halm0::CMainSystem system;
     system.MainWindow().UseHost(host.get());
@@ -58,29 +83,40 @@ TEST(ValueDialogFocusX11Test, TheValueDialogTakesKeysWithoutAClick) {
     platform::Window& top = *viewer->GetHwnd().Get();
     dpanalysis::CAppWindow& window = debugger->Window();
 
-    // Once the dialog has shown a few frames, "42", then Return go where the focus is. A dialog
-    // still open long after ends by Escape, so that a fault cannot hold the run.
-    int frames = 0;
+    // Once the dialog has the keyboard focus, "42" goes where the server says the focus is;
+    // once the edit shows it, Return. A dialog that has not got that far by the deadline ends by
+    // Escape: the fault fails the test instead of holding the run.
+    enum class Stage { kFocus, kText, kDone } stage = Stage::kFocus;
+    KeyboardFrames keyboard;
+    std::chrono::steady_clock::time_point limit{};
     platform::SetDialogFrameHook([&](platform::Window& dialog, const platform::DialogLayout&) {
-      ++frames;
-      if (frames == 10) {
+      if (dialogX == 0) {
         dialogX = omrtest::XWindowOf(dialog);
+        limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      }
+      if (stage == Stage::kFocus && keyboard.Ready(person, dialog)) {
         typedTo = person.TypeToFocus("42");
-      } else if (frames == 20) {
-        person.TypeToFocus("\n");  // in a frame of its own, after the text
-      } else if (frames == 400) {
-        person.Escape(omrtest::XWindowOf(dialog));
+        stage = Stage::kText;
+      } else if (stage == Stage::kText && EditShows("42")) {
+        person.TypeToFocus("\n");
+        stage = Stage::kDone;
+      } else if (stage != Stage::kDone && std::chrono::steady_clock::now() > limit) {
+        person.Escape(dialogX);
+        stage = Stage::kDone;
       }
     });
     auto step = [&] {
       viewer->m_tab.SelectTab(1);  // the globals
-      omrtest::PumpToolWindows();
+      // The row is clicked once the pane is shown and lists it.
+      listed = omrtest::PumpToolWindowsUntil([&] {
+        return win32only::IsWindowVisible(viewer->m_global.GetHwnd()) &&
+               viewer->m_global.GetLineCount() > 0 && viewer->m_global.RowHeight() > 0;
+      });
       int32_t x = 0, y = 0;
       omrtest::PaneClientOrigin(viewer->m_global.GetHwnd(), &x, &y);
       const int32_t row = viewer->m_global.RowHeight();
-      // A double click on n, the first row: the value dialog over it.
-      omrtest::ClickToolWindow(top, x + 30, y + row / 2, false, 1);
-      omrtest::ClickToolWindow(top, x + 30, y + row / 2, false, 2);
+      // A double click on n, the first row: the value dialog over it, run until it ends.
+      omrtest::DoubleClickToolWindow(top, x + 30, y + row / 2);
       omrtest::PumpToolWindows();
       viewer->m_document.GetGlobalValue(0, edited);
       debugger->OnCommand(&window, dpanalysis::kCmdResume, 0);  // lets the script end
@@ -96,6 +132,7 @@ TEST(ValueDialogFocusX11Test, TheValueDialogTakesKeysWithoutAClick) {
   EXPECT_EQ(exitCode, 0) << boxes.LastText();
   ASSERT_NE(trace, nullptr);
   EXPECT_TRUE(trace->m_ran);
+  EXPECT_TRUE(listed) << "the globals pane never listed n";
   ASSERT_NE(dialogX, 0u) << "no value dialog opened";
   EXPECT_EQ(typedTo, dialogX) << "the keyboard focus is not on the value dialog";
   EXPECT_EQ(edited, 42) << "the typed value did not reach the edit";
@@ -110,16 +147,23 @@ TEST(ValueDialogFocusX11Test, TheSearchFieldTakesKeysOnFirstUse) {
   ASSERT_TRUE(person.Ready());
   dpvariable::CSearchDlg search(nullptr, nullptr);
   std::string typed;
-  int frames = 0;
+  // Once the dialog has the keyboard focus, "abc" goes there; once the field holds it, or by the
+  // deadline, Escape.
+  bool sent = false, ended = false;
+  KeyboardFrames keyboard;
+  std::chrono::steady_clock::time_point limit{};
   platform::SetDialogFrameHook([&](platform::Window& dialog, const platform::DialogLayout&) {
-    ++frames;
-    if (frames == 10) {
+    const omrtest::XWindowId dialogX = omrtest::XWindowOf(dialog);
+    if (limit == std::chrono::steady_clock::time_point{})
+      limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    if (ended) return;
+    if (!sent && keyboard.Ready(person, dialog)) {
       person.TypeToFocus("abc");
-    } else if (frames == 30) {
+      sent = true;
+    } else if (search.Combo().GetText() == "abc" || std::chrono::steady_clock::now() > limit) {
       typed = search.Combo().GetText();
-      person.Escape(omrtest::XWindowOf(dialog));
-    } else if (frames == 400) {
-      dialog.PostMessage({platform::WM_CLOSE, 0, 0});
+      person.Escape(dialogX);
+      ended = true;
     }
   });
   EXPECT_EQ(search.DoModal(nullptr), -1);

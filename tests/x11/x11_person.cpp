@@ -52,11 +52,16 @@ void XPerson::Escape(XWindowId window) {
   XFlush(m_display);
 }
 
-XWindowId XPerson::TypeToFocus(const char* text) {
+XWindowId XPerson::Focus() {
   ::Window focus = 0;
   int revert = 0;
   XGetInputFocus(m_display, &focus, &revert);
-  if (focus == None || focus == PointerRoot) return 0;
+  return focus == None || focus == PointerRoot ? 0 : focus;
+}
+
+XWindowId XPerson::TypeToFocus(const char* text) {
+  const ::Window focus = Focus();
+  if (focus == 0) return 0;
   // Printable ASCII characters are their own keysyms.
   for (const char* c = text; *c; ++c)
     SendKey(m_display, focus, *c == '\n' ? XK_Return : KeySym(static_cast<unsigned char>(*c)));

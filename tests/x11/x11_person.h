@@ -27,6 +27,8 @@ class XPerson {
   XPerson& operator=(const XPerson&) = delete;
   bool Ready() const { return m_display != nullptr; }
 
+  // The window that has the keyboard focus as the server sees it (0: none).
+  XWindowId Focus();
   // The window takes the keyboard, then Escape goes down and up.
   void Escape(XWindowId window);
   // Each character's key goes down and up ("\n" is Return) to the window that has the keyboard

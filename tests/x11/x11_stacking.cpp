@@ -115,6 +115,37 @@ bool X11WindowManagerMapsWindows() {
   return mapped;
 }
 
+bool X11WindowManagerCaughtUp(int seconds) {
+  Display* display = Connection();
+  if (!display) return false;
+  const ::Window root = DefaultRootWindow(display);
+  const ::Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+  const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.display = display;
+  event.xclient.window = probe;
+  event.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  event.xclient.format = 32;
+  XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(display, False);
+  bool answered = false;
+  for (int waited = 0; waited < seconds * 100 && !answered; ++waited) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    answered = XGetWindowProperty(display, probe, extents, 0, 4, False, XA_CARDINAL, &type, &format,
+                                  &items, &after, &data) == Success &&
+               items == 4;
+    if (data) XFree(data);
+    if (!answered) SDL_Delay(10);
+  }
+  XDestroyWindow(display, probe);
+  XSync(display, False);
+  return answered;
+}
+
 bool X11FrameRect(uint64_t window, X11Rect* rect) {
   Display* display = Connection();
   if (!display) return false;

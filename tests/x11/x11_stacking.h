@@ -27,6 +27,10 @@ bool X11WindowManagerRuns();
 // has announced itself may still be starting: a map request that reaches it then can lie unread
 // until another request wakes it, and SDL's show of that window waits for ever.
 bool X11WindowManagerMapsWindows();
+// Whether the window manager has handled every request that reached it before this call: it
+// answers a request of the test's own (_NET_REQUEST_FRAME_EXTENTS for a window never mapped),
+// which it handles after them, within the seconds given.
+bool X11WindowManagerCaughtUp(int seconds = 30);
 
 // The screen rectangle of the window's top level (a window manager's frame, title bar included).
 struct X11Rect {

@@ -129,6 +129,7 @@ void CGUIComponent::CollectDescendants(std::vector<CGUIComponent*>& list) {
 }
 
 CGUIComponent* CGUIComponent::GetControllerRoot() {
+  ++s_controllerRootWalks;
   CScratchList<CGUIComponent*> chain;
   CollectChain(*chain);
   for (CGUIComponent* at : *chain)

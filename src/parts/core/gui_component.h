@@ -184,6 +184,9 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
 
   /* ===== tree and focus ===== */
   CGUIComponent* GetControllerRoot();
+  // How many walks to a controller's root this thread has made: what deleting a part costs is
+  // pinned by it, without a clock.
+  static uint64_t ControllerRootWalks() { return s_controllerRootWalks; }
   int32_t GetChildIndex(int32_t number) const;
   void ReleaseFocus();
   void DeactivateTree();
@@ -257,6 +260,7 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   // The innermost walk running on this thread; 0 for none. Set by each walk while it runs.
   class CRunningWalk;
   static inline thread_local uint64_t s_innermostWalk = 0;
+  static inline thread_local uint64_t s_controllerRootWalks = 0;
 
   /* What the frame's walks read and write of every part comes first and ends where the model
    * begins with its own frame fields: an idle part's frame then stays on a few adjacent lines. */

@@ -55,6 +55,7 @@ class SDLWindow : public Window, private SDLEventTarget {
     if (opens && !m_shownBefore && m_role == WindowRole::kMain && m_placeAsked &&
         X11WindowManagerRuns(m_window)) {
       m_placePending = true;
+      m_placeAgain = false;
       m_placeDeadline = SDL_GetTicks64() + kPlaceWaitMs;
       KeepAskedPlace();
     }
@@ -243,6 +244,7 @@ class SDLWindow : public Window, private SDLEventTarget {
   bool m_placeAsked = false;
   bool m_shownBefore = false;
   bool m_placePending = false;
+  bool m_placeAgain = false;  // placed after the first show: a frame still missing is awaited
   uint64_t m_placeDeadline = 0;
   int32_t m_askedLeft = 0;
   int32_t m_askedTop = 0;
@@ -587,8 +589,16 @@ bool SDLWindow::SetWindowRect(int32_t left, int32_t top, int32_t width, int32_t 
     m_placeAsked = true;
     m_askedLeft = left;
     m_askedTop = top;
+    m_placePending = false;  // placed again: the client goes where now asked
+  } else {
+    // A move made before the manager has framed the window again (just out of full screen) is
+    // read with no frame and lands shifted by it: watched as the first show is.
+    m_placePending = m_role == WindowRole::kMain && X11WindowManagerRuns(m_window);
+    m_placeAgain = m_placePending;
+    m_askedLeft = left;
+    m_askedTop = top;
+    m_placeDeadline = SDL_GetTicks64() + kPlaceWaitMs;
   }
-  m_placePending = false;  // placed again: the client goes where now asked
   SDL_SetWindowPosition(m_window, left, top);
   SDL_SetWindowSize(m_window, width, height);
   SDL_GetWindowPosition(m_window, &m_lastLeft, &m_lastTop);
@@ -608,8 +618,10 @@ bool SDLWindow::SetWindowRect(int32_t left, int32_t top, int32_t width, int32_t 
 // moves the client down and right by the frame; every later move places the client itself. Once
 // the manager has framed the first shown window, and SDL has read that frame, the client is moved
 // back to the place asked, so that leaving full screen or a restore, which place it again, puts
-// the window where it opened. Looked at after each poll until then, for a few seconds at most: a
-// loaded manager frames late.
+// the window where it opened. A place asked after the first show is watched the same way: just
+// out of full screen the manager has not yet framed the window again, SDL reads the move without
+// a frame, and the manager then puts the frame where the client was asked. Looked at after each
+// poll, for a few seconds at most: a loaded manager frames late.
 void SDLWindow::KeepAskedPlace() {
   if (SDL_GetTicks64() > m_placeDeadline) {
     m_placePending = false;
@@ -622,6 +634,17 @@ void SDLWindow::KeepAskedPlace() {
       SDL_GetWindowBordersSize(m_window, &top, &left, nullptr, nullptr) != 0 || top != frameTop ||
       left != frameLeft)
     return;
+  if (m_placeAgain) {
+    // Watched to the deadline: the manager may apply the move read without a frame only after it
+    // has framed the window again.
+    if ((frameLeft != 0 || frameTop != 0) && x == m_askedLeft + frameLeft &&
+        y == m_askedTop + frameTop) {
+      m_placePending = false;
+      SDL_SetWindowPosition(m_window, m_askedLeft, m_askedTop);
+      SDL_GetWindowPosition(m_window, &m_lastLeft, &m_lastTop);
+    }
+    return;
+  }
   m_placePending = false;
   // Elsewhere, the manager or a person has placed it: that place stays.
   if ((frameLeft == 0 && frameTop == 0) || x != m_askedLeft + frameLeft ||

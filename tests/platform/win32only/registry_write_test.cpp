@@ -80,7 +80,7 @@ TEST_F(ToolKitSettingsTest, ValuesOfEveryShapeRoundTrip) {
   EXPECT_EQ(text, "ab");
 }
 
-TEST_F(ToolKitSettingsTest, HandWrittenFilesReadAsBeforeAndKeepTheirLines) {
+TEST_F(ToolKitSettingsTest, HandWrittenFilesAreReadAndKeepTheirLines) {
   const std::string before =
       "; kept\r\n[HKEY_CURRENT_USER\\Software\\Other]\nFolder=C:\\Games\\new\n"
       "[hkey_current_user\\software\\maker\\dpvariable]\r\n"
