@@ -37,8 +37,12 @@ bool EndsWithSeparator(std::string_view path) {
 
 namespace {
 
-bool IsControlByte(char c) {
+// Whether the byte at i is shown escaped: a carriage return that ends a line with a line feed
+// is a line end, as the runtime's own texts write them.
+bool IsControlByte(std::string_view text, size_t i) {
+  const char c = text[i];
   const auto byte = static_cast<uint8_t>(c);
+  if (c == '\r') return i + 1 >= text.size() || text[i + 1] != '\n';
   return (byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F;
 }
 
@@ -46,13 +50,13 @@ bool IsControlByte(char c) {
 
 std::string_view EscapeControlBytes(std::string_view text, std::string& scratch) {
   size_t i = 0;
-  while (i < text.size() && !IsControlByte(text[i])) ++i;
+  while (i < text.size() && !IsControlByte(text, i)) ++i;
   if (i == text.size()) return text;
   static constexpr char kHex[] = "0123456789ABCDEF";
   scratch.assign(text.substr(0, i));
   for (; i < text.size(); ++i) {
     const auto byte = static_cast<uint8_t>(text[i]);
-    if (!IsControlByte(text[i])) {
+    if (!IsControlByte(text, i)) {
       scratch += text[i];
       continue;
     }
