@@ -528,16 +528,27 @@ bool CTokenList::OpenInclude(const CToken& literal) {
       FailInclude("#includの反映に失敗しました", &literal);
       return false;
     }
+    if (m_tokenlessFiles.contains(file)) {
+      m_tokenlessPaths.insert(path);
+      return true;
+    }
     std::vector<uint8_t>& bytes = m_files[path];
     if (!filesystem::LoadFileToVector(path, bytes)) bytes.clear();
+  } else if (m_tokenlessPaths.contains(path)) {
+    return true;
   }
   const std::vector<uint8_t>& bytes = m_files[path];
   m_sources.push_back(std::make_unique<Source>(path, path,
                                                reinterpret_cast<const char*>(bytes.data()),
                                                bytes.size(), literal, from.depth + 1));
+  ++m_includedTextReads;
   // A file without tokens splices nothing and is not counted as included.
   if (!m_sources.back()->HasTokens(m_quiet)) {
     m_sources.pop_back();
+    if (m_validating) {
+      m_tokenlessFiles.insert(CanonicalFile(path));
+      m_tokenlessPaths.insert(path);
+    }
     return true;
   }
   if (m_validating) {
@@ -562,6 +573,8 @@ bool CTokenList::ExpandIncludes(std::vector<std::string>& includedPaths) {
   }
   m_includedPaths = &includedPaths;
   m_includedFiles.assign(1, CanonicalFile(m_path));
+  m_tokenlessFiles.clear();
+  m_tokenlessPaths.clear();
   m_validating = true;
   if (Pull(m_window[0])) m_count = 1;
   Drain();

@@ -7,6 +7,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +116,9 @@ class CTokenList {
   static constexpr uint64_t kExpansionAllowance = uint64_t(1) << 20;
 
   bool ExpandIncludes(std::vector<std::string>& includedPaths);
+  // How many times an included file's text was read from its first byte, over every pass since
+  // the list was made: each file with tokens once a pass, each file without tokens once.
+  uint64_t IncludedTextReads() const { return m_includedTextReads; }
   // Records every #define (the first for a name wins) and checks the numerals on the way; a list
   // whose texts hold no "#define" at all needs no pass for it.
   bool ExpandDefines();
@@ -172,6 +176,12 @@ class CTokenList {
   std::map<std::string, std::vector<uint8_t>> m_files;  // included files' texts, by path
   std::vector<std::string>* m_includedPaths = nullptr;
   std::vector<std::string> m_includedFiles;
+  /* Files found to hold no tokens, by the file on disk and by each spelling that named one. Such
+     a file splices nothing and is not counted as included, so a text may name it any number of
+     times: each later #include of it is answered from here instead of reading it again. */
+  std::set<std::string> m_tokenlessFiles;
+  std::set<std::string> m_tokenlessPaths;
+  uint64_t m_includedTextReads = 0;
   bool m_splice = false;      // ExpandIncludes succeeded
   bool m_validating = false;  // ExpandIncludes is running
   bool m_includeFailed = false;

@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/format_string.h"
 #include "platform/ide_channel.h"
+#include "platform/text_util.h"
 
 namespace platform {
 
@@ -41,7 +42,11 @@ void CallHooks(std::string_view text) {
     if (IsAttached(entry.id)) entry.hook(text);
 }
 
-void WriteDebugOutput(std::string_view text) {
+void WriteDebugOutput(std::string_view raw) {
+  // Debug texts carry names and text from game files: no control byte of theirs reaches a
+  // terminal, the IDE or a log as it is.
+  std::string scratch;
+  const std::string_view text = EscapeControlBytes(raw, scratch);
   std::lock_guard lock(g_lock);
   WriteIDEChannel(text);
 

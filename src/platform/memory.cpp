@@ -11,6 +11,12 @@
 
 namespace common {
 
+namespace {
+thread_local uint64_t t_refusedAllocations = 0;
+}  // namespace
+
+uint64_t RefusedAllocations() { return t_refusedAllocations; }
+
 int CIMemory::AddRef() { return m_refCounter.IncrementRef(); }
 
 int CIMemory::Release() {
@@ -26,6 +32,7 @@ bool CIMemory::Alloc(int size) {
     std::vector<uint8_t> bytes(size_t(size), 0);
     m_bytes.swap(bytes);
   } catch (const std::bad_alloc&) {
+    ++t_refusedAllocations;
     return false;
   }
   return true;
@@ -36,6 +43,7 @@ bool CIMemory::Realloc(int size) {
   try {
     m_bytes.resize(size_t(size), 0);  // strong guarantee: unchanged on failure
   } catch (const std::bad_alloc&) {
+    ++t_refusedAllocations;
     return false;
   }
   return true;

@@ -52,6 +52,12 @@ class CIMemory : public IMemory {
   std::vector<uint8_t> m_bytes;
 };
 
+/* Buffers CIMemory could not allocate for want of memory, on the calling thread. A reader that
+   answers a null buffer (an archive entry, a loose file) says nothing of why; a caller that
+   compares this count before and after the read can tell a lack of memory from a missing or
+   damaged file. */
+uint64_t RefusedAllocations();
+
 }  // namespace common
 
 namespace memory {

@@ -5,11 +5,13 @@
 #include <atomic>
 #include <cstdarg>
 #include <mutex>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
 #include "platform/format_string.h"
 #include "platform/headless.h"
+#include "platform/text_util.h"
 
 namespace platform {
 
@@ -78,8 +80,27 @@ MessageBoxService& CurrentMessageBoxService() {
   return service ? *service : BuiltInService();
 }
 
+/* Every box passes here, whatever shows it: the texts of a box carry names and text from game
+   files, whose control bytes are shown as \xNN rather than reach a terminal, a log or a window as
+   they are. */
 int ShowMessageBox(const MessageBoxRequest& request) {
-  return CurrentMessageBoxService().Show(request);
+  MessageBoxRequest shown = request;
+  std::string caption, text, detail, copy;
+  shown.caption = EscapeControlBytes(request.caption, caption);
+  shown.text = EscapeControlBytes(request.text, text);
+  shown.detail = EscapeControlBytes(request.detail, detail);
+  shown.copyText = EscapeControlBytes(request.copyText, copy);
+  std::vector<std::string> callStack;
+  std::string line;
+  for (size_t i = 0; i < request.callStack.size(); ++i) {
+    const std::string_view escaped = EscapeControlBytes(request.callStack[i], line);
+    if (callStack.empty() && escaped.data() == request.callStack[i].data()) continue;
+    if (callStack.empty())
+      callStack.assign(request.callStack.begin(), request.callStack.begin() + ptrdiff_t(i));
+    callStack.emplace_back(escaped);
+  }
+  if (!callStack.empty()) shown.callStack = callStack;
+  return CurrentMessageBoxService().Show(shown);
 }
 
 int ShowMessageBox(MessageBoxKind kind, std::string_view caption, std::string_view text) {

@@ -1,5 +1,5 @@
-// CNameHash: the hash of names that come from game files, keyed once per process, for the
-// tables that index such names (define data, archive entries).
+// CNameHash: the hash of names and numbers that come from game files, keyed once per process, for
+// the tables that index them (define data, archive entries, track ids, part numbers).
 #pragma once
 
 #include <bit>
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace platform {
 
@@ -134,6 +135,25 @@ struct NameHasher {
 
 template <typename Value>
 using NameMap = std::unordered_map<std::string, Value, NameHasher>;
+
+/* The hasher of std::unordered_map and std::unordered_set tables whose integer keys a file or a
+   saved state chooses (motion track ids, part numbers). The standard hash of an integer is the
+   integer itself, so keys a multiple of the bucket count apart all land in one bucket; mixed under
+   the process's key, they spread as chance spreads them. */
+struct IntHasher {
+  size_t operator()(int64_t value) const noexcept {
+    char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    CNameHash hash;
+    hash.AddBytes(std::string_view(bytes, sizeof bytes));
+    return size_t(hash.Finish());
+  }
+};
+
+template <typename Key, typename Value>
+using IntMap = std::unordered_map<Key, Value, IntHasher>;
+template <typename Key>
+using IntSet = std::unordered_set<Key, IntHasher>;
 
 /* The longest run of filled slots (non-zero) in an open-addressing table with linear probing,
    a run that wraps past the end counted whole: what one look-up may have to walk. For checks of

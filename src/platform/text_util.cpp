@@ -35,6 +35,37 @@ bool EndsWithSeparator(std::string_view path) {
 
 }  // namespace
 
+namespace {
+
+// Whether the byte at i is shown escaped: a carriage return that ends a line with a line feed
+// is a line end, as the runtime's own texts write them.
+bool IsControlByte(std::string_view text, size_t i) {
+  const char c = text[i];
+  const auto byte = static_cast<uint8_t>(c);
+  if (c == '\r') return i + 1 >= text.size() || text[i + 1] != '\n';
+  return (byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F;
+}
+
+}  // namespace
+
+std::string_view EscapeControlBytes(std::string_view text, std::string& scratch) {
+  size_t i = 0;
+  while (i < text.size() && !IsControlByte(text, i)) ++i;
+  if (i == text.size()) return text;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  scratch.assign(text.substr(0, i));
+  for (; i < text.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(text[i]);
+    if (!IsControlByte(text, i)) {
+      scratch += text[i];
+      continue;
+    }
+    const char escaped[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+    scratch.append(escaped, sizeof escaped);
+  }
+  return scratch;
+}
+
 size_t CharLength(std::string_view text, size_t i) {
   if (i >= text.size()) return 0;
   if (!IsLeadByte(text[i]) || i + 1 >= text.size()) return 1;

@@ -15,6 +15,13 @@ inline bool IsLeadByte(char c) { return IsLeadByte(static_cast<unsigned char>(c)
  * CP932 character has a digit as its second byte, so CP932 text walks as two-byte text. */
 size_t CharLength(std::string_view text, size_t i);
 
+/* The text as a message may show it: each control byte (below 0x20 but the line feed, the tab and
+ * a carriage return before a line feed, and 0x7F) written as \xNN, as define-data messages write
+ * the bytes of a game file; every other byte as it is. No byte of a two-byte character is a control
+ * byte, so characters stay whole. Answers the text itself when it holds none, else the escaped copy
+ * made in `scratch`. */
+std::string_view EscapeControlBytes(std::string_view text, std::string& scratch);
+
 // Replaces every occurrence of search in text, scanning by characters so that a match never
 // begins on a second byte; replacements are not rescanned. An empty search leaves the text as is.
 std::string ReplaceAll(std::string_view text, std::string_view search,

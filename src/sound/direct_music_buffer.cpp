@@ -73,17 +73,14 @@ bool CDirectMusicBuffer::Create(const void* data, unsigned size) {
   m_decoder = CreateSoundDataFromMemory(data, size, &m_format, &m_fault);
   if (!m_decoder) return false;
   const int dataSize = m_decoder->DataSize();
-  // An empty sound is made: its loop points are then empty, which Play reports.
-  if (!FormatPlayable(m_format) || dataSize < 0) return false;
   // A WAV whose data size claims more than the image holds is refused here, before the ring is
   // made, rather than at a refill in the middle of playback.
-  if (dataSize > 0 && std::memcmp(data, "RIFF", 4) == 0) {
-    uint8_t last;
-    int got = 0;
-    if (!m_decoder->Seek(dataSize - 1) || !m_decoder->Read(&last, 1, &got) || got != 1 ||
-        !m_decoder->Seek(0))
-      return false;
+  if (!HoldsClaimedData(*m_decoder, data)) {
+    m_fault = SoundFault::kDataBeyondFile;
+    return false;
   }
+  // An empty sound is made: its loop points are then empty, which Play reports.
+  if (!FormatPlayable(m_format) || dataSize < 0) return false;
   m_blockBytes = m_format.GetBitsPerSample() * m_format.GetChannels() / 8;
   m_totalTimeMs = BytesToMsCeil(m_format, uint32_t(dataSize));
   m_bufferSize = uint32_t(m_blockBytes) * uint32_t(m_format.GetSamplesPerSec());

@@ -88,6 +88,11 @@ bool CDirectSoundBuffer::Create(const void* data, unsigned size) {
   Destroy();
   ISoundData* reader = CreateSoundDataFromMemory(data, size, &m_format, &m_fault);
   if (!reader) return false;
+  if (!HoldsClaimedData(*reader, data)) {
+    reader->Release();
+    m_fault = SoundFault::kDataBeyondFile;
+    return false;
+  }
   // Refused before decoding: a long sound costs nothing until a streaming channel plays it.
   if (reader->DataSize() > kMaxWholeSoundBytes) {
     reader->Release();

@@ -31,6 +31,8 @@ enum class SoundFault {
   kTooLongForWhole,   // more PCM than a whole-sound buffer may decode (kMaxWholeSoundBytes)
   kTooLongForStream,  // PCM past 2^31 bytes: its positions do not fit the readers' ints
   kOutOfMemory,       // the image, its decoding or its buffer needed more memory than is left
+  kDataBeyondFile,    // a WAV header claims more PCM than the file holds
+  kNegativeLength,    // an Ogg stream's last page gives a negative position
 };
 
 // What a whole-sound buffer may decode: 64 MiB, about six minutes of 44.1 kHz stereo 16-bit (five
@@ -49,8 +51,12 @@ inline constexpr GUID kGuidDecodeOgg = MakeGUID("{6BC3FF54-B427-4DFE-803F-51FE20
 ISoundData* CreateSoundDataFromMemory(const void* data, unsigned size, IWaveFormat* format,
                                       SoundFault* fault = nullptr);
 /* Tells a sound refused for a known reason once, by name (a game that asks for it every frame
- * does not fill the log): too long for a whole-sound channel, too long for any channel, or more
- * than the memory left. kNone says nothing: other refusals (a damaged file) are the callers'. */
+ * does not fill the log): too long for a whole-sound channel, too long for any channel, more
+ * than the memory left, or a length the file itself contradicts. kNone says nothing: other
+ * refusals are the callers'. */
 void TellSoundFault(const std::string& name, SoundFault fault);
+// Whether the reader of an image holds the PCM its header claims: false for a WAV whose data
+// runs past the end of the image; true for other kinds. The reader is left at its start.
+bool HoldsClaimedData(ISoundData& reader, const void* image);
 // A closed Ogg Vorbis reader for kGuidDecodeOgg, null for any other GUID.
 ISoundData* CreateOggSoundData(const GUID& guid);

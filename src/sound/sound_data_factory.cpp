@@ -40,6 +40,17 @@ ISoundData* CreateSoundDataFromMemory(const void* data, unsigned size, IWaveForm
   return reader;
 }
 
+bool HoldsClaimedData(ISoundData& reader, const void* image) {
+  if (std::memcmp(image, "RIFF", 4) != 0) return true;
+  const int size = reader.DataSize();
+  if (size == 0) return true;
+  // A claim of 2^31 bytes or more reads as negative: no image the readers take holds that much.
+  uint8_t last = 0;
+  int got = 0;
+  return size > 0 && reader.Seek(size - 1) && reader.Read(&last, 1, &got) && got == 1 &&
+         reader.Seek(0);
+}
+
 namespace {
 
 // Past this many told sounds, a refusal is told every time rather than remembered.
@@ -60,6 +71,15 @@ void TellSoundFault(const std::string& name, SoundFault fault) {
       break;
     case SoundFault::kOutOfMemory:
       text = "サウンド【%s】を読み込むメモリが足りません。";
+      break;
+    case SoundFault::kDataBeyondFile:
+      format = platform::Sys(
+          "サウンド【%"
+          "s】は壊れているため再生できません（ヘッダのデータの長さがファイルを超えています）。");
+      break;
+    case SoundFault::kNegativeLength:
+      format = platform::Sys(
+          "サウンド【%s】は壊れているため再生できません（最後のページの位置が負の値です）。");
       break;
     case SoundFault::kNone:
       return;

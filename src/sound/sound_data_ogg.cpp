@@ -28,6 +28,32 @@ int SeekCallback(void* source, ogg_int64_t offset, int whence) {
 int CloseCallback(void*) { return 0; }
 long TellCallback(void* source) { return static_cast<COggFileStream*>(source)->SourceTell(); }
 
+/* Whether the page that ends the image gives a negative position. vorbisfile takes the stream's
+   length from that page and reads a negative one as no samples at all, so such a stream would
+   open as an empty sound, where it is a damaged one. False when no whole page ends the image. */
+bool EndPageIsNegative(const std::vector<uint8_t>& image) {
+  constexpr size_t kHeader = 27;  // capture pattern to segment count
+  constexpr size_t kLongestPage = kHeader + 255 + 255 * 255;
+  const size_t n = image.size();
+  if (n < kHeader) return false;
+  const size_t lowest = n > kLongestPage ? n - kLongestPage : 0;
+  for (size_t at = n - kHeader;; --at) {
+    if (std::memcmp(image.data() + at, "OggS", 4) == 0) {
+      const size_t segments = image[at + 26];
+      size_t length = kHeader + segments;
+      if (at + length <= n) {
+        for (size_t i = 0; i < segments; ++i) length += image[at + kHeader + i];
+        if (at + length == n) {
+          uint64_t granule = 0;
+          for (int i = 7; i >= 0; --i) granule = (granule << 8) | image[at + 6 + size_t(i)];
+          return int64_t(granule) < 0;
+        }
+      }
+    }
+    if (at == lowest) return false;
+  }
+}
+
 }  // namespace
 
 COggFileStream::COggFileStream() = default;
@@ -66,7 +92,7 @@ int COggFileStream::SourceSeek(int64_t offset, int whence) {
 
 bool COggFileStream::Open(std::vector<uint8_t> image) {
   Close();
-  m_tooLong = false;
+  m_lengthFault = SoundFault::kNone;
   m_image = std::move(image);
   m_cursor = 0;
   m_vorbis = std::make_unique<Vorbis>();
@@ -84,9 +110,14 @@ bool COggFileStream::Open(std::vector<uint8_t> image) {
     Close();
     return false;
   }
+  if (EndPageIsNegative(m_image)) {
+    Close();
+    m_lengthFault = SoundFault::kNegativeLength;
+    return false;
+  }
   if (samples > INT_MAX / 2 / info->channels) {
     Close();
-    m_tooLong = true;
+    m_lengthFault = SoundFault::kTooLongForStream;
     return false;
   }
   m_channels = info->channels;
@@ -204,7 +235,7 @@ bool CSoundDataOgg::OpenFile(const char* path, int offset, int size) {
         m_stream.Close();
         m_fault = SoundFault::kOutOfMemory;
       });
-  if (m_stream.WasTooLong()) m_fault = SoundFault::kTooLongForStream;
+  if (m_stream.LengthFault() != SoundFault::kNone) m_fault = m_stream.LengthFault();
   return opened;
 }
 
@@ -219,7 +250,7 @@ bool CSoundDataOgg::OpenMemory(const void* data, int size) {
         m_stream.Close();
         m_fault = SoundFault::kOutOfMemory;
       });
-  if (m_stream.WasTooLong()) m_fault = SoundFault::kTooLongForStream;
+  if (m_stream.LengthFault() != SoundFault::kNone) m_fault = m_stream.LengthFault();
   return opened;
 }
 

@@ -22,8 +22,9 @@ class COggFileStream {
   // whose PCM length is unknown, negative or beyond INT_MAX bytes (positions are ints), or one
   // whose first decode fails.
   bool Open(std::vector<uint8_t> image);
-  // Whether the last Open refused a stream for its length alone (PCM past INT_MAX bytes).
-  bool WasTooLong() const { return m_tooLong; }
+  // Why the last Open refused a stream for its length: PCM past INT_MAX bytes, or a negative
+  // position on its last page; kNone for other refusals.
+  SoundFault LengthFault() const { return m_lengthFault; }
   void Close();
   bool IsOpen() const { return m_opened; }
   bool Read(void* buffer, int bytes, int* read);
@@ -47,7 +48,7 @@ class COggFileStream {
   size_t m_cursor = 0;
   std::unique_ptr<Vorbis> m_vorbis;
   bool m_opened = false;
-  bool m_tooLong = false;
+  SoundFault m_lengthFault = SoundFault::kNone;
   int m_channels = 0;
   int m_rate = 0;
   int64_t m_totalSamples = 0;

@@ -27,9 +27,13 @@ bool CSoundFileList::Open() {
 }
 
 IMemory* CSoundFileList::FindSoundData(const char* name) {
+  const uint64_t refused = common::RefusedAllocations();
   if (IMemory* data = m_first.Get(name)) return data;
   if (IMemory* data = m_archive.Get(name)) return data;
-  return m_last.Get(name);
+  if (IMemory* data = m_last.Get(name)) return data;
+  if (common::RefusedAllocations() != refused)
+    TellSoundFault(name ? name : "", SoundFault::kOutOfMemory);
+  return nullptr;
 }
 
 const SoundFileInfo* CSoundFileList::FindInfo(const char* name) const {

@@ -18,7 +18,8 @@ class CSoundFileList {
   // Opens the archives and, in debug mode, scans the debug folders; false on any failure.
   bool Open();
 
-  // One reference for the caller; null when no source has the name.
+  // One reference for the caller; null when no source has the name or its bytes could not be
+  // read. A read refused for want of memory is told (TellSoundFault) before null is answered.
   IMemory* FindSoundData(const char* name);
   // -1 when no source has information for the name.
   int GetSoundGroup(const char* name);

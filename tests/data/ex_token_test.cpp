@@ -202,6 +202,40 @@ TEST_F(ExIncludes, ChainsDeeperThanTheLimitFail) {
   EXPECT_EQ(deeper.Find("last"), nullptr);
 }
 
+/* Files without tokens splice nothing and are not counted as included, so a text may name them
+ * over and over; each is read once for the whole text, under any spelling, and the text reads as
+ * it would with every inclusion read. */
+TEST_F(ExIncludes, AFileWithoutTokensIsReadOnceHoweverOftenIncluded) {
+  Write("blank.txt", std::string(64 << 10, ' '));
+  Write("comment.txt", "/* " + std::string(64 << 10, 'c') + " */\n// and a line\n");
+  Write("sub.txt", "#define B = 7\nb = 2\n");
+  std::string main = "a = 1\n#include \"sub.txt\"\n";
+  constexpr int kTimes = 200;
+  for (int i = 0; i < kTimes; ++i)
+    main += i % 2 ? "#include \"BLANK.TXT\"\n#include \"comment.txt\"\n"
+                  : "#include \"blank.txt\"\n#include \"Comment.Txt\"\n";
+  main += "c = B\n";
+  Write("main.txt", main);
+
+  CDebugOutputWrapper errors;
+  CTokenList list(errors);
+  list.Load(Path("main.txt"));
+  std::vector<std::string> included;
+  ASSERT_TRUE(list.ExpandIncludes(included)) << platform::ToUtf8(errors.GetText());
+  ASSERT_TRUE(list.ExpandDefines()) << platform::ToUtf8(errors.GetText());
+  std::string tokens;
+  for (const CToken& t : list.Tokens()) tokens += t.m_text + " ";
+  EXPECT_EQ(tokens, "a = 1 b = 2 c = 7 ");
+  EXPECT_EQ(included.size(), 2u);  // the text and sub.txt
+  // sub.txt once a pass (including, defines, the read of every token); the other two once.
+  EXPECT_EQ(list.IncludedTextReads(), 3u + 2u);
+
+  CDefineDataFactory set;
+  ExResult r = Analyze("main.txt", set);
+  ASSERT_TRUE(r.ok) << r.errors;
+  EXPECT_EQ(set.Find("c")->GetInt(), 7);
+}
+
 TEST(ExTokensInMemory, IncludeStaysASystemTokenAndIsSkipped) {
   CDefineDataFactory set;
   ExResult r = AnalyzeExText("#include \"inc\"", set);

@@ -15,6 +15,7 @@
 #include "support/engine3d/error_queue_drain.h"
 #include "support/engine3d/mot_writer.h"
 #include "support/engine3d/pol_writer.h"
+#include "support/spaced_keys.h"
 
 namespace {
 
@@ -210,6 +211,27 @@ TEST_F(MotionDataTest, ParentsAndLoops) {
     for (const auto& track : data->GetTracks()) parents.push_back(track.m_parentIndex);
     EXPECT_EQ(parents, c.parents);
   }
+}
+
+// The file chooses the track ids: ids a bucket count apart spread over the table that finds
+// parents, and such a file still loads with its parents found.
+TEST_F(MotionDataTest, TrackIdsChosenAgainstTheTableSpreadOverIt) {
+  EXPECT_LE(omrtest::LargestBucketOfSpacedKeys<CMotionData::TrackIndex>(40000), 16u);
+
+  CMotionData::TrackIndex probe;
+  for (int32_t k = 0; k < 200; ++k) probe.emplace(k, k);
+  const int32_t spacing = int32_t(probe.bucket_count());
+  MotSpec spec;
+  spec.frameCount = 1;
+  for (int32_t k = 0; k < 200; ++k)
+    spec.bones.push_back({"b" + std::to_string(k),
+                          k * spacing,
+                          k == 0 ? -1 : (k - 1) * spacing,
+                          {omrtest::MotFrame{}}});
+  const auto mot = omrtest::MakeMot(spec);
+  MotionPtr data = Make();
+  ASSERT_TRUE(data->Load(mot.data(), mot.size(), nullptr, 0));
+  EXPECT_EQ(data->GetTracks().back().m_parentIndex, 198);
 }
 
 TEST_F(MotionDataTest, FindBoneNeedsTheWholeNameInItsCase) {

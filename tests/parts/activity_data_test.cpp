@@ -2,8 +2,11 @@
 // the parts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "parts/core/activity.h"
 #include "parts/core/gui_component.h"
@@ -86,6 +89,60 @@ TEST(ActivityData, NamesAndNumbersAreUnique) {
   activity.ClearParts();
   EXPECT_FALSE(activity.HasNumber(20));
   EXPECT_TRUE(activity.Add("b", 20));
+}
+
+/* Reading by index costs one entry a read, not a walk from the first entry, through adds and
+ * removes between the reads and in a copy; no more than kMaxParts parts are named. */
+TEST(ActivityData, ReadsByIndexVisitOneEntryEachUpToTheBound) {
+  constexpr int32_t kCount = CActivityData::kMaxParts;
+  CActivityData activity;
+  std::vector<std::pair<std::string, int32_t>> reference;
+  for (int32_t i = 0; i < kCount; ++i) {
+    const int32_t key = int32_t((uint32_t(i) * 2654435761u) % 1000003u);  // names out of order
+    const std::string name = "p" + std::to_string(key);
+    ASSERT_TRUE(activity.Add(name, i + 1));
+    reference.emplace_back(name, i + 1);
+  }
+  std::sort(reference.begin(), reference.end());
+  EXPECT_FALSE(activity.Add("one more", kCount + 1));
+  EXPECT_EQ(activity.GetCount(), kCount);
+
+  const auto readAll = [](const CActivityData& from) {
+    std::vector<std::pair<std::string, int32_t>> entries;
+    std::string name;
+    int32_t number = 0;
+    for (int32_t i = 0; from.GetEntry(i, name, number); ++i) entries.emplace_back(name, number);
+    return entries;
+  };
+  EXPECT_EQ(readAll(activity), reference);
+  EXPECT_LE(activity.GetEntryVisits(), uint64_t(kCount) + 1);
+
+  // Each change between reads of the last entries.
+  std::string name;
+  int32_t number = 0;
+  for (int32_t i = 0; i < 500; ++i) {
+    const size_t at = size_t(i) * 7 % reference.size();
+    ASSERT_TRUE(activity.Remove(reference[at].first));
+    reference.erase(reference.begin() + ptrdiff_t(at));
+    const std::string added = "q" + std::to_string(i);
+    ASSERT_TRUE(activity.Add(added, kCount + 1 + i));
+    reference.insert(
+        std::lower_bound(reference.begin(), reference.end(), std::pair{added, kCount + 1 + i}),
+        {added, kCount + 1 + i});
+    for (int32_t k = kCount - 4; k < kCount; ++k) {
+      ASSERT_TRUE(activity.GetEntry(k, name, number));
+      ASSERT_EQ(std::pair(name, number), reference[size_t(k)]) << i << " " << k;
+    }
+  }
+  EXPECT_LE(activity.GetEntryVisits(), uint64_t(kCount) + 1 + 500 * 4);
+
+  const CActivityData copy = activity;
+  const uint64_t before = copy.GetEntryVisits();
+  EXPECT_EQ(readAll(copy), reference);
+  EXPECT_LE(copy.GetEntryVisits() - before, 2 * uint64_t(kCount) + 1);
+  activity.ClearParts();
+  EXPECT_FALSE(activity.GetEntry(0, name, number));
+  EXPECT_EQ(readAll(copy), reference);
 }
 
 TEST(ActivityBinary, BuildsPartsTreeAndLinks) {

@@ -477,6 +477,29 @@ TEST(ActivityList, SceneImageCarriesTheNamesOnly) {
   }
 }
 
+// AddActivityParts stops at the bound a load has, and says so once until the activity has room.
+TEST(ActivityList, AddingPastTheBoundIsToldOnce) {
+  ActivityWorld world;
+  ASSERT_TRUE(world.List().Create("menu"));
+  EXPECT_FALSE(world.List().AddParts("none", "a", 1));
+  constexpr int32_t kMax = partsengine::CActivityData::kMaxParts;
+  for (int32_t i = 1; i <= kMax; ++i)
+    ASSERT_TRUE(world.List().AddParts("menu", "p" + std::to_string(i), i));
+  const std::string told = "アクティビティ【menu】：パーツが多すぎます（10000 個まで）。";
+  const auto countTold = [&] {
+    int n = 0;
+    for (const std::string& piece : world.m_debugText.Pieces()) n += piece == told;
+    return n;
+  };
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(world.List().AddParts("menu", "extra", kMax + 1));
+  EXPECT_EQ(countTold(), 1);
+  EXPECT_EQ(world.List().Find("menu")->GetCount(), kMax);
+  world.List().Find("menu")->Remove("p1");
+  EXPECT_TRUE(world.List().AddParts("menu", "extra", kMax + 1));
+  EXPECT_FALSE(world.List().AddParts("menu", "p1", 1));
+  EXPECT_EQ(countTold(), 2);
+}
+
 TEST(IntentData, DumpAndEscape) {
   struct Case {
     std::vector<std::string> targets;

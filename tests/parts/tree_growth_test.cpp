@@ -14,6 +14,7 @@
 #include "parts/core/gui_model.h"
 #include "support/message_capture.h"
 #include "support/parts/fake_parts.h"
+#include "support/spaced_keys.h"
 
 namespace {
 
@@ -61,6 +62,13 @@ struct ReferenceList {
   std::vector<int32_t> numbers;
   bool changed = false;
 };
+
+// A saved state or a script chooses the numbers: numbers a bucket count apart spread over the
+// tables that count children and parents as any others do.
+TEST(ChildList, NumbersChosenAgainstTheCountingTablesSpreadOverThem) {
+  EXPECT_LE(omrtest::LargestBucketOfSpacedKeys<partsengine::CChildNumbers::Counts>(15000), 16u);
+  EXPECT_LE(omrtest::LargestBucketOfSpacedKeys<partsengine::CParentLinks::Counts>(15000), 16u);
+}
 
 // Random edits on lists that grow past the counted length and shrink from both ends, with the
 // duplicates and numbers of 0 or below a loaded image may hold.

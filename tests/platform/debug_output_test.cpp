@@ -33,6 +33,19 @@ TEST(DebugOutputTest, WithoutAnIDEReachesStandardErrorAndListeners) {
   EXPECT_EQ(debug.Text(), "音声が見つかりません\n");
 }
 
+// Debug texts carry names and text from game files: a control byte reaches standard error, the
+// IDE and each listener as \xNN; line ends (CR LF too), tabs and two-byte characters as they are.
+TEST(DebugOutputTest, ControlBytesReachEveryTargetEscaped) {
+  omrtest::DebugCapture debug;
+  testing::internal::CaptureStderr();
+  DebugPrint(platform::Sys("画像【%s】\t%s\n"), "cg\x1b[31m\x07", "\x7f\x01");
+  DebugOutput("plain\r\n");
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string shown = "画像【cg\\x1B[31m\\x07】\t\\x7F\\x01\nplain\r\n";
+  EXPECT_EQ(err, shown);
+  EXPECT_EQ(debug.Text(), shown);
+}
+
 // The IDE has each text (and answered) before standard error and the listeners get it; with the
 // IDE gone, the other two still get every text.
 TEST(DebugOutputTest, GoesToTheIDEFirstThenStandardErrorThenListeners) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
@@ -191,6 +192,51 @@ TEST(HeadlessMessageBoxTest, ErrorBoxReachesStandardErrorWhenNoSinkIsInstalled) 
             "MessageBox[error] 游戏: 文件【a.ex】\\n打不开\n"
             "partial\nMessageBox[error] 游戏: second\n"
             "whole\nMessageBox[error] 游戏: third\n");
+}
+
+/* Boxes carry names and text from game files: their control bytes reach standard error and every
+ * box service as \xNN, the line feed and the tab as the box layer has them, and the code-page
+ * text (two-byte characters included) as it is. */
+TEST(HeadlessMessageBoxTest, ControlBytesFromGameFilesAreShownEscaped) {
+  ScopedEnv headless("OMRELRUN_HEADLESS", "1");
+  ScopedCaption caption("游戏\x1b");
+  platform::MessageBoxService* previous = platform::SetMessageBoxService(nullptr);
+  testing::internal::CaptureStderr();
+  ErrorBox(platform::Sys("文件【%s】\n打不开"), "a\x1b[2Jb\x07\tc\x7f\r");
+  const std::vector<std::string> stack = {"main\x1b", "plain", std::string("f\0g", 3)};
+  platform::MessageBoxRequest request;
+  request.kind = MessageBoxKind::kVMError;
+  request.caption = "vm";
+  request.text = "\x1b]0;title\x07";
+  request.detail = "stack:\nmain\x1b";
+  request.callStack = stack;
+  platform::ShowMessageBox(request);
+  std::string err = testing::internal::GetCapturedStderr();
+
+  omrtest::MessageCapture boxes;
+  std::vector<std::string> seenStack;
+  struct StackSink : platform::MessageBoxService {
+    std::vector<std::string>* seen;
+    int Show(const platform::MessageBoxRequest& shown) override {
+      seen->assign(shown.callStack.begin(), shown.callStack.end());
+      return 0;
+    }
+  } sink;
+  sink.seen = &seenStack;
+  request.copyText = "copy\x1b";
+  platform::ShowMessageBox(request);
+  platform::MessageBoxService* capture = platform::SetMessageBoxService(&sink);
+  platform::ShowMessageBox(request);
+  platform::SetMessageBoxService(capture);
+  platform::SetMessageBoxService(previous);
+
+  EXPECT_EQ(err,
+            "MessageBox[error] 游戏\\x1B: 文件【a\\x1B[2Jb\\x07\tc\\x7F\\x0D】\\n打不开\n"
+            "MessageBox[vmerror] vm: \\x1B]0;title\\x07\\n\\nstack:\\nmain\\x1B\n");
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "\\x1B]0;title\\x07");
+  EXPECT_EQ(boxes.Last().copyText, "copy\\x1B");
+  EXPECT_EQ(seenStack, (std::vector<std::string>{"main\\x1B", "plain", "f\\x00g"}));
 }
 
 TEST(SDLMessageBoxTest, WithoutADisplayWritesTheHeadlessLineInsteadOfWaiting) {

@@ -122,7 +122,88 @@ TEST(LongSoundTest, WholeChannelsRefuseLongSoundsWithALineAndStreamingPlaysThem)
   EXPECT_EQ(CountToldLines(debug, std::string("【fourhours】") + kTooLongForAny), 1);
 }
 
+constexpr char kDataBeyondFile[] =
+    "は壊れているため再生できません（ヘッダのデータの長さがファイルを超えています）。";
+constexpr char kNegativeLength[] =
+    "は壊れているため再生できません（最後のページの位置が負の値です）。";
+
+/* A WAV whose header claims more data than the file holds (by a little, or by 2^31 bytes and
+ * more) and an Ogg whose last page gives a negative position are refused by every kind of
+ * channel and told once, naming the sound and what is wrong with it. */
+TEST(LongSoundTest, SoundsWhoseLengthTheFileContradictsAreToldAndRefused) {
+  EngineRig rig;
+  ZpkWriter sounds;
+  const auto wav = [](uint32_t claimed) {
+    return MakeWav(
+        WavSpec().Format(2, kRate, 16).Pcm(std::vector<uint8_t>(64, 1)).DataSizeField(claimed));
+  };
+  sounds.Add("claims.wav", wav(1000));
+  sounds.Add("claimshuge.wav", wav(0x80000000u));
+  std::vector<uint8_t> negative = EncodeSilentOgg(2, kRate, kRate);
+  ASSERT_TRUE(ClaimOggFrames(negative, -1000));
+  sounds.Add("negative.ogg", negative);
+  ASSERT_TRUE(sounds.Save(rig.Host() / "gameSound.zpk"));
+  ASSERT_TRUE(rig.Start());
+  DebugCapture debug;
+
+  const std::pair<const char*, const char*> cases[] = {
+      {"claims", kDataBeyondFile},
+      {"claimshuge", kDataBeyondFile},
+      {"negative", kNegativeLength},
+  };
+  int channel = 1;
+  for (const auto& [sound, told] : cases) {
+    SCOPED_TRACE(sound);
+    common::CStringWrapper name(sound);
+    for (int repeat = 0; repeat < 2; ++repeat) {
+      for (const bool streaming : {false, true}) {
+        const std::optional<intptr_t> answer =
+            CallSound(kPrepareChannel, {hll::FromInt(channel++), hll::FromPointer<IString>(&name),
+                                        hll::FromInt(streaming ? 1 : 0)});
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(hll::Int(&*answer, 0), 0) << streaming;
+      }
+      const std::optional<intptr_t> answer =
+          CallSound(kPlaySetSound, {hll::FromInt(5), hll::FromPointer<IString>(&name)});
+      ASSERT_TRUE(answer.has_value());
+      EXPECT_EQ(hll::Int(&*answer, 0), 0);
+    }
+    EXPECT_EQ(CountToldLines(debug, std::string("【") + sound + "】" + told), 1);
+  }
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
+/* A sound whose file the memory left cannot hold, in a child whose address space is capped: the
+ * read of the archive entry fails, and the call that asked for it (to play it, or its length)
+ * answers as for a missing sound, but the sound is told, once, as one memory cannot hold. */
+TEST(LongSoundTest, ASoundFileThatMemoryCannotHoldIsTold) {
+  EngineRig rig;
+  ZpkWriter sounds;
+  sounds.Add(
+      "large.wav",
+      MakeWav(WavSpec().Format(2, kRate, 16).Pcm(std::vector<uint8_t>(size_t(48) << 20, 0))));
+  sounds.Add("second.ogg", EncodeSilentOgg(2, kRate, kRate));
+  ASSERT_TRUE(sounds.Save(rig.Host() / "gameSound.zpk"));
+  ASSERT_TRUE(rig.Start());
+  common::CStringWrapper second("second"), large("large");
+  // The channel is made here, where memory is plentiful; the child only loads into it.
+  ASSERT_EQ(CallSound(kPrepareChannel,
+                      {hll::FromInt(1), hll::FromPointer<IString>(&second), hll::FromInt(1)}),
+            std::optional<intptr_t>(1));
+  const std::string end = RunWithLittleMemory(size_t(64) << 20, [&] {
+    DebugCapture debug;
+    TakeHeapLeaving(size_t(16) << 20, 64 << 10);
+    const std::optional<intptr_t> prepared = CallSound(
+        kPrepareChannel, {hll::FromInt(1), hll::FromPointer<IString>(&large), hll::FromInt(1)});
+    const std::optional<intptr_t> length =
+        CallSound(kGetSoundLength, {hll::FromPointer<IString>(&large)});
+    if (!prepared || !length || hll::Int(&*prepared, 0) != 0 || hll::Int(&*length, 0) != 0)
+      return 1;
+    return CountToldLines(debug, std::string("【large】") + kNoMemory) == 1 ? 0 : 2;
+  });
+  EXPECT_EQ(end, "exit 0");  // 1: loaded after all; 2: not told, or told twice
+}
+
 // Sounds within the whole-sound bound that the memory left cannot hold, loaded into a whole
 // channel in a child whose address space is capped: the load answers false with one line naming
 // the sound and the memory, and the child ends by its own answer instead of an abort. Five

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <utility>
 
 #include "engine3d/core/math3d.h"
@@ -100,7 +99,7 @@ bool CMotionData::CopyTracks(const CMOTData& mot) {
    the upward walk of a blend endless: such a motion is refused. The walk marks each chain once,
    so the check takes time in proportion to the tracks. */
 bool CMotionData::ResolveParents() {
-  std::unordered_map<int32_t, int32_t> firstWithId;
+  TrackIndex firstWithId;
   for (size_t h = 0; h < m_tracks.size(); ++h) firstWithId.emplace(m_tracks[h].m_id, int32_t(h));
   for (CMotionTrack& track : m_tracks) {
     track.m_parentIndex = -1;

@@ -12,6 +12,7 @@
 #include "engine3d/model/sqt.h"
 #include "engine3d/render/particles/frame_keys.h"
 #include "platform/matrix.h"
+#include "platform/name_hash.h"
 
 namespace murlengine {
 
@@ -60,6 +61,8 @@ class CMotionData : public CCachedResource {
   // Parent indices from the parent ids and the order a blend composes in; false when a track is
   // its own ancestor.
   bool ResolveParents();
+  // The first track of each id, by id, as ResolveParents finds parents: the file chooses the ids.
+  using TrackIndex = platform::IntMap<int32_t, int32_t>;
   // Appends the keys of an MPR text; sorts them by frame only when the whole text applied.
   bool ParseMPR(const void* text, size_t length);
 

@@ -61,16 +61,23 @@ class CActivityData {
   int32_t GetNumber(const std::string& name) const;
   // Empty for a number not in the activity.
   std::string GetName(int32_t number) const;
-  // False when the name or the number is already in the activity.
+  // False when the name or the number is already in the activity, or when it holds kMaxParts.
   bool Add(const std::string& name, int32_t number);
   bool Remove(const std::string& name);
-  // The index-th pair in name order.
+  // The index-th pair in name order, in constant time while no part is added or removed between
+  // reads (a change costs a step a part at most).
   bool GetEntry(int32_t index, std::string& name, int32_t& number) const;
   int32_t GetCount() const { return int32_t(m_parts.size()); }
+  bool IsFull() const { return GetCount() >= kMaxParts; }
+  // Entries GetEntry has visited since the activity was made: one a read, and each entry once
+  // when the order is made again after a copy. For checks of what reading by index costs.
+  uint64_t GetEntryVisits() const { return m_entryVisits; }
   // Empties the named parts; the parts themselves stay.
   void ClearParts() {
     m_parts.clear();
     m_names.clear();
+    m_order.entries.clear();
+    m_order.valid = true;
   }
   bool IsClosed(const std::string& name) const { return m_closed.count(name) != 0; }
   void AddClosed(const std::string& name) { m_closed.insert(name); }
@@ -121,8 +128,25 @@ class CActivityData {
   // Whether a part of the activity sits more than kMaxDepth levels below the activity's top parts.
   bool IsTooDeep(CGUIComponentList* engine) const;
 
+  using Parts = std::map<std::string, int32_t>;
+  // The entries of m_parts in name order. A copy starts empty and is made again from the copy's
+  // own map on its first read, as its entries are not the original's.
+  struct EntryOrder {
+    EntryOrder() = default;
+    EntryOrder(const EntryOrder&) : valid(false) {}
+    EntryOrder& operator=(const EntryOrder&) {
+      entries.clear();
+      valid = false;
+      return *this;
+    }
+    std::vector<Parts::const_iterator> entries;
+    bool valid = true;
+  };
+
   int32_t m_version = 2;
-  std::map<std::string, int32_t> m_parts;
+  Parts m_parts;
+  mutable EntryOrder m_order;
+  mutable uint64_t m_entryVisits = 0;
   std::map<int32_t, std::string> m_names;  // m_parts the other way round
   std::set<std::string> m_closed;
   std::map<std::string, CIntentData> m_intents;
@@ -195,6 +219,10 @@ class CActivityDataList {
   // A tree too deep, or a read that runs out of memory, is told in a line naming the file (the
   // activity, for a text) and the reason.
   bool LoadFile(const std::string& name, const std::string& fileName, CGUIScene& scene);
+  // Names a part in the activity (AddActivityParts); false when absent, when the name or the
+  // number is taken, or when the activity holds kMaxParts parts already, which is told in a line
+  // naming the activity, once until it has room again.
+  bool AddParts(const std::string& name, const std::string& partName, int32_t number);
   // The text form through the engine's writer (development mode only); false when absent.
   bool Save(const std::string& name, const std::string& fileName, CGUIScene& scene);
   // The names field of the scene image: u32 count, then each name with its NUL.
@@ -207,6 +235,7 @@ class CActivityDataList {
  private:
   CActivityEngine* m_engine;
   std::map<std::string, CActivityData> m_list;
+  std::set<std::string> m_toldFull;  // activities refused a part, until they have room
 };
 
 }  // namespace partsengine

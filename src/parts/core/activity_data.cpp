@@ -1,7 +1,7 @@
 // CActivityData: the queries, the release of the parts and the binary activity image.
+#include <algorithm>
 #include <array>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 #include "parts/core/activity.h"
@@ -11,6 +11,7 @@
 #include "parts/core/gui_view.h"
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
+#include "platform/name_hash.h"
 
 namespace partsengine {
 
@@ -86,16 +87,30 @@ std::string CActivityData::GetName(int32_t number) const {
   return it == m_names.end() ? std::string() : it->second;
 }
 
+namespace {
+
+// Where an entry of the name stands, or would stand, in an order of entries by name.
+template <class Entries>
+auto OrderPosition(Entries& entries, const std::string& name) {
+  return std::lower_bound(
+      entries.begin(), entries.end(), name,
+      [](const auto& entry, const std::string& key) { return entry->first < key; });
+}
+
+}  // namespace
+
 bool CActivityData::Add(const std::string& name, int32_t number) {
-  if (HasName(name) || HasNumber(number)) return false;
-  m_parts.emplace(name, number);
+  if (IsFull() || HasName(name) || HasNumber(number)) return false;
+  const auto entry = m_parts.emplace(name, number).first;
   m_names.emplace(number, name);
+  if (m_order.valid) m_order.entries.insert(OrderPosition(m_order.entries, name), entry);
   return true;
 }
 
 bool CActivityData::Remove(const std::string& name) {
   auto it = m_parts.find(name);
   if (it == m_parts.end()) return true;
+  if (m_order.valid) m_order.entries.erase(OrderPosition(m_order.entries, name));
   m_names.erase(it->second);
   m_parts.erase(it);
   return true;
@@ -103,10 +118,17 @@ bool CActivityData::Remove(const std::string& name) {
 
 bool CActivityData::GetEntry(int32_t index, std::string& name, int32_t& number) const {
   if (index < 0 || index >= GetCount()) return false;
-  auto it = m_parts.begin();
-  std::advance(it, index);
-  name = it->first;
-  number = it->second;
+  if (!m_order.valid) {
+    m_order.entries.clear();
+    m_order.entries.reserve(m_parts.size());
+    for (auto it = m_parts.begin(); it != m_parts.end(); ++it) m_order.entries.push_back(it);
+    m_order.valid = true;
+    m_entryVisits += m_parts.size();
+  }
+  ++m_entryVisits;
+  const auto entry = m_order.entries[size_t(index)];
+  name = entry->first;
+  number = entry->second;
   return true;
 }
 
@@ -150,7 +172,7 @@ void CActivityData::ReleaseParts(CGUIComponentList* engine, std::vector<int32_t>
  * activity), each chain walked once: a walk stops at the first part whose depth is known. A walk
  * longer than the bound (also one round a cycle of stored parents) is too deep. */
 bool CActivityData::IsTooDeep(CGUIComponentList* engine) const {
-  std::unordered_map<int32_t, int32_t> depths;
+  platform::IntMap<int32_t, int32_t> depths;
   depths.reserve(m_names.size());
   std::vector<int32_t> chain;
   for (const auto& [number, name] : m_names) {

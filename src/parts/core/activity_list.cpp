@@ -103,7 +103,24 @@ bool CActivityDataList::Remove(const std::string& name, CGUIScene& scene,
   if (it == m_list.end()) return false;
   it->second.ReleaseParts(&scene.GetStack().GetList(), tags);
   m_list.erase(it);
+  m_toldFull.erase(name);
   return true;
+}
+
+bool CActivityDataList::AddParts(const std::string& name, const std::string& partName,
+                                 int32_t number) {
+  CActivityData* activity = Find(name);
+  if (!activity) return false;
+  if (!activity->IsFull()) {
+    m_toldFull.erase(name);
+    return activity->Add(partName, number);
+  }
+  if (m_toldFull.insert(name).second)
+    DebugPrintLine("%s%s", Named("アクティビティ【", name).c_str(),
+                   FormatString(platform::Sys("パーツが多すぎます（%d 個まで）。"),
+                                int(CActivityData::kMaxParts))
+                       .c_str());
+  return false;
 }
 
 bool CActivityDataList::LoadText(const std::string& name, const std::string& text,

@@ -65,7 +65,7 @@ void CChildNumbers::RoomAtEnd() {
 
 bool CChildNumbers::Counted() const {
   if (!m_counts && size() >= kCountFrom) {
-    m_counts = std::make_unique<std::unordered_map<int32_t, int32_t>>();
+    m_counts = std::make_unique<Counts>();
     for (int32_t number : Numbers()) ++(*m_counts)[number];
   }
   return m_counts != nullptr;

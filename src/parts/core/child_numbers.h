@@ -7,8 +7,9 @@
 #include <initializer_list>
 #include <memory>
 #include <span>
-#include <unordered_map>
 #include <vector>
+
+#include "platform/name_hash.h"
 
 namespace partsengine {
 
@@ -28,6 +29,8 @@ class CChildNumbers {
   using value_type = int32_t;
   using const_iterator = const int32_t*;
   using iterator = const_iterator;
+  // How often each number occurs; an image or a saved state chooses the numbers.
+  using Counts = platform::IntMap<int32_t, int32_t>;
   static constexpr size_t kInline = 4;
   static constexpr size_t kCountFrom = 32;
 
@@ -91,7 +94,7 @@ class CChildNumbers {
     int32_t m_inline[kInline] = {};
     uint32_t m_capacity;  // the block's, in numbers, while there is one
   };
-  mutable std::unique_ptr<std::unordered_map<int32_t, int32_t>> m_counts;
+  mutable std::unique_ptr<Counts> m_counts;
 };
 
 }  // namespace partsengine

@@ -8,12 +8,12 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "parts/core/alpha_clipper_manager.h"
 #include "parts/core/parts_list.h"
 #include "platform/file_image.h"
+#include "platform/name_hash.h"
 
 class IEventObserver;
 
@@ -36,11 +36,13 @@ class IMakeGUIComponent {
  * parent: linking that part under another closes no cycle, however deep the other lies. */
 class CParentLinks {
  public:
+  // Parent numbers come from scripts, images and saved states.
+  using Counts = platform::IntMap<int32_t, int32_t>;
   void Move(int32_t from, int32_t to);
   bool IsNamed(int32_t number) const { return number > 0 && m_counts.contains(number); }
 
  private:
-  std::unordered_map<int32_t, int32_t> m_counts;  // numbers above 0 that some part names
+  Counts m_counts;  // numbers above 0 that some part names
 };
 
 // Numbers 1..999,999,999 are the script's; the automatic pool hands out 1,000,010,000 on; 0 and

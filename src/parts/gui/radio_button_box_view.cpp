@@ -2,7 +2,6 @@
 #include "parts/gui/radio_button_box_view.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
 #include "parts/core/gui_component.h"
@@ -10,6 +9,7 @@
 #include "parts/gui/check_box_view.h"
 #include "parts/gui/control_io.h"
 #include "platform/codepage.h"
+#include "platform/name_hash.h"
 
 namespace partsengine {
 
@@ -43,7 +43,7 @@ void CGUIRadioButtonBoxModel::WriteBinary(fileimage::CFileImageMaker& out) const
  * place of its last occurrence. Built in one pass from the back rather than by searching the list
  * for every number, which made a long list cost the square of its length. */
 void CGUIRadioButtonBoxModel::SetAll(std::vector<int32_t> numbers) {
-  std::unordered_set<int32_t> seen;
+  platform::IntSet<int32_t> seen;
   seen.reserve(numbers.size());
   auto kept = numbers.rbegin();
   for (auto at = numbers.rbegin(); at != numbers.rend(); ++at)

@@ -125,8 +125,7 @@ constexpr hll::Function kRows[] = {
      T::kBool,
      {T::kString, T::kString, T::kInt},
      [](intptr_t* a, intptr_t* r) {
-       CActivityData* activity = Find(a, 0);
-       hll::SetBool(r, activity && activity->Add(hll::Text(a, 1), hll::Int(a, 2)));
+       hll::SetBool(r, Activities().AddParts(hll::Text(a, 0), hll::Text(a, 1), hll::Int(a, 2)));
        return true;
      }},
     {"RemoveActivityParts",
