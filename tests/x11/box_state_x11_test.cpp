@@ -86,6 +86,11 @@ X11Rect ClientOnScreen(platform::Window& window) {
   return r;
 }
 
+// The server gives the box the keys, and SDL has heard so (keys name the window it last heard of).
+bool HasKeyboard(platform::Window& box) {
+  return omrtest::X11InputFocus() == omrtest::XWindowOf(box) && box.HasFocus();
+}
+
 bool HasState(platform::Window& window, const char* state) {
   const std::vector<std::string> states =
       omrtest::X11AtomProperty(omrtest::XWindowOf(window), "_NET_WM_STATE");
@@ -119,7 +124,10 @@ class BoxPerson {
       m_timedOut = true;
       box.PostMessage({platform::WM_CLOSE, 0, 0});
     }
-    if (m_typed || m_frames < 10 || omrtest::X11InputFocus() != omrtest::XWindowOf(box)) return;
+    // A window manager may still be handing the keyboard round (to a game just made): the box
+    // holds it for a while first.
+    m_holding = HasKeyboard(box) ? m_holding + 1 : 0;
+    if (m_typed || m_holding < 20) return;
     if (m_ready && !m_ready(box, m_frames)) return;
     if (m_look) m_look(box, layout);
     m_person.TypeToFocus(m_keys);
@@ -130,6 +138,7 @@ class BoxPerson {
   omrtest::XPerson& m_person;
   const char* m_keys;
   int m_typedFrame = 0;
+  int m_holding = 0;
 };
 
 class BoxStateX11Test : public testing::Test {
@@ -483,9 +492,11 @@ TEST_F(BoxStateX11Test, AMinimisedToolDialogLeavesNothingMinimisedUnderOpenbox) 
 
 /* ===== a long box, and keys on the buttons ===== */
 
-// Where a drawn item lies on the screen.
+// Where a drawn item lies on the screen, as the X server places the box (a window manager may
+// have moved it since the box last heard).
 X11Rect ItemOnScreen(platform::Window& box, const platform::DialogLayout& layout, int id) {
-  const X11Rect client = ClientOnScreen(box);
+  X11Rect client;
+  omrtest::X11ClientOrigin(omrtest::XWindowOf(box), &client.x, &client.y);
   const platform::DialogRect& r = layout.at(id);
   return {client.x + r.x, client.y + r.y, r.width, r.height};
 }
@@ -513,14 +524,13 @@ void BoxStateX11Test::LongBoxKeepsItsButtons() {
     // still be framing the box).
     std::vector<uint8_t> shortButton, previous;
     {
-      int frames = 0;
+      int frames = 0, holding = 0;
       bool typed = false;
       platform::SetDialogFrameHook([&](platform::Window& w, const platform::DialogLayout& layout) {
         if (++frames == 6000) w.PostMessage({platform::WM_CLOSE, 0, 0});
         Shot now;
-        if (typed || frames < 30 || omrtest::X11InputFocus() != omrtest::XWindowOf(w) ||
-            !now.Read())
-          return;
+        holding = HasKeyboard(w) ? holding + 1 : 0;
+        if (typed || holding < 20 || !now.Read()) return;
         std::vector<uint8_t> pixels = PixelsOf(now, ItemOnScreen(w, layout, kFirstButton));
         if (pixels != previous) {
           previous = std::move(pixels);
@@ -541,7 +551,7 @@ void BoxStateX11Test::LongBoxKeepsItsButtons() {
     for (int i = 1; i <= 200; ++i) text += "line " + std::to_string(i) + "\n";
     std::vector<uint8_t> shown, scrolled;
     bool inside = false, onScreen = false;
-    int stage = 0, stageFrame = 0, frames = 0;
+    int stage = 0, stageFrame = 0, frames = 0, holding = 0;
     bool typed = false, timedOut = false;
     platform::SetDialogFrameHook([&](platform::Window& w, const platform::DialogLayout& layout) {
       ++frames;
@@ -549,7 +559,8 @@ void BoxStateX11Test::LongBoxKeepsItsButtons() {
         timedOut = true;
         w.PostMessage({platform::WM_CLOSE, 0, 0});
       }
-      if (typed || frames < 60 || omrtest::X11InputFocus() != omrtest::XWindowOf(w)) return;
+      holding = HasKeyboard(w) ? holding + 1 : 0;
+      if (typed || holding < 20) return;
       const X11Rect button = ItemOnScreen(w, layout, kFirstButton);
       Shot now;
       if (stage == 0) {
@@ -634,12 +645,13 @@ void BoxStateX11Test::KeysWorkTheButtons() {
 
     // The mark: Tab takes it from OK to Cancel, which then looks otherwise than before.
     std::vector<uint8_t> okBefore, cancelBefore, okAfter, cancelAfter;
-    int frames = 0, tabFrame = 0;
+    int frames = 0, tabFrame = 0, holding = 0;
     bool done = false;
     platform::SetDialogFrameHook([&](platform::Window& w, const platform::DialogLayout& layout) {
       ++frames;
       if (frames == 6000) w.PostMessage({platform::WM_CLOSE, 0, 0});
-      if (done || frames < 20 || omrtest::X11InputFocus() != omrtest::XWindowOf(w)) return;
+      holding = HasKeyboard(w) ? holding + 1 : 0;
+      if (done || holding < 20) return;
       Shot now;
       if (tabFrame == 0) {
         if (!now.Read()) return;
