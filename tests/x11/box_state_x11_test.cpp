@@ -444,7 +444,7 @@ TEST_F(BoxStateX11Test, AMinimisedToolDialogLeavesNothingMinimisedUnderOpenbox) 
 
     int frames = 0, iconifiedAt = 0, backAt = 0;
     bool tookOthers = false, escaped = false, timedOut = false;
-    int toolChanged = -1;
+    int toolChanged = -1, gameRed = -1;
     platform::SetDialogFrameHook([&](platform::Window& dialog, const platform::DialogLayout&) {
       ++frames;
       const uint64_t x = omrtest::XWindowOf(dialog);
@@ -468,6 +468,7 @@ TEST_F(BoxStateX11Test, AMinimisedToolDialogLeavesNothingMinimisedUnderOpenbox) 
         Shot now;
         if (omrtest::X11FrameRect(x, &frame) && now.Read()) {
           toolChanged = Differences(before, now, toolArea, {frame});
+          gameRed = now.Count(game, omrtest::kViewerRed);
           omrtest::SavePixelsShot(now.rgba, now.width, now.height, "box_dialog_back_openbox");
         }
         person.Escape(x);
@@ -481,6 +482,7 @@ TEST_F(BoxStateX11Test, AMinimisedToolDialogLeavesNothingMinimisedUnderOpenbox) 
     EXPECT_FALSE(timedOut) << "the dialog did not come back to be answered";
     EXPECT_NE(backAt, 0) << "the game and the tool stayed minimised while the dialog was up";
     EXPECT_EQ(toolChanged, 0) << "the tool's picture is not drawn after it came back";
+    EXPECT_GT(gameRed, 500) << "the game's picture is not drawn after it came back";
     EXPECT_TRUE(omrtest::PumpGameUntil(system, [&] {
       return omrtest::X11Viewable(gameX) && omrtest::X11Viewable(toolX);
     })) << "the game or the tool is left minimised";
