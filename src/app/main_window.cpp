@@ -522,8 +522,10 @@ void CMainWindow::OnActivate(const WindowMessage& message) {
     return;
   }
   // Another program took over from full screen: back to the desktop, minimised. The host names
-  // no window that takes the activation, so it is always another program's.
-  if (m_settings.m_setting4 && IsFullScreen() && LowWord(int64_t(message.wParam)) == WA_INACTIVE) {
+  // no window that takes the activation; a box or dialog of the runtime's own that is up, or
+  // another of its windows with the keyboard, is no other program.
+  if (m_settings.m_setting4 && IsFullScreen() && LowWord(int64_t(message.wParam)) == WA_INACTIVE &&
+      !ModalDialogRunning() && !(m_window && m_window->ProcessHasFocus())) {
     m_hooks->RestoreDisplayMode();
     if (m_window) m_window->Minimize();
   }

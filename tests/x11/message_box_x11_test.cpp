@@ -1,7 +1,8 @@
 // Message boxes over the game window, through the X server, without a window manager and under
-// openbox: a box asked for from a dropdown shows over the game's picture without the dropdown; the
-// game window keeps painting while the box is up (the place the box is moved from shows the
-// picture again); a box that has closed is gone from the picture before the next one shows;
+// openbox: a box asked for from a dropdown (of the help and of the system menu) shows over the
+// game's picture without the dropdown; the game window keeps painting while the box is up (the
+// place the box is moved from shows the picture again); a box that has closed is gone from the
+// picture before the next one shows;
 // Return presses a box's default button and Escape its cancel button; a box is a dialog to the
 // window manager with a readable WM_NAME, and one minimised under openbox comes back with the game.
 // A file dialog asked for without a title has its kind's.
@@ -189,7 +190,7 @@ class MessageBoxX11Test : public testing::Test {
       frames = 0;
       timedOut = false;
       bool escapeSent = false;
-      int leftBehind = -1;
+      int leftBehind = -1, questionOverDropdown = -1;
       Rect question;
       platform::SetDialogFrameHook([&](platform::Window& box, const platform::DialogLayout&) {
         ++frames;
@@ -200,6 +201,7 @@ class MessageBoxX11Test : public testing::Test {
           Shot now;
           if (now.Read()) {
             leftBehind = Differences(before, now, moved, {question, item});
+            questionOverDropdown = Differences(before, now, item, {question});
             omrtest::SavePixelsShot(now.rgba, now.width, now.height, "box_question_" + desktop);
           }
         }
@@ -219,6 +221,7 @@ class MessageBoxX11Test : public testing::Test {
       EXPECT_TRUE(escapeSent);
       EXPECT_FALSE(timedOut) << "Escape did not answer the question";
       EXPECT_EQ(leftBehind, 0) << "the closed box is still drawn";
+      EXPECT_EQ(questionOverDropdown, 0) << "the dropdown is still drawn under the question";
       EXPECT_TRUE(system.MainWindow().PumpMessages(10)) << "the question was answered OK";
       platform::SetDialogFrameHook(nullptr);
     });

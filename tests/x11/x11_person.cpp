@@ -46,6 +46,11 @@ void SendKey(Display* display, ::Window window, KeySym sym) {
 
 }  // namespace
 
+void XPerson::Focus(XWindowId window) {
+  XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+  XFlush(m_display);
+}
+
 void XPerson::Escape(XWindowId window) {
   XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
   SendKey(m_display, window, XK_Escape);
@@ -64,7 +69,10 @@ XWindowId XPerson::TypeToFocus(const char* text) {
   if (focus == 0) return 0;
   // Printable ASCII characters are their own keysyms.
   for (const char* c = text; *c; ++c)
-    SendKey(m_display, focus, *c == '\n' ? XK_Return : KeySym(static_cast<unsigned char>(*c)));
+    SendKey(m_display, focus,
+            *c == '\n'   ? XK_Return
+            : *c == '\t' ? XK_Tab
+                         : KeySym(static_cast<unsigned char>(*c)));
   XFlush(m_display);
   return focus;
 }
@@ -97,6 +105,14 @@ bool XPerson::PressOnScreen(int32_t x, int32_t y) {
   XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
   XTestFakeButtonEvent(m_display, Button1, True, CurrentTime);
   XTestFakeButtonEvent(m_display, Button1, False, CurrentTime);
+  XFlush(m_display);
+  return true;
+}
+
+bool XPerson::MoveOnScreen(int32_t x, int32_t y) {
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(m_display, &event, &error, &major, &minor)) return false;
+  XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
   XFlush(m_display);
   return true;
 }

@@ -29,10 +29,13 @@ class XPerson {
 
   // The window that has the keyboard focus as the server sees it (0: none).
   XWindowId Focus();
+  // The window takes the keyboard focus.
+  void Focus(XWindowId window);
   // The window takes the keyboard, then Escape goes down and up.
   void Escape(XWindowId window);
-  // Each character's key goes down and up ("\n" is Return) to the window that has the keyboard
-  // focus as the server sees it, as keys of a person typing go; that window is returned (0: none).
+  // Each character's key goes down and up ("\n" is Return, "\t" Tab) to the window that has the
+  // keyboard focus as the server sees it, as keys of a person typing go; that window is returned
+  // (0: none).
   XWindowId TypeToFocus(const char* text);
   // The pointer moves to the window's point, and the left button goes down and up there.
   void Click(XWindowId window, int32_t x, int32_t y);
@@ -40,6 +43,8 @@ class XPerson {
   // there, as a person's mouse does (through the XTEST extension): a window manager sees the
   // press first, as it sees a real one. False without the extension.
   bool PressOnScreen(int32_t x, int32_t y);
+  // The server's own pointer moves to the screen point (XTEST); false without the extension.
+  bool MoveOnScreen(int32_t x, int32_t y);
   // What a person's minimise button asks of the window manager (WM_CHANGE_STATE, iconic).
   void Iconify(XWindowId window);
   // What a window manager sends for its close button or Alt+F4 (WM_DELETE_WINDOW).

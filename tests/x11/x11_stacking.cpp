@@ -158,6 +158,20 @@ bool X11FrameRect(uint64_t window, X11Rect* rect) {
   return true;
 }
 
+bool X11ClientOrigin(uint64_t window, int32_t* x, int32_t* y) {
+  Display* display = Connection();
+  if (!display) return false;
+  XSync(display, False);
+  ::Window child = 0;
+  int rx = 0, ry = 0;
+  if (!XTranslateCoordinates(display, ::Window(window), DefaultRootWindow(display), 0, 0, &rx, &ry,
+                             &child))
+    return false;
+  *x = rx;
+  *y = ry;
+  return true;
+}
+
 bool X11TextProperty(uint64_t window, const char* property, std::string* type, std::string* bytes) {
   Display* display = Connection();
   if (!display) return false;

@@ -41,6 +41,8 @@ struct X11Rect {
   }
 };
 bool X11FrameRect(uint64_t window, X11Rect* rect);
+// Where the window's own top-left corner lies on the screen, as the server has it now.
+bool X11ClientOrigin(uint64_t window, int32_t* x, int32_t* y);
 // A text property of the window: its type's name ("STRING", "UTF8_STRING", ...) and its bytes;
 // false when the window has no such property of 8-bit items.
 bool X11TextProperty(uint64_t window, const char* property, std::string* type, std::string* bytes);

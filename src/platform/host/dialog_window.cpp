@@ -76,6 +76,62 @@ bool ServeDialogOwner(Window* owner) {
 
 namespace {
 
+/* A window that is not the dialog's owner shows its picture again where it was uncovered: a tool
+ * window's frame shows its image, the main window paints through its dispatch. Its input is
+ * dropped as the owner's is; its other messages (activation, timers, commands) wait for its own
+ * pump, so that nothing but painting runs behind the dialog. True when a termination request
+ * reached it (it stays queued). */
+bool ServeUncovered(Window& window, ToolFrame* frame, const OwnerDispatch* dispatch) {
+  static std::vector<WindowMessage> s_kept;  // reused: this runs every frame of a dialog
+  s_kept.clear();
+  bool terminate = false, quit = false;
+  int32_t quitCode = 0;
+  WindowMessage message;
+  while (window.PeekMessage(&message)) {
+    if (message.message == WM_QUIT) {
+      quit = true;
+      quitCode = int32_t(message.wParam);
+    } else if (message.message == WM_PAINT) {
+      if (frame) frame->NoteChange();
+      if (dispatch && *dispatch) (*dispatch)(message);
+    } else if (message.message == WM_CLOSE && message.lParam == kFromHostQuit) {
+      terminate = true;
+      s_kept.push_back(message);
+    } else if (!IsInput(message.message)) {
+      s_kept.push_back(message);
+    }
+  }
+  for (const WindowMessage& kept : s_kept) window.PostMessage(kept);
+  if (quit) window.PostQuitMessage(quitCode);
+  if (frame) frame->Present();
+  return terminate;
+}
+
+}  // namespace
+
+bool ServeDialogWindows(Window* owner) {
+  bool terminate = ServeDialogOwner(owner);
+  // Listed first: a dispatch may open or close windows. A window gone meanwhile is left out.
+  constexpr size_t kMost = 32;
+  Window* others[kMost];
+  size_t count = ToolFrameTops(others, kMost);
+  for (const auto& [window, dispatch] : OwnerDispatches())
+    if (count < kMost) others[count++] = window;
+  for (size_t i = 0; i < count; ++i) {
+    Window* other = others[i];
+    if (other == owner) continue;
+    if (ToolFrame* frame = ToolFrame::Of(other)) {
+      if (&frame->Top() == other) terminate |= ServeUncovered(*other, frame, nullptr);
+    } else if (auto it = OwnerDispatches().find(other); it != OwnerDispatches().end()) {
+      const OwnerDispatch dispatch = it->second;  // the map may change under the paint
+      terminate |= ServeUncovered(*other, nullptr, &dispatch);
+    }
+  }
+  return terminate;
+}
+
+namespace {
+
 class DialogRun;
 
 // The dialogs running, innermost last (a dialog's logic may open another).
@@ -104,6 +160,8 @@ class DialogRun {
  public:
   DialogRun(DialogTemplate& dialog, DialogLogic& logic) : m_dialog(dialog), m_logic(logic) {
     RunningDialogs().push_back(this);
+    m_buttonFocus = !std::any_of(dialog.items.begin(), dialog.items.end(), IsTyped);
+    if (m_buttonFocus) m_focus = DefaultButton();
   }
   ~DialogRun() { std::erase(RunningDialogs(), this); }
   DialogRun(const DialogRun&) = delete;
@@ -121,6 +179,8 @@ class DialogRun {
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize);
+    // Opaque: the window's buffer is never cleared, and what it held must not show through.
+    ImGui::SetNextWindowBgAlpha(1.0f);
     ImGui::Begin("##dialog", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
@@ -153,7 +213,14 @@ class DialogRun {
         case WM_KEYDOWN:
           if (m.wParam == uint64_t(VK_ESCAPE))
             return m_logic.OnCommand(kDialogCancel, m_dialog.items);
-          if (m.wParam == uint64_t(VK_RETURN)) return PressDefault();
+          if (m.wParam == uint64_t(VK_RETURN))
+            return m_focus >= 0 ? Press(m_focus) : PressDefault();
+          if (m_buttonFocus && m.wParam == uint64_t(VK_TAB)) {
+            MoveFocus();
+            return kDialogStaysOpen;
+          }
+          if (m_buttonFocus && m.wParam == uint64_t(VK_SPACE) && m_focus >= 0)
+            return Press(m_focus);
           if (FeedEditKey(io, m.wParam, true)) return kDialogStaysOpen;
           break;
         case WM_KEYUP:
@@ -205,6 +272,36 @@ class DialogRun {
     m_pendingChar.clear();
   }
 
+  static bool IsTyped(const DialogItem& item) {
+    return (item.type == DialogItem::Type::kEdit && item.autoHScroll) ||
+           item.type == DialogItem::Type::kComboBox;
+  }
+  static bool IsButton(const DialogItem& item) {
+    return item.type == DialogItem::Type::kButton || item.type == DialogItem::Type::kDefaultButton;
+  }
+  // The default button's index, -1 without one.
+  int DefaultButton() const {
+    for (size_t i = 0; i < m_dialog.items.size(); ++i)
+      if (m_dialog.items[i].type == DialogItem::Type::kDefaultButton) return int(i);
+    return -1;
+  }
+  // Tab: the focus goes to the next enabled button, round to the first.
+  void MoveFocus() {
+    const int count = int(m_dialog.items.size());
+    for (int step = 1; step <= count; ++step) {
+      const int i = ((m_focus < 0 ? -1 : m_focus) + step) % count;
+      const DialogItem& item = m_dialog.items[size_t(i)];
+      if (IsButton(item) && item.enabled) {
+        m_focus = i;
+        return;
+      }
+    }
+  }
+  int Press(int index) {
+    const DialogItem& item = m_dialog.items[size_t(index)];
+    return item.enabled ? m_logic.OnCommand(item.id, m_dialog.items) : kDialogStaysOpen;
+  }
+
   // A dialog without a default button takes Enter as command 1 (OK).
   int PressDefault() {
     for (const DialogItem& item : m_dialog.items)
@@ -248,7 +345,7 @@ class DialogRun {
         break;
       }
       case DialogItem::Type::kLabel: {
-        const int lines = DrawLabel(shown, size);
+        const int lines = DrawLabel(shown, size, item.id);
         if (m_recording) m_drawn.back().lines = lines;
         break;
       }
@@ -277,6 +374,7 @@ class DialogRun {
       case DialogItem::Type::kDefaultButton:
         if (ImGui::Button(label.c_str(), size))
           pressed = m_logic.OnCommand(item.id, m_dialog.items);
+        if (&item - m_dialog.items.data() == m_focus) DrawFocusFrame();
         break;
     }
     ImGui::EndDisabled();
@@ -286,8 +384,21 @@ class DialogRun {
   // A label with room for one line only shows on one line, drawn smaller when the font makes it
   // wider than its place (the layout was made for a narrower face); a taller one wraps.
   // Answers the lines drawn.
-  static int DrawLabel(const std::string& text, ImVec2 size) {
+  // A text taller than its place scrolls inside it, so that what lies below (a box's buttons)
+  // stays where it is and uncovered.
+  static int DrawLabel(const std::string& text, ImVec2 size, int id) {
     const float line = ImGui::GetTextLineHeight();
+    if (size.y >= 2 * line &&
+        ImGui::CalcTextSize(text.c_str(), nullptr, false, size.x).y > size.y + 0.5f) {
+      ImGui::BeginChild(ImGui::GetID(("##label" + std::to_string(id)).c_str()), size, false,
+                        ImGuiWindowFlags_AlwaysVerticalScrollbar);
+      ImGui::PushTextWrapPos(0.0f);  // the child's width without its scroll bar
+      ImGui::TextUnformatted(text.c_str());
+      ImGui::PopTextWrapPos();
+      const int lines = int(ImGui::GetItemRectSize().y / line + 0.5f);
+      ImGui::EndChild();
+      return lines;
+    }
     if (size.y >= 2 * line || text.find('\n') != std::string::npos) {
       ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + size.x);
       ImGui::TextUnformatted(text.c_str());
@@ -300,6 +411,21 @@ class DialogRun {
     ImGui::TextUnformatted(text.c_str());
     ImGui::SetWindowFontScale(1.0f);
     return 1;
+  }
+
+  // The keyboard's button: a dotted frame just inside its edge, as the platform's dialogs mark it.
+  static void DrawFocusFrame() {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    const ImU32 colour = ImGui::GetColorU32(ImGuiCol_Text);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    for (float x = min.x + 3; x < max.x - 3; x += 2) {
+      draw->AddRectFilled(ImVec2(x, min.y + 3), ImVec2(x + 1, min.y + 4), colour);
+      draw->AddRectFilled(ImVec2(x, max.y - 4), ImVec2(x + 1, max.y - 3), colour);
+    }
+    for (float y = min.y + 3; y < max.y - 3; y += 2) {
+      draw->AddRectFilled(ImVec2(min.x + 3, y), ImVec2(min.x + 4, y + 1), colour);
+      draw->AddRectFilled(ImVec2(max.x - 4, y), ImVec2(max.x - 3, y + 1), colour);
+    }
   }
 
   // The edit's text goes back to the system code page after each change; a text that would
@@ -356,6 +482,10 @@ class DialogRun {
   DialogTemplate& m_dialog;
   DialogLogic& m_logic;
   std::string m_pendingChar;
+  // Without a typed edit the keyboard is on a button (the default one first): Tab moves it,
+  // Space and Return press it. -1: on none.
+  bool m_buttonFocus = false;
+  int m_focus = -1;
   DialogLayout m_layout;
   std::vector<DialogDrawnText> m_drawn;
   bool m_recording = false;

@@ -1,7 +1,10 @@
 // Modal dialog windows: a fixed layout of controls in dialog units, shown in a host tool window
 // with its own ImGui context and driven by the caller's logic. Enter presses the default button,
-// Esc is command 2. While the dialog runs, its owner still gets paint, timer and size messages;
-// its input is dropped; a termination request of the process ends the dialog.
+// Esc is command 2; in a dialog without a typed edit the keyboard is on a button (the default one
+// first, marked), Tab moves it to the next and Enter and Space press it. While the dialog runs,
+// its owner still gets paint, timer and size messages and the process's other windows repaint;
+// their input is dropped; a termination request of the process ends the dialog. When it ends,
+// the keyboard goes back to the window that had it.
 #pragma once
 
 #include <functional>
@@ -96,6 +99,10 @@ class DialogLogic {
 // activation and private messages); set by the owner's code for its window, null to remove.
 using OwnerDispatch = std::function<void(const WindowMessage& message)>;
 void SetDialogOwnerDispatch(Window* owner, OwnerDispatch dispatch);
+
+// Whether a modal dialog window (a box, a dialog, a file dialog) is up: a window of the process
+// that loses the activation meanwhile loses it to the dialog, not to another program.
+bool ModalDialogRunning();
 
 // Runs the dialog until the logic ends it; answers the end code, or kDialogStaysOpen when no
 // window could be made (the caller then asks another way).

@@ -20,9 +20,11 @@
 #include "platform/host/dialog_window.h"
 #include "platform/host/font_lookup.h"
 #include "platform/host/gpu_device.h"
+#include "platform/host/sdl_event_poll.h"
 #include "platform/host/termination.h"
 #include "platform/host/tool_frame.h"
 #include "platform/host/tool_window.h"
+#include "platform/host/window_owner.h"
 
 namespace platform {
 
@@ -100,7 +102,68 @@ class ModalFocus {
   bool m_elsewhere = false;
 };
 
+/* A window manager that minimises a dialog may take the windows it belongs to with it (openbox
+ * iconifies a dialog's whole tree of owners, and offers the button whatever the dialog asks).
+ * The windows of the process on the screen as the dialog opens come back with the dialog, while
+ * it runs and as it ends, so that nothing is left minimised once it is answered. */
+class TakenWindows {
+ public:
+  TakenWindows() {
+    uint32_t ids[kMost];
+    const size_t count = RegisteredSDLWindowIds(ids, kMost);
+    for (size_t i = 0; i < count; ++i)
+      if (Viewable(ids[i]) == 1) m_ids[m_count++] = ids[i];
+  }
+  // The dialog was minimised: from now on the others are brought back whenever they are away.
+  void DialogMinimised() { m_taken = true; }
+  void BringBack() {
+    if (!m_taken) return;
+    bool away = false;
+    for (size_t i = 0; i < m_count; ++i)
+      if (Viewable(m_ids[i]) == 0) {
+        away = true;
+        SDL_RestoreWindow(SDL_GetWindowFromID(m_ids[i]));
+      }
+    m_taken = away;
+  }
+
+ private:
+  static constexpr size_t kMost = 32;
+  // 1 viewable, 0 not (minimised or hidden), -1 gone or no X11 window.
+  static int Viewable(uint32_t id) {
+    SDL_Window* sdl = SDL_GetWindowFromID(id);
+    bool viewable = false;
+    int x = 0, y = 0;
+    if (!sdl || !X11ViewablePlace(sdl, &viewable, &x, &y)) return -1;
+    return viewable ? 1 : 0;
+  }
+  uint32_t m_ids[kMost] = {};
+  size_t m_count = 0;
+  bool m_taken = false;
+};
+
+// The window the keyboard goes back to when the dialog has gone: the process's window that had
+// it, else the dialog's owner (or the main window). Without a window manager nobody else gives
+// it back, and the process is left deaf to keys.
+uint32_t FocusToGiveBack(Window* transientOwner) {
+  if (SDL_Window* focused = SDL_GetKeyboardFocus()) return SDL_GetWindowID(focused);
+  if (auto* owner =
+          transientOwner ? static_cast<SDL_Window*>(transientOwner->NativeHandle()) : nullptr)
+    return SDL_GetWindowID(owner);
+  return MainSDLWindowId();
+}
+
 }  // namespace
+
+bool ModalDialogRunning() { return !RunningWindows().empty(); }
+
+void RaiseDialogsAbove(Window* raised) {
+  const std::vector<Window*>& running = RunningWindows();
+  auto from = std::find(running.begin(), running.end(), raised);
+  from = from == running.end() ? running.begin() : from + 1;
+  for (auto it = from; it != running.end(); ++it)
+    if (auto* sdl = static_cast<SDL_Window*>((*it)->NativeHandle())) SDL_RaiseWindow(sdl);
+}
 
 ImGuiWindowContext::ImGuiWindowContext(std::string faceName, int points, FontLoad load)
     : m_face(std::move(faceName)) {
@@ -247,6 +310,8 @@ int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
       if (previousContext) SDL_GL_MakeCurrent(previousWindow, previousContext);
       return -1;
     }
+    const uint32_t focusBack = FocusToGiveBack(params.owner);
+    TakenWindows taken;
     window->Show(WindowVisibility::kShown);
     // The owner paints once as the dialog opens: its last frame may show the menu whose item
     // opened the dialog still open, or nothing yet (a box at start-up).
@@ -262,19 +327,26 @@ int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
       // A termination request closes the window as its own close does, told apart by the mark.
       // The request goes to the main window, which need not be the owner (a tool window's
       // dialog), or may be gone: so any request of the process counts.
-      const bool terminate = ServeDialogOwner(owner) || TerminationRequested();
+      const bool terminate = ServeDialogWindows(owner) || TerminationRequested();
       if (terminate && !closing) window->PostMessage({WM_CLOSE, 0, kFromHostQuit});
       closing |= terminate;
       focus.Check();
-      // A window manager that iconifies a dialog takes its owners with it (openbox offers the
-      // button whatever the dialog asks): the dialog, which waits for an answer, comes back.
-      if (window->IsMinimized()) window->Restore();
+      // The dialog, which waits for an answer, comes back, with what was taken with it.
+      if (window->IsMinimized()) {
+        taken.DialogMinimised();
+        taken.BringBack();
+        window->Restore();
+      } else {
+        taken.BringBack();
+      }
       if (end < 0) window->WaitMessage(16);
     }
     RunningWindows().pop_back();
     ImGui_ImplOpenGL3_Shutdown();
     gpu->Detach();
     window->Destroy();
+    taken.BringBack();
+    if (SDL_Window* back = SDL_GetWindowFromID(focusBack)) SDL_SetWindowInputFocus(back);
   }
   if (previousContext) SDL_GL_MakeCurrent(previousWindow, previousContext);
   return end;

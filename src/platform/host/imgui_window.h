@@ -73,6 +73,13 @@ class ImGuiWindowContext {
 // host's quit, a signal) reached the owner: it stays queued for the owner's own pump, and the
 // dialog over it is to end.
 bool ServeDialogOwner(Window* owner);
+// The owner as ServeDialogOwner serves it; every other window of the process (the main window,
+// each tool window's frame) repaints what is uncovered while the dialog is up and keeps its other
+// messages for later. True when a termination request reached any of them.
+bool ServeDialogWindows(Window* owner);
+// Raises the modal dialogs running that lie above the window in their nesting (all of them for a
+// window that is none), so that a window raised while one runs stays below it.
+void RaiseDialogsAbove(Window* raised);
 // Runs the tests' frame hook of dialog_window.h, when one is set.
 void CallDialogFrameHook(Window& window, const std::map<int, struct DialogRect>& layout);
 

@@ -195,9 +195,13 @@ constexpr int kButtonGap = 4;
 constexpr int kLineUnits = 8;
 constexpr int kCellUnits = 4;
 constexpr int kTitleButtonsUnits = 64;
-// The text wraps past this width; a longer text than this many lines scrolls.
+// The text wraps past this width; a longer text than this many lines scrolls above the buttons.
 constexpr int kMaxTextUnits = 300;
 constexpr int kMaxTextLines = 40;
+// A dialog unit is an eighth of the box's 12-pixel font high (two units take three pixels); a
+// window manager's title bar and frame take up to this many pixels more.
+constexpr int kPixelsPerTwoUnits = 3;
+constexpr int kFramePixels = 64;
 // The buttons' item ids: the answers themselves could clash with the dialog's Esc (2).
 constexpr int kFirstButtonItem = 1000;
 // The answer of a box ended by a termination request: the box then answers as a run without a
@@ -206,7 +210,7 @@ constexpr int kTerminated = kDialogStaysOpen + 1;
 
 // The text's lines (wrapped at the widest width) and its widest line, in dialog units; the
 // estimate leaves a little room, as a proportional face may run wider than the mean.
-void MeasureText(std::string_view text, int* width, int* lines) {
+void MeasureText(std::string_view text, int maxLines, int* width, int* lines) {
   *width = 0;
   *lines = 0;
   size_t start = 0;
@@ -224,7 +228,16 @@ void MeasureText(std::string_view text, int* width, int* lines) {
     *lines += std::max(1, (units + kMaxTextUnits - 1) / kMaxTextUnits);
     start = end + 1;
   }
-  *lines = std::min(*lines, kMaxTextLines);
+  *lines = std::min(*lines, maxLines);
+}
+
+// The lines a box's text may take for the whole box to fit the screen's usable height.
+int MostTextLines() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) return kMaxTextLines;
+  const int units =
+      (usable.h - kFramePixels) * 2 / kPixelsPerTwoUnits - (3 * kMargin + kButtonHeight + 2);
+  return std::clamp(units / kLineUnits, 1, kMaxTextLines);
 }
 
 DialogTemplate BoxTemplate(const MessageBoxRequest& request, const std::vector<Button>& buttons) {
@@ -232,9 +245,9 @@ DialogTemplate BoxTemplate(const MessageBoxRequest& request, const std::vector<B
   if (!request.detail.empty()) text += "\n\n" + std::string(request.detail);
   std::erase(text, '\r');
   int textWidth = 0, lines = 0, captionWidth = 0, captionLines = 0;
-  MeasureText(text, &textWidth, &lines);
+  MeasureText(text, MostTextLines(), &textWidth, &lines);
   // The title bar holds the caption, in a window manager's larger bold face, beside its buttons.
-  MeasureText(request.caption, &captionWidth, &captionLines);
+  MeasureText(request.caption, kMaxTextLines, &captionWidth, &captionLines);
   const int count = int(buttons.size());
   const int buttonsWidth = count * kButtonWidth + (count - 1) * kButtonGap;
   DialogTemplate dialog;

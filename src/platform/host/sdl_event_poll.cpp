@@ -220,6 +220,13 @@ void UnregisterSDLWindow(uint32_t windowId) {
   std::erase_if(Registry(), [&](const Registration& r) { return r.windowId == windowId; });
 }
 
+size_t RegisteredSDLWindowIds(uint32_t* ids, size_t capacity) {
+  size_t count = 0;
+  for (const Registration& r : Registry())
+    if (count < capacity) ids[count++] = r.windowId;
+  return count;
+}
+
 // Asking the display for new events costs a round of system calls. A caller that polls many
 // times a millisecond (the VM's debug loop pumps every 32 instructions) gets what has arrived
 // by the last ask of this millisecond; events already queued (and pushed ones) come at once.

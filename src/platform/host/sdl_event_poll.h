@@ -2,6 +2,7 @@
 // here, and each event goes to the window it names. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/host/window.h"
@@ -25,6 +26,8 @@ void RegisterSDLWindow(uint32_t windowId, WindowRole role, SDLEventTarget* targe
 // The SDL id of the last registered main window; 0 when none is.
 uint32_t MainSDLWindowId();
 void UnregisterSDLWindow(uint32_t windowId);
+// The SDL ids of the registered windows, at most `capacity` of them; answers how many were written.
+size_t RegisteredSDLWindowIds(uint32_t* ids, size_t capacity);
 
 // Takes every waiting SDL event and delivers it.
 void PollSDLEvents();

@@ -752,4 +752,11 @@ void PumpToolFrames() {
   }
 }
 
+size_t ToolFrameTops(Window** tops, size_t capacity) {
+  size_t count = 0;
+  for (ToolFrame* frame : Frames())
+    if (count < capacity) tops[count++] = &frame->Top();
+  return count;
+}
+
 }  // namespace platform

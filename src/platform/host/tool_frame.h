@@ -253,5 +253,7 @@ class ToolFrame {
 
 // Every frame of the process pumps and presents (the main window's pump calls this).
 void PumpToolFrames();
+// The top windows of the frames alive, at most `capacity` of them; answers how many were written.
+size_t ToolFrameTops(Window** tops, size_t capacity);
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
+#include "platform/host/imgui_window.h"
 #include "platform/host/menu_strip.h"
 #include "platform/host/sdl_event_poll.h"
 #include "platform/host/sdl_keys.h"
@@ -152,7 +153,11 @@ class SDLWindow : public Window, private SDLEventTarget {
     if (m_window) SDL_MinimizeWindow(m_window);
   }
   void Raise() override {
-    if (m_window) SDL_RaiseWindow(m_window);
+    if (!m_window) return;
+    SDL_RaiseWindow(m_window);
+    // A window activated while a box is up (the game taking its first activation under the first
+    // box of a run) stays below the box, as an owned window stays above its owner.
+    RaiseDialogsAbove(this);
   }
   void SetCapture(bool on) override {
     if (!m_window || on == m_captured) return;
