@@ -73,13 +73,12 @@ void TellSoundFault(const std::string& name, SoundFault fault) {
       text = "サウンド【%s】を読み込むメモリが足りません。";
       break;
     case SoundFault::kDataBeyondFile:
-      format = platform::Sys(
+      text =
           "サウンド【%"
-          "s】は壊れているため再生できません（ヘッダのデータの長さがファイルを超えています）。");
+          "s】は壊れているため再生できません（ヘッダのデータの長さがファイルを超えています）。";
       break;
     case SoundFault::kNegativeLength:
-      format = platform::Sys(
-          "サウンド【%s】は壊れているため再生できません（最後のページの位置が負の値です）。");
+      text = "サウンド【%s】は壊れているため再生できません（最後のページの位置が負の値です）。";
       break;
     case SoundFault::kNone:
       return;
