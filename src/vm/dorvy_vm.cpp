@@ -95,7 +95,11 @@ bool CDorvyVM::Init(IMainSystem* mainSystem, IInitMainSystem* init) {
   const std::string suspend = SaveDataFolder() + "SystemSuspend.asd";
   if (filesystem::FileExists(suspend)) filesystem::DeleteFile(suspend);
 
-  if (!CreateGlobalObjects() || !RunGlobalConstructor() || !CreateMainFunction()) return false;
+  if (!CreateGlobalObjects() || !RunGlobalConstructor() || !CreateMainFunction()) {
+    // A termination request that stopped a constructor of the globals ends the run as a run
+    // ends (nothing more of the script runs), not as a start that failed.
+    return m_runState == RunState::Stop;
+  }
 
   if (filesystem::FileExists(GameFolder() + "Break.Inf")) {
     m_debugRun = 0;  // start paused: the debugger decides when the script starts

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +49,9 @@ struct RunResult {
   // With a SignalOn: whether the signal went, and the seconds from it to the process's end.
   bool signalled = false;
   double secondsToEnd = -1;
+  // With a SignalOn: the CPU seconds the run spent from the signal to its end, which a loaded
+  // machine does not stretch.
+  double cpuSecondsToEnd = -1;
 
   // The lines "MessageBox[kind] caption: text" whose kind and text match (text in UTF-8 with
   // each line feed written as \n).
@@ -107,7 +113,25 @@ struct SignalOn {
   int signal = SIGTERM;
   std::function<bool()> ready;
   int delayMs = 0;
+  std::function<void(pid_t)> atSignal;  // called with the run's id just before the signal goes
 };
+
+// The CPU seconds (user and system) the process has spent so far, from /proc; -1 when unread.
+inline double ProcessCpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), {});
+  const size_t name = stat.rfind(')');  // the command name may hold blanks
+  if (name == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(name + 2));
+  std::string field;
+  long long user = -1, system = -1;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) user = std::atoll(field.c_str());
+    if (i == 15) system = std::atoll(field.c_str());
+  }
+  if (user < 0 || system < 0) return -1;
+  return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
 
 // A file of the leak suppressions the test process has, in the HOME of the moment: a test with
 // a home of its own (omrtest::TempHome) removes it at its end, so the file is not kept in one.
@@ -189,9 +213,12 @@ inline RunResult RunProgram(const std::filesystem::path& program,
   bool due = false;  // the text came or `ready` answered: the signal goes at sendAt
   Clock::time_point sendAt{};
   Clock::time_point sentAt{};
+  double cpuAtSignal = -1;
   auto send = [&] {
     if (!due || signalled || Clock::now() < sendAt) return;
     signalled = true;
+    if (signalOn->atSignal) signalOn->atSignal(pid);
+    cpuAtSignal = ProcessCpuSeconds(pid);
     sentAt = Clock::now();
     kill(pid, signalOn->signal);
   };
@@ -236,10 +263,15 @@ inline RunResult RunProgram(const std::filesystem::path& program,
   for (const pollfd& p : fds)
     if (p.fd >= 0) close(p.fd);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   result.signalled = signalled;
   if (signalled) result.secondsToEnd = std::chrono::duration<double>(Clock::now() - sentAt).count();
+  if (signalled && cpuAtSignal >= 0) {
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    result.cpuSecondsToEnd = seconds(usage.ru_utime) + seconds(usage.ru_stime) - cpuAtSignal;
+  }
   if (!result.timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.endSignal = WTERMSIG(status);
   return result;
