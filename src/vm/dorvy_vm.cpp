@@ -96,8 +96,9 @@ bool CDorvyVM::Init(IMainSystem* mainSystem, IInitMainSystem* init) {
   if (filesystem::FileExists(suspend)) filesystem::DeleteFile(suspend);
 
   if (!CreateGlobalObjects() || !RunGlobalConstructor() || !CreateMainFunction()) {
-    // A termination request that stopped a constructor of the globals ends the run as a run
-    // ends (nothing more of the script runs), not as a start that failed.
+    // A run stopped meanwhile (a termination request, or a pump that answered false, while a
+    // constructor of the globals ran) ends as a run ends, with nothing more of the script, not
+    // as a start that failed.
     return m_runState == RunState::Stop;
   }
 

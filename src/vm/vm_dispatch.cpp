@@ -8,6 +8,7 @@
 #include "vm/decoded_code.h"
 #include "vm/dorvy_vm.h"
 #include "vm/instruction_bodies.h"
+#include "vm/system_call_list.h"
 #include "vm/vm_light_frames.h"
 
 // GCC's labels as values give one indirect jump per instruction or operation; define
@@ -118,38 +119,44 @@ bool CDorvyVM::ExecuteBytes() {
 #define SAVE() (m_ip = ip, m_stack.m_top = sp)
 #define LOAD() \
   (ip = m_ip, sp = m_stack.m_top, stackBase = m_stack.m_base, stackLimit = m_stack.m_limit)
-  // After anything out of line: re-read the hot state, then stop when the mode says so. An
-  // instruction that left the instruction pointer elsewhere than after itself (a switch, a
-  // scenario jump, a call or return, a delegate loop's exit, a snapshot's load) is a jump to a
-  // plain run: it looks at the termination request (a nested run looks after every call).
-#define AFTER_CALL()                                           \
-  do {                                                         \
-    [[maybe_unused]] const uint8_t* const after = ip;          \
-    LOAD();                                                    \
-    if constexpr (kOneStep) {                                  \
-      goto leave;                                              \
-    } else if constexpr (kMode == ExecMode::Nested) {          \
-      if (!m_running) goto leave;                              \
-      if (TerminationStopsRun()) [[unlikely]] {                \
-        StopNestedForTermination();                            \
-        goto leave;                                            \
-      }                                                        \
-    } else if constexpr (kMode == ExecMode::Debug) {           \
-      if (DebugSliceMustEnd()) goto leave;                     \
-    } else {                                                   \
-      if (m_runState != RunState::Plain) goto leave;           \
-      if (ip != after && TerminationStopsRun()) [[unlikely]] { \
-        m_runState = RunState::Stop;                           \
-        goto leave;                                            \
-      }                                                        \
-    }                                                          \
-    goto next;                                                 \
+  // After anything out of line: re-read the hot state, then stop when the mode says so.
+#define AFTER_CALL()                                  \
+  do {                                                \
+    LOAD();                                           \
+    if constexpr (kOneStep) {                         \
+      goto leave;                                     \
+    } else if constexpr (kMode == ExecMode::Nested) { \
+      if (!m_running) goto leave;                     \
+      if (TerminationStopsRun()) [[unlikely]] {       \
+        StopNestedForTermination();                   \
+        goto leave;                                   \
+      }                                               \
+    } else if constexpr (kMode == ExecMode::Debug) {  \
+      if (DebugSliceMustEnd()) goto leave;            \
+    } else {                                          \
+      if (m_runState != RunState::Plain) goto leave;  \
+    }                                                 \
+    goto next;                                        \
   } while (0)
 #define CALL(expr) \
   do {             \
     SAVE();        \
     (void)(expr);  \
     AFTER_CALL();  \
+  } while (0)
+  // An instruction that may move the instruction pointer elsewhere than after itself (a switch, a
+  // scenario jump, a call or return, a delegate loop's exit, a snapshot's load) counts as a jump
+  // in a plain run, which looks at the termination request after it (a nested run looks after
+  // every call). The decoded loop looks after the single steps it hands over.
+#define TRANSFER(expr)                                                         \
+  do {                                                                         \
+    SAVE();                                                                    \
+    (void)(expr);                                                              \
+    if constexpr (kMode == ExecMode::Plain || kMode == ExecMode::Frame) {      \
+      if (m_runState == RunState::Plain && TerminationStopsRun()) [[unlikely]] \
+        m_runState = RunState::Stop;                                           \
+    }                                                                          \
+    AFTER_CALL();                                                              \
   } while (0)
 #define NEXT()                \
   do {                        \
@@ -471,30 +478,30 @@ next:
     }
     VM_CASE(SWITCH) {
       OPERAND(table);
-      CALL(OpSwitch(table));
+      TRANSFER(OpSwitch(table));
     }
     VM_CASE(STRSWITCH) {
       OPERAND(table);
-      CALL(OpStrSwitch(table));
+      TRANSFER(OpStrSwitch(table));
     }
 
     /* ===== calls and frames ===== */
 
-    VM_CASE(RETURN) CALL(OpReturn());
+    VM_CASE(RETURN) TRANSFER(OpReturn());
     VM_CASE(CALLFUNC) {
       OPERAND(function);
-      CALL(OpCallFunc(function));
+      TRANSFER(OpCallFunc(function));
     }
     VM_CASE(CALLMETHOD) {
       OPERAND(function);
-      CALL(OpCallMethod(function));
+      TRANSFER(OpCallMethod(function));
     }
     VM_CASE(MSG) {
       OPERAND(message);
-      CALL(OpMsg(message));
+      TRANSFER(OpMsg(message));
     }
-    VM_CASE(CALLJUMP) CALL(OpCallJump());
-    VM_CASE(SJUMP) CALL(OpSJump());
+    VM_CASE(CALLJUMP) TRANSFER(OpCallJump());
+    VM_CASE(SJUMP) TRANSFER(OpSJump());
     VM_CASE(FUNC_START) {
       OPERAND(function);
       CALL(OpFuncStart(function));
@@ -525,6 +532,7 @@ next:
           goto leave;
         }
       }
+      if (number == int32_t(SystemCall::ResumeLoad)) TRANSFER(OpCallSys(number));
       CALL(OpCallSys(number));
     }
     VM_CASE(ASSERT) CALL(OpAssert());
@@ -613,7 +621,7 @@ next:
     VM_CASE(DG_CALL) {
       OPERAND(delegateType);
       OPERAND(address);
-      CALL(OpDGCall(delegateType, address));
+      TRANSFER(OpDGCall(delegateType, address));
     }
     VM_CASE(DG_NUMOF) CALL(OpDGNumof());
     VM_CASE(DG_EXIST) CALL(OpDGExist());
@@ -645,6 +653,7 @@ leave:
 #undef LOAD
 #undef AFTER_CALL
 #undef CALL
+#undef TRANSFER
 #undef NEXT
 #undef OPERAND
 #undef RESERVE
