@@ -8,7 +8,6 @@
 #include "vm/decoded_code.h"
 #include "vm/dorvy_vm.h"
 #include "vm/instruction_bodies.h"
-#include "vm/system_call_list.h"
 #include "vm/vm_light_frames.h"
 
 // GCC's labels as values give one indirect jump per instruction or operation; define
@@ -143,20 +142,6 @@ bool CDorvyVM::ExecuteBytes() {
     SAVE();        \
     (void)(expr);  \
     AFTER_CALL();  \
-  } while (0)
-  // An instruction that may move the instruction pointer elsewhere than after itself (a switch, a
-  // scenario jump, a call or return, a delegate loop's exit, a snapshot's load) counts as a jump
-  // in a plain run, which looks at the termination request after it (a nested run looks after
-  // every call). The decoded loop looks after the single steps it hands over.
-#define TRANSFER(expr)                                                         \
-  do {                                                                         \
-    SAVE();                                                                    \
-    (void)(expr);                                                              \
-    if constexpr (kMode == ExecMode::Plain || kMode == ExecMode::Frame) {      \
-      if (m_runState == RunState::Plain && TerminationStopsRun()) [[unlikely]] \
-        m_runState = RunState::Stop;                                           \
-    }                                                                          \
-    AFTER_CALL();                                                              \
   } while (0)
 #define NEXT()                \
   do {                        \
@@ -478,30 +463,30 @@ next:
     }
     VM_CASE(SWITCH) {
       OPERAND(table);
-      TRANSFER(OpSwitch(table));
+      CALL(OpSwitch(table));
     }
     VM_CASE(STRSWITCH) {
       OPERAND(table);
-      TRANSFER(OpStrSwitch(table));
+      CALL(OpStrSwitch(table));
     }
 
     /* ===== calls and frames ===== */
 
-    VM_CASE(RETURN) TRANSFER(OpReturn());
+    VM_CASE(RETURN) CALL(OpReturn());
     VM_CASE(CALLFUNC) {
       OPERAND(function);
-      TRANSFER(OpCallFunc(function));
+      CALL(OpCallFunc(function));
     }
     VM_CASE(CALLMETHOD) {
       OPERAND(function);
-      TRANSFER(OpCallMethod(function));
+      CALL(OpCallMethod(function));
     }
     VM_CASE(MSG) {
       OPERAND(message);
-      TRANSFER(OpMsg(message));
+      CALL(OpMsg(message));
     }
-    VM_CASE(CALLJUMP) TRANSFER(OpCallJump());
-    VM_CASE(SJUMP) TRANSFER(OpSJump());
+    VM_CASE(CALLJUMP) CALL(OpCallJump());
+    VM_CASE(SJUMP) CALL(OpSJump());
     VM_CASE(FUNC_START) {
       OPERAND(function);
       CALL(OpFuncStart(function));
@@ -532,7 +517,6 @@ next:
           goto leave;
         }
       }
-      if (number == int32_t(SystemCall::ResumeLoad)) TRANSFER(OpCallSys(number));
       CALL(OpCallSys(number));
     }
     VM_CASE(ASSERT) CALL(OpAssert());
@@ -621,7 +605,7 @@ next:
     VM_CASE(DG_CALL) {
       OPERAND(delegateType);
       OPERAND(address);
-      TRANSFER(OpDGCall(delegateType, address));
+      CALL(OpDGCall(delegateType, address));
     }
     VM_CASE(DG_NUMOF) CALL(OpDGNumof());
     VM_CASE(DG_EXIST) CALL(OpDGExist());
@@ -653,7 +637,6 @@ leave:
 #undef LOAD
 #undef AFTER_CALL
 #undef CALL
-#undef TRANSFER
 #undef NEXT
 #undef OPERAND
 #undef RESERVE
