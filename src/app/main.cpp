@@ -48,6 +48,11 @@ std::string JoinCommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // SIGTERM, SIGINT and SIGHUP are requests to end from here on: every wait of the start-up (the
+  // -P wait too) ends on one, and the process ends as the close command ends it. First, so that
+  // the window in which a signal still ends the process by its default action is as short as
+  // can be.
+  platform::InstallTerminationHandlers();
   std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const halm0::ArgumentCheck check = halm0::CheckArguments(arguments);
   switch (check.request) {
@@ -64,9 +69,6 @@ int main(int argc, char** argv) {
     case halm0::ArgumentRequest::kRun:
       break;
   }
-  // SIGTERM and SIGINT are requests to end from here on: every wait of the start-up (the -P wait
-  // too) ends on one, and the process ends as the close command ends it.
-  platform::InstallTerminationHandlers();
   std::error_code ec;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();

@@ -27,6 +27,8 @@ bool WaitByProbing(pid_t pid, const std::function<void()>& pumpMessages) {
 bool WaitForProcessExit(uint32_t processId, const std::function<void()>& pumpMessages) {
   if (processId == 0 || processId > uint32_t(INT32_MAX)) return true;
   const pid_t pid = pid_t(processId);
+  // The process itself never ends while it waits: it is no process to wait for.
+  if (pid == getpid()) return true;
   // Called through syscall: this glibc's header declares it without C linkage.
   const int fd = int(syscall(SYS_pidfd_open, pid, 0));
   if (fd < 0) {

@@ -1,5 +1,5 @@
-// The process's termination request (SIGTERM, SIGINT): a flag the VM reads at its jumps, and a
-// descriptor that every blocking wait of the runtime includes, so that a request wakes it.
+// The process's termination request (SIGTERM, SIGINT, SIGHUP): a flag the VM reads at its jumps,
+// and a descriptor that every blocking wait of the runtime includes, so that a request wakes it.
 #pragma once
 
 #include <atomic>

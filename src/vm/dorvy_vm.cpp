@@ -95,7 +95,12 @@ bool CDorvyVM::Init(IMainSystem* mainSystem, IInitMainSystem* init) {
   const std::string suspend = SaveDataFolder() + "SystemSuspend.asd";
   if (filesystem::FileExists(suspend)) filesystem::DeleteFile(suspend);
 
-  if (!CreateGlobalObjects() || !RunGlobalConstructor() || !CreateMainFunction()) return false;
+  if (!CreateGlobalObjects() || !RunGlobalConstructor() || !CreateMainFunction()) {
+    // A run stopped meanwhile (a termination request, or a pump that answered false, while a
+    // constructor of the globals ran) ends as a run ends, with nothing more of the script, not
+    // as a start that failed.
+    return m_runState == RunState::Stop;
+  }
 
   if (filesystem::FileExists(GameFolder() + "Break.Inf")) {
     m_debugRun = 0;  // start paused: the debugger decides when the script starts

@@ -2,6 +2,7 @@
 // the local struct instructions and the nested runs through which native code calls the script.
 #include "platform/codepage.h"
 #include "vm/dorvy_vm.h"
+#include "vm/termination_check.h"
 
 namespace halm3vm {
 
@@ -22,6 +23,7 @@ bool CDorvyVM::PushFrame(CallKind kind, int32_t returnAddress, int32_t codeAddre
   m_kindStack.Push(int32_t(kind));
   m_returnStack.Push(returnAddress);
   m_ip = m_codeStart + codeAddress;
+  if (kind != CallKind::Entry) StopPlainRunOnRequest(m_runState);  // a call of the running script
   return true;
 }
 
@@ -155,6 +157,7 @@ int CDorvyVM::Return(AtBase atBase) {
     return 2;
   } else {
     m_ip = m_codeStart + address;
+    StopPlainRunOnRequest(m_runState);
   }
   return 0;
 }

@@ -53,8 +53,8 @@ constexpr std::array<DispatchInfo, kOpcodeCount> kDispatch = MakeDispatchTable()
 constexpr int32_t kDebugByteSlice = 32768;
 constexpr int32_t kDebugDecodedSlice = 4096;
 
-// The termination request stops the script here (after a call or return that left the loop).
-inline bool TerminationStopsNested() {
+// Whether the termination request stops the script at a point where it looks at it.
+inline bool TerminationStopsRun() {
   return platform::TerminationRequested() && platform::TerminationStopsScript();
 }
 
@@ -62,6 +62,14 @@ inline int32_t ReadWord(const uint8_t* p) {
   int32_t value;
   std::memcpy(&value, p, sizeof value);
   return value;
+}
+
+// The offset after the instruction at the offset, where an instruction that moves nothing
+// leaves the instruction pointer (an undefined opcode takes its 2 bytes, as the byte loop steps).
+inline uint32_t InstructionEnd(const uint8_t* code, uint32_t size, uint32_t offset) {
+  if (offset >= size || size - offset < 2) return offset;
+  const int op = int(code[offset]) | int(code[offset + 1]) << 8;
+  return offset + 2 + (op < kOpcodeCount ? kDispatch[size_t(op)].operandBytes : 0);
 }
 
 }  // namespace
@@ -118,7 +126,7 @@ bool CDorvyVM::ExecuteBytes() {
       goto leave;                                     \
     } else if constexpr (kMode == ExecMode::Nested) { \
       if (!m_running) goto leave;                     \
-      if (TerminationStopsNested()) [[unlikely]] {    \
+      if (TerminationStopsRun()) [[unlikely]] {       \
         StopNestedForTermination();                   \
         goto leave;                                   \
       }                                               \
@@ -759,6 +767,22 @@ void CDorvyVM::ExecuteDecoded() {
     goto after_call;              \
   } while (0)
 #define HANDOVER() goto handover
+  // After an instruction run out of line or by the byte loop, which left the instruction pointer
+  // elsewhere than `end` (a switch, a scenario jump, a call or return, a delegate loop's exit, a
+  // snapshot's load, a jump to an offset that starts no operation): a plain or nested run looks at
+  // the termination request there, as at its jumps. The debug loop's slices end by budget.
+#define STOP_AFTER_TRANSFER(end)                                               \
+  do {                                                                         \
+    if constexpr (kMode != ExecMode::Debug) {                                  \
+      if (m_ip != m_codeStart + (end) && TerminationStopsRun()) [[unlikely]] { \
+        if constexpr (kMode == ExecMode::Nested)                               \
+          StopNestedForTermination();                                          \
+        else                                                                   \
+          m_runState = RunState::Stop;                                         \
+        return;                                                                \
+      }                                                                        \
+    }                                                                          \
+  } while (0)
   // Cells the operation pops below its start, and how deep its instructions push.
 #define NEED_POPS(n)                     \
   if (sp - stackBase < (n)) [[unlikely]] \
@@ -781,8 +805,10 @@ reenter:
       op = ops + index;
       break;
     }
+    const uint32_t from = uint32_t(m_ip - m_codeStart);
     if (ExecuteBytes<kStep>()) return;  // the frame pump
     if (STOPPED()) return;
+    STOP_AFTER_TRANSFER(InstructionEnd(m_codeStart, uint32_t(m_codeEnd - m_codeStart), from));
   }
   LOAD_STATE();
 #if OMR_VM_COMPUTED_GOTO
@@ -1144,17 +1170,19 @@ handover:
   m_stack.m_top = sp;
   if (ExecuteBytes<kStep>()) return;
   if (STOPPED()) return;
+  STOP_AFTER_TRANSFER(InstructionEnd(m_codeStart, uint32_t(m_codeEnd - m_codeStart), op->start));
   goto reenter;
 
 after_call:
   if (STOPPED()) return;
   if constexpr (kMode == ExecMode::Nested) {
     // Calls and returns that leave the loop: a nested run stops after them on a request.
-    if (TerminationStopsNested()) [[unlikely]] {
+    if (TerminationStopsRun()) [[unlikely]] {
       StopNestedForTermination();
       return;
     }
   }
+  STOP_AFTER_TRANSFER(op->end);
   goto reenter;
 
 slice_end:
@@ -1172,6 +1200,7 @@ slice_end:
 #undef GOTO_OP
 #undef OUTLINE
 #undef HANDOVER
+#undef STOP_AFTER_TRANSFER
 #undef NEED_POPS
 #undef NEED_ROOM
 #undef NEED_SLOT

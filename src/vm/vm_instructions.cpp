@@ -2,6 +2,7 @@
 // switch instructions.
 #include "platform/codepage.h"
 #include "vm/dorvy_vm.h"
+#include "vm/termination_check.h"
 
 namespace halm3vm {
 
@@ -49,6 +50,7 @@ bool CDorvyVM::JumpTo(int opcode, int32_t address) {
   if (uint32_t(address) >= uint32_t(m_codeEnd - m_codeStart))
     return ErrorJumpTarget(opcode, address);
   m_ip = m_codeStart + address;
+  StopPlainRunOnRequest(m_runState);
   return true;
 }
 

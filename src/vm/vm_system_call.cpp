@@ -15,6 +15,7 @@
 #include "vm/global_saver.h"
 #include "vm/resume.h"
 #include "vm/system_call_list.h"
+#include "vm/termination_check.h"
 
 namespace halm3vm {
 
@@ -313,6 +314,7 @@ bool CSystemCalls::ResumeLoad(CDorvyVM& vm, const SystemCallEntry& call) {
   if (AcceptedSaveName(call.name, file) &&
       resume.Read(vm.SaveDataFolder(), file, vm, key, vm.m_resume)) {
     vm.m_pages.RebuildFreeNumbers();
+    StopPlainRunOnRequest(vm.m_runState);  // back to where the snapshot was made
     return PushResult(vm, false);
   }
   if (resume.CrcMismatch()) {

@@ -1,8 +1,9 @@
 // Whole runs of the built omrelrun sent SIGTERM in each state a script can hold the run in (a long
-// sleep, a busy loop, a wait for an IDE that never answers, a download from a server that never
-// answers, a deep chain of parts, a save written over and over, and loops inside the nested runs
-// that native code starts: a comparison function, a constructor from NEW, the global constructor,
-// a constructor an engine runs): each must end within two seconds of the signal, with status 0,
+// sleep, a busy loop, loops closed by a switch, a string switch or a scenario jump, a wait for an
+// IDE that never answers, a download from a server that never answers, a deep chain of parts, a
+// save written over and over, and loops inside the nested runs that native code starts: a
+// comparison function, a constructor from NEW, the global constructor, a constructor an engine
+// runs): each must end within two seconds of the signal, with status 0,
 // its settings written and no file left half-written. The script's exit ends a run holding the
 // deep chain as quickly. The two seconds are the runtime's own CPU time from the signal to its
 // end, which a loaded machine does not stretch; the wall clock guards against a run that waits
@@ -107,6 +108,24 @@ void EmitLoopingBody(ProgramWriter& w, int function, const std::string& label,
   w.EndFunction(function);
 }
 
+// A loop for good closed by SWITCH (case 1 and the default both go back), in the function being
+// written.
+void EmitSwitchLoop(ProgramWriter& w, const std::string& label) {
+  const int table = w.AddSwitch(2, {{1, label}}, label);
+  w.PlaceLabel(label);
+  w.Emit("PUSH", {1});
+  w.Emit("SWITCH", {table});
+}
+
+// A function that loops for good through a switch, as EmitLoopingBody's does through JUMP.
+void EmitSwitchLoopingBody(ProgramWriter& w, int function, const std::string& label) {
+  w.BeginFunction(function);
+  EmitSwitchLoop(w, label);
+  w.Emit("PUSH", {0});  // never reached
+  w.Emit("RETURN");
+  w.EndFunction(function);
+}
+
 // A struct of one member whose constructor loops for good.
 int AddLoopingStruct(ProgramWriter& w, Bodies& bodies) {
   const int constructor = w.AddFunction("Looping@0");
@@ -194,6 +213,50 @@ std::vector<State> States() {
                         w.Emit("JUMP", {Label("busy")});
                       };
                     }});
+  // Loops closed by a transfer other than a jump, each signalled as soon as it is in its loop.
+  states.push_back({"SwitchLoop",
+                    false,
+                    {},
+                    [](ProgramWriter& w, Bodies&) { return [&w] { EmitSwitchLoop(w, "switch"); }; },
+                    0});
+  states.push_back({"StringSwitchLoop",
+                    false,
+                    {},
+                    [](ProgramWriter& w, Bodies&) {
+                      return [&w] {
+                        const int a = w.AddString("a");
+                        const int table = w.AddSwitch(4, {{a, "strswitch"}}, "strswitch");
+                        w.PlaceLabel("strswitch");
+                        w.Emit("S_PUSH", {a});
+                        w.Emit("STRSWITCH", {table});
+                      };
+                    },
+                    0});
+  states.push_back({"ScenarioFunctionJumpingToItself",
+                    false,
+                    {},
+                    [](ProgramWriter& w, Bodies& bodies) {
+                      const int scene = w.AddFunction("LoopingScene");
+                      w.GetFunction(scene).scenario = 1;
+                      const int name = w.AddString("LoopingScene");
+                      bodies.push_back([&w, scene, name] {
+                        w.BeginFunction(scene);
+                        w.Emit("S_PUSH", {name});
+                        w.Emit("SJUMP");
+                        w.Emit("RETURN");
+                        w.EndFunction(scene);
+                      });
+                      return std::function<void()>([&w, name] {
+                        w.Emit("S_PUSH", {name});
+                        w.Emit("SJUMP");
+                      });
+                    },
+                    0});
+  states.push_back({"SwitchLoopInDebugMode",
+                    true,
+                    {},
+                    [](ProgramWriter& w, Bodies&) { return [&w] { EmitSwitchLoop(w, "switch"); }; },
+                    0});
   // A debug game's output goes to the IDE first, which holds it unanswered.
   states.push_back({"IDEThatNeverAnswers",
                     true,
@@ -276,6 +339,25 @@ std::vector<State> States() {
   states.push_back({"LoopingComparisonFunction", false, {}, sortWithLoopingComparison});
   // The debug loop runs the script; the nested run is the same.
   states.push_back({"LoopingComparisonFunctionInDebugMode", true, {}, sortWithLoopingComparison});
+  states.push_back(
+      {"ComparisonFunctionLoopingThroughASwitch",
+       false,
+       {},
+       [](ProgramWriter& w, Bodies& bodies) {
+         const int compare = w.AddFunction(
+             "SwitchingCompare", halm3vm::VMT_INT,
+             {omrtest::Var("a", halm3vm::VMT_INT), omrtest::Var("b", halm3vm::VMT_INT)});
+         const int sorted = w.AddGlobal(omrtest::Var("g_sorted", halm3vm::VMT_ARRAY_INT, -1, 1));
+         bodies.push_back([&w, compare] { EmitSwitchLoopingBody(w, compare, "compare switch"); });
+         return std::function<void()>([&w, compare, sorted] {
+           EmitGlobalAlloc(w, sorted, 2);
+           w.Emit("PUSH_GLOBALS");
+           w.Emit("PUSH", {sorted});
+           w.Emit("PUSH", {compare});
+           w.Emit("A_SORT");
+         });
+       },
+       0});
   states.push_back({"LoopingConstructorFromNew", false, {}, [](ProgramWriter& w, Bodies& bodies) {
                       const int s = AddLoopingStruct(w, bodies);
                       return [&w, s] {
@@ -434,10 +516,10 @@ bool WaitsOnPidfd(pid_t waited) {
   return false;
 }
 
-// The wait for the process -P names, ended by either signal: the process ends with status 0
+// The wait for the process -P names, ended by each signal: the process ends with status 0
 // without starting the game, leaving the process it waited for alone.
 TEST(TerminationTest, ASignalDuringTheWaitForAnotherProcessEndsTheStartWithStatusZero) {
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     omrtest::TempHome home;
     apptest::GameFolder game;

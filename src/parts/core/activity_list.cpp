@@ -116,7 +116,8 @@ bool CActivityDataList::AddParts(const std::string& name, const std::string& par
     return activity->Add(partName, number);
   }
   if (m_toldFull.insert(name).second)
-    DebugPrintLine("%s%s", Named("アクティビティ【", name).c_str(),
+    DebugPrintLine("%s%s%s%s", platform::Sys("アクティビティ【"), name.c_str(),
+                   platform::Sys("】："),
                    FormatString(platform::Sys("パーツが多すぎます（%d 個まで）。"),
                                 int(CActivityData::kMaxParts))
                        .c_str());

@@ -1,5 +1,5 @@
-// SIGTERM and SIGINT as the host's termination requests, and the end of SDL's blocking message
-// box on one.
+// SIGTERM, SIGINT and SIGHUP as the host's termination requests, and the end of SDL's blocking
+// message box on one.
 #include "platform/host/termination.h"
 
 #include <SDL.h>
@@ -64,8 +64,10 @@ void InstallTerminationHandlers() {
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);
-  for (int sig : {SIGTERM, SIGINT}) {
-    // A signal the process was started to ignore stays ignored, as SDL leaves it.
+  // A closed terminal (SIGHUP) ends the run as the others do; SIGQUIT keeps its default action,
+  // the end with a core dump that someone who sends it asks for.
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    // A signal the process was started to ignore (nohup, a shell's background job) stays ignored.
     struct sigaction old {};
     if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_DFL)
       sigaction(sig, &action, nullptr);

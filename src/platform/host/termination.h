@@ -1,6 +1,6 @@
-// Termination requests of the host (SIGTERM, SIGINT), installed at the runtime's start: the
-// event poll turns each into the main window's quit event, and a blocking SDL message box is
-// ended by one.
+// Termination requests of the host (SIGTERM, SIGINT, SIGHUP), installed early in the runtime's
+// start: the event poll turns each into the main window's quit event, and a blocking SDL message
+// box is ended by one.
 #pragma once
 
 #include "platform/termination_request.h"
@@ -8,8 +8,9 @@
 namespace platform {
 
 // Installs the handlers, once for the process, in place of SDL's own (which only queue a quit
-// event, and so cannot end a box that blocks the main thread). The runtime calls it first thing,
-// so that a request before the window (during the -P wait) is a request too.
+// event, and so cannot end a box that blocks the main thread). The runtime calls it first thing
+// in main, so that a request before the window (during the -P wait) is a request too; a signal
+// the process was started to ignore stays ignored.
 void InstallTerminationHandlers();
 
 // True once for each termination request not yet taken (main thread). TerminationRequested()
