@@ -116,6 +116,7 @@ struct SignalOn {
   std::function<bool()> ready;
   int delayMs = 0;
   int guardSeconds = 0;
+  std::function<void(pid_t)> atSignal;  // called with the run's id just before the signal goes
 };
 
 // The seconds of CPU time the process and the children it has waited for have spent (from
@@ -224,6 +225,7 @@ inline RunResult RunProgram(const std::filesystem::path& program,
   auto send = [&] {
     if (!due || signalled || Clock::now() < sendAt) return;
     signalled = true;
+    if (signalOn->atSignal) signalOn->atSignal(pid);
     // Read before the signal goes: what the process does after it is all counted.
     cpuAtSignal = CpuSecondsOf(pid);
     sentAt = Clock::now();

@@ -146,8 +146,8 @@ TEST(SignalTest, TermIntAndHupEndARunAsTheCloseCommandDoesAndQuitKeepsItsDefault
     ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("SignalGame", "SignalGame")));
     ASSERT_TRUE(game.WriteProgram(BusyProgram()));
     SignalMasks masks;
-    apptest::SignalOn signal{
-        kInState, c.signal, {}, 0, [&](pid_t pid) { masks = ReadSignalMasks(pid); }};
+    apptest::SignalOn signal{kInState, c.signal, {},
+                             0,        0,        [&](pid_t pid) { masks = ReadSignalMasks(pid); }};
     apptest::RunResult run;
     {
       const DefaultEndingSignals defaults;
@@ -184,8 +184,8 @@ TEST(SignalTest, ASignalIgnoredAtLaunchStaysIgnored) {
     ASSERT_TRUE(game.WriteProgram(BusyProgram()));
     const int ender = ignored == SIGTERM ? SIGINT : SIGTERM;
     SignalMasks masks;
-    apptest::SignalOn signal{
-        kInState, ender, {}, 0, [&](pid_t pid) { masks = ReadSignalMasks(pid); }};
+    apptest::SignalOn signal{kInState, ender, {},
+                             0,        0,     [&](pid_t pid) { masks = ReadSignalMasks(pid); }};
     apptest::RunResult run;
     {
       const DefaultEndingSignals defaults;
