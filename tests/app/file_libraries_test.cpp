@@ -1,9 +1,7 @@
 // The FileDialog, FileOperation and TextFile libraries through their tables.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +19,7 @@
 #include "services/text_file/text_file.h"
 #include "support/library_fakes.h"
 #include "support/temp_home.h"
+#include "support/without_file_override.h"
 
 namespace {
 
@@ -36,30 +35,6 @@ std::string ReadBytes(const fs::path& path) {
 void WriteBytes(const fs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
-
-// Takes the override of file permissions (CAP_DAC_OVERRIDE) out of this thread's effective
-// capabilities for the scope, and puts it back after: capabilities are the thread's own, and the
-// permitted set keeps it. A process without it has nothing to give up.
-class ScopedWithoutFileOverride {
- public:
-  ScopedWithoutFileOverride() {
-    if (syscall(SYS_capget, &m_header, m_saved) != 0) return;
-    __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-    lowered[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
-    m_ready = syscall(SYS_capset, &m_header, lowered) == 0;
-  }
-  ~ScopedWithoutFileOverride() {
-    if (m_ready) syscall(SYS_capset, &m_header, m_saved);
-  }
-  ScopedWithoutFileOverride(const ScopedWithoutFileOverride&) = delete;
-  ScopedWithoutFileOverride& operator=(const ScopedWithoutFileOverride&) = delete;
-  bool Ready() const { return m_ready; }
-
- private:
-  __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct m_saved[2] = {};
-  bool m_ready = false;
-};
 
 class FileLibraryTest : public ::testing::Test {
  protected:
@@ -269,7 +244,7 @@ TEST_F(FileLibraryTest, RemoveFolderStopsAtTheFirstFileItCannotDelete) {
     ~WritableAgain() { chmod(folder.c_str(), 0755); }
   } writableAgain{At("tree/a")};
   {
-    ScopedWithoutFileOverride asAnyUser;
+    omrtest::ScopedWithoutFileOverride asAnyUser;
     ASSERT_TRUE(asAnyUser.Ready());
     ASSERT_NE(faccessat(AT_FDCWD, At("tree/a").c_str(), W_OK, AT_EACCESS), 0)
         << "the folder must bar this process from deleting its file";

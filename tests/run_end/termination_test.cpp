@@ -322,42 +322,35 @@ std::vector<State> States() {
                       return !whole.empty() && bytes(game / "save.vsf") == whole;
                     }});
   // Nested runs: native code runs a script function to its end, each here looping for good.
-  const auto sortWithLoopingComparison = [](ProgramWriter& w, Bodies& bodies) {
-    const int compare =
-        w.AddFunction("LoopingCompare", halm3vm::VMT_INT,
-                      {omrtest::Var("a", halm3vm::VMT_INT), omrtest::Var("b", halm3vm::VMT_INT)});
-    const int sorted = w.AddGlobal(omrtest::Var("g_sorted", halm3vm::VMT_ARRAY_INT, -1, 1));
-    bodies.push_back([&w, compare] { EmitLoopingBody(w, compare, "compare"); });
-    return std::function<void()>([&w, compare, sorted] {
-      EmitGlobalAlloc(w, sorted, 2);
-      w.Emit("PUSH_GLOBALS");
-      w.Emit("PUSH", {sorted});
-      w.Emit("PUSH", {compare});
-      w.Emit("A_SORT");
-    });
+  // A_SORT of a two-element array with a comparison function whose body `emitBody` writes.
+  using EmitBody = void (*)(ProgramWriter&, int, const std::string&);
+  const auto sortComparingWith = [](const char* function, EmitBody emitBody, const char* state) {
+    return [=](ProgramWriter& w, Bodies& bodies) {
+      const int compare =
+          w.AddFunction(function, halm3vm::VMT_INT,
+                        {omrtest::Var("a", halm3vm::VMT_INT), omrtest::Var("b", halm3vm::VMT_INT)});
+      const int sorted = w.AddGlobal(omrtest::Var("g_sorted", halm3vm::VMT_ARRAY_INT, -1, 1));
+      bodies.push_back([&w, compare, emitBody, state] { emitBody(w, compare, state); });
+      return std::function<void()>([&w, compare, sorted] {
+        EmitGlobalAlloc(w, sorted, 2);
+        w.Emit("PUSH_GLOBALS");
+        w.Emit("PUSH", {sorted});
+        w.Emit("PUSH", {compare});
+        w.Emit("A_SORT");
+      });
+    };
   };
+  const auto sortWithLoopingComparison = sortComparingWith(
+      "LoopingCompare",
+      [](ProgramWriter& w, int f, const std::string& l) { EmitLoopingBody(w, f, l); }, "compare");
   states.push_back({"LoopingComparisonFunction", false, {}, sortWithLoopingComparison});
   // The debug loop runs the script; the nested run is the same.
   states.push_back({"LoopingComparisonFunctionInDebugMode", true, {}, sortWithLoopingComparison});
-  states.push_back(
-      {"ComparisonFunctionLoopingThroughASwitch",
-       false,
-       {},
-       [](ProgramWriter& w, Bodies& bodies) {
-         const int compare = w.AddFunction(
-             "SwitchingCompare", halm3vm::VMT_INT,
-             {omrtest::Var("a", halm3vm::VMT_INT), omrtest::Var("b", halm3vm::VMT_INT)});
-         const int sorted = w.AddGlobal(omrtest::Var("g_sorted", halm3vm::VMT_ARRAY_INT, -1, 1));
-         bodies.push_back([&w, compare] { EmitSwitchLoopingBody(w, compare, "compare switch"); });
-         return std::function<void()>([&w, compare, sorted] {
-           EmitGlobalAlloc(w, sorted, 2);
-           w.Emit("PUSH_GLOBALS");
-           w.Emit("PUSH", {sorted});
-           w.Emit("PUSH", {compare});
-           w.Emit("A_SORT");
-         });
-       },
-       0});
+  states.push_back({"ComparisonFunctionLoopingThroughASwitch",
+                    false,
+                    {},
+                    sortComparingWith("SwitchingCompare", EmitSwitchLoopingBody, "compare switch"),
+                    0});
   states.push_back({"LoopingConstructorFromNew", false, {}, [](ProgramWriter& w, Bodies& bodies) {
                       const int s = AddLoopingStruct(w, bodies);
                       return [&w, s] {

@@ -21,6 +21,22 @@
 
 namespace {
 
+// The child's exit code once it ends; -1 when it ends by a signal or is still running after a
+// hang guard far above any load (then it is killed).
+int ChildExitCode(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 using omrtest::Label;
 using omrtest::Var;
 using vmtest::Global;
@@ -96,17 +112,7 @@ int RunNestedCaseInChild(const NestedCase& c, bool loops) {
     if (wentOn) _exit(kLeftNested);
     _exit(run.vm().IsStopped() ? kAsExpected : kNotStopped);
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ChildExitCode(pid);
 }
 
 TEST(VMTerminationTest, ANestedRunStopsAtItsNextJumpOrCallAndTheRunReturns) {
@@ -318,17 +324,7 @@ int RunTransferCaseInChild(const TransferCase& c, Host host, bool byteLoop) {
         host == Host::Nested ? run.vm().IsStopped() : run.vm().GetRunState() == RunState::Stop;
     _exit(stopped ? kAsExpected : kNotStopped);
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ChildExitCode(pid);
 }
 
 TEST(VMTerminationTest, EveryInstructionThatMovesTheInstructionPointerStopsTheRunAsAJumpDoes) {
