@@ -58,7 +58,16 @@ class PartsTextRunTest : public ::testing::Test {
     ASSERT_TRUE(archive.Save(m_game.Path() / "codePact.zpk"));
   }
 
+  // Runs the game in this process with a main function that only exits; the test drives it.
+  void StartEmptyGame(apptest::StartedGame& run) {
+    omrtest::ProgramWriter w;
+    omrtest::EndMainWithExit(w, omrtest::BeginMainFunction(w));
+    ASSERT_TRUE(m_game.WriteProgram(w));
+    ASSERT_NO_FATAL_FAILURE(run.Start(m_game, m_boxes));
+  }
+
   apptest::GameFolder m_game;
+  omrtest::MessageCapture m_boxes;
 };
 
 // The first lit row at or below `from` in the text's first columns; -1 when none.
@@ -70,12 +79,8 @@ int32_t FirstLitRow(ISurface* screen, int32_t from) {
 }
 
 TEST_F(PartsTextRunTest, InProcessTheThirdRowIsFortyPixelsBelowTheFirst) {
-  omrtest::ProgramWriter w;
-  omrtest::EndMainWithExit(w, omrtest::BeginMainFunction(w));
-  ASSERT_TRUE(m_game.WriteProgram(w));
-  omrtest::MessageCapture boxes;
   apptest::StartedGame run;
-  ASSERT_NO_FATAL_FAILURE(run.Start(m_game, boxes));
+  ASSERT_NO_FATAL_FAILURE(StartEmptyGame(run));
   partsengine::CGUIEngine* engine = partsengine::GetPartsEngine();
   ASSERT_NE(engine, nullptr);
   partsengine::CGUIScene& scene = engine->GetMainScene();
@@ -106,12 +111,8 @@ int32_t LitPixels(ISurface* screen, int32_t left, int32_t top, int32_t width, in
 // A text part given new text every frame after the frame's update and before the frame is built,
 // as a clock or a counter is: each built frame shows the new text at the part's place.
 TEST_F(PartsTextRunTest, InProcessTextSetAfterEachUpdateIsDrawnAtThePartsPlace) {
-  omrtest::ProgramWriter w;
-  omrtest::EndMainWithExit(w, omrtest::BeginMainFunction(w));
-  ASSERT_TRUE(m_game.WriteProgram(w));
-  omrtest::MessageCapture boxes;
   apptest::StartedGame run;
-  ASSERT_NO_FATAL_FAILURE(run.Start(m_game, boxes));
+  ASSERT_NO_FATAL_FAILURE(StartEmptyGame(run));
   partsengine::CGUIEngine* engine = partsengine::GetPartsEngine();
   ASSERT_NE(engine, nullptr);
   partsengine::CGUIComponent* part = engine->GetMainScene().GetStack().GetList().Get(60);
