@@ -115,6 +115,8 @@ class BoxPerson {
   int m_frames = 0;
   bool m_typed = false;
   bool m_timedOut = false;
+  int m_losses = 0;  // times the box had the keyboard and lost it
+  int Holding() const { return m_holding; }
 
  private:
   void Frame(platform::Window& box, const platform::DialogLayout& layout) {
@@ -126,7 +128,9 @@ class BoxPerson {
     }
     // A window manager may still be handing the keyboard round (to a game just made): the box
     // holds it for a while first.
-    m_holding = HasKeyboard(box) ? m_holding + 1 : 0;
+    const bool has = HasKeyboard(box);
+    m_losses += m_holding > 0 && !has;
+    m_holding = has ? m_holding + 1 : 0;
     if (m_typed || m_holding < 20) return;
     if (m_ready && !m_ready(box, m_frames)) return;
     if (m_look) m_look(box, layout);
@@ -189,6 +193,7 @@ class BoxStateX11Test : public testing::Test {
   omrtest::ScopedOpenbox m_openbox;
 
   void KeyboardComesBack();
+  void BoxKeepsTheKeyboard();
   void FullScreenStays();
   void FirstBoxOnTop();
   void UncoveredPicturesRepaint(const std::string& desktop);
@@ -218,6 +223,40 @@ TEST_F(BoxStateX11Test, TheKeyboardGoesBackToTheGameAfterABoxWithoutAWindowManag
 TEST_F(BoxStateX11Test, TheKeyboardGoesBackToTheGameAfterABoxUnderOpenbox) {
   OMR_SKIP_UNLESS_OPENBOX(m_openbox);
   KeyboardComesBack();
+}
+
+/* ===== the keyboard while a box is up ===== */
+
+// The game window takes the keyboard while a box is up (a person's click, a window manager's
+// choice): the box takes it back and keeps it, the game no longer asking for it.
+void BoxStateX11Test::BoxKeepsTheKeyboard() {
+  InGame([&](halm0::CMainSystem&, platform::Window& main, omrtest::XPerson& person) {
+    BoxPerson box(person, "\n");
+    int lossesBefore = -1;
+    box.m_ready = [&](platform::Window&, int) {
+      if (lossesBefore < 0) {
+        lossesBefore = box.m_losses;
+        person.Focus(omrtest::XWindowOf(main));
+        return false;
+      }
+      return box.Holding() >= 120;
+    };
+    platform::ShowMessageBox(platform::MessageBoxKind::kInfo, platform::Sys("BoxState"),
+                             platform::Sys("the game takes the keyboard"));
+    EXPECT_TRUE(box.m_typed) << "the box did not keep the keyboard";
+    EXPECT_FALSE(box.m_timedOut);
+    EXPECT_LE(box.m_losses - lossesBefore, 1)
+        << "the box and the game traded the keyboard " << box.m_losses - lossesBefore << " times";
+  });
+}
+
+TEST_F(BoxStateX11Test, TheBoxTakesBackTheKeyboardFromTheGameWithoutAWindowManager) {
+  BoxKeepsTheKeyboard();
+}
+
+TEST_F(BoxStateX11Test, TheBoxTakesBackTheKeyboardFromTheGameUnderOpenbox) {
+  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
+  BoxKeepsTheKeyboard();
 }
 
 /* ===== full screen under a box ===== */
@@ -303,6 +342,7 @@ void BoxStateX11Test::FirstBoxOnTop() {
         EXPECT_TRUE(box.m_typed) << "the box never had the keyboard";
         EXPECT_GE(gamePlace, 0);
         EXPECT_GT(boxPlace, gamePlace) << "the box lies under the game window";
+        EXPECT_LE(box.m_losses, 2) << "the box and the game traded the keyboard";
       },
       false);
 }

@@ -157,12 +157,21 @@ uint32_t FocusToGiveBack(Window* transientOwner) {
 
 bool ModalDialogRunning() { return !RunningWindows().empty(); }
 
-void RaiseDialogsAbove(Window* raised) {
+bool RaiseUnderDialogs(Window* raised) {
   const std::vector<Window*>& running = RunningWindows();
   auto from = std::find(running.begin(), running.end(), raised);
   from = from == running.end() ? running.begin() : from + 1;
-  for (auto it = from; it != running.end(); ++it)
-    if (auto* sdl = static_cast<SDL_Window*>((*it)->NativeHandle())) SDL_RaiseWindow(sdl);
+  if (from == running.end()) return false;
+  constexpr size_t kMost = 16;
+  SDL_Window* order[kMost];
+  size_t count = 0;
+  order[count++] = static_cast<SDL_Window*>(raised->NativeHandle());
+  for (auto it = from; it != running.end() && count < kMost; ++it)
+    order[count++] = static_cast<SDL_Window*>((*it)->NativeHandle());
+  if (!X11RaiseInOrder(order, count))
+    for (size_t i = 0; i < count; ++i)
+      if (order[i]) SDL_RaiseWindow(order[i]);
+  return true;
 }
 
 ImGuiWindowContext::ImGuiWindowContext(std::string faceName, int points, FontLoad load)

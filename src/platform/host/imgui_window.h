@@ -77,9 +77,10 @@ bool ServeDialogOwner(Window* owner);
 // each tool window's frame) repaints what is uncovered while the dialog is up and keeps its other
 // messages for later. True when a termination request reached any of them.
 bool ServeDialogWindows(Window* owner);
-// Raises the modal dialogs running that lie above the window in their nesting (all of them for a
-// window that is none), so that a window raised while one runs stays below it.
-void RaiseDialogsAbove(Window* raised);
+/* Raises the window with the modal dialogs running that lie above it in their nesting (all of them
+ * for a window that is none) over it, asking for no activation: the dialog keeps the keyboard.
+ * False, and nothing raised, when no dialog lies above the window. */
+bool RaiseUnderDialogs(Window* raised);
 // Runs the tests' frame hook of dialog_window.h, when one is set.
 void CallDialogFrameHook(Window& window, const std::map<int, struct DialogRect>& layout);
 

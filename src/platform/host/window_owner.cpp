@@ -189,4 +189,17 @@ void X11RaiseWithOwned(SDL_Window* window, const std::vector<SDL_Window*>& other
   XFlush(display);
 }
 
+bool X11RaiseInOrder(SDL_Window* const* windows, size_t count) {
+  Display* first = nullptr;
+  for (size_t i = 0; i < count; ++i) {
+    Display* display = nullptr;
+    ::Window x11Window = 0;
+    if (!X11WindowOf(windows[i], &display, &x11Window)) continue;
+    XRaiseWindow(display, x11Window);
+    if (!first) first = display;
+  }
+  if (first) XFlush(first);
+  return first != nullptr;
+}
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 // window manager's frame around it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,5 +57,9 @@ void SetWindowGroup(SDL_Window* window, SDL_Window* leader);
  * it owns (whose WM_TRANSIENT_FOR leads to it) above it in their order: what a window manager
  * does for a click. Nothing off X11. */
 void X11RaiseWithOwned(SDL_Window* window, const std::vector<SDL_Window*>& others);
+
+/* Raises the windows over the others on their display, each above the one before, asking for no
+ * activation: the keyboard stays where it is. False off X11. */
+bool X11RaiseInOrder(SDL_Window* const* windows, size_t count);
 
 }  // namespace platform

@@ -154,10 +154,12 @@ class SDLWindow : public Window, private SDLEventTarget {
   }
   void Raise() override {
     if (!m_window) return;
+    // A window raised while a box is up (the game taking its first activation under the first
+    // box of a run) stays below the box, as an owned window stays above its owner, and leaves
+    // the box the keyboard: an activation asked for it would take the keyboard from the box,
+    // whose taking it back activates the window again, round and round while the box is up.
+    if (RaiseUnderDialogs(this)) return;
     SDL_RaiseWindow(m_window);
-    // A window activated while a box is up (the game taking its first activation under the first
-    // box of a run) stays below the box, as an owned window stays above its owner.
-    RaiseDialogsAbove(this);
   }
   void SetCapture(bool on) override {
     if (!m_window || on == m_captured) return;
