@@ -1,7 +1,7 @@
 // A person's click on a tool window that lies partly under another, through the X server: the
 // clicked window comes to the top with the keyboard, and a window it owns stays above it, without
-// a window manager (where the runtime raises it itself) and under openbox. The shots are kept
-// under x11-shots/.
+// a window manager (where the runtime raises it itself; also once one has ended) and under
+// openbox. The shots are kept under x11-shots/.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -144,6 +144,17 @@ class ToolClickX11Test : public testing::Test {
 
 TEST_F(ToolClickX11Test, AClickRaisesAToolWithoutAWindowManager) {
   if (!omrtest::X11WindowManagerRuns()) Check(false);
+}
+
+// An openbox that has ended leaves the root's word that it runs: the runtime raises the clicked
+// tool itself, as no one else does.
+TEST_F(ToolClickX11Test, AClickRaisesAToolOnceOpenboxHasEnded) {
+  {
+    omrtest::ScopedOpenbox openbox;
+    OMR_SKIP_UNLESS_OPENBOX(openbox);
+  }
+  ASSERT_FALSE(omrtest::X11WindowManagerRuns());
+  Check(false);
 }
 
 TEST_F(ToolClickX11Test, AClickRaisesAToolUnderOpenbox) {

@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <vector>
 
 extern char** environ;
@@ -73,16 +74,30 @@ bool X11WindowManagerRuns() {
   Display* display = Connection();
   if (!display) return false;
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  const bool found =
-      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                         &format, &items, &after, &data) == Success &&
-      items == 1;
-  if (data) XFree(data);
-  return found;
+  // The window a property of the window names; 0 without one.
+  auto named = [&](::Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window found = 0;
+    if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                           &after, &data) == Success &&
+        items == 1 && format == 32 && data)
+      found = ::Window(*reinterpret_cast<const long*>(data));
+    if (data) XFree(data);
+    return found;
+  };
+  // An openbox that has ended leaves the root's property naming its window, gone with it.
+  const ::Window checkWindow = named(DefaultRootWindow(display));
+  if (!checkWindow) return false;
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  bool there = false;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    there = std::find(children, children + count, checkWindow) != children + count;
+  if (children) XFree(children);
+  return there && named(checkWindow) == checkWindow;
 }
 
 bool X11WindowManagerMapsWindows() {

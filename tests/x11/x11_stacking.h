@@ -21,7 +21,8 @@ uint64_t X11TransientFor(uint64_t window);
 // The place of the window's top level (the window itself, or a window manager's frame around it)
 // among the root's children, bottom first; -1 when it is not there.
 int X11StackPlace(uint64_t window);
-// Whether a window manager announces itself on the root window.
+// Whether a window manager runs: the root names its check window, which is there and names
+// itself (an ended one leaves the root's word behind).
 bool X11WindowManagerRuns();
 // Whether the window manager maps a window of the test's own within about thirty seconds. One that
 // has announced itself may still be starting: a map request that reaches it then can lie unread

@@ -105,10 +105,25 @@ bool X11ViewablePlace(SDL_Window* window, bool* viewable, int* x, int* y) {
 bool X11WindowManagerRuns(SDL_Window* window) {
   Display* display = nullptr;
   ::Window x11Window = 0;
-  long checkWindow = 0;
-  return X11WindowOf(window, &display, &x11Window) &&
-         ReadLongs(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1,
-                   &checkWindow);
+  long checkWindow = 0, named = 0;
+  if (!X11WindowOf(window, &display, &x11Window) ||
+      !ReadLongs(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1,
+                 &checkWindow))
+    return false;
+  // A manager that has ended leaves the root's word behind, naming its window, gone with it: the
+  // window is looked for among the root's children (asking a gone window about itself is an
+  // error that ends the process) and must name itself.
+  ::Window root = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  bool there = false;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    there = std::find(children, children + count, ::Window(checkWindow)) != children + count;
+  if (children) XFree(children);
+  return there &&
+         ReadLongs(display, ::Window(checkWindow), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1,
+                   &named) &&
+         named == checkWindow;
 }
 
 bool X11FrameExtents(SDL_Window* window, int* left, int* top) {
