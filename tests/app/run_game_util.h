@@ -25,6 +25,7 @@
 
 #include "platform/codepage.h"
 #include "support/leak_check.h"
+#include "support/proc_file.h"
 #include "support/program_writer.h"
 #include "support/sample_game.h"
 #include "support/temp_home.h"
@@ -122,9 +123,7 @@ struct SignalOn {
 // The seconds of CPU time the process and the children it has waited for have spent (from
 // /proc/<pid>/stat: utime, stime, cutime, cstime); -1 when it cannot be read.
 inline double CpuSecondsOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  std::getline(in, stat);
+  const std::string stat = omrtest::ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
   const size_t name = stat.rfind(')');  // the command's name may hold spaces and parentheses
   if (name == std::string::npos) return -1;
   std::vector<std::string> fields;  // from the third, the state

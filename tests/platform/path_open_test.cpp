@@ -16,6 +16,7 @@
 
 #include "platform/codepage.h"
 #include "platform/path_resolver.h"
+#include "support/proc_file.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -24,8 +25,7 @@ namespace fs = std::filesystem;
 
 // The state letter of /proc/<pid>/stat ('Z': a zombie); 0 when the process is not there.
 char ProcessState(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat(std::istreambuf_iterator<char>(in), {});
+  const std::string stat = omrtest::ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
   const size_t name = stat.rfind(')');
   return name != std::string::npos && name + 2 < stat.size() ? stat[name + 2] : 0;
 }

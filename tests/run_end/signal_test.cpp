@@ -20,11 +20,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/run_game_util.h"
+#include "support/proc_file.h"
 #include "support/temp_home.h"
 #include "vm/vm_data_type.h"
 
@@ -81,7 +83,7 @@ struct SignalMasks {
 
 SignalMasks ReadSignalMasks(pid_t pid) {
   SignalMasks masks;
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::istringstream in(omrtest::ReadProcFile("/proc/" + std::to_string(pid) + "/status"));
   std::string line;
   bool ignored = false, caught = false;
   while (std::getline(in, line)) {
@@ -204,7 +206,7 @@ TEST(SignalTest, ASignalIgnoredAtLaunchStaysIgnored) {
 
 // Whether the process is blocked in a write to its standard output.
 bool BlockedWritingOutput(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  std::istringstream in(omrtest::ReadProcFile("/proc/" + std::to_string(pid) + "/syscall"));
   std::string call;
   std::string fd;
   return in >> call >> fd && call == std::to_string(SYS_write) && fd == "0x1";

@@ -38,6 +38,7 @@
 #include "services/http/http_downloader.h"
 #include "support/debug_file_writer.h"
 #include "support/loopback_http_server.h"
+#include "support/proc_file.h"
 #include "support/temp_home.h"
 #include "vm/vm_data_type.h"
 
@@ -494,16 +495,19 @@ class Sleeper {
 
 // Whether a process started with -P=<waited> holds a pidfd: it is in the wait for that process.
 bool WaitsOnPidfd(pid_t waited) {
-  const std::string option = "-P=" + std::to_string(waited);
+  const std::string option = "-P=" + std::to_string(waited) + '\0';
+  // Every process of a busy machine is looked at, and any may end meanwhile: nothing here throws.
+  namespace fs = std::filesystem;
+  const fs::directory_iterator end;
   std::error_code ec;
-  for (const auto& process : std::filesystem::directory_iterator("/proc", ec)) {
-    std::ifstream in(process.path() / "cmdline", std::ios::binary);
-    const std::string arguments(std::istreambuf_iterator<char>(in), {});
-    if (arguments.find(option + '\0') == std::string::npos) continue;
+  for (fs::directory_iterator process("/proc", ec); !ec && process != end; process.increment(ec)) {
+    if (omrtest::ReadProcFile(process->path() / "cmdline").find(option) == std::string::npos)
+      continue;
     std::error_code fdError;
-    for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", fdError)) {
+    for (fs::directory_iterator fd(process->path() / "fd", fdError); !fdError && fd != end;
+         fd.increment(fdError)) {
       std::error_code linkError;
-      if (std::filesystem::read_symlink(fd.path(), linkError) == "anon_inode:[pidfd]") return true;
+      if (fs::read_symlink(fd->path(), linkError) == "anon_inode:[pidfd]") return true;
     }
   }
   return false;
