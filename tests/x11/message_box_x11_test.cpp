@@ -19,6 +19,7 @@
 #include "platform/file_dialog.h"
 #include "platform/host/dialog_window.h"
 #include "platform/host/host_services.h"
+#include "support/graph_engine_frame.h"
 #include "support/temp_home.h"
 #include "support/window_shot.h"
 #include "x11/debug_game.h"
@@ -69,6 +70,26 @@ bool ItemOnScreen(platform::Window& window, uint32_t command, const std::string&
   return true;
 }
 
+constexpr uint32_t kPicture = 0xC02020;  // the game's picture, RGB
+
+// The corners and the centre of the game's client area show its picture.
+bool ShowsPicture(const Shot& shot, const Rect& view) {
+  const int32_t right = view.x + view.width - 1, bottom = view.y + view.height - 1;
+  const std::pair<int32_t, int32_t> points[] = {
+      {view.x, view.y},
+      {right, view.y},
+      {view.x, bottom},
+      {right, bottom},
+      {view.x + view.width / 2, view.y + view.height / 2}};
+  for (const auto& [x, y] : points) {
+    if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return false;
+    const uint8_t* p = shot.At(x, y);
+    if (p[0] != (kPicture >> 16) || p[1] != ((kPicture >> 8) & 0xFF) || p[2] != (kPicture & 0xFF))
+      return false;
+  }
+  return true;
+}
+
 class MessageBoxX11Test : public testing::Test {
  protected:
   void SetUp() override {
@@ -107,13 +128,21 @@ class MessageBoxX11Test : public testing::Test {
       platform::ScopedHostMessageBoxes hostBoxes(*platform::ProcessHostServices());
       omrtest::XPerson person;
       ASSERT_TRUE(person.Ready());
-      omrtest::SettleGame(system);
-      // The game's picture below the strip, before any menu opened.
+      // The game draws a picture of its own: a cleared one would hide a dropdown left behind.
+      IGraphEngine* engine = system.MainWindow().GetGraphEngine();
+      ASSERT_NE(engine, nullptr);
+      omrtest::ClearingListener picture(0xFF000000u | kPicture);
+      picture.Use(engine);
+      engine->AddListener(&picture);
+      // The game's picture below the strip, before any menu opened, once the screen shows it.
       Rect view;
-      ASSERT_TRUE(main.GetClientPos(&view.x, &view.y));
-      ASSERT_TRUE(main.GetClientSize(&view.width, &view.height));
       Shot before;
-      ASSERT_TRUE(before.Read());
+      ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] {
+        system.MainWindow().Present();
+        return main.GetClientPos(&view.x, &view.y) &&
+               main.GetClientSize(&view.width, &view.height) && before.Read() &&
+               ShowsPicture(before, view);
+      })) << "the game's picture never showed";
 
       // The version box, from the help menu: moved across the picture, then answered by Return.
       int frames = 0;
@@ -132,13 +161,17 @@ class MessageBoxX11Test : public testing::Test {
           omrtest::X11TextProperty(boxX, "WM_NAME", &nameType, &name);
         }
         omrtest::X11Rect frame;
-        if (frames == 20 && omrtest::X11FrameRect(boxX, &frame)) {
+        // From the box's first frame on, the dropdown's place shows the game's picture.
+        if (frames <= 20 && omrtest::X11FrameRect(boxX, &frame)) {
           first = {frame.x, frame.y, frame.width, frame.height};
           Shot now;
           if (now.Read()) {
-            underDropdown = Differences(before, now, item, {first});
-            omrtest::SavePixelsShot(now.rgba, now.width, now.height, "box_over_game_" + desktop);
+            underDropdown = std::max(underDropdown, Differences(before, now, item, {first}));
+            if (frames == 1)
+              omrtest::SavePixelsShot(now.rgba, now.width, now.height, "box_over_game_" + desktop);
           }
+        }
+        if (frames == 20) {
           // Moved to the picture's top-left corner, clear of where it was.
           int32_t w = 0, h = 0;
           box.GetClientSize(&w, &h);
@@ -196,13 +229,15 @@ class MessageBoxX11Test : public testing::Test {
         ++frames;
         omrtest::X11Rect frame;
         const uint64_t x = omrtest::X11WindowOfSDL(box.NativeHandle());
-        if (frames == 20 && omrtest::X11FrameRect(x, &frame)) {
+        if (frames <= 20 && omrtest::X11FrameRect(x, &frame)) {
           question = {frame.x, frame.y, frame.width, frame.height};
           Shot now;
           if (now.Read()) {
-            leftBehind = Differences(before, now, moved, {question, item});
-            questionOverDropdown = Differences(before, now, item, {question});
-            omrtest::SavePixelsShot(now.rgba, now.width, now.height, "box_question_" + desktop);
+            leftBehind = std::max(leftBehind, Differences(before, now, moved, {question, item}));
+            questionOverDropdown =
+                std::max(questionOverDropdown, Differences(before, now, item, {question}));
+            if (frames == 1)
+              omrtest::SavePixelsShot(now.rgba, now.width, now.height, "box_question_" + desktop);
           }
         }
         if (frames >= 20 && !escapeSent && omrtest::X11InputFocus() == x) {
@@ -224,6 +259,8 @@ class MessageBoxX11Test : public testing::Test {
       EXPECT_EQ(questionOverDropdown, 0) << "the dropdown is still drawn under the question";
       EXPECT_TRUE(system.MainWindow().PumpMessages(10)) << "the question was answered OK";
       platform::SetDialogFrameHook(nullptr);
+      engine->RemoveListener(&picture);
+      engine->Release();
     });
   }
 

@@ -39,6 +39,9 @@ void CGraphEngine::DetachListeners() {
 /* ===== frame ===== */
 
 bool CGraphEngine::BeginFrame() {
+  // The frame is drawn in the device's own GL context: a paint while a box is up comes with the
+  // box's context current.
+  if (GpuDevice* gpu = Gpu()) gpu->MakeCurrent();
   for (IDXPlugin* listener : m_listeners)
     if (!listener->OnBeginFrame()) return false;
   PurgeUnused();

@@ -321,10 +321,14 @@ int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
     }
     const uint32_t focusBack = FocusToGiveBack(params.owner);
     TakenWindows taken;
+    // The owner paints once before the dialog shows: its last frame may show the menu whose item
+    // opened the dialog still open, or nothing yet (a box at start-up). A termination request
+    // it meets stays queued for the loop below.
+    if (owner) {
+      owner->PostMessage({WM_PAINT, 0, 0});
+      ServeDialogOwner(owner);
+    }
     window->Show(WindowVisibility::kShown);
-    // The owner paints once as the dialog opens: its last frame may show the menu whose item
-    // opened the dialog still open, or nothing yet (a box at start-up).
-    if (owner) owner->PostMessage({WM_PAINT, 0, 0});
     RunningWindows().push_back(window.get());
     ModalFocus focus(*window);
     bool closing = false;
