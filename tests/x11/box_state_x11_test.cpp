@@ -3,7 +3,8 @@
 // so under a box and after it, its picture kept; the first box of a run lies above the game
 // window; the game's and a tool's pictures are drawn again where a box uncovers them; a minimised
 // tool dialog brings back what it took with it. A long box keeps its buttons below a scrolling
-// text inside the screen, and Tab, Space and Return work its buttons with a visible focus.
+// text inside the screen, a shorter one is sized to its text, and Tab, Space and Return work its
+// buttons with a visible focus.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -198,6 +199,7 @@ class BoxStateX11Test : public testing::Test {
   void FirstBoxOnTop();
   void UncoveredPicturesRepaint(const std::string& desktop);
   void LongBoxKeepsItsButtons();
+  void BoxesFitTheirTexts(const std::string& desktop);
   void KeysWorkTheButtons();
 };
 
@@ -660,6 +662,83 @@ TEST_F(BoxStateX11Test, ALongBoxKeepsItsButtonsBelowItsTextWithoutAWindowManager
 TEST_F(BoxStateX11Test, ALongBoxKeepsItsButtonsBelowItsTextUnderOpenbox) {
   OMR_SKIP_UNLESS_OPENBOX(m_openbox);
   LongBoxKeepsItsButtons();
+}
+
+// A box is sized to its text as drawn while the screen has room: a path that wrapping keeps whole
+// widens it (as far as the screen allows), a sentence without blanks wraps at the usual width,
+// and nothing scrolls or runs off the screen.
+void BoxStateX11Test::BoxesFitTheirTexts(const std::string& desktop) {
+  InGame([&](halm0::CMainSystem&, platform::Window&, omrtest::XPerson& person) {
+    Shot screen;
+    ASSERT_TRUE(screen.Read());
+    const std::string folder =
+        (m_home.Root() / "Documents" / "BoxStateX11" / "Screenshot").string();
+    std::string deep = folder;
+    while (deep.size() < 400) deep += "/a_folder_with_a_long_name";
+    std::string sentence;
+    for (int i = 0; i < 12; ++i) sentence += "画像を保存しました。続けてください、";
+    struct Case {
+      const char* what;
+      std::string text;  // UTF-8
+      int lines;         // 0: any number
+      bool screenWide;   // as wide as the screen allows, else less than half of it
+    };
+    const Case cases[] = {
+        {"screenshot",
+         "スクリーンショットを保存しました\n【 " + folder +
+             "/BoxStateX11_a_game_with_a_long_name_20261217_221500.bmp 】",
+         2, false},
+        {"path_past_the_screen", "【 " + deep + "/x.bmp 】", 0, true},
+        {"sentence", sentence, 0, false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      BoxPerson box(person, "\n");
+      std::vector<platform::DialogDrawnText> drawn;
+      X11Rect frame, client;
+      platform::DialogRect label, button;
+      box.m_look = [&](platform::Window& w, const platform::DialogLayout& layout) {
+        drawn = platform::DialogDrawnTexts();
+        label = layout.at(-1);
+        button = layout.at(kFirstButton);
+        omrtest::X11FrameRect(omrtest::XWindowOf(w), &frame);
+        omrtest::X11ClientOrigin(omrtest::XWindowOf(w), &client.x, &client.y);
+        w.GetClientSize(&client.width, &client.height);
+        Shot now;
+        if (now.Read())
+          omrtest::SavePixelsShot(now.rgba, now.width, now.height,
+                                  std::string("box_fits_") + c.what + "_" + desktop);
+      };
+      platform::ShowMessageBox(platform::MessageBoxKind::kInfo, platform::Sys("BoxState"),
+                               platform::FromUtf8(c.text));
+      ASSERT_TRUE(box.m_typed) << "the box never had the keyboard";
+      auto text = std::find_if(drawn.begin(), drawn.end(),
+                               [](const platform::DialogDrawnText& t) { return t.id == -1; });
+      ASSERT_NE(text, drawn.end());
+      EXPECT_FALSE(text->scrolls) << "the text scrolls in a box of " << client.width << "x"
+                                  << client.height << ", " << text->lines << " lines";
+      if (c.lines > 0) {
+        EXPECT_EQ(text->lines, c.lines) << "a run is broken";
+      }
+      EXPECT_LE(label.x + label.width, client.width) << "the text runs past the box";
+      EXPECT_LE(label.y + label.height, button.y) << "the text runs onto the buttons";
+      EXPECT_TRUE(frame.x >= 0 && frame.y >= 0 && frame.x + frame.width <= screen.width &&
+                  frame.y + frame.height <= screen.height)
+          << "the box runs off the screen";
+      if (c.screenWide) {
+        EXPECT_GT(frame.width, screen.width * 9 / 10) << "the box is narrower than the screen";
+      } else {
+        EXPECT_LT(frame.width, screen.width / 2) << "the box is wider than its text";
+      }
+    }
+  });
+}
+
+TEST_F(BoxStateX11Test, ABoxFitsItsTextWithoutAWindowManager) { BoxesFitTheirTexts("bare"); }
+
+TEST_F(BoxStateX11Test, ABoxFitsItsTextUnderOpenbox) {
+  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
+  BoxesFitTheirTexts("openbox");
 }
 
 // Tab moves the keyboard between the buttons, marking the one it is on; Return and Space press

@@ -6,6 +6,8 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -345,8 +347,12 @@ class DialogRun {
         break;
       }
       case DialogItem::Type::kLabel: {
-        const int lines = DrawLabel(shown, size, item.id);
-        if (m_recording) m_drawn.back().lines = lines;
+        bool scrolls = false;
+        const int lines = DrawLabel(shown, size, item.id, &scrolls);
+        if (m_recording) {
+          m_drawn.back().lines = lines;
+          m_drawn.back().scrolls = scrolls;
+        }
         break;
       }
       case DialogItem::Type::kListBox: {
@@ -386,10 +392,11 @@ class DialogRun {
   // Answers the lines drawn.
   // A text taller than its place scrolls inside it, so that what lies below (a box's buttons)
   // stays where it is and uncovered.
-  static int DrawLabel(const std::string& text, ImVec2 size, int id) {
+  static int DrawLabel(const std::string& text, ImVec2 size, int id, bool* scrolls) {
     const float line = ImGui::GetTextLineHeight();
-    if (size.y >= 2 * line &&
-        ImGui::CalcTextSize(text.c_str(), nullptr, false, size.x).y > size.y + 0.5f) {
+    *scrolls = size.y >= 2 * line &&
+               ImGui::CalcTextSize(text.c_str(), nullptr, false, size.x).y > size.y + 0.5f;
+    if (*scrolls) {
       ImGui::BeginChild(ImGui::GetID(("##label" + std::to_string(id)).c_str()), size, false,
                         ImGuiWindowFlags_AlwaysVerticalScrollbar);
       ImGui::PushTextWrapPos(0.0f);  // the child's width without its scroll bar
@@ -546,6 +553,65 @@ int ComboFindString(const DialogItem& combo, int after, const std::string& text)
   return -1;
 }
 
+/* ===== measuring a label's text ===== */
+
+namespace {
+
+// The text's size in the context's font, wrapped at the width in pixels (0: unwrapped), as a
+// label measures it.
+ImVec2 TextSize(const ImGuiWindowContext& context, std::string_view utf8, float wrap) {
+  const ImFont* font = context.Font();
+  if (!font || utf8.empty()) return ImVec2(0.0f, font ? font->FontSize : 0.0f);
+  const ImVec2 size =
+      font->CalcTextSizeA(font->FontSize, FLT_MAX, wrap, utf8.data(), utf8.data() + utf8.size());
+  return ImVec2(std::ceil(size.x), std::ceil(size.y));
+}
+
+int UnitsUp(float pixels, float unit) { return unit > 0.0f ? int(std::ceil(pixels / unit)) : 0; }
+
+// Half-width characters that are no blank: a line does not wrap between two of them.
+bool KeptTogether(unsigned c) { return (c > 0x20 && c < 0x7F) || (c >= 0xFF61 && c <= 0xFF9F); }
+
+}  // namespace
+
+int DialogTextMeasure::Width(const std::string& text) const {
+  return UnitsUp(TextSize(m_context, ToUtf8(MenuLabel(text)), 0.0f).x, m_context.UnitWidth());
+}
+
+int DialogTextMeasure::RunWidth(const std::string& text) const {
+  const std::string utf8 = ToUtf8(MenuLabel(text));
+  float widest = 0.0f;
+  const char* p = utf8.c_str();
+  const char* end = p + utf8.size();
+  const char* run = nullptr;
+  while (p <= end) {
+    unsigned c = 0;
+    const int n = p < end ? ImTextCharFromUtf8(&c, p, end) : 0;
+    const bool kept = n > 0 && KeptTogether(c);
+    if (kept && !run) run = p;
+    if (!kept && run) {
+      widest = std::max(widest, TextSize(m_context, std::string_view(run, size_t(p - run)), 0).x);
+      run = nullptr;
+    }
+    if (n <= 0) break;
+    p += n;
+  }
+  return UnitsUp(widest, m_context.UnitWidth());
+}
+
+int DialogTextMeasure::Height(const std::string& text, int width) const {
+  const float wrap = float(std::max(m_context.X(width), 1));
+  return UnitsUp(TextSize(m_context, ToUtf8(MenuLabel(text)), wrap).y, m_context.UnitHeight());
+}
+
+int DialogTextMeasure::UnitsAcross(int pixels) const {
+  return m_context.UnitWidth() > 0.0f ? int(float(pixels) / m_context.UnitWidth()) : 0;
+}
+
+int DialogTextMeasure::UnitsDown(int pixels) const {
+  return m_context.UnitHeight() > 0.0f ? int(float(pixels) / m_context.UnitHeight()) : 0;
+}
+
 void SetDialogOwnerDispatch(Window* owner, OwnerDispatch dispatch) {
   if (dispatch)
     OwnerDispatches()[owner] = std::move(dispatch);
@@ -572,6 +638,7 @@ int RunDialogWindow(DialogTemplate& dialog, DialogLogic& logic, Window* owner) {
     for (const std::string& line : item.lines) texts.push_back(ToUtf8(line));
   }
   if (context.AddTexts(texts)) context.RebuildFonts();
+  if (dialog.fit) dialog.fit(dialog, DialogTextMeasure(context));
   DialogRun run(dialog, logic);
   WindowParams shape;
   shape.placed = dialog.placed;

@@ -60,6 +60,29 @@ int ComboDeleteString(DialogItem& combo, int index);
 // the text, ASCII case ignored; -1 when none does.
 int ComboFindString(const DialogItem& combo, int after, const std::string& text);
 
+class ImGuiWindowContext;
+
+// Texts as a dialog's font draws them in a label (access-key marks taken out), in dialog units
+// rounded up: for laying a dialog out by its texts once its font is loaded. Texts are in the system
+// code page.
+class DialogTextMeasure {
+ public:
+  explicit DialogTextMeasure(const ImGuiWindowContext& context) : m_context(context) {}
+  // The widest line, unwrapped.
+  int Width(const std::string& text) const;
+  // The widest run that wrapping keeps whole: half-width characters between blanks (a path, a
+  // word). A line may wrap between full-width characters.
+  int RunWidth(const std::string& text) const;
+  // The height of the text wrapped at the width.
+  int Height(const std::string& text, int width) const;
+  // The dialog units that fit in so many pixels.
+  int UnitsAcross(int pixels) const;
+  int UnitsDown(int pixels) const;
+
+ private:
+  const ImGuiWindowContext& m_context;
+};
+
 struct DialogTemplate {
   std::string caption;   // system code page
   std::string fontFace;  // system code page
@@ -71,6 +94,9 @@ struct DialogTemplate {
   bool noCaption = false;
   bool placed = false;
   int32_t screenX = 0, screenY = 0, pixelWidth = 0, pixelHeight = 0;
+  // Called once the font is loaded, before the window is made: lays the items out by their texts
+  // as drawn. May be empty.
+  std::function<void(DialogTemplate& dialog, const DialogTextMeasure& measure)> fit;
 };
 
 // Not an end code: any int else is one, -1 too (a dialog may end with -1).
@@ -124,6 +150,7 @@ struct DialogDrawnText {
   std::string text;
   int missingGlyphs = 0;
   int lines = 1;
+  bool scrolls = false;  // a label taller than its place, scrolling in it
 };
 inline constexpr int kDialogCaptionId = std::numeric_limits<int>::min();
 // The caption, then each item's text in template order; empty while no dialog runs. For tests:

@@ -38,6 +38,10 @@ class ImGuiWindowContext {
   // Dialog units: a quarter of the font's mean character width, an eighth of its height.
   int X(int units) const;
   int Y(int units) const;
+  float UnitWidth() const { return m_unitX; }
+  float UnitHeight() const { return m_unitY; }
+  // The font the window's texts are drawn in, once built.
+  ImFont* Font() const { return m_font; }
 
  private:
   // A face file mapped read-only for the atlas; data is null when it cannot be.

@@ -195,12 +195,11 @@ constexpr int kButtonGap = 4;
 constexpr int kLineUnits = 8;
 constexpr int kCellUnits = 4;
 constexpr int kTitleButtonsUnits = 64;
-// The text wraps past this width; a longer text than this many lines scrolls above the buttons.
+// The text wraps past this width, unless a run that wrapping keeps whole (a path) is wider; a
+// longer text than this many lines scrolls above the buttons.
 constexpr int kMaxTextUnits = 300;
 constexpr int kMaxTextLines = 40;
-// A dialog unit is an eighth of the box's 12-pixel font high (two units take three pixels); a
-// window manager's title bar and frame take up to this many pixels more.
-constexpr int kPixelsPerTwoUnits = 3;
+// A window manager's title bar and frame take up to this many pixels more than the client.
 constexpr int kFramePixels = 64;
 // The buttons' item ids: the answers themselves could clash with the dialog's Esc (2).
 constexpr int kFirstButtonItem = 1000;
@@ -208,11 +207,10 @@ constexpr int kFirstButtonItem = 1000;
 // person does.
 constexpr int kTerminated = kDialogStaysOpen + 1;
 
-// The text's lines (wrapped at the widest width) and its widest line, in dialog units; the
-// estimate leaves a little room, as a proportional face may run wider than the mean.
-void MeasureText(std::string_view text, int maxLines, int* width, int* lines) {
-  *width = 0;
-  *lines = 0;
+// The caption's widest line in dialog units, as a window manager's face may draw it: a little
+// wider than the mean.
+int CaptionWidth(std::string_view text) {
+  int widest = 0;
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
@@ -223,65 +221,73 @@ void MeasureText(std::string_view text, int maxLines, int* width, int* lines) {
       cells += n == 1 ? 1 : 2;
       i += n;
     }
-    const int units = cells * kCellUnits + cells * kCellUnits / 8;
-    *width = std::max(*width, std::min(units, kMaxTextUnits));
-    *lines += std::max(1, (units + kMaxTextUnits - 1) / kMaxTextUnits);
+    widest = std::max(widest, std::min(cells * kCellUnits + cells * kCellUnits / 8, kMaxTextUnits));
     start = end + 1;
   }
-  *lines = std::min(*lines, maxLines);
+  return widest;
 }
 
-// The lines a box's text may take for the whole box to fit the screen's usable height.
-int MostTextLines() {
+/* The box sized to its text as the box's font draws it: wrapped at the usual width, or as wide as
+ * its widest line when a run that wrapping keeps whole (a path) is wider than that, up to the
+ * screen's width; a text taller than the screen (or than the most lines) scrolls above the
+ * buttons, which keep their place at the bottom right. */
+void FitBox(DialogTemplate& dialog, const DialogTextMeasure& measure, int leastWidth) {
+  DialogItem& label = dialog.items.front();
+  int widest = kMaxTextUnits, tallest = kMaxTextLines * kLineUnits;
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) return kMaxTextLines;
-  const int units =
-      (usable.h - kFramePixels) * 2 / kPixelsPerTwoUnits - (3 * kMargin + kButtonHeight + 2);
-  return std::clamp(units / kLineUnits, 1, kMaxTextLines);
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    widest = std::max(measure.UnitsAcross(usable.w - kFramePixels) - 2 * kMargin, kLineUnits);
+    tallest = std::clamp(measure.UnitsDown(usable.h - kFramePixels) - (3 * kMargin + kButtonHeight),
+                         kLineUnits, tallest);
+  }
+  const int wrapAt = measure.RunWidth(label.text) > kMaxTextUnits ? widest : kMaxTextUnits;
+  dialog.width =
+      std::max(std::min({measure.Width(label.text), wrapAt, widest}), leastWidth) + 2 * kMargin;
+  label.x = kMargin;
+  label.y = kMargin;
+  label.width = dialog.width - 2 * kMargin;
+  label.height = std::min(measure.Height(label.text, label.width), tallest);
+  dialog.height = kMargin + label.height + kMargin + kButtonHeight + kMargin;
+  int x = dialog.width - kMargin;
+  for (auto it = dialog.items.rbegin(); it + 1 != dialog.items.rend(); ++it) {
+    x -= kButtonWidth;
+    it->x = x;
+    it->y = dialog.height - kMargin - kButtonHeight;
+    x -= kButtonGap;
+  }
 }
 
+// The box's label and its buttons in a row at the bottom right, laid out once its font is loaded.
 DialogTemplate BoxTemplate(const MessageBoxRequest& request, const std::vector<Button>& buttons) {
   std::string text(request.text);
   if (!request.detail.empty()) text += "\n\n" + std::string(request.detail);
   std::erase(text, '\r');
-  int textWidth = 0, lines = 0, captionWidth = 0, captionLines = 0;
-  MeasureText(text, MostTextLines(), &textWidth, &lines);
-  // The title bar holds the caption, in a window manager's larger bold face, beside its buttons.
-  MeasureText(request.caption, kMaxTextLines, &captionWidth, &captionLines);
-  const int count = int(buttons.size());
-  const int buttonsWidth = count * kButtonWidth + (count - 1) * kButtonGap;
   DialogTemplate dialog;
   dialog.caption = std::string(request.caption);
   dialog.fontFace = Sys("黑体");
   dialog.fontPoints = 9;
-  dialog.width =
-      std::max({textWidth, buttonsWidth, captionWidth * 3 / 2 + kTitleButtonsUnits}) + 2 * kMargin;
-  const int textHeight = lines * kLineUnits + 2;
-  dialog.height = kMargin + textHeight + kMargin + kButtonHeight + kMargin;
   DialogItem label;
   label.type = DialogItem::Type::kLabel;
   label.text = std::move(text);
-  label.x = kMargin;
-  label.y = kMargin;
-  label.width = dialog.width - 2 * kMargin;
-  label.height = textHeight;
   dialog.items.push_back(std::move(label));
-  // The buttons in a row at the bottom right.
-  int x = dialog.width - kMargin - buttonsWidth;
-  for (int i = 0; i < count; ++i) {
+  for (size_t i = 0; i < buttons.size(); ++i) {
     DialogItem item;
-    item.type = (buttons[size_t(i)].flags & SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) != 0
+    item.type = (buttons[i].flags & SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) != 0
                     ? DialogItem::Type::kDefaultButton
                     : DialogItem::Type::kButton;
-    item.id = kFirstButtonItem + i;
-    item.text = Sys(buttons[size_t(i)].label);
-    item.x = x;
-    item.y = dialog.height - kMargin - kButtonHeight;
+    item.id = kFirstButtonItem + int(i);
+    item.text = Sys(buttons[i].label);
     item.width = kButtonWidth;
     item.height = kButtonHeight;
     dialog.items.push_back(std::move(item));
-    x += kButtonWidth + kButtonGap;
   }
+  // The title bar holds the caption, in a window manager's larger bold face, beside its buttons.
+  const int count = int(buttons.size());
+  const int leastWidth = std::max(count * kButtonWidth + (count - 1) * kButtonGap,
+                                  CaptionWidth(request.caption) * 3 / 2 + kTitleButtonsUnits);
+  dialog.fit = [leastWidth](DialogTemplate& d, const DialogTextMeasure& measure) {
+    FitBox(d, measure, leastWidth);
+  };
   return dialog;
 }
 
