@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -96,6 +97,17 @@ bool HasState(platform::Window& window, const char* state) {
   const std::vector<std::string> states =
       omrtest::X11AtomProperty(omrtest::XWindowOf(window), "_NET_WM_STATE");
   return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+// Pumps the game until the condition holds; false once a generous while has passed without it
+// (the machine may be loaded: only a state that never comes is a fault).
+bool PumpUntilState(halm0::CMainSystem& system, const std::function<bool()>& condition) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    system.MainWindow().PumpMessages(10);
+  }
+  return true;
 }
 
 /* Drives the box shown next from the frame hook: once it has the keyboard and `ready` says so,
@@ -369,24 +381,32 @@ void BoxStateX11Test::UncoveredPicturesRepaint(const std::string& desktop) {
     ASSERT_NE(viewer->MainWindow(), nullptr);
     platform::Window* tool = viewer->MainWindow()->GetHwnd().Get();
     ASSERT_NE(tool, nullptr);
-    omrtest::SettleGame(system, 60);
-    const X11Rect game = ClientOnScreen(main), toolArea = ClientOnScreen(*tool);
-    Shot before;
-    ASSERT_TRUE(before.Read());
+    // The screen as it shows both pictures, once it shows them drawn where the windows lie and
+    // the same in two reads running.
+    X11Rect game, toolArea;
+    Shot before, previous;
+    const uint8_t black[3] = {0, 0, 0};
+    const bool drawn = PumpUntilState(system, [&] {
+      game = ClientOnScreen(main);
+      toolArea = ClientOnScreen(*tool);
+      previous = std::move(before);
+      if (!before.Read()) return false;
+      const bool shown = before.Count(game, omrtest::kViewerRed) > 500 &&
+                         before.Count(toolArea, black) < toolArea.width * toolArea.height / 2;
+      return shown && previous.width == before.width && previous.height == before.height &&
+             Differences(previous, before, game, {}) == 0 &&
+             Differences(previous, before, toolArea, {}) == 0;
+    });
     omrtest::SavePixelsShot(before.rgba, before.width, before.height,
                             "box_uncover_before_" + desktop);
-    ExpectRedIn(before, game);
-    const uint8_t black[3] = {0, 0, 0};
-    EXPECT_LT(before.Count(toolArea, black), toolArea.width * toolArea.height / 2)
-        << "the tool shows no picture";
+    ASSERT_TRUE(drawn) << "the game's picture or the tool's is not drawn";
 
     int onTool = -1, onGame = -1;
     X11Rect last;
     BoxPerson box(person, "\n");
     int step = 0;
-    int stepFrame = 0;
-    // Each place is looked at once the box has moved and stayed a while.
-    box.m_ready = [&](platform::Window& boxWindow, int frames) {
+    // Each place is looked at once the box has moved, until it shows what lay under it again.
+    box.m_ready = [&](platform::Window& boxWindow, int) {
       const uint64_t x = omrtest::XWindowOf(boxWindow);
       X11Rect frame;
       if (!omrtest::X11FrameRect(x, &frame)) return false;
@@ -397,17 +417,17 @@ void BoxStateX11Test::UncoveredPicturesRepaint(const std::string& desktop) {
         last = frame;
         boxWindow.SetWindowRect(game.x + game.width - w - 20, game.y + game.height - h - 40, w, h);
         step = 1;
-        stepFrame = frames;
-      } else if (step == 1 && frames - stepFrame >= 40 && Moved(frame, last) && now.Read()) {
+      } else if (step == 1 && Moved(frame, last) && now.Read()) {
         onTool = Differences(before, now, last, {frame});
+        if (onTool != 0) return false;
         omrtest::SavePixelsShot(now.rgba, now.width, now.height, "box_uncover_mid_" + desktop);
         last = frame;
         boxWindow.SetWindowRect(toolArea.x + toolArea.width - w - 40,
                                 toolArea.y + toolArea.height - h - 40, w, h);
         step = 2;
-        stepFrame = frames;
-      } else if (step == 2 && frames - stepFrame >= 40 && Moved(frame, last) && now.Read()) {
+      } else if (step == 2 && Moved(frame, last) && now.Read()) {
         onGame = Differences(before, now, last, {frame});
+        if (onGame != 0) return false;
         omrtest::SavePixelsShot(now.rgba, now.width, now.height, "box_uncover_after_" + desktop);
         return true;
       }

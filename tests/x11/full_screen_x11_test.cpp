@@ -2,6 +2,7 @@
 // scaled into it; the cursor is placed through the view; Alt+Enter again gives the frame back.
 // The screen itself, read from the X server, shows the whole scaled picture. Under a window
 // manager, leaving full screen puts the window back where it opened.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,12 +49,9 @@ class FullScreenX11Test : public ::testing::Test {
     if (m_window) m_window->LeaveFullScreen();
     m_window.reset();
   }
-  // Lets the X server and SDL settle, handling what arrives.
-  void Settle() {
-    for (int i = 0; i < 20; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      m_window->PumpMessages(0);
-    }
+  // Whether the window has taken every mouse button event given to it: SDL's queue holds none.
+  static bool ButtonsTaken() {
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) == 0;
   }
   // Pumps until the condition holds, for at most 30 s: what waits on the window's 200 ms timer
   // comes at a tick the test does not choose.
@@ -73,8 +71,22 @@ class FullScreenX11Test : public ::testing::Test {
     down.virtualKey = platform::VK_RETURN;
     down.alt = true;
     ASSERT_TRUE(m_window->GetPlatformWindow()->InjectEvent(down));
-    Settle();
-    m_window->Present();
+  }
+  // Pumps and presents, as a game's frames do, until the window is in full screen or out of it,
+  // at the size each gives.
+  bool PumpUntilFullScreen(bool full) {
+    const halm0::Size size = full ? halm0::Size{1920, 1080} : halm0::Size{1024, 768};
+    return PumpUntil([&] {
+      m_window->Present();
+      return m_window->FullScreen().IsFullScreen() == full && Client() == size &&
+             m_window->Surface().GetClientSize() == size;
+    });
+  }
+  bool PumpUntilCursorAt(int32_t x, int32_t y) {
+    return PumpUntil([&] {
+      int32_t cx = -1, cy = -1;
+      return m_window->GetPlatformWindow()->GetCursorPos(&cx, &cy) && cx == x && cy == y;
+    });
   }
   halm0::Size Client() {
     halm0::Size size;
@@ -90,7 +102,7 @@ class FullScreenX11Test : public ::testing::Test {
 
 TEST_F(FullScreenX11Test, AltEnterCoversTheScreenAndReturns) {
   AltEnter();
-  ASSERT_TRUE(m_window->FullScreen().IsFullScreen());
+  ASSERT_TRUE(PumpUntilFullScreen(true)) << "Alt+Enter gave no full screen";
   EXPECT_EQ(Client(), (halm0::Size{1920, 1080}));
   EXPECT_EQ(m_window->Surface().GetClientSize(), (halm0::Size{1920, 1080}));
   int32_t x = -1, y = -1;
@@ -100,11 +112,7 @@ TEST_F(FullScreenX11Test, AltEnterCoversTheScreenAndReturns) {
 
   // In full screen the client area starts at the screen's corner.
   ASSERT_TRUE(m_window->Input().CursorPos().SetPos(0, 0));
-  Settle();
-  int32_t cx = -1, cy = -1;
-  ASSERT_TRUE(m_window->GetPlatformWindow()->GetCursorPos(&cx, &cy));
-  EXPECT_EQ(cx, 240);
-  EXPECT_EQ(cy, 0);
+  EXPECT_TRUE(PumpUntilCursorAt(240, 0)) << "the cursor is not at the view's corner";
 
   // The cursor rests on the top row, so the top-edge menu opens by itself (after 300 ms, at a
   // timer tick or mouse move) and slides in with the presents. Once slid in it is drawn over the
@@ -122,19 +130,17 @@ TEST_F(FullScreenX11Test, AltEnterCoversTheScreenAndReturns) {
   press.x = 900;
   press.y = 30;
   ASSERT_TRUE(m_window->GetPlatformWindow()->InjectEvent(press));
-  Settle();
+  ASSERT_TRUE(PumpUntil(ButtonsTaken));
   EXPECT_EQ(m_window->GetCaptureCount(), 0);  // the game saw no press
   press.kind = platform::HostEventKind::kButtonUp;
   ASSERT_TRUE(m_window->GetPlatformWindow()->InjectEvent(press));
-  Settle();
+  ASSERT_TRUE(PumpUntil(ButtonsTaken));
   EXPECT_TRUE(menu.IsOpen());
   ASSERT_TRUE(m_window->Input().CursorPos().SetPos(512, 384));
-  Settle();
-  EXPECT_FALSE(menu.IsOpen());
+  EXPECT_TRUE(PumpUntil([&] { return !menu.IsOpen(); })) << "the menu stayed open";
 
   AltEnter();
-  EXPECT_FALSE(m_window->FullScreen().IsFullScreen());
-  EXPECT_EQ(Client(), (halm0::Size{1024, 768}));
+  ASSERT_TRUE(PumpUntilFullScreen(false)) << "Alt+Enter again kept full screen";
   // The frame is back with the strip above the centred client.
   platform::DisplayMetrics metrics;
   ASSERT_TRUE(m_window->GetPlatformWindow()->GetDisplayMetrics(&metrics));
@@ -147,10 +153,7 @@ TEST_F(FullScreenX11Test, AltEnterCoversTheScreenAndReturns) {
   EXPECT_EQ(m_window->Surface().GetClientSize(), (halm0::Size{1024, 768}));
   // Windowed, the cursor is placed in the client below the strip.
   ASSERT_TRUE(m_window->Input().CursorPos().SetPos(10, 20));
-  Settle();
-  ASSERT_TRUE(m_window->GetPlatformWindow()->GetCursorPos(&cx, &cy));
-  EXPECT_EQ(cx, 10);
-  EXPECT_EQ(cy, 20);
+  EXPECT_TRUE(PumpUntilCursorAt(10, 20)) << "the cursor is not below the strip";
   EXPECT_EQ(m_boxes.Count(), 0u);
 }
 
@@ -189,16 +192,23 @@ TEST(FullScreenScreenX11Test, TheScaledPictureFillsTheScreenWithoutAWindowManage
 
   ASSERT_TRUE(window.EnterFullScreen());
   ASSERT_TRUE(window.FullScreen().IsFullScreen());
-  // A few frames with the events between them, as a game's loop gives them.
-  for (int i = 0; i < 10; ++i) {
-    window.PumpMessages(0);
-    window.Present();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
+  // Frames with the events between them, as a game's loop gives them, until the window covers the
+  // screen and the screen shows a frame presented at that size (its centre in the picture's
+  // colour).
   std::vector<uint8_t> screen;
   int32_t width = 0, height = 0;
-  ASSERT_TRUE(omrtest::ReadX11Screen(&screen, &width, &height));
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool shown = false;
+  while (!shown && std::chrono::steady_clock::now() < limit) {
+    window.PumpMessages(0);
+    window.Present();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    shown = omrtest::ReadX11Screen(&screen, &width, &height) &&
+            window.Surface().GetClientSize() == (halm0::Size{width, height}) &&
+            ScreenPixel(screen, width, width / 2, height / 2) == "3070C0";
+  }
   omrtest::SavePixelsShot(screen, width, height, "full_screen");
+  ASSERT_TRUE(shown) << "the screen never showed the picture over it all";
   EXPECT_EQ(window.Surface().GetClientSize(), (halm0::Size{width, height}));
   // The view's ratio kept: the height or the width decides, the rest is a black band.
   const int32_t fittedWidth = std::min(width, 1024 * height / 768);

@@ -143,7 +143,9 @@ class ToolClickX11Test : public testing::Test {
 };
 
 TEST_F(ToolClickX11Test, AClickRaisesAToolWithoutAWindowManager) {
-  if (!omrtest::X11WindowManagerRuns()) Check(false);
+  ASSERT_FALSE(omrtest::X11WindowManagerRuns())
+      << "a window manager runs on the display: the test needs one without";
+  Check(false);
 }
 
 // An openbox that has ended leaves the root's word that it runs: the runtime raises the clicked
