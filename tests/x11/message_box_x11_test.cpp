@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_menu.h"
@@ -90,6 +92,11 @@ bool ShowsPicture(const Shot& shot, const Rect& view) {
   return true;
 }
 
+// When a box that stays up is closed: a minute on, a generous while on a loaded machine.
+std::chrono::steady_clock::time_point HangGuard() {
+  return std::chrono::steady_clock::now() + std::chrono::seconds(60);
+}
+
 class MessageBoxX11Test : public testing::Test {
  protected:
   void SetUp() override {
@@ -151,7 +158,8 @@ class MessageBoxX11Test : public testing::Test {
       std::vector<std::string> types, actions;
       std::string nameType;
       Rect item, first, moved;
-      int underDropdown = -1, vacated = -1;
+      int underDropdown = -1, vacated = -1, movedAt = 0;
+      auto limit = HangGuard();
       platform::SetDialogFrameHook([&](platform::Window& box, const platform::DialogLayout&) {
         ++frames;
         if (frames == 1) {
@@ -177,26 +185,31 @@ class MessageBoxX11Test : public testing::Test {
           box.GetClientSize(&w, &h);
           box.SetWindowRect(view.x + 8, view.y + 40, w, h);
         }
-        if (frames == 60 && omrtest::X11FrameRect(boxX, &frame)) {
+        // Once moved, the place it left shows the picture again (while the box is still up).
+        Shot now;
+        if (frames > 20 && movedAt == 0 && omrtest::X11FrameRect(boxX, &frame) &&
+            (frame.x != first.x || frame.y != first.y) && now.Read()) {
           moved = {frame.x, frame.y, frame.width, frame.height};
-          actions = omrtest::X11AtomProperty(boxX, "_NET_WM_ALLOWED_ACTIONS");
-          Shot now;
-          if (now.Read()) vacated = Differences(before, now, first, {moved});
+          vacated = Differences(before, now, first, {moved});
+          if (vacated == 0) {
+            movedAt = frames;
+            actions = omrtest::X11AtomProperty(boxX, "_NET_WM_ALLOWED_ACTIONS");
+            // Minimised by a person (under a window manager): the box and the game come back.
+            if (omrtest::X11WindowManagerRuns()) {
+              person.Iconify(boxX);
+              iconified = true;
+            }
+          }
         }
-        // Minimised by a person (under a window manager): the box and the game come back.
-        if (frames == 60 && omrtest::X11WindowManagerRuns()) {
-          person.Iconify(boxX);
-          iconified = true;
-        }
-        if (iconified && frames > 60 && !cameBack && omrtest::X11Viewable(boxX) &&
+        if (iconified && frames > movedAt && !cameBack && omrtest::X11Viewable(boxX) &&
             omrtest::X11Viewable(omrtest::XWindowOf(main)))
           cameBack = true;
-        if (frames > 60 && (!iconified || cameBack) && !returnSent &&
+        if (movedAt != 0 && (!iconified || cameBack) && !returnSent &&
             omrtest::X11InputFocus() == boxX) {
           person.TypeToFocus("\n");
           returnSent = true;
         }
-        if (frames == 400) {
+        if (!timedOut && std::chrono::steady_clock::now() > limit) {
           timedOut = true;
           box.PostMessage({platform::WM_CLOSE, 0, 0});
         }
@@ -205,7 +218,9 @@ class MessageBoxX11Test : public testing::Test {
           ChooseFromMenu(system, main, person, "ﾍﾙﾌﾟ(H)", halm0::kCmdVersion, &item));
       ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] { return frames > 0; })) << "no box showed";
       EXPECT_TRUE(returnSent) << "the box never had the keyboard";
-      if (iconified) EXPECT_TRUE(cameBack) << "the minimised box and its game stayed away";
+      if (iconified) {
+        EXPECT_TRUE(cameBack) << "the minimised box and its game stayed away";
+      }
       EXPECT_FALSE(timedOut) << "Return did not answer the box";
       EXPECT_TRUE(std::find(types.begin(), types.end(), "_NET_WM_WINDOW_TYPE_DIALOG") !=
                   types.end());
@@ -223,6 +238,7 @@ class MessageBoxX11Test : public testing::Test {
       frames = 0;
       timedOut = false;
       bool escapeSent = false;
+      limit = HangGuard();
       int leftBehind = -1, questionOverDropdown = -1;
       Rect question;
       platform::SetDialogFrameHook([&](platform::Window& box, const platform::DialogLayout&) {
@@ -244,7 +260,7 @@ class MessageBoxX11Test : public testing::Test {
           person.Escape(x);
           escapeSent = true;
         }
-        if (frames == 400) {
+        if (!timedOut && std::chrono::steady_clock::now() > limit) {
           timedOut = true;
           box.PostMessage({platform::WM_CLOSE, 0, 0});
         }
