@@ -3,7 +3,7 @@
 // handlers are in place before the arguments are looked at; the runtime's own id is no process
 // for -P to wait for; and a signal while the global constructor loops ends the run as any other
 // request does. Time bounds are the runtime's CPU time from the signal, which a loaded machine
-// does not stretch; the wall clock only guards against a hang.
+// does not stretch; the wall clock only guards against a hang, counted from the signal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -37,7 +37,10 @@ using omrtest::ProgramWriter;
 
 constexpr char kInState[] = "in state";
 constexpr double kEndCpuSeconds = 2.0;
+// The guard counts from the signal; the run's own timeout covers a slow start-up (a sanitizer
+// build on a loaded machine) too.
 constexpr int kHangGuardSeconds = 15;
+constexpr int kRunTimeoutSeconds = 120;
 
 // Where the busy loop runs: in main, in the global constructor (function "0", before main), or
 // in the constructor of a global struct object (made with the globals, before that).
@@ -118,18 +121,6 @@ class ScopedDisposition {
   struct sigaction m_old {};
 };
 
-// The three signals that end a run take their default disposition in this process for the scope,
-// so that a run spawned from it starts with them as a shell's foreground job does (a test runner
-// started in the background may ignore SIGINT).
-class DefaultEndingSignals {
- public:
-  DefaultEndingSignals()
-      : m_term(SIGTERM, SIG_DFL), m_int(SIGINT, SIG_DFL), m_hup(SIGHUP, SIG_DFL) {}
-
- private:
-  ScopedDisposition m_term, m_int, m_hup;
-};
-
 // SIGTERM, SIGINT and SIGHUP end a run in a loop as the close command does; SIGQUIT ends it by its
 // default action, writing nothing (no core file here: the limit is 0).
 TEST(SignalTest, TermIntAndHupEndARunAsTheCloseCommandDoesAndQuitKeepsItsDefault) {
@@ -148,13 +139,11 @@ TEST(SignalTest, TermIntAndHupEndARunAsTheCloseCommandDoesAndQuitKeepsItsDefault
     ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("SignalGame", "SignalGame")));
     ASSERT_TRUE(game.WriteProgram(BusyProgram()));
     SignalMasks masks;
-    apptest::SignalOn signal{kInState, c.signal, {},
-                             0,        0,        [&](pid_t pid) { masks = ReadSignalMasks(pid); }};
-    apptest::RunResult run;
-    {
-      const DefaultEndingSignals defaults;
-      run = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, kHangGuardSeconds, &signal);
-    }
+    const apptest::SignalOn signal{
+        kInState, c.signal,          {},
+        0,        kHangGuardSeconds, [&](pid_t pid) { masks = ReadSignalMasks(pid); }};
+    const apptest::RunResult run =
+        apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, kRunTimeoutSeconds, &signal);
     ASSERT_FALSE(run.timedOut) << run.errorText;
     ASSERT_TRUE(run.signalled) << run.errorText;
     ASSERT_TRUE(masks.read);
@@ -186,13 +175,13 @@ TEST(SignalTest, ASignalIgnoredAtLaunchStaysIgnored) {
     ASSERT_TRUE(game.WriteProgram(BusyProgram()));
     const int ender = ignored == SIGTERM ? SIGINT : SIGTERM;
     SignalMasks masks;
-    apptest::SignalOn signal{kInState, ender, {},
-                             0,        0,     [&](pid_t pid) { masks = ReadSignalMasks(pid); }};
+    const apptest::SignalOn signal{
+        kInState, ender, {}, 0, kHangGuardSeconds, [&](pid_t pid) { masks = ReadSignalMasks(pid); },
+        {ignored}};
     apptest::RunResult run;
     {
-      const DefaultEndingSignals defaults;
       const ScopedDisposition ignore(ignored, SIG_IGN);
-      run = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, kHangGuardSeconds, &signal);
+      run = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, kRunTimeoutSeconds, &signal);
     }
     ASSERT_FALSE(run.timedOut) << run.errorText;
     ASSERT_TRUE(masks.read);
@@ -231,12 +220,14 @@ TEST(SignalTest, TheHandlersAreInPlaceBeforeTheArgumentsAreLookedAt) {
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
   std::string program = apptest::kOmrelrun.string(), help = "--help";
   char* argv[] = {program.data(), help.data(), nullptr};
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  apptest::SpawnWithDefaultSignals(attributes);
   pid_t pid = -1;
-  {
-    const DefaultEndingSignals defaults;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
-  }
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
+  ASSERT_EQ(spawned, 0);
   close(fds[1]);
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kHangGuardSeconds);
@@ -272,7 +263,7 @@ TEST(SignalTest, TheRuntimesOwnIdIsNoProcessToWaitFor) {
   ASSERT_TRUE(game.WriteProgram(w));
   const apptest::RunResult run = apptest::RunProgram(
       "/bin/sh", game.Path(), {"-c", "exec \"$0\" \"-P=$$\"", apptest::kOmrelrun.string()},
-      kHangGuardSeconds);
+      kRunTimeoutSeconds);
   ASSERT_FALSE(run.timedOut) << run.errorText;
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
   EXPECT_EQ(run.BoxTexts(), std::vector<std::string>{"the game started"}) << run.errorText;
@@ -290,12 +281,9 @@ TEST(SignalTest, ASignalWhileAGlobalConstructorLoopsEndsTheRunWithStatusZero) {
       apptest::GameFolder game;
       ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("ConstructorGame", "ConstructorGame")));
       ASSERT_TRUE(game.WriteProgram(BusyProgram(where)));
-      apptest::SignalOn signal{kInState, sent, {}, 0};
-      apptest::RunResult run;
-      {
-        const DefaultEndingSignals defaults;
-        run = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, kHangGuardSeconds, &signal);
-      }
+      const apptest::SignalOn signal{kInState, sent, {}, 0, kHangGuardSeconds};
+      const apptest::RunResult run =
+          apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, kRunTimeoutSeconds, &signal);
       ASSERT_FALSE(run.timedOut) << run.errorText;
       ASSERT_TRUE(run.signalled) << run.errorText;
       EXPECT_EQ(run.exitCode, 0) << "ended by signal " << run.endSignal << "\n" << run.errorText;
