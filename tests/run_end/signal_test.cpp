@@ -1,9 +1,10 @@
 // The signals a run meets from outside: SIGTERM, SIGINT and SIGHUP end it as the close command
 // does and SIGQUIT keeps its default action; a signal ignored at launch stays ignored; the
 // handlers are in place before the arguments are looked at; the runtime's own id is no process
-// for -P to wait for; and a signal while the global constructor loops ends the run as any other
-// request does. Time bounds are the runtime's CPU time from the signal, which a loaded machine
-// does not stretch; the wall clock only guards against a hang, counted from the signal.
+// for -P to wait for; a signal while the global constructor loops ends the run as any other
+// request does; and a reset asked for after a signal starts no new run. Time bounds are the
+// runtime's CPU time from the signal, which a loaded machine does not stretch; the wall clock
+// only guards against a hang, counted from the signal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -290,6 +291,52 @@ TEST(SignalTest, ASignalWhileAGlobalConstructorLoopsEndsTheRunWithStatusZero) {
       EXPECT_LT(run.cpuSecondsToEnd, kEndCpuSeconds) << run.errorText;
       EXPECT_EQ(run.BoxTexts(), std::vector<std::string>{kInState}) << run.errorText;
       EXPECT_TRUE(apptest::WindowSettingsWritten("ConstructorGame")) << run.errorText;
+    }
+}
+
+// A reset the script asks for after a signal (its sleep ended by the request), with or without a
+// call between: the request wins, the run ends as the close command ends it, and no new run
+// starts (the box of main shows once).
+TEST(SignalTest, ASignalWinsOverAResetAskedForAfterIt) {
+  constexpr int32_t kSysReset = 5, kSysPumpMessages = 20, kSysSleep = 21;
+  for (const bool callFirst : {false, true})
+    for (const int sent : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(std::string(callFirst ? "a call, then the reset" : "the reset after the sleep") +
+                   ", " + strsignal(sent));
+      omrtest::TempHome home;
+      apptest::GameFolder game;
+      ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("ResetGame", "ResetGame")));
+      ProgramWriter w;
+      const int function = w.AddFunction("f", halm3vm::VMT_INT);
+      const int main = omrtest::BeginMainFunction(w);
+      omrtest::EmitMsgBox(w, kInState);
+      w.Emit("PUSH", {30000});
+      w.Emit("CALLSYS", {kSysSleep});
+      if (callFirst) {
+        w.Emit("CALLFUNC", {function});
+        w.Emit("POP");
+      }
+      w.Emit("CALLSYS", {kSysReset});
+      w.PlaceLabel("frame");
+      w.Emit("PUSH", {5});
+      w.Emit("CALLSYS", {kSysSleep});
+      w.Emit("CALLSYS", {kSysPumpMessages});
+      w.Emit("JUMP", {Label("frame")});
+      omrtest::EndMainWithExit(w, main);
+      w.BeginFunction(function);
+      w.Emit("PUSH", {0});
+      w.Emit("RETURN");
+      w.EndFunction(function);
+      ASSERT_TRUE(game.WriteProgram(w));
+      const apptest::SignalOn signal{kInState, sent, {}, 0, kHangGuardSeconds};
+      const apptest::RunResult run =
+          apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, kRunTimeoutSeconds, &signal);
+      ASSERT_FALSE(run.timedOut) << run.errorText;
+      ASSERT_TRUE(run.signalled) << run.errorText;
+      EXPECT_EQ(run.exitCode, 0) << "ended by signal " << run.endSignal << "\n" << run.errorText;
+      EXPECT_LT(run.cpuSecondsToEnd, kEndCpuSeconds) << run.errorText;
+      EXPECT_EQ(run.BoxTexts(), std::vector<std::string>{kInState}) << run.errorText;
+      EXPECT_TRUE(apptest::WindowSettingsWritten("ResetGame")) << run.errorText;
     }
 }
 
