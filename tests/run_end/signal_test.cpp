@@ -2,13 +2,15 @@
 // does and SIGQUIT keeps its default action; a signal ignored at launch stays ignored; the
 // handlers are in place before the arguments are looked at; the runtime's own id is no process
 // for -P to wait for; a signal while the global constructor loops ends the run as any other
-// request does; and a reset asked for after a signal starts no new run. Time bounds are the
+// request does; a reset asked for after a signal starts no new run; and a signal during a long
+// program load stops the start-up before the script runs. Time bounds are the
 // runtime's CPU time from the signal, which a loaded machine does not stretch; the wall clock
 // only guards against a hang, counted from the signal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -338,6 +340,76 @@ TEST(SignalTest, ASignalWinsOverAResetAskedForAfterIt) {
       EXPECT_EQ(run.BoxTexts(), std::vector<std::string>{kInState}) << run.errorText;
       EXPECT_TRUE(apptest::WindowSettingsWritten("ResetGame")) << run.errorText;
     }
+}
+
+// Whether a file of the folder has been opened since the watch began (inotify).
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::filesystem::path& folder)
+      : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (m_fd >= 0 && inotify_add_watch(m_fd, folder.c_str(), IN_OPEN) < 0) {
+      close(m_fd);
+      m_fd = -1;
+    }
+  }
+  ~OpenWatch() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+  bool Watching() const { return m_fd >= 0; }
+  bool Opened(const std::string& name) {
+    alignas(inotify_event) char buffer[4096];
+    ssize_t n;
+    while (!m_opened && (n = read(m_fd, buffer, sizeof buffer)) > 0) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && name == event->name) m_opened = true;
+        at += ssize_t(sizeof(inotify_event) + event->len);
+      }
+    }
+    return m_opened;
+  }
+
+ private:
+  int m_fd;
+  bool m_opened = false;
+};
+
+// A signal while a large program loads (200,000 functions): the start-up stops once the load is
+// done, before any of the script runs (main's box never shows), and the run ends as the close
+// command ends it. The program file is read whole at the start of its load, so its opening tells
+// that the load has begun.
+TEST(SignalTest, ASignalDuringALongProgramLoadStopsTheStartUp) {
+  constexpr int kFunctions = 200000;
+  omrtest::TempHome home;
+  apptest::GameFolder game;
+  ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("LoadGame", "LoadGame")));
+  ProgramWriter w;
+  std::vector<int> functions;
+  for (int i = 0; i < kFunctions; ++i)
+    functions.push_back(w.AddFunction("f" + std::to_string(i), halm3vm::VMT_INT));
+  const int main = omrtest::BeginMainFunction(w);
+  omrtest::EmitMsgBox(w, "main ran");
+  omrtest::EndMainWithExit(w, main);
+  for (const int function : functions) {
+    w.BeginFunction(function);
+    w.Emit("PUSH", {0});
+    w.Emit("RETURN");
+    w.EndFunction(function);
+  }
+  ASSERT_TRUE(game.WriteProgram(w));
+  OpenWatch watch(game.Path());
+  ASSERT_TRUE(watch.Watching());
+  const apptest::SignalOn signal{
+      {}, SIGTERM, [&watch] { return watch.Opened("code.zub"); }, 0, kHangGuardSeconds};
+  const apptest::RunResult run =
+      apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, kRunTimeoutSeconds, &signal);
+  ASSERT_FALSE(run.timedOut) << run.errorText;
+  ASSERT_TRUE(run.signalled) << run.errorText;
+  EXPECT_EQ(run.exitCode, 0) << "ended by signal " << run.endSignal << "\n" << run.errorText;
+  EXPECT_EQ(run.BoxTexts(), std::vector<std::string>{}) << run.errorText;
+  EXPECT_TRUE(apptest::WindowSettingsWritten("LoadGame")) << run.errorText;
 }
 
 }  // namespace
