@@ -16,6 +16,7 @@
 #include "app/version.h"
 #include "platform/codepage.h"
 #include "platform/host/host_services.h"
+#include "platform/host/standard_descriptors.h"
 #include "platform/host/termination.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -24,6 +25,16 @@ extern "C" const char* __lsan_default_suppressions() { return halm0::LeakSuppres
 #endif
 
 namespace {
+
+// Standard descriptors closed at launch get /dev/null before any constructor runs, of a library
+// or of the runtime (the termination request's descriptor is made by one): otherwise the first
+// files opened would take their numbers, and standard error would write into them.
+void OpenStandardDescriptorsFirst(int, char**, char**) {
+  platform::OpenClosedStandardDescriptors();
+}
+[[gnu::used,
+  gnu::section(".preinit_array")]] void (*const s_preinit)(int, char**,
+                                                           char**) = OpenStandardDescriptorsFirst;
 
 // The arguments as one command line in the system code page, as the start-up reads it. An
 // argument with a space is quoted ("-D=a b" becomes -D="a b") so that it stays one piece.

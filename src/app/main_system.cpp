@@ -217,6 +217,9 @@ int CMainSystem::Run() {
     VM().Get()->Run();
     EndRun();
     VM().Release();
+    // A termination request wins over a reset asked for before the run stopped: the reset is
+    // dropped, so that the window closes as the close command closes it, and no new run starts.
+    if (platform::TerminationRequested()) ClearResetPending();
     if (!IsResetPending()) {
       int exitCode = MainWindow().GetExitCode();
       Shutdown();

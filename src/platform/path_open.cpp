@@ -1,6 +1,7 @@
 // The target the system's opener gets for a game text, and starting the opener detached.
 #include "platform/path_open.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,9 +91,19 @@ pid_t StartDetached(const std::vector<std::string>& argv) {
   std::vector<char*> pointers;
   for (std::string& a : copies) pointers.push_back(a.data());
   pointers.push_back(nullptr);
+  // The runtime ignores SIGPIPE; the program starts with it at its default action.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &pipe);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, copies[0].c_str(), nullptr, nullptr, pointers.data(), environ) != 0)
-    return 0;
+  const int spawned =
+      posix_spawnp(&pid, copies[0].c_str(), nullptr, &attributes, pointers.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) return 0;
   // The program may stay until a person closes it: the main thread never waits for it.
   std::thread([pid] {
     int status = 0;

@@ -124,6 +124,9 @@ class CDorvyVM final : public IVM, public IMethodRunner {
       __attribute__((format(printf, 3, 4)));
   // The undefined-opcode report.
   bool ReportUndefinedOpcode(int opcode);
+  // An instruction or library call of the run that could not get its memory: the VM error, said
+  // as a plain line when not even the dialog finds memory; the script stops either way.
+  void ReportOutOfMemory() noexcept;
   // IErrorMsgBox::Show: the text as it stands; the user may continue or silence it here.
   bool ShowErrorBox(const char* text);
   // The same for a formatted warning; false when the user stopped the script.

@@ -3,6 +3,7 @@
 // fetches, checks and executes the code bytes, for the debug loop's single steps and every
 // hand-over from the decoded loop.
 #include <cstring>
+#include <new>
 
 #include "platform/termination_request.h"
 #include "vm/decoded_code.h"
@@ -1208,18 +1209,24 @@ slice_end:
 
 template <CDorvyVM::ExecMode kMode>
 void CDorvyVM::Execute() {
-  if constexpr (kMode == ExecMode::Debug) {
-    // The trace stops are kept by the decoded form: it must describe the code that runs.
-    if (m_decoded.Code() != m_codeStart ||
-        m_decoded.CodeSize() != uint32_t(m_codeEnd - m_codeStart))
-      DecodeProgram();
+  // An instruction or library call that cannot get its memory stops the script with the VM's
+  // error, as one whose buffer cannot grow does: the allocation failure never leaves the run.
+  try {
+    if constexpr (kMode == ExecMode::Debug) {
+      // The trace stops are kept by the decoded form: it must describe the code that runs.
+      if (m_decoded.Code() != m_codeStart ||
+          m_decoded.CodeSize() != uint32_t(m_codeEnd - m_codeStart))
+        DecodeProgram();
+    }
+    if constexpr (kMode == ExecMode::Single)
+      ExecuteBytes<ExecMode::Single>();
+    else if (m_byteLoopOnly)
+      ExecuteBytes<kMode>();
+    else
+      ExecuteDecoded<kMode>();
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory();
   }
-  if constexpr (kMode == ExecMode::Single)
-    ExecuteBytes<ExecMode::Single>();
-  else if (m_byteLoopOnly)
-    ExecuteBytes<kMode>();
-  else
-    ExecuteDecoded<kMode>();
 }
 
 template void CDorvyVM::Execute<CDorvyVM::ExecMode::Plain>();

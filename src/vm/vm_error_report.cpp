@@ -6,6 +6,7 @@
 #include "platform/format_string.h"
 #include "platform/message_box.h"
 #include "platform/vm_error_dialog.h"
+#include "platform/within_memory.h"
 #include "vm/dorvy_vm.h"
 
 namespace halm3vm {
@@ -83,6 +84,13 @@ bool CDorvyVM::ReportUndefinedOpcode(int opcode) {
       platform::Sys(
           "未定義命令コード【 %d 】が現れました\nOmrelRun.exeが最新かどうか確認してください"),
       opcode);
+}
+
+void CDorvyVM::ReportOutOfMemory() noexcept {
+  constexpr char kText[] = "メモリが足りないため実行を続けられません。";
+  platform::SayEvenWithoutMemory(kText, {},
+                                 [this, kText] { ReportVMError("%s", platform::Sys(kText)); });
+  StopScript();
 }
 
 bool CDorvyVM::ShowErrorBox(const char* text) {

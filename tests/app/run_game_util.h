@@ -118,7 +118,24 @@ struct SignalOn {
   int delayMs = 0;
   int guardSeconds = 0;
   std::function<void(pid_t)> atSignal;  // called with the run's id just before the signal goes
+  // Signals the run starts with as this process has them (one a test ignores here starts the run
+  // as nohup does); every other starts at its default action.
+  std::vector<int> inheritedAtLaunch;
 };
+
+// Makes the spawned process start with no signal blocked and each signal but `inherited` at its
+// default action, whatever this process was started with (a background job or nohup ignores
+// SIGINT, SIGQUIT or SIGHUP, and a spawned process would inherit that).
+inline void SpawnWithDefaultSignals(posix_spawnattr_t& attributes,
+                                    const std::vector<int>& inherited = {}) {
+  sigset_t defaults, none;
+  sigfillset(&defaults);
+  for (const int signal : inherited) sigdelset(&defaults, signal);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+}
 
 // The seconds of CPU time the process and the children it has waited for have spent (from
 // /proc/<pid>/stat: utime, stime, cutime, cstime); -1 when it cannot be read.
@@ -152,23 +169,9 @@ inline std::string LeakSuppressionsFile() {
 // How the run sees the display: headless, or on the X server of the environment's DISPLAY.
 enum class RunDisplay { kHeadless, kX11 };
 
-// Runs the program in the folder (its current folder) with the headless environment (or the X11
-// one); kills it after the timeout.
-inline RunResult RunProgram(const std::filesystem::path& program,
-                            const std::filesystem::path& folder,
-                            const std::vector<std::string>& args = {}, int timeoutSeconds = 60,
-                            const SignalOn* signalOn = nullptr,
-                            RunDisplay display = RunDisplay::kHeadless) {
-  RunResult result;
-  int errorFds[2];
-  int outputFds[2];
-  if (pipe2(errorFds, O_CLOEXEC) != 0) return result;
-  if (pipe2(outputFds, O_CLOEXEC) != 0) {
-    close(errorFds[0]);
-    close(errorFds[1]);
-    return result;
-  }
-
+// The environment of a run: this process's, headless (or on the X server of DISPLAY) with the
+// dummy audio driver.
+inline std::vector<std::string> RunEnvironment(RunDisplay display) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string_view v(*e);
@@ -186,6 +189,27 @@ inline RunResult RunProgram(const std::filesystem::path& program,
   if (!std::getenv("LSAN_OPTIONS"))
     env.emplace_back("LSAN_OPTIONS=suppressions=" + LeakSuppressionsFile());
 #endif
+  return env;
+}
+
+// Runs the program in the folder (its current folder) with the headless environment (or the X11
+// one); kills it after the timeout.
+inline RunResult RunProgram(const std::filesystem::path& program,
+                            const std::filesystem::path& folder,
+                            const std::vector<std::string>& args = {}, int timeoutSeconds = 60,
+                            const SignalOn* signalOn = nullptr,
+                            RunDisplay display = RunDisplay::kHeadless) {
+  RunResult result;
+  int errorFds[2];
+  int outputFds[2];
+  if (pipe2(errorFds, O_CLOEXEC) != 0) return result;
+  if (pipe2(outputFds, O_CLOEXEC) != 0) {
+    close(errorFds[0]);
+    close(errorFds[1]);
+    return result;
+  }
+
+  std::vector<std::string> env = RunEnvironment(display);
   std::vector<char*> envp;
   for (std::string& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
@@ -202,8 +226,12 @@ inline RunResult RunProgram(const std::filesystem::path& program,
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, outputFds[1], 1);
   posix_spawn_file_actions_adddup2(&actions, errorFds[1], 2);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  SpawnWithDefaultSignals(attributes, signalOn ? signalOn->inheritedAtLaunch : std::vector<int>{});
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  int rc = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(errorFds[1]);
   close(outputFds[1]);

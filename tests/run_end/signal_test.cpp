@@ -1,13 +1,16 @@
 // The signals a run meets from outside: SIGTERM, SIGINT and SIGHUP end it as the close command
 // does and SIGQUIT keeps its default action; a signal ignored at launch stays ignored; the
 // handlers are in place before the arguments are looked at; the runtime's own id is no process
-// for -P to wait for; and a signal while the global constructor loops ends the run as any other
-// request does. Time bounds are the runtime's CPU time from the signal, which a loaded machine
-// does not stretch; the wall clock only guards against a hang.
+// for -P to wait for; a signal while the global constructor loops ends the run as any other
+// request does; a reset asked for after a signal starts no new run; and a signal during a long
+// program load stops the start-up before the script runs. Time bounds are the
+// runtime's CPU time from the signal, which a loaded machine does not stretch; the wall clock
+// only guards against a hang, counted from the signal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -37,7 +40,10 @@ using omrtest::ProgramWriter;
 
 constexpr char kInState[] = "in state";
 constexpr double kEndCpuSeconds = 2.0;
+// The guard counts from the signal; the run's own timeout covers a slow start-up (a sanitizer
+// build on a loaded machine) too.
 constexpr int kHangGuardSeconds = 15;
+constexpr int kRunTimeoutSeconds = 120;
 
 // Where the busy loop runs: in main, in the global constructor (function "0", before main), or
 // in the constructor of a global struct object (made with the globals, before that).
@@ -118,18 +124,6 @@ class ScopedDisposition {
   struct sigaction m_old {};
 };
 
-// The three signals that end a run take their default disposition in this process for the scope,
-// so that a run spawned from it starts with them as a shell's foreground job does (a test runner
-// started in the background may ignore SIGINT).
-class DefaultEndingSignals {
- public:
-  DefaultEndingSignals()
-      : m_term(SIGTERM, SIG_DFL), m_int(SIGINT, SIG_DFL), m_hup(SIGHUP, SIG_DFL) {}
-
- private:
-  ScopedDisposition m_term, m_int, m_hup;
-};
-
 // SIGTERM, SIGINT and SIGHUP end a run in a loop as the close command does; SIGQUIT ends it by its
 // default action, writing nothing (no core file here: the limit is 0).
 TEST(SignalTest, TermIntAndHupEndARunAsTheCloseCommandDoesAndQuitKeepsItsDefault) {
@@ -148,13 +142,11 @@ TEST(SignalTest, TermIntAndHupEndARunAsTheCloseCommandDoesAndQuitKeepsItsDefault
     ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("SignalGame", "SignalGame")));
     ASSERT_TRUE(game.WriteProgram(BusyProgram()));
     SignalMasks masks;
-    apptest::SignalOn signal{kInState, c.signal, {},
-                             0,        0,        [&](pid_t pid) { masks = ReadSignalMasks(pid); }};
-    apptest::RunResult run;
-    {
-      const DefaultEndingSignals defaults;
-      run = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, kHangGuardSeconds, &signal);
-    }
+    const apptest::SignalOn signal{
+        kInState, c.signal,          {},
+        0,        kHangGuardSeconds, [&](pid_t pid) { masks = ReadSignalMasks(pid); }};
+    const apptest::RunResult run =
+        apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, kRunTimeoutSeconds, &signal);
     ASSERT_FALSE(run.timedOut) << run.errorText;
     ASSERT_TRUE(run.signalled) << run.errorText;
     ASSERT_TRUE(masks.read);
@@ -186,13 +178,13 @@ TEST(SignalTest, ASignalIgnoredAtLaunchStaysIgnored) {
     ASSERT_TRUE(game.WriteProgram(BusyProgram()));
     const int ender = ignored == SIGTERM ? SIGINT : SIGTERM;
     SignalMasks masks;
-    apptest::SignalOn signal{kInState, ender, {},
-                             0,        0,     [&](pid_t pid) { masks = ReadSignalMasks(pid); }};
+    const apptest::SignalOn signal{
+        kInState, ender, {}, 0, kHangGuardSeconds, [&](pid_t pid) { masks = ReadSignalMasks(pid); },
+        {ignored}};
     apptest::RunResult run;
     {
-      const DefaultEndingSignals defaults;
       const ScopedDisposition ignore(ignored, SIG_IGN);
-      run = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, kHangGuardSeconds, &signal);
+      run = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, kRunTimeoutSeconds, &signal);
     }
     ASSERT_FALSE(run.timedOut) << run.errorText;
     ASSERT_TRUE(masks.read);
@@ -231,12 +223,14 @@ TEST(SignalTest, TheHandlersAreInPlaceBeforeTheArgumentsAreLookedAt) {
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
   std::string program = apptest::kOmrelrun.string(), help = "--help";
   char* argv[] = {program.data(), help.data(), nullptr};
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  apptest::SpawnWithDefaultSignals(attributes);
   pid_t pid = -1;
-  {
-    const DefaultEndingSignals defaults;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
-  }
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
+  ASSERT_EQ(spawned, 0);
   close(fds[1]);
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kHangGuardSeconds);
@@ -272,7 +266,7 @@ TEST(SignalTest, TheRuntimesOwnIdIsNoProcessToWaitFor) {
   ASSERT_TRUE(game.WriteProgram(w));
   const apptest::RunResult run = apptest::RunProgram(
       "/bin/sh", game.Path(), {"-c", "exec \"$0\" \"-P=$$\"", apptest::kOmrelrun.string()},
-      kHangGuardSeconds);
+      kRunTimeoutSeconds);
   ASSERT_FALSE(run.timedOut) << run.errorText;
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
   EXPECT_EQ(run.BoxTexts(), std::vector<std::string>{"the game started"}) << run.errorText;
@@ -290,12 +284,9 @@ TEST(SignalTest, ASignalWhileAGlobalConstructorLoopsEndsTheRunWithStatusZero) {
       apptest::GameFolder game;
       ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("ConstructorGame", "ConstructorGame")));
       ASSERT_TRUE(game.WriteProgram(BusyProgram(where)));
-      apptest::SignalOn signal{kInState, sent, {}, 0};
-      apptest::RunResult run;
-      {
-        const DefaultEndingSignals defaults;
-        run = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, kHangGuardSeconds, &signal);
-      }
+      const apptest::SignalOn signal{kInState, sent, {}, 0, kHangGuardSeconds};
+      const apptest::RunResult run =
+          apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, kRunTimeoutSeconds, &signal);
       ASSERT_FALSE(run.timedOut) << run.errorText;
       ASSERT_TRUE(run.signalled) << run.errorText;
       EXPECT_EQ(run.exitCode, 0) << "ended by signal " << run.endSignal << "\n" << run.errorText;
@@ -303,6 +294,122 @@ TEST(SignalTest, ASignalWhileAGlobalConstructorLoopsEndsTheRunWithStatusZero) {
       EXPECT_EQ(run.BoxTexts(), std::vector<std::string>{kInState}) << run.errorText;
       EXPECT_TRUE(apptest::WindowSettingsWritten("ConstructorGame")) << run.errorText;
     }
+}
+
+// A reset the script asks for after a signal (its sleep ended by the request), with or without a
+// call between: the request wins, the run ends as the close command ends it, and no new run
+// starts (the box of main shows once).
+TEST(SignalTest, ASignalWinsOverAResetAskedForAfterIt) {
+  constexpr int32_t kSysReset = 5, kSysPumpMessages = 20, kSysSleep = 21;
+  for (const bool callFirst : {false, true})
+    for (const int sent : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(std::string(callFirst ? "a call, then the reset" : "the reset after the sleep") +
+                   ", " + strsignal(sent));
+      omrtest::TempHome home;
+      apptest::GameFolder game;
+      ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("ResetGame", "ResetGame")));
+      ProgramWriter w;
+      const int function = w.AddFunction("f", halm3vm::VMT_INT);
+      const int main = omrtest::BeginMainFunction(w);
+      omrtest::EmitMsgBox(w, kInState);
+      w.Emit("PUSH", {30000});
+      w.Emit("CALLSYS", {kSysSleep});
+      if (callFirst) {
+        w.Emit("CALLFUNC", {function});
+        w.Emit("POP");
+      }
+      w.Emit("CALLSYS", {kSysReset});
+      w.PlaceLabel("frame");
+      w.Emit("PUSH", {5});
+      w.Emit("CALLSYS", {kSysSleep});
+      w.Emit("CALLSYS", {kSysPumpMessages});
+      w.Emit("JUMP", {Label("frame")});
+      omrtest::EndMainWithExit(w, main);
+      w.BeginFunction(function);
+      w.Emit("PUSH", {0});
+      w.Emit("RETURN");
+      w.EndFunction(function);
+      ASSERT_TRUE(game.WriteProgram(w));
+      const apptest::SignalOn signal{kInState, sent, {}, 0, kHangGuardSeconds};
+      const apptest::RunResult run =
+          apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, kRunTimeoutSeconds, &signal);
+      ASSERT_FALSE(run.timedOut) << run.errorText;
+      ASSERT_TRUE(run.signalled) << run.errorText;
+      EXPECT_EQ(run.exitCode, 0) << "ended by signal " << run.endSignal << "\n" << run.errorText;
+      EXPECT_LT(run.cpuSecondsToEnd, kEndCpuSeconds) << run.errorText;
+      EXPECT_EQ(run.BoxTexts(), std::vector<std::string>{kInState}) << run.errorText;
+      EXPECT_TRUE(apptest::WindowSettingsWritten("ResetGame")) << run.errorText;
+    }
+}
+
+// Whether a file of the folder has been opened since the watch began (inotify).
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::filesystem::path& folder)
+      : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (m_fd >= 0 && inotify_add_watch(m_fd, folder.c_str(), IN_OPEN) < 0) {
+      close(m_fd);
+      m_fd = -1;
+    }
+  }
+  ~OpenWatch() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+  bool Watching() const { return m_fd >= 0; }
+  bool Opened(const std::string& name) {
+    alignas(inotify_event) char buffer[4096];
+    ssize_t n;
+    while (!m_opened && (n = read(m_fd, buffer, sizeof buffer)) > 0) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && name == event->name) m_opened = true;
+        at += ssize_t(sizeof(inotify_event) + event->len);
+      }
+    }
+    return m_opened;
+  }
+
+ private:
+  int m_fd;
+  bool m_opened = false;
+};
+
+// A signal while a large program loads (200,000 functions): the start-up stops once the load is
+// done, before any of the script runs (main's box never shows), and the run ends as the close
+// command ends it. The program file is read whole at the start of its load, so its opening tells
+// that the load has begun.
+TEST(SignalTest, ASignalDuringALongProgramLoadStopsTheStartUp) {
+  constexpr int kFunctions = 200000;
+  omrtest::TempHome home;
+  apptest::GameFolder game;
+  ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("LoadGame", "LoadGame")));
+  ProgramWriter w;
+  std::vector<int> functions;
+  for (int i = 0; i < kFunctions; ++i)
+    functions.push_back(w.AddFunction("f" + std::to_string(i), halm3vm::VMT_INT));
+  const int main = omrtest::BeginMainFunction(w);
+  omrtest::EmitMsgBox(w, "main ran");
+  omrtest::EndMainWithExit(w, main);
+  for (const int function : functions) {
+    w.BeginFunction(function);
+    w.Emit("PUSH", {0});
+    w.Emit("RETURN");
+    w.EndFunction(function);
+  }
+  ASSERT_TRUE(game.WriteProgram(w));
+  OpenWatch watch(game.Path());
+  ASSERT_TRUE(watch.Watching());
+  const apptest::SignalOn signal{
+      {}, SIGTERM, [&watch] { return watch.Opened("code.zub"); }, 0, kHangGuardSeconds};
+  const apptest::RunResult run =
+      apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, kRunTimeoutSeconds, &signal);
+  ASSERT_FALSE(run.timedOut) << run.errorText;
+  ASSERT_TRUE(run.signalled) << run.errorText;
+  EXPECT_EQ(run.exitCode, 0) << "ended by signal " << run.endSignal << "\n" << run.errorText;
+  EXPECT_EQ(run.BoxTexts(), std::vector<std::string>{}) << run.errorText;
+  EXPECT_TRUE(apptest::WindowSettingsWritten("LoadGame")) << run.errorText;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// SIGTERM, SIGINT and SIGHUP as the host's termination requests, and the end of SDL's blocking
-// message box on one.
+// SIGTERM, SIGINT and SIGHUP as the host's termination requests, SIGPIPE ignored, and the end of
+// SDL's blocking message box on a request.
 #include "platform/host/termination.h"
 
 #include <SDL.h>
@@ -72,6 +72,12 @@ void InstallTerminationHandlers() {
     if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_DFL)
       sigaction(sig, &action, nullptr);
   }
+  // A write to a pipe whose reader went away (the tee of a closed terminal, a log reader that
+  // ended) fails with EPIPE and is dropped: the run goes on and ends as it would.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 bool TakeTerminationRequest() {
