@@ -1,13 +1,18 @@
 // Font lookup through fontconfig.
 #include "platform/host/font_lookup.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <span>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "platform/codepage.h"
 
@@ -131,15 +136,24 @@ FcPattern* FacePattern(std::string_view sysFace, int32_t weight) {
   return pattern;
 }
 
-// The sorted lists made so far, by face name and weight; fontconfig keeps its sets until the
-// process ends, so they are given back just before it.
+// A sorted list for a face name and weight. For any face it is trimmed as fontconfig trims it (a
+// face that adds no character to those before it is left out); for TrueType and OpenType faces
+// only it is whole, as a face left out for the characters of a face passed over may be the one
+// that has them. Which faces are taken is learnt as they are reached.
+struct SortedList {
+  FcFontSet* set = nullptr;
+  std::vector<signed char> taken;  // by index in the set: 1 taken, 0 not, -1 not known yet
+};
+
+// The sorted lists made so far, by face name, weight and kind of face; fontconfig keeps its sets
+// until the process ends, so they are given back just before it.
 struct SortedLists {
   std::mutex lock;
-  std::map<std::pair<std::string, int32_t>, FcFontSet*> sets;
+  std::map<std::tuple<std::string, int32_t, FaceFiles>, SortedList> lists;
 
   ~SortedLists() {
-    for (auto& [key, set] : sets)
-      if (set) FcFontSetDestroy(set);
+    for (auto& [key, list] : lists)
+      if (list.set) FcFontSetDestroy(list.set);
   }
 };
 
@@ -163,6 +177,49 @@ bool FaceOf(FcPattern* pattern, FontFace* face) {
   return true;
 }
 
+// The sorted list for a face name and weight, made on first use; its lock is held.
+SortedList& ListOf(SortedLists& lists, std::string_view sysFace, int32_t weight, FaceFiles files) {
+  auto [it, added] = lists.lists.try_emplace({std::string(sysFace), weight, files});
+  SortedList& list = it->second;
+  if (added) {
+    if (FcPattern* pattern = FacePattern(sysFace, weight)) {
+      FcResult result = FcResultNoMatch;
+      list.set = FcFontSort(nullptr, pattern, files == FaceFiles::kAny ? FcTrue : FcFalse, nullptr,
+                            &result);
+      FcPatternDestroy(pattern);
+    }
+    if (list.set) list.taken.assign(size_t(list.set->nfont), -1);
+  }
+  return list;
+}
+
+// The face at an index of a sorted list when the lookup takes it.
+bool TakenFace(SortedList& list, int i, FaceFiles files, FontFace* face) {
+  if (!FaceOf(list.set->fonts[i], face)) return false;
+  if (files == FaceFiles::kAny) return true;
+  signed char& taken = list.taken[size_t(i)];
+  if (taken < 0) taken = IsSfntFace(*face) ? 1 : 0;
+  return taken == 1;
+}
+
+// The family a pattern names, empty without one.
+void FamilyOf(FcPattern* pattern, std::string* family) {
+  FcChar8* name = nullptr;
+  family->clear();
+  if (FcPatternGetString(pattern, FC_FAMILY, 0, &name) == FcResultMatch && name)
+    *family = reinterpret_cast<const char*>(name);
+}
+
+// The first twelve bytes of a file, enough for a collection's count of faces; false when the file
+// is shorter or cannot be read.
+bool ReadHeader(const std::string& file, unsigned char (&header)[12]) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const ssize_t n = pread(fd, header, sizeof header, 0);
+  close(fd);
+  return n == ssize_t(sizeof header);
+}
+
 }  // namespace
 
 FaceLanguage WindowsFaceLanguage(std::string_view utf8Face) {
@@ -183,32 +240,45 @@ std::span<const std::string_view> PreferredFamilies(FaceLanguage language) {
   return {};
 }
 
+bool IsSfntFace(const FontFace& face) {
+  unsigned char header[12];
+  if (face.index < 0 || !ReadHeader(face.file, header)) return false;
+  const auto word = [&](size_t at) {
+    return uint32_t(header[at]) << 24 | uint32_t(header[at + 1]) << 16 |
+           uint32_t(header[at + 2]) << 8 | uint32_t(header[at + 3]);
+  };
+  switch (word(0)) {
+    case 0x00010000:  // TrueType outlines
+    case 0x74727565:  // "true", the same
+    case 0x4F54544F:  // "OTTO", CFF outlines
+      return face.index == 0;
+    case 0x74746366:  // "ttcf", a collection: its version, then the count of its faces
+      return (word(4) == 0x00010000 || word(4) == 0x00020000) && word(8) <= uint32_t(INT32_MAX) &&
+             uint32_t(face.index) < word(8);
+    default:
+      return false;
+  }
+}
+
 bool FindFontFileWithChar(std::string_view sysFace, int32_t weight, uint32_t codePoint,
-                          FontFace* face) {
+                          FontFace* face, FaceFiles files) {
   if (!EnsureFontconfig()) return false;
   SortedLists& lists = Lists();
   std::lock_guard<std::mutex> guard(lists.lock);
-  auto [it, added] = lists.sets.try_emplace({std::string(sysFace), weight}, nullptr);
-  if (added) {
-    if (FcPattern* pattern = FacePattern(sysFace, weight)) {
-      FcResult result = FcResultNoMatch;
-      it->second = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
-      FcPatternDestroy(pattern);
-    }
-  }
-  const FcFontSet* set = it->second;
-  if (!set) return false;
-  for (int i = 0; i < set->nfont; ++i) {
+  SortedList& list = ListOf(lists, sysFace, weight, files);
+  if (!list.set) return false;
+  for (int i = 0; i < list.set->nfont; ++i) {
     FcCharSet* chars = nullptr;
-    if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch ||
+    if (FcPatternGetCharSet(list.set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch ||
         !FcCharSetHasChar(chars, codePoint))
       continue;
-    if (FaceOf(set->fonts[i], face)) return true;
+    if (TakenFace(list, i, files, face)) return true;
   }
   return false;
 }
 
-bool FindFontFile(std::string_view sysFace, int32_t weight, FontFace* face, std::string* family) {
+bool FindFontFile(std::string_view sysFace, int32_t weight, FontFace* face, std::string* family,
+                  FaceFiles files) {
   if (!EnsureFontconfig()) return false;
   FcPattern* pattern = FacePattern(sysFace, weight);
   if (!pattern) return false;
@@ -216,15 +286,20 @@ bool FindFontFile(std::string_view sysFace, int32_t weight, FontFace* face, std:
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) return false;
-  FcChar8* name = nullptr;
-  const bool found = FaceOf(match, face);
-  if (found) {
-    family->clear();
-    if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
-      *family = reinterpret_cast<const char*>(name);
-  }
+  bool found = FaceOf(match, face) && (files == FaceFiles::kAny || IsSfntFace(*face));
+  if (found) FamilyOf(match, family);
   FcPatternDestroy(match);
-  return found;
+  if (found || files == FaceFiles::kAny) return found;
+  // The best match is passed over: the next face of the sorted list taken stands in.
+  SortedLists& lists = Lists();
+  std::lock_guard<std::mutex> guard(lists.lock);
+  SortedList& list = ListOf(lists, sysFace, weight, files);
+  for (int i = 0; list.set && i < list.set->nfont; ++i) {
+    if (!TakenFace(list, i, files, face)) continue;
+    FamilyOf(list.set->fonts[i], family);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace platform

@@ -205,10 +205,12 @@ bool ImGuiWindowContext::AddTexts(const std::vector<std::string>& utf8Texts) {
 }
 
 void ImGuiWindowContext::RebuildFonts() {
+  // The atlas reads TrueType and OpenType faces alone, and a face of another kind handed to it
+  // ends the process: the main face and every fallback are looked up among those only.
   if (!m_looked) {
     FontFace face;
     std::string family;
-    if (FindFontFile(m_face, 400, &face, &family)) {
+    if (FindFontFile(m_face, 400, &face, &family, FaceFiles::kSfnt)) {
       m_fontData = MapFontFile(face.file, &m_fontSize);
       m_fontIndex = face.index;
       m_mainFace = face;
@@ -269,7 +271,8 @@ std::map<int, std::vector<unsigned>> ImGuiWindowContext::FallbackGroups() {
     if (c < 0x80) continue;
     auto [it, added] = m_fallbackOf.try_emplace(c, -1);
     FontFace face;
-    if (added && FindFontFileWithChar(m_face, 400, c, &face) && face != m_mainFace) {
+    if (added && FindFontFileWithChar(m_face, 400, c, &face, FaceFiles::kSfnt) &&
+        face != m_mainFace) {
       auto known = std::find_if(m_fallbacks.begin(), m_fallbacks.end(),
                                 [&](const MappedFace& f) { return f.face == face; });
       if (known == m_fallbacks.end()) {
