@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/codepage.h"
+
 namespace {
 
 // Where a path's single-byte separators and its extension dot lie; npos when absent.
@@ -46,15 +48,58 @@ bool IsControlByte(std::string_view text, size_t i) {
   return (byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F;
 }
 
+// Whether UTF-8 text holds a C1 control (U+0080..U+009F: C2 80..C2 9F); its low byte in `low`.
+bool FindC1(std::string_view utf8, uint8_t& low) {
+  for (size_t at = utf8.find('\xC2'); at != std::string_view::npos && at + 1 < utf8.size();
+       at = utf8.find('\xC2', at + 1)) {
+    low = static_cast<uint8_t>(utf8[at + 1]);
+    if (low >= 0x80 && low <= 0x9F) return true;
+  }
+  return false;
+}
+
+// Whether the text holds a character that converts to a C1 control. Only a byte from 0x80 can
+// begin one, so plain ASCII is never converted.
+bool HoldsC1Control(std::string_view text) {
+  bool high = false;
+  for (char c : text) high = high || static_cast<uint8_t>(c) >= 0x80;
+  uint8_t low = 0;
+  return high && FindC1(platform::ToUtf8(text), low);
+}
+
+// The C1 control that the character [i, i + length) converts to, as its low byte; 0 for none.
+uint8_t C1ControlAt(std::string_view text, size_t i, size_t length) {
+  if (static_cast<uint8_t>(text[i]) < 0x80) return 0;
+  const std::string utf8 = platform::ToUtf8(text.substr(i, length));
+  uint8_t low = 0;
+  return utf8.size() == 2 && FindC1(utf8, low) ? low : 0;
+}
+
 }  // namespace
 
 std::string_view EscapeControlBytes(std::string_view text, std::string& scratch) {
+  const bool c1 = HoldsC1Control(text);
   size_t i = 0;
-  while (i < text.size() && !IsControlByte(text, i)) ++i;
-  if (i == text.size()) return text;
+  if (!c1) {
+    while (i < text.size() && !IsControlByte(text, i)) ++i;
+    if (i == text.size()) return text;
+  }
   static constexpr char kHex[] = "0123456789ABCDEF";
   scratch.assign(text.substr(0, i));
+  // Characters are tested for C1 controls at their first byte; bytes for control bytes each, so
+  // that a control byte after a lead byte is never hidden inside a broken character.
+  size_t next = i;
   for (; i < text.size(); ++i) {
+    if (c1 && i == next) {
+      const size_t length = CharLength(text, i);
+      next = i + length;
+      if (const uint8_t low = C1ControlAt(text, i, length)) {
+        const char escaped[] = {'\\', 'u', '0', '0', kHex[low >> 4], kHex[low & 15]};
+        scratch.append(escaped, sizeof escaped);
+        i = next - 1;
+        continue;
+      }
+    }
     const auto byte = static_cast<uint8_t>(text[i]);
     if (!IsControlByte(text, i)) {
       scratch += text[i];
@@ -64,6 +109,18 @@ std::string_view EscapeControlBytes(std::string_view text, std::string& scratch)
     scratch.append(escaped, sizeof escaped);
   }
   return scratch;
+}
+
+std::string EscapeLineFeeds(std::string_view name) {
+  std::string shown;
+  shown.reserve(name.size());
+  for (char c : name) {
+    if (c == '\n')
+      shown += "\\n";
+    else
+      shown += c;
+  }
+  return shown;
 }
 
 size_t CharLength(std::string_view text, size_t i) {
