@@ -48,31 +48,19 @@ bool IsControlByte(std::string_view text, size_t i) {
   return (byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F;
 }
 
-// Whether UTF-8 text holds a C1 control (U+0080..U+009F: C2 80..C2 9F); its low byte in `low`.
-bool FindC1(std::string_view utf8, uint8_t& low) {
-  for (size_t at = utf8.find('\xC2'); at != std::string_view::npos && at + 1 < utf8.size();
-       at = utf8.find('\xC2', at + 1)) {
-    low = static_cast<uint8_t>(utf8[at + 1]);
-    if (low >= 0x80 && low <= 0x9F) return true;
-  }
-  return false;
-}
-
 // Whether the text holds a character that converts to a C1 control. Only a byte from 0x80 can
-// begin one, so plain ASCII is never converted.
+// begin one, so plain ASCII is never converted. Neither this nor the next allocates: boxes and
+// debug lines that say memory ran out pass here.
 bool HoldsC1Control(std::string_view text) {
   bool high = false;
   for (char c : text) high = high || static_cast<uint8_t>(c) >= 0x80;
-  uint8_t low = 0;
-  return high && FindC1(platform::ToUtf8(text), low);
+  return high && platform::FirstC1Control(text) != 0;
 }
 
 // The C1 control that the character [i, i + length) converts to, as its low byte; 0 for none.
 uint8_t C1ControlAt(std::string_view text, size_t i, size_t length) {
   if (static_cast<uint8_t>(text[i]) < 0x80) return 0;
-  const std::string utf8 = platform::ToUtf8(text.substr(i, length));
-  uint8_t low = 0;
-  return utf8.size() == 2 && FindC1(utf8, low) ? low : 0;
+  return static_cast<uint8_t>(platform::FirstC1Control(text.substr(i, length)));
 }
 
 }  // namespace
