@@ -147,25 +147,40 @@ int RemoveStaleTemporaries(std::string_view folder) {
 }
 
 bool WriteFileAtomic(std::string_view path, const void* data, size_t size) {
-  if (data == nullptr && size > 0) return false;
+  AtomicWriteOptions options;
+  return WriteFileAtomic(path, data, size, options);
+}
+
+bool WriteFileAtomic(std::string_view path, const void* data, size_t size,
+                     AtomicWriteOptions& options) {
+  options.error = 0;
+  // The errno of the step that failed, kept across the clean-up after it.
+  const auto fail = [&](int error) {
+    options.error = error;
+    return false;
+  };
+  if (data == nullptr && size > 0) return fail(EINVAL);
   std::string host = ResolvePath(path);
-  if (host.empty() || host.back() == '/') return false;
+  if (host.empty() || host.back() == '/') return fail(ENOENT);
   size_t slash = host.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : host.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
 
   struct stat st;
-  if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+  if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail(EISDIR);
 
   std::string temp;
   int fd = CreateTemporary(folder, name, temp);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, data, size) && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  if (ok) ok = rename(temp.c_str(), host.c_str()) == 0;
+  if (fd < 0) return fail(errno ? errno : EEXIST);
+  errno = 0;
+  bool ok = WriteAll(fd, data, size) && fsync(fd) == 0 &&
+            (options.mode < 0 || fchmod(fd, mode_t(options.mode)) == 0);
+  int error = ok ? 0 : (errno ? errno : EIO);
+  if (close(fd) != 0 && ok) ok = false, error = errno;
+  if (ok && rename(temp.c_str(), host.c_str()) != 0) ok = false, error = errno;
   if (!ok) unlink(temp.c_str());
   NoteSaving(temp, false);
-  if (!ok) return false;
+  if (!ok) return fail(error);
   // Make the rename itself durable.
   int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

@@ -18,6 +18,14 @@ namespace platform {
 // file removed) on any failure.
 bool WriteFileAtomic(std::string_view path, const void* data, size_t size);
 
+struct AtomicWriteOptions {
+  int mode = -1;  // the new file's permission bits, when not negative; else 0666 less the umask
+  int error = 0;  // after a failure, the errno of the step that failed
+};
+// As above, with the options.
+bool WriteFileAtomic(std::string_view path, const void* data, size_t size,
+                     AtomicWriteOptions& options);
+
 // Removes the temporary files WriteFileAtomic left in the folder (a game path; not its
 // subfolders) when the process that made them is gone, as after a kill. Files of running
 // processes and every other name are left alone. Answers how many were removed.

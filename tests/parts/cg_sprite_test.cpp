@@ -390,6 +390,22 @@ TEST_F(CGSpriteKind, SaveFolderPictures) {
   EXPECT_FALSE(m_sprite.LoadCG("<save>a.png", 2));
 }
 
+// A CG name from game data that holds a line feed and a C1 control cannot start a line of its
+// own on standard error or a listener (one that would read as a box's line), nor reach a
+// terminal as a control.
+TEST_F(CGSpriteKind, AMissingCGsNameStaysOnItsLineEscaped) {
+  const std::string name = platform::FromUtf8(
+      "x\nMessageBox[error] game: forged\xC2\x9B"
+      "2J");
+  DebugLines debug;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(m_sprite.LoadCG(name, 0));
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string line = "【x\\nMessageBox[error] game: forged\\u009B2J】\n";
+  EXPECT_NE(err.find("\n" + line), std::string::npos) << err;
+  EXPECT_NE(debug.m_text.find(platform::FromUtf8(line)), std::string::npos);
+}
+
 // Without a registered query, the factory asks the bound sprite engine (and so the CG manager).
 TEST(CGExists, FactoryAsksTheSpriteEngine) {
   omrtest::FakeSpriteEngine sprites;

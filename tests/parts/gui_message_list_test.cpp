@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "data/heap_watch.h"
 #include "platform/debug_output.h"
 #include "support/parts/recording_observer.h"
 
@@ -295,6 +296,66 @@ TEST(GUIMessageList, UnreadMessagesPastTheBoundDropTheOldestFirstAndSaySoOnce) {
   EXPECT_EQ(back.GetFirst()->GetArgInt(0), 5);
   for (int i = 0; i < 10; ++i) back.OnKeyDown(&part, -1);
   EXPECT_EQ(notices.Count(), 2);  // once for each list, however much each drops
+}
+
+// A record of far more messages than the bound, in both queues, with every kind of argument in
+// the part passed over: only the newest are made, and what follows the record is read in place.
+TEST(GUIMessageList, ARecordPastTheBoundMakesOnlyItsNewestMessages) {
+  constexpr int32_t kOlder = 200000;
+  const std::function<void(CGUIMessage&, CFileImageMaker&)> kWriters[] = {
+      [](CGUIMessage& m, CFileImageMaker& out) { m.WriteBinary(out); },
+      [](CGUIMessage& m, CFileImageMaker& out) {
+        m.AddBool(true);
+        m.WriteBinary(out);
+      },
+      [](CGUIMessage&, CFileImageMaker& out) {  // a float, a text and an unknown type
+        for (int32_t v : {1, 2, 3, 3, 2}) out.WriteInt(v);
+        out.WriteFloat(0.5f);
+        out.WriteInt(4);
+        out.WriteString("older");
+        out.WriteInt(77);
+      },
+  };
+  CFileImageMaker out;
+  for (int queue = 0; queue < 2; ++queue) {
+    out.WriteInt(kOlder + kBound);
+    for (int32_t i = 0; i < kOlder; ++i) {
+      CGUIMessage m(1, 2, 3);
+      kWriters[i % 3](m, out);
+    }
+    for (int32_t key = 0; key < kBound; ++key) {
+      CGUIMessage m(42, 7, 14);
+      m.AddInt(queue * kBound + key);
+      m.WriteBinary(out);
+    }
+  }
+  out.WriteInt(0x5EED);
+
+  DropNotices notices;
+  CGUIMessageList back;
+  CFileImageAnalyser in(out.GetImage().data(), out.GetImage().size());
+  const omrtest::HeapWatch watch;
+  ASSERT_TRUE(back.ReadBinary(6, in));
+  // Each message made takes two allocations (itself and its arguments), the queues a few more:
+  // the passed-over 400,000 make none.
+  EXPECT_LT(watch.Allocations(), uint64_t(3 * 2 * kBound));
+  EXPECT_EQ(back.GetMainQueue().size() + back.GetPendingQueue().size(), size_t(kBound));
+  EXPECT_EQ(back.GetMainQueue().size(), 0u);
+  EXPECT_EQ(back.GetPendingQueue().front()->GetArgInt(0), kBound);
+  EXPECT_EQ(back.GetPendingQueue().back()->GetArgInt(0), 2 * kBound - 1);
+  EXPECT_EQ(notices.Count(), 1);
+  int32_t after = 0;
+  ASSERT_TRUE(in.ReadInt(after));
+  EXPECT_EQ(after, 0x5EED);
+
+  // A damaged record among those passed over fails the read as it does among those made.
+  CFileImageMaker cut;
+  cut.WriteInt(kBound + 1);
+  for (int32_t v : {1, 2, 3, 1, 4}) cut.WriteInt(v);
+  cut.WriteStringBytes(std::string(kBound * 20, 'x'));  // a text without its NUL
+  CFileImageAnalyser cutIn(cut.GetImage().data(), cut.GetImage().size());
+  EXPECT_FALSE(back.ReadBinary(6, cutIn));
+  EXPECT_EQ(back.GetFirst(), nullptr);
 }
 
 TEST(GUIMessageList, AGameThatReadsEachFrameOrAfterAPauseLosesNothing) {

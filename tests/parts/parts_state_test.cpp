@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "data/heap_watch.h"
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_engine.h"
 #include "parts/core/parts_component.h"
@@ -45,6 +46,23 @@ omrtest::IntArray Packed(const Bytes& image) {
   omrtest::IntArray array;
   EXPECT_TRUE(partsengine::PackFileImage(image, &array));
   return array;
+}
+
+// Packs raw bytes as a save would at the default level whatever their ratio, as a hand-edited
+// array may hold them.
+omrtest::IntArray Deflated(const Bytes& image) {
+  IInterface* object = CreateZlibObject(kGuidZlibCompressorDefault);
+  EXPECT_NE(object, nullptr);
+  if (!object) return {};
+  IMemory* stream = static_cast<ICompressor*>(object)->Compress(image.data(), image.size());
+  object->Release();
+  EXPECT_NE(stream, nullptr);
+  if (!stream) return {};
+  std::vector<int> values(1 + (size_t(stream->GetSize()) + 3) / 4, 0);
+  values[0] = int(image.size());
+  std::memcpy(values.data() + 1, stream->GetPtr(), size_t(stream->GetSize()));
+  stream->Release();
+  return omrtest::IntArray(values);
 }
 
 TEST(PartsStatePacking, ArrayHoldsLengthThenPaddedStream) {
@@ -181,6 +199,65 @@ TEST_F(EngineTest, VersionTwoTimedSoundNamesReadAsFiveDigits) {
   const Bytes times = Le({100, 100, 0});
   expected.insert(expected.end(), times.begin(), times.end());
   EXPECT_EQ(Slice(Unpacked(saved), 29, expected.size()), expected);
+}
+
+// A version-2 scene whose main queue holds `count` check messages of 21 bytes each, their
+// arguments alternating true and false.
+Bytes SceneWithMessages(int32_t count) {
+  Bytes image = VersionTwoScene(1);
+  image.resize(image.size() - 12);  // the empty queue and the activities follow
+  fileimage::CFileImageMaker out;
+  out.WriteInt(count);
+  for (int32_t i = 0; i < count; ++i) {
+    for (int32_t v : {7, 8, 22, 1, 3}) out.WriteInt(v);  // sender, tag, kind, one bool
+    out.WriteBool(i % 2 == 0);
+  }
+  out.WriteInt(0), out.WriteInt(0);  // activities
+  image.insert(image.end(), out.GetImage().begin(), out.GetImage().end());
+  return image;
+}
+
+// A damaged or hostile save claims far more than it packs: what a load takes stays within about
+// ten times the array beyond the messages it keeps, however many records the array packs.
+TEST_F(EngineTest, AStateOfManyMessagesLoadsWithinTenTimesItsArray) {
+  struct Case {
+    int32_t count;
+    bool loads;
+  };
+  const Case cases[] = {{40000, true}, {1000000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    omrtest::IntArray array = Deflated(SceneWithMessages(c.count));
+    const size_t arrayBytes = array.m_values.size() * 4;
+    CGUIEngine engine;
+    const omrtest::HeapWatch watch;
+    EXPECT_EQ(engine.LoadState(&array), c.loads);
+    const auto& queue = engine.GetMainScene().GetMessageList().GetMainQueue();
+    if (c.loads) {
+      ASSERT_EQ(queue.size(), partsengine::CGUIMessageList::kMaxMessages);
+      EXPECT_EQ(queue.front()->GetSender(), 7);
+      EXPECT_EQ(queue.back()->GetArgBool(0), (c.count - 1) % 2 == 0);
+      // The image within its free allowance, and the kept messages within 256 bytes each.
+      EXPECT_LT(watch.PeakGrowth(), size_t(partsengine::kFreeImageBytes) + 10 * arrayBytes +
+                                        256 * partsengine::CGUIMessageList::kMaxMessages);
+    } else {
+      EXPECT_TRUE(queue.empty());
+      EXPECT_LT(watch.PeakGrowth(), 10 * arrayBytes);
+    }
+  }
+}
+
+// An image that deflates tighter than a load accepts is saved in stored blocks and loads back;
+// the same image deflated as usual is refused.
+TEST(PartsStatePacking, ImagesPastTheInflateBudgetAreStoredWhenSaved) {
+  const Bytes zeros(size_t(partsengine::kFreeImageBytes) * 2, 0);
+  omrtest::IntArray stored = Packed(zeros);
+  EXPECT_GE(stored.m_values.size() * 4, zeros.size());
+  EXPECT_EQ(Unpacked(stored), zeros);
+
+  omrtest::IntArray deflated = Deflated(zeros);
+  Bytes image;
+  EXPECT_FALSE(partsengine::UnpackFileImage(&deflated, image));
 }
 
 TEST_F(EngineTest, FailedLoadLeavesAUsableStack) {

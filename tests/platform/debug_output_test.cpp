@@ -46,6 +46,34 @@ TEST(DebugOutputTest, ControlBytesReachEveryTargetEscaped) {
   EXPECT_EQ(debug.Text(), shown);
 }
 
+// A C1 control is a character, held in GB18030 as four bytes none of which is a control byte:
+// it reaches the IDE, standard error and each listener as \u00NN, whatever character follows.
+TEST(DebugOutputTest, C1ControlCharactersReachEveryTargetEscaped) {
+  omrtest::TempHome home;
+  constexpr uint64_t kNumber = 0x1235;
+  omrtest::Receiver ide(platform::IDESocketPath(kNumber), omrtest::Behaviour::kAnswer);
+  ASSERT_TRUE(ide.Listening());
+  platform::AttachIDEChannel(kNumber, platform::IDEChannelMode::kDebug);
+  omrtest::DebugCapture debug;
+  testing::internal::CaptureStderr();
+  // CSI, OSC and ST, then U+00A0 and U+00FF, which are no controls, and a two-byte character.
+  const std::string text = platform::FromUtf8(
+      "a\xC2\x9B"
+      "2J\xC2\x9D"
+      "0;t\xC2\x9C\xC2\xA0\xC3\xBF画\n");
+  DebugOutput(text.c_str());
+  const std::string err = testing::internal::GetCapturedStderr();
+  platform::DetachIDEChannel();
+
+  EXPECT_EQ(err, "a\\u009B2J\\u009D0;t\\u009C\xC2\xA0\xC3\xBF画\n");
+  EXPECT_EQ(debug.Text(), err);
+  const std::string shown = platform::FromUtf8(err);
+  const std::vector<omrtest::Seen> seen = ide.SeenSoFar();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_NE(seen[0].bytes.find(shown), std::string::npos);
+  EXPECT_EQ(seen[0].bytes.find(text), std::string::npos);
+}
+
 // The IDE has each text (and answered) before standard error and the listeners get it; with the
 // IDE gone, the other two still get every text.
 TEST(DebugOutputTest, GoesToTheIDEFirstThenStandardErrorThenListeners) {

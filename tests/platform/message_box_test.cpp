@@ -239,6 +239,31 @@ TEST(HeadlessMessageBoxTest, ControlBytesFromGameFilesAreShownEscaped) {
   EXPECT_EQ(seenStack, (std::vector<std::string>{"main\\x1B", "plain", "f\\x00g"}));
 }
 
+// C1 controls held as four-byte characters in the game name and a box's text: the headless line
+// and a capturing sink both have them as \u00NN.
+TEST(HeadlessMessageBoxTest, C1ControlCharactersAreShownEscaped) {
+  ScopedEnv headless("OMRELRUN_HEADLESS", "1");
+  ScopedCaption caption(
+      "游戏\xC2\x9B"
+      "2J");
+  platform::MessageBoxService* previous = platform::SetMessageBoxService(nullptr);
+  testing::internal::CaptureStderr();
+  ErrorBox("%s", platform::FromUtf8("\xC2\x9D"
+                                    "0;t\xC2\x9C!")
+                     .c_str());
+  const std::string err = testing::internal::GetCapturedStderr();
+  omrtest::MessageCapture boxes;
+  ErrorBox("%s", platform::FromUtf8("\xC2\x9B"
+                                    "1m")
+                     .c_str());
+  platform::SetMessageBoxService(previous);
+
+  EXPECT_EQ(err, "MessageBox[error] 游戏\\u009B2J: \\u009D0;t\\u009C!\n");
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "\\u009B1m");
+  EXPECT_EQ(boxes.Last().caption, "游戏\\u009B2J");
+}
+
 TEST(SDLMessageBoxTest, WithoutADisplayWritesTheHeadlessLineInsteadOfWaiting) {
   ScopedEnv display("DISPLAY", std::nullopt), wayland("WAYLAND_DISPLAY", std::nullopt);
   std::unique_ptr<platform::MessageBoxService> service = platform::CreateSDLMessageBoxService();

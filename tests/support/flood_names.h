@@ -1,5 +1,6 @@
 // Names chosen against an unkeyed hash, as a hostile game file would choose them: words that share
-// the low bits of FNV-1a, the hash name tables used before they were keyed.
+// the low bits of plain FNV-1a, so that a name table hashing them without a per-process key would
+// put them all in one slot.
 #pragma once
 
 #include <cstddef>

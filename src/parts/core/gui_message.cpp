@@ -1,6 +1,8 @@
 // GUI messages and their arguments: building, reading for the script, records.
 #include "parts/core/gui_message.h"
 
+#include <cstring>
+
 namespace partsengine {
 
 /* ===== argument ===== */
@@ -103,6 +105,35 @@ bool CGUIMessage::ReadBinary(fileimage::CFileImageAnalyser& in) {
     CGUIMessageVariable arg;
     if (!arg.ReadBinary(in)) return false;
     m_args.push_back(std::move(arg));
+  }
+  return true;
+}
+
+bool CGUIMessage::SkipBinary(fileimage::CFileImageAnalyser& in) {
+  int32_t count = 0;
+  if (!in.Skip(12) || !in.ReadInt(count)) return false;
+  if (count < 0 || size_t(count) > in.GetRemaining() / 4) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t type = 0;
+    if (!in.ReadInt(type)) return false;
+    switch (type) {
+      case CGUIMessageVariable::kInt:
+      case CGUIMessageVariable::kFloat:
+        if (!in.Skip(4)) return false;
+        break;
+      case CGUIMessageVariable::kBool:
+        if (!in.Skip(1)) return false;
+        break;
+      case CGUIMessageVariable::kString: {
+        if (in.GetRemaining() == 0) return false;
+        const void* end = std::memchr(in.GetPosition(), 0, in.GetRemaining());
+        if (!end) return false;
+        if (!in.Skip(static_cast<const uint8_t*>(end) - in.GetPosition() + 1)) return false;
+        break;
+      }
+      default:
+        break;
+    }
   }
   return true;
 }

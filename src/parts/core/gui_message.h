@@ -58,6 +58,8 @@ class CGUIMessage {
   void WriteBinary(fileimage::CFileImageMaker& out) const;
   // Fails when a field or an argument runs past the end or the count cannot fit.
   bool ReadBinary(fileimage::CFileImageAnalyser& in);
+  // Passes over one record as ReadBinary reads it, making nothing; fails where ReadBinary would.
+  static bool SkipBinary(fileimage::CFileImageAnalyser& in);
 
  private:
   int32_t m_sender = 0;

@@ -16,12 +16,18 @@ void WriteQueue(fileimage::CFileImageMaker& out, const CGUIMessageList::Queue& q
   for (const auto& message : queue) message->WriteBinary(out);
 }
 
-bool ReadQueue(fileimage::CFileImageAnalyser& in, CGUIMessageList::Queue& queue) {
+/* Reads a queue of records, making only the newest `room`: the older ones can only be dropped,
+ * so they are passed over as bytes. `skipped` counts those passed over. */
+bool ReadQueue(fileimage::CFileImageAnalyser& in, CGUIMessageList::Queue& queue, size_t room,
+               size_t& skipped) {
+  skipped = 0;
   int32_t count = 0;
   if (!in.ReadInt(count)) return false;
   if (count <= 0) return true;  // 0 or the top bit set: an empty queue
   if (size_t(count) > in.GetRemaining() / kMinMessageBytes) return false;
-  for (int32_t i = 0; i < count; ++i) {
+  for (; size_t(count) - skipped > room; ++skipped)
+    if (!CGUIMessage::SkipBinary(in)) return false;
+  for (int32_t i = int32_t(skipped); i < count; ++i) {
     auto message = std::make_unique<CGUIMessage>();
     if (!message->ReadBinary(in)) return false;  // a half-read message is dropped
     queue.push_back(std::move(message));
@@ -150,14 +156,17 @@ const CGUIMessage* CGUIMessageList::GetFirst() const {
   return m_main.empty() ? nullptr : m_main.front().get();
 }
 
+void CGUIMessageList::TellDrop() {
+  if (m_dropTold) return;
+  m_dropTold = true;
+  DebugPrintLine(platform::Sys("【パーツメッセージ】読まれていないメッセージが%zu件を超えたため、"
+                               "古いものから捨てます。"),
+                 kMaxMessages);
+}
+
 void CGUIMessageList::DropOldest(size_t room) {
   if (m_main.size() + m_pending.size() <= room) return;
-  if (!m_dropTold) {
-    m_dropTold = true;
-    DebugPrintLine(platform::Sys("【パーツメッセージ】読まれていないメッセージが%zu件を超えたため、"
-                                 "古いものから捨てます。"),
-                   kMaxMessages);
-  }
+  TellDrop();
   while (m_main.size() + m_pending.size() > room) (m_main.empty() ? m_pending : m_main).pop_front();
 }
 
@@ -168,7 +177,10 @@ void CGUIMessageList::WriteBinary(fileimage::CFileImageMaker& out) const {
 
 bool CGUIMessageList::ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in) {
   DeleteAllAndClear();
-  const bool read = ReadQueue(in, m_main) && (version < 6 || ReadQueue(in, m_pending));
+  size_t skippedMain = 0, skippedPending = 0;
+  const bool read = ReadQueue(in, m_main, kMaxMessages, skippedMain) &&
+                    (version < 6 || ReadQueue(in, m_pending, kMaxMessages, skippedPending));
+  if (skippedMain || skippedPending) TellDrop();
   DropOldest(kMaxMessages);
   return read;
 }

@@ -23,8 +23,9 @@ namespace partsengine {
 class CGUIMessageList : public IEventObserver {
  public:
   using Queue = std::deque<std::unique_ptr<CGUIMessage>>;
-  // About four minutes of one message a frame at 60 a second, several seconds of a busy frame's
-  // dozens: a game that reads its messages each frame, or after a pause of seconds, loses none.
+  // About four and a half minutes of one message a frame at 60 a second, several seconds of a
+  // busy frame's dozens: a game that reads its messages each frame, or after a pause of seconds,
+  // loses none.
   static constexpr size_t kMaxMessages = 16384;
 
   CGUIMessageList() = default;
@@ -75,11 +76,14 @@ class CGUIMessageList : public IEventObserver {
 
   void WriteBinary(fileimage::CFileImageMaker& out) const;
   // Replaces both queues. Stops with false at the first record that runs past the end; the
-  // messages read so far stay. A record of more than the bound keeps its newest messages.
+  // messages read so far stay. A record of more than the bound keeps its newest messages: the
+  // older ones are passed over without being made, and the list says once that it dropped some.
   bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
 
  private:
   CGUIMessage& Append(Queue& queue, IEventSender* sender, int32_t kind);
+  // The line about dropped messages, once in the list's life.
+  void TellDrop();
   // Drops the oldest messages until the queues hold at most `room` together.
   void DropOldest(size_t room);
 

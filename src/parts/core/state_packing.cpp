@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "iface/vm_access.h"
 #include "platform/compression.h"
@@ -11,9 +12,6 @@ namespace partsengine {
 
 namespace {
 
-// No deflate stream inflates to more than about 1032 times its own size.
-constexpr int64_t kMaxInflateRatio = 1032;
-
 template <typename T>
 struct Releaser {
   void operator()(T* object) const {
@@ -21,17 +19,23 @@ struct Releaser {
   }
 };
 
+// The deflated stream of an image, at the given level; null when zlib cannot start.
+IMemory* Deflate(const std::vector<uint8_t>& image, const GUID& level) {
+  std::unique_ptr<IInterface, Releaser<IInterface>> object(CreateZlibObject(level));
+  auto* compressor = static_cast<ICompressor*>(object.get());
+  return compressor ? compressor->Compress(image.data(), image.size()) : nullptr;
+}
+
 }  // namespace
 
 bool PackFileImage(const std::vector<uint8_t>& image, IVMArray* array) {
   if (image.empty()) return true;
   if (!array) return false;
-  std::unique_ptr<IInterface, Releaser<IInterface>> object(
-      CreateZlibObject(kGuidZlibCompressorDefault));
-  auto* compressor = static_cast<ICompressor*>(object.get());
-  if (!compressor) return false;
-  std::unique_ptr<IMemory, Releaser<IMemory>> stream(
-      compressor->Compress(image.data(), image.size()));
+  std::unique_ptr<IMemory, Releaser<IMemory>> stream(Deflate(image, kGuidZlibCompressorDefault));
+  if (!stream) return false;
+  // An image that packs tighter than a load accepts is stored as it is, so that every save loads.
+  if (!ImageFitsStream(int64_t(image.size()), int64_t(stream->GetSize())))
+    stream.reset(Deflate(image, kGuidZlibCompressorStored));
   if (!stream) return false;
   const size_t size = static_cast<size_t>(stream->GetSize());
   const size_t elements = (size + 3) / 4;
@@ -49,6 +53,11 @@ bool PackFileImage(const std::vector<uint8_t>& image, IVMArray* array) {
   return true;
 }
 
+bool ImageFitsStream(int64_t imageBytes, int64_t streamBytes) {
+  return imageBytes >= 0 && streamBytes >= 0 &&
+         imageBytes <= kFreeImageBytes + kMaxImageRatio * streamBytes;
+}
+
 bool UnpackFileImage(IVMArray* array, std::vector<uint8_t>& image) {
   image.clear();
   if (!array) return false;
@@ -58,27 +67,21 @@ bool UnpackFileImage(IVMArray* array, std::vector<uint8_t>& image) {
   if (!lengthCell) return false;
   const int64_t length = *lengthCell;
   const int64_t streamSize = int64_t(count - 1) * 4;
-  if (length < 0 || length > kMaxInflateRatio * streamSize) return false;
+  if (!ImageFitsStream(length, streamSize)) return false;
   std::vector<uint8_t> stream(static_cast<size_t>(streamSize));
   for (int i = 1; i < count; ++i) {
     const int* cell = array->GetIntPointer(i);
     if (!cell) return false;
     std::memcpy(stream.data() + size_t(i - 1) * 4, cell, 4);
   }
-  std::unique_ptr<IDecompressor, Releaser<IDecompressor>> inflater(CreateZlibDecompressor());
+  std::unique_ptr<pembry::CZlibDecompressor, Releaser<pembry::CZlibDecompressor>> inflater(
+      new (std::nothrow) pembry::CZlibDecompressor());
   if (!inflater) return false;
   image.resize(static_cast<size_t>(length));
-  if (!inflater->Decompress(image.data(), image.size(), stream.data(), stream.size())) {
+  // The stream must hold exactly that many bytes: one byte less would leave the end unwritten.
+  if (!inflater->DecompressExact(image.data(), image.size(), stream.data(), stream.size())) {
     image.clear();
     return false;
-  }
-  // The stream must hold exactly that many bytes: one byte less may not be enough.
-  if (length > 0) {
-    std::vector<uint8_t> shorter(static_cast<size_t>(length - 1));
-    if (inflater->Decompress(shorter.data(), shorter.size(), stream.data(), stream.size())) {
-      image.clear();
-      return false;
-    }
   }
   return true;
 }

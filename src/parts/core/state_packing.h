@@ -9,10 +9,18 @@ class IVMArray;
 
 namespace partsengine {
 
+/* What a load unpacks is budgeted by what the array holds: a state's image may pass its stream
+ * by kFreeImageBytes plus kMaxImageRatio times the stream, so a small damaged or hostile array
+ * never costs more than a few times its own size. A save whose default deflate packs tighter than
+ * that is written in stored blocks instead, which any load accepts. */
+inline constexpr int64_t kFreeImageBytes = int64_t(1) << 20;
+inline constexpr int64_t kMaxImageRatio = 8;
+bool ImageFitsStream(int64_t imageBytes, int64_t streamBytes);
+
 // An empty image leaves the array untouched and succeeds.
 bool PackFileImage(const std::vector<uint8_t>& image, IVMArray* array);
-// False for fewer than two elements, a negative length or one beyond what the stream can hold,
-// and a stream that does not inflate to exactly that length.
+// False for fewer than two elements, a negative length or one beyond the budget above, and a
+// stream that does not inflate to exactly that length (inflated once, into the claimed length).
 bool UnpackFileImage(IVMArray* array, std::vector<uint8_t>& image);
 
 }  // namespace partsengine

@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
 #include "platform/format_string.h"
+#include "platform/text_util.h"
 
 namespace partsengine {
 
@@ -53,7 +54,7 @@ bool CreateCGSurface(CLLSprite& canvas, const Step& s) {
   canvas.ReleaseSprite();
   if (s.m_cgName.empty() || canvas.LoadCG(s.m_cgName)) return true;
   DebugPrint(Sys("【構築手順】ＣＧサーフェイスの作成に失敗しました。ＣＧ名：%s\n"),
-             s.m_cgName.c_str());
+             EscapeLineFeeds(s.m_cgName).c_str());
   return false;
 }
 

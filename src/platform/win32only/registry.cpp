@@ -50,17 +50,48 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 
-// Says once per store, on standard error and in the log, why it cannot be read: every key in it
-// is then missing, which nothing else would explain.
-void SayUnreadable(const std::string& path, const char* reason) {
+// Says once per store and way, on standard error and in the log, why it cannot be read or
+// written: every key in it is then missing, or a setting is lost, which nothing else would explain.
+void SayOnce(const std::string& path, const char* what, const std::string& reason) {
   static std::mutex s_lock;
   static std::set<std::string> s_said;
   {
     std::lock_guard lock(s_lock);
-    if (!s_said.insert(path).second) return;
+    if (!s_said.insert(std::string(what) + path).second) return;
   }
-  platform::WriteDebugNotice("レジストリの代わりのファイル【 " + path +
-                             " 】を読めません: " + reason);
+  platform::WriteDebugNotice("レジストリの代わりのファイル【 " + path + " 】" + what + ": " +
+                             reason);
+}
+
+void SayUnreadable(const std::string& path, const std::string& reason) {
+  SayOnce(path, "を読めません", reason);
+}
+
+void SayUnwritable(const std::string& path, const std::string& reason) {
+  SayOnce(path, "に書き込めません", reason);
+}
+
+constexpr const char* kTooManyLinks = "リンクが 40 を超えて続くか、循環しています";
+
+/* The file the store's path ends at: the path itself, or, when it is a link (to a copy kept with
+ * other settings files, say), the file its links end at, so that a write keeps the link and
+ * changes what it leads to. Reads and writes both go by it, so both follow the same 40 links as
+ * the kernel would. Empty when the links go on past that or loop. */
+std::string FollowLinks(const std::string& path) {
+  constexpr int kMaxLinks = 40;
+  std::string target = path;
+  for (int followed = 0;; ++followed) {
+    struct stat st {};
+    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+    if (followed == kMaxLinks) return {};
+    char link[PATH_MAX];
+    const ssize_t length = readlink(target.c_str(), link, sizeof link);
+    if (length <= 0 || size_t(length) >= sizeof link) return {};
+    const std::string_view leads(link, size_t(length));
+    // A relative link leads from the folder that holds it.
+    target = leads.front() == '/' ? std::string(leads)
+                                  : target.substr(0, target.rfind('/') + 1) + std::string(leads);
+  }
 }
 
 // The file's bytes as UTF-8 text: a UTF-8 byte-order mark is dropped, a UTF-16 file that begins
@@ -81,6 +112,12 @@ const char* DecodeStore(std::string& bytes, StoreEncoding& encoding) {
       return "UTF-16 として正しくありません（奇数のバイト数か、対のないサロゲートがあります）";
     if (text.find('\0') != std::string::npos)
       return "UTF-16 のテキストに U+0000（NUL 文字）があります";
+    // A store's markup ([, ], =, line ends) is ASCII. UTF-8 text behind a UTF-16 mark pairs two
+    // of its bytes into each character and so never gives one below U+0100.
+    if (!text.empty() && std::none_of(text.begin(), text.end(),
+                                      [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
+      return "UTF-16 のテキストに ASCII の文字がありません（バイト順マークの後が UTF-16 "
+             "ではないようです）";
     bytes = std::move(text);
   }
   if (bytes.find('\0') != std::string::npos)
@@ -120,21 +157,26 @@ bool LoadStore(const std::string& path, std::string* text, StoreEncoding* encodi
   *encoding = StoreEncoding::kUtf8;
   if (path.empty()) return false;
   constexpr const char* kUnreadable = "読み込みに失敗しました";
+  const std::string target = FollowLinks(path);
+  if (target.empty()) {
+    SayUnreadable(path, kTooManyLinks);
+    return false;
+  }
   std::error_code error;
-  if (!std::filesystem::exists(path, error)) {
+  if (!std::filesystem::exists(target, error)) {
     if (error) SayUnreadable(path, kUnreadable);
     return !error;
   }
-  if (!std::filesystem::is_regular_file(path, error)) {
+  if (!std::filesystem::is_regular_file(target, error)) {
     SayUnreadable(path, "通常のファイルではありません");
     return false;
   }
-  uintmax_t size = std::filesystem::file_size(path, error);
+  uintmax_t size = std::filesystem::file_size(target, error);
   if (error || size > kMaxStoreBytes) {
     SayUnreadable(path, error ? kUnreadable : "1 MB を超えています");
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(target, std::ios::binary);
   if (in) text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (!in || in.bad() || text->size() != size) {
     SayUnreadable(path, kUnreadable);
@@ -152,37 +194,46 @@ bool LoadStore(std::string* text, StoreEncoding* encoding) {
   return LoadStore(CRegistry::StorePath(), text, encoding);
 }
 
-// The file a write of the store replaces: the store itself, or, when the store is a link (to a
-// copy kept with other settings files, say), the file its links end at, so that the link stays
-// and what it leads to changes. Empty when the links do not end.
-std::string WriteTarget(const std::string& path) {
-  constexpr int kMaxLinks = 40;  // as the kernel follows them
-  std::string target = path;
-  for (int hop = 0; hop < kMaxLinks; ++hop) {
-    struct stat st {};
-    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
-    char link[PATH_MAX];
-    const ssize_t length = readlink(target.c_str(), link, sizeof link);
-    if (length <= 0 || size_t(length) >= sizeof link) return {};
-    const std::string_view leads(link, size_t(length));
-    // A relative link leads from the folder that holds it.
-    target = leads.front() == '/' ? std::string(leads)
-                                  : target.substr(0, target.rfind('/') + 1) + std::string(leads);
-  }
-  return {};
-}
-
+/* Writes the store through its links, beside the file they end at (a temporary file renamed over
+ * it). The new file takes the old one's permission bits, so a private store stays private; a file
+ * that is not the user's own is left alone, since the rename would make it the user's. A failure
+ * is said once with its reason. */
 bool SaveStore(const std::string& text, StoreEncoding encoding) {
+  const std::string path = CRegistry::StorePath();
   std::string bytes;
-  if (!EncodeStore(text, encoding, &bytes) || bytes.size() > kMaxStoreBytes) return false;
-  std::filesystem::path path = CRegistry::StorePath();
+  if (!EncodeStore(text, encoding, &bytes)) {
+    SayUnwritable(path, "UTF-16 に変換できません");
+    return false;
+  }
+  if (bytes.size() > kMaxStoreBytes) {
+    SayUnwritable(path, "1 MB を超えます");
+    return false;
+  }
   std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
-  if (error) return false;
-  // Written beside the file it replaces (a temporary file renamed over it), through any link.
-  const std::string target = WriteTarget(path.string());
-  if (target.empty()) return false;
-  return platform::WriteFileAtomic(platform::FromUtf8(target), bytes.data(), bytes.size());
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  if (error) {
+    SayUnwritable(path, error.message());
+    return false;
+  }
+  const std::string target = FollowLinks(path);
+  if (target.empty()) {
+    SayUnwritable(path, kTooManyLinks);
+    return false;
+  }
+  platform::AtomicWriteOptions options;
+  struct stat st {};
+  if (lstat(target.c_str(), &st) == 0) {
+    if (st.st_uid != geteuid()) {
+      SayUnwritable(path, "【 " + target + " 】はこのユーザーのファイルではありません");
+      return false;
+    }
+    options.mode = int(st.st_mode & 0777);
+  }
+  if (!platform::WriteFileAtomic(platform::FromUtf8(target), bytes.data(), bytes.size(), options)) {
+    SayUnwritable(path, std::strerror(options.error));
+    return false;
+  }
+  return true;
 }
 
 std::string Lower(std::string_view text) {

@@ -1,8 +1,13 @@
 // Writing the settings store: values that survive a round trip whatever they hold, hand-written
 // files that read as before and keep their other lines, and writes that fail leaving the file.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -223,6 +228,10 @@ TEST_F(ToolKitSettingsTest, AStoreThatCannotBeReadIsSaidOnceWithTheReason) {
        "\xFE\xFF" + Utf16Bytes(std::u16string(u"\0", 1) + key, false),
        "UTF-16 のテキストに U+0000（NUL 文字）があります"},
       {"bigger than 1 MB", std::string((size_t(1) << 20) + 1, 'x'), "1 MB を超えています"},
+      {"UTF-8 of an even size behind a UTF-16LE mark",
+       "\xFF\xFE[HKEY_CURRENT_USER\\Software\\Maker]\nAB=1\n",
+       "UTF-16 のテキストに ASCII の文字がありません（バイト順マークの後が UTF-16 "
+       "ではないようです）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -288,6 +297,171 @@ TEST_F(ToolKitSettingsTest, AStoreThatIsALinkIsWrittenThroughToTheFileItLeadsTo)
       ++beside;
     }
     EXPECT_EQ(beside, 1u);  // the link only
+  }
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The files beside the store, links and temporaries alike.
+size_t EntriesIn(const std::filesystem::path& folder) {
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+// A chain of links is followed as far as the kernel follows one, for reading and writing alike:
+// 40 links, not 41, and never a loop. Past that the store is said unreadable once.
+TEST_F(ToolKitSettingsTest, ReadsAndWritesFollowTheSameFortyLinks) {
+  namespace fs = std::filesystem;
+  const std::string before = "[HKEY_CURRENT_USER\\Software\\Maker]\nA=1\n";
+  const struct {
+    int links;  // 0: two links that lead to each other
+    bool followed;
+  } cases[] = {{39, true}, {40, true}, {41, false}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.links);
+    omrtest::TempHome home;
+    const fs::path store = CRegistry::StorePath();
+    const fs::path chain = fs::path(std::getenv("HOME")) / "chain";
+    fs::create_directories(store.parent_path());
+    fs::create_directories(chain);
+    const fs::path file = chain / "registry.ini";
+    std::ofstream(file, std::ios::binary) << before;
+    fs::path next = file;
+    for (int i = 1; i < c.links; ++i) {
+      const fs::path link = chain / ("link" + std::to_string(i));
+      fs::create_symlink(next, link);
+      next = link;
+    }
+    if (c.links == 0) {
+      fs::create_symlink(chain / "b", chain / "a");
+      fs::create_symlink(chain / "a", chain / "b");
+      next = chain / "a";
+    }
+    fs::create_symlink(next, store);  // the store is the chain's first link
+    omrtest::DebugCapture notices;
+    CRegistry key;
+    EXPECT_EQ(key.Open(RegistryRoot::kCurrentUser, "Software\\Maker"), c.followed);
+    EXPECT_EQ(key.Create(RegistryRoot::kCurrentUser, "Software\\Maker"), c.followed);
+    EXPECT_EQ(key.WriteDword("A", 2), c.followed);
+    EXPECT_EQ(ReadFile(file),
+              c.followed ? "[HKEY_CURRENT_USER\\Software\\Maker]\nA=dword:00000002\n" : before);
+    EXPECT_EQ(notices.Text(), c.followed ? ""
+                                         : "レジストリの代わりのファイル【 " + store.string() +
+                                               " 】を読めません: リンクが 40 を超えて続くか、"
+                                               "循環しています\n");
+    EXPECT_EQ(EntriesIn(chain), size_t(c.links == 0 ? 3 : c.links));  // no temporary left
+  }
+}
+
+// A write keeps the permission bits of the file it replaces, through a link too; a file that is
+// not the user's own is neither replaced nor made the user's, and that is said once.
+TEST_F(ToolKitSettingsTest, AWriteKeepsTheStoresModeAndLeavesAnotherUsersFileAlone) {
+  namespace fs = std::filesystem;
+  const std::string before = "[HKEY_CURRENT_USER\\Software\\Maker]\nA=1\n";
+  const mode_t oldMask = umask(022);
+  for (const mode_t mode : {0600, 0640, 0444}) {
+    for (const bool linked : {false, true}) {
+      SCOPED_TRACE(std::to_string(mode) + (linked ? " through a link" : ""));
+      omrtest::TempHome home;
+      const fs::path store = CRegistry::StorePath();
+      const fs::path file = linked ? fs::path(std::getenv("HOME")) / "kept.ini" : store;
+      fs::create_directories(store.parent_path());
+      std::ofstream(file, std::ios::binary) << before;
+      ASSERT_EQ(chmod(file.c_str(), mode), 0);
+      if (linked) fs::create_symlink(file, store);
+      CRegistry key;
+      ASSERT_TRUE(key.Open(RegistryRoot::kCurrentUser, "Software\\Maker"));
+      ASSERT_TRUE(key.WriteDword("A", 2));
+      struct stat st {};
+      ASSERT_EQ(stat(file.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, mode);
+      EXPECT_EQ(fs::is_symlink(store), linked);
+    }
+  }
+  umask(oldMask);
+
+  // Another user's file, writable by everyone, in a folder everyone may write.
+  omrtest::TempHome home;
+  const fs::path store = CRegistry::StorePath();
+  const fs::path shared = fs::path(std::getenv("HOME")) / "shared";
+  fs::create_directories(store.parent_path());
+  fs::create_directories(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+  const fs::path file = shared / "registry.ini";
+  std::ofstream(file, std::ios::binary) << before;
+  ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+  const uid_t other = geteuid() == 0 ? 12345 : 0;
+  if (geteuid() == 0) ASSERT_EQ(chown(file.c_str(), other, other), 0);
+  // Without root no file can be given away: a file of root's stands in (read through the link).
+  const fs::path target = geteuid() == 0 ? file : fs::path("/etc/passwd");
+  const std::string targetBytes = ReadFile(target);
+  fs::create_symlink(target, store);
+  omrtest::DebugCapture notices;
+  for (int i = 0; i < 2; ++i) {
+    CRegistry key;
+    EXPECT_FALSE(key.Create(RegistryRoot::kCurrentUser, "Software\\Maker\\New"));
+  }
+  EXPECT_EQ(notices.Text(), "レジストリの代わりのファイル【 " + store.string() +
+                                " 】に書き込めません: 【 " + target.string() +
+                                " 】はこのユーザーのファイルではありません\n");
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, other);
+  EXPECT_EQ(ReadFile(target), targetBytes);
+  if (geteuid() == 0) EXPECT_EQ(EntriesIn(shared), 1u);
+}
+
+// Writes that fail (a file too large for what the process may write, as on a full disk; a link
+// into a folder that is not there) are said once with the reason; the store stays whole and no
+// temporary file is left.
+TEST_F(ToolKitSettingsTest, AFailedWriteIsSaidOnceWithTheReason) {
+  namespace fs = std::filesystem;
+  const std::string before = "[HKEY_CURRENT_USER\\Software\\Maker]\nA=1\n";
+  const struct {
+    const char* what;
+    bool limited;   // the write limited to fewer bytes than the store holds
+    bool dangling;  // the store a link into a folder that does not exist
+    int error;
+  } cases[] = {{"a file size limit", true, false, EFBIG},
+               {"a link into a missing folder", false, true, ENOENT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    omrtest::TempHome home;
+    const fs::path store = CRegistry::StorePath();
+    fs::create_directories(store.parent_path());
+    if (c.dangling)
+      fs::create_symlink(fs::path(std::getenv("HOME")) / "gone" / "registry.ini", store);
+    else
+      std::ofstream(store, std::ios::binary) << before;
+    omrtest::DebugCapture notices;
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldSignal)(int) = signal(SIGXFSZ, SIG_IGN);
+    if (c.limited) {
+      rlimit little = old;
+      little.rlim_cur = 16;
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &little), 0);
+    }
+    bool written[2] = {};
+    for (bool& w : written) {
+      CRegistry key;
+      w = key.Create(RegistryRoot::kCurrentUser, "Software\\Maker\\New");
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(written[0]);
+    EXPECT_FALSE(written[1]);
+    EXPECT_EQ(notices.Text(), "レジストリの代わりのファイル【 " + store.string() +
+                                  " 】に書き込めません: " + std::strerror(c.error) + "\n");
+    if (!c.dangling) EXPECT_EQ(ReadFile(store), before);
+    EXPECT_EQ(EntriesIn(store.parent_path()), 1u);
   }
 }
 
