@@ -11,10 +11,12 @@ namespace partsengine {
 
 /* What a load unpacks is budgeted by what the array holds: a state's image may pass its stream
  * by kFreeImageBytes plus kMaxImageRatio times the stream, so a small damaged or hostile array
- * never costs more than a few times its own size. A save whose default deflate packs tighter than
- * that is written in stored blocks instead, which any load accepts. */
-inline constexpr int64_t kFreeImageBytes = int64_t(1) << 20;
-inline constexpr int64_t kMaxImageRatio = 8;
+ * never costs more than a bounded multiple of its own size. The allowance is wide enough for the
+ * states games save (a few MiB that deflate a few times over), so saves of earlier builds load; a
+ * save whose default deflate packs tighter than the budget is written in stored blocks instead,
+ * which any load accepts. */
+inline constexpr int64_t kFreeImageBytes = int64_t(4) << 20;
+inline constexpr int64_t kMaxImageRatio = 16;
 bool ImageFitsStream(int64_t imageBytes, int64_t streamBytes);
 
 // An empty image leaves the array untouched and succeeds.
