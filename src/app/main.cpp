@@ -32,9 +32,9 @@ namespace {
 void OpenStandardDescriptorsFirst(int, char**, char**) {
   platform::OpenClosedStandardDescriptors();
 }
-[[gnu::used,
-  gnu::section(".preinit_array")]] void (*const s_preinit)(int, char**,
-                                                           char**) = OpenStandardDescriptorsFirst;
+using PreinitFunction = void (*)(int, char**, char**);
+[[gnu::used, gnu::section(".preinit_array")]] PreinitFunction s_preinit =
+    OpenStandardDescriptorsFirst;
 
 // The arguments as one command line in the system code page, as the start-up reads it. An
 // argument with a space is quoted ("-D=a b" becomes -D="a b") so that it stays one piece.

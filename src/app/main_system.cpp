@@ -214,7 +214,9 @@ int CMainSystem::Run() {
     return 0;
   }
   for (;;) {
-    VM().Get()->Run();
+    // A termination request during the start (a large program takes seconds to load) ends the
+    // run before main starts; a global constructor has stopped at its first jump already.
+    if (!platform::TerminationRequested()) VM().Get()->Run();
     EndRun();
     VM().Release();
     // A termination request wins over a reset asked for before the run stopped: the reset is

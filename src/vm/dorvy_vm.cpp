@@ -9,7 +9,6 @@
 #include "platform/file_path.h"
 #include "platform/file_util.h"
 #include "platform/message_box.h"
-#include "platform/termination_request.h"
 
 namespace halm3vm {
 
@@ -92,12 +91,6 @@ bool CDorvyVM::Init(IMainSystem* mainSystem, IInitMainSystem* init) {
     return ErrorBox("%s", platform::Sys("メモリ圧縮ライブラリの初期化に失敗しました"));
   if (!LoadProgram(mainSystem)) return ErrorBox("%s", platform::Sys("VMの初期化に失敗しました"));
   if (!init->InitEngines()) return false;
-  // A termination request during the start (a large program takes seconds to load) ends it here,
-  // with the engines up so that the end saves what they loaded, and nothing of the script run.
-  if (platform::TerminationRequested()) {
-    m_runState = RunState::Stop;
-    return true;
-  }
 
   const std::string suspend = SaveDataFolder() + "SystemSuspend.asd";
   if (filesystem::FileExists(suspend)) filesystem::DeleteFile(suspend);

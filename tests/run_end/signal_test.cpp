@@ -3,9 +3,9 @@
 // handlers are in place before the arguments are looked at; the runtime's own id is no process
 // for -P to wait for; a signal while the global constructor loops ends the run as any other
 // request does; a reset asked for after a signal starts no new run; and a signal during a long
-// program load stops the start-up before the script runs. Time bounds are the
-// runtime's CPU time from the signal, which a loaded machine does not stretch; the wall clock
-// only guards against a hang, counted from the signal.
+// program load ends the run before main starts. Time bounds are the runtime's CPU time from the
+// signal, which a loaded machine does not stretch; the wall clock only guards against a hang,
+// counted from the signal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -376,10 +376,10 @@ class OpenWatch {
   bool m_opened = false;
 };
 
-// A signal while a large program loads (200,000 functions): the start-up stops once the load is
-// done, before any of the script runs (main's box never shows), and the run ends as the close
-// command ends it. The program file is read whole at the start of its load, so its opening tells
-// that the load has begun.
+// A signal while a large program loads (200,000 functions): the start-up goes on to its end, but
+// main never starts (its box never shows), and the run ends as the close command ends it. The
+// program file is read whole at the start of its load, so its opening tells that the load has
+// begun.
 TEST(SignalTest, ASignalDuringALongProgramLoadStopsTheStartUp) {
   constexpr int kFunctions = 200000;
   omrtest::TempHome home;
