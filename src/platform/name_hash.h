@@ -138,37 +138,33 @@ using NameMap = std::unordered_map<std::string, Value, NameHasher>;
 
 /* The hasher of std::unordered_map and std::unordered_set tables whose integer keys a file or a
    saved state chooses (motion track ids, part numbers). The standard hash of an integer is the
-   integer itself, so keys a multiple of the bucket count apart all land in one bucket; mixed under
-   the process's key, they spread as chance spreads them.
-   Only the number's block of kRun is mixed, into an offset its low bits are added to: a block's
-   numbers stay in consecutive buckets (a bucket is the hash modulo a prime), so ascending numbers,
-   as parts are made and deleted, walk the bucket array in order where fully mixed ones would miss
-   the cache at every step. Keys a bucket count apart then share a bucket only within one block,
-   at most kRun / count of them; beyond kRun buckets a block fills each bucket once, and blocks
-   land where chance puts them. Two multiplications by odd words of the key, each product's high
-   half folded into its low half, mix a block: a few instructions where the name hash takes about a
-   hundred.
+   integer itself, so keys a multiple of the bucket count apart all land in one bucket; moved by an
+   offset drawn under the process's key, they spread as chance spreads them.
+   Each block of kRun numbers gets an offset of its own, below 2^24, so a block's numbers stay in
+   consecutive buckets (a bucket is the hash modulo a prime): ascending numbers, as parts are made
+   and deleted, walk the bucket array in order, and small hashes keep that division short. Keys a
+   bucket count apart share a bucket only within one block, at most kRun / count of them; beyond
+   kRun buckets a block fills each bucket once, and blocks land where chance puts them. One
+   multiplication by an odd word of the key makes a block's offset: a few instructions where the
+   name hash takes about a hundred.
    Not noexcept on purpose: libstdc++ then keeps each node's hash code beside its key, so an
    erase, an insertion before another node and a rehash never hash a key again. */
 struct IntHasher {
   static constexpr int kRunBits = 10;
-  static constexpr int64_t kRun = int64_t(1) << kRunBits;
 
   struct Key {
-    uint64_t offset, first, second;  // the multipliers odd
+    uint64_t block, multiplier;  // the multiplier odd
   };
 
   size_t operator()(int64_t value) const {
     const Key& key = ProcessKey();
-    uint64_t h = (uint64_t(value >> kRunBits) ^ key.offset) * key.first;
-    h = (h ^ (h >> 32)) * key.second;
-    return size_t((h ^ (h >> 32)) + uint64_t(value & (kRun - 1)));
+    const uint64_t mixed = (uint64_t(value >> kRunBits) ^ key.block) * key.multiplier;
+    return size_t(uint64_t(value) + (mixed >> 40));
   }
 
-  // Three words drawn from the name hash's key on first use (from any thread).
+  // Two words drawn from the name hash's key on first use (from any thread).
   static const Key& ProcessKey() {
-    static const Key s_key = {HashName("int offset"), HashName("int first") | 1,
-                              HashName("int second") | 1};
+    static const Key s_key = {HashName("int block"), HashName("int multiplier") | 1};
     return s_key;
   }
 };
