@@ -814,8 +814,8 @@ reenter:
     if (STOPPED()) return;
     STOP_AFTER_TRANSFER(InstructionEnd(m_codeStart, uint32_t(m_codeEnd - m_codeStart), from));
   }
-  [[maybe_unused]] resume :  // the debug loop always searches
-                             LOAD_STATE();
+  // A hand-over that left the pointer at its end goes on here (the debug loop always searches).
+  [[maybe_unused]] resume : LOAD_STATE();
 #if OMR_VM_COMPUTED_GOTO
   DISPATCH();
   {
