@@ -324,7 +324,7 @@ class CDorvyVM final : public IVM, public IMethodRunner {
   bool ErrorOperandsPastEnd(int opcode);
   bool ErrorStackUnderflow(int opcode, int needed);
   bool ErrorStackGrowth();
-  bool ErrorJumpTarget(int opcode, int32_t address);
+  [[gnu::cold]] bool ErrorJumpTarget(int opcode, int32_t address);  // kept out of JumpTo
   bool ErrorRef(int32_t page, int32_t slot);
   bool ErrorRefRef(int32_t page, int32_t slot);
   bool ErrorAssign(int32_t page, int32_t slot, int32_t value);

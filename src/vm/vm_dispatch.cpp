@@ -772,17 +772,21 @@ void CDorvyVM::ExecuteDecoded() {
   // elsewhere than `end` (a switch, a scenario jump, a call or return, a delegate loop's exit, a
   // snapshot's load, a jump to an offset that starts no operation): a plain or nested run looks at
   // the termination request there, as at its jumps. The debug loop's slices end by budget.
-#define STOP_AFTER_TRANSFER(end)                                               \
-  do {                                                                         \
-    if constexpr (kMode != ExecMode::Debug) {                                  \
-      if (m_ip != m_codeStart + (end) && TerminationStopsRun()) [[unlikely]] { \
-        if constexpr (kMode == ExecMode::Nested)                               \
-          StopNestedForTermination();                                          \
-        else                                                                   \
-          m_runState = RunState::Stop;                                         \
-        return;                                                                \
-      }                                                                        \
-    }                                                                          \
+#define STOP_ON_REQUEST()                      \
+  do {                                         \
+    if (TerminationStopsRun()) [[unlikely]] {  \
+      if constexpr (kMode == ExecMode::Nested) \
+        StopNestedForTermination();            \
+      else                                     \
+        m_runState = RunState::Stop;           \
+      return;                                  \
+    }                                          \
+  } while (0)
+#define STOP_AFTER_TRANSFER(end)                          \
+  do {                                                    \
+    if constexpr (kMode != ExecMode::Debug) {             \
+      if (m_ip != m_codeStart + (end)) STOP_ON_REQUEST(); \
+    }                                                     \
   } while (0)
   // Cells the operation pops below its start, and how deep its instructions push.
 #define NEED_POPS(n)                     \
@@ -811,7 +815,8 @@ reenter:
     if (STOPPED()) return;
     STOP_AFTER_TRANSFER(InstructionEnd(m_codeStart, uint32_t(m_codeEnd - m_codeStart), from));
   }
-  LOAD_STATE();
+  // A hand-over that left the pointer at its end goes on here (the debug loop always searches).
+  [[maybe_unused]] resume : LOAD_STATE();
 #if OMR_VM_COMPUTED_GOTO
   DISPATCH();
   {
@@ -1153,7 +1158,7 @@ dispatch:
       OUTLINE(OpCallSys(op->a));
     }
 
-    OP_CASE(HANDOVER) HANDOVER();
+    OP_CASE(HANDOVER) goto handover_one;
     OP_CASE(TRACE_STOP) {
       if constexpr (kMode != ExecMode::Debug) HANDOVER();
       goto slice_end;
@@ -1174,6 +1179,23 @@ handover:
   STOP_AFTER_TRANSFER(InstructionEnd(m_codeStart, uint32_t(m_codeEnd - m_codeStart), op->start));
   goto reenter;
 
+handover_one:
+  // An operation of one instruction (or the closing empty one), which ends where its instruction
+  // does: the pointer left there goes on to the next operation without a search.
+  m_ip = m_codeStart + op->start;
+  m_stack.m_top = sp;
+  if (ExecuteBytes<kStep>()) return;
+  if (STOPPED()) return;
+  if constexpr (kMode != ExecMode::Debug) {
+    if (m_ip != m_codeStart + op->end) {
+      STOP_ON_REQUEST();
+    } else if (op->start != op->end) {
+      ++op;
+      goto resume;
+    }
+  }
+  goto reenter;
+
 after_call:
   if (STOPPED()) return;
   if constexpr (kMode == ExecMode::Nested) {
@@ -1181,6 +1203,12 @@ after_call:
     if (TerminationStopsRun()) [[unlikely]] {
       StopNestedForTermination();
       return;
+    }
+  }
+  if constexpr (kMode != ExecMode::Debug) {
+    if (m_ip == m_codeStart + op->end) {
+      ++op;  // the closing empty operation at the latest
+      goto resume;
     }
   }
   STOP_AFTER_TRANSFER(op->end);
@@ -1201,6 +1229,7 @@ slice_end:
 #undef GOTO_OP
 #undef OUTLINE
 #undef HANDOVER
+#undef STOP_ON_REQUEST
 #undef STOP_AFTER_TRANSFER
 #undef NEED_POPS
 #undef NEED_ROOM

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "support/message_capture.h"
 #include "support/parts/fake_parts.h"
 #include "support/spaced_keys.h"
+#include "support/thread_cpu_time.h"
 
 namespace {
 
@@ -68,6 +70,26 @@ struct ReferenceList {
 TEST(ChildList, NumbersChosenAgainstTheCountingTablesSpreadOverThem) {
   EXPECT_LE(omrtest::LargestBucketOfSpacedKeys<partsengine::CChildNumbers::Counts>(15000), 16u);
   EXPECT_LE(omrtest::LargestBucketOfSpacedKeys<partsengine::CParentLinks::Counts>(15000), 16u);
+}
+
+// Parts are mostly numbered in order: ascending numbers entered into the counting tables and taken
+// out again cost about what the unkeyed standard table costs (which walks its buckets in order),
+// not the several times more of a table that misses the cache at every step. CPU time, the best of
+// three interleaved runs each.
+TEST(ChildList, AscendingNumbersCostTheCountingTablesWhatTheyCostTheStandardTable) {
+  constexpr int32_t kCount = 200000;
+  const auto cost = [](auto table) {
+    const double start = omrtest::ThreadCpuSeconds();
+    for (int32_t k = 1; k <= kCount; ++k) table.emplace(k, 1);
+    for (int32_t k = 1; k <= kCount; ++k) table.erase(k);
+    return omrtest::ThreadCpuSeconds() - start;
+  };
+  double keyed = 1e9, plain = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    keyed = std::min(keyed, cost(partsengine::CChildNumbers::Counts{}));
+    plain = std::min(plain, cost(std::unordered_map<int32_t, int32_t>{}));
+  }
+  EXPECT_LT(keyed, 3 * plain);
 }
 
 // Random edits on lists that grow past the counted length and shrink from both ends, with the

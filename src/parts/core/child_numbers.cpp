@@ -82,29 +82,22 @@ bool CChildNumbers::Contains(int32_t number) const {
   return std::find(begin(), end(), number) != end();
 }
 
-size_t CChildNumbers::Find(int32_t number) const {
+size_t CChildNumbers::Position(int32_t number, int32_t occurrences) const {
   const int32_t* first = begin();
   const size_t count = size();
-  if (Counted()) {
-    auto it = m_counts->find(number);
-    if (it == m_counts->end()) return count;
-    if (it->second == 1) {
-      // The only occurrence is the first: meet it from whichever end is nearer.
-      for (size_t low = 0, high = count - 1; low <= high; ++low, --high) {
-        if (first[low] == number) return low;
-        if (first[high] == number) return high;
-      }
-      return count;
+  if (occurrences == 1) {
+    // The only occurrence is the first: meet it from whichever end is nearer.
+    for (size_t low = 0, high = count - 1; low <= high; ++low, --high) {
+      if (first[low] == number) return low;
+      if (first[high] == number) return high;
     }
+    return count;
   }
   return size_t(std::find(first, first + count, number) - first);
 }
 
-bool CChildNumbers::RemoveFirst(int32_t number) {
+void CChildNumbers::TakeOut(size_t at) {
   const size_t count = size();
-  const size_t at = Find(number);
-  if (at == count) return false;
-  Count(number, -1);
   int32_t* first = Storage() + m_head;
   if (at < count / 2) {
     std::move_backward(first, first + at, first + at + 1);
@@ -119,7 +112,36 @@ bool CChildNumbers::RemoveFirst(int32_t number) {
     std::memmove(Storage(), Storage() + m_head, m_size * sizeof(int32_t));
     m_head = 0;
   }
+}
+
+bool CChildNumbers::RemoveFirst(int32_t number) {
+  if (!Counted()) {
+    const size_t at = Position(number, 0);
+    if (at == size()) return false;
+    TakeOut(at);
+    return true;
+  }
+  const auto entry = m_counts->find(number);
+  if (entry == m_counts->end()) return false;
+  const size_t at = Position(number, entry->second);
+  if (at == size()) return false;
+  if (--entry->second <= 0) m_counts->erase(entry);
+  TakeOut(at);
   return true;
+}
+
+void CChildNumbers::MoveToEnd(int32_t number) {
+  if (!Counted()) {
+    const size_t at = Position(number, 0);
+    if (at < size()) TakeOut(at);
+  } else if (const auto [entry, added] = m_counts->try_emplace(number, 1); !added) {
+    // Out and back in: the count stays.
+    const size_t at = Position(number, entry->second);
+    if (at < size()) TakeOut(at);
+  }
+  RoomAtEnd();
+  Storage()[m_head + m_size] = number;
+  ++m_size;
 }
 
 void CChildNumbers::Insert(size_t at, int32_t number) {

@@ -56,6 +56,8 @@ class CChildNumbers {
   bool Contains(int32_t number) const;
   // Takes out the first occurrence; false when the number is not there.
   bool RemoveFirst(int32_t number);
+  // Takes out the first occurrence, if any, and appends the number: one look-up of its count.
+  void MoveToEnd(int32_t number);
   // Puts the number before the one at `at` (at most size()).
   void Insert(size_t at, int32_t number);
   // Appends without looking for an earlier occurrence.
@@ -79,8 +81,11 @@ class CChildNumbers {
   // Makes room for one more number at the end: closes the gap at the front when it is at least
   // as long as the numbers, else moves them to a block twice as large.
   void RoomAtEnd();
-  // The position of the first occurrence, or size().
-  size_t Find(int32_t number) const;
+  // The position of the first occurrence, or size(); `occurrences` as counted (0: not known).
+  size_t Position(int32_t number, int32_t occurrences) const;
+  // Takes out the number at `at` (below size()), moving the shorter side; the counts are the
+  // caller's.
+  void TakeOut(size_t at);
   // Builds the counts when the list is long enough to want them; true when they are kept.
   bool Counted() const;
   void Count(int32_t number, int32_t delta);

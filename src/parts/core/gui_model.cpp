@@ -77,8 +77,7 @@ void CGUIModel::RemoveChild(int32_t number) {
 }
 
 void CGUIModel::AppendChild(int32_t number) {
-  RemoveChild(number);
-  m_children.push_back(number);
+  m_children.MoveToEnd(number);
   m_changed = true;
 }
 
