@@ -60,7 +60,8 @@ while read -r label; do
   esac
 done < <(ctest --test-dir "$build" --print-labels | sed -n 's/^  *//p')
 # The few tests that need a real X11 window run on a virtual X server, first, so that the
-# summary of the whole suite comes last.
-SDL_VIDEODRIVER=x11 OMRELRUN_HEADLESS=0 xvfb-run -a -s "-screen 0 1920x1080x24" \
+# summary of the whole suite comes last. The server never resets: by default it does so each time
+# its last client leaves, between two tests, and refuses the next test's connection meanwhile.
+SDL_VIDEODRIVER=x11 OMRELRUN_HEADLESS=0 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
   ctest --test-dir "$build" --output-on-failure --no-tests=error -L x11
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)" -LE x11

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -16,7 +15,6 @@
 #include "support/message_capture.h"
 #include "support/parts/fake_parts.h"
 #include "support/spaced_keys.h"
-#include "support/thread_cpu_time.h"
 
 namespace {
 
@@ -72,24 +70,19 @@ TEST(ChildList, NumbersChosenAgainstTheCountingTablesSpreadOverThem) {
   EXPECT_LE(omrtest::LargestBucketOfSpacedKeys<partsengine::CParentLinks::Counts>(15000), 16u);
 }
 
-// Parts are mostly numbered in order: ascending numbers entered into the counting tables and taken
-// out again cost about what the unkeyed standard table costs (which walks its buckets in order),
-// not the several times more of a table that misses the cache at every step. CPU time, the best of
-// three interleaved runs each.
-TEST(ChildList, AscendingNumbersCostTheCountingTablesWhatTheyCostTheStandardTable) {
+// Parts are mostly numbered in order: ascending numbers entered into the counting tables fill
+// consecutive buckets, as under the unkeyed standard table, so that the table's nodes stay in the
+// order they were made and a walk over them stays in the cache. Only where one block of numbers
+// ends and the next begins may the next number land elsewhere.
+TEST(ChildList, AscendingNumbersFillConsecutiveBucketsOfTheCountingTables) {
   constexpr int32_t kCount = 200000;
-  const auto cost = [](auto table) {
-    const double start = omrtest::ThreadCpuSeconds();
-    for (int32_t k = 1; k <= kCount; ++k) table.emplace(k, 1);
-    for (int32_t k = 1; k <= kCount; ++k) table.erase(k);
-    return omrtest::ThreadCpuSeconds() - start;
-  };
-  double keyed = 1e9, plain = 1e9;
-  for (int round = 0; round < 3; ++round) {
-    keyed = std::min(keyed, cost(partsengine::CChildNumbers::Counts{}));
-    plain = std::min(plain, cost(std::unordered_map<int32_t, int32_t>{}));
-  }
-  EXPECT_LT(keyed, 3 * plain);
+  partsengine::CChildNumbers::Counts table;
+  for (int32_t k = 1; k <= kCount; ++k) table.emplace(k, 1);
+  const size_t buckets = table.bucket_count();
+  int32_t jumps = 0;
+  for (int32_t k = 1; k < kCount; ++k)
+    if (table.bucket(k + 1) != (table.bucket(k) + 1) % buckets) ++jumps;
+  EXPECT_LE(jumps, kCount / 1000);
 }
 
 // Random edits on lists that grow past the counted length and shrink from both ends, with the
