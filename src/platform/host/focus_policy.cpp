@@ -14,6 +14,8 @@ constexpr uint8_t Bit(E value) {
 constexpr uint8_t kAny = 0xFF;
 constexpr uint8_t kGame = Bit(Kind::kGame), kTool = Bit(Kind::kTool), kBox = Bit(Kind::kBox);
 constexpr uint8_t kNoManager = Bit(Manager::kNone), kManager = Bit(Manager::kRuns);
+constexpr uint8_t kProcess = Bit(Holder::kProcess), kNobody = Bit(Holder::kNobody),
+                  kOther = Bit(Holder::kOther);
 
 struct Rule {
   Moment moment;
@@ -30,19 +32,23 @@ struct Rule {
  * answer the box, which shows in front and waits for a click. When a box has gone the keyboard
  * goes back to the window that had it; another program's gets it back only if the box took it
  * (a click on the box), and the game takes nothing then, so it is not raised over that program. */
+// clang-format off
 constexpr Rule kRules[] = {
-    // moment        kinds                 managers    holders                  keys / stack
-    {Moment::kClick, kAny, kManager, kAny, Keys::kLeave, Stack::kLeave},
-    {Moment::kClick, kAny, kNoManager, kAny, Keys::kTake, Stack::kRaiseWithOwned},
-    {Moment::kOpen, kBox, kAny, Bit(Holder::kOther), Keys::kLeave, Stack::kRaiseQuietly},
-    {Moment::kOpen, kTool | kBox, kAny, kAny, Keys::kTake, Stack::kActivate},
-    {Moment::kClose, kBox, kAny, Bit(Holder::kProcess), Keys::kBack, Stack::kLeave},
-    {Moment::kClose, kBox, kAny, Bit(Holder::kNobody), Keys::kToOwner, Stack::kLeave},
-    {Moment::kClose, kBox, kAny, Bit(Holder::kOther), Keys::kBackIfTaken, Stack::kLeave},
-    // Raised without a window manager, a window keeps what it owns above it (the game its tools).
-    {Moment::kRaise, kGame | kTool, kNoManager, kAny, Keys::kLeave, Stack::kRaiseWithOwned},
-    {Moment::kRaise, kAny, kAny, kAny, Keys::kLeave, Stack::kActivate},
+  // moment        kinds          managers    holders   keys                stack
+  {Moment::kClick, kAny,          kManager,   kAny,     Keys::kLeave,       Stack::kLeave},
+  {Moment::kClick, kAny,          kNoManager, kAny,     Keys::kTake,        Stack::kRaiseWithOwned},
+  {Moment::kOpen,  kBox,          kAny,       kOther,   Keys::kLeave,       Stack::kRaiseQuietly},
+  {Moment::kOpen,  kTool | kBox,  kAny,       kAny,     Keys::kTake,        Stack::kActivate},
+  {Moment::kClose, kBox,          kAny,       kProcess, Keys::kBack,        Stack::kLeave},
+  {Moment::kClose, kBox,          kAny,       kNobody,  Keys::kToOwner,     Stack::kLeave},
+  {Moment::kClose, kBox,          kAny,       kOther,   Keys::kBackIfTaken, Stack::kLeave},
+  // A box waits for its answer: the process's other windows answer nothing meanwhile.
+  {Moment::kAside, kBox,          kAny,       kAny,     Keys::kTake,        Stack::kActivate},
+  // Raised without a window manager, a window keeps what it owns above it (the game its tools).
+  {Moment::kRaise, kGame | kTool, kNoManager, kAny,     Keys::kLeave,       Stack::kRaiseWithOwned},
+  {Moment::kRaise, kAny,          kAny,       kAny,     Keys::kLeave,       Stack::kActivate},
 };
+// clang-format on
 
 }  // namespace
 

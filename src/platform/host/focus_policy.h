@@ -11,6 +11,7 @@ enum class Moment {
   kOpen,   // it is shown for the first time
   kClose,  // a box or dialog has gone
   kRaise,  // the runtime brings it forward (the game does on each activation)
+  kAside,  // another window of the process took the keyboard while this box is up
 };
 
 enum class Kind { kGame, kTool, kBox };

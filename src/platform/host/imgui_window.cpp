@@ -89,10 +89,12 @@ class ModalFocus {
   explicit ModalFocus(Window& dialog) : m_dialog(dialog) {}
   void Check() {
     const bool elsewhere = m_dialog.ProcessHasFocus() && !m_dialog.HasFocus();
-    if (elsewhere && !m_elsewhere) {
-      m_dialog.Raise();
-      if (auto* sdl = static_cast<SDL_Window*>(m_dialog.NativeHandle()))
-        SDL_SetWindowInputFocus(sdl);
+    auto* sdl = static_cast<SDL_Window*>(m_dialog.NativeHandle());
+    if (elsewhere && !m_elsewhere && sdl) {
+      const focus::Decision decision =
+          focus::Decide(focus::Moment::kAside, focus::Kind::kBox, ManagerOf(sdl));
+      if (decision.stack == focus::Stack::kActivate) m_dialog.Raise();
+      if (decision.keys == focus::Keys::kTake) SDL_SetWindowInputFocus(sdl);
     }
     m_elsewhere = elsewhere;
   }
