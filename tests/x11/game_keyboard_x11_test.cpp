@@ -158,7 +158,7 @@ class GameKeyboardX11Test : public testing::Test {
   X11Rect m_gameArea;
 
   void ClickTakesTheKeyboard(bool nobodyHasIt);
-  void BoxLeavesAnotherProgramsKeyboard(bool managed);
+  void BoxLeavesAnotherProgramsKeyboard(bool managed, bool clickToAnswer);
 };
 
 /* ===== a click on the game ===== */
@@ -203,7 +203,9 @@ TEST_F(GameKeyboardX11Test, AClickOnTheGameTakesTheKeyboardNobodyHadWithoutAWind
 
 /* ===== a box while another program has the keyboard ===== */
 
-void GameKeyboardX11Test::BoxLeavesAnotherProgramsKeyboard(bool managed) {
+// The box shows in front; a Return goes to the other program. Then the box is closed, or a person
+// clicks its OK button.
+void GameKeyboardX11Test::BoxLeavesAnotherProgramsKeyboard(bool managed, bool clickToAnswer) {
   ASSERT_NO_FATAL_FAILURE(OpenGameAndTool(managed));
   // The other program lies over the game's left part.
   omrtest::X11OtherProgram other({m_gameArea.x - 60, m_gameArea.y + 40, 400, 300});
@@ -218,9 +220,10 @@ void GameKeyboardX11Test::BoxLeavesAnotherProgramsKeyboard(bool managed) {
 
   omrtest::XPerson person;
   ASSERT_TRUE(person.Ready());
+  const std::string display = managed ? "openbox" : "bare";
   int frames = 0, shown = 0, typedAt = 0;
-  bool lost = false, covered = false, timedOut = false;
-  platform::SetDialogFrameHook([&](platform::Window& box, const platform::DialogLayout&) {
+  bool lost = false, covered = false, timedOut = false, clicked = false;
+  platform::SetDialogFrameHook([&](platform::Window& box, const platform::DialogLayout& layout) {
     ++frames;
     if (frames == 6000) {
       timedOut = true;
@@ -229,39 +232,60 @@ void GameKeyboardX11Test::BoxLeavesAnotherProgramsKeyboard(bool managed) {
     const uint64_t boxX = omrtest::XWindowOf(box);
     if (!omrtest::X11Viewable(boxX)) return;
     ++shown;
-    lost |= omrtest::X11InputFocus() != otherX;
+    if (!clicked) lost |= omrtest::X11InputFocus() != otherX;
     if (typedAt == 0 && shown >= 60) {
       covered = !Above(boxX, otherX) || !Above(boxX, m_gameX);
-      SaveScreen(std::string("box_over_other_program_") + (managed ? "openbox" : "bare"));
+      SaveScreen("box_over_other_program_" + display);
       person.TypeToFocus("\n");
       typedAt = frames;
     }
     // Had the box taken the Return, it would have ended with OK by now.
-    if (typedAt != 0 && frames == typedAt + 60) box.PostMessage({platform::WM_CLOSE, 0, 0});
+    if (typedAt == 0 || frames < typedAt + 60) return;
+    if (!clickToAnswer) {
+      if (frames == typedAt + 60) box.PostMessage({platform::WM_CLOSE, 0, 0});
+      return;
+    }
+    X11Rect client;
+    const platform::DialogRect& ok = layout.at(platform::kDialogOk);
+    if (!clicked && omrtest::X11ClientOrigin(boxX, &client.x, &client.y)) {
+      person.PressOnScreen(client.x + ok.x + ok.width / 2, client.y + ok.y + ok.height / 2);
+      clicked = true;
+    }
   });
   platform::DialogTemplate dialog = SmallBox();
   PlainLogic logic;
   const int end = platform::RunDialogWindow(dialog, logic, m_game.GetPlatformWindow());
   platform::SetDialogFrameHook(nullptr);
-  EXPECT_FALSE(timedOut) << "the box never showed";
+  EXPECT_FALSE(timedOut) << (clicked ? "a click on OK did not answer the box"
+                                     : "the box never showed");
   EXPECT_FALSE(lost) << "the box took the keyboard from the other program";
   EXPECT_FALSE(covered) << "the box did not show in front";
-  EXPECT_EQ(end, platform::kDialogCancel)
+  EXPECT_EQ(end, clickToAnswer ? platform::kDialogOk : platform::kDialogCancel)
       << "a Return meant for the other program answered the box";
   Settle();
-  EXPECT_EQ(omrtest::X11InputFocus(), otherX) << "the keyboard did not stay with the other program";
+  EXPECT_EQ(omrtest::X11InputFocus(), otherX)
+      << "the keyboard did not go back to the other program";
   EXPECT_TRUE(Above(otherX, m_gameX)) << "the game came up over the other program";
   EXPECT_TRUE(Above(m_toolX, m_gameX)) << "the game came up over the tool it owns";
-  SaveScreen(std::string("box_gone_other_program_") + (managed ? "openbox" : "bare"));
+  SaveScreen("box_gone_other_program_" + display + (clickToAnswer ? "_clicked" : ""));
 }
 
 TEST_F(GameKeyboardX11Test, ABoxLeavesAnotherProgramsKeyboardWithoutAWindowManager) {
-  if (!omrtest::X11WindowManagerRuns()) BoxLeavesAnotherProgramsKeyboard(false);
+  if (!omrtest::X11WindowManagerRuns()) BoxLeavesAnotherProgramsKeyboard(false, false);
 }
 
 TEST_F(GameKeyboardX11Test, ABoxLeavesAnotherProgramsKeyboardUnderOpenbox) {
   OMR_SKIP_UNLESS_OPENBOX(m_openbox);
-  BoxLeavesAnotherProgramsKeyboard(true);
+  BoxLeavesAnotherProgramsKeyboard(true, false);
+}
+
+TEST_F(GameKeyboardX11Test, AClickedBoxGivesTheKeyboardBackToAnotherProgramWithoutAWindowManager) {
+  if (!omrtest::X11WindowManagerRuns()) BoxLeavesAnotherProgramsKeyboard(false, true);
+}
+
+TEST_F(GameKeyboardX11Test, AClickedBoxGivesTheKeyboardBackToAnotherProgramUnderOpenbox) {
+  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
+  BoxLeavesAnotherProgramsKeyboard(true, true);
 }
 
 }  // namespace game_keyboard
