@@ -157,15 +157,15 @@ class GameKeyboardX11Test : public testing::Test {
   uint64_t m_gameX = 0, m_toolX = 0;
   X11Rect m_gameArea;
 
-  void ClickTakesTheKeyboard(bool nobodyHasIt);
+  void ClickTakesTheKeyboard(bool nobodyHasIt, bool onTheStrip);
   void BoxLeavesAnotherProgramsKeyboard(bool managed, bool clickToAnswer);
 };
 
 /* ===== a click on the game ===== */
 
-// A person clicks the game's picture while the tool has the keyboard, or while nobody has it (a
-// window that had it went away).
-void GameKeyboardX11Test::ClickTakesTheKeyboard(bool nobodyHasIt) {
+// A person clicks the game's picture or an empty part of its menu strip while the tool has the
+// keyboard, or while nobody has it (a window that had it went away).
+void GameKeyboardX11Test::ClickTakesTheKeyboard(bool nobodyHasIt, bool onTheStrip) {
   ASSERT_NO_FATAL_FAILURE(OpenGameAndTool(false));
   if (nobodyHasIt) {
     std::unique_ptr<platform::Window> gone = m_host->toolWindows->CreateToolWindow();
@@ -183,22 +183,29 @@ void GameKeyboardX11Test::ClickTakesTheKeyboard(bool nobodyHasIt) {
   }
   omrtest::XPerson person;
   ASSERT_TRUE(person.Ready());
-  ASSERT_TRUE(person.PressOnScreen(m_gameArea.x + 40, m_gameArea.y + 40))
-      << "the X server has no XTEST extension";
+  platform::DisplayMetrics metrics;
+  ASSERT_TRUE(m_game.GetPlatformWindow()->GetDisplayMetrics(&metrics));
+  const int32_t y = onTheStrip ? m_gameArea.y - metrics.menuHeight / 2 : m_gameArea.y + 40;
+  ASSERT_TRUE(person.PressOnScreen(m_gameArea.x + 400, y)) << "the X server has no XTEST extension";
   platform::Window& game = *m_game.GetPlatformWindow();
   EXPECT_TRUE(PumpUntil([&] { return omrtest::X11InputFocus() == m_gameX && game.HasFocus(); }))
       << "the click left the keyboard on " << omrtest::X11InputFocus();
   Settle();
   EXPECT_TRUE(Above(m_toolX, m_gameX)) << "the game came up over the tool it owns";
-  SaveScreen(nobodyHasIt ? "game_click_from_nobody_bare" : "game_click_from_tool_bare");
+  SaveScreen(std::string("game_click_") + (onTheStrip ? "strip" : "picture") +
+             (nobodyHasIt ? "_from_nobody_bare" : "_from_tool_bare"));
 }
 
 TEST_F(GameKeyboardX11Test, AClickOnTheGameTakesTheKeyboardFromAToolWithoutAWindowManager) {
-  if (!omrtest::X11WindowManagerRuns()) ClickTakesTheKeyboard(false);
+  if (!omrtest::X11WindowManagerRuns()) ClickTakesTheKeyboard(false, false);
 }
 
 TEST_F(GameKeyboardX11Test, AClickOnTheGameTakesTheKeyboardNobodyHadWithoutAWindowManager) {
-  if (!omrtest::X11WindowManagerRuns()) ClickTakesTheKeyboard(true);
+  if (!omrtest::X11WindowManagerRuns()) ClickTakesTheKeyboard(true, false);
+}
+
+TEST_F(GameKeyboardX11Test, AClickOnTheGamesStripTakesTheKeyboardWithoutAWindowManager) {
+  if (!omrtest::X11WindowManagerRuns()) ClickTakesTheKeyboard(false, true);
 }
 
 /* ===== a box while another program has the keyboard ===== */
