@@ -34,19 +34,23 @@ struct Rule {
  * (a click on the box), and the game takes nothing then, so it is not raised over that program. */
 // clang-format off
 constexpr Rule kRules[] = {
-  // moment        kinds          managers    holders   keys                stack
-  {Moment::kClick, kAny,          kManager,   kAny,     Keys::kLeave,       Stack::kLeave},
-  {Moment::kClick, kAny,          kNoManager, kAny,     Keys::kTake,        Stack::kRaiseWithOwned},
-  {Moment::kOpen,  kBox,          kAny,       kOther,   Keys::kLeave,       Stack::kRaiseQuietly},
-  {Moment::kOpen,  kTool | kBox,  kAny,       kAny,     Keys::kTake,        Stack::kActivate},
-  {Moment::kClose, kBox,          kAny,       kProcess, Keys::kBack,        Stack::kLeave},
-  {Moment::kClose, kBox,          kAny,       kNobody,  Keys::kToOwner,     Stack::kLeave},
-  {Moment::kClose, kBox,          kAny,       kOther,   Keys::kBackIfTaken, Stack::kLeave},
+  // moment                kinds          managers    holders   keys                stack
+  {Moment::kClick,         kAny,          kManager,   kAny,     Keys::kLeave,       Stack::kLeave},
+  {Moment::kClick,         kAny,          kNoManager, kAny,     Keys::kTake,        Stack::kRaiseWithOwned},
+  {Moment::kOpen,          kBox,          kAny,       kOther,   Keys::kLeave,       Stack::kRaiseQuietly},
+  {Moment::kOpen,          kTool | kBox,  kAny,       kAny,     Keys::kTake,        Stack::kActivate},
+  {Moment::kClose,         kBox,          kAny,       kProcess, Keys::kBack,        Stack::kLeave},
+  {Moment::kClose,         kBox,          kAny,       kNobody,  Keys::kToOwner,     Stack::kLeave},
+  {Moment::kClose,         kBox,          kAny,       kOther,   Keys::kBackIfTaken, Stack::kLeave},
   // A box waits for its answer: the process's other windows answer nothing meanwhile.
-  {Moment::kAside, kBox,          kAny,       kAny,     Keys::kTake,        Stack::kActivate},
+  {Moment::kAside,         kBox,          kAny,       kAny,     Keys::kTake,        Stack::kActivate},
+  // Raised while a box is up (the game's first activation under the first box of a run), a
+  // window stays below the box and leaves it the keyboard: an activation would take the keyboard
+  // from the box, whose taking it back activates the window again, round and round.
+  {Moment::kRaiseUnderBox, kAny,          kAny,       kAny,     Keys::kLeave,       Stack::kUnderBoxes},
   // Raised without a window manager, a window keeps what it owns above it (the game its tools).
-  {Moment::kRaise, kGame | kTool, kNoManager, kAny,     Keys::kLeave,       Stack::kRaiseWithOwned},
-  {Moment::kRaise, kAny,          kAny,       kAny,     Keys::kLeave,       Stack::kActivate},
+  {Moment::kRaise,         kGame | kTool, kNoManager, kAny,     Keys::kLeave,       Stack::kRaiseWithOwned},
+  {Moment::kRaise,         kAny,          kAny,       kAny,     Keys::kLeave,       Stack::kActivate},
 };
 // clang-format on
 

@@ -7,11 +7,12 @@ namespace platform::focus {
 
 // What happened to the window.
 enum class Moment {
-  kClick,  // a person pressed a mouse button on it
-  kOpen,   // it is shown for the first time
-  kClose,  // a box or dialog has gone
-  kRaise,  // the runtime brings it forward (the game does on each activation)
-  kAside,  // another window of the process took the keyboard while this box is up
+  kClick,          // a person pressed a mouse button on it
+  kOpen,           // it is shown for the first time
+  kClose,          // a box or dialog has gone
+  kRaise,          // the runtime brings it forward (the game does on each activation)
+  kRaiseUnderBox,  // the same while a box is up over it
+  kAside,          // another window of the process took the keyboard while this box is up
 };
 
 enum class Kind { kGame, kTool, kBox };
@@ -35,6 +36,7 @@ enum class Stack {
   kActivate,        // up front, as an activation asked of the window manager
   kRaiseWithOwned,  // up, and the shown windows it owns above it in their order; no activation
   kRaiseQuietly,    // up front without activation: the keyboard stays where it is
+  kUnderBoxes,      // up, with the boxes running over it raised above it; no activation
 };
 
 struct Decision {

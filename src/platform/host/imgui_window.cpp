@@ -200,6 +200,12 @@ class KeyboardBack {
 
 bool ModalDialogRunning() { return !RunningWindows().empty(); }
 
+bool DialogsAbove(Window* window) {
+  const std::vector<Window*>& running = RunningWindows();
+  auto at = std::find(running.begin(), running.end(), window);
+  return at == running.end() ? !running.empty() : at + 1 != running.end();
+}
+
 bool RaiseUnderDialogs(Window* raised) {
   const std::vector<Window*>& running = RunningWindows();
   auto from = std::find(running.begin(), running.end(), raised);

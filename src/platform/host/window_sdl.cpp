@@ -151,12 +151,9 @@ class SDLWindow : public Window, private SDLEventTarget {
   }
   void Raise() override {
     if (!m_window) return;
-    // A window raised while a box is up (the game taking its first activation under the first
-    // box of a run) stays below the box, as an owned window stays above its owner, and leaves
-    // the box the keyboard: an activation asked for it would take the keyboard from the box,
-    // whose taking it back activates the window again, round and round while the box is up.
-    if (RaiseUnderDialogs(this)) return;
-    Carry(focus::Decide(focus::Moment::kRaise, Kind(), ManagerOf(m_window)));
+    const focus::Moment moment =
+        DialogsAbove(this) ? focus::Moment::kRaiseUnderBox : focus::Moment::kRaise;
+    Carry(focus::Decide(moment, Kind(), ManagerOf(m_window)));
   }
   void SetCapture(bool on) override {
     if (!m_window || on == m_captured) return;
@@ -431,6 +428,9 @@ void SDLWindow::Carry(const focus::Decision& decision) {
     }
     case focus::Stack::kRaiseQuietly:
       X11RaiseInOrder(&m_window, 1);
+      break;
+    case focus::Stack::kUnderBoxes:
+      RaiseUnderDialogs(this);
       break;
   }
   if (decision.keys == focus::Keys::kTake) SDL_SetWindowInputFocus(m_window);

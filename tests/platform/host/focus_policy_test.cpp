@@ -51,6 +51,9 @@ const Case kCases[] = {
      Kind::kGame, kNone, Holder::kProcess, Keys::kLeave, Stack::kRaiseWithOwned},
     {"the game raised under a window manager asks for activation", Moment::kRaise, Kind::kGame,
      kRuns, Holder::kProcess, Keys::kLeave, Stack::kActivate},
+    {"the game raised while a box is up stays under it, leaving it the keyboard",
+     Moment::kRaiseUnderBox, Kind::kGame, kRuns, Holder::kProcess, Keys::kLeave,
+     Stack::kUnderBoxes},
     {"a box raised without a window manager", Moment::kRaise, Kind::kBox, kNone, Holder::kProcess,
      Keys::kLeave, Stack::kActivate},
 };
