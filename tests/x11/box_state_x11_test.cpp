@@ -27,6 +27,7 @@
 #include "tools/partsviewer/dpparts_plugin.h"
 #include "tools/partsviewer/main_window.h"
 #include "x11/debug_game.h"
+#include "x11/debug_tools.h"
 #include "x11/in_process_game.h"
 #include "x11/viewer_parts.h"  // the red of the pictures
 #include "x11/x11_display.h"
@@ -213,6 +214,7 @@ class BoxStateX11Test : public testing::Test {
   void LongBoxKeepsItsButtons();
   void BoxesFitTheirTexts(const std::string& desktop);
   void KeysWorkTheButtons();
+  void MinimisedToolDialog(const std::vector<int>& slots, bool answerAtOnce, bool search = false);
 };
 
 /* ===== the keyboard after a box ===== */
@@ -485,20 +487,30 @@ platform::DialogTemplate SmallDialog() {
   return dialog;
 }
 
-// A person minimises a dialog of the parts viewer: the game and the tool, which the window
-// manager takes with it, come back with it and show their pictures, and nothing is left minimised
-// once it is answered.
-TEST_F(BoxStateX11Test, AMinimisedToolDialogLeavesNothingMinimisedUnderOpenbox) {
-  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
+// A person minimises a dialog of a tool (the last one opened): the game and the tools, which the
+// window manager takes with it, come back with it and show their pictures, and nothing is left
+// minimised once it is answered.
+void BoxStateX11Test::MinimisedToolDialog(const std::vector<int>& slots, bool answerAtOnce,
+                                          bool search) {
   InGame([&](halm0::CMainSystem& system, platform::Window& main, omrtest::XPerson& person) {
-    auto* viewer = dynamic_cast<dpparts::DPParts*>(system.DebugPlugin().GetPlugin(3));
-    ASSERT_NE(viewer, nullptr);
-    system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + 3);
-    ASSERT_NE(viewer->MainWindow(), nullptr);
-    platform::Window* tool = viewer->MainWindow()->GetHwnd().Get();
-    ASSERT_NE(tool, nullptr);
+    std::vector<platform::Window*> tools;
+    for (int slot : slots) {
+      system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + uint32_t(slot));
+      const win32only::HWND top =
+          omrtest::kDebugTools[slot].top(system.DebugPlugin().GetPlugin(slot));
+      ASSERT_NE(top.Get(), nullptr) << omrtest::kDebugTools[slot].name;
+      tools.push_back(top.Get());
+    }
+    platform::Window* tool = tools.back();
     omrtest::SettleGame(system, 60);
-    const uint64_t gameX = omrtest::XWindowOf(main), toolX = omrtest::XWindowOf(*tool);
+    const uint64_t gameX = omrtest::XWindowOf(main);
+    std::vector<uint64_t> toolsX;
+    for (platform::Window* each : tools) toolsX.push_back(omrtest::XWindowOf(*each));
+    auto allShown = [&] {
+      return omrtest::X11Viewable(gameX) &&
+             std::all_of(toolsX.begin(), toolsX.end(),
+                         [](uint64_t x) { return omrtest::X11Viewable(x); });
+    };
     const X11Rect game = ClientOnScreen(main), toolArea = ClientOnScreen(*tool);
     Shot before;
     ASSERT_TRUE(before.Read());
@@ -521,37 +533,62 @@ TEST_F(BoxStateX11Test, AMinimisedToolDialogLeavesNothingMinimisedUnderOpenbox) 
         }
         return;
       }
-      tookOthers |= !omrtest::X11Viewable(gameX) || !omrtest::X11Viewable(toolX);
-      if (backAt == 0 && omrtest::X11Viewable(x) && omrtest::X11Viewable(gameX) &&
-          omrtest::X11Viewable(toolX) && frames > iconifiedAt + 10)
+      tookOthers |= !allShown();
+      if (backAt == 0 && omrtest::X11Viewable(x) && allShown() && frames > iconifiedAt + 10)
         backAt = frames;
+      if (answerAtOnce && !escaped && omrtest::X11Viewable(x) && omrtest::X11InputFocus() == x) {
+        person.Escape(x);
+        escaped = true;
+      }
       if (backAt != 0 && !escaped && frames >= backAt + 60 && omrtest::X11InputFocus() == x) {
         X11Rect frame;
         Shot now;
         if (omrtest::X11FrameRect(x, &frame) && now.Read()) {
           toolChanged = Differences(before, now, toolArea, {frame});
           gameRed = now.Count(game, omrtest::kViewerRed);
-          omrtest::SavePixelsShot(now.rgba, now.width, now.height, "box_dialog_back_openbox");
+          omrtest::SavePixelsShot(now.rgba, now.width, now.height,
+                                  "box_dialog_back_openbox_" + std::to_string(tools.size()));
         }
         person.Escape(x);
         escaped = true;
       }
     });
-    platform::DialogTemplate dialog = SmallDialog();
-    PlainLogic logic;
-    EXPECT_EQ(platform::RunDialogWindow(dialog, logic, tool), platform::kDialogCancel);
+    if (search) {
+      // The variable viewer's own: 編集(E) → 検索(F)...
+      auto* variables = dynamic_cast<dpvariable::CApp*>(system.DebugPlugin().GetPlugin(1));
+      ASSERT_NE(variables, nullptr);
+      variables->OnCommand(variables->GetHwnd(), dpvariable::kCmdSearch, 0);
+    } else {
+      platform::DialogTemplate dialog = SmallDialog();
+      PlainLogic logic;
+      EXPECT_EQ(platform::RunDialogWindow(dialog, logic, tool), platform::kDialogCancel);
+    }
     platform::SetDialogFrameHook(nullptr);
+    EXPECT_TRUE(escaped) << "the dialog did not come back to be answered";
     EXPECT_FALSE(timedOut) << "the dialog did not come back to be answered";
-    EXPECT_NE(backAt, 0) << "the game and the tool stayed minimised while the dialog was up";
-    EXPECT_EQ(toolChanged, 0) << "the tool's picture is not drawn after it came back";
-    EXPECT_GT(gameRed, 500) << "the game's picture is not drawn after it came back";
-    EXPECT_TRUE(omrtest::PumpGameUntil(system, [&] {
-      return omrtest::X11Viewable(gameX) && omrtest::X11Viewable(toolX);
-    })) << "the game or the tool is left minimised";
+    if (!answerAtOnce) {
+      EXPECT_NE(backAt, 0) << "the game and the tools stayed minimised while the dialog was up";
+      EXPECT_EQ(toolChanged, 0) << "the tool's picture is not drawn after it came back";
+      EXPECT_GT(gameRed, 500) << "the game's picture is not drawn after it came back";
+    }
+    EXPECT_TRUE(omrtest::PumpGameUntil(system, allShown)) << "the game or a tool is left minimised";
     if (!tookOthers) std::printf("[ note ] the window manager minimised the dialog alone\n");
-    viewer->Close();
+    if (auto* viewer = dynamic_cast<dpparts::DPParts*>(system.DebugPlugin().GetPlugin(3)))
+      viewer->Close();
     omrtest::SettleGame(system);
   });
+}
+
+// The parts viewer's dialog, answered once all is back; the variable viewer's search (編集(E) →
+// 検索(F)...) with the parts viewer open too, answered as soon as it is back with the keyboard.
+TEST_F(BoxStateX11Test, AMinimisedToolDialogLeavesNothingMinimisedUnderOpenbox) {
+  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
+  MinimisedToolDialog({3}, false);
+}
+
+TEST_F(BoxStateX11Test, TheVariableViewersMinimisedSearchLeavesNothingMinimisedUnderOpenbox) {
+  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
+  MinimisedToolDialog({3, 1}, true, true);
 }
 
 /* ===== a long box, and keys on the buttons ===== */

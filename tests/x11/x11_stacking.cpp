@@ -39,6 +39,26 @@ Display* Connection() {
 
 }  // namespace
 
+X11OtherProgram::X11OtherProgram(const X11Rect& place) : m_display(XOpenDisplay(nullptr)) {
+  if (!m_display) return;
+  const int screen = DefaultScreen(m_display);
+  m_window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), place.x, place.y,
+                                 unsigned(place.width), unsigned(place.height), 0, 0, 0x404040);
+  XStoreName(m_display, ::Window(m_window), "other program");
+  XMapRaised(m_display, ::Window(m_window));
+  XSync(m_display, False);
+}
+
+X11OtherProgram::~X11OtherProgram() {
+  if (m_display) XCloseDisplay(m_display);
+}
+
+void X11OtherProgram::TakeKeyboard() {
+  if (!m_display) return;
+  XSetInputFocus(m_display, ::Window(m_window), RevertToPointerRoot, CurrentTime);
+  XSync(m_display, False);
+}
+
 uint64_t X11WindowOfSDL(void* sdlWindow) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

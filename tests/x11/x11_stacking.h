@@ -12,6 +12,8 @@
 
 #include "support/required_deps.h"
 
+struct _XDisplay;
+
 namespace omrtest {
 
 // The X window of an SDL window (its NativeHandle()); 0 when it is no X11 window.
@@ -58,6 +60,24 @@ uint64_t X11InputFocus();
 bool X11GroupLeader(uint64_t window, uint64_t* leader);
 // Whether the id names a window the server knows (not answered BadWindow or BadDrawable).
 bool X11WindowExists(uint64_t id);
+
+/* A plain window of another program (a connection of its own) at the screen rectangle, mapped
+ * and shown with a plain colour, for as long as the object lives. */
+class X11OtherProgram {
+ public:
+  explicit X11OtherProgram(const X11Rect& place);
+  ~X11OtherProgram();
+  X11OtherProgram(const X11OtherProgram&) = delete;
+  X11OtherProgram& operator=(const X11OtherProgram&) = delete;
+  // Its X window; 0 when it could not be made.
+  uint64_t Window() const { return m_window; }
+  // It takes the keyboard, as a program a person clicked does.
+  void TakeKeyboard();
+
+ private:
+  _XDisplay* m_display = nullptr;
+  uint64_t m_window = 0;
+};
 
 // How openbox came up on the test's display: mapping windows, or why not.
 enum class OpenboxStart {

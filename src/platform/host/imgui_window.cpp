@@ -89,10 +89,12 @@ class ModalFocus {
   explicit ModalFocus(Window& dialog) : m_dialog(dialog) {}
   void Check() {
     const bool elsewhere = m_dialog.ProcessHasFocus() && !m_dialog.HasFocus();
-    if (elsewhere && !m_elsewhere) {
-      m_dialog.Raise();
-      if (auto* sdl = static_cast<SDL_Window*>(m_dialog.NativeHandle()))
-        SDL_SetWindowInputFocus(sdl);
+    auto* sdl = static_cast<SDL_Window*>(m_dialog.NativeHandle());
+    if (elsewhere && !m_elsewhere && sdl) {
+      const focus::Decision decision =
+          focus::Decide(focus::Moment::kAside, focus::Kind::kBox, ManagerOf(sdl));
+      if (decision.stack == focus::Stack::kActivate) m_dialog.Raise();
+      if (decision.keys == focus::Keys::kTake) SDL_SetWindowInputFocus(sdl);
     }
     m_elsewhere = elsewhere;
   }
@@ -142,20 +144,67 @@ class TakenWindows {
   bool m_taken = false;
 };
 
-// The window the keyboard goes back to when the dialog has gone: the process's window that had
-// it, else the dialog's owner (or the main window). Without a window manager nobody else gives
-// it back, and the process is left deaf to keys.
-uint32_t FocusToGiveBack(Window* transientOwner) {
-  if (SDL_Window* focused = SDL_GetKeyboardFocus()) return SDL_GetWindowID(focused);
-  if (auto* owner =
-          transientOwner ? static_cast<SDL_Window*>(transientOwner->NativeHandle()) : nullptr)
-    return SDL_GetWindowID(owner);
-  return MainSDLWindowId();
-}
+/* Who had the keyboard as the dialog opened, and where it goes when the dialog has gone (as the
+ * focus rules say): the process's window that had it; else the dialog's owner (or the main
+ * window), as without a window manager nobody else gives it back and the process is left deaf to
+ * keys; or another program's window, which gets it back only if the dialog took it. */
+class KeyboardBack {
+ public:
+  explicit KeyboardBack(Window* transientOwner) {
+    if (SDL_Window* focused = SDL_GetKeyboardFocus()) {
+      m_back = SDL_GetWindowID(focused);
+      return;
+    }
+    auto* owner =
+        transientOwner ? static_cast<SDL_Window*>(transientOwner->NativeHandle()) : nullptr;
+    m_back = owner ? SDL_GetWindowID(owner) : MainSDLWindowId();
+    uint32_t ids[kMost];
+    std::vector<SDL_Window*> ours;
+    for (size_t i = 0, n = RegisteredSDLWindowIds(ids, kMost); i < n; ++i)
+      if (SDL_Window* window = SDL_GetWindowFromID(ids[i])) ours.push_back(window);
+    const X11KeyboardHolder holder = X11KeyboardHolderOf(ours);
+    if (holder.kind == X11KeyboardHolder::Kind::kOther) {
+      m_holder = focus::Holder::kOther;
+      m_other = holder.window;
+    } else {
+      m_holder = focus::Holder::kNobody;
+    }
+  }
+  focus::Holder Holder() const { return m_holder; }
+  // Before the dialog's window goes: whether the process has the keyboard (the dialog took it).
+  void NoteTaken() { m_taken = SDL_GetKeyboardFocus() != nullptr; }
+  void GiveBack(SDL_Window* any) {
+    switch (
+        focus::Decide(focus::Moment::kClose, focus::Kind::kBox, ManagerOf(any), m_holder).keys) {
+      case focus::Keys::kBack:
+      case focus::Keys::kToOwner:
+        if (SDL_Window* back = SDL_GetWindowFromID(m_back)) SDL_SetWindowInputFocus(back);
+        break;
+      case focus::Keys::kBackIfTaken:
+        if (m_taken) X11GiveKeyboardTo(any, m_other);
+        break;
+      default:
+        break;
+    }
+  }
+
+ private:
+  static constexpr size_t kMost = 32;
+  focus::Holder m_holder = focus::Holder::kProcess;
+  uint32_t m_back = 0;   // the SDL window of the process that gets it back
+  uint64_t m_other = 0;  // another program's X window that had it
+  bool m_taken = false;
+};
 
 }  // namespace
 
 bool ModalDialogRunning() { return !RunningWindows().empty(); }
+
+bool DialogsAbove(Window* window) {
+  const std::vector<Window*>& running = RunningWindows();
+  auto at = std::find(running.begin(), running.end(), window);
+  return at == running.end() ? !running.empty() : at + 1 != running.end();
+}
 
 bool RaiseUnderDialogs(Window* raised) {
   const std::vector<Window*>& running = RunningWindows();
@@ -322,7 +371,7 @@ int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
       if (previousContext) SDL_GL_MakeCurrent(previousWindow, previousContext);
       return -1;
     }
-    const uint32_t focusBack = FocusToGiveBack(params.owner);
+    KeyboardBack keyboard(params.owner);
     TakenWindows taken;
     // The owner paints once before the dialog shows: its last frame may show the menu whose item
     // opened the dialog still open, or nothing yet (a box at start-up). A termination request
@@ -331,7 +380,11 @@ int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
       owner->PostMessage({WM_PAINT, 0, 0});
       ServeDialogOwner(owner);
     }
-    window->Show(WindowVisibility::kShown);
+    auto* sdlWindow = static_cast<SDL_Window*>(window->NativeHandle());
+    const focus::Decision open = focus::Decide(focus::Moment::kOpen, focus::Kind::kBox,
+                                               ManagerOf(sdlWindow), keyboard.Holder());
+    if (open.stack != focus::Stack::kRaiseQuietly || !X11ShowWithoutKeyboard(sdlWindow))
+      window->Show(WindowVisibility::kShown);
     RunningWindows().push_back(window.get());
     ModalFocus focus(*window);
     bool closing = false;
@@ -358,11 +411,12 @@ int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
       if (end < 0) window->WaitMessage(16);
     }
     RunningWindows().pop_back();
+    keyboard.NoteTaken();
     ImGui_ImplOpenGL3_Shutdown();
     gpu->Detach();
     window->Destroy();
     taken.BringBack();
-    if (SDL_Window* back = SDL_GetWindowFromID(focusBack)) SDL_SetWindowInputFocus(back);
+    keyboard.GiveBack(SDL_GetWindowFromID(MainSDLWindowId()));
   }
   if (previousContext) SDL_GL_MakeCurrent(previousWindow, previousContext);
   return end;

@@ -85,6 +85,9 @@ bool ServeDialogWindows(Window* owner);
  * for a window that is none) over it, asking for no activation: the dialog keeps the keyboard.
  * False, and nothing raised, when no dialog lies above the window. */
 bool RaiseUnderDialogs(Window* raised);
+// Whether a modal dialog running lies above the window in their nesting (any, for a window that
+// is none): RaiseUnderDialogs would raise it under that.
+bool DialogsAbove(Window* window);
 // Runs the tests' frame hook of dialog_window.h, when one is set.
 void CallDialogFrameHook(Window& window, const std::map<int, struct DialogRect>& layout);
 

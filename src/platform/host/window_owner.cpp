@@ -42,6 +42,52 @@ bool ReadLongs(Display* display, ::Window window, const char* name, Atom type, l
   return found;
 }
 
+/* Requests about another program's windows, which may go at any moment: an error one raises is
+ * noted here instead of ending the process, as Xlib's default handler does. Main thread only. */
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* display) : m_display(display) {
+    XSync(display, False);
+    s_failed = false;
+    m_previous = XSetErrorHandler(&Note);
+  }
+  ~ErrorTrap() {
+    XSync(m_display, False);
+    XSetErrorHandler(m_previous);
+  }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+  bool Failed() {
+    XSync(m_display, False);
+    return s_failed;
+  }
+
+ private:
+  static int Note(Display*, XErrorEvent*) {
+    s_failed = true;
+    return 0;
+  }
+  static inline bool s_failed = false;
+  Display* m_display;
+  XErrorHandler m_previous = nullptr;
+};
+
+// The root's child that holds the window (the window itself, or a window manager's frame round
+// it); 0 when the server cannot tell.
+::Window TopLevelOf(Display* display, ::Window window) {
+  const ::Window rootWindow = DefaultRootWindow(display);
+  for (int depth = 0; depth < 64 && window; ++depth) {
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    if (parent == rootWindow) return window;
+    window = parent;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void SetWindowOwner(SDL_Window* window, SDL_Window* owner) {
@@ -124,6 +170,11 @@ bool X11WindowManagerRuns(SDL_Window* window) {
          ReadLongs(display, ::Window(checkWindow), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1,
                    &named) &&
          named == checkWindow;
+}
+
+focus::Manager ManagerOf(SDL_Window* window) {
+  return X11WindowId(window) == 0 || X11WindowManagerRuns(window) ? focus::Manager::kRuns
+                                                                  : focus::Manager::kNone;
 }
 
 bool X11FrameExtents(SDL_Window* window, int* left, int* top) {
@@ -215,6 +266,66 @@ bool X11RaiseInOrder(SDL_Window* const* windows, size_t count) {
   }
   if (first) XFlush(first);
   return first != nullptr;
+}
+
+X11KeyboardHolder X11KeyboardHolderOf(const std::vector<SDL_Window*>& ours) {
+  Display* display = nullptr;
+  std::vector<::Window> windows;
+  for (SDL_Window* window : ours) {
+    Display* itsDisplay = nullptr;
+    ::Window x11Window = 0;
+    if (X11WindowOf(window, &itsDisplay, &x11Window) && (!display || itsDisplay == display)) {
+      display = itsDisplay;
+      windows.push_back(x11Window);
+    }
+  }
+  X11KeyboardHolder holder;
+  if (!display) return holder;
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  const ::Window root = DefaultRootWindow(display);
+  if (focus == None || focus == PointerRoot || focus == root) return holder;
+  holder.window = focus;
+  holder.kind = X11KeyboardHolder::Kind::kOurs;
+  if (std::find(windows.begin(), windows.end(), focus) != windows.end()) return holder;
+  ErrorTrap trap(display);
+  const ::Window top = TopLevelOf(display, focus);
+  for (::Window window : windows)
+    if (top && TopLevelOf(display, window) == top) return holder;
+  // A window manager keeps the keyboard on its own check window while no window has it.
+  long check = 0;
+  const bool managerOwn =
+      ReadLongs(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1, &check) &&
+      (::Window(check) == focus || ::Window(check) == top);
+  if (trap.Failed() || !top || managerOwn) return {};
+  holder.kind = X11KeyboardHolder::Kind::kOther;
+  return holder;
+}
+
+bool X11GiveKeyboardTo(SDL_Window* any, uint64_t window) {
+  Display* display = nullptr;
+  ::Window x11Window = 0;
+  if (!X11WindowOf(any, &display, &x11Window) || !window) return false;
+  ErrorTrap trap(display);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, ::Window(window), &attributes) || trap.Failed() ||
+      attributes.map_state != IsViewable)
+    return false;
+  XSetInputFocus(display, ::Window(window), RevertToPointerRoot, CurrentTime);
+  return !trap.Failed();
+}
+
+bool X11ShowWithoutKeyboard(SDL_Window* window) {
+  Display* display = nullptr;
+  ::Window x11Window = 0;
+  if (!X11WindowOf(window, &display, &x11Window)) return false;
+  const long never = 0;
+  XChangeProperty(display, x11Window, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL,
+                  32, PropModeReplace, reinterpret_cast<const unsigned char*>(&never), 1);
+  XMapRaised(display, x11Window);
+  XFlush(display);
+  return true;
 }
 
 }  // namespace platform

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/focus_policy.h"
+
 struct SDL_Window;
 struct SDL_SysWMmsg;
 
@@ -41,6 +43,9 @@ bool X11ViewablePlace(SDL_Window* window, bool* viewable, int* x, int* y);
 
 // Whether a window manager announces itself on the window's display (_NET_SUPPORTING_WM_CHECK).
 bool X11WindowManagerRuns(SDL_Window* window);
+// The manager the focus rules reckon with: off X11 the system activates and stacks windows
+// itself, as a window manager does.
+focus::Manager ManagerOf(SDL_Window* window);
 
 // The frame a window manager has put around the window (its _NET_FRAME_EXTENTS, left and top);
 // false when it has none (no window manager, not X11).
@@ -61,5 +66,23 @@ void X11RaiseWithOwned(SDL_Window* window, const std::vector<SDL_Window*>& other
 /* Raises the windows over the others on their display, each above the one before, asking for no
  * activation: the keyboard stays where it is. False off X11. */
 bool X11RaiseInOrder(SDL_Window* const* windows, size_t count);
+
+// Who has the keyboard on the display of `ours`' windows, as the X server sees it.
+struct X11KeyboardHolder {
+  enum class Kind { kNobody, kOurs, kOther } kind = Kind::kNobody;
+  uint64_t window = 0;  // the window with the keyboard; 0 for nobody
+};
+/* Nobody: no window, the root, or the window manager's own; ours: one of the windows given (or
+ * the frame a window manager put round one); else another program's window. Nobody off X11. */
+X11KeyboardHolder X11KeyboardHolderOf(const std::vector<SDL_Window*>& ours);
+
+/* Gives the keyboard to a window of another program on the display of `any`, when it is still
+ * there and shown; false when it is not (gone windows are no error). False off X11. */
+bool X11GiveKeyboardTo(SDL_Window* any, uint64_t window);
+
+/* Maps the window raised without asking for the keyboard: a window manager is told not to give
+ * it the keyboard (a user time of 0), and none is taken without one. SDL hears of the map as of
+ * its own. False, with nothing done, off X11. */
+bool X11ShowWithoutKeyboard(SDL_Window* window);
 
 }  // namespace platform

@@ -63,10 +63,7 @@ class SDLWindow : public Window, private SDLEventTarget {
     m_shownBefore = true;
     // A tool window or dialog opens in front with the keyboard, as a shown window is activated;
     // without a window manager nobody else would give it either.
-    if (opens && m_role == WindowRole::kTool) {
-      SDL_RaiseWindow(m_window);
-      SDL_SetWindowInputFocus(m_window);
-    }
+    if (opens) Carry(focus::Decide(focus::Moment::kOpen, Kind(), ManagerOf(m_window)));
   }
   void SetTitle(std::string_view sysTitle) override {
     if (!m_window) return;
@@ -154,12 +151,9 @@ class SDLWindow : public Window, private SDLEventTarget {
   }
   void Raise() override {
     if (!m_window) return;
-    // A window raised while a box is up (the game taking its first activation under the first
-    // box of a run) stays below the box, as an owned window stays above its owner, and leaves
-    // the box the keyboard: an activation asked for it would take the keyboard from the box,
-    // whose taking it back activates the window again, round and round while the box is up.
-    if (RaiseUnderDialogs(this)) return;
-    SDL_RaiseWindow(m_window);
+    const focus::Moment moment =
+        DialogsAbove(this) ? focus::Moment::kRaiseUnderBox : focus::Moment::kRaise;
+    Carry(focus::Decide(moment, Kind(), ManagerOf(m_window)));
   }
   void SetCapture(bool on) override {
     if (!m_window || on == m_captured) return;
@@ -213,6 +207,13 @@ class SDLWindow : public Window, private SDLEventTarget {
   void DeliverHostEvent(const HostEvent& event) override;
   bool DeliverToStrip(const HostEvent& event);
   void ActivateOnClick();
+  focus::Kind Kind() const {
+    return m_role == WindowRole::kMain ? focus::Kind::kGame
+           : m_dialog                  ? focus::Kind::kBox
+                                       : focus::Kind::kTool;
+  }
+  // Does what the focus rules decided for this window.
+  void Carry(const focus::Decision& decision);
   void DeliverResize(const HostEvent& event);
   void CreateStrip();
   bool TopEdgeMenuShown() const {
@@ -233,6 +234,7 @@ class SDLWindow : public Window, private SDLEventTarget {
   std::unique_ptr<ToolImagePresenter> m_presenter;  // a tool window's frame image
   bool m_toolBar = false;                           // a tool window shows its strip's menu bar
   bool m_captured = false;
+  bool m_dialog = false;  // a box or dialog (a tool window made as one)
   // The top-edge menu of full screen: its top edge and height (hidden at top <= -height).
   int32_t m_topEdgeTop = 0;
   int32_t m_topEdgeHeight = 0;
@@ -310,6 +312,7 @@ bool SDLWindow::Create(const WindowParams& params) {
   if (m_role == WindowRole::kTool) {
     auto* owner = params.owner ? static_cast<SDL_Window*>(params.owner->NativeHandle()) : nullptr;
     SetWindowOwner(m_window, owner ? owner : SDL_GetWindowFromID(MainSDLWindowId()));
+    m_dialog = params.dialog;
     if (params.dialog && !params.borderless) SetWindowDialogType(m_window);
     g_toolWindows.push_back(this);
   }
@@ -358,7 +361,7 @@ void SDLWindow::Destroy() {
 }
 
 void SDLWindow::DeliverHostEvent(const HostEvent& event) {
-  if (event.kind == HostEventKind::kButtonDown && m_role == WindowRole::kTool) ActivateOnClick();
+  if (event.kind == HostEventKind::kButtonDown) ActivateOnClick();
   HostEvent translated = event;
   switch (event.kind) {
     case HostEventKind::kMouseMove:
@@ -403,15 +406,34 @@ void SDLWindow::DeliverHostEvent(const HostEvent& event) {
   m_queue.Translate(translated);
 }
 
-// Without a window manager nobody else brings a clicked tool window (or box) forward with the
-// windows it owns, or gives it the keyboard, as a click on a desktop does.
+// Without a window manager nobody else brings a clicked window (the game, a tool, a box) forward
+// with the windows it owns, or gives it the keyboard, as a click on a desktop does.
 void SDLWindow::ActivateOnClick() {
-  if (X11WindowId(m_window) == 0 || X11WindowManagerRuns(m_window)) return;
-  std::vector<SDL_Window*> others;
-  for (const SDLWindow* tool : g_toolWindows)
-    if (tool->m_window) others.push_back(tool->m_window);
-  X11RaiseWithOwned(m_window, others);
-  SDL_SetWindowInputFocus(m_window);
+  Carry(focus::Decide(focus::Moment::kClick, Kind(), ManagerOf(m_window)));
+}
+
+void SDLWindow::Carry(const focus::Decision& decision) {
+  switch (decision.stack) {
+    case focus::Stack::kLeave:
+      break;
+    case focus::Stack::kActivate:
+      SDL_RaiseWindow(m_window);
+      break;
+    case focus::Stack::kRaiseWithOwned: {
+      std::vector<SDL_Window*> others;
+      for (const SDLWindow* tool : g_toolWindows)
+        if (tool->m_window) others.push_back(tool->m_window);
+      X11RaiseWithOwned(m_window, others);
+      break;
+    }
+    case focus::Stack::kRaiseQuietly:
+      X11RaiseInOrder(&m_window, 1);
+      break;
+    case focus::Stack::kUnderBoxes:
+      RaiseUnderDialogs(this);
+      break;
+  }
+  if (decision.keys == focus::Keys::kTake) SDL_SetWindowInputFocus(m_window);
 }
 
 bool SDLWindow::DeliverToStrip(const HostEvent& event) {

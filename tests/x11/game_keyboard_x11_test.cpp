@@ -1,0 +1,298 @@
+// Who has the keyboard, through the X server, with the game window, a tool it owns, and another
+// program's window: a person's click on the game gives it the keyboard without a window manager
+// (also when nobody had it), and the game comes forward with its tool still above it; a box shown
+// while another program has the keyboard leaves it there, so a Return meant for that program does
+// not answer the box, and when the box has gone the game neither takes the keyboard nor comes up
+// over that program. The shots are kept under x11-shots/.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "platform/codepage.h"
+#include "platform/host/dialog_window.h"
+#include "platform/host/host_services.h"
+#include "platform/host/tool_window.h"
+#include "support/message_capture.h"
+#include "support/temp_home.h"
+#include "support/window_shot.h"
+#include "x11/x11_display.h"
+#include "x11/x11_person.h"
+#include "x11/x11_screen.h"
+#include "x11/x11_stacking.h"
+
+namespace game_keyboard {
+
+using omrtest::X11Rect;
+
+bool Above(uint64_t upper, uint64_t lower) {
+  const int place = omrtest::X11StackPlace(upper);
+  return place >= 0 && place > omrtest::X11StackPlace(lower);
+}
+
+void SaveScreen(const std::string& name) {
+  std::vector<uint8_t> screen;
+  int32_t width = 0, height = 0;
+  if (omrtest::ReadX11Screen(&screen, &width, &height))
+    omrtest::SavePixelsShot(screen, width, height, name);
+}
+
+// Escape and the close button end it (answer 2); Return presses OK (answer 1).
+class PlainLogic : public platform::DialogLogic {
+ public:
+  int OnCommand(int id, const std::vector<platform::DialogItem>&) override { return id; }
+  int OnClose() override { return platform::kDialogCancel; }
+};
+
+platform::DialogTemplate SmallBox() {
+  platform::DialogTemplate dialog;
+  dialog.caption = "GameKeyboard";
+  dialog.fontFace = platform::Sys("黑体");
+  dialog.width = 160;
+  dialog.height = 60;
+  platform::DialogItem ok;
+  ok.type = platform::DialogItem::Type::kDefaultButton;
+  ok.id = platform::kDialogOk;
+  ok.text = "OK";
+  ok.x = 103;
+  ok.y = 39;
+  ok.width = 50;
+  ok.height = 14;
+  dialog.items = {ok};
+  return dialog;
+}
+
+class GameKeyboardX11Test : public testing::Test {
+ protected:
+  void SetUp() override { OMR_SKIP_UNLESS_X11(); }
+  void TearDown() override {
+    platform::SetDialogFrameHook(nullptr);
+    m_tool.reset();
+    if (!m_host) return;
+    ASSERT_TRUE(m_game.SettingProxy().Set(6, 0));
+    m_game.Shutdown();
+    for (int i = 0; i < 200 && m_game.PumpMessages(5); ++i) {
+    }
+  }
+
+  // The game's window (its own activation raises it, as in a run) and a tool it owns over its
+  // right edge, which opens with the keyboard.
+  void OpenGameAndTool(bool managed) {
+    m_managed = managed;
+    m_host = platform::CreateSDLHostServices();
+    m_game.Attach(nullptr, &m_resetPending, &m_finalizers);
+    m_game.UseHost(m_host.get());
+    ASSERT_TRUE(m_game.Create(nullptr, 640, 480, "x11", m_dir.Path().string() + "/"));
+    platform::Window& game = *m_game.GetPlatformWindow();
+    m_gameX = omrtest::XWindowOf(game);
+    ASSERT_TRUE(PumpUntil([&] { return Framed(m_gameX, 480); })) << "the game never showed";
+    ASSERT_TRUE(game.GetClientPos(&m_gameArea.x, &m_gameArea.y));
+    ASSERT_TRUE(game.GetClientSize(&m_gameArea.width, &m_gameArea.height));
+    m_tool = m_host->toolWindows->CreateToolWindow();
+    platform::WindowParams params;
+    params.title = "tool";
+    params.clientWidth = 300;
+    params.clientHeight = 200;
+    params.placed = true;
+    params.x = m_gameArea.x + m_gameArea.width - 150;
+    params.y = m_gameArea.y + 100;
+    params.owner = &game;
+    ASSERT_TRUE(m_tool->Create(params));
+    m_tool->Show(platform::WindowVisibility::kShown);
+    m_toolX = omrtest::XWindowOf(*m_tool);
+    ASSERT_TRUE(PumpUntil([&] {
+      return Framed(m_toolX, 200) && Above(m_toolX, m_gameX) && omrtest::X11InputFocus() == m_toolX;
+    })) << "the tool did not open over the game with the keyboard";
+    // The game hears of its activation and its end, as a running game has by then.
+    Settle();
+  }
+
+  bool Framed(uint64_t x, int32_t clientHeight) {
+    X11Rect frame;
+    return omrtest::X11Viewable(x) &&
+           (!m_managed || (omrtest::X11FrameRect(x, &frame) && frame.height > clientHeight));
+  }
+
+  // Pumps the game and the tool until the condition holds, for at most a minute: the machine may
+  // be busy, and a window manager restacks in its own time.
+  bool PumpUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      Pump();
+    }
+    return true;
+  }
+  void Pump() {
+    m_game.PumpMessages(5);
+    if (!m_tool) return;
+    platform::WindowMessage message;
+    while (m_tool->PeekMessage(&message)) {
+    }
+    const std::vector<uint32_t> grey(300 * 200, 0xFF808080u);
+    m_tool->PresentImage(reinterpret_cast<const uint8_t*>(grey.data()), 300, 200);
+  }
+  // Every request made so far has reached the window manager and been handled, and the game and
+  // the tool have read what the server told them: what is seen now stays.
+  void Settle() {
+    if (m_managed) {
+      EXPECT_TRUE(omrtest::X11WindowManagerCaughtUp());
+    }
+    for (int i = 0; i < 20; ++i) Pump();
+  }
+
+  omrtest::TempDir m_dir;
+  omrtest::ScopedOpenbox m_openbox;
+  omrtest::MessageCapture m_boxes;
+  std::unique_ptr<platform::HostServices> m_host;
+  bool m_resetPending = false;
+  halm0::CSetCallback m_finalizers;
+  halm0::CMainWindow m_game;
+  std::unique_ptr<platform::Window> m_tool;
+  bool m_managed = false;
+  uint64_t m_gameX = 0, m_toolX = 0;
+  X11Rect m_gameArea;
+
+  void ClickTakesTheKeyboard(bool nobodyHasIt, bool onTheStrip);
+  void BoxLeavesAnotherProgramsKeyboard(bool managed, bool clickToAnswer);
+};
+
+/* ===== a click on the game ===== */
+
+// A person clicks the game's picture or an empty part of its menu strip while the tool has the
+// keyboard, or while nobody has it (a window that had it went away).
+void GameKeyboardX11Test::ClickTakesTheKeyboard(bool nobodyHasIt, bool onTheStrip) {
+  ASSERT_NO_FATAL_FAILURE(OpenGameAndTool(false));
+  if (nobodyHasIt) {
+    std::unique_ptr<platform::Window> gone = m_host->toolWindows->CreateToolWindow();
+    platform::WindowParams params;
+    params.title = "gone";
+    params.clientWidth = 100;
+    params.clientHeight = 80;
+    ASSERT_TRUE(gone->Create(params));
+    gone->Show(platform::WindowVisibility::kShown);
+    const uint64_t goneX = omrtest::XWindowOf(*gone);
+    ASSERT_TRUE(PumpUntil([&] { return omrtest::X11InputFocus() == goneX; }));
+    gone.reset();
+    ASSERT_TRUE(PumpUntil([&] { return omrtest::X11InputFocus() == 0; }))
+        << "the keyboard went to " << omrtest::X11InputFocus();
+  }
+  omrtest::XPerson person;
+  ASSERT_TRUE(person.Ready());
+  platform::DisplayMetrics metrics;
+  ASSERT_TRUE(m_game.GetPlatformWindow()->GetDisplayMetrics(&metrics));
+  const int32_t y = onTheStrip ? m_gameArea.y - metrics.menuHeight / 2 : m_gameArea.y + 40;
+  ASSERT_TRUE(person.PressOnScreen(m_gameArea.x + 400, y)) << "the X server has no XTEST extension";
+  platform::Window& game = *m_game.GetPlatformWindow();
+  EXPECT_TRUE(PumpUntil([&] { return omrtest::X11InputFocus() == m_gameX && game.HasFocus(); }))
+      << "the click left the keyboard on " << omrtest::X11InputFocus();
+  Settle();
+  EXPECT_TRUE(Above(m_toolX, m_gameX)) << "the game came up over the tool it owns";
+  SaveScreen(std::string("game_click_") + (onTheStrip ? "strip" : "picture") +
+             (nobodyHasIt ? "_from_nobody_bare" : "_from_tool_bare"));
+}
+
+TEST_F(GameKeyboardX11Test, AClickOnTheGameTakesTheKeyboardFromAToolWithoutAWindowManager) {
+  if (!omrtest::X11WindowManagerRuns()) ClickTakesTheKeyboard(false, false);
+}
+
+TEST_F(GameKeyboardX11Test, AClickOnTheGameTakesTheKeyboardNobodyHadWithoutAWindowManager) {
+  if (!omrtest::X11WindowManagerRuns()) ClickTakesTheKeyboard(true, false);
+}
+
+TEST_F(GameKeyboardX11Test, AClickOnTheGamesStripTakesTheKeyboardWithoutAWindowManager) {
+  if (!omrtest::X11WindowManagerRuns()) ClickTakesTheKeyboard(false, true);
+}
+
+/* ===== a box while another program has the keyboard ===== */
+
+// The box shows in front; a Return goes to the other program. Then the box is closed, or a person
+// clicks its OK button.
+void GameKeyboardX11Test::BoxLeavesAnotherProgramsKeyboard(bool managed, bool clickToAnswer) {
+  ASSERT_NO_FATAL_FAILURE(OpenGameAndTool(managed));
+  // The other program lies over the game's left part.
+  omrtest::X11OtherProgram other({m_gameArea.x - 60, m_gameArea.y + 40, 400, 300});
+  const uint64_t otherX = other.Window();
+  ASSERT_NE(otherX, 0u);
+  ASSERT_TRUE(PumpUntil([&] { return Framed(otherX, 300); }));
+  other.TakeKeyboard();
+  ASSERT_TRUE(PumpUntil([&] { return omrtest::X11InputFocus() == otherX; }));
+  Settle();
+  ASSERT_EQ(omrtest::X11InputFocus(), otherX);
+  ASSERT_TRUE(Above(otherX, m_gameX)) << "the other program did not open over the game";
+
+  omrtest::XPerson person;
+  ASSERT_TRUE(person.Ready());
+  const std::string display = managed ? "openbox" : "bare";
+  int frames = 0, shown = 0, typedAt = 0;
+  bool lost = false, covered = false, timedOut = false, clicked = false;
+  platform::SetDialogFrameHook([&](platform::Window& box, const platform::DialogLayout& layout) {
+    ++frames;
+    if (frames == 6000) {
+      timedOut = true;
+      box.PostMessage({platform::WM_CLOSE, 0, 0});
+    }
+    const uint64_t boxX = omrtest::XWindowOf(box);
+    if (!omrtest::X11Viewable(boxX)) return;
+    ++shown;
+    if (!clicked) lost |= omrtest::X11InputFocus() != otherX;
+    if (typedAt == 0 && shown >= 60) {
+      covered = !Above(boxX, otherX) || !Above(boxX, m_gameX);
+      SaveScreen("box_over_other_program_" + display);
+      person.TypeToFocus("\n");
+      typedAt = frames;
+    }
+    // Had the box taken the Return, it would have ended with OK by now.
+    if (typedAt == 0 || frames < typedAt + 60) return;
+    if (!clickToAnswer) {
+      if (frames == typedAt + 60) box.PostMessage({platform::WM_CLOSE, 0, 0});
+      return;
+    }
+    X11Rect client;
+    const platform::DialogRect& ok = layout.at(platform::kDialogOk);
+    if (!clicked && omrtest::X11ClientOrigin(boxX, &client.x, &client.y)) {
+      person.PressOnScreen(client.x + ok.x + ok.width / 2, client.y + ok.y + ok.height / 2);
+      clicked = true;
+    }
+  });
+  platform::DialogTemplate dialog = SmallBox();
+  PlainLogic logic;
+  const int end = platform::RunDialogWindow(dialog, logic, m_game.GetPlatformWindow());
+  platform::SetDialogFrameHook(nullptr);
+  EXPECT_FALSE(timedOut) << (clicked ? "a click on OK did not answer the box"
+                                     : "the box never showed");
+  EXPECT_FALSE(lost) << "the box took the keyboard from the other program";
+  EXPECT_FALSE(covered) << "the box did not show in front";
+  EXPECT_EQ(end, clickToAnswer ? platform::kDialogOk : platform::kDialogCancel)
+      << "a Return meant for the other program answered the box";
+  Settle();
+  EXPECT_EQ(omrtest::X11InputFocus(), otherX)
+      << "the keyboard did not go back to the other program";
+  EXPECT_TRUE(Above(otherX, m_gameX)) << "the game came up over the other program";
+  EXPECT_TRUE(Above(m_toolX, m_gameX)) << "the game came up over the tool it owns";
+  SaveScreen("box_gone_other_program_" + display + (clickToAnswer ? "_clicked" : ""));
+}
+
+TEST_F(GameKeyboardX11Test, ABoxLeavesAnotherProgramsKeyboardWithoutAWindowManager) {
+  if (!omrtest::X11WindowManagerRuns()) BoxLeavesAnotherProgramsKeyboard(false, false);
+}
+
+TEST_F(GameKeyboardX11Test, ABoxLeavesAnotherProgramsKeyboardUnderOpenbox) {
+  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
+  BoxLeavesAnotherProgramsKeyboard(true, false);
+}
+
+TEST_F(GameKeyboardX11Test, AClickedBoxGivesTheKeyboardBackToAnotherProgramWithoutAWindowManager) {
+  if (!omrtest::X11WindowManagerRuns()) BoxLeavesAnotherProgramsKeyboard(false, true);
+}
+
+TEST_F(GameKeyboardX11Test, AClickedBoxGivesTheKeyboardBackToAnotherProgramUnderOpenbox) {
+  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
+  BoxLeavesAnotherProgramsKeyboard(true, true);
+}
+
+}  // namespace game_keyboard
