@@ -138,35 +138,32 @@ using NameMap = std::unordered_map<std::string, Value, NameHasher>;
 
 /* The hasher of std::unordered_map and std::unordered_set tables whose integer keys a file or a
    saved state chooses (motion track ids, part numbers). The standard hash of an integer is the
-   integer itself, so keys a multiple of the bucket count apart all land in one bucket; moved by an
-   offset drawn under the process's key, they spread as chance spreads them.
-   Each block of kRun numbers gets an offset of its own, below 2^24, and keeps its order: ascending
-   numbers in one block fill consecutive buckets (a bucket is the hash modulo a prime), never one
-   already taken, so the table's nodes stay in the order they were made and a walk over them stays
-   in the cache, as under the integer itself; small hashes keep the division short too. Keys a
-   bucket count apart share a bucket only within one block, at most kRun / count of them, and
-   blocks land where chance puts them. Two multiplications by an odd word of the key make a block's
-   offset: a few instructions where the name hash takes about a hundred.
+   integer itself, so keys a multiple of the bucket count apart all land in one bucket.
+   Here block b of kRun numbers is moved on by b times a stride drawn under the process's key: keys
+   a bucket count apart lie in different blocks (once the table is larger than a block) and their
+   buckets are those of b times the secret stride, spread as a multiplication modulo a prime
+   spreads them; within one block at most kRun / count of them share a bucket. Keys built to meet
+   in one bucket do so for one stride only.
+   Numbers in one block keep their order: ascending numbers fill consecutive buckets, and the
+   blocks follow each other with a gap of the stride (under kRun / 4), so they seldom overlap, the
+   table's nodes stay in the order they were made and a walk over them stays in the cache, as under
+   the integer itself. One multiplication: a few instructions where the name hash takes about a
+   hundred.
    Not noexcept on purpose: libstdc++ then keeps each node's hash code beside its key, so an
    erase, an insertion before another node and a rehash never hash a key again. */
 struct IntHasher {
   static constexpr int kRunBits = 15;
-
-  struct Key {
-    uint64_t block, multiplier;  // the multiplier odd
-  };
+  static constexpr int kStrideBits = kRunBits - 2;
 
   size_t operator()(int64_t value) const {
-    const Key& key = ProcessKey();
-    uint64_t mixed = (uint64_t(value >> kRunBits) ^ key.block) * key.multiplier;
-    mixed = (mixed ^ (mixed >> 29)) * key.multiplier;
-    return size_t(uint64_t(value) + (mixed >> 40));
+    return size_t(uint64_t(value) + uint64_t(value >> kRunBits) * ProcessStride());
   }
 
-  // Two words drawn from the name hash's key on first use (from any thread).
-  static const Key& ProcessKey() {
-    static const Key s_key = {HashName("int block"), HashName("int multiplier") | 1};
-    return s_key;
+  // Odd, below 2^kStrideBits, drawn from the name hash's key on first use (from any thread).
+  static uint64_t ProcessStride() {
+    static const uint64_t s_stride =
+        (HashName("int stride") & ((uint64_t(1) << kStrideBits) - 1)) | 1;
+    return s_stride;
   }
 };
 
