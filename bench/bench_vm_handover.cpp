@@ -25,6 +25,7 @@
 #include "iface/library_table.h"
 #include "platform/file_path.h"
 #include "support/fake_main_system.h"
+#include "support/figures.h"
 #include "support/program_writer.h"
 #include "support/temp_home.h"
 #include "vm/dorvy_vm.h"
@@ -273,22 +274,6 @@ class ShapeRun {
   bool m_written = false;
 };
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
-void PinToCurrentCpu() {
-  const int cpu = sched_getcpu();
-  if (cpu < 0) return;
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  CPU_SET(cpu, &set);
-  if (sched_setaffinity(0, sizeof set, &set) == 0) std::printf("pinned to cpu %d\n", cpu);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -316,7 +301,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  PinToCurrentCpu();
+  omrbench::PinToCurrentCpu();
   std::vector<std::unique_ptr<ShapeRun>> runs;
   for (const Shape& shape : shapes) runs.push_back(std::make_unique<ShapeRun>(shape, n));
   std::vector<std::vector<double>> seconds(shapes.size());
@@ -335,10 +320,10 @@ int main(int argc, char** argv) {
       }
     }
   }
-  const double bare = Median(seconds[0]) / n * 1e9;
+  const double bare = omrbench::Median(seconds[0]) / n * 1e9;
   std::printf("%-14s %8.2f ns a pass  %s\n", shapes[0].name, bare, shapes[0].what);
   for (size_t s = 1; s < shapes.size(); ++s) {
-    const double pass = Median(seconds[s]) / n * 1e9;
+    const double pass = omrbench::Median(seconds[s]) / n * 1e9;
     std::printf("%-14s %8.2f ns a pass, %+8.2f ns above the baseline  %s\n", shapes[s].name, pass,
                 pass - bare, shapes[s].what);
   }

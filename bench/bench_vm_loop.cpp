@@ -19,6 +19,7 @@
 
 #include "platform/file_path.h"
 #include "support/fake_main_system.h"
+#include "support/figures.h"
 #include "support/program_writer.h"
 #include "support/temp_home.h"
 #include "vm/decoded_code.h"
@@ -218,13 +219,6 @@ double Min(const std::vector<double>& v) {
   return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
 }
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
 void RunRound(const char* what, int round, VMLoop& vm, LuaLoop& lua, LoopResult& r) {
   const double decoded = vm.Run(false);
   const double byteLoop = round < kByteLoopRounds ? vm.Run(true) : 0;
@@ -257,16 +251,7 @@ void Summarize(const char* what, int64_t operations, int64_t instructions, const
   std::printf(
       "summary %-6s best decoded %.3f s, byte loop %.3f s, lua %.3f s; median ratio VM/Lua "
       "%.2f\n",
-      what, seconds, Min(r.byteLoop), Min(r.lua), Median(r.ratios));
-}
-
-void PinToCurrentCpu() {
-  const int cpu = sched_getcpu();
-  if (cpu < 0) return;
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  CPU_SET(cpu, &set);
-  if (sched_setaffinity(0, sizeof set, &set) == 0) std::printf("pinned to cpu %d\n", cpu);
+      what, seconds, Min(r.byteLoop), Min(r.lua), omrbench::Median(r.ratios));
 }
 
 }  // namespace
@@ -281,7 +266,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int32_t n = int32_t(parsed);
-  PinToCurrentCpu();
+  omrbench::PinToCurrentCpu();
   omrtest::TempHome home;
 
   ProgramWriter sumWriter;
