@@ -149,18 +149,18 @@ using NameMap = std::unordered_map<std::string, Value, NameHasher>;
    table's nodes stay in the order they were made and a walk over them stays in the cache, as under
    the integer itself. One multiplication: a few instructions where the name hash takes about a
    hundred.
-   Not noexcept on purpose: libstdc++ then keeps each node's hash code beside its key, so an
-   erase, an insertion before another node and a rehash never hash a key again. */
+   The hash is cheaper than a look-up of a kept code, so the nodes keep none: an erase that hashes
+   its neighbour again costs a multiplication, and a node stays as small as under the integer. */
 struct IntHasher {
   static constexpr int kRunBits = 15;
   static constexpr int kStrideBits = kRunBits - 2;
 
-  size_t operator()(int64_t value) const {
+  size_t operator()(int64_t value) const noexcept {
     return size_t(uint64_t(value) + uint64_t(value >> kRunBits) * ProcessStride());
   }
 
   // Odd, below 2^kStrideBits, drawn from the name hash's key on first use (from any thread).
-  static uint64_t ProcessStride() {
+  static uint64_t ProcessStride() noexcept {
     static const uint64_t s_stride =
         (HashName("int stride") & ((uint64_t(1) << kStrideBits) - 1)) | 1;
     return s_stride;
