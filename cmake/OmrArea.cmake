@@ -37,13 +37,14 @@ function(omr_test_program target)
   target_link_options(${target} PRIVATE -no-pie)
 endfunction()
 
-# omr_add_tests(<target> DEPS <libs...> [SEPARATE <files...>]) — one GoogleTest executable from
+# omr_add_tests(<target> DEPS <libs...> [SEPARATE <files...>] [SERIAL <tests...>]) — one GoogleTest
+# executable from
 # *.cpp in the folder. Test files are compiled sixteen to a unit: each repeats the same
 # test-framework and library headers, and one unit parses them once, which roughly halves the
 # suites' build time (CI on small machines). SEPARATE names files compiled alone, since their
-# file-local helpers share names with another file's.
+# file-local helpers share names with another file's. SERIAL names tests that run alone.
 function(omr_add_tests target)
-  cmake_parse_arguments(A "" "" "DEPS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;SEPARATE;SERIAL" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -52,7 +53,7 @@ function(omr_add_tests target)
   omr_unity(${target} ${A_SEPARATE})
   target_link_libraries(${target} PRIVATE omr_test_main omr_test_support ${A_DEPS} GTest::gtest GTest::gmock)
   omr_test_program(${target})
-  omr_discover_tests(${target})
+  omr_discover_tests(${target} ${A_SERIAL})
 endfunction()
 
 # omr_discover_tests(<target>) — registers the suite's tests with CTest, each labelled with the
@@ -60,7 +61,8 @@ endfunction()
 # OMR_TEST_ENV. gtest_discover_tests hands its PROPERTIES on as one flat list, so the environment's
 # entries would split apart and shift the pairs after them: with four entries the label was lost
 # and a run of the suite by label ran nothing. The properties are set instead by a script that
-# CTest includes after the discovered tests.
+# CTest includes after the discovered tests. Tests named after the target run alone (RUN_SERIAL):
+# those that watch state every process of the user shares, which another test's run may change.
 function(omr_discover_tests target)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_LIST ${target}_TESTS)
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
@@ -69,6 +71,12 @@ function(omr_discover_tests target)
        "  set_tests_properties(\${${target}_TESTS} PROPERTIES\n"
        "    ENVIRONMENT_MODIFICATION \"${OMR_TEST_ENV}\" LABELS ${target})\n"
        "endif()\n")
+  foreach(serial IN LISTS ARGN)
+    file(APPEND "${script}"
+         "if(\"${serial}\" IN_LIST ${target}_TESTS)\n"
+         "  set_tests_properties(\"${serial}\" PROPERTIES RUN_SERIAL TRUE)\n"
+         "endif()\n")
+  endforeach()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
 
