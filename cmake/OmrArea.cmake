@@ -38,8 +38,7 @@ function(omr_test_program target)
 endfunction()
 
 # omr_add_tests(<target> DEPS <libs...> [SEPARATE <files...>] [SERIAL <tests...>]) — one GoogleTest
-# executable from
-# *.cpp in the folder. Test files are compiled sixteen to a unit: each repeats the same
+# executable from *.cpp in the folder. Test files are compiled sixteen to a unit: each repeats the same
 # test-framework and library headers, and one unit parses them once, which roughly halves the
 # suites' build time (CI on small machines). SEPARATE names files compiled alone, since their
 # file-local helpers share names with another file's. SERIAL names tests that run alone.
