@@ -71,8 +71,10 @@ function(omr_discover_tests target)
        "    ENVIRONMENT_MODIFICATION \"${OMR_TEST_ENV}\" LABELS ${target})\n"
        "endif()\n")
   foreach(serial IN LISTS ARGN)
+    # list(FIND), not IN_LIST: CTest reads the script under the old policies.
     file(APPEND "${script}"
-         "if(\"${serial}\" IN_LIST ${target}_TESTS)\n"
+         "list(FIND ${target}_TESTS \"${serial}\" found)\n"
+         "if(NOT found EQUAL -1)\n"
          "  set_tests_properties(\"${serial}\" PROPERTIES RUN_SERIAL TRUE)\n"
          "endif()\n")
   endforeach()
