@@ -139,38 +139,66 @@ using NameMap = std::unordered_map<std::string, Value, NameHasher>;
 /* The hasher of std::unordered_map and std::unordered_set tables whose integer keys a file or a
    saved state chooses (motion track ids, part numbers). The standard hash of an integer is the
    integer itself, so keys a multiple of the bucket count apart all land in one bucket.
-   Here block b of kRun numbers is moved on by b times a stride drawn under the process's key: keys
-   a bucket count apart lie in different blocks (once the table is larger than a block) and their
-   buckets are those of b times the secret stride, spread as a multiplication modulo a prime
-   spreads them; within one block at most kRun / count of them share a bucket. Keys built to meet
-   in one bucket do so for one stride only.
+   Here the numbers are cut into blocks of a length drawn under the process's key (between 2^14 and
+   2^15 numbers), and block b is moved on by b times a stride drawn the same way: keys a bucket
+   count apart lie in different blocks (once the table is larger than a block) and their buckets
+   are those of b times the secret stride, which a prime bucket count keeps apart for every b below
+   it; within one block at most a block's length / count of them share a bucket. Keys built to meet
+   in one bucket do so for one block length and stride only.
    Numbers in one block keep their order: ascending numbers fill consecutive buckets, and the
-   blocks follow each other with a gap of the stride (under kRun / 4), so they seldom overlap, the
-   table's nodes stay in the order they were made and a walk over them stays in the cache, as under
-   the integer itself. One multiplication: a few instructions where the name hash takes about a
-   hundred.
+   blocks follow each other with a gap of the stride, so they never overlap, the table's nodes stay
+   in the order they were made and a walk over them stays in the cache, as under the integer
+   itself. Two multiplications: a few instructions where the name hash takes about a hundred.
    The hash is cheaper than a look-up of a kept code, so the nodes keep none: an erase that hashes
-   its neighbour again costs a multiplication, and a node stays as small as under the integer. */
+   its neighbour again costs two multiplications, and a node stays as small as under the integer. */
 struct IntHasher {
-  static constexpr int kRunBits = 15;
-  static constexpr int kStrideBits = kRunBits - 2;
+  // A number's block is (number × scale) >> kScaleShift, the scale between 2^31 and 2^32, so that
+  // no positive 32-bit number's product overflows.
+  static constexpr int kScaleShift = 46;
+  // Under a 64th of the shortest block: a number's hash lies less than a 64th past the number,
+  // which the tables' load leaves room for (kIntTableLoad).
+  static constexpr uint64_t kStrideLimit = 256;
+
+  struct Keys {
+    uint64_t blockScale;
+    uint64_t stride;
+  };
 
   size_t operator()(int64_t value) const noexcept {
-    return size_t(uint64_t(value) + uint64_t(value >> kRunBits) * ProcessStride());
+    const Keys& keys = ProcessKeys();
+    const uint64_t block = (uint64_t(value) * keys.blockScale) >> kScaleShift;
+    return size_t(uint64_t(value) + block * keys.stride);
   }
 
-  // Odd, below 2^kStrideBits, drawn from the name hash's key on first use (from any thread).
-  static uint64_t ProcessStride() noexcept {
-    static const uint64_t s_stride =
-        (HashName("int stride") & ((uint64_t(1) << kStrideBits) - 1)) | 1;
-    return s_stride;
+  // Drawn from the name hash's key on first use (from any thread).
+  static const Keys& ProcessKeys() noexcept {
+    static const Keys s_keys = [] {
+      const uint64_t drawn = HashName("int stride");
+      return Keys{(uint64_t(1) << 31) + 1 + (drawn & 0x7fffffff),
+                  1 + (drawn >> 32) % (kStrideLimit - 1)};
+    }();
+    return s_keys;
   }
 };
 
+/* The tables of such keys leave a 50th of their buckets free. Hashes lie up to a 64th past the
+   numbers, and a full table may have barely more buckets than numbers, so the last numbers of a
+   dense run would wrap onto the first ones' buckets each time the table nears its growth, and a
+   walk over the table would go out of the order its nodes were made in. At this load the numbers
+   1..n hash below the bucket count, and every one finds its bucket empty. */
+inline constexpr float kIntTableLoad = 0.98f;
+
 template <typename Key, typename Value>
-using IntMap = std::unordered_map<Key, Value, IntHasher>;
+class IntMap : public std::unordered_map<Key, Value, IntHasher> {
+ public:
+  IntMap() { this->max_load_factor(kIntTableLoad); }
+};
+
 template <typename Key>
-using IntSet = std::unordered_set<Key, IntHasher>;
+class IntSet : public std::unordered_set<Key, IntHasher> {
+ public:
+  IntSet() { this->max_load_factor(kIntTableLoad); }
+};
 
 /* The longest run of filled slots (non-zero) in an open-addressing table with linear probing,
    a run that wraps past the end counted whole: what one look-up may have to walk. For checks of

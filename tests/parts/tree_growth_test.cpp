@@ -73,11 +73,17 @@ TEST(ChildList, NumbersChosenAgainstTheCountingTablesSpreadOverThem) {
 // Parts are mostly numbered in order: ascending numbers entered into the counting tables fill
 // consecutive buckets, as under the unkeyed standard table, so that the table's nodes stay in the
 // order they were made and a walk over them stays in the cache. Only where one block of numbers
-// ends and the next begins may the next number land elsewhere.
+// ends and the next begins may the next number land elsewhere, and never on a taken bucket, even
+// when the table is about to grow.
 TEST(ChildList, AscendingNumbersFillConsecutiveBucketsOfTheCountingTables) {
   constexpr int32_t kCount = 200000;
   partsengine::CChildNumbers::Counts table;
-  for (int32_t k = 1; k <= kCount; ++k) table.emplace(k, 1);
+  int32_t shared = 0;
+  for (int32_t k = 1; k <= kCount; ++k) {
+    table.emplace(k, 1);
+    if (table.bucket_size(table.bucket(k)) != 1) ++shared;
+  }
+  EXPECT_EQ(shared, 0);
   const size_t buckets = table.bucket_count();
   int32_t jumps = 0;
   for (int32_t k = 1; k < kCount; ++k)
