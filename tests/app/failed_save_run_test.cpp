@@ -1,12 +1,16 @@
 // Runs whose saves fail: the script gets false as ever, the first failure of each kind is said on
 // the debug output when it happens (once, naming the file and the reason), and the run goes on
-// to its end.
+// to its end. A save folder that is a link to nowhere, and a file-size limit under which a write
+// fails with EFBIG as on a full disk.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -170,6 +174,48 @@ TEST(FailedSaveRunTest, TheFirstFailureOfEachKindIsSaidWhenItHappens) {
                " 】を使えません: " + missing),
             all.size())
       << run.errorText;
+}
+
+// Under a file-size limit a save past it fails with EFBIG (the limit's signal is ignored, as it
+// would otherwise end the run): the script gets false, the failure is said, the run goes on and
+// ends with status 0, and the settings, which fit, are written. The run starts with every signal
+// at its default action, as from a shell, so that it is not this process that ignores it.
+TEST(FailedSaveRunTest, AWritePastTheFileSizeLimitFailsAsOnAFullDiskAndTheRunGoesOn) {
+  omrtest::TempHome home;
+  GameFolder game;
+  ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody("Limited", "FailedSaveLimited")));
+  // A key of 32 KiB that packs to far more than the limit: the snapshot keeps it.
+  std::mt19937 random(7);
+  std::string key(32768, ' ');
+  for (char& c : key) c = char('!' + random() % 90);
+  constexpr rlim_t kLimit = 8192;
+  SavingGame g;
+  g.Snapshot("big.sav", key);
+  g.Snapshot("small.sav");
+  ASSERT_TRUE(g.Write(game));
+
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old);  // this process writes nothing meanwhile; it is a guard
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = kLimit;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const RunResult run = apptest::RunGame(game.Path());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &old, nullptr);
+
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.endSignal, 0) << run.errorText;
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  EXPECT_EQ(run.BoxTexts(), (std::vector<std::string>{"0", "1", "went on"})) << run.errorText;
+  const std::vector<std::string> lines = FailureLines(run, "レジュームセーブ");
+  ASSERT_EQ(lines.size(), 1u) << run.errorText;
+  EXPECT_NE(lines[0].find("/big.sav 】: " + std::string(std::strerror(EFBIG))), std::string::npos)
+      << lines[0];
+  EXPECT_TRUE(apptest::WindowSettingsWritten("Limited"));
 }
 
 }  // namespace
