@@ -21,27 +21,39 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// The store's lines, each with its line feed when it has one.
+// The length of the line end at `at` (LF, CR LF or CR alone); npos when no line ends in the text
+// from there (the first end is at `end`).
+size_t FindLineEnd(std::string_view store, size_t at, size_t& end) {
+  end = store.find_first_of("\r\n", at);
+  if (end == std::string_view::npos) return std::string_view::npos;
+  return store[end] == '\r' && end + 1 < store.size() && store[end + 1] == '\n' ? 2 : 1;
+}
+
+// The store's lines, each with its line end when it has one.
 std::vector<std::string_view> SplitLines(std::string_view store) {
   std::vector<std::string_view> lines;
   while (!store.empty()) {
-    size_t end = store.find('\n');
-    size_t length = end == std::string_view::npos ? store.size() : end + 1;
+    size_t end = 0;
+    const size_t ending = FindLineEnd(store, 0, end);
+    const size_t length = ending == std::string_view::npos ? store.size() : end + ending;
     lines.push_back(store.substr(0, length));
     store.remove_prefix(length);
   }
   return lines;
 }
 
-// The line end of the lines the writer adds: the store's own, as its first line ends (CR LF or
-// LF); LF for a store of one line or none.
+// The line end of the lines the writer adds: the store's own, as its first line ends (CR LF, LF
+// or CR alone); LF for a store of one line or none.
 std::string_view LineEnd(std::string_view store) {
-  const size_t feed = store.find('\n');
-  return feed != std::string_view::npos && feed > 0 && store[feed - 1] == '\r' ? "\r\n" : "\n";
+  size_t end = 0;
+  const size_t ending = FindLineEnd(store, 0, end);
+  if (ending == std::string_view::npos) return "\n";
+  return store.substr(end, ending);
 }
 
 std::string_view WithoutFeed(std::string_view line) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return line;
 }
 
@@ -252,7 +264,7 @@ std::string EditRegistryStore(std::string_view store, std::string_view keyPath,
   std::string out;
   out.reserve(store.size() + keyPath.size() + newLine.size() + 8);
   auto addLine = [&out, lineEnd](std::string_view line) {
-    if (!out.empty() && out.back() != '\n') out.append(lineEnd);
+    if (!out.empty() && out.back() != '\n' && out.back() != '\r') out.append(lineEnd);
     out.append(line);
   };
   if (header == lines.size()) {

@@ -171,12 +171,19 @@ TEST_F(ToolKitSettingsTest, StoresAsEditorsSaveThemReadTheirFirstKeyAndKeepTheir
   const std::u16string writtenText =
       u"[HKEY_CURRENT_USER\\Software\\Maker\\First]\r\nName=中文\r\nCount=dword:00000007\r\n"
       u"[HKEY_CURRENT_USER\\Software\\Maker\\Other]\r\nX=1\r\n";
+  // The same lines ended by CR alone, as some editors still save them.
+  const auto crOnly = [](std::string lines) {
+    for (size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at))
+      lines.erase(at + 1, 1);
+    return lines;
+  };
   const struct {
     const char* what;
     std::string bytes;
     std::string afterWrite;
   } cases[] = {
       {"UTF-8", utf8, written},
+      {"UTF-8 with CR alone", crOnly(utf8), crOnly(written)},
       {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8, "\xEF\xBB\xBF" + written},
       {"UTF-16LE with its mark", "\xFF\xFE" + Utf16Bytes(text, true),
        "\xFF\xFE" + Utf16Bytes(writtenText, true)},
@@ -250,6 +257,25 @@ TEST_F(ToolKitSettingsTest, AStoreThatCannotBeReadIsSaidOnceWithTheReason) {
     EXPECT_EQ(notices.Text(), line);
     EXPECT_EQ(Read(), c.bytes);
   }
+}
+
+// A store with bytes that are not UTF-8 is still read (its keys count; such characters read as
+// "?"), and says so once, naming the first such byte.
+TEST_F(ToolKitSettingsTest, AStoreThatIsNotUtf8IsSaidOnce) {
+  const std::string bytes = "[HKEY_CURRENT_USER\\Software\\Maker]\nName=caf\xE9\nA=1\n";
+  Write(bytes);
+  omrtest::DebugCapture notices;
+  for (int i = 0; i < 2; ++i) {
+    CRegistry key;
+    ASSERT_TRUE(key.Open(RegistryRoot::kCurrentUser, "Software\\Maker"));
+    std::string text;
+    ASSERT_TRUE(key.ReadString("A", &text));
+    EXPECT_EQ(text, "1");
+  }
+  EXPECT_EQ(notices.Text(),
+            "レジストリの代わりのファイル【 " + CRegistry::StorePath() +
+                " 】は UTF-8 のテキストではありません: " + std::to_string(bytes.find('\xE9') + 1) +
+                " バイト目から。そうした文字は「?」として読みます\n");
 }
 
 // A store that is a link (to a copy kept with other settings files) is read through the link,
