@@ -21,21 +21,21 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// The length of the line end at `at` (LF, CR LF or CR alone); npos when no line ends in the text
-// from there (the first end is at `end`).
-size_t FindLineEnd(std::string_view store, size_t at, size_t& end) {
-  end = store.find_first_of("\r\n", at);
-  if (end == std::string_view::npos) return std::string_view::npos;
-  return store[end] == '\r' && end + 1 < store.size() && store[end + 1] == '\n' ? 2 : 1;
+// The first line end of the text (LF, CR LF or CR alone) as a part of it; empty when no line
+// ends in it.
+std::string_view FirstLineEnd(std::string_view text) {
+  const size_t end = text.find_first_of("\r\n");
+  if (end == std::string_view::npos) return {};
+  return text.substr(end, text.substr(end, 2) == "\r\n" ? 2 : 1);
 }
 
 // The store's lines, each with its line end when it has one.
 std::vector<std::string_view> SplitLines(std::string_view store) {
   std::vector<std::string_view> lines;
   while (!store.empty()) {
-    size_t end = 0;
-    const size_t ending = FindLineEnd(store, 0, end);
-    const size_t length = ending == std::string_view::npos ? store.size() : end + ending;
+    const std::string_view ending = FirstLineEnd(store);
+    const size_t length =
+        ending.empty() ? store.size() : size_t(ending.data() - store.data()) + ending.size();
     lines.push_back(store.substr(0, length));
     store.remove_prefix(length);
   }
@@ -45,10 +45,8 @@ std::vector<std::string_view> SplitLines(std::string_view store) {
 // The line end of the lines the writer adds: the store's own, as its first line ends (CR LF, LF
 // or CR alone); LF for a store of one line or none.
 std::string_view LineEnd(std::string_view store) {
-  size_t end = 0;
-  const size_t ending = FindLineEnd(store, 0, end);
-  if (ending == std::string_view::npos) return "\n";
-  return store.substr(end, ending);
+  const std::string_view ending = FirstLineEnd(store);
+  return ending.empty() ? "\n" : ending;
 }
 
 std::string_view WithoutFeed(std::string_view line) {

@@ -260,22 +260,44 @@ TEST_F(ToolKitSettingsTest, AStoreThatCannotBeReadIsSaidOnceWithTheReason) {
 }
 
 // A store with bytes that are not UTF-8 is still read (its keys count; such characters read as
-// "?"), and says so once, naming the first such byte.
+// "?"), and says so once, naming the first such byte; well-formed UTF-8 of every length says
+// nothing.
 TEST_F(ToolKitSettingsTest, AStoreThatIsNotUtf8IsSaidOnce) {
-  const std::string bytes = "[HKEY_CURRENT_USER\\Software\\Maker]\nName=caf\xE9\nA=1\n";
-  Write(bytes);
-  omrtest::DebugCapture notices;
-  for (int i = 0; i < 2; ++i) {
-    CRegistry key;
-    ASSERT_TRUE(key.Open(RegistryRoot::kCurrentUser, "Software\\Maker"));
-    std::string text;
-    ASSERT_TRUE(key.ReadString("A", &text));
-    EXPECT_EQ(text, "1");
+  const struct {
+    const char* what;
+    std::string value;  // the bytes of a value in the store
+    int stray;          // where in them the first byte that is not UTF-8 is; -1: none
+  } cases[] = {
+      {"Latin-1", "caf\xE9", 3},
+      {"an overlong slash", "\xC0\xAF", 0},
+      {"an overlong form of three bytes", "a\xE0\x80\xAF", 1},
+      {"a surrogate", "\xED\xA0\x80", 0},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", 0},
+      {"a character cut by the line end", "\xC3\xA9\xE4\xB8", 2},
+      {"a lone continuation byte", "\x80", 0},
+      {"two, three and four bytes", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    omrtest::TempHome home;  // a store path of its own: each is said once
+    const std::string head = "[HKEY_CURRENT_USER\\Software\\Maker]\nName=";
+    Write(head + c.value + "\nA=1\n");
+    omrtest::DebugCapture notices;
+    for (int i = 0; i < 2; ++i) {
+      CRegistry key;
+      ASSERT_TRUE(key.Open(RegistryRoot::kCurrentUser, "Software\\Maker"));
+      std::string text;
+      ASSERT_TRUE(key.ReadString("A", &text));
+      EXPECT_EQ(text, "1");
+    }
+    // The byte is counted from 1.
+    EXPECT_EQ(notices.Text(), c.stray < 0
+                                  ? std::string()
+                                  : "レジストリの代わりのファイル【 " + CRegistry::StorePath() +
+                                        " 】は UTF-8 のテキストではありません: " +
+                                        std::to_string(head.size() + c.stray + 1) +
+                                        " バイト目から。そうした文字は「?」として読みます\n");
   }
-  EXPECT_EQ(notices.Text(),
-            "レジストリの代わりのファイル【 " + CRegistry::StorePath() +
-                " 】は UTF-8 のテキストではありません: " + std::to_string(bytes.find('\xE9') + 1) +
-                " バイト目から。そうした文字は「?」として読みます\n");
 }
 
 // A store that is a link (to a copy kept with other settings files) is read through the link,
