@@ -1,4 +1,5 @@
-// The single-instance lock: flock on a per-name file in the user's runtime folder.
+// The single-instance lock: flock on a per-name file in the save folder and the user's runtime
+// folder.
 #include "app/dual_boot.h"
 
 #include <fcntl.h>
@@ -9,9 +10,11 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/codepage.h"
+#include "platform/debug_output.h"
 #include "platform/message_box.h"
 #include "platform/path_resolver.h"
 #include "platform/runtime_folder.h"
@@ -28,6 +31,39 @@ uint64_t HashName(std::string_view name) {
     hash *= 0x100000001b3ull;
   }
   return hash;
+}
+
+// Opens the lock file in the folder and takes its lock without waiting: kTaken with `fd` set,
+// kHeld when another holder has it, else kUnusable with `reason` (system code page).
+enum class Take { kTaken, kHeld, kUnusable };
+Take TakeLockFile(int folderFd, const std::string& leaf, int& fd, std::string& reason) {
+  // Never blocks, whatever is in the file's place (a FIFO is refused below); a lock needs no
+  // write access, so a file already there is used in a folder that has become read-only.
+  fd = openat(folderFd, leaf.c_str(),
+              O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return Take::kUnusable;
+  }
+  // A lock file someone else owns, or that is no plain file, is not ours to hold.
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    close(fd);
+    fd = -1;
+    reason = platform::Sys("このユーザーの通常のファイルではありません");
+    return Take::kUnusable;
+  }
+  int rc;
+  do {
+    rc = flock(fd, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc == 0) return Take::kTaken;
+  const int error = errno;
+  close(fd);
+  fd = -1;
+  if (error == EWOULDBLOCK) return Take::kHeld;
+  reason = std::strerror(error);
+  return Take::kUnusable;
 }
 
 }  // namespace
@@ -79,15 +115,48 @@ std::string CDualBoot::LockPath(std::string_view name) const {
   return folder + "/" + FileNameFor(name) + ".lock";
 }
 
+std::string CDualBoot::SaveFolderFileNameFor(std::string_view name) {
+  return ".omrelrun-" + FileNameFor(name) + ".lock";
+}
+
+std::string CDualBoot::SaveFolderLockPath(std::string_view name) const {
+  if (m_saveFolder.empty()) return {};
+  std::string folder = platform::ResolvePath(m_saveFolder);
+  if (folder.empty()) return {};
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder + "/" + SaveFolderFileNameFor(name);
+}
+
 bool CDualBoot::FolderUnusable(const std::string& folder) {
   m_failure = Failure::kFolderUnusable;
   return ErrorBox(platform::Sys("多重起動防止用のフォルダ【 %s 】にファイルを作成できません"),
                   platform::FromUtf8(folder).c_str());
 }
 
-bool CDualBoot::Create(std::string_view name) {
-  Close();
-  m_failure = Failure::kNone;
+CDualBoot::Outcome CDualBoot::TakeInSaveFolder(std::string_view name) {
+  const std::string path = SaveFolderLockPath(name);
+  if (path.empty()) return Outcome::kNoFolder;
+  const std::string folder = path.substr(0, path.rfind('/'));
+  std::string reason;
+  Take taken = Take::kUnusable;
+  // The save folder may be a link (to a folder kept elsewhere); its lock file may not.
+  const int folderFd =
+      open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) {
+    reason = std::strerror(errno);
+  } else {
+    taken = TakeLockFile(folderFd, SaveFolderFileNameFor(name), m_saveFd, reason);
+    close(folderFd);
+  }
+  if (taken == Take::kTaken) return Outcome::kTaken;
+  if (taken == Take::kHeld) return Outcome::kHeld;
+  // A run that cannot lock there still keeps out a second run of its session (the lock below).
+  DebugPrintLine(platform::Sys("多重起動防止用のファイル【 %s 】を使えません: %s"),
+                 platform::FromUtf8(path).c_str(), reason.c_str());
+  return Outcome::kUnusable;
+}
+
+bool CDualBoot::TakeInLockFolder(std::string_view name) {
   const std::string folder = LockFolder();
   if (folder.empty()) return FolderUnusable(folder);
   int folderFd = -1;
@@ -101,36 +170,36 @@ bool CDualBoot::Create(std::string_view name) {
     folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   }
   if (folderFd < 0) return FolderUnusable(folder);
-  const std::string leaf = FileNameFor(name) + ".lock";
-  // Never blocks, whatever is in the file's place (a FIFO is refused below).
-  int fd = openat(folderFd, leaf.c_str(),
-                  O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
+  std::string reason;
+  const Take taken = TakeLockFile(folderFd, FileNameFor(name) + ".lock", m_fd, reason);
   close(folderFd);
-  if (fd < 0) return FolderUnusable(folder);
-  // A lock file someone else owns, or that is no plain file, is not ours to hold.
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
-    close(fd);
-    return FolderUnusable(folder);
-  }
-  int rc;
-  do {
-    rc = flock(fd, LOCK_EX | LOCK_NB);
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
-    const bool held = errno == EWOULDBLOCK;
-    close(fd);
-    if (!held) return FolderUnusable(folder);
+  if (taken == Take::kTaken) return true;
+  if (taken == Take::kUnusable) return FolderUnusable(folder);
+  m_failure = Failure::kHeldElsewhere;
+  return false;
+}
+
+bool CDualBoot::Create(std::string_view name) {
+  Close();
+  m_failure = Failure::kNone;
+  const Outcome inSaveFolder = TakeInSaveFolder(name);
+  if (inSaveFolder == Outcome::kHeld) {
     m_failure = Failure::kHeldElsewhere;
     return false;
   }
-  m_fd = fd;
-  return true;
+  // Without a runtime folder, the save folder's lock is the one that counts.
+  if (inSaveFolder == Outcome::kTaken && platform::UserRuntimeFolder().empty()) return true;
+  if (TakeInLockFolder(name)) return true;
+  Close();
+  return false;
 }
 
 void CDualBoot::Close() {
-  if (m_fd >= 0) close(m_fd);  // closing drops the lock; the file stays for the next holder
-  m_fd = -1;
+  // Closing drops the lock; the file stays for the next holder.
+  for (int* fd : {&m_fd, &m_saveFd}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
 }
 
 }  // namespace halm0

@@ -63,7 +63,8 @@ void CHalmxPath::SelectSaveFolder(std::string_view gameName) {
     root.SetMyDocuments();
   }
   std::string folder = WithSeparator(root.Get()) + "ZodurUzir\\" + std::string(gameName);
-  // A folder that cannot be made is still used: the first store writing into it reports.
+  // A folder that cannot be made is still used: each kind of save that fails in it says so the
+  // first time, and the single-instance lock says it and goes to the runtime folder alone.
   filesystem::CreateFolderTree(folder);
   m_saveFolder = WithSeparator(folder);
 }

@@ -116,6 +116,7 @@ bool CMainSystem::Init(void* instance, std::string_view commandLine) {
   // game's first run would lose its window settings with an error box.
   filesystem::CreateFolderTree(PathRemoveSeparator(SettingsFolder()));
 
+  m_dualBoot.SetSaveFolder(Path().GetSaveFolder());
   m_dualBoot.SetFallbackFolder(SettingsFolder());
   if (!m_dualBoot.Create(Ini().GetBootName())) {
     // A lock folder that cannot be used has shown its own box.

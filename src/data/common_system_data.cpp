@@ -1,3 +1,4 @@
+
 // The common system data store and its "CSD" file.
 #include "data/common_system_data.h"
 
@@ -10,6 +11,7 @@
 #include "platform/file_image.h"
 #include "platform/file_util.h"
 #include "platform/message_box.h"
+#include "platform/save_failure.h"
 
 namespace commonsystemdata {
 
@@ -182,9 +184,12 @@ bool CCommonSystemData::Save() {
     return ErrorBox(platform::Sys("セーブファイル【 %s 】\nの保存に失敗しました"),
                     m_fileName.c_str());
   m_damaged = false;
-  if (!filesystem::SaveVectorToFile(m_fileName, image))
+  int error = 0;
+  if (!filesystem::SaveVectorToFile(m_fileName, image, &error)) {
+    platform::SaySaveFailure(platform::SaveKind::kStore, m_fileName, error);
     return ErrorBox(platform::Sys("セーブファイル【 %s 】\nの保存に失敗しました"),
                     m_fileName.c_str());
+  }
   return true;
 }
 

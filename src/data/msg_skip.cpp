@@ -9,6 +9,7 @@
 #include "platform/file_image.h"
 #include "platform/file_util.h"
 #include "platform/message_box.h"
+#include "platform/save_failure.h"
 
 namespace msgskip {
 
@@ -102,8 +103,11 @@ bool CMsgSkip::Save() {
   if (m_damaged && !storefile::KeepDamagedFile(m_path))
     return ErrorBox(platform::Sys("セーブファイル【 %s 】\nの保存に失敗しました"), m_path.c_str());
   m_damaged = false;
-  if (!filesystem::SaveVectorToFile(m_path, out.GetImage()))
+  int error = 0;
+  if (!filesystem::SaveVectorToFile(m_path, out.GetImage(), &error)) {
+    platform::SaySaveFailure(platform::SaveKind::kStore, m_path, error);
     return ErrorBox(platform::Sys("セーブファイル【 %s 】\nの保存に失敗しました"), m_path.c_str());
+  }
   return true;
 }
 

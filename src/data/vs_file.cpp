@@ -3,6 +3,7 @@
 
 #include "data/store_name.h"
 #include "platform/file_util.h"
+#include "platform/save_failure.h"
 
 namespace vsfile {
 
@@ -18,8 +19,12 @@ std::unique_ptr<CVSFile> g_file;
 CVSFile::~CVSFile() { Close(); }
 
 bool CVSFile::Close() {
-  if (m_writing && m_writeImage && !filesystem::SaveVectorToFile(m_path, m_writeImage->GetImage()))
+  int error = 0;
+  if (m_writing && m_writeImage &&
+      !filesystem::SaveVectorToFile(m_path, m_writeImage->GetImage(), &error)) {
+    platform::SaySaveFailure(platform::SaveKind::kValueFile, m_path, error);
     return false;
+  }
   m_writing = false;
   m_saveHold.Set(false);
   m_reading = false;

@@ -232,14 +232,18 @@ IMemory* LoadFileToMemory(std::string_view path) {
   return memory;
 }
 
-bool SaveBufferToFile(std::string_view path, const void* buffer, int64_t size) {
-  if (size < 0) return false;
-  return platform::WriteFileAtomic(path, size > 0 ? buffer : "", static_cast<size_t>(size));
+bool SaveBufferToFile(std::string_view path, const void* buffer, int64_t size, int* error) {
+  platform::AtomicWriteOptions options;
+  options.error = EINVAL;
+  const bool saved = size >= 0 && platform::WriteFileAtomic(path, size > 0 ? buffer : "",
+                                                            static_cast<size_t>(size), options);
+  if (error) *error = saved ? 0 : options.error;
+  return saved;
 }
 
-bool SaveVectorToFile(std::string_view path, const std::vector<uint8_t>& bytes) {
-  return platform::WriteFileAtomic(
-      path, bytes.empty() ? static_cast<const void*>("") : bytes.data(), bytes.size());
+bool SaveVectorToFile(std::string_view path, const std::vector<uint8_t>& bytes, int* error) {
+  return SaveBufferToFile(path, bytes.empty() ? static_cast<const void*>("") : bytes.data(),
+                          static_cast<int64_t>(bytes.size()), error);
 }
 
 int64_t GetFileSizeOf(std::string_view path) {

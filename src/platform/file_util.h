@@ -43,9 +43,12 @@ inline constexpr int64_t kMaxLoadSize = INT32_MAX;
 bool LoadFileToVector(std::string_view path, std::vector<uint8_t>& out);
 // The whole file in a new buffer holding one reference (the caller's); null on failure.
 IMemory* LoadFileToMemory(std::string_view path);
-// Whole-file saves; both go through platform::WriteFileAtomic.
-bool SaveBufferToFile(std::string_view path, const void* buffer, int64_t size);
-bool SaveVectorToFile(std::string_view path, const std::vector<uint8_t>& bytes);
+// Whole-file saves; both go through platform::WriteFileAtomic. After a failure, `error` (when
+// given) holds the errno of the step that failed.
+bool SaveBufferToFile(std::string_view path, const void* buffer, int64_t size,
+                      int* error = nullptr);
+bool SaveVectorToFile(std::string_view path, const std::vector<uint8_t>& bytes,
+                      int* error = nullptr);
 // The file's size; 0 when it cannot be opened.
 int64_t GetFileSizeOf(std::string_view path);
 // The path names something that is not a folder.

@@ -91,13 +91,14 @@ pid_t StartDetached(const std::vector<std::string>& argv) {
   std::vector<char*> pointers;
   for (std::string& a : copies) pointers.push_back(a.data());
   pointers.push_back(nullptr);
-  // The runtime ignores SIGPIPE; the program starts with it at its default action.
+  // The runtime ignores SIGPIPE and SIGXFSZ; the program starts with them at their defaults.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  sigset_t pipe;
-  sigemptyset(&pipe);
-  sigaddset(&pipe, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &pipe);
+  sigset_t ignored;
+  sigemptyset(&ignored);
+  sigaddset(&ignored, SIGPIPE);
+  sigaddset(&ignored, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attributes, &ignored);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
   const int spawned =

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/save_failure.h"
 #include "vm/memory_file.h"
 #include "vm/page_manager.h"
 #include "vm/vm_data_type.h"
@@ -46,8 +47,12 @@ bool CGlobalSaver::Save(std::string_view key, std::string_view path, int32_t& co
                         const CZubFile& program, CPageManager& pages) {
   std::vector<uint8_t> image;
   if (!BuildImage(key, count, program, pages, image)) return false;
-  const bool saved = m_compress.SaveCompressed(path, image.data(), int64_t(image.size()));
-  if (!saved) count = 0;
+  int error = 0;
+  const bool saved = m_compress.SaveCompressed(path, image.data(), int64_t(image.size()), &error);
+  if (!saved) {
+    count = 0;
+    platform::SaySaveFailure(platform::SaveKind::kGroupSave, path, error);
+  }
   return saved;
 }
 

@@ -1,6 +1,7 @@
 // Whole-file images of the VM and the compressed save container.
 #include "vm/memory_file.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/file.h"
@@ -116,8 +117,8 @@ bool CWriteFile::WriteIntArray(const int32_t* values, int64_t count) {
   return true;
 }
 
-bool CWriteFile::Save(std::string_view path) const {
-  return filesystem::SaveBufferToFile(path, m_file.Data(), m_position);
+bool CWriteFile::Save(std::string_view path, int* error) const {
+  return filesystem::SaveBufferToFile(path, m_file.Data(), m_position, error);
 }
 
 /* ===== CMemoryFileCompress ===== */
@@ -130,7 +131,9 @@ bool CMemoryFileCompress::Init() {
   return m_compressor.Get() && m_decompressor.Get();
 }
 
-bool CMemoryFileCompress::SaveCompressed(std::string_view path, const void* bytes, int64_t count) {
+bool CMemoryFileCompress::SaveCompressed(std::string_view path, const void* bytes, int64_t count,
+                                         int* error) {
+  if (error) *error = count > INT32_MAX ? EFBIG : ENOMEM;
   if (!m_compressor.Get() || count < 0 || count > INT32_MAX) return false;
   RefPtr<IMemory> packed =
       RefPtr<IMemory>::Adopt(m_compressor.Get()->Compress(bytes, size_t(count)));
@@ -138,7 +141,7 @@ bool CMemoryFileCompress::SaveCompressed(std::string_view path, const void* byte
   CWriteFile out;
   const uint8_t header[4] = {'G', 'D', m_version[0], m_version[1]};
   return out.WriteBytes(header, 4) && out.WriteInt(int32_t(count)) &&
-         out.WriteBytes(packed->GetPtr(), packed->GetSize()) && out.Save(path);
+         out.WriteBytes(packed->GetPtr(), packed->GetSize()) && out.Save(path, error);
 }
 
 bool CMemoryFileCompress::LoadCompressed(std::string_view path, CMemoryFile& out) {

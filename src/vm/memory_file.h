@@ -66,7 +66,8 @@ class CWriteFile {
   bool WriteBytes(const void* source, int64_t count);
   bool WriteInt(int32_t value);
   bool WriteIntArray(const int32_t* values, int64_t count);
-  bool Save(std::string_view path) const;
+  // After a failure, `error` (when given) holds the errno of the failed step.
+  bool Save(std::string_view path, int* error = nullptr) const;
 
   const uint8_t* Data() const { return m_file.Data(); }
   // Bytes written so far; the buffer is usually larger.
@@ -105,7 +106,10 @@ class CMemoryFileCompress {
 
   // A fresh decompressor and a level-1 compressor; false when either cannot be made.
   bool Init();
-  bool SaveCompressed(std::string_view path, const void* bytes, int64_t count);
+  // After a failure, `error` (when given) holds the errno of the failed step (ENOMEM when the
+  // image could not be packed).
+  bool SaveCompressed(std::string_view path, const void* bytes, int64_t count,
+                      int* error = nullptr);
   // Reads the container and unpacks it into out, sized to the stored unpacked size.
   bool LoadCompressed(std::string_view path, CMemoryFile& out);
   // The same over a container already in memory.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/file_util.h"
+#include "platform/save_failure.h"
 
 namespace halm3vm {
 
@@ -46,8 +47,11 @@ bool CResumeManager::Save(std::string_view folder, std::string_view name, const 
     return true;
   }
   const std::string path = FilePath(folder, name);
-  if (compress) return m_compress && m_compress->SaveCompressed(path, image, size);
-  return filesystem::SaveBufferToFile(path, image, size);
+  int error = 0;
+  const bool saved = compress ? m_compress && m_compress->SaveCompressed(path, image, size, &error)
+                              : filesystem::SaveBufferToFile(path, image, size, &error);
+  if (!saved) platform::SaySaveFailure(platform::SaveKind::kSnapshot, path, error);
+  return saved;
 }
 
 bool CResumeManager::Load(std::string_view folder, std::string_view name, CMemoryFile& out,

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -203,6 +205,66 @@ TEST(DualBootTest, ALockFolderOrFileThatIsNotTheUsersOwnIsRefused) {
     EXPECT_TRUE(modes() == before);
   }
   if (rootRowsLeft) OMR_SKIP_OR_FAIL_FOR_WANT_OF("root, to make another user's file");
+}
+
+// Holders with the same save folder see each other whether they have a runtime folder or not;
+// the lock there is a hidden file.
+TEST(DualBootTest, TheSaveFolderHoldsTheLockWhateverTheRuntimeFolder) {
+  omrtest::TempHome home;
+  omrtest::TempDir saves;
+  const std::string folder = platform::HostToGamePath(saves.Path().string());
+  halm0::CDualBoot first, second;
+  first.SetSaveFolder(folder);
+  second.SetSaveFolder(folder);
+  ASSERT_TRUE(first.Create("SaveFolderLock"));
+  EXPECT_TRUE(std::filesystem::exists(saves.Path() / ".omrelrun-SaveFolderLock.lock"));
+  const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+  unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_FALSE(second.Create("SaveFolderLock"));
+  EXPECT_EQ(second.LastFailure(), halm0::CDualBoot::Failure::kHeldElsewhere);
+  first.Close();
+  EXPECT_TRUE(second.Create("SaveFolderLock"));
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  EXPECT_FALSE(first.Create("SaveFolderLock"));
+}
+
+// A save folder that cannot hold the lock (missing; its lock file a link or a FIFO) is said on
+// the debug output, and the runtime folder's lock alone keeps a second holder out; nothing is made
+// through the link.
+TEST(DualBootTest, ASaveFolderThatCannotHoldTheLockIsSaidAndTheRuntimeFolderHoldsIt) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& lock, const fs::path& elsewhere)> spoil;
+    int error;
+  } cases[] = {
+      {"a missing folder",
+       [](const fs::path& lock, const fs::path&) { fs::remove(lock.parent_path()); }, ENOENT},
+      {"the lock file a link",
+       [](const fs::path& lock, const fs::path& elsewhere) {
+         fs::create_symlink(elsewhere / "x.lock", lock);
+       },
+       ELOOP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    omrtest::TempHome home;
+    omrtest::TempDir saves, elsewhere;
+    const fs::path lock = saves.Path() / "sub" / ".omrelrun-Spoilt.lock";
+    fs::create_directory(lock.parent_path());
+    ASSERT_NO_FATAL_FAILURE(c.spoil(lock, elsewhere.Path()));
+    omrtest::DebugCapture notices;
+    halm0::CDualBoot first, second;
+    for (halm0::CDualBoot* holder : {&first, &second})
+      holder->SetSaveFolder(platform::HostToGamePath(lock.parent_path().string()));
+    EXPECT_TRUE(first.Create("Spoilt"));
+    EXPECT_FALSE(second.Create("Spoilt"));
+    EXPECT_EQ(second.LastFailure(), halm0::CDualBoot::Failure::kHeldElsewhere);
+    const std::string line = "多重起動防止用のファイル【 " + lock.string() +
+                             " 】を使えません: " + std::strerror(c.error) + "\n";
+    EXPECT_EQ(notices.Text(), line + line);
+    EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
+  }
 }
 
 TEST(StartupConstantTest, HasTheDocumentedForm) {

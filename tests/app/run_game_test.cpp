@@ -314,6 +314,49 @@ TEST(RunGameTest, SecondInstanceReportsAndExitsZero) {
   EXPECT_TRUE(run.HasBox("vmerror", BoxText(kMarkerBox))) << run.errorText;
 }
 
+// The single-instance lock lives with the save folder: a run started without XDG_RUNTIME_DIR (a
+// terminal by su or ssh) sees a run of the same game started with it (a desktop session), says
+// so and ends 0 without running the game. A holder killed with SIGKILL leaves no lock behind.
+TEST(RunGameTest, RunsOfOneGameSeeEachOtherWhateverTheirRuntimeFolder) {
+  GameFolder game;
+  ASSERT_TRUE(game.WriteIni(Ini("Both", "RunGameBothEnvironments")));
+  // Shows "ready", then pumps frames until the pump answers false.
+  ProgramWriter w;
+  const int main = omrtest::BeginMainFunction(w);
+  omrtest::EmitMsgBox(w, "ready");
+  w.PlaceLabel("frame");
+  w.Emit("PUSH", {5});
+  w.Emit("CALLSYS", {21});  // system.Sleep
+  w.Emit("CALLSYS", {20});  // system.PumpMessages
+  w.Emit("JUMP", {Label("frame")});
+  omrtest::EndMainWithExit(w, main);
+  ASSERT_TRUE(game.WriteProgram(w));
+  const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+  // A run without XDG_RUNTIME_DIR, ended by SIGTERM should the game run.
+  const auto runWithoutRuntimeFolder = [&] {
+    unsetenv("XDG_RUNTIME_DIR");
+    apptest::SignalOn end{"ready", SIGTERM};
+    RunResult run = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, 60, &end);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    return run;
+  };
+  RunResult second;
+  apptest::SignalOn killFirst{"ready", SIGKILL};
+  killFirst.atSignal = [&](pid_t) { second = runWithoutRuntimeFolder(); };
+  const RunResult first = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, 120, &killFirst);
+  ASSERT_TRUE(first.signalled) << first.errorText;
+  EXPECT_EQ(first.endSignal, SIGKILL);
+  ASSERT_FALSE(second.timedOut);
+  EXPECT_EQ(second.exitCode, 0) << second.errorText;
+  EXPECT_EQ(second.BoxTexts(),
+            std::vector<std::string>{BoxText("『Both』は、\n既に起動しています")})
+      << second.errorText;
+  // The killed holder's lock went with it: the game starts again.
+  const RunResult third = runWithoutRuntimeFolder();
+  EXPECT_EQ(third.exitCode, 0) << third.errorText;
+  EXPECT_EQ(third.BoxTexts(), std::vector<std::string>{"ready"}) << third.errorText;
+}
+
 // A runtime folder that is a link or another user's is not the lock's: the start ends with the
 // lock folder's box and status 3 before the game runs, and nothing is made in the link's target.
 TEST(RunGameTest, ARuntimeFolderThatIsNotTheUsersOwnEndsTheStartWithStatus3) {

@@ -79,6 +79,27 @@ TEST(PathOpenTest, TheOpenerIsStartedWithoutWaitingAndReaped) {
   EXPECT_EQ(platform::StartDetached("omrelrun-no-such-program", "x"), 0);
 }
 
+// The runtime ignores SIGPIPE and SIGXFSZ; a program it starts gets their default actions back
+// (an ignored signal would be inherited across the start).
+TEST(PathOpenTest, TheProgramStartsWithTheSignalsTheRuntimeIgnoresAtTheirDefaults) {
+  const int ignoredHere[] = {SIGPIPE, SIGXFSZ};
+  struct sigaction ignore {
+  }, old[2];
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (int i = 0; i < 2; ++i) sigaction(ignoredHere[i], &ignore, &old[i]);
+  const pid_t pid = platform::StartDetached("sleep", "60");
+  for (int i = 0; i < 2; ++i) sigaction(ignoredHere[i], &old[i], nullptr);
+  ASSERT_GT(pid, 0);
+  // The start returns once the program runs: its status shows the program's own actions.
+  const std::string status = omrtest::ReadProcFile("/proc/" + std::to_string(pid) + "/status");
+  kill(pid, SIGKILL);
+  const size_t at = status.find("SigIgn:");
+  ASSERT_NE(at, std::string::npos) << status;
+  const unsigned long long ignored = std::stoull(status.substr(at + 7), nullptr, 16);
+  for (int signal : ignoredHere) EXPECT_EQ(ignored >> (signal - 1) & 1, 0u) << signal;
+}
+
 TEST(PathOpenTest, HeadlessRunsOnlyReportTheTarget) {
   omrtest::TempDir dir;
   testing::internal::CaptureStderr();

@@ -1,5 +1,5 @@
-// SIGTERM, SIGINT and SIGHUP as the host's termination requests, SIGPIPE ignored, and the end of
-// SDL's blocking message box on a request.
+// SIGTERM, SIGINT and SIGHUP as the host's termination requests, SIGPIPE and SIGXFSZ ignored, and
+// the end of SDL's blocking message box on a request.
 #include "platform/host/termination.h"
 
 #include <SDL.h>
@@ -73,11 +73,13 @@ void InstallTerminationHandlers() {
       sigaction(sig, &action, nullptr);
   }
   // A write to a pipe whose reader went away (the tee of a closed terminal, a log reader that
-  // ended) fails with EPIPE and is dropped: the run goes on and ends as it would.
+  // ended) fails with EPIPE and is dropped: the run goes on and ends as it would. A write past
+  // the process's file-size limit (a quota, a service manager's limit) fails with EFBIG and is a
+  // failed save, as on a full disk.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, nullptr);
+  for (int sig : {SIGPIPE, SIGXFSZ}) sigaction(sig, &ignore, nullptr);
 }
 
 bool TakeTerminationRequest() {

@@ -10,8 +10,8 @@ namespace platform {
 // Installs the handlers, once for the process, in place of SDL's own (which only queue a quit
 // event, and so cannot end a box that blocks the main thread). The runtime calls it first thing
 // in main, so that a request before the window (during the -P wait) is a request too; a signal
-// the process was started to ignore stays ignored. SIGPIPE is ignored: a write to a closed pipe
-// fails instead of ending the process.
+// the process was started to ignore stays ignored. SIGPIPE and SIGXFSZ are ignored: a write to a
+// closed pipe, or past the file-size limit, fails instead of ending the process.
 void InstallTerminationHandlers();
 
 // True once for each termination request not yet taken (main thread). TerminationRequested()

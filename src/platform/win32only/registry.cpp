@@ -14,6 +14,7 @@
 #include <iterator>
 #include <mutex>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "platform/codepage.h"
@@ -126,6 +127,33 @@ const char* DecodeStore(std::string& bytes, StoreEncoding& encoding) {
   return nullptr;
 }
 
+// The offset of the first byte that does not belong to well-formed UTF-8 (no overlong forms,
+// surrogates or code points past U+10FFFF); npos when the text is UTF-8 throughout.
+size_t FirstNonUtf8Byte(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<uint8_t>(text[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
+    if (length == 0 || text.size() - i < length) return i;
+    // The second byte's range narrows after E0, ED, F0 and F4; the rest are 80-BF.
+    const auto second = static_cast<uint8_t>(text[i + 1]);
+    const uint8_t low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const uint8_t high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (second < low || second > high) return i;
+    for (size_t k = 2; k < length; ++k)
+      if ((static_cast<uint8_t>(text[i + k]) & 0xC0) != 0x80) return i;
+    i += length;
+  }
+  return std::string_view::npos;
+}
+
 // The text in the store's encoding; false when it cannot be written so.
 bool EncodeStore(const std::string& text, StoreEncoding encoding, std::string* bytes) {
   switch (encoding) {
@@ -186,6 +214,13 @@ bool LoadStore(const std::string& path, std::string* text, StoreEncoding* encodi
     text->clear();
     SayUnreadable(path, reason);
     return false;
+  }
+  // Read all the same: the keys around such bytes still count, and the bytes read as "?".
+  const size_t stray = FirstNonUtf8Byte(*text);
+  if (stray != std::string::npos) {
+    const size_t offset = stray + 1 + (*encoding == StoreEncoding::kUtf8Bom ? kUtf8Bom.size() : 0);
+    SayOnce(path, "は UTF-8 のテキストではありません",
+            std::to_string(offset) + " バイト目から。そうした文字は「?」として読みます");
   }
   return true;
 }

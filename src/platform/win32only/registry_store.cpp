@@ -21,27 +21,37 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// The store's lines, each with its line feed when it has one.
+// The first line end of the text (LF, CR LF or CR alone) as a part of it; empty when no line
+// ends in it.
+std::string_view FirstLineEnd(std::string_view text) {
+  const size_t end = text.find_first_of("\r\n");
+  if (end == std::string_view::npos) return {};
+  return text.substr(end, text.substr(end, 2) == "\r\n" ? 2 : 1);
+}
+
+// The store's lines, each with its line end when it has one.
 std::vector<std::string_view> SplitLines(std::string_view store) {
   std::vector<std::string_view> lines;
   while (!store.empty()) {
-    size_t end = store.find('\n');
-    size_t length = end == std::string_view::npos ? store.size() : end + 1;
+    const std::string_view ending = FirstLineEnd(store);
+    const size_t length =
+        ending.empty() ? store.size() : size_t(ending.data() - store.data()) + ending.size();
     lines.push_back(store.substr(0, length));
     store.remove_prefix(length);
   }
   return lines;
 }
 
-// The line end of the lines the writer adds: the store's own, as its first line ends (CR LF or
-// LF); LF for a store of one line or none.
+// The line end of the lines the writer adds: the store's own, as its first line ends (CR LF, LF
+// or CR alone); LF for a store of one line or none.
 std::string_view LineEnd(std::string_view store) {
-  const size_t feed = store.find('\n');
-  return feed != std::string_view::npos && feed > 0 && store[feed - 1] == '\r' ? "\r\n" : "\n";
+  const std::string_view ending = FirstLineEnd(store);
+  return ending.empty() ? "\n" : ending;
 }
 
 std::string_view WithoutFeed(std::string_view line) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return line;
 }
 
@@ -252,7 +262,7 @@ std::string EditRegistryStore(std::string_view store, std::string_view keyPath,
   std::string out;
   out.reserve(store.size() + keyPath.size() + newLine.size() + 8);
   auto addLine = [&out, lineEnd](std::string_view line) {
-    if (!out.empty() && out.back() != '\n') out.append(lineEnd);
+    if (!out.empty() && out.back() != '\n' && out.back() != '\r') out.append(lineEnd);
     out.append(line);
   };
   if (header == lines.size()) {

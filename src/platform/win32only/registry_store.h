@@ -11,8 +11,8 @@
 // Its value is quoted too unless it is a "dword:" value. The writer uses the plain form
 // whenever it reads back unchanged.
 //
-// Only the first section of a key counts; within it the last line of a name wins. Key paths
-// and names compare without ASCII case. All text is UTF-8.
+// Lines end in LF, CR LF or CR alone. Only the first section of a key counts; within it the
+// last line of a name wins. Key paths and names compare without ASCII case. All text is UTF-8.
 #pragma once
 
 #include <cstdint>
@@ -49,8 +49,8 @@ std::string RegistryValueLine(std::string_view name, const RegistryValue& value)
 // The store with the key's section made when missing (appended, headed by the path as given)
 // and, when `line` is not empty, that line replacing every line of its name in the section (at
 // the last one's place) or added after the section's last line. Every other line is kept byte
-// for byte; the lines it writes end as the store's first line does (CR LF or LF). The path must
-// be writable.
+// for byte; the lines it writes end as the store's first line does (CR LF, LF or CR). The path
+// must be writable.
 std::string EditRegistryStore(std::string_view store, std::string_view keyPath,
                               std::string_view line);
 

@@ -171,12 +171,19 @@ TEST_F(ToolKitSettingsTest, StoresAsEditorsSaveThemReadTheirFirstKeyAndKeepTheir
   const std::u16string writtenText =
       u"[HKEY_CURRENT_USER\\Software\\Maker\\First]\r\nName=中文\r\nCount=dword:00000007\r\n"
       u"[HKEY_CURRENT_USER\\Software\\Maker\\Other]\r\nX=1\r\n";
+  // The same lines ended by CR alone, as some editors still save them.
+  const auto crOnly = [](std::string lines) {
+    for (size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at))
+      lines.erase(at + 1, 1);
+    return lines;
+  };
   const struct {
     const char* what;
     std::string bytes;
     std::string afterWrite;
   } cases[] = {
       {"UTF-8", utf8, written},
+      {"UTF-8 with CR alone", crOnly(utf8), crOnly(written)},
       {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8, "\xEF\xBB\xBF" + written},
       {"UTF-16LE with its mark", "\xFF\xFE" + Utf16Bytes(text, true),
        "\xFF\xFE" + Utf16Bytes(writtenText, true)},
@@ -249,6 +256,47 @@ TEST_F(ToolKitSettingsTest, AStoreThatCannotBeReadIsSaidOnceWithTheReason) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
     EXPECT_EQ(notices.Text(), line);
     EXPECT_EQ(Read(), c.bytes);
+  }
+}
+
+// A store with bytes that are not UTF-8 is still read (its keys count; such characters read as
+// "?"), and says so once, naming the first such byte; well-formed UTF-8 of every length says
+// nothing.
+TEST_F(ToolKitSettingsTest, AStoreThatIsNotUtf8IsSaidOnce) {
+  const struct {
+    const char* what;
+    std::string value;  // the bytes of a value in the store
+    int stray;          // where in them the first byte that is not UTF-8 is; -1: none
+  } cases[] = {
+      {"Latin-1", "caf\xE9", 3},
+      {"an overlong slash", "\xC0\xAF", 0},
+      {"an overlong form of three bytes", "a\xE0\x80\xAF", 1},
+      {"a surrogate", "\xED\xA0\x80", 0},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", 0},
+      {"a character cut by the line end", "\xC3\xA9\xE4\xB8", 2},
+      {"a lone continuation byte", "\x80", 0},
+      {"two, three and four bytes", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    omrtest::TempHome home;  // a store path of its own: each is said once
+    const std::string head = "[HKEY_CURRENT_USER\\Software\\Maker]\nName=";
+    Write(head + c.value + "\nA=1\n");
+    omrtest::DebugCapture notices;
+    for (int i = 0; i < 2; ++i) {
+      CRegistry key;
+      ASSERT_TRUE(key.Open(RegistryRoot::kCurrentUser, "Software\\Maker"));
+      std::string text;
+      ASSERT_TRUE(key.ReadString("A", &text));
+      EXPECT_EQ(text, "1");
+    }
+    // The byte is counted from 1.
+    EXPECT_EQ(notices.Text(), c.stray < 0
+                                  ? std::string()
+                                  : "レジストリの代わりのファイル【 " + CRegistry::StorePath() +
+                                        " 】は UTF-8 のテキストではありません: " +
+                                        std::to_string(head.size() + c.stray + 1) +
+                                        " バイト目から。そうした文字は「?」として読みます\n");
   }
 }
 
