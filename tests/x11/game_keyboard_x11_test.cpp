@@ -181,6 +181,7 @@ class GameKeyboardX11Test : public testing::Test {
   // Answers the next box with Return once it has held the keyboard for a while; false when it
   // never did.
   bool AnswerBoxByReturn();
+  void ToolStaysAboveInFullScreen(bool managed);
 };
 
 /* ===== a click on the game ===== */
@@ -405,9 +406,9 @@ bool GameKeyboardX11Test::AnswerBoxByReturn() {
 
 // The game, with the keyboard, goes to full screen by Alt+Enter while its tool is open, and a box
 // is answered over it: the tool stays above the game's picture throughout, as over a window.
-TEST_F(GameKeyboardX11Test, TheToolStaysAboveTheGameInFullScreenAndAfterABoxWithoutAWindowManager) {
-  if (omrtest::X11WindowManagerRuns()) return;
-  ASSERT_NO_FATAL_FAILURE(OpenGameAndTool(false));
+void GameKeyboardX11Test::ToolStaysAboveInFullScreen(bool managed) {
+  ASSERT_NO_FATAL_FAILURE(OpenGameAndTool(managed));
+  const std::string display = managed ? "openbox" : "bare";
   platform::Window& game = *m_game.GetPlatformWindow();
   omrtest::XPerson person;
   ASSERT_TRUE(person.Ready());
@@ -435,14 +436,15 @@ TEST_F(GameKeyboardX11Test, TheToolStaysAboveTheGameInFullScreenAndAfterABoxWith
   ASSERT_TRUE(m_tool->GetClientSize(&tool.width, &tool.height));
   // The tool's grey picture shows over the game's.
   const std::vector<uint8_t> grey(size_t(tool.width) * size_t(tool.height) * 3, 0x80);
-  const auto toolShown = [&](const char* name) {
+  const auto toolShown = [&](const std::string& name) {
     Shot now;
     if (!now.Read()) return false;
     omrtest::SavePixelsShot(now.rgba, now.width, now.height, name);
     return now.Pixels(tool) == grey;
   };
   EXPECT_TRUE(Above(m_toolX, m_gameX)) << "Alt+Enter put the game over its tool";
-  EXPECT_TRUE(toolShown("full_screen_tool_bare")) << "the tool's picture is not on the screen";
+  EXPECT_TRUE(toolShown("full_screen_tool_" + display))
+      << "the tool's picture is not on the screen";
 
   EXPECT_TRUE(AnswerBoxByReturn()) << "Return did not answer the box";
   EXPECT_TRUE(PumpUntil([&] { return omrtest::X11InputFocus() == m_gameX && game.HasFocus(); }))
@@ -450,10 +452,19 @@ TEST_F(GameKeyboardX11Test, TheToolStaysAboveTheGameInFullScreenAndAfterABoxWith
   Settle();
   EXPECT_TRUE(fullScreen()) << "the game left full screen";
   EXPECT_TRUE(Above(m_toolX, m_gameX)) << "after the box the game lies over its tool";
-  EXPECT_TRUE(toolShown("full_screen_tool_after_box_bare"))
+  EXPECT_TRUE(toolShown("full_screen_tool_after_box_" + display))
       << "the tool's picture is not on the screen after the box";
   EXPECT_TRUE(m_game.LeaveFullScreen());
   EXPECT_TRUE(PumpUntil([&] { return !fullScreen(); }));
+}
+
+TEST_F(GameKeyboardX11Test, TheToolStaysAboveTheGameInFullScreenAndAfterABoxWithoutAWindowManager) {
+  if (!omrtest::X11WindowManagerRuns()) ToolStaysAboveInFullScreen(false);
+}
+
+TEST_F(GameKeyboardX11Test, TheToolStaysAboveTheGameInFullScreenAndAfterABoxUnderOpenbox) {
+  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
+  ToolStaysAboveInFullScreen(true);
 }
 
 }  // namespace game_keyboard
