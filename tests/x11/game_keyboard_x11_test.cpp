@@ -180,6 +180,7 @@ class GameKeyboardX11Test : public testing::Test {
   void BoxLeavesAnotherProgramsKeyboard(bool managed, bool clickToAnswer);
   // Answers the next box with Return once it has held the keyboard for a while; false when it
   // never did.
+  void ClickOnTheGameUnderABox(bool managed);
   bool AnswerBoxByReturn();
   void ToolStaysAboveInFullScreen(bool managed);
 };
@@ -324,10 +325,9 @@ TEST_F(GameKeyboardX11Test, AClickedBoxGivesTheKeyboardBackToAnotherProgramUnder
 // the box. The game comes up over that program with its tool above it and the box above both, and
 // the box takes the keyboard; once the box is answered the keyboard goes to the game, the window
 // the person chose last, not back to the other program.
-TEST_F(GameKeyboardX11Test,
-       AClickOnTheGameUnderABoxKeepsItsToolAboveAndGetsItTheKeyboardWithoutAWindowManager) {
-  if (omrtest::X11WindowManagerRuns()) return;
-  ASSERT_NO_FATAL_FAILURE(OpenGameAndTool(false));
+void GameKeyboardX11Test::ClickOnTheGameUnderABox(bool managed) {
+  ASSERT_NO_FATAL_FAILURE(OpenGameAndTool(managed));
+  const std::string display = managed ? "openbox" : "bare";
   omrtest::X11OtherProgram other({m_gameArea.x - 60, m_gameArea.y + 40, 400, 300});
   const uint64_t otherX = other.Window();
   ASSERT_NE(otherX, 0u);
@@ -359,7 +359,7 @@ TEST_F(GameKeyboardX11Test,
     toolOverGame = Above(m_toolX, m_gameX);
     boxOverTool = Above(boxX, m_toolX);
     gameOverOther = Above(m_gameX, otherX);
-    SaveScreen("box_game_clicked_bare");
+    SaveScreen("box_game_clicked_" + display);
     person.TypeToFocus("\n");
     looked = true;
   });
@@ -380,7 +380,18 @@ TEST_F(GameKeyboardX11Test,
   Settle();
   EXPECT_EQ(omrtest::X11InputFocus(), m_gameX);
   EXPECT_TRUE(Above(m_toolX, m_gameX)) << "the tool lies under the game after the box";
-  SaveScreen("box_game_clicked_answered_bare");
+  SaveScreen("box_game_clicked_answered_" + display);
+}
+
+TEST_F(GameKeyboardX11Test,
+       AClickOnTheGameUnderABoxKeepsItsToolAboveAndGetsItTheKeyboardWithoutAWindowManager) {
+  if (!omrtest::X11WindowManagerRuns()) ClickOnTheGameUnderABox(false);
+}
+
+TEST_F(GameKeyboardX11Test,
+       AClickOnTheGameUnderABoxKeepsItsToolAboveAndGetsItTheKeyboardUnderOpenbox) {
+  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
+  ClickOnTheGameUnderABox(true);
 }
 
 /* ===== full screen ===== */
