@@ -3,9 +3,12 @@
 // (also when nobody had it), and the game comes forward with its tool still above it; a box shown
 // while another program has the keyboard leaves it there, so a Return meant for that program does
 // not answer the box, and when the box has gone the game neither takes the keyboard nor comes up
-// over that program. The shots are kept under x11-shots/.
+// over that program, unless the person clicked the game meanwhile: then the game comes up under
+// the box with its tool still above it, and has the keyboard once the box is answered. In full
+// screen the tool stays above the game, also after a box. The shots are kept under x11-shots/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -40,6 +43,22 @@ void SaveScreen(const std::string& name) {
   if (omrtest::ReadX11Screen(&screen, &width, &height))
     omrtest::SavePixelsShot(screen, width, height, name);
 }
+
+struct Shot {
+  std::vector<uint8_t> rgba;
+  int32_t width = 0, height = 0;
+  bool Read() { return omrtest::ReadX11Screen(&rgba, &width, &height); }
+  // The pixels of the area, row by row.
+  std::vector<uint8_t> Pixels(const X11Rect& r) const {
+    std::vector<uint8_t> out;
+    for (int32_t y = std::max(r.y, 0); y < std::min(r.y + r.height, height); ++y)
+      for (int32_t x = std::max(r.x, 0); x < std::min(r.x + r.width, width); ++x) {
+        const uint8_t* p = rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+        out.insert(out.end(), p, p + 3);
+      }
+    return out;
+  }
+};
 
 // Escape and the close button end it (answer 2); Return presses OK (answer 1).
 class PlainLogic : public platform::DialogLogic {
@@ -159,6 +178,11 @@ class GameKeyboardX11Test : public testing::Test {
 
   void ClickTakesTheKeyboard(bool nobodyHasIt, bool onTheStrip);
   void BoxLeavesAnotherProgramsKeyboard(bool managed, bool clickToAnswer);
+  // Answers the next box with Return once it has held the keyboard for a while; false when it
+  // never did.
+  void ClickOnTheGameUnderABox(bool managed);
+  bool AnswerBoxByReturn();
+  void ToolStaysAboveInFullScreen(bool managed);
 };
 
 /* ===== a click on the game ===== */
@@ -293,6 +317,165 @@ TEST_F(GameKeyboardX11Test, AClickedBoxGivesTheKeyboardBackToAnotherProgramWitho
 TEST_F(GameKeyboardX11Test, AClickedBoxGivesTheKeyboardBackToAnotherProgramUnderOpenbox) {
   OMR_SKIP_UNLESS_OPENBOX(m_openbox);
   BoxLeavesAnotherProgramsKeyboard(true, true);
+}
+
+/* ===== a click on the game while a box is up ===== */
+
+// Another program has the keyboard as a box opens; a person then clicks the game's picture beside
+// the box. The game comes up over that program with its tool above it and the box above both, and
+// the box takes the keyboard; once the box is answered the keyboard goes to the game, the window
+// the person chose last, not back to the other program.
+void GameKeyboardX11Test::ClickOnTheGameUnderABox(bool managed) {
+  ASSERT_NO_FATAL_FAILURE(OpenGameAndTool(managed));
+  const std::string display = managed ? "openbox" : "bare";
+  omrtest::X11OtherProgram other({m_gameArea.x - 60, m_gameArea.y + 40, 400, 300});
+  const uint64_t otherX = other.Window();
+  ASSERT_NE(otherX, 0u);
+  ASSERT_TRUE(PumpUntil([&] { return Framed(otherX, 300); }));
+  other.TakeKeyboard();
+  ASSERT_TRUE(PumpUntil([&] { return omrtest::X11InputFocus() == otherX; }));
+  Settle();
+
+  omrtest::XPerson person;
+  ASSERT_TRUE(person.Ready());
+  int frames = 0, shown = 0, holding = 0;
+  bool clicked = false, looked = false, timedOut = false;
+  bool toolOverGame = false, boxOverTool = false, gameOverOther = false;
+  platform::SetDialogFrameHook([&](platform::Window& box, const platform::DialogLayout&) {
+    if (++frames == 6000) {
+      timedOut = true;
+      box.PostMessage({platform::WM_CLOSE, 0, 0});
+    }
+    const uint64_t boxX = omrtest::XWindowOf(box);
+    if (!omrtest::X11Viewable(boxX) || ++shown < 30) return;
+    if (!clicked) {
+      // Below the box, right of the other program, left of the tool.
+      clicked = person.PressOnScreen(m_gameArea.x + 420, m_gameArea.y + m_gameArea.height - 20);
+      return;
+    }
+    // The box takes the keyboard back from the clicked game, whose activation has come by then.
+    holding = omrtest::X11InputFocus() == boxX && box.HasFocus() ? holding + 1 : 0;
+    if (looked || holding < 60) return;
+    toolOverGame = Above(m_toolX, m_gameX);
+    boxOverTool = Above(boxX, m_toolX);
+    gameOverOther = Above(m_gameX, otherX);
+    SaveScreen("box_game_clicked_" + display);
+    person.TypeToFocus("\n");
+    looked = true;
+  });
+  platform::DialogTemplate dialog = SmallBox();
+  PlainLogic logic;
+  const int end = platform::RunDialogWindow(dialog, logic, m_game.GetPlatformWindow());
+  platform::SetDialogFrameHook(nullptr);
+  ASSERT_TRUE(clicked) << "the X server has no XTEST extension";
+  EXPECT_FALSE(timedOut) << "the box did not take the keyboard back from the game";
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(end, platform::kDialogOk) << "Return did not answer the box";
+  EXPECT_TRUE(toolOverGame) << "the clicked game came up over the tool it owns";
+  EXPECT_TRUE(boxOverTool) << "the box lies under the tool";
+  EXPECT_TRUE(gameOverOther) << "the clicked game stayed under the other program";
+  platform::Window& game = *m_game.GetPlatformWindow();
+  EXPECT_TRUE(PumpUntil([&] { return omrtest::X11InputFocus() == m_gameX && game.HasFocus(); }))
+      << "the keyboard went to " << omrtest::X11InputFocus() << ", not the clicked game";
+  Settle();
+  EXPECT_EQ(omrtest::X11InputFocus(), m_gameX);
+  EXPECT_TRUE(Above(m_toolX, m_gameX)) << "the tool lies under the game after the box";
+  SaveScreen("box_game_clicked_answered_" + display);
+}
+
+TEST_F(GameKeyboardX11Test,
+       AClickOnTheGameUnderABoxKeepsItsToolAboveAndGetsItTheKeyboardWithoutAWindowManager) {
+  if (!omrtest::X11WindowManagerRuns()) ClickOnTheGameUnderABox(false);
+}
+
+TEST_F(GameKeyboardX11Test,
+       AClickOnTheGameUnderABoxKeepsItsToolAboveAndGetsItTheKeyboardUnderOpenbox) {
+  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
+  ClickOnTheGameUnderABox(true);
+}
+
+/* ===== full screen ===== */
+
+bool GameKeyboardX11Test::AnswerBoxByReturn() {
+  omrtest::XPerson person;
+  int frames = 0, holding = 0;
+  bool typed = false;
+  platform::SetDialogFrameHook([&](platform::Window& box, const platform::DialogLayout&) {
+    if (++frames == 6000) box.PostMessage({platform::WM_CLOSE, 0, 0});
+    holding =
+        omrtest::X11InputFocus() == omrtest::XWindowOf(box) && box.HasFocus() ? holding + 1 : 0;
+    if (typed || holding < 30) return;
+    person.TypeToFocus("\n");
+    typed = true;
+  });
+  platform::DialogTemplate dialog = SmallBox();
+  PlainLogic logic;
+  const int end = platform::RunDialogWindow(dialog, logic, m_game.GetPlatformWindow());
+  platform::SetDialogFrameHook(nullptr);
+  return typed && end == platform::kDialogOk;
+}
+
+// The game, with the keyboard, goes to full screen by Alt+Enter while its tool is open, and a box
+// is answered over it: the tool stays above the game's picture throughout, as over a window.
+void GameKeyboardX11Test::ToolStaysAboveInFullScreen(bool managed) {
+  ASSERT_NO_FATAL_FAILURE(OpenGameAndTool(managed));
+  const std::string display = managed ? "openbox" : "bare";
+  platform::Window& game = *m_game.GetPlatformWindow();
+  omrtest::XPerson person;
+  ASSERT_TRUE(person.Ready());
+  person.Focus(m_gameX);
+  ASSERT_TRUE(PumpUntil([&] { return game.HasFocus(); }));
+  Settle();
+  ASSERT_TRUE(Above(m_toolX, m_gameX)) << "the game's activation put it over its tool";
+  Shot screen;
+  ASSERT_TRUE(screen.Read());
+  const auto fullScreen = [&] {
+    X11Rect client;
+    return game.GetClientPos(&client.x, &client.y) &&
+           game.GetClientSize(&client.width, &client.height) && client.x == 0 && client.y == 0 &&
+           client.width == screen.width && client.height == screen.height;
+  };
+  platform::HostEvent altEnter;
+  altEnter.kind = platform::HostEventKind::kKeyDown;
+  altEnter.virtualKey = platform::VK_RETURN;
+  altEnter.alt = true;
+  ASSERT_TRUE(game.InjectEvent(altEnter));
+  ASSERT_TRUE(PumpUntil(fullScreen)) << "Alt+Enter gave no full screen";
+  Settle();
+  X11Rect tool;
+  ASSERT_TRUE(m_tool->GetClientPos(&tool.x, &tool.y));
+  ASSERT_TRUE(m_tool->GetClientSize(&tool.width, &tool.height));
+  // The tool's grey picture shows over the game's.
+  const std::vector<uint8_t> grey(size_t(tool.width) * size_t(tool.height) * 3, 0x80);
+  const auto toolShown = [&](const std::string& name) {
+    Shot now;
+    if (!now.Read()) return false;
+    omrtest::SavePixelsShot(now.rgba, now.width, now.height, name);
+    return now.Pixels(tool) == grey;
+  };
+  EXPECT_TRUE(Above(m_toolX, m_gameX)) << "Alt+Enter put the game over its tool";
+  EXPECT_TRUE(toolShown("full_screen_tool_" + display))
+      << "the tool's picture is not on the screen";
+
+  EXPECT_TRUE(AnswerBoxByReturn()) << "Return did not answer the box";
+  EXPECT_TRUE(PumpUntil([&] { return omrtest::X11InputFocus() == m_gameX && game.HasFocus(); }))
+      << "the keyboard did not go back to the game";
+  Settle();
+  EXPECT_TRUE(fullScreen()) << "the game left full screen";
+  EXPECT_TRUE(Above(m_toolX, m_gameX)) << "after the box the game lies over its tool";
+  EXPECT_TRUE(toolShown("full_screen_tool_after_box_" + display))
+      << "the tool's picture is not on the screen after the box";
+  EXPECT_TRUE(m_game.LeaveFullScreen());
+  EXPECT_TRUE(PumpUntil([&] { return !fullScreen(); }));
+}
+
+TEST_F(GameKeyboardX11Test, TheToolStaysAboveTheGameInFullScreenAndAfterABoxWithoutAWindowManager) {
+  if (!omrtest::X11WindowManagerRuns()) ToolStaysAboveInFullScreen(false);
+}
+
+TEST_F(GameKeyboardX11Test, TheToolStaysAboveTheGameInFullScreenAndAfterABoxUnderOpenbox) {
+  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
+  ToolStaysAboveInFullScreen(true);
 }
 
 }  // namespace game_keyboard

@@ -2,7 +2,8 @@
 // openbox: tools opened from a fresh home leave the game's menu strip and its plug-in menu
 // uncovered; the press that activates the game window opens its menu; a tool's dialog belongs to
 // the tool window and stays above it when the tool is raised, with its title readable as
-// WM_NAME; the log viewer is the same window on every open.
+// WM_NAME; the log viewer is the same window on every open; a tool's open dropdown closes when the
+// game is clicked, another program takes the keyboard or a box shows.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_menu.h"
@@ -18,6 +20,7 @@
 #include "platform/host/dialog_window.h"
 #include "platform/host/host_services.h"
 #include "platform/host/tool_window.h"
+#include "platform/message_box.h"
 #include "platform/win32only/window_ops.h"
 #include "support/message_capture.h"
 #include "support/temp_home.h"
@@ -149,6 +152,8 @@ class ToolDesktopX11Test : public testing::Test {
       }
     });
   }
+
+  void CheckToolDropdownCloses(const std::string& desktop);
 
   omrtest::TempHome m_home;
   omrtest::TempDir m_game;
@@ -336,6 +341,153 @@ TEST_F(ToolDesktopX11Test, UnderOpenboxTheLogViewerIsTheSameWindowOnEveryOpen) {
       omrtest::SettleGame(system);
     }
   });
+}
+
+/* ===== a tool's dropdown ===== */
+
+struct DesktopShot {
+  std::vector<uint8_t> rgba;
+  int32_t width = 0, height = 0;
+  // Reads the screen and keeps it as a shot of the name.
+  bool Read(const std::string& shot) {
+    if (!omrtest::ReadX11Screen(&rgba, &width, &height)) return false;
+    omrtest::SavePixelsShot(rgba, width, height, shot);
+    return true;
+  }
+  // The pixels of the area, row by row.
+  std::vector<uint8_t> Pixels(const omrtest::X11Rect& r) const {
+    std::vector<uint8_t> out;
+    for (int32_t y = std::max(r.y, 0); y < std::min(r.y + r.height, height); ++y)
+      for (int32_t x = std::max(r.x, 0); x < std::min(r.x + r.width, width); ++x) {
+        const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        out.insert(out.end(), p, p + 3);
+      }
+    return out;
+  }
+};
+
+// The parts viewer's ビュー画面(V) dropdown, opened by a person's press on its title; then the
+// person clicks the game's picture, another program takes the keyboard, or a box shows over the
+// game: the dropdown closes (while the box is still up), and the screen shows the viewer as it
+// was before the dropdown opened.
+void ToolDesktopX11Test::CheckToolDropdownCloses(const std::string& desktop) {
+  // The box a person gets, not a captured one.
+  omrtest::WithGameInProcess(m_game.Path(), [&](halm0::CMainSystem& system,
+                                                platform::Window& main) {
+    platform::ScopedHostMessageBoxes hostBoxes(*platform::ProcessHostServices());
+    omrtest::XPerson person;
+    ASSERT_TRUE(person.Ready());
+    system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + 3);
+    const win32only::HWND top = kDebugTools[3].top(system.DebugPlugin().GetPlugin(3));
+    ASSERT_TRUE(win32only::IsWindow(top));
+    platform::Window& viewer = *top.Get();
+    const std::string title = platform::Sys("ビュー画面(V)");
+    constexpr uint32_t kItem = dpparts::kCmdViewBackground;
+    omrtest::X11Rect titleRect, viewerFrame;
+    ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] {
+      return ItemOnScreen(viewer, 0, title, &titleRect);
+    })) << "the viewer's strip drew no ビュー画面(V)";
+    omrtest::SettleGame(system, 60);
+    ASSERT_TRUE(ItemOnScreen(viewer, 0, title, &titleRect));
+    ASSERT_TRUE(omrtest::X11FrameRect(omrtest::XWindowOf(viewer), &viewerFrame));
+    // The other program lies in the screen's corner, away from the game and the viewer.
+    const omrtest::X11Rect otherPlace{0, 0, 120, 90};
+    omrtest::X11OtherProgram other(otherPlace);
+    ASSERT_NE(other.Window(), 0u);
+    ASSERT_TRUE(
+        omrtest::PumpGameUntil(system, [&] { return omrtest::X11Viewable(other.Window()); }));
+    // A point of the game's picture that neither the viewer nor the other program covers.
+    omrtest::X11Rect game;
+    ASSERT_TRUE(main.GetClientPos(&game.x, &game.y));
+    ASSERT_TRUE(main.GetClientSize(&game.width, &game.height));
+    omrtest::X11Rect onGame{-1, -1, 1, 1};
+    for (const omrtest::X11Rect& point :
+         {omrtest::X11Rect{game.x + 30, game.y + game.height - 30, 1, 1},
+          omrtest::X11Rect{game.x + 30, game.y + 30, 1, 1},
+          omrtest::X11Rect{game.x + game.width - 30, game.y + game.height - 30, 1, 1}})
+      if (onGame.x < 0 && !viewerFrame.Meets(point) && !otherPlace.Meets(point)) onGame = point;
+    ASSERT_GE(onGame.x, 0) << "the viewer covers the game";
+
+    bool closedUnderBox = false;
+    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        {"game_clicked", [&] { person.PressOnScreen(onGame.x, onGame.y); }},
+        {"other_program", [&] { other.TakeKeyboard(); }},
+        {"box",
+         [&] {
+           int frames = 0;
+           platform::SetDialogFrameHook([&](platform::Window& box, const platform::DialogLayout&) {
+             omrtest::X11Rect item;
+             closedUnderBox = !ItemOnScreen(viewer, kItem, "", &item);
+             if (++frames == 3000 || (closedUnderBox && frames >= 30)) {
+               DesktopShot shot;
+               shot.Read("tool_dropdown_under_box_" + desktop);
+               box.PostMessage({platform::WM_CLOSE, 0, 0});
+             }
+           });
+           platform::ShowMessageBox(platform::MessageBoxKind::kInfo, platform::Sys("Desktop"),
+                                    platform::Sys("over the game"));
+           platform::SetDialogFrameHook(nullptr);
+         }},
+    };
+    for (const auto& [what, away] : cases) {
+      SCOPED_TRACE(what);
+      const std::string shot = "tool_dropdown_" + what + "_" + desktop;
+      omrtest::SettleGame(system);
+      omrtest::X11Rect item;
+      if (ItemOnScreen(viewer, kItem, "", &item)) {
+        // Left open by the case before, which has failed: Escape closes it.
+        platform::HostEvent escape;
+        escape.kind = platform::HostEventKind::kKeyDown;
+        escape.virtualKey = platform::VK_ESCAPE;
+        viewer.InjectEvent(escape);
+        ASSERT_TRUE(omrtest::PumpGameUntil(
+            system, [&] { return !ItemOnScreen(viewer, kItem, "", &item); }));
+        omrtest::SettleGame(system);
+      }
+      DesktopShot before;
+      ASSERT_TRUE(before.Read(shot + "_before"));
+      // A press on the title opens the dropdown (again while it does not: SDL may drop a press
+      // that comes with the keyboard).
+      bool open = false;
+      for (int attempt = 0; attempt < 3 && !open; ++attempt) {
+        ASSERT_TRUE(person.PressOnScreen(titleRect.x + titleRect.width / 2,
+                                         titleRect.y + titleRect.height / 2))
+            << "the X server has no XTEST extension";
+        open =
+            omrtest::PumpGameUntil(system, [&] { return ItemOnScreen(viewer, kItem, "", &item); });
+      }
+      ASSERT_TRUE(open) << "the dropdown did not open";
+      omrtest::SettleGame(system);
+      ASSERT_TRUE(ItemOnScreen(viewer, kItem, "", &item));
+      DesktopShot opened;
+      ASSERT_TRUE(opened.Read(shot + "_open"));
+      ASSERT_TRUE(opened.Pixels(item) != before.Pixels(item)) << "the dropdown does not show";
+      away();
+      EXPECT_TRUE(omrtest::PumpGameUntil(system, [&] {
+        omrtest::X11Rect still;
+        return !ItemOnScreen(viewer, kItem, "", &still);
+      })) << "the dropdown stayed open";
+      if (what == "box") {
+        EXPECT_TRUE(closedUnderBox) << "the dropdown stayed open under the box";
+      }
+      omrtest::SettleGame(system);
+      DesktopShot closed;
+      ASSERT_TRUE(closed.Read(shot + "_closed"));
+      EXPECT_TRUE(closed.Pixels(item) == before.Pixels(item))
+          << "the screen still shows the dropdown";
+    }
+    system.DebugPlugin().GetPlugin(3)->Close();
+    omrtest::SettleGame(system);
+  });
+}
+
+TEST_F(ToolDesktopX11Test, AToolsDropdownClosesWhenItsWindowLosesTheKeyboardWithoutAWindowManager) {
+  if (!omrtest::X11WindowManagerRuns()) CheckToolDropdownCloses("bare");
+}
+
+TEST_F(ToolDesktopX11Test, AToolsDropdownClosesWhenItsWindowLosesTheKeyboardUnderOpenbox) {
+  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
+  CheckToolDropdownCloses("openbox");
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ bool SetWindowFullScreen(Window& window, FullScreenKind kind) {
                  : kind == FullScreenKind::kExclusive ? SDL_WINDOW_FULLSCREEN
                                                       : 0;
   if (SDL_SetWindowFullscreen(native, flags) != 0) return false;
-  if (kind != FullScreenKind::kWindowed) SDL_RaiseWindow(native);
+  // Up front as any raise of the window is (the focus rules): its tools stay above it.
+  if (kind != FullScreenKind::kWindowed) window.Raise();
   SDL_PumpEvents();
   return true;
 }

@@ -46,9 +46,12 @@ constexpr Rule kRules[] = {
   {Moment::kAside,         kBox,          kAny,       kAny,     Keys::kTake,        Stack::kActivate},
   // Raised while a box is up (the game's first activation under the first box of a run), a
   // window stays below the box and leaves it the keyboard: an activation would take the keyboard
-  // from the box, whose taking it back activates the window again, round and round.
+  // from the box, whose taking it back activates the window again, round and round. Without a
+  // window manager it keeps what it owns above it as it does with no box.
+  {Moment::kRaiseUnderBox, kGame | kTool, kNoManager, kAny,     Keys::kLeave,       Stack::kOwnedThenBoxes},
   {Moment::kRaiseUnderBox, kAny,          kAny,       kAny,     Keys::kLeave,       Stack::kUnderBoxes},
-  // Raised without a window manager, a window keeps what it owns above it (the game its tools).
+  // Raised without a window manager, a window keeps what it owns above it (the game its tools),
+  // in full screen as in a window.
   {Moment::kRaise,         kGame | kTool, kNoManager, kAny,     Keys::kLeave,       Stack::kRaiseWithOwned},
   {Moment::kRaise,         kAny,          kAny,       kAny,     Keys::kLeave,       Stack::kActivate},
 };

@@ -20,7 +20,8 @@ enum class Kind { kGame, kTool, kBox };
 enum class Manager { kNone, kRuns };
 
 // Who had the keyboard as a box opened: a window of the process, nobody (or the window manager
-// itself), or another program's window. Only boxes ask.
+// itself), or another program's window. A window of the process the person gave the keyboard to
+// while the box was up (a click) is the holder from then on. Only boxes ask.
 enum class Holder { kProcess, kNobody, kOther };
 
 enum class Keys {
@@ -37,6 +38,7 @@ enum class Stack {
   kRaiseWithOwned,  // up, and the shown windows it owns above it in their order; no activation
   kRaiseQuietly,    // up front without activation: the keyboard stays where it is
   kUnderBoxes,      // up, with the boxes running over it raised above it; no activation
+  kOwnedThenBoxes,  // as kRaiseWithOwned, then the boxes running raised above all of them
 };
 
 struct Decision {

@@ -171,6 +171,14 @@ class KeyboardBack {
     }
   }
   focus::Holder Holder() const { return m_holder; }
+  // While the dialog is up: a window of the process other than the dialog with the keyboard was
+  // given it by the person (a click), whose choice the keyboard follows once the dialog has gone.
+  void NoteChoice(Window& dialog) {
+    SDL_Window* focused = SDL_GetKeyboardFocus();
+    if (!focused || focused == dialog.NativeHandle()) return;
+    m_holder = focus::Holder::kProcess;
+    m_back = SDL_GetWindowID(focused);
+  }
   // Before the dialog's window goes: whether the process has the keyboard (the dialog took it).
   void NoteTaken() { m_taken = SDL_GetKeyboardFocus() != nullptr; }
   void GiveBack(SDL_Window* any) {
@@ -399,6 +407,7 @@ int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
       const bool terminate = ServeDialogWindows(owner) || TerminationRequested();
       if (terminate && !closing) window->PostMessage({WM_CLOSE, 0, kFromHostQuit});
       closing |= terminate;
+      keyboard.NoteChoice(*window);
       focus.Check();
       // The dialog, which waits for an answer, comes back, with what was taken with it.
       if (window->IsMinimized()) {

@@ -214,6 +214,7 @@ class SDLWindow : public Window, private SDLEventTarget {
   }
   // Does what the focus rules decided for this window.
   void Carry(const focus::Decision& decision);
+  void RaiseOwnedThenBoxes();
   void DeliverResize(const HostEvent& event);
   void CreateStrip();
   bool TopEdgeMenuShown() const {
@@ -400,6 +401,11 @@ void SDLWindow::DeliverHostEvent(const HostEvent& event) {
     case HostEventKind::kTextEditing:
       if (m_strip && m_strip->IsMenuOpen()) return;
       break;
+    case HostEventKind::kFocusLost:
+      // A dropdown closes when its window loses the keyboard: a click on another window of the
+      // process gives that one the keyboard (ActivateOnClick), as a window manager does.
+      CloseMenus();
+      break;
     default:
       break;
   }
@@ -432,8 +438,24 @@ void SDLWindow::Carry(const focus::Decision& decision) {
     case focus::Stack::kUnderBoxes:
       RaiseUnderDialogs(this);
       break;
+    case focus::Stack::kOwnedThenBoxes:
+      RaiseOwnedThenBoxes();
+      break;
   }
   if (decision.keys == focus::Keys::kTake) SDL_SetWindowInputFocus(m_window);
+}
+
+// The boxes are the dialog windows made and not yet destroyed, which run nested in the order they
+// were made: each comes above the one before.
+void SDLWindow::RaiseOwnedThenBoxes() {
+  std::vector<SDL_Window*> others, boxes;
+  for (const SDLWindow* tool : g_toolWindows) {
+    if (!tool->m_window) continue;
+    others.push_back(tool->m_window);
+    if (tool->m_dialog) boxes.push_back(tool->m_window);
+  }
+  X11RaiseWithOwned(m_window, others);
+  X11RaiseInOrder(boxes.data(), boxes.size());
 }
 
 bool SDLWindow::DeliverToStrip(const HostEvent& event) {
