@@ -169,7 +169,8 @@ struct ShownText {
   };
   bool made = false;
   bool marked = false;
-  std::string source;  // the item's text, system code page
+  bool lineFeeds = false;  // the text holds a line feed
+  std::string source;      // the item's text, system code page
   std::string utf8;
 
   // Two widths are kept: a scrolling label is measured at its place's width and drawn at that
@@ -484,7 +485,7 @@ class DialogRun {
   // with the text: a long text is measured once, not every frame.
   static int DrawLabel(ShownText& text, ImVec2 size, int id, bool* scrolls) {
     const float line = ImGui::GetTextLineHeight();
-    const bool wraps = size.y >= 2 * line || text.utf8.find('\n') != std::string::npos;
+    const bool wraps = size.y >= 2 * line || text.lineFeeds;
     *scrolls = size.y >= 2 * line && float(text.Wrapped(size.x).size()) * line > size.y + 0.5f;
     if (*scrolls) {
       ImGui::BeginChild(ImGui::GetID(("##label" + std::to_string(id)).c_str()), size, false,
@@ -592,6 +593,7 @@ class DialogRun {
       shown.marked = marked;
       shown.source = item.text;
       shown.utf8 = ToUtf8(marked ? MenuLabel(item.text) : item.text);
+      shown.lineFeeds = shown.utf8.find('\n') != std::string::npos;
     }
     return shown;
   }
