@@ -110,9 +110,7 @@ void CDebugCGLoader::Register(const std::string& path) {
   if (PathGetFileName(PathGetParentFolder(path)) == "sp") return;
   const std::string key = PathRemoveExtension(PathGetFileName(path));
   if (m_files.emplace(key, path).second) return;
-  std::string text = platform::Sys("デバッグＣＧフォルダ内で重複が発生しています【%s】\n");
-  text.replace(text.find("%s"), 2, EscapeLineFeeds(key));
-  DebugOutput(text.c_str());
+  DebugPrint(platform::Sys("デバッグＣＧフォルダ内で重複が発生しています【%s】\n"), key.c_str());
 }
 
 bool CDebugCGLoader::IsExist(const std::string& name) const {

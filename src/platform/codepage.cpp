@@ -82,35 +82,6 @@ class Converter {
     return out;
   }
 
-  // The low byte of the first C1 control (C2 80..C2 9F in UTF-8) the input converts to; 0 for
-  // none. Converts piece by piece into a buffer on the stack: allocates nothing.
-  int FirstC1Control(std::string_view in) {
-    if (!Ok()) return 0;
-    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    bool afterC2 = false;
-    char buf[256];
-    while (srcLeft > 0) {
-      char* dst = buf;
-      size_t dstLeft = sizeof(buf);
-      const size_t r = iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
-      for (const char* p = buf; p < dst; ++p) {
-        const auto byte = static_cast<unsigned char>(*p);
-        if (afterC2 && byte >= 0x80 && byte <= 0x9F) return byte;
-        afterC2 = byte == 0xC2;
-      }
-      if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
-      // A byte iconv rejects stands for itself, as Run's substitute does.
-      const size_t skip = SkipLength(src, srcLeft);
-      src += skip;
-      srcLeft -= skip;
-      afterC2 = false;
-      iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-    }
-    return 0;
-  }
-
  private:
   // One byte of a broken sequence, or a whole well-formed UTF-8 character the target code page
   // cannot hold (so that it gives one '?', not one per byte).
@@ -205,8 +176,6 @@ const char* Gbk(const char* utf8Literal) { return CachedLiteral(utf8Literal, &Ut
 std::string ToUtf8(std::string_view sysText) {
   return ToUtf8Converter().Run(sysText, "\xEF\xBF\xBD");
 }
-
-int FirstC1Control(std::string_view sysText) { return ToUtf8Converter().FirstC1Control(sysText); }
 
 std::string FromUtf8(std::string_view utf8) { return FromUtf8Converter().Run(utf8, "?"); }
 

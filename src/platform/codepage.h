@@ -20,10 +20,6 @@ const char* Sys(const char* utf8Literal);
 // the input.
 std::string ToUtf8(std::string_view sysText);
 
-// The low byte of the first C1 control (U+0080..U+009F) the system code page text converts to, or
-// 0 when it converts to none. Allocates nothing, for the paths that say memory ran out.
-int FirstC1Control(std::string_view sysText);
-
 // UTF-8 to the system code page. Invalid UTF-8 and characters the code page cannot hold become
 // '?'; never reads past the input.
 std::string FromUtf8(std::string_view utf8);

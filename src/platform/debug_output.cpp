@@ -10,7 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/format_string.h"
 #include "platform/ide_channel.h"
-#include "platform/text_util.h"
+#include "platform/line_escape.h"
 
 namespace platform {
 
@@ -26,8 +26,6 @@ struct HookEntry {
 std::recursive_mutex g_lock;
 std::vector<HookEntry> g_hooks;
 int g_nextId = 1;
-// Debug texts are written verbatim: the last one may have left standard error mid-line.
-bool g_stderrMidLine = false;
 
 bool IsAttached(int id) {
   for (const HookEntry& entry : g_hooks)
@@ -42,17 +40,25 @@ void CallHooks(std::string_view text) {
     if (IsAttached(entry.id)) entry.hook(text);
 }
 
+// Standard error is unbuffered: each write reaches it whole and at once.
+void WriteStderr(std::string_view utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stderr); }
+
 void WriteDebugOutput(std::string_view raw) {
-  // Debug texts carry names and text from game files: no control byte of theirs reaches a
-  // terminal, the IDE or a log as it is.
-  std::string scratch;
-  const std::string_view text = EscapeControlBytes(raw, scratch);
+  if (raw.empty()) return;
+  // One conversion serves standard error and the escaping of every target.
+  std::string scratch, utf8;
+  std::string_view text = EscapeControlBytes(raw, LineFeeds::kEndLines, scratch, &utf8);
+  std::string ended;
+  if (text.back() != '\n') {
+    ended.reserve(text.size() + 1);
+    ended.assign(text);
+    ended += '\n';
+    text = ended;
+    utf8 += '\n';
+  }
   std::lock_guard lock(g_lock);
   WriteIDEChannel(text);
-
-  std::string utf8 = ToUtf8(text);
-  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
-  if (!utf8.empty()) g_stderrMidLine = utf8.back() != '\n';
+  WriteStderr(utf8);
   CallHooks(text);
 }
 
@@ -71,18 +77,16 @@ void RemoveDebugOutputHook(int id) {
 }
 
 void WriteStderrLine(std::string_view utf8Line) {
+  std::string line = EscapedLine(std::string(utf8Line)) + '\n';
   std::lock_guard lock(g_lock);
-  if (g_stderrMidLine) std::fputc('\n', stderr);
-  std::fwrite(utf8Line.data(), 1, utf8Line.size(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
-  g_stderrMidLine = false;
+  WriteStderr(line);
 }
 
 void WriteDebugNotice(std::string_view utf8Line) {
+  std::string line = EscapedLine(std::string(utf8Line)) + '\n';
   std::lock_guard lock(g_lock);
-  WriteStderrLine(utf8Line);
-  CallHooks(FromUtf8(std::string(utf8Line) + "\n"));
+  WriteStderr(line);
+  CallHooks(FromUtf8(line));
 }
 
 }  // namespace platform
@@ -94,16 +98,16 @@ void DebugOutput(const char* text) {
 void DebugPrint(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = FormatStringV(format, args);
+  const std::string text = FormatTextV(platform::LineFeeds::kInsideLine, format, args);
   va_end(args);
-  DebugOutput(text.c_str());
+  platform::WriteDebugOutput(text);
 }
 
 void DebugPrintLine(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = FormatStringV(format, args);
+  std::string text = FormatTextV(platform::LineFeeds::kInsideLine, format, args);
   va_end(args);
-  DebugOutput(text.c_str());
-  DebugOutput("\n");
+  text += '\n';
+  platform::WriteDebugOutput(text);
 }

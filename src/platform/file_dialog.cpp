@@ -2,11 +2,12 @@
 #include "platform/file_dialog.h"
 
 #include <atomic>
-#include <cstdio>
-#include <mutex>
+#include <utility>
 
 #include "platform/codepage.h"
+#include "platform/debug_output.h"
 #include "platform/headless.h"
+#include "platform/line_escape.h"
 
 namespace platform {
 
@@ -14,7 +15,6 @@ namespace {
 
 std::atomic<FileDialogService*> g_service{nullptr};
 std::atomic<FileDialogService*> g_hostService{nullptr};
-std::mutex g_lineLock;
 
 FileDialogService& BuiltIn() {
   static HeadlessFileDialogService s_headless;
@@ -32,24 +32,11 @@ std::string HeadlessFileDialogLine(const FileDialogRequest& request) {
   line += ToUtf8(request.title);
   line += ": ";
   line += ToUtf8(request.name);
-  // One line a dialog: a line break in a text is written as the two characters \n.
-  std::string out;
-  for (char c : line) {
-    if (c == '\n')
-      out += "\\n";
-    else if (c != '\r')
-      out += c;
-  }
-  return out;
+  return EscapedLine(std::move(line));
 }
 
 bool HeadlessFileDialogService::Show(FileDialogRequest* request) {
-  std::string line = HeadlessFileDialogLine(*request) + "\n";
-  {
-    std::lock_guard lock(g_lineLock);
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-  }
+  WriteStderrLine(HeadlessFileDialogLine(*request));
   return !request->name.empty();
 }
 

@@ -36,7 +36,8 @@ class FileDialogService {
   virtual bool Show(FileDialogRequest* request) = 0;
 };
 
-// "FileDialog[open|save|folder] <title>: <name>" in UTF-8, without its line end.
+// "FileDialog[open|save|folder] <title>: <name>" in UTF-8, without its line end; line feeds and
+// other controls of the title and the name escaped as on every line (EscapeUtf8Line).
 std::string HeadlessFileDialogLine(const FileDialogRequest& request);
 
 // Writes the line to standard error and answers OK with the proposed name, or cancels when it is

@@ -5,13 +5,14 @@
 #include <atomic>
 #include <cstdarg>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
 #include "platform/format_string.h"
 #include "platform/headless.h"
-#include "platform/text_util.h"
+#include "platform/line_escape.h"
 
 namespace platform {
 
@@ -33,13 +34,9 @@ MessageBoxService& BuiltInService() {
   return *host;
 }
 
-void AppendEscaped(std::string& out, std::string_view utf8) {
-  for (char c : utf8) {
-    if (c == '\n')
-      out += "\\n";
-    else
-      out += c;
-  }
+// A box's text keeps its line breaks; its headless line writes them as \n.
+std::string_view Escaped(std::string_view text, std::string& scratch) {
+  return EscapeControlBytes(text, LineFeeds::kEndLines, scratch);
 }
 
 }  // namespace
@@ -86,14 +83,14 @@ MessageBoxService& CurrentMessageBoxService() {
 int ShowMessageBox(const MessageBoxRequest& request) {
   MessageBoxRequest shown = request;
   std::string caption, text, detail, copy;
-  shown.caption = EscapeControlBytes(request.caption, caption);
-  shown.text = EscapeControlBytes(request.text, text);
-  shown.detail = EscapeControlBytes(request.detail, detail);
-  shown.copyText = EscapeControlBytes(request.copyText, copy);
+  shown.caption = Escaped(request.caption, caption);
+  shown.text = Escaped(request.text, text);
+  shown.detail = Escaped(request.detail, detail);
+  shown.copyText = Escaped(request.copyText, copy);
   std::vector<std::string> callStack;
   std::string line;
   for (size_t i = 0; i < request.callStack.size(); ++i) {
-    const std::string_view escaped = EscapeControlBytes(request.callStack[i], line);
+    const std::string_view escaped = Escaped(request.callStack[i], line);
     if (callStack.empty() && escaped.data() == request.callStack[i].data()) continue;
     if (callStack.empty())
       callStack.assign(request.callStack.begin(), request.callStack.begin() + ptrdiff_t(i));
@@ -131,14 +128,14 @@ std::string HeadlessMessageBoxLine(const MessageBoxRequest& request) {
   std::string line = "MessageBox[";
   line += MessageBoxKindName(request.kind);
   line += "] ";
-  AppendEscaped(line, ToUtf8(request.caption));
+  line += ToUtf8(request.caption);
   line += ": ";
-  AppendEscaped(line, ToUtf8(request.text));
+  line += ToUtf8(request.text);
   if (!request.detail.empty()) {
-    line += "\\n\\n";
-    AppendEscaped(line, ToUtf8(request.detail));
+    line += "\n\n";
+    line += ToUtf8(request.detail);
   }
-  return line;
+  return EscapedLine(std::move(line));
 }
 
 int HeadlessMessageBoxService::Show(const MessageBoxRequest& request) {
@@ -160,7 +157,7 @@ int HeadlessMessageBoxService::Show(const MessageBoxRequest& request) {
 namespace {
 
 int ShowFormatted(platform::MessageBoxKind kind, const char* format, va_list args) {
-  std::string text = FormatStringV(format, args);
+  std::string text = FormatTextV(platform::LineFeeds::kEndLines, format, args);
   std::string caption = platform::MessageBoxCaption();
   return platform::ShowMessageBox(kind, caption, text);
 }

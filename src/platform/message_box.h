@@ -83,8 +83,9 @@ void SetMessageBoxOwner(Window* window);
 Window* MessageBoxOwner();
 
 // The headless line for a request, without its line end:
-// "MessageBox[<kind>] <caption>: <text>" in UTF-8, each LF written as the two characters \n.
-// A detail follows the text after an empty line.
+// "MessageBox[<kind>] <caption>: <text>" in UTF-8, each LF written as the two characters \n and
+// every other control escaped as EscapeUtf8Line does. A detail follows the text after an empty
+// line.
 std::string HeadlessMessageBoxLine(const MessageBoxRequest& request);
 
 // Writes one line per box to a stream (standard error by default) and answers the default button.
@@ -99,8 +100,9 @@ class HeadlessMessageBoxService : public MessageBoxService {
 
 }  // namespace platform
 
-// printf-style boxes (16 KB buffer) captioned with the game name. ErrorBox answers false always,
-// so callers can return its answer; ConfirmBox answers IDOK or IDCANCEL; InfoBox answers IDOK.
+// printf-style boxes, formatted whole (FormatText), captioned with the game name. ErrorBox answers
+// false always, so callers can return its answer; ConfirmBox answers IDOK or IDCANCEL; InfoBox
+// answers IDOK.
 bool ErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int ConfirmBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int InfoBox(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -8,12 +8,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <thread>
 
 #include "platform/codepage.h"
+#include "platform/debug_output.h"
 #include "platform/headless.h"
 #include "platform/path_resolver.h"
 
@@ -127,7 +127,7 @@ bool LaunchProgram(const std::vector<std::string>& argv) {
   if (IsHeadless()) {
     std::string line = "Open:";
     for (const std::string& a : argv) line += " " + a;
-    std::fprintf(stderr, "%s\n", line.c_str());
+    WriteStderrLine(line);
     return true;
   }
   return StartDetached(argv) != 0;
@@ -138,7 +138,7 @@ void OpenWithSystem(std::string_view text, std::string_view gameFolder) {
   if (HasControlByte(text)) return;
   const std::string target = MakeOpenTarget(text, gameFolder);
   if (IsHeadless()) {
-    std::fprintf(stderr, "Open: %s\n", target.c_str());
+    WriteStderrLine("Open: " + target);
     return;
   }
   StartDetached("xdg-open", target);

@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-#include "platform/codepage.h"
-
 namespace {
 
 // Where a path's single-byte separators and its extension dot lie; npos when absent.
@@ -36,80 +34,6 @@ bool EndsWithSeparator(std::string_view path) {
 }
 
 }  // namespace
-
-namespace {
-
-// Whether the byte at i is shown escaped: a carriage return that ends a line with a line feed
-// is a line end, as the runtime's own texts write them.
-bool IsControlByte(std::string_view text, size_t i) {
-  const char c = text[i];
-  const auto byte = static_cast<uint8_t>(c);
-  if (c == '\r') return i + 1 >= text.size() || text[i + 1] != '\n';
-  return (byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F;
-}
-
-// Whether the text holds a character that converts to a C1 control. Only a byte from 0x80 can
-// begin one, so plain ASCII is never converted. Neither this nor the next allocates: boxes and
-// debug lines that say memory ran out pass here.
-bool HoldsC1Control(std::string_view text) {
-  bool high = false;
-  for (char c : text) high = high || static_cast<uint8_t>(c) >= 0x80;
-  return high && platform::FirstC1Control(text) != 0;
-}
-
-// The C1 control that the character [i, i + length) converts to, as its low byte; 0 for none.
-uint8_t C1ControlAt(std::string_view text, size_t i, size_t length) {
-  if (static_cast<uint8_t>(text[i]) < 0x80) return 0;
-  return static_cast<uint8_t>(platform::FirstC1Control(text.substr(i, length)));
-}
-
-}  // namespace
-
-std::string_view EscapeControlBytes(std::string_view text, std::string& scratch) {
-  const bool c1 = HoldsC1Control(text);
-  size_t i = 0;
-  if (!c1) {
-    while (i < text.size() && !IsControlByte(text, i)) ++i;
-    if (i == text.size()) return text;
-  }
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  scratch.assign(text.substr(0, i));
-  // Characters are tested for C1 controls at their first byte; bytes for control bytes each, so
-  // that a control byte after a lead byte is never hidden inside a broken character.
-  size_t next = i;
-  for (; i < text.size(); ++i) {
-    if (c1 && i == next) {
-      const size_t length = CharLength(text, i);
-      next = i + length;
-      if (const uint8_t low = C1ControlAt(text, i, length)) {
-        const char escaped[] = {'\\', 'u', '0', '0', kHex[low >> 4], kHex[low & 15]};
-        scratch.append(escaped, sizeof escaped);
-        i = next - 1;
-        continue;
-      }
-    }
-    const auto byte = static_cast<uint8_t>(text[i]);
-    if (!IsControlByte(text, i)) {
-      scratch += text[i];
-      continue;
-    }
-    const char escaped[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-    scratch.append(escaped, sizeof escaped);
-  }
-  return scratch;
-}
-
-std::string EscapeLineFeeds(std::string_view name) {
-  std::string shown;
-  shown.reserve(name.size());
-  for (char c : name) {
-    if (c == '\n')
-      shown += "\\n";
-    else
-      shown += c;
-  }
-  return shown;
-}
 
 size_t CharLength(std::string_view text, size_t i) {
   if (i >= text.size()) return 0;

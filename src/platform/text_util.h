@@ -15,19 +15,6 @@ inline bool IsLeadByte(char c) { return IsLeadByte(static_cast<unsigned char>(c)
  * CP932 character has a digit as its second byte, so CP932 text walks as two-byte text. */
 size_t CharLength(std::string_view text, size_t i);
 
-/* The text as a message may show it: each control byte (below 0x20 but the line feed, the tab and
- * a carriage return before a line feed, and 0x7F) written as \xNN, as define-data messages write
- * the bytes of a game file; each character that converts to a C1 control (U+0080..U+009F, which
- * GB18030 holds in four bytes) written as \u00NN, since it is a character, not a byte, that a
- * terminal obeys; every other byte as it is. No byte of a two-byte character is a control byte, so
- * characters stay whole. Answers the text itself when it holds none, else the escaped copy made in
- * `scratch`. */
-std::string_view EscapeControlBytes(std::string_view text, std::string& scratch);
-
-// A name from game data as one line of debug output shows it: each line feed written as \n, as
-// the headless box line writes it, so that a name never starts a line of its own.
-std::string EscapeLineFeeds(std::string_view name);
-
 // Replaces every occurrence of search in text, scanning by characters so that a match never
 // begins on a second byte; replacements are not rescanned. An empty search leaves the text as is.
 std::string ReplaceAll(std::string_view text, std::string_view search,

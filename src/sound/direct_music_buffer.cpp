@@ -28,11 +28,11 @@ uint64_t BytesToMsCeil(const CWaveFormat& f, uint64_t bytes) {
 
 CDirectMusicBuffer::CDirectMusicBuffer(sound::SoundOutputPtr output) : m_output(std::move(output)) {
   if (!m_stopEvent.Create())
-    DebugPrint("%s", platform::Sys("CDirectMusicBuffer::\n停止イベントの生成に失敗しました\n"));
+    DebugOutput(platform::Sys("CDirectMusicBuffer::\n停止イベントの生成に失敗しました\n"));
   if (!m_pauseEvent.Create())
-    DebugPrint("%s", platform::Sys("CDirectMusicBuffer::\nポーズイベントの生成に失敗しました\n"));
+    DebugOutput(platform::Sys("CDirectMusicBuffer::\nポーズイベントの生成に失敗しました\n"));
   if (!m_seekEvent.Create())
-    DebugPrint("%s", platform::Sys("CDirectMusicBuffer::\nシークイベントの生成に失敗しました\n"));
+    DebugOutput(platform::Sys("CDirectMusicBuffer::\nシークイベントの生成に失敗しました\n"));
 }
 
 CDirectMusicBuffer::~CDirectMusicBuffer() {
@@ -121,7 +121,7 @@ bool CDirectMusicBuffer::Stop() {
   if (IsThreadRunning()) {
     m_stopEvent.Set();
     if (!m_thread.Wait(kStopTimeoutMs))
-      DebugPrint("%s", platform::Sys("CDirectMusicBuffer::Stop()\nタイムアウト"));
+      DebugOutput(platform::Sys("CDirectMusicBuffer::Stop()\nタイムアウト"));
     m_paused = false;
     m_seekEvent.Reset();
     m_pauseEvent.Reset();

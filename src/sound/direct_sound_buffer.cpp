@@ -54,9 +54,9 @@ bool DecodeWholeSound(ISoundData& reader, IWaveFormat& format, std::vector<uint8
 
 CDirectSoundBuffer::CDirectSoundBuffer(sound::SoundOutputPtr output) : m_output(std::move(output)) {
   if (!m_stopEvent.Create())
-    DebugPrint("%s", platform::Sys("CDirectSoundBuffer::\n停止イベントの生成に失敗しました\n"));
+    DebugOutput(platform::Sys("CDirectSoundBuffer::\n停止イベントの生成に失敗しました\n"));
   if (!m_notifyEvent.Create())
-    DebugPrint("%s", platform::Sys("CDirectSoundBuffer::\n通知イベントの生成に失敗しました\n"));
+    DebugOutput(platform::Sys("CDirectSoundBuffer::\n通知イベントの生成に失敗しました\n"));
 }
 
 CDirectSoundBuffer::~CDirectSoundBuffer() {
@@ -148,20 +148,20 @@ bool CDirectSoundBuffer::FailCreate() {
 
 bool CDirectSoundBuffer::Play() {
   if (!m_deferredMessage.empty()) {
-    DebugPrint("%s", m_deferredMessage.c_str());
+    DebugOutput(m_deferredMessage.c_str());
     m_deferredMessage.clear();
   }
   if (HasDevice() && m_voice == sound::kNoVoice) {
-    DebugPrint("%s",
-               platform::Sys("CDirectSoundBuffer::Play()\nサウンドバッファが読み込まれていない"
-                             "状態で再生されました\n"));
+    DebugOutput(
+        platform::Sys("CDirectSoundBuffer::Play()\nサウンドバッファが読み込まれていない"
+                      "状態で再生されました\n"));
     return false;
   }
   if (IsThreadRunning()) return true;
   m_stopEvent.Reset();
   m_notifyEvent.Reset();
   if (!StartThread()) {
-    DebugPrint("%s", platform::Sys("再生スレッドの作成に失敗しました"));
+    DebugOutput(platform::Sys("再生スレッドの作成に失敗しました"));
     return false;
   }
   return true;
@@ -171,7 +171,7 @@ bool CDirectSoundBuffer::Stop() {
   if (IsThreadRunning()) {
     m_stopEvent.Set();
     if (!m_thread.Wait(kStopTimeoutMs))
-      DebugPrint("%s", platform::Sys("CDirectSoundBuffer::Stop()\nタイムアウト\n"));
+      DebugOutput(platform::Sys("CDirectSoundBuffer::Stop()\nタイムアウト\n"));
     m_stopEvent.Reset();
   }
   m_thread.Close();

@@ -94,9 +94,8 @@ void CSoundFileDebug::ScanFolder(const std::string& folder, int group) {
 void CSoundFileDebug::AddFile(const std::string& path, int group) {
   const std::string key = PathToLower(PathRemoveExtension(PathGetFileName(path)));
   if (m_files.count(key)) {
-    std::string text = platform::Sys("デバッグサウンドフォルダ内で重複が発生しています【%s】\n");
-    text.replace(text.find("%s"), 2, key);
-    DebugOutput(text.c_str());
+    DebugPrint(platform::Sys("デバッグサウンドフォルダ内で重複が発生しています【%s】\n"),
+               key.c_str());
     return;
   }
   m_files[key] = PathToLower(path);

@@ -62,8 +62,10 @@ std::string CCallFuncProfiler::ReportText(int64_t start, int64_t stop) const {
     const int64_t time = ms(record);
     const int64_t share = total ? time * 100 / total : 0;
     const int64_t perCall = time * 1000 / record->Count();
-    text += FormatString(platform::Sys("%12d ms | %3d%% | %12d μs/回 | %s\n"), int(time),
-                         int(share), int(perCall), record->Name().c_str());
+    // A function's name is the program's: its line feeds stay inside its row.
+    text += FormatText(platform::LineFeeds::kInsideLine,
+                       platform::Sys("%12d ms | %3d%% | %12d μs/回 | %s\n"), int(time), int(share),
+                       int(perCall), record->Name().c_str());
   }
   return text;
 }

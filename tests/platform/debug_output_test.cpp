@@ -1,4 +1,5 @@
-// Tests of DebugPrint, DebugPrintLine and DebugOutput: targets, order and listeners.
+// Tests of DebugPrint, DebugPrintLine and DebugOutput: targets, order and listeners; and of the
+// one escaping every line the runtime writes goes through.
 #include "platform/debug_output.h"
 
 #include <gtest/gtest.h>
@@ -8,18 +9,29 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/file_dialog.h"
 #include "platform/ide_channel.h"
+#include "platform/message_box.h"
+#include "platform/path_open.h"
 #include "support/ide_receiver_thread.h"
 #include "support/message_capture.h"
 #include "support/temp_home.h"
 
 namespace {
 
-TEST(DebugOutputTest, PrintLineOutputsTheFormattedTextAsItIsThenALineBreak) {
+// Each text ends its line: DebugPrintLine's line end comes with its text, and a text without one
+// gets it, so that the next text never joins its line.
+TEST(DebugOutputTest, PrintLineOutputsTheFormattedTextAsItIsWithItsLineEnd) {
   omrtest::DebugCapture debug;
+  testing::internal::CaptureStderr();
   DebugPrintLine("%s %d", "100%d", 7);
   DebugPrint(platform::Sys("【%s】"), "x");
-  EXPECT_EQ(debug.Pieces(), (std::vector<std::string>{"100%d 7", "\n", "【x】"}));
+  DebugPrint("%s", "");  // nothing to say: no empty line
+  DebugPrint("%.*s|%-4s|%5.1f|%lld|%zu|%c|%%|%x\n", 2, "abc", "d", 2.25, -3ll, size_t(9), 'q',
+             255u);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), debug.Text());
+  EXPECT_EQ(debug.Pieces(),
+            (std::vector<std::string>{"100%d 7\n", "【x】\n", "ab|d   |  2.2|-3|9|q|%|ff\n"}));
 }
 
 TEST(DebugOutputTest, WithoutAnIDEReachesStandardErrorAndListeners) {
@@ -98,9 +110,9 @@ TEST(DebugOutputTest, GoesToTheIDEFirstThenStandardErrorThenListeners) {
 
   platform::RemoveDebugOutputHook(id);
   platform::DetachIDEChannel();
-  EXPECT_EQ(err, "abcdef\nghi");
-  EXPECT_EQ(order, (std::vector<std::string>{"hook:abc after 1", "hook:def\n after 2",
-                                             "hook:ghi after 0"}));
+  EXPECT_EQ(err, "abc\ndef\nghi\n");
+  EXPECT_EQ(order, (std::vector<std::string>{"hook:abc\n after 1", "hook:def\n after 2",
+                                             "hook:ghi\n after 0"}));
 }
 
 TEST(DebugOutputTest, ListenersMayDetachThemselvesAndOthersWhileRunning) {
@@ -118,8 +130,98 @@ TEST(DebugOutputTest, ListenersMayDetachThemselvesAndOthersWhileRunning) {
   DebugOutput("one");
   DebugOutput("two");
   EXPECT_EQ(calls, std::vector<std::string>{"first"});
-  EXPECT_EQ(debug.Pieces(), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(debug.Pieces(), (std::vector<std::string>{"one\n", "two\n"}));
   platform::RemoveDebugOutputHook(12345);  // unknown ids are ignored
+}
+
+/* Every kind of line the runtime writes, with a game's or a script's text in it that holds an
+ * escape sequence, a C1 control (CSI), a line feed that would start a forged box line, or a
+ * carriage return and line feed: each writes exactly one line, ended by one line feed, with none
+ * of those controls raw, on standard error and to the listeners and the IDE alike. */
+TEST(DebugOutputTest, EveryLineKindEscapesTheControlsAndLineFeedsOfGameText) {
+  struct Payload {
+    const char* name;
+    const char* utf8;
+    const char* shown;  // how the line shows it
+  };
+  const Payload payloads[] = {
+      {"ESC", "\x1b[2J", "\\x1B[2J"},
+      {"U+009B",
+       "\xC2\x9B"
+       "2J",
+       "\\u009B2J"},
+      {"LF", "..\\g\nMessageBox[error] X: forged", "..\\g\\nMessageBox[error] X: forged"},
+      {"CR LF", "a\r\nMessageBox[error] X: forged", "a\\nMessageBox[error] X: forged"},
+  };
+  // Where a kind's line goes besides standard error.
+  enum class Also { kNothing, kListeners, kListenersAndIDE };
+  struct Kind {
+    const char* name;
+    void (*write)(const std::string& sys);  // the text in the system code page
+    Also also;
+  };
+  const Kind kinds[] = {
+      {"debug line",
+       [](const std::string& t) { DebugPrint(platform::Sys("画像【%s】\n"), t.c_str()); },
+       Also::kListenersAndIDE},
+      {"save name line",
+       [](const std::string& t) {
+         DebugPrintLine(platform::Sys("%s：セーブフォルダの外を指すファイル名【 %s 】は使えません"),
+                        "system.ExistSaveFile", t.c_str());
+       },
+       Also::kListenersAndIDE},
+      {"line without its line feed",
+       [](const std::string& t) {
+         DebugPrint(platform::Sys("アクティビティファイルが存在しません【%s】"), t.c_str());
+       },
+       Also::kListenersAndIDE},
+      {"notice", [](const std::string& t) { platform::WriteDebugNotice(platform::ToUtf8(t)); },
+       Also::kListeners},
+      {"box",
+       [](const std::string& t) {
+         platform::ShowMessageBox(platform::MessageBoxKind::kError, "Game", t);
+       },
+       Also::kNothing},
+      {"file dialog",
+       [](const std::string& t) {
+         platform::FileDialogRequest request;
+         request.kind = platform::FileDialogKind::kSave;
+         request.title = "T";
+         request.name = t;
+         platform::ShowFileDialog(&request);
+       },
+       Also::kNothing},
+      {"open",
+       [](const std::string& t) {
+         platform::LaunchProgram({"edit", platform::ToUtf8(t)});
+       },
+       Also::kNothing},
+  };
+  omrtest::TempHome home;
+  constexpr uint64_t kNumber = 0x1236;
+  omrtest::Receiver ide(platform::IDESocketPath(kNumber), omrtest::Behaviour::kAnswer);
+  ASSERT_TRUE(ide.Listening());
+  platform::AttachIDEChannel(kNumber, platform::IDEChannelMode::kDebug);
+  for (const Kind& kind : kinds) {
+    for (const Payload& payload : payloads) {
+      SCOPED_TRACE(std::string(kind.name) + ", " + payload.name);
+      const size_t seenBefore = ide.SeenSoFar().size();
+      omrtest::DebugCapture debug;
+      testing::internal::CaptureStderr();
+      kind.write(platform::FromUtf8(payload.utf8));
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_NE(err.find(payload.shown), std::string::npos) << err;
+      EXPECT_EQ(err.find('\n'), err.size() - 1) << err;  // one line, ended
+      EXPECT_EQ(err.find_first_of("\x1b\r"), std::string::npos) << err;
+      EXPECT_EQ(err.find("\xC2\x9B"), std::string::npos) << err;
+      if (kind.also != Also::kNothing) EXPECT_EQ(debug.Text(), err);
+      if (kind.also != Also::kListenersAndIDE) continue;
+      const std::vector<omrtest::Seen> seen = ide.SeenSoFar();
+      ASSERT_EQ(seen.size(), seenBefore + 1);
+      EXPECT_NE(seen.back().bytes.find(platform::FromUtf8(err)), std::string::npos);
+    }
+  }
+  platform::DetachIDEChannel();
 }
 
 }  // namespace

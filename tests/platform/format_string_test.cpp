@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -22,6 +23,46 @@ TEST(FormatString, LongResultsAreCutInsideTheBuffer) {
   EXPECT_EQ(result.size(), 16383u);
   EXPECT_EQ(result, std::string(16383, 'q'));
   EXPECT_EQ(CopyStringFormatted(long_text).size(), 16383u);
+}
+
+// The format is the runtime's own text; a %s argument is a name from elsewhere, whose line feeds
+// stay inside the line but where nothing but line feeds follows it.
+TEST(FormatText, WritesTheLineFeedsOfTextArgumentsInsideTheLine) {
+  using platform::LineFeeds;
+  struct Case {
+    const char* format;
+    const char* argument;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a【%s】\n", "x\ny", "a【x\\ny】\n"},
+      {"a\n【%s】\n\n", "x\r\n", "a\n【x\\n】\n\n"},
+      {"%s", "forged\nMessageBox[error] X: y\n", "forged\\nMessageBox[error] X: y\n"},
+      {"%s\n", "x\r\n\n", "x\r\n\n\n"},
+      {"%s:%d", "x\n", "x\\n:7"},
+      {"[%6s]", "\n", "[    \\n]"},
+      {"%.3s|", "a\nbcd", "a\\nb|"},
+      {"100%%\n%s", "\r", "100%\n\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    const bool number = std::string_view(c.format).find("%d") != std::string_view::npos;
+    EXPECT_EQ(number ? FormatText(LineFeeds::kInsideLine, c.format, c.argument, 7)
+                     : FormatText(LineFeeds::kInsideLine, c.format, c.argument),
+              c.expected);
+  }
+  // Numbers-only formats, and arguments kept as they are: printf's own text.
+  EXPECT_EQ(FormatText(LineFeeds::kInsideLine, "%05.1f %-3d|%llx %p", 2.25, 4, 255ull, nullptr),
+            "002.2 4  |ff (nil)");
+  EXPECT_EQ(FormatText(LineFeeds::kEndLines, "%s!", "a\nb"), "a\nb!");
+}
+
+// Formatted whole: a text past the 16 KB of FormatString is neither cut nor marked.
+TEST(FormatText, LongResultsStayWhole) {
+  const std::string text(1 << 20, 'q');
+  for (platform::LineFeeds feeds :
+       {platform::LineFeeds::kEndLines, platform::LineFeeds::kInsideLine})
+    EXPECT_EQ(FormatText(feeds, "%s!", text.c_str()), text + "!");
 }
 
 TEST(ParseFloat, ReadsOneLeadingNumber) {

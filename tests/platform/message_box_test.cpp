@@ -86,11 +86,23 @@ TEST(ErrorBoxTest, CaptionIsEmptyBeforeTheGameNameIsKnown) {
   EXPECT_EQ(boxes.Last().caption, "");
 }
 
-TEST(ErrorBoxTest, TextIsCutAtTheFormatBuffer) {
-  omrtest::MessageCapture boxes;
-  std::string longText(20000, 'a');
-  ErrorBox("%s", longText.c_str());
-  EXPECT_EQ(boxes.LastText().size(), 16383u);
+// However long, a text reaches the box and the headless line whole: nothing is cut unmarked.
+TEST(ErrorBoxTest, AMebibyteTextReachesTheBoxAndItsLineWhole) {
+  std::string text;
+  for (int line = 0; text.size() < (1u << 20); ++line)
+    text += "Line " + std::to_string(line) + " of many words that the box shows\n";
+  text.resize(1u << 20);
+  {
+    omrtest::MessageCapture boxes;
+    ErrorBox("%s", text.c_str());
+    EXPECT_EQ(boxes.LastText(), text);
+  }
+  testing::internal::CaptureStderr();
+  ErrorBox("%s", text.c_str());
+  std::string expected = text;
+  for (size_t at = expected.find('\n'); at != std::string::npos; at = expected.find('\n', at + 2))
+    expected.replace(at, 1, "\\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "MessageBox[error] : " + expected + "\n");
 }
 
 TEST(ConfirmBoxTest, AnswersOkOrCancel) {

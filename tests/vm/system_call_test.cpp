@@ -45,6 +45,22 @@ TEST(SystemCallTest, MsgBoxShowsTheTextAsItStandsAndKeepsThePage) {
   EXPECT_EQ(run.boxes.LastText(), "50% off\n%s");
 }
 
+// However long, the text reaches the box whole.
+TEST(SystemCallTest, MsgBoxShowsAMebibyteTextWhole) {
+  std::string text;
+  for (int line = 0; text.size() < (1u << 20); ++line)
+    text += "Line " + std::to_string(line) + " of many words that the box shows\n";
+  text.resize(1u << 20);
+  VMRun run;
+  run.BeginMain();
+  PushText(run, text);
+  run.w.Emit("CALLSYS", {7});
+  run.EndMain();
+  run.RunToFrame();
+  ASSERT_EQ(run.boxes.Count(), 1u);
+  EXPECT_EQ(run.boxes.LastText(), text);
+}
+
 TEST(SystemCallTest, OutputWritesOnlyInDebugMode) {
   {
     VMRun run;  // not debug mode: not even the page is looked at
@@ -194,6 +210,7 @@ TEST(SystemCallTest, SaveFilesStayInsideTheSaveFolder) {
       {26, {"..\\secret.txt"}, 0},
       {26, {"Sub\\..\\..\\secret.txt"}, 0},
       {26, {"Sub/../../secret.txt"}, 0},
+      {16, {"..\\g\nMessageBox[error] X: forged"}, 0},
       {26, {"a.sav"}, 1},
       {16, {"a.sav"}, 0},
       {26, {"a.sav"}, 1},  // already gone: still done
@@ -221,6 +238,9 @@ TEST(SystemCallTest, SaveFilesStayInsideTheSaveFolder) {
   EXPECT_EQ(ReadAll(run.Dir() / "secret.txt"), "keep me");
   EXPECT_FALSE(std::filesystem::exists(run.Dir() / "stolen.sav"));
   EXPECT_TRUE(debug.Contains("セーブフォルダの外を指すファイル名【 ..\\secret.txt 】は使えません"));
+  // A name's line feed stays inside its line: no line of the debug output starts as a box's.
+  EXPECT_TRUE(debug.Contains("【 ..\\g\\nMessageBox[error] X: forged 】"));
+  EXPECT_FALSE(debug.Contains("\nMessageBox["));
 }
 
 TEST(SystemCallTest, UnknownNumbersAndMissingArgumentsStopTheScript) {

@@ -79,7 +79,7 @@ bool CActivityEngine::ReadFile(const std::string& name, std::vector<uint8_t>& by
     const std::string last = LoosePath(Folder::kLast, key, NameCase::kLower);
     if (development && filesystem::FileExists(last)) return ReadLoose(last, bytes);
   }
-  DebugPrint(Sys("アクティビティファイルが存在しません【%s】"), EscapeLineFeeds(name).c_str());
+  DebugPrint(Sys("アクティビティファイルが存在しません【%s】"), name.c_str());
   return false;
 }
 

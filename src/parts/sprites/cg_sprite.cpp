@@ -27,8 +27,7 @@ bool SameTransform(const SpriteTransform& a, const SpriteTransform& b) {
 }
 
 void ReportMissing(const std::string& name) {
-  DebugPrint(platform::Sys("ＣＧファイルが存在しませんでした。\n【%s】\n\n"),
-             EscapeLineFeeds(name).c_str());
+  DebugPrint(platform::Sys("ＣＧファイルが存在しませんでした。\n【%s】\n\n"), name.c_str());
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
 #include "platform/format_string.h"
-#include "platform/text_util.h"
 
 namespace partsengine {
 
@@ -54,7 +53,7 @@ bool CreateCGSurface(CLLSprite& canvas, const Step& s) {
   canvas.ReleaseSprite();
   if (s.m_cgName.empty() || canvas.LoadCG(s.m_cgName)) return true;
   DebugPrint(Sys("【構築手順】ＣＧサーフェイスの作成に失敗しました。ＣＧ名：%s\n"),
-             EscapeLineFeeds(s.m_cgName).c_str());
+             s.m_cgName.c_str());
   return false;
 }
 

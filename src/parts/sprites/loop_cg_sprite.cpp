@@ -8,7 +8,6 @@
 #include "parts/sprites/sprite_dump.h"
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
-#include "platform/text_util.h"
 
 namespace partsengine {
 
@@ -28,8 +27,8 @@ bool CLoopCGSprite::SetCG(const std::string& pattern, int32_t start, int32_t cou
   if (!IsValidCGNamePattern(pattern)) return false;
   if (pattern != m_pattern || start != m_start || count != m_count || ms != m_ms) {
     if (count > kMaxCount) {
-      DebugPrint(platform::Sys("ループＣＧの枚数が多すぎます。\n【%s】%d\n\n"),
-                 EscapeLineFeeds(pattern).c_str(), count);
+      DebugPrint(platform::Sys("ループＣＧの枚数が多すぎます。\n【%s】%d\n\n"), pattern.c_str(),
+                 count);
       return false;
     }
     m_frames.Clear();

@@ -158,6 +158,89 @@ int CountMissingGlyphs(const std::string& utf8) {
   return missing;
 }
 
+/* An item's text as drawn (UTF-8), with what its drawing measures of it kept until the text or
+ * the width changes: the lines it wraps into, its width unwrapped, and how much of it one line
+ * shows. Lines wrap as ImGui wraps a label: at line feeds, and before a word that would pass the
+ * width (blanks at the wrap dropped, a word wider than the line cut); a final line feed starts
+ * no line. */
+struct ShownText {
+  struct Line {
+    size_t begin, end;
+  };
+  bool made = false;
+  bool marked = false;
+  bool lineFeeds = false;  // the text holds a line feed
+  std::string source;      // the item's text, system code page
+  std::string utf8;
+
+  // Two widths are kept: a scrolling label is measured at its place's width and drawn at that
+  // width less its scroll bar.
+  const std::vector<Line>& Wrapped(float width) {
+    for (const Wrapping& kept : m_wrapped)
+      if (kept.width == width) return kept.lines;
+    Wrapping& made = m_wrapped[m_nextWrapping];
+    m_nextWrapping ^= 1;
+    made.width = width;
+    std::vector<Line>& lines = made.lines;
+    lines.clear();
+    const ImFont* font = ImGui::GetFont();
+    const float scale = ImGui::GetFontSize() / font->FontSize;
+    const char* base = utf8.data();
+    const char* end = base + utf8.size();
+    for (const char* p = base;;) {
+      const char* stop = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+      if (!stop) stop = end;
+      if (p == stop) lines.push_back({size_t(p - base), size_t(p - base)});
+      for (const char* s = p; s < stop;) {
+        const char* eol = font->CalcWordWrapPositionA(scale, s, stop, width);
+        if (eol <= s) {
+          unsigned c = 0;
+          eol = s + std::max(ImTextCharFromUtf8(&c, s, stop), 1);
+        }
+        lines.push_back({size_t(s - base), size_t(eol - base)});
+        for (s = eol; s < stop && (*s == ' ' || *s == '\t');) ++s;
+      }
+      if (stop == end || stop + 1 == end) break;
+      p = stop + 1;
+    }
+    return lines;
+  }
+  int MissingGlyphs() {
+    if (m_missing < 0) m_missing = CountMissingGlyphs(utf8);
+    return m_missing;
+  }
+  float Width() {
+    if (m_width < 0) m_width = ImGui::CalcTextSize(utf8.data(), utf8.data() + utf8.size()).x;
+    return m_width;
+  }
+  // The bytes of the text one line of that width shows, at the smallest scale a label takes.
+  size_t Fitting(float width) {
+    if (width == m_fitWidth) return m_fitting;
+    const char* rest = utf8.data();
+    ImGui::GetFont()->CalcTextSizeA(ImGui::GetFontSize() * kSmallestLabelScale, width, 0.0f,
+                                    utf8.data(), utf8.data() + utf8.size(), &rest);
+    // The character cut at the edge is drawn too, as a clipped line shows it.
+    unsigned c = 0;
+    if (rest < utf8.data() + utf8.size())
+      rest += std::max(ImTextCharFromUtf8(&c, rest, utf8.data() + utf8.size()), 1);
+    m_fitWidth = width;
+    m_fitting = size_t(rest - utf8.data());
+    return m_fitting;
+  }
+
+ private:
+  struct Wrapping {
+    float width = -1.0f;
+    std::vector<Line> lines;
+  };
+  Wrapping m_wrapped[2];
+  int m_nextWrapping = 0;
+  float m_width = -1.0f;
+  float m_fitWidth = -1.0f;
+  size_t m_fitting = 0;
+  int m_missing = -1;
+};
+
 class DialogRun {
  public:
   DialogRun(DialogTemplate& dialog, DialogLogic& logic) : m_dialog(dialog), m_logic(logic) {
@@ -189,7 +272,10 @@ class DialogRun {
     m_layout.clear();
     m_drawn.clear();
     m_recording = bool(FrameHook());
-    Drawn(kDialogCaptionId, ToUtf8(m_dialog.caption));
+    if (m_recording) {
+      const std::string caption = ToUtf8(m_dialog.caption);
+      Drawn(kDialogCaptionId, caption, CountMissingGlyphs(caption));
+    }
     for (DialogItem& item : m_dialog.items) {
       int pressed = DrawItem(item, units);
       if (end == kDialogStaysOpen && pressed != kDialogStaysOpen) end = pressed;
@@ -322,9 +408,13 @@ class DialogRun {
     const bool marked = item.type != DialogItem::Type::kEdit &&
                         item.type != DialogItem::Type::kListBox &&
                         item.type != DialogItem::Type::kComboBox;
-    const std::string shown = ToUtf8(marked ? MenuLabel(item.text) : item.text);
-    Drawn(item.id, shown);
-    std::string label = shown + "##" + std::to_string(&item - m_dialog.items.data());
+    ShownText& cached = Shown(item, marked);
+    const std::string& shown = cached.utf8;
+    if (m_recording) Drawn(item.id, shown, cached.MissingGlyphs());
+    const bool titled = item.type == DialogItem::Type::kCheckBox ||
+                        item.type == DialogItem::Type::kRadioButton || IsButton(item);
+    const std::string label =
+        titled ? shown + "##" + std::to_string(&item - m_dialog.items.data()) : std::string();
     int pressed = kDialogStaysOpen;
     ImGui::BeginDisabled(!item.enabled);
     switch (item.type) {
@@ -348,7 +438,7 @@ class DialogRun {
       }
       case DialogItem::Type::kLabel: {
         bool scrolls = false;
-        const int lines = DrawLabel(shown, size, item.id, &scrolls);
+        const int lines = DrawLabel(cached, size, item.id, &scrolls);
         if (m_recording) {
           m_drawn.back().lines = lines;
           m_drawn.back().scrolls = scrolls;
@@ -391,33 +481,44 @@ class DialogRun {
   // wider than its place (the layout was made for a narrower face); a taller one wraps.
   // Answers the lines drawn.
   // A text taller than its place scrolls inside it, so that what lies below (a box's buttons)
-  // stays where it is and uncovered.
-  static int DrawLabel(const std::string& text, ImVec2 size, int id, bool* scrolls) {
+  // stays where it is and uncovered. Only the lines in sight are drawn, from the wrapping kept
+  // with the text: a long text is measured once, not every frame.
+  static int DrawLabel(ShownText& text, ImVec2 size, int id, bool* scrolls) {
     const float line = ImGui::GetTextLineHeight();
-    *scrolls = size.y >= 2 * line &&
-               ImGui::CalcTextSize(text.c_str(), nullptr, false, size.x).y > size.y + 0.5f;
+    const bool wraps = size.y >= 2 * line || text.lineFeeds;
+    *scrolls = size.y >= 2 * line && float(text.Wrapped(size.x).size()) * line > size.y + 0.5f;
     if (*scrolls) {
       ImGui::BeginChild(ImGui::GetID(("##label" + std::to_string(id)).c_str()), size, false,
                         ImGuiWindowFlags_AlwaysVerticalScrollbar);
-      ImGui::PushTextWrapPos(0.0f);  // the child's width without its scroll bar
-      ImGui::TextUnformatted(text.c_str());
-      ImGui::PopTextWrapPos();
-      const int lines = int(ImGui::GetItemRectSize().y / line + 0.5f);
+      // The child's width without its scroll bar.
+      const int lines = DrawLines(text, ImGui::GetContentRegionAvail().x);
       ImGui::EndChild();
       return lines;
     }
-    if (size.y >= 2 * line || text.find('\n') != std::string::npos) {
-      ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + size.x);
-      ImGui::TextUnformatted(text.c_str());
-      ImGui::PopTextWrapPos();
-      return int(ImGui::GetItemRectSize().y / line + 0.5f);
-    }
-    const float width = ImGui::CalcTextSize(text.c_str()).x;
+    if (wraps) return DrawLines(text, size.x);
+    const float width = text.Width();
     const float scale = width > size.x ? std::max(size.x / width, kSmallestLabelScale) : 1.0f;
     ImGui::SetWindowFontScale(scale);
-    ImGui::TextUnformatted(text.c_str());
+    // What passes the window is never seen: a long line is drawn up to its edge.
+    ImGui::TextUnformatted(text.utf8.data(),
+                           text.utf8.data() + text.Fitting(ImGui::GetWindowWidth()));
     ImGui::SetWindowFontScale(1.0f);
     return 1;
+  }
+
+  // The text's lines wrapped at the width, each drawn where it is in sight.
+  static int DrawLines(ShownText& text, float width) {
+    const std::vector<ShownText::Line>& lines = text.Wrapped(width);
+    const char* base = text.utf8.data();
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
+    ImGuiListClipper clipper;
+    clipper.Begin(int(lines.size()), ImGui::GetTextLineHeight());
+    while (clipper.Step())
+      for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i)
+        ImGui::TextUnformatted(base + lines[size_t(i)].begin, base + lines[size_t(i)].end);
+    clipper.End();
+    ImGui::PopStyleVar();
+    return int(lines.size());
   }
 
   // The keyboard's button: a dotted frame just inside its edge, as the platform's dialogs mark it.
@@ -481,9 +582,25 @@ class DialogRun {
     for (size_t i = first; i <= last; ++i) items[i].checked = i == chosen;
   }
 
+  // The item's text as drawn, made again when the text changes.
+  ShownText& Shown(const DialogItem& item, bool marked) {
+    const size_t index = size_t(&item - m_dialog.items.data());
+    if (m_shown.size() != m_dialog.items.size()) m_shown.resize(m_dialog.items.size());
+    ShownText& shown = m_shown[index];
+    if (!shown.made || shown.source != item.text || shown.marked != marked) {
+      shown = ShownText();
+      shown.made = true;
+      shown.marked = marked;
+      shown.source = item.text;
+      shown.utf8 = ToUtf8(marked ? MenuLabel(item.text) : item.text);
+      shown.lineFeeds = shown.utf8.find('\n') != std::string::npos;
+    }
+    return shown;
+  }
+
   // Kept only while a test's frame hook looks.
-  void Drawn(int id, const std::string& utf8) {
-    if (m_recording) m_drawn.push_back({id, utf8, CountMissingGlyphs(utf8)});
+  void Drawn(int id, const std::string& utf8, int missingGlyphs) {
+    m_drawn.push_back({id, utf8, missingGlyphs});
   }
 
   DialogTemplate& m_dialog;
@@ -496,6 +613,7 @@ class DialogRun {
   DialogLayout m_layout;
   std::vector<DialogDrawnText> m_drawn;
   bool m_recording = false;
+  std::vector<ShownText> m_shown;  // by item index
 };
 
 }  // namespace

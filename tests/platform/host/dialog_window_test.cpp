@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/open_web_dialog.h"
 #include "platform/vm_error_dialog.h"
+#include "support/thread_cpu_time.h"
 
 namespace {
 
@@ -387,6 +388,66 @@ TEST_F(DialogWindowTest, MinusOneEndsTheDialogAndMarksShowAsInMenus) {
     EXPECT_EQ(shown, (std::vector<std::string>{"検索(&F)", "検索文字列(N):", "a&b", "A & B(C)",
                                                "ｷｬﾝｾﾙ(X)"}));
   }
+}
+
+// A label's text is measured when it changes, not every frame: a box holding a mebibyte of text
+// costs its frames about what a box of one line costs, and scrolls through all its lines.
+TEST_F(DialogWindowTest, AMebibyteLabelCostsItsFramesWhatAShortOneCosts) {
+  using Type = platform::DialogItem::Type;
+  struct Cost {
+    double seconds = 0;
+    platform::DialogDrawnText label;
+  };
+  const auto framesOf = [](const std::string& text) {
+    platform::DialogTemplate dialog;
+    dialog.caption = "T";
+    dialog.fontFace = platform::Sys("黑体");
+    dialog.width = 300;
+    dialog.height = 200;
+    platform::DialogItem label;
+    label.type = Type::kLabel;
+    label.id = 5;
+    label.text = text;
+    label.x = label.y = 7;
+    label.width = 286;
+    label.height = 160;
+    platform::DialogItem button;
+    button.type = Type::kDefaultButton;
+    button.id = 1;
+    button.text = "OK";
+    button.x = 240, button.y = 175, button.width = 50, button.height = 14;
+    dialog.items = {label, button};
+    // The first frames load the font and lay the text out; the frames after them are measured.
+    constexpr int kFrom = 10, kTo = 40;
+    Cost cost;
+    int frames = 0;
+    double start = 0;
+    platform::SetDialogFrameHook([&](platform::Window& window, const platform::DialogLayout&) {
+      ++frames;
+      if (frames == kFrom) start = omrtest::ThreadCpuSeconds();
+      if (frames != kTo) return;
+      cost.seconds = omrtest::ThreadCpuSeconds() - start;
+      for (const platform::DialogDrawnText& drawn : platform::DialogDrawnTexts())
+        if (drawn.id == 5) cost.label = drawn;
+      platform::HostEvent close;
+      close.kind = HostEventKind::kClose;
+      ASSERT_TRUE(window.InjectEvent(close));
+    });
+    MinusOneLogic logic;
+    EXPECT_EQ(platform::RunDialogWindow(dialog, logic, nullptr), -1);
+    return cost;
+  };
+  std::string text;
+  for (int line = 0; text.size() < (1u << 20); ++line)
+    text += "Line " + std::to_string(line) + " of many words, wrapped where the box ends.\n";
+  text.resize(1u << 20);
+  const Cost short_ = framesOf("One line.");
+  const Cost long_ = framesOf(text);
+  EXPECT_FALSE(short_.label.scrolls);
+  EXPECT_TRUE(long_.label.scrolls);
+  EXPECT_GT(long_.label.lines, 15000);
+  EXPECT_LT(long_.seconds, 2 * short_.seconds + 0.1)
+      << "30 frames: " << long_.seconds << " s with 1 MiB, " << short_.seconds << " s with a line";
 }
 
 }  // namespace
