@@ -14,6 +14,7 @@
 #include <utility>
 #include FT_FREETYPE_H
 #include FT_MODULE_H
+#include FT_OUTLINE_H
 
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
@@ -25,9 +26,9 @@ namespace {
 
 /* What the atlas's FreeType builder does with a face, with the flags the dialogs give it (none):
  * outlines only, normal hinting, rendered in grey levels. The builder asserts that a loaded glyph
- * is an outline or a bitmap and that the rendered bitmap is grey, one-bit or colour, and a glyph
- * wider than its texture can never be placed in it; a glyph past this many ems is no glyph a
- * dialog can show. */
+ * is an outline or a bitmap, that its bitmap is grey, one-bit or colour, and that every glyph
+ * finds a place in its texture (at most 4,096 pixels wide); a glyph past this many ems is no
+ * glyph a dialog can show. */
 constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL;
 constexpr unsigned kMostEms = 16;
 
@@ -154,12 +155,21 @@ AtlasFaces::Glyph AtlasFaces::Check(Opened& opened, unsigned codepoint) {
   if (drawn && slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points == 0 &&
       !MayBeBlank(codepoint))
     return Glyph::kAbsent;
-  drawn = drawn &&
-          (slot->format == FT_GLYPH_FORMAT_OUTLINE || slot->format == FT_GLYPH_FORMAT_BITMAP) &&
-          FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0;
-  if (drawn) {
+  if (drawn && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    // The grey renderer fails on an outline only when its bitmap would be too large (or memory
+    // runs out): the outline's box, on whole pixels as the renderer rounds it, is bound instead
+    // of rendering each glyph twice.
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const auto floor = [](FT_Pos v) { return v & ~FT_Pos(63); };  // 26.6 to whole pixels
+    const auto ceil = [](FT_Pos v) { return (v + 63) & ~FT_Pos(63); };
+    const FT_Pos width = (ceil(box.xMax) - floor(box.xMin)) >> 6;
+    const FT_Pos height = (ceil(box.yMax) - floor(box.yMin)) >> 6;
+    drawn = width >= 0 && height >= 0 && FT_Pos(most) >= width && FT_Pos(most) >= height;
+  } else if (drawn) {
     const FT_Bitmap& bitmap = slot->bitmap;
-    drawn = (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY || bitmap.pixel_mode == FT_PIXEL_MODE_MONO ||
+    drawn = slot->format == FT_GLYPH_FORMAT_BITMAP &&
+            (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY || bitmap.pixel_mode == FT_PIXEL_MODE_MONO ||
              bitmap.pixel_mode == FT_PIXEL_MODE_BGRA) &&
             bitmap.width <= most && bitmap.rows <= most;
   }
