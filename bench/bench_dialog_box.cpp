@@ -3,7 +3,8 @@
 // one line:
 //   first_box    the process's first box, from the request to its first drawn frame (the font
 //                system's start, the face lookups and the atlas included)
-//   frame        a drawn frame of that box, the mean of 200
+//   frame        a drawn frame of that box, the mean of 200 (of the count given as argument;
+//                0 ends the box at its first frame, for an instruction counter)
 //   atlas_box    the box's atlas (the box face, its text) built again in a new context
 //   atlas_ja     an atlas of the box face and of the Japanese dialogs' face, each holding the
 //                kana, the full-width forms and the 2,965 kanji of JIS level 1
@@ -11,7 +12,9 @@
 #include <iconv.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,11 +63,11 @@ std::string JapaneseSet() {
   return kana + utf8;
 }
 
-constexpr int kFrames = 200;
-
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // The frames the box is drawn for: fewer under an instruction counter (the first alone, 0).
+  const int kFrames = argc > 1 ? std::atoi(argv[1]) : 200;
   std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
   std::unique_ptr<platform::MessageBoxService> boxes = platform::CreateSDLMessageBoxService();
   double start = 0, firstFrame = -1, secondFrame = 0, lastFrame = 0;
@@ -74,7 +77,7 @@ int main() {
     if (++frames == 1) firstFrame = now;
     if (frames == 2) secondFrame = now;
     lastFrame = now;
-    if (frames == kFrames + 2) {
+    if (frames == (kFrames > 0 ? kFrames + 2 : 1)) {
       platform::HostEvent close;
       close.kind = platform::HostEventKind::kClose;
       window.InjectEvent(close);
@@ -105,6 +108,6 @@ int main() {
   const std::string japanese = JapaneseSet();
   const double atlasJa = build("黑体", japanese) + build("MS UI Gothic", japanese);
   std::printf("first_box %.6f frame %.6f atlas_box %.6f atlas_ja %.6f\n", firstFrame - start,
-              (lastFrame - secondFrame) / kFrames, atlasBox, atlasJa);
+              (lastFrame - secondFrame) / std::max(kFrames, 1), atlasBox, atlasJa);
   return 0;
 }
