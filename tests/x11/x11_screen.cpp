@@ -50,18 +50,19 @@ bool IsDialogType(Display* display, Window window) {
   return found;
 }
 
-// Looks through the window and its descendants (a window manager puts a frame around each).
-bool FindDialog(Display* display, Window window, const std::string& title, int depth) {
+// Looks through the window and its descendants (a window manager puts a frame around each); the
+// dialog found, or 0.
+Window FindDialog(Display* display, Window window, const std::string& title, int depth) {
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
       IsDialogType(display, window) &&
       Utf8Property(display, window, XInternAtom(display, "_NET_WM_NAME", False)) == title)
-    return true;
-  if (depth == 0) return false;
+    return window;
+  if (depth == 0) return 0;
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
-  bool found = false;
+  Window found = 0;
   if (XQueryTree(display, window, &root, &parent, &children, &count))
     for (unsigned int i = 0; i < count && !found; ++i)
       found = FindDialog(display, children[i], title, depth - 1);
@@ -77,15 +78,32 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
 bool X11DialogShown(const std::string& title) {
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  return X11DialogArea(title, &x, &y, &width, &height);
+}
+
+bool X11DialogArea(const std::string& title, int32_t* x, int32_t* y, int32_t* width,
+                   int32_t* height) {
   // One connection for the process: a test asks every few milliseconds.
   static Display* s_display = XOpenDisplay(nullptr);
   if (!s_display) return false;
   XSync(s_display, False);
   const auto previous = XSetErrorHandler(IgnoreXError);
-  const bool found = FindDialog(s_display, DefaultRootWindow(s_display), title, 3);
+  const Window root = DefaultRootWindow(s_display);
+  const Window dialog = FindDialog(s_display, root, title, 3);
+  XWindowAttributes attributes{};
+  Window child = 0;
+  int left = 0, top = 0;
+  const bool found = dialog && XGetWindowAttributes(s_display, dialog, &attributes) &&
+                     XTranslateCoordinates(s_display, dialog, root, 0, 0, &left, &top, &child);
   XSync(s_display, False);  // errors of the walk arrive under its own handler
   XSetErrorHandler(previous);
-  return found;
+  if (!found) return false;
+  *x = left;
+  *y = top;
+  *width = attributes.width;
+  *height = attributes.height;
+  return true;
 }
 
 bool ReadX11Screen(std::vector<uint8_t>* rgba, int32_t* width, int32_t* height) {

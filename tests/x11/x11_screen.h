@@ -13,5 +13,8 @@ bool ReadX11Screen(std::vector<uint8_t>* rgba, int32_t* width, int32_t* height);
 
 // True when a dialog window titled `title` (UTF-8) is on the screen, of any process.
 bool X11DialogShown(const std::string& title);
+// Where that dialog's window is on the screen; false when none is shown.
+bool X11DialogArea(const std::string& title, int32_t* x, int32_t* y, int32_t* width,
+                   int32_t* height);
 
 }  // namespace omrtest

@@ -1,9 +1,7 @@
 // Font lookup through fontconfig.
 #include "platform/host/font_lookup.h"
 
-#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -136,20 +134,18 @@ FcPattern* FacePattern(std::string_view sysFace, int32_t weight) {
   return pattern;
 }
 
-// A sorted list for a face name and weight. For any face it is trimmed as fontconfig trims it (a
-// face that adds no character to those before it is left out); for TrueType and OpenType faces
-// only it is whole, as a face left out for the characters of a face passed over may be the one
-// that has them. Which faces are taken is learnt as they are reached.
+// A sorted list for a face name and weight. Without a filter it is trimmed as fontconfig trims it
+// (a face that adds no character to those before it is left out); with one it is whole, as a face
+// left out for the characters of a face passed over may be the one that has them.
 struct SortedList {
   FcFontSet* set = nullptr;
-  std::vector<signed char> taken;  // by index in the set: 1 taken, 0 not, -1 not known yet
 };
 
-// The sorted lists made so far, by face name, weight and kind of face; fontconfig keeps its sets
-// until the process ends, so they are given back just before it.
+// The sorted lists made so far, by face name, weight and whether they are whole; fontconfig keeps
+// its sets until the process ends, so they are given back just before it.
 struct SortedLists {
   std::mutex lock;
-  std::map<std::tuple<std::string, int32_t, FaceFiles>, SortedList> lists;
+  std::map<std::tuple<std::string, int32_t, bool>, SortedList> lists;
 
   ~SortedLists() {
     for (auto& [key, list] : lists)
@@ -178,28 +174,23 @@ bool FaceOf(FcPattern* pattern, FontFace* face) {
 }
 
 // The sorted list for a face name and weight, made on first use; its lock is held.
-SortedList& ListOf(SortedLists& lists, std::string_view sysFace, int32_t weight, FaceFiles files) {
-  auto [it, added] = lists.lists.try_emplace({std::string(sysFace), weight, files});
+SortedList& ListOf(SortedLists& lists, std::string_view sysFace, int32_t weight, bool whole) {
+  auto [it, added] = lists.lists.try_emplace({std::string(sysFace), weight, whole});
   SortedList& list = it->second;
   if (added) {
     if (FcPattern* pattern = FacePattern(sysFace, weight)) {
       FcResult result = FcResultNoMatch;
-      list.set = FcFontSort(nullptr, pattern, files == FaceFiles::kAny ? FcTrue : FcFalse, nullptr,
-                            &result);
+      list.set = FcFontSort(nullptr, pattern, whole ? FcFalse : FcTrue, nullptr, &result);
       FcPatternDestroy(pattern);
     }
-    if (list.set) list.taken.assign(size_t(list.set->nfont), -1);
   }
   return list;
 }
 
-// The face at an index of a sorted list when the lookup takes it.
-bool TakenFace(SortedList& list, int i, FaceFiles files, FontFace* face) {
-  if (!FaceOf(list.set->fonts[i], face)) return false;
-  if (files == FaceFiles::kAny) return true;
-  signed char& taken = list.taken[size_t(i)];
-  if (taken < 0) taken = IsSfntFace(*face) ? 1 : 0;
-  return taken == 1;
+// The face at an index of a sorted list when the lookup takes it. The filter is called with the
+// lists' lock held: it must not look faces up itself.
+bool TakenFace(SortedList& list, int i, const FaceFilter& accept, FontFace* face) {
+  return FaceOf(list.set->fonts[i], face) && (!accept || accept(*face));
 }
 
 // The family a pattern names, empty without one.
@@ -208,16 +199,6 @@ void FamilyOf(FcPattern* pattern, std::string* family) {
   family->clear();
   if (FcPatternGetString(pattern, FC_FAMILY, 0, &name) == FcResultMatch && name)
     *family = reinterpret_cast<const char*>(name);
-}
-
-// The first twelve bytes of a file, enough for a collection's count of faces; false when the file
-// is shorter or cannot be read.
-bool ReadHeader(const std::string& file, unsigned char (&header)[12]) {
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const ssize_t n = pread(fd, header, sizeof header, 0);
-  close(fd);
-  return n == ssize_t(sizeof header);
 }
 
 }  // namespace
@@ -240,45 +221,25 @@ std::span<const std::string_view> PreferredFamilies(FaceLanguage language) {
   return {};
 }
 
-bool IsSfntFace(const FontFace& face) {
-  unsigned char header[12];
-  if (face.index < 0 || !ReadHeader(face.file, header)) return false;
-  const auto word = [&](size_t at) {
-    return uint32_t(header[at]) << 24 | uint32_t(header[at + 1]) << 16 |
-           uint32_t(header[at + 2]) << 8 | uint32_t(header[at + 3]);
-  };
-  switch (word(0)) {
-    case 0x00010000:  // TrueType outlines
-    case 0x74727565:  // "true", the same
-    case 0x4F54544F:  // "OTTO", CFF outlines
-      return face.index == 0;
-    case 0x74746366:  // "ttcf", a collection: its version, then the count of its faces
-      return (word(4) == 0x00010000 || word(4) == 0x00020000) && word(8) <= uint32_t(INT32_MAX) &&
-             uint32_t(face.index) < word(8);
-    default:
-      return false;
-  }
-}
-
 bool FindFontFileWithChar(std::string_view sysFace, int32_t weight, uint32_t codePoint,
-                          FontFace* face, FaceFiles files) {
+                          FontFace* face, const FaceFilter& accept) {
   if (!EnsureFontconfig()) return false;
   SortedLists& lists = Lists();
   std::lock_guard<std::mutex> guard(lists.lock);
-  SortedList& list = ListOf(lists, sysFace, weight, files);
+  SortedList& list = ListOf(lists, sysFace, weight, bool(accept));
   if (!list.set) return false;
   for (int i = 0; i < list.set->nfont; ++i) {
     FcCharSet* chars = nullptr;
     if (FcPatternGetCharSet(list.set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch ||
         !FcCharSetHasChar(chars, codePoint))
       continue;
-    if (TakenFace(list, i, files, face)) return true;
+    if (TakenFace(list, i, accept, face)) return true;
   }
   return false;
 }
 
 bool FindFontFile(std::string_view sysFace, int32_t weight, FontFace* face, std::string* family,
-                  FaceFiles files) {
+                  const FaceFilter& accept) {
   if (!EnsureFontconfig()) return false;
   FcPattern* pattern = FacePattern(sysFace, weight);
   if (!pattern) return false;
@@ -286,16 +247,16 @@ bool FindFontFile(std::string_view sysFace, int32_t weight, FontFace* face, std:
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) return false;
-  bool found = FaceOf(match, face) && (files == FaceFiles::kAny || IsSfntFace(*face));
+  bool found = FaceOf(match, face) && (!accept || accept(*face));
   if (found) FamilyOf(match, family);
   FcPatternDestroy(match);
-  if (found || files == FaceFiles::kAny) return found;
+  if (found || !accept) return found;
   // The best match is passed over: the next face of the sorted list taken stands in.
   SortedLists& lists = Lists();
   std::lock_guard<std::mutex> guard(lists.lock);
-  SortedList& list = ListOf(lists, sysFace, weight, files);
+  SortedList& list = ListOf(lists, sysFace, weight, true);
   for (int i = 0; list.set && i < list.set->nfont; ++i) {
-    if (!TakenFace(list, i, files, face)) continue;
+    if (!TakenFace(list, i, accept, face)) continue;
     FamilyOf(list.set->fonts[i], family);
     return true;
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,24 +31,20 @@ FaceLanguage WindowsFaceLanguage(std::string_view utf8Face);
 // Empty for kNone.
 std::span<const std::string_view> PreferredFamilies(FaceLanguage language);
 
-// Whether a face is a TrueType or OpenType one, as the dialogs' font reader takes them: a file
-// whose header says so (its only face, index 0), or a collection of such faces that holds the
-// index. FreeType reads more (Type 1, bitmap faces), and fontconfig lists those too.
-bool IsSfntFace(const FontFace& face);
-
-// The faces a lookup answers: any fontconfig lists, or only those IsSfntFace takes (a face it
-// does not take is passed over for the next of fontconfig's sorted list).
-enum class FaceFiles { kAny, kSfnt };
+// Which faces a lookup may answer; empty takes any. A face it refuses is passed over for the next
+// of fontconfig's sorted list.
+using FaceFilter = std::function<bool(const FontFace&)>;
 
 // The face and family fontconfig picks for a face name (system code page) and weight; false when
 // fontconfig finds nothing at all.
 bool FindFontFile(std::string_view sysFace, int32_t weight, FontFace* face, std::string* family,
-                  FaceFiles files = FaceFiles::kAny);
+                  const FaceFilter& accept = {});
 
 // The first face in fontconfig's sorted list for a face name (system code page) and weight whose
 // character set has the code point: where a character the chosen face lacks comes from. False
-// when no face has it. The sorted list is made once per face name, weight and kind of face.
+// when no face has it. The sorted list is made once per face name, weight and whether a filter
+// is given.
 bool FindFontFileWithChar(std::string_view sysFace, int32_t weight, uint32_t codePoint,
-                          FontFace* face, FaceFiles files = FaceFiles::kAny);
+                          FontFace* face, const FaceFilter& accept = {});
 
 }  // namespace platform

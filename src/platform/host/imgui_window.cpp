@@ -3,15 +3,11 @@
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
-#include <fcntl.h>
 #include <imgui.h>
+#include <imgui_freetype.h>
 #include <imgui_internal.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <utility>
 #include <vector>
 
@@ -41,30 +37,6 @@ void AddCodepoints(const std::string& text, std::set<unsigned>* out, bool* added
     p += n;
     if (c != 0 && c < 0x10000 && out->insert(c).second) *added = true;
   }
-}
-
-// The font file mapped read-only; null when it cannot be. The atlas reads only the tables and
-// glyphs it builds from the mapping, where reading the file in (or letting the atlas keep a copy
-// of its own) would copy a CJK face's megabytes at each build.
-void* MapFontFile(const std::string& file, size_t* size) {
-  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info {};
-  void* data = nullptr;
-  if (fstat(fd, &info) == 0 && info.st_size > 0 && info.st_size <= INT_MAX) {
-    data = mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (data == MAP_FAILED) data = nullptr;
-    *size = size_t(info.st_size);
-  }
-  close(fd);
-  return data;
-}
-
-// The atlas is handed the mapping as its own, so that it makes no copy; before the atlas frees
-// its fonts (Clear, the context's end) the mapping is taken back.
-void TakeBackFontData(ImFontAtlas* atlas, const void* data) {
-  for (ImFontConfig& config : atlas->ConfigData)
-    if (config.FontData == data) config.FontDataOwnedByAtlas = false;
 }
 
 // The dialog windows running, innermost last: a dialog opened while another runs (a question of
@@ -245,14 +217,9 @@ ImGuiWindowContext::ImGuiWindowContext(std::string faceName, int points, FontLoa
 }
 
 ImGuiWindowContext::~ImGuiWindowContext() {
-  if (m_fontData) TakeBackFontData(m_context->IO.Fonts, m_fontData);
-  for (const MappedFace& fallback : m_fallbacks)
-    if (fallback.data) TakeBackFontData(m_context->IO.Fonts, fallback.data);
+  TakeBackFontData();
   ImGui::DestroyContext(m_context);
   ImGui::SetCurrentContext(m_previous);
-  if (m_fontData) munmap(m_fontData, m_fontSize);
-  for (const MappedFace& fallback : m_fallbacks)
-    if (fallback.data) munmap(fallback.data, fallback.size);
 }
 
 bool ImGuiWindowContext::AddTexts(const std::vector<std::string>& utf8Texts) {
@@ -261,57 +228,69 @@ bool ImGuiWindowContext::AddTexts(const std::vector<std::string>& utf8Texts) {
   return added;
 }
 
-void ImGuiWindowContext::RebuildFonts() {
-  // The atlas reads TrueType and OpenType faces alone, and a face of another kind handed to it
-  // ends the process: the main face and every fallback are looked up among those only.
-  if (!m_looked) {
-    FontFace face;
-    std::string family;
-    if (FindFontFile(m_face, 400, &face, &family, FaceFiles::kSfnt)) {
-      m_fontData = MapFontFile(face.file, &m_fontSize);
-      m_fontIndex = face.index;
-      m_mainFace = face;
-    }
-    m_looked = true;
-  }
-  ImGuiIO& io = ImGui::GetIO();
-  if (m_fontData) TakeBackFontData(io.Fonts, m_fontData);
-  for (const MappedFace& fallback : m_fallbacks)
-    if (fallback.data) TakeBackFontData(io.Fonts, fallback.data);
-  io.Fonts->Clear();
-  ImFontGlyphRangesBuilder builder;
-  for (unsigned c : m_codepoints) builder.AddChar(ImWchar(c));
-  ImVector<ImWchar> ranges;
-  builder.BuildRanges(&ranges);
-  m_font = nullptr;
-  if (m_fontData) {
+const FontFace& ImGuiWindowContext::MainFace() const {
+  static const FontFace s_none;
+  return m_faces && m_font ? m_faces->MainFace() : s_none;
+}
+
+bool ImGuiWindowContext::DrawsGlyph(unsigned codepoint) const {
+  const ImFontGlyph* glyph = m_font ? m_font->FindGlyphNoFallback(ImWchar(codepoint)) : nullptr;
+  return glyph && glyph->Visible && glyph->X1 > glyph->X0;
+}
+
+void ImGuiWindowContext::TakeBackFontData() {
+  // The atlas is handed each mapping as its own, so that it makes no copy; it is taken back
+  // before the atlas frees its fonts (Clear, the context's end). The built-in font's data is the
+  // atlas's.
+  for (ImFontConfig& config : m_context->IO.Fonts->ConfigData)
+    if (config.FontDataOwnedByAtlas && !config.Name[0]) config.FontDataOwnedByAtlas = false;
+}
+
+bool ImGuiWindowContext::BuildFrom(const std::vector<AtlasFaces::Source>& sources) {
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  TakeBackFontData();
+  atlas.Clear();
+  // Read by Build: the atlas keeps pointers into them.
+  std::vector<ImVector<ImWchar>> ranges(sources.size());
+  for (size_t i = 0; i < sources.size(); ++i) {
+    ImFontGlyphRangesBuilder builder;
+    for (unsigned c : sources[i].codepoints) builder.AddChar(ImWchar(c));
+    builder.BuildRanges(&ranges[i]);
     ImFontConfig config;
-    config.GlyphRanges = nullptr;
-    config.FontDataOwnedByAtlas = true;  // taken back above
-    config.FontNo = m_fontIndex;
-    m_font =
-        io.Fonts->AddFontFromMemoryTTF(m_fontData, int(m_fontSize), m_pixels, &config, ranges.Data);
+    config.MergeMode = i > 0;
+    config.FontDataOwnedByAtlas = true;  // taken back before the atlas frees it
+    config.FontNo = sources[i].index;
+    ImFont* font =
+        atlas.AddFontFromMemoryTTF(const_cast<void*>(sources[i].data), int(sources[i].size),
+                                   m_pixels, &config, ranges[i].Data);
+    if (i == 0) m_font = font;
   }
-  // Read by Build: the atlas keeps pointers into them, so the list never grows past its reserve.
-  std::vector<ImVector<ImWchar>> fallbackRanges;
-  if (m_font) {
-    const std::map<int, std::vector<unsigned>> groups = FallbackGroups();
-    fallbackRanges.reserve(groups.size());
-    for (const auto& [index, codepoints] : groups) {
-      const MappedFace& fallback = m_fallbacks[size_t(index)];
-      ImFontGlyphRangesBuilder merged;
-      for (unsigned c : codepoints) merged.AddChar(ImWchar(c));
-      merged.BuildRanges(&fallbackRanges.emplace_back());
-      ImFontConfig config;
-      config.MergeMode = true;
-      config.FontDataOwnedByAtlas = true;  // taken back as the main face's
-      config.FontNo = fallback.face.index;
-      io.Fonts->AddFontFromMemoryTTF(fallback.data, int(fallback.size), m_pixels, &config,
-                                     fallbackRanges.back().Data);
-    }
+  return atlas.Build();  // copies the glyphs: the ranges may go now
+}
+
+void ImGuiWindowContext::RebuildFonts() {
+  // Every face is read through FreeType, the checked reader the runtime's own text uses; the
+  // faces are read once before the atlas gets them (AtlasFaces), so that none fails inside it.
+  ImGuiIO& io = ImGui::GetIO();
+  io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+  if (!m_faces) m_faces = std::make_unique<AtlasFaces>(m_face, m_pixels);
+  // A face whose build fails all the same is passed over for the next; at last the built-in font
+  // stands in.
+  constexpr int kMostBuilds = 4;
+  bool built = false;
+  m_font = nullptr;
+  for (int build = 0; build < kMostBuilds && !built; ++build) {
+    const std::vector<AtlasFaces::Source> sources = m_faces->Sources(m_codepoints);
+    if (sources.empty()) break;
+    built = BuildFrom(sources);
+    if (!built) m_faces->PassOverMain();
   }
-  if (!m_font) m_font = io.Fonts->AddFontDefault();
-  io.Fonts->Build();  // copies the glyphs: the ranges may go now
+  if (!built) {
+    TakeBackFontData();
+    io.Fonts->Clear();
+    m_font = io.Fonts->AddFontDefault();
+    io.Fonts->Build();
+  }
   const char* sample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   float mean = m_font->CalcTextSizeA(m_font->FontSize, 1e9f, 0, sample).x / 52.0f;
   m_unitX = mean / 4.0f;
@@ -320,28 +299,6 @@ void ImGuiWindowContext::RebuildFonts() {
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
   }
-}
-
-std::map<int, std::vector<unsigned>> ImGuiWindowContext::FallbackGroups() {
-  std::map<int, std::vector<unsigned>> groups;
-  for (unsigned c : m_codepoints) {
-    if (c < 0x80) continue;
-    auto [it, added] = m_fallbackOf.try_emplace(c, -1);
-    FontFace face;
-    if (added && FindFontFileWithChar(m_face, 400, c, &face, FaceFiles::kSfnt) &&
-        face != m_mainFace) {
-      auto known = std::find_if(m_fallbacks.begin(), m_fallbacks.end(),
-                                [&](const MappedFace& f) { return f.face == face; });
-      if (known == m_fallbacks.end()) {
-        MappedFace mapped{face, nullptr, 0};
-        mapped.data = MapFontFile(face.file, &mapped.size);
-        known = m_fallbacks.insert(m_fallbacks.end(), mapped);
-      }
-      if (known->data) it->second = int(known - m_fallbacks.begin());
-    }
-    if (it->second >= 0) groups[it->second].push_back(c);
-  }
-  return groups;
 }
 
 int ImGuiWindowContext::X(int units) const { return int(float(units) * m_unitX + 0.5f); }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/atlas_faces.h"
 #include "platform/host/font_lookup.h"
 #include "platform/host/window.h"
 
@@ -42,31 +43,23 @@ class ImGuiWindowContext {
   float UnitHeight() const { return m_unitY; }
   // The font the window's texts are drawn in, once built.
   ImFont* Font() const { return m_font; }
+  // The face that font comes from; its file is empty for the built-in font.
+  const FontFace& MainFace() const;
+  // Whether the font has a glyph with ink for the code point (not the stand-in for a missing one).
+  bool DrawsGlyph(unsigned codepoint) const;
 
  private:
-  // A face file mapped read-only for the atlas; data is null when it cannot be.
-  struct MappedFace {
-    FontFace face;
-    void* data = nullptr;
-    size_t size = 0;
-  };
-  // Characters the face has no glyph for come from the faces fontconfig lists after it, merged
-  // into the font; a face of a dialog's Windows name may hold no Japanese at all.
-  // The code points each fallback face gives, by index in m_fallbacks.
-  std::map<int, std::vector<unsigned>> FallbackGroups();
+  // Builds the atlas from the faces; false when it cannot be built from them.
+  bool BuildFrom(const std::vector<AtlasFaces::Source>& sources);
+  // Takes the faces' mappings back from the atlas, which would free them with its fonts.
+  void TakeBackFontData();
 
   ImGuiContext* m_previous = nullptr;
   ImGuiContext* m_context = nullptr;
   std::string m_face;
-  bool m_looked = false;       // the face's file was looked up (and mapped) once
-  void* m_fontData = nullptr;  // the file mapped, null when there is none
-  size_t m_fontSize = 0;
-  int m_fontIndex = 0;  // the face's index in a collection file
   float m_pixels = 12.0f;
   std::set<unsigned> m_codepoints;
-  FontFace m_mainFace;
-  std::vector<MappedFace> m_fallbacks;
-  std::map<unsigned, int> m_fallbackOf;  // code point: index in m_fallbacks, -1 for none
+  std::unique_ptr<AtlasFaces> m_faces;  // made by the first build
   ImFont* m_font = nullptr;
   float m_unitX = 1.0f;
   float m_unitY = 1.0f;

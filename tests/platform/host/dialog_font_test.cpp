@@ -1,7 +1,7 @@
-// The dialogs draw with faces fontconfig picks, and fontconfig also lists faces the dialogs' font
-// reader cannot read (Type 1 ones, as fonts-urw-base35 installs them). Which of them comes first
-// is the machine's business, so a configuration of the test's own puts them first for every
-// lookup, in a run of this program of its own: fontconfig reads its configuration once a process.
+// The dialogs draw with faces fontconfig picks, and fontconfig lists faces of every kind FreeType
+// reads: Type 1 ones too, as fonts-urw-base35 installs them. Which of them comes first is the
+// machine's business, so a configuration of the test's own puts them first for every lookup, in
+// a run of this program of its own: fontconfig reads its configuration once a process.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,46 +23,25 @@ extern char** environ;
 
 namespace {
 
-using platform::FaceFiles;
 using platform::FontFace;
 
 constexpr const char* kFontChildFlag = "OMR_DIALOG_FONT_CHILD";
 
 bool InFontChild() { return std::getenv(kFontChildFlag) != nullptr; }
 
-TEST(DialogFontTest, SfntFacesAreTheFilesAndCollectionFacesTheirHeadersName) {
-  using namespace std::string_literals;
-  const struct {
-    std::string header;
-    int32_t index;
-    bool sfnt;
-  } cases[] = {
-      {"\0\1\0\0\0\x10\0\x80\0\3\0\x70"s, 0, true},   // TrueType outlines
-      {"\0\1\0\0\0\x10\0\x80\0\3\0\x70"s, 1, false},  // a single face has no second
-      {"true\0\x10\0\x80\0\3\0\x70"s, 0, true},
-      {"OTTO\0\x0c\0\x80\0\3\0\x40"s, 0, true},  // CFF outlines
-      {"ttcf\0\1\0\0\0\0\0\3"s, 2, true},        // the last face of a collection of three
-      {"ttcf\0\2\0\0\0\0\0\3"s, 3, false},       // past it
-      {"ttcf\0\3\0\0\0\0\0\3"s, 0, false},       // a collection version not known
-      {"\x80\x01\x10\x17\0\0%!PS-AdobeFont-1.0"s, 0, false},  // Type 1, binary segments
-      {"%!PS-AdobeFont-1.0: NimbusSans"s, 0, false},          // Type 1, text
-      {"wOFF\0\1\0\0\0\0\x40\0"s, 0, false},                  // compressed
-      {"STARTFONT 2.1\n"s, 0, false},                         // bitmap
-      {"\0\1\0\0\0\x10"s, 0, false},                          // cut short
-  };
-  omrtest::TempDir dir;
-  const std::string file = (dir.Path() / "face").string();
-  for (const auto& c : cases) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.header;
-    EXPECT_EQ(platform::IsSfntFace({file, c.index}), c.sfnt) << c.header << " #" << c.index;
-  }
-  EXPECT_FALSE(platform::IsSfntFace({(dir.Path() / "none").string(), 0}));
+// Whether a face is a Type 1 one: its file a binary segment's mark or the text header.
+bool IsType1(const FontFace& face) {
+  std::string head(32, '\0');
+  std::ifstream(face.file, std::ios::binary).read(head.data(), std::streamsize(head.size()));
+  return head.rfind("\x80\x01", 0) == 0 || head.rfind("%!PS-AdobeFont", 0) == 0 ||
+         head.rfind("%!FontType1", 0) == 0;
 }
 
 // Runs the dialog tests of this program again under a configuration of the test's own: the
 // system's font folder, scanned afresh into a cache of its own (what a cache other processes
-// wrote lists is no business of the test), and a Type 1 face asked for before any other.
-TEST(DialogFontTest, DialogsPassOverFacesTheirReaderCannotRead) {
+// wrote lists is no business of the test), and a Type 1 face asked for before any other. A face
+// the dialogs' reader could not read would end the child run.
+TEST(DialogFontTest, DialogsReadType1FacesRankedFirst) {
   if (InFontChild()) GTEST_SKIP();
   omrtest::TempDir dir;
   const std::string config = (dir.Path() / "fonts.conf").string();
@@ -96,46 +75,32 @@ TEST(DialogFontTest, DialogsPassOverFacesTheirReaderCannotRead) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the child run failed (see its output above)";
 }
 
-TEST(DialogFontChild, LookupsTakeTheNextFaceTheReaderReads) {
+TEST(DialogFontChild, TheAtlasIsBuiltFromTheType1FacesRankedFirst) {
   if (!InFontChild()) GTEST_SKIP() << "runs only in the child run of DialogFontTest";
-  // Each face name with the family of the first TrueType or OpenType face of its sorted list,
-  // where the machine does not decide it.
-  const struct {
-    const char* face;
-    const char* family;
-  } faces[] = {
-      {"MS Shell Dlg", nullptr},       // what the machine's sans-serif faces are
-      {"Nimbus Sans", "Nimbus Sans"},  // its OpenType twin, which adds no character to it
-  };
   const uint32_t symbols[] = {0x2720, 0x2764, 0x203C, 0x2714, 0x2718, 0x2726, 0x273F};
-  FontFace first;
+  FontFace first, holder;
   std::string family;
-  if (!platform::FindFontFile(faces[1].face, 400, &first, &family) || platform::IsSfntFace(first) ||
-      !platform::FindFontFileWithChar(faces[0].face, 400, symbols[0], &first) ||
-      platform::IsSfntFace(first))
+  if (!platform::FindFontFile("MS Shell Dlg", 400, &first, &family) || !IsType1(first) ||
+      !platform::FindFontFileWithChar("MS Shell Dlg", 400, symbols[0], &holder) || !IsType1(holder))
     OMR_SKIP_OR_FAIL_FOR_WANT_OF("Type 1 faces (fonts-urw-base35) first: fontconfig answers \""
-                                 << first.file << "\"");
-  CGlyphRaster raster;
-  for (const auto& f : faces) {
-    SCOPED_TRACE(f.face);
-    FontFace main;
-    ASSERT_TRUE(platform::FindFontFile(f.face, 400, &main, &family, FaceFiles::kSfnt));
-    EXPECT_TRUE(platform::IsSfntFace(main)) << main.file;
-    if (f.family) EXPECT_EQ(family, f.family);
-    for (uint32_t c : symbols) {
-      SCOPED_TRACE(c);
-      FontFace holder;
-      ASSERT_TRUE(platform::FindFontFileWithChar(f.face, 400, c, &holder, FaceFiles::kSfnt));
-      EXPECT_TRUE(platform::IsSfntFace(holder)) << holder.file;
-      ASSERT_TRUE(raster.SetFont(holder.file, 16, holder.index)) << holder.file;
-      EXPECT_TRUE(raster.HasGlyph(c)) << holder.file;
-    }
-  }
+                                 << first.file << "\" and \"" << holder.file << "\"");
 
-  // The atlas is built from those faces: one it could not read would end the run here.
-  platform::ImGuiWindowContext context(faces[0].face, 9);
+  // The box's text is drawn from the face ranked first, the symbols from the Type 1 face ranked
+  // first that has them: none is passed over.
+  platform::ImGuiWindowContext context("MS Shell Dlg", 9);
   EXPECT_TRUE(context.AddTexts({"✠❤‼✔✘✦✿ 表示リスト項目"}));
   context.RebuildFonts();
+  EXPECT_EQ(context.MainFace(), first);
+  CGlyphRaster raster;
+  for (uint32_t c : symbols) {
+    SCOPED_TRACE(c);
+    ASSERT_TRUE(platform::FindFontFileWithChar("MS Shell Dlg", 400, c, &holder));
+    EXPECT_TRUE(IsType1(holder)) << holder.file;
+    ASSERT_TRUE(raster.SetFont(holder.file, 16, holder.index)) << holder.file;
+    EXPECT_TRUE(raster.HasGlyph(c)) << holder.file;
+    EXPECT_TRUE(context.DrawsGlyph(c));
+  }
+  EXPECT_TRUE(context.DrawsGlyph(0x8868));  // 表, from a CJK face
 }
 
 }  // namespace

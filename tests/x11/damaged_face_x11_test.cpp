@@ -1,0 +1,377 @@
+// Damaged font files on a real X server: the runtime, with a box up, under a fontconfig
+// configuration of the test's own (its own font folder and cache, families that rank the test's
+// faces first) whose cache listed each face whole before the test damaged it, as a stale system
+// cache lists a file damaged after fc-cache ran. Each damage, made from a real face, ranks first
+// as the dialogs' main face, and as the face first listed for a character the main face lacks
+// (✠, 日本語). Every run draws its box from the faces after the damaged one, says the face it
+// passed over, and ends with status 0 on SIGTERM, its settings written.
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/run_game_util.h"
+#include "platform/codepage.h"
+#include "support/program_writer.h"
+#include "support/required_deps.h"
+#include "support/sample_game.h"
+#include "support/scoped_env.h"
+#include "support/temp_home.h"
+#include "support/window_shot.h"
+#include "x11/x11_display.h"
+#include "x11/x11_screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/* ===== sfnt tables, read and patched in place ===== */
+
+uint32_t Read32(const std::string& b, size_t at) {
+  return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 |
+         uint32_t(uint8_t(b[at + 2])) << 8 | uint32_t(uint8_t(b[at + 3]));
+}
+uint16_t Read16(const std::string& b, size_t at) {
+  return uint16_t(uint8_t(b[at]) << 8 | uint8_t(b[at + 1]));
+}
+void Write32(std::string& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char(v >> (24 - 8 * i));
+}
+void Write16(std::string& b, size_t at, uint16_t v) {
+  b[at] = char(v >> 8);
+  b[at + 1] = char(v);
+}
+
+// The directory record of a table of the face whose directory starts at `face`; 0 without one.
+size_t TableRecord(const std::string& b, size_t face, const char* tag) {
+  const uint16_t count = Read16(b, face + 4);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t record = face + 12 + 16 * i;
+    if (b.compare(record, 4, tag) == 0) return record;
+  }
+  return 0;
+}
+
+/* ===== the damages ===== */
+
+enum class Damage {
+  kNone,
+  kNoCmap,
+  kSymbolCmap,
+  kOffsetPastEnd,
+  kLocaPastGlyf,
+  kCountPastFile,
+  kTruncated,
+  kOneGlyph
+};
+
+const char* DamageName(Damage damage) {
+  switch (damage) {
+    case Damage::kNone:
+      return "whole";
+    case Damage::kNoCmap:
+      return "no cmap";
+    case Damage::kSymbolCmap:
+      return "only a Symbol cmap";
+    case Damage::kOffsetPastEnd:
+      return "glyf's offset past the end";
+    case Damage::kLocaPastGlyf:
+      return "loca past glyf";
+    case Damage::kCountPastFile:
+      return "a collection's face count past the file";
+    case Damage::kTruncated:
+      return "truncated after the cache listed it";
+    case Damage::kOneGlyph:
+      return "one glyph";
+  }
+  return "";
+}
+
+// The face as the cache lists it: the real face, or for a collection the real face twice over
+// (face 1 is the one ranked).
+std::string WholeFace(const std::string& real, Damage damage) {
+  if (damage != Damage::kCountPastFile) return real;
+  constexpr uint32_t kHeader = 20;  // "ttcf", version, count and two offsets
+  std::string b(kHeader, '\0');
+  b.replace(0, 4, "ttcf");
+  Write32(b, 4, 0x00010000);
+  Write32(b, 8, 2);
+  Write32(b, 12, kHeader);
+  Write32(b, 16, kHeader);
+  b += real;
+  for (size_t i = 0; i < Read16(real, 4); ++i) {
+    const size_t offset = kHeader + 12 + 16 * i + 8;
+    Write32(b, offset, Read32(b, offset) + kHeader);
+  }
+  return b;
+}
+
+// The face damaged, as the test writes it over the listed one.
+std::string Damaged(std::string b, Damage damage) {
+  // Far past any mapping of the file.
+  constexpr uint32_t kFar = 0xF0000000u;
+  switch (damage) {
+    case Damage::kNone:
+      break;
+    case Damage::kNoCmap:
+      // FreeType maps characters through a face's glyph names where it has no character map:
+      // they go too.
+      b[TableRecord(b, 0, "cmap") + 3] = 'X';
+      if (const size_t post = TableRecord(b, 0, "post")) b[post + 3] = 'X';
+      break;
+    case Damage::kSymbolCmap: {
+      const size_t cmap = Read32(b, TableRecord(b, 0, "cmap") + 8);
+      for (size_t i = 0; i < Read16(b, cmap + 2); ++i) {
+        Write16(b, cmap + 4 + 8 * i, 3);      // Windows
+        Write16(b, cmap + 4 + 8 * i + 2, 0);  // Symbol
+      }
+      break;
+    }
+    case Damage::kOffsetPastEnd:
+      Write32(b, TableRecord(b, 0, "glyf") + 8, kFar);
+      break;
+    case Damage::kLocaPastGlyf: {
+      const size_t loca = TableRecord(b, 0, "loca");
+      const size_t head = Read32(b, TableRecord(b, 0, "head") + 8);
+      EXPECT_EQ(Read16(b, head + 50), 1) << "a face with long loca offsets";
+      const size_t at = Read32(b, loca + 8), entries = Read32(b, loca + 12) / 4;
+      for (size_t i = 0; i < entries; ++i) Write32(b, at + 4 * i, kFar + uint32_t(4 * i));
+      break;
+    }
+    case Damage::kCountPastFile:
+      Write32(b, 8, 0x7FFFFFFF);
+      Write32(b, 16, kFar);
+      break;
+    case Damage::kTruncated:
+      b.resize(64 * 1024);
+      break;
+    case Damage::kOneGlyph:
+      Write16(b, Read32(b, TableRecord(b, 0, "maxp") + 8) + 4, 1);
+      break;
+  }
+  return b;
+}
+
+/* ===== the rows ===== */
+
+// Where the damaged face ranks: first for the dialogs' face names, or first among the faces
+// listed for a character the first face lacks.
+enum class Role { kMain, kCross, kJapanese };
+
+const char* RoleName(Role role) {
+  switch (role) {
+    case Role::kMain:
+      return "main face";
+    case Role::kCross:
+      return "fallback for ✠";
+    case Role::kJapanese:
+      return "fallback for 日本語";
+  }
+  return "";
+}
+
+// Families that rank a face first, second and third for the face names of the box ("黑体") and
+// of the menu strip ("MS UI Gothic").
+constexpr const char* kRanks[3][2] = {{"WenQuanYi Zen Hei Mono", "IPAGothic"},
+                                      {"Noto Sans Mono CJK SC", "Noto Sans Mono CJK JP"},
+                                      {"WenQuanYi Micro Hei Mono", "VL Gothic"}};
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool WriteFile(const fs::path& file, const std::string& bytes) {
+  // In place: the folder's time, by which fontconfig judges its cache, stays as it was.
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  return bool(out.flush());
+}
+
+// A real TrueType face of the machine that has the character; empty when there is none.
+std::string RealFaceWith(uint32_t codePoint) {
+  FcPattern* pattern = FcPatternCreate();
+  FcCharSet* chars = FcCharSetCreate();
+  FcCharSetAddChar(chars, codePoint);
+  FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+  FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+  FcPatternAddInteger(pattern, FC_INDEX, 0);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  std::string best;
+  for (int i = 0; set && i < set->nfont; ++i) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    const std::string name = reinterpret_cast<const char*>(file);
+    std::string tag(4, '\0');
+    std::ifstream(name, std::ios::binary).read(tag.data(), 4);
+    if (tag == "ttcf") continue;  // one face a file
+    // The smallest file: each row writes it three times.
+    if (best.empty() || fs::file_size(name) < fs::file_size(best)) best = name;
+  }
+  if (set) FcFontSetDestroy(set);
+  FcObjectSetDestroy(objects);
+  FcCharSetDestroy(chars);
+  FcPatternDestroy(pattern);
+  return best;
+}
+
+// A font folder, its cache and the configuration ranking its three faces; the cache is written
+// here, from the faces as they are now.
+class FontFolder {
+ public:
+  explicit FontFolder(const std::vector<std::pair<std::string, int>>& ranked) {
+    fs::create_directories(Fonts());
+    std::ofstream conf(Config());
+    conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+         << "<fontconfig>\n  <dir>" << Fonts().string() << "</dir>\n  <cachedir>"
+         << (m_dir.Path() / "cache").string() << "</cachedir>\n";
+    for (size_t rank = 0; rank < ranked.size(); ++rank)
+      conf << "  <match target=\"scan\">\n    <test name=\"file\"><string>"
+           << (Fonts() / ranked[rank].first).string() << "</string></test>\n"
+           << "    <test name=\"index\"><int>" << ranked[rank].second << "</int></test>\n"
+           << "    <edit name=\"family\" mode=\"assign_replace\"><string>" << kRanks[rank][0]
+           << "</string><string>" << kRanks[rank][1] << "</string></edit>\n  </match>\n";
+    conf << "</fontconfig>\n";
+  }
+  fs::path Fonts() const { return m_dir.Path() / "fonts"; }
+  fs::path Config() const { return m_dir.Path() / "fonts.conf"; }
+  // Scans the folder into the cache, as fc-cache does.
+  bool WriteCache() const {
+    FcConfig* config = FcConfigCreate();
+    const bool written =
+        config &&
+        FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(Config().c_str()), FcTrue) &&
+        FcConfigBuildFonts(config);
+    if (config) FcConfigDestroy(config);
+    return written && !fs::is_empty(m_dir.Path() / "cache");
+  }
+
+ private:
+  omrtest::TempDir m_dir;
+};
+
+// The box as the screen shows it (RGBA rows), when it is up.
+struct BoxShot {
+  std::vector<uint8_t> rgba;
+  int32_t width = 0, height = 0;
+
+  bool Read(const std::string& title) {
+    int32_t x = 0, y = 0, w = 0, h = 0, screenWidth = 0, screenHeight = 0;
+    std::vector<uint8_t> screen;
+    if (!omrtest::X11DialogArea(title, &x, &y, &w, &h) ||
+        !omrtest::ReadX11Screen(&screen, &screenWidth, &screenHeight) || x < 0 || y < 0 ||
+        x + w > screenWidth || y + h > screenHeight)
+      return false;
+    rgba.clear();
+    for (int32_t row = y; row < y + h; ++row) {
+      const auto from = screen.begin() + (ptrdiff_t(row) * screenWidth + x) * 4;
+      rgba.insert(rgba.end(), from, from + ptrdiff_t(w) * 4);
+    }
+    width = w;
+    height = h;
+    return true;
+  }
+  // The pixels of the box's text in its upper half (above its buttons): light on the dark face
+  // of the dialogs, where the frame is darker.
+  int TextInk() const {
+    int ink = 0;
+    for (int32_t row = 0; row < height / 2; ++row)
+      for (int32_t col = 0; col < width; ++col) {
+        const uint8_t* p = rgba.data() + (size_t(row) * size_t(width) + size_t(col)) * 4;
+        ink += p[0] > 160 && p[1] > 160 && p[2] > 160;
+      }
+    return ink;
+  }
+};
+
+TEST(DamagedFaceX11Test, EveryRunDrawsItsBoxFromTheFacesAfterADamagedOne) {
+  OMR_SKIP_UNLESS_X11();
+  ASSERT_TRUE(FcInit());
+  const std::string japanese = RealFaceWith(0x65E5);  // 日
+  const std::string cross = RealFaceWith(0x2720);     // ✠
+  if (japanese.empty() || cross.empty())
+    OMR_SKIP_OR_FAIL_FOR_WANT_OF(
+        "TrueType faces with 日 and ✠ (fonts-ipafont-gothic, "
+        "fonts-dejavu-core): found \""
+        << japanese << "\" and \"" << cross << "\"");
+  const std::string japaneseBytes = ReadFile(japanese), crossBytes = ReadFile(cross);
+
+  // The damages, after a row of whole faces whose box shows every character: each row's box
+  // shows as much text.
+  const Damage damages[] = {Damage::kNone,          Damage::kNoCmap,       Damage::kSymbolCmap,
+                            Damage::kOffsetPastEnd, Damage::kLocaPastGlyf, Damage::kCountPastFile,
+                            Damage::kTruncated,     Damage::kOneGlyph};
+  int wholeInk[3] = {};
+  int row = 0;
+  for (Damage damage : damages)
+    for (Role role : {Role::kMain, Role::kCross, Role::kJapanese}) {
+      const std::string what = std::string(DamageName(damage)) + ", " + RoleName(role);
+      SCOPED_TRACE(what);
+      const std::string name = "Damaged" + std::to_string(++row);
+      // The faces ranked first to third: the damaged one where the row puts it, a whole copy of
+      // its real face after it.
+      const std::string& damagedReal = role == Role::kCross ? crossBytes : japaneseBytes;
+      const std::string& other = role == Role::kCross ? japaneseBytes : crossBytes;
+      const std::string damagedFile =
+          damage == Damage::kCountPastFile ? "damaged.ttc" : "damaged.ttf";
+      const int damagedIndex = damage == Damage::kCountPastFile ? 1 : 0;
+      std::vector<std::pair<std::string, int>> ranked = {{damagedFile, damagedIndex},
+                                                         {"whole.ttf", 0}};
+      ranked.insert(role == Role::kMain ? ranked.end() : ranked.begin(), {"other.ttf", 0});
+      FontFolder folder(ranked);
+      ASSERT_TRUE(WriteFile(folder.Fonts() / damagedFile, WholeFace(damagedReal, damage)));
+      ASSERT_TRUE(WriteFile(folder.Fonts() / "whole.ttf", damagedReal));
+      ASSERT_TRUE(WriteFile(folder.Fonts() / "other.ttf", other));
+      ASSERT_TRUE(folder.WriteCache());
+      ASSERT_TRUE(
+          WriteFile(folder.Fonts() / damagedFile, Damaged(WholeFace(damagedReal, damage), damage)));
+
+      apptest::GameFolder game;
+      ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody(name, name)));
+      omrtest::ProgramWriter w;
+      const int main = omrtest::BeginMainFunction(w);
+      omrtest::EmitMsgBox(w, platform::FromUtf8("Box ✠ 日本語"));
+      w.PlaceLabel("frame");
+      w.Emit("PUSH", {5});
+      w.Emit("CALLSYS", {21});  // system.Sleep
+      w.Emit("CALLSYS", {20});  // system.PumpMessages
+      w.Emit("JUMP", {omrtest::Label("frame")});
+      omrtest::EndMainWithExit(w, main);
+      ASSERT_TRUE(game.WriteProgram(w));
+
+      // The signal goes once the box shows text.
+      omrtest::ScopedEnv config("FONTCONFIG_FILE", folder.Config().string());
+      BoxShot shot;
+      apptest::SignalOn on;
+      on.ready = [&] { return shot.Read(name) && shot.TextInk() >= 20; };
+      const apptest::RunResult run = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, 60,
+                                                         &on, apptest::RunDisplay::kX11);
+      if (!shot.rgba.empty())
+        omrtest::SavePixelsShot(shot.rgba, shot.width, shot.height, "damaged_face_" + name);
+      EXPECT_EQ(run.endSignal, 0) << run.errorText;
+      EXPECT_TRUE(run.signalled) << "the box showed no text\n" << run.errorText;
+      EXPECT_FALSE(run.timedOut);
+      EXPECT_EQ(run.exitCode, 0) << run.errorText;
+      EXPECT_TRUE(apptest::WindowSettingsWritten(name));
+      // Every character is drawn from the faces after the damaged one, in the same faces as
+      // from whole ones: a character drawn blank leaves less ink.
+      int& whole = wholeInk[int(role)];
+      if (damage == Damage::kNone) whole = shot.TextInk();
+      EXPECT_GE(shot.TextInk() * 100, whole * 97) << "of " << whole;
+      const std::string passedOver = "dialog font: " + (folder.Fonts() / damagedFile).string() +
+                                     " (face " + std::to_string(damagedIndex) + ") passed over";
+      EXPECT_EQ(run.errorText.find(passedOver) != std::string::npos, damage != Damage::kNone)
+          << run.errorText;
+    }
+}
+
+}  // namespace
