@@ -1,4 +1,4 @@
-// CGUIComponentList: parts numbers to components, in blocks of 10000 made on first use.
+// CGUIComponentList: parts numbers to components, in blocks of 10000 numbers made on first use.
 #include "parts/core/gui_component_list.h"
 
 #include "parts/core/gui_component.h"

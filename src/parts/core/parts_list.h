@@ -2,8 +2,10 @@
 // (CPartsNumberManager) that hands out automatic numbers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class IEventObserver;
@@ -50,7 +52,9 @@ class CPartsList {
   // False outside the block or for an empty slot.
   bool Delete(int32_t number);
   CGUIComponent* Get(int32_t number) const {
-    return InBlock(number) ? m_slots[size_t(number - m_base)] : nullptr;
+    if (!InBlock(number)) return nullptr;
+    const int32_t offset = number - m_base;
+    return m_dense ? m_dense[size_t(offset)] : FindSparse(offset);
   }
   void SetControllerStack(IMakeGUIComponent* stack) { m_stack = stack; }
   // Every component in slot order.
@@ -61,10 +65,34 @@ class CPartsList {
   void DeleteNumbers(const std::vector<int32_t>& numbers);
 
  private:
+  /* A block's slots grow with use, so that a part costs about the same wherever its number lies:
+   * while few of its numbers are taken, the block holds their offsets in order beside their
+   * components; past kDenseFrom it takes the array of all kCount slots (80 KB), and gives that
+   * up again below kSparseBelow. The gap between the two keeps a block that hovers at one count
+   * from moving its slots back and forth, and a full array always serves at least kSparseBelow
+   * parts. */
+  static constexpr int32_t kDenseFrom = 512;
+  static constexpr int32_t kSparseBelow = 128;
+
   bool InBlock(int32_t number) const { return number >= m_base && number - m_base < kCount; }
+  CGUIComponent* FindSparse(int32_t offset) const {
+    const auto it = std::lower_bound(m_offsets.begin(), m_offsets.end(), uint16_t(offset));
+    return it != m_offsets.end() && *it == offset ? m_sparse[size_t(it - m_offsets.begin())]
+                                                  : nullptr;
+  }
+  // The first component at or after the offset, the offset moved to it; null past the last.
+  // Loops over the slots step with it, so a slot filled or emptied meanwhile is never a problem.
+  CGUIComponent* NextFrom(int32_t& offset) const;
+  void Store(int32_t offset, CGUIComponent* component);
+  void Erase(int32_t offset);
+  void MakeDense();
+  void MakeSparse();
 
   int32_t m_base;
-  std::vector<CGUIComponent*> m_slots;
+  int32_t m_used = 0;
+  std::unique_ptr<CGUIComponent*[]> m_dense;  // kCount slots, or null while sparse
+  std::vector<uint16_t> m_offsets;            // ascending, while sparse
+  std::vector<CGUIComponent*> m_sparse;       // the component of each offset
   CGUIComponentList* m_list;
   IEventObserver* m_observer;
   CLLPartsFactory* m_factory;
