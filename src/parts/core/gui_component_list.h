@@ -92,8 +92,12 @@ class CGUIComponentList {
   // The alpha clippers, the count and one entry a part in ascending number; the marked form
   // writes the save flag as present flag and the rest only when it is set.
   bool WriteBinary(fileimage::CFileImageMaker& out, bool marked);
-  // Replaces every part; stops with false at the first entry that fails.
+  // Replaces every part; stops with false at the first entry that fails, and fails when the
+  // parts read name each other (or themselves) as parents.
   bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
+  // True, with the loop said once on the debug output, when the stored parent chain of one of
+  // these parts comes back to a part on it: a tree no link operation makes, only a state read.
+  bool TellParentLoop(const std::vector<CGUIComponent*>& parts) const;
   void PushPopMotion(bool push);
 
   // Counts the components taken out of the list, so a frame can tell that none went.
