@@ -80,9 +80,9 @@ TEST(ComponentList, CollectNumbersAscendsAcrossBlocks) {
 }
 
 // One block filled at scattered offsets well past the count at which it takes all its slots, then
-// emptied again past the count at which it gives them up: every look-up, walk and deletion agrees
-// with a plain set of the numbers at each step.
-TEST(ComponentList, ABlockAnswersTheSameAsItsSlotsGrowAndShrink) {
+// mostly emptied again: every look-up, walk and deletion agrees with a plain set of the numbers at
+// each step.
+TEST(ComponentList, ABlockAnswersTheSameAsItsSlotsGrow) {
   omrtest::PartsWorld world;
   CGUIComponentList& list = *world.m_list;
   constexpr int32_t kBase = 30000, kParts = 1500;
@@ -111,7 +111,7 @@ TEST(ComponentList, ABlockAnswersTheSameAsItsSlotsGrowAndShrink) {
     made.erase(all[i]);
   }
   ASSERT_TRUE(agrees());
-  // From the back, down through the count where the block gives its slots up.
+  // From the back, down to a few.
   while (made.size() > 20) {
     const int32_t last = *made.rbegin();
     ASSERT_TRUE(list.Delete(last));

@@ -118,7 +118,10 @@ class CGUIComponentList {
   // Looks the block up and remembers it as the recent one of its kind of number.
   CPartsList* FindBlockInMap(int32_t number) const;
 
-  std::map<int32_t, std::unique_ptr<CPartsList>> m_blocks;
+  std::map<int32_t, std::unique_ptr<CPartsList>> m_blocks;  // in number order, for the walks
+  // The same blocks by key, for look-ups: parts far apart each have a block, and a look-up must
+  // not cost more for them. Block keys come from scripts and saved states.
+  platform::IntMap<int32_t, CPartsList*> m_index;
   /* The block last found for a script number and for a system number: a frame looks up the
    * parts of one block and their controller's root, one of each kind, many times over. Blocks
    * live until the list drops them all, which forgets these too. */

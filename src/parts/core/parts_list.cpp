@@ -66,14 +66,13 @@ CGUIComponent* CPartsList::NextFrom(int32_t& offset) const {
       if (CGUIComponent* component = m_dense[size_t(offset)]) return component;
     return nullptr;
   }
-  const auto it = std::lower_bound(m_offsets.begin(), m_offsets.end(), offset,
-                                   [](uint16_t taken, int32_t from) { return taken < from; });
-  if (it == m_offsets.end()) {
+  const auto it = std::lower_bound(m_sparse.begin(), m_sparse.end(), offset, Before());
+  if (it == m_sparse.end()) {
     offset = kCount;
     return nullptr;
   }
-  offset = *it;
-  return m_sparse[size_t(it - m_offsets.begin())];
+  offset = it->offset;
+  return it->component;
 }
 
 void CPartsList::Store(int32_t offset, CGUIComponent* component) {
@@ -83,41 +82,25 @@ void CPartsList::Store(int32_t offset, CGUIComponent* component) {
     m_dense[size_t(offset)] = component;
     return;
   }
-  const auto it = std::lower_bound(m_offsets.begin(), m_offsets.end(), uint16_t(offset));
-  m_sparse.insert(m_sparse.begin() + (it - m_offsets.begin()), component);
-  m_offsets.insert(it, uint16_t(offset));
+  m_sparse.insert(std::lower_bound(m_sparse.begin(), m_sparse.end(), offset, Before()),
+                  {offset, component});
 }
 
 void CPartsList::Erase(int32_t offset) {
   --m_used;
   if (m_dense) {
     m_dense[size_t(offset)] = nullptr;
-    if (m_used < kSparseBelow) MakeSparse();
     return;
   }
-  const auto it = std::lower_bound(m_offsets.begin(), m_offsets.end(), uint16_t(offset));
-  OMR_CHECK(it != m_offsets.end() && *it == offset);
-  m_sparse.erase(m_sparse.begin() + (it - m_offsets.begin()));
-  m_offsets.erase(it);
+  const auto it = std::lower_bound(m_sparse.begin(), m_sparse.end(), offset, Before());
+  OMR_CHECK(it != m_sparse.end() && it->offset == offset);
+  m_sparse.erase(it);
 }
 
 void CPartsList::MakeDense() {
   m_dense.reset(new CGUIComponent*[kCount]());
-  for (size_t i = 0; i < m_offsets.size(); ++i) m_dense[m_offsets[i]] = m_sparse[i];
-  std::vector<uint16_t>().swap(m_offsets);
-  std::vector<CGUIComponent*>().swap(m_sparse);
-}
-
-void CPartsList::MakeSparse() {
-  m_offsets.reserve(size_t(m_used));
-  m_sparse.reserve(size_t(m_used));
-  for (int32_t i = 0; i < kCount; ++i) {
-    if (CGUIComponent* component = m_dense[size_t(i)]) {
-      m_offsets.push_back(uint16_t(i));
-      m_sparse.push_back(component);
-    }
-  }
-  m_dense.reset();
+  for (const Slot& slot : m_sparse) m_dense[size_t(slot.offset)] = slot.component;
+  std::vector<Slot>().swap(m_sparse);
 }
 
 CGUIComponent* CPartsList::CreateComponent(int32_t number) {

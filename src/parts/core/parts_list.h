@@ -66,19 +66,28 @@ class CPartsList {
 
  private:
   /* A block's slots grow with use, so that a part costs about the same wherever its number lies:
-   * while few of its numbers are taken, the block holds their offsets in order beside their
-   * components; past kDenseFrom it takes the array of all kCount slots (80 KB), and gives that
-   * up again below kSparseBelow. The gap between the two keeps a block that hovers at one count
-   * from moving its slots back and forth, and a full array always serves at least kSparseBelow
-   * parts. */
+   * while few of its numbers are taken, the block holds their slots alone, in offset order; once
+   * more than kDenseFrom are taken at once it takes the array of all kCount slots (80 KB, at most
+   * 160 bytes for each part it has held), which stays until the list drops its blocks. Giving
+   * the array back as parts go would cost each deletion loop a large free. */
   static constexpr int32_t kDenseFrom = 512;
-  static constexpr int32_t kSparseBelow = 128;
 
   bool InBlock(int32_t number) const { return number >= m_base && number - m_base < kCount; }
+  struct Slot {
+    int32_t offset;
+    CGUIComponent* component;
+  };
+  struct Before {
+    bool operator()(const Slot& slot, int32_t offset) const { return slot.offset < offset; }
+  };
+  // A block of a few parts (the controller roots, sparse numbers) is scanned, a fuller one
+  // searched.
   CGUIComponent* FindSparse(int32_t offset) const {
-    const auto it = std::lower_bound(m_offsets.begin(), m_offsets.end(), uint16_t(offset));
-    return it != m_offsets.end() && *it == offset ? m_sparse[size_t(it - m_offsets.begin())]
-                                                  : nullptr;
+    const auto it = m_sparse.size() <= 4
+                        ? std::find_if(m_sparse.begin(), m_sparse.end(),
+                                       [offset](const Slot& slot) { return slot.offset >= offset; })
+                        : std::lower_bound(m_sparse.begin(), m_sparse.end(), offset, Before());
+    return it != m_sparse.end() && it->offset == offset ? it->component : nullptr;
   }
   // The first component at or after the offset, the offset moved to it; null past the last.
   // Loops over the slots step with it, so a slot filled or emptied meanwhile is never a problem.
@@ -86,13 +95,11 @@ class CPartsList {
   void Store(int32_t offset, CGUIComponent* component);
   void Erase(int32_t offset);
   void MakeDense();
-  void MakeSparse();
 
   int32_t m_base;
   int32_t m_used = 0;
   std::unique_ptr<CGUIComponent*[]> m_dense;  // kCount slots, or null while sparse
-  std::vector<uint16_t> m_offsets;            // ascending, while sparse
-  std::vector<CGUIComponent*> m_sparse;       // the component of each offset
+  std::vector<Slot> m_sparse;                 // the taken slots by offset, while sparse
   CGUIComponentList* m_list;
   IEventObserver* m_observer;
   CLLPartsFactory* m_factory;
