@@ -10,7 +10,7 @@ class IVMArray;
 namespace partsengine {
 
 /* A load inflates at most kFreeImageBytes plus kMaxImageRatio times the array's stream bytes and
- * refuses an array that claims a longer image, so a damaged or hostile array costs at most that.
+ * refuses an array that claims a longer image, so a damaged or hostile array unpacks no more.
  * A save whose default deflate packs tighter than the bound is written in stored blocks instead:
  * every save loads back, but a state deflated tighter elsewhere is refused. */
 inline constexpr int64_t kFreeImageBytes = int64_t(4) << 20;
