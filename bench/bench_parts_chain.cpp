@@ -7,6 +7,8 @@
 // engine's end, beside the flat tree's. Then a part's child list on its own (appending new numbers,
 // taking them out from the front and from the back) and the reload of a saved chain, flat tree and
 // made-only parts, each beside the bare baseline of the same numbers pushed into a plain vector.
+// The made-only parts again with numbers 20,753 apart (each in a block of numbers of its own):
+// made, one frame and reloaded, beside the same for numbers next to each other.
 // Per-part time is reported as a counter, so sizes 10 times apart compare at a glance.
 #include <benchmark/benchmark.h>
 
@@ -30,20 +32,27 @@ namespace {
 using partsbench::Engine;
 using partsbench::Row;
 
-enum class Shape { kChain, kFlat, kMadeOnly, kChainUp };
+enum class Shape { kChain, kFlat, kMadeOnly, kChainUp, kSparse };
+
+// Numbers of sparse parts lie this far apart, from 100 on.
+constexpr int32_t kSparseStep = 20753;
 
 // What the script's loop does: SetParent(k + 1, k), SetParent(k + 1, 1) for the flat tree,
-// SetZ(k + 1, 1) for parts only made, or SetParent(k, k + 1) for the chain built bottom-up (part 1
-// deepest, so deleting in number order takes a leaf each time).
+// SetZ(k + 1, 1) for parts only made, SetParent(k, k + 1) for the chain built bottom-up (part 1
+// deepest, so deleting in number order takes a leaf each time), or SetZ(100 + 20,753 k, 1) for
+// sparse parts.
 void Build(int32_t parts, Shape shape) {
   static const int32_t kSetParent = Row("SetParent");
   static const int32_t kSetZ = Row("SetZ");
   const hll::LibraryTable& table = partsengine::PartsEngineLibrary();
   intptr_t slots[2];
   for (int32_t k = 1; k < parts; ++k) {
-    slots[0] = hll::FromInt(shape == Shape::kChainUp ? k : k + 1);
+    slots[0] = hll::FromInt(shape == Shape::kChainUp  ? k
+                            : shape == Shape::kSparse ? 100 + kSparseStep * k
+                                                      : k + 1);
     slots[1] = hll::FromInt(shape == Shape::kChain ? k : shape == Shape::kChainUp ? k + 1 : 1);
-    table.Call(shape == Shape::kMadeOnly ? kSetZ : kSetParent, slots, nullptr);
+    const bool made = shape == Shape::kMadeOnly || shape == Shape::kSparse;
+    table.Call(made ? kSetZ : kSetParent, slots, nullptr);
   }
 }
 
@@ -82,6 +91,9 @@ BENCHMARK(BM_MadeBySetZ)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 void BM_FlatBySetParent(benchmark::State& state) { BuildTree(state, Shape::kFlat); }
 BENCHMARK(BM_FlatBySetParent)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+void BM_SparseBySetZ(benchmark::State& state) { BuildTree(state, Shape::kSparse); }
+BENCHMARK(BM_SparseBySetZ)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // One frame of the engine once the tree stands.
 void Frame(benchmark::State& state, Shape shape) {
   const int32_t parts = int32_t(state.range(0));
@@ -96,6 +108,12 @@ BENCHMARK(BM_ChainFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 
 void BM_FlatFrame(benchmark::State& state) { Frame(state, Shape::kFlat); }
 BENCHMARK(BM_FlatFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_MadeFrame(benchmark::State& state) { Frame(state, Shape::kMadeOnly); }
+BENCHMARK(BM_MadeFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_SparseFrame(benchmark::State& state) { Frame(state, Shape::kSparse); }
+BENCHMARK(BM_SparseFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Deleting every part of the tree, as the script's DeleteParts of each number from the top.
 void Delete(benchmark::State& state, Shape shape) {
@@ -225,6 +243,9 @@ BENCHMARK(BM_FlatReload)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 
 void BM_MadeReload(benchmark::State& state) { Reload(state, Shape::kMadeOnly); }
 BENCHMARK(BM_MadeReload)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_SparseReload(benchmark::State& state) { Reload(state, Shape::kSparse); }
+BENCHMARK(BM_SparseReload)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,13 @@
 // Parts numbers, blocks and the parent/child tree.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <set>
 
 #include "parts/core/gui_component.h"
 #include "parts/core/gui_component_list.h"
@@ -9,6 +15,8 @@
 #include "platform/codepage.h"
 #include "support/message_capture.h"
 #include "support/parts/fake_parts.h"
+#include "support/parts/int_array.h"
+#include "support/parts/library_calls.h"
 
 namespace {
 
@@ -69,6 +77,97 @@ TEST(ComponentList, CollectNumbersAscendsAcrossBlocks) {
   numbers.clear();
   world.m_list->CollectNumbers(numbers);
   EXPECT_EQ(numbers, (std::vector<int32_t>{3, 10000}));
+}
+
+// One block filled at scattered offsets well past the count at which it takes all its slots, then
+// mostly emptied again: every look-up, walk and deletion agrees with a plain set of the numbers at
+// each step.
+TEST(ComponentList, ABlockAnswersTheSameAsItsSlotsGrow) {
+  omrtest::PartsWorld world;
+  CGUIComponentList& list = *world.m_list;
+  constexpr int32_t kBase = 30000, kParts = 1500;
+  std::set<int32_t> made;
+  const auto agrees = [&] {
+    std::vector<int32_t> numbers;
+    list.CollectNumbers(numbers);
+    int32_t walked = 0;
+    list.FindBlock(kBase)->ForEach([&](CGUIComponent&) { ++walked; });
+    return numbers == std::vector<int32_t>(made.begin(), made.end()) &&
+           walked == int32_t(made.size());
+  };
+  for (int32_t k = 0; k < kParts; ++k) {
+    const int32_t number = kBase + (k * 7919) % partsengine::CPartsList::kCount;
+    ASSERT_EQ(list.Get(number)->GetNumber(), number);
+    made.insert(number);
+    if (k % 97 == 0) ASSERT_TRUE(agrees()) << k;
+  }
+  ASSERT_TRUE(agrees());
+  for (int32_t number : {kBase, kBase + 1, kBase + 9999})
+    EXPECT_EQ(list.Exists(number), made.contains(number)) << number;
+  const std::vector<int32_t> all(made.begin(), made.end());
+  for (size_t i = 0; i < all.size(); i += 2) {
+    ASSERT_TRUE(list.Delete(all[i]));
+    EXPECT_FALSE(list.Delete(all[i]));
+    made.erase(all[i]);
+  }
+  ASSERT_TRUE(agrees());
+  // From the back, down to a few.
+  while (made.size() > 20) {
+    const int32_t last = *made.rbegin();
+    ASSERT_TRUE(list.Delete(last));
+    made.erase(last);
+    if (made.size() % 50 == 0) ASSERT_TRUE(agrees()) << made.size();
+  }
+  ASSERT_TRUE(agrees());
+  for (int32_t number : made) EXPECT_EQ(list.Find(number)->GetNumber(), number);
+  list.DeleteAll();
+  EXPECT_EQ(list.FindBlock(kBase), nullptr);
+}
+
+/* What a run that makes `count` parts numbered first, first + step, ... through the library (as a
+ * script does), draws a frame, saves its state and loads it back costs: the peak resident memory
+ * and the CPU time of a child that does only that. */
+struct RunCost {
+  double peakMiB = 0;
+  double cpuSeconds = 0;
+};
+
+RunCost CostOfParts(int32_t count, int32_t first, int32_t step) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    {
+      omrtest::PartsLibraryWorld world;
+      const hll::LibraryTable& table = partsengine::PartsEngineLibrary();
+      int32_t setZ = -1;
+      for (size_t i = 0; i < table.functions.size(); ++i)
+        if (std::strcmp(table.functions[i].name, "SetZ") == 0) setZ = int32_t(i);
+      for (int32_t k = 0; k < count; ++k)
+        omrtest::CallParts(setZ, {omrtest::I(first + step * k), omrtest::I(1)});
+      world.Engine().Frame(16, false, false);
+      omrtest::IntArray state;
+      if (!world.Engine().SaveState(&state) || !world.Engine().LoadState(&state)) _exit(2);
+      if (!world.List().Exists(first + step * (count - 1))) _exit(3);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return {};
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return {double(usage.ru_maxrss) / 1024, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+
+// A part costs about the same whether its number lies next to the others or 20,753 away, in a
+// block of numbers of its own: 8,000 such parts peak within twice what 8,000 dense ones do.
+TEST(ComponentList, SparseNumbersCostAboutWhatDenseOnesDo) {
+  constexpr int32_t kParts = 8000;
+  const RunCost dense = CostOfParts(kParts, 100, 1);
+  const RunCost sparse = CostOfParts(kParts, 100, 20753);
+  std::printf("%d dense parts: %.1f MiB, %.2f CPU-s; sparse: %.1f MiB, %.2f CPU-s\n", kParts,
+              dense.peakMiB, dense.cpuSeconds, sparse.peakMiB, sparse.cpuSeconds);
+  ASSERT_GT(dense.peakMiB, 0);
+  EXPECT_LE(sparse.peakMiB, 2 * dense.peakMiB);
 }
 
 TEST(ComponentList, AutomaticNumbersComeBackWhenDeleted) {

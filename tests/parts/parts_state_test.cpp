@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "data/heap_watch.h"
 #include "parts/core/gui_component.h"
@@ -11,6 +14,7 @@
 #include "parts/core/state_packing.h"
 #include "platform/compression.h"
 #include "support/fake_main_system.h"
+#include "support/message_capture.h"
 #include "support/parts/fake_parts.h"
 #include "support/parts/int_array.h"
 
@@ -79,35 +83,55 @@ TEST(PartsStatePacking, ArrayHoldsLengthThenPaddedStream) {
   EXPECT_EQ(untouched.m_values, (std::vector<int>{9, 9}));
 }
 
+// Each refusal but that of an array too short to be a state says why, with the sizes, once.
 TEST(PartsStatePacking, RefusedArrays) {
   const omrtest::IntArray good = Packed(Bytes(64, 1));
+  const long long stream = static_cast<long long>(good.m_values.size() - 1) * 4;
+  const long long bound = partsengine::kFreeImageBytes + 16 * stream;
   struct Case {
     const char* name;
     std::vector<int> values;
+    std::string said;  // UTF-8; empty when nothing is said
   };
-  auto withLength = [&](int length) {
+  auto withLength = [&](long long length) {
     std::vector<int> values = good.m_values;
-    values[0] = length;
+    values[0] = int(length);
     return values;
+  };
+  const auto overBound = [&](long long length) {
+    return "【パーツ状態】展開後の長さ " + std::to_string(length) + " バイトが上限 " +
+           std::to_string(bound) + " バイト（4 MiB ＋ 圧縮データ " + std::to_string(stream) +
+           " バイトの 16 倍）を超えるため、読み込みません";
+  };
+  const auto notInflated = [&](long long streamBytes, long long length) {
+    return "【パーツ状態】圧縮データ " + std::to_string(streamBytes) + " バイトが長さ " +
+           std::to_string(length) + " バイトに展開できないため、読み込みません";
   };
   std::vector<int> cut = good.m_values;
   cut.pop_back();
   const Case cases[] = {
-      {"empty", {}},
-      {"length only", {4}},
-      {"negative length", withLength(-1)},
-      {"length beyond any stream", withLength(1032 * int(good.m_values.size() - 1) * 4 + 1)},
-      {"stream longer than the length", withLength(63)},
-      {"stream shorter than the length", withLength(65)},
-      {"cut stream", cut},
-      {"not zlib", {8, 0x12345678, 0x12345678}},
+      {"empty", {}, ""},
+      {"length only", {4}, ""},
+      {"negative length", withLength(-1),
+       "【パーツ状態】展開後の長さ -1 バイトが負のため、読み込みません"},
+      {"length past the bound", withLength(bound + 1), overBound(bound + 1)},
+      {"length at the bound", withLength(bound), notInflated(stream, bound)},
+      {"stream longer than the length", withLength(63), notInflated(stream, 63)},
+      {"stream shorter than the length", withLength(65), notInflated(stream, 65)},
+      {"cut stream", cut, notInflated(stream - 4, 64)},
+      {"not zlib", {8, 0x12345678, 0x12345678}, notInflated(8, 8)},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     omrtest::IntArray array(c.values);
     Bytes image;
-    EXPECT_FALSE(partsengine::UnpackFileImage(&array, image)) << c.name;
+    omrtest::DebugCapture debug;
+    EXPECT_FALSE(partsengine::UnpackFileImage(&array, image));
+    EXPECT_EQ(debug.Text(), c.said.empty() ? "" : c.said + "\n");
+    debug.Clear();
     CGUIEngine engine;
-    EXPECT_FALSE(engine.LoadState(&array)) << c.name;
+    EXPECT_FALSE(engine.LoadState(&array));
+    EXPECT_EQ(debug.Text(), c.said.empty() ? "" : c.said + "\n");
   }
 }
 
@@ -355,6 +379,71 @@ TEST_F(EngineTest, OnePartRoundTripsWithItsStoredLinks) {
   EXPECT_EQ(list.Find(8)->GetModel().m_x, 12.5f);
   omrtest::IntArray one({5});
   EXPECT_FALSE(m_engine.LoadPartsState(8, &one));
+}
+
+// A state whose parts name each other (or themselves) as parents, which a damaged or hostile
+// array may hold, is refused, the loop said once; parts that only chain load.
+TEST(PartsStateRecords, ParentLoopsAreRefusedAtLoad) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int32_t, int32_t>> parents;  // part, the parent its record names
+    const char* loop;                                  // what is said; empty when it loads
+  };
+  const Case cases[] = {
+      {"a chain", {{5, 6}, {6, 7}}, ""},
+      {"its own parent", {{5, 5}}, "5 -> 5"},
+      {"each other's", {{5, 6}, {6, 5}}, "5 -> 6 -> 5"},
+      {"a loop above a part", {{5, 6}, {6, 7}, {7, 6}}, "6 -> 7 -> 6"},
+  };
+  omrtest::FakePartsHost host;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CGUIEngine source;
+    auto& list = source.GetMainScene().GetStack().GetList();
+    for (const auto& [part, parent] : c.parents) list.Get(part), list.Get(parent);
+    for (const auto& [part, parent] : c.parents) {
+      partsengine::CGUIModel& model = list.Find(part)->GetModel();
+      list.GetParentLinks().Move(model.m_parent, parent);
+      model.m_parent = parent;
+    }
+    omrtest::IntArray array;
+    ASSERT_TRUE(source.SaveState(&array));
+
+    CGUIEngine engine;
+    omrtest::DebugCapture debug;
+    const bool refused = c.loop[0] != 0;
+    EXPECT_EQ(engine.LoadState(&array), !refused);
+    EXPECT_EQ(debug.Text(), refused
+                                ? "【パーツ状態】パーツの親が循環しているため、読み込みません：" +
+                                      std::string(c.loop) + "\n"
+                                : "");
+    auto& loaded = engine.GetMainScene().GetStack();
+    EXPECT_EQ(loaded.GetList().Exists(5), !refused);
+    ASSERT_NE(loaded.GetDefaultController(), nullptr);
+    engine.Frame(16, false, false);
+  }
+}
+
+// A part loaded from its own child's state would be its own parent: the load is refused and the
+// part keeps its parent; the same state loads into another part.
+TEST_F(EngineTest, OnePartStateThatWouldCloseALoopIsRefused) {
+  auto& stack = m_engine.GetMainScene().GetStack();
+  auto& list = stack.GetList();
+  CGUIComponent* parent = list.Get(5);
+  ASSERT_TRUE(parent->GetTreeUnit().AddChild(6));
+  parent->GetModel().AppendChild(6);
+  omrtest::IntArray array;
+  ASSERT_TRUE(m_engine.SavePartsState(6, &array));
+  omrtest::DebugCapture debug;
+  EXPECT_FALSE(m_engine.LoadPartsState(5, &array));
+  EXPECT_EQ(debug.Text(), "【パーツ状態】パーツの親が循環しているため、読み込みません：5 -> 5\n");
+  EXPECT_EQ(parent->GetModel().m_parent, stack.GetCurrentRootNumber());
+  EXPECT_EQ(parent->GetAbsoluteZ(), 0);
+  debug.Clear();
+  ASSERT_TRUE(m_engine.LoadPartsState(7, &array));
+  EXPECT_EQ(list.Find(7)->GetModel().m_parent, 5);
+  EXPECT_EQ(debug.Text(), "");
+  m_engine.Frame(16, false, false);
 }
 
 TEST_F(EngineTest, LockAndScriptPartOperations) {

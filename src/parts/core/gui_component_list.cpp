@@ -1,4 +1,4 @@
-// CGUIComponentList: parts numbers to components, in blocks of 10000 made on first use.
+// CGUIComponentList: parts numbers to components, in blocks of 10000 numbers made on first use.
 #include "parts/core/gui_component_list.h"
 
 #include "parts/core/gui_component.h"
@@ -24,22 +24,24 @@ CGUIComponentList::~CGUIComponentList() {
 }
 
 CPartsList* CGUIComponentList::GetBlock(int32_t number) {
+  if (CPartsList* block = FindBlock(number)) return block;
   if (number <= 0) return nullptr;
   const int32_t key = number / kBlockSize;
-  auto it = m_blocks.find(key);
-  if (it != m_blocks.end()) return it->second.get();
   auto block =
       std::make_unique<CPartsList>(key * kBlockSize, this, m_observer, m_factory, &m_automatic);
   block->SetControllerStack(m_stack);
-  return m_blocks.emplace(key, std::move(block)).first->second.get();
+  CPartsList* made = block.get();
+  m_blocks.emplace(key, std::move(block));
+  m_index[key] = made;
+  return made;
 }
 
 CPartsList* CGUIComponentList::FindBlockInMap(int32_t number) const {
   const int32_t key = number / kBlockSize;
-  auto it = m_blocks.find(key);
-  if (it == m_blocks.end()) return nullptr;
-  m_recent[number >= kFirstSystemNumber ? 1 : 0] = {key, it->second.get()};
-  return it->second.get();
+  auto it = m_index.find(key);
+  if (it == m_index.end()) return nullptr;
+  m_recent[number >= kFirstSystemNumber ? 1 : 0] = {key, it->second};
+  return it->second;
 }
 
 CGUIComponent* CGUIComponentList::Get(int32_t number) {
@@ -70,6 +72,7 @@ void CGUIComponentList::DeleteAll() {
   // before the blocks go.
   for (auto& [key, block] : m_blocks) block->DeleteAll(false);
   m_blocks.clear();
+  m_index.clear();
   m_recent = {};
 }
 

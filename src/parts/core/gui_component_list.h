@@ -92,8 +92,12 @@ class CGUIComponentList {
   // The alpha clippers, the count and one entry a part in ascending number; the marked form
   // writes the save flag as present flag and the rest only when it is set.
   bool WriteBinary(fileimage::CFileImageMaker& out, bool marked);
-  // Replaces every part; stops with false at the first entry that fails.
+  // Replaces every part; stops with false at the first entry that fails, and fails when the
+  // parts read name each other (or themselves) as parents.
   bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
+  // True, with the loop said once on the debug output, when the stored parent chain of one of
+  // these parts comes back to a part on it: a tree no link operation makes, only a state read.
+  bool TellParentLoop(const std::vector<CGUIComponent*>& parts) const;
   void PushPopMotion(bool push);
 
   // Counts the components taken out of the list, so a frame can tell that none went.
@@ -114,7 +118,10 @@ class CGUIComponentList {
   // Looks the block up and remembers it as the recent one of its kind of number.
   CPartsList* FindBlockInMap(int32_t number) const;
 
-  std::map<int32_t, std::unique_ptr<CPartsList>> m_blocks;
+  std::map<int32_t, std::unique_ptr<CPartsList>> m_blocks;  // in number order, for the walks
+  // The same blocks by key, for look-ups: parts far apart each have a block, and a look-up must
+  // not cost more for them. Block keys come from scripts and saved states.
+  platform::IntMap<int32_t, CPartsList*> m_index;
   /* The block last found for a script number and for a system number: a frame looks up the
    * parts of one block and their controller's root, one of each kind, many times over. Blocks
    * live until the list drops them all, which forgets these too. */

@@ -8,7 +8,9 @@
 #include "parts/core/gui_component_list.h"
 #include "parts/core/gui_view.h"
 #include "parts/core/parts_services.h"
+#include "parts/core/walk_scratch.h"
 #include "platform/codepage.h"
+#include "platform/debug_output.h"
 #include "platform/format_string.h"
 #include "platform/message_box.h"
 
@@ -81,6 +83,32 @@ bool CGUIComponentTreeUnit::AddChild(int32_t number, ParentChain chain) {
   if (CGUIComponent* oldParent = child->FindParent()) oldParent->GetModel().RemoveChild(number);
   SetParent(*m_list, child->GetModel(), m_owner->GetNumber());
   return true;
+}
+
+/* Every part is entered in `seen` once, on the first walk that meets it: a walk that meets a part
+ * seen before ends there, and has found a loop when that part is on the walk itself. Each walk's
+ * path is searched once, so the whole check is linear in the parts. */
+bool CGUIComponentList::TellParentLoop(const std::vector<CGUIComponent*>& parts) const {
+  CVisitedSet seen;
+  CScratchList<CGUIComponent*> path;
+  for (CGUIComponent* at : parts) {
+    path->clear();
+    while (at && seen.Insert(at)) {
+      path->push_back(at);
+      const int32_t parent = at->GetModel().m_parent;
+      at = parent > 0 ? Find(parent) : nullptr;
+    }
+    const auto loop = std::find(path->begin(), path->end(), at);
+    if (!at || loop == path->end()) continue;
+    std::string chain;
+    for (auto it = loop; it != path->end(); ++it)
+      chain += FormatString("%d -> ", (*it)->GetNumber());
+    chain += FormatString("%d", at->GetNumber());
+    DebugPrintLine("%s%s", Sys("【パーツ状態】パーツの親が循環しているため、読み込みません："),
+                   chain.c_str());
+    return true;
+  }
+  return false;
 }
 
 /* The walk up from this component meets the child when the child is above it, or a loop above

@@ -28,16 +28,26 @@ void CGUIMessageVariable::WriteBinary(fileimage::CFileImageMaker& out) const {
 }
 
 bool CGUIMessageVariable::ReadBinary(fileimage::CFileImageAnalyser& in) {
-  if (!in.ReadInt(m_type)) return false;
-  switch (m_type) {
+  return ReadRecord(in, this);
+}
+
+bool CGUIMessageVariable::ReadRecord(fileimage::CFileImageAnalyser& in, CGUIMessageVariable* into) {
+  int32_t type = 0;
+  if (!in.ReadInt(type)) return false;
+  if (into) into->m_type = type;
+  switch (type) {
     case kInt:
-      return in.ReadInt(m_int);
+      return into ? in.ReadInt(into->m_int) : in.Skip(4);
     case kFloat:
-      return in.ReadFloat(m_float);
+      return into ? in.ReadFloat(into->m_float) : in.Skip(4);
     case kBool:
-      return in.ReadBool(m_bool);
-    case kString:
-      return in.ReadString(m_string);
+      return into ? in.ReadBool(into->m_bool) : in.Skip(1);
+    case kString: {
+      if (into) return in.ReadString(into->m_string);
+      if (in.GetRemaining() == 0) return false;
+      const void* end = std::memchr(in.GetPosition(), 0, in.GetRemaining());
+      return end && in.Skip(static_cast<const uint8_t*>(end) - in.GetPosition() + 1);
+    }
     default:
       return true;
   }
@@ -93,47 +103,29 @@ void CGUIMessage::WriteBinary(fileimage::CFileImageMaker& out) const {
   for (const CGUIMessageVariable& arg : m_args) arg.WriteBinary(out);
 }
 
-bool CGUIMessage::ReadBinary(fileimage::CFileImageAnalyser& in) {
-  int32_t count = 0;
-  if (!in.ReadInt(m_sender) || !in.ReadInt(m_tag) || !in.ReadInt(m_kind) || !in.ReadInt(count))
+bool CGUIMessage::ReadBinary(fileimage::CFileImageAnalyser& in) { return ReadRecord(in, this); }
+
+bool CGUIMessage::SkipBinary(fileimage::CFileImageAnalyser& in) { return ReadRecord(in, nullptr); }
+
+bool CGUIMessage::ReadRecord(fileimage::CFileImageAnalyser& in, CGUIMessage* into) {
+  int32_t sender = 0, tag = 0, kind = 0, count = 0;
+  if (!in.ReadInt(sender) || !in.ReadInt(tag) || !in.ReadInt(kind) || !in.ReadInt(count))
     return false;
   // Every argument record takes at least its four type bytes.
   if (count < 0 || size_t(count) > in.GetRemaining() / 4) return false;
-  m_args.clear();
-  m_args.reserve(size_t(count));
-  for (int32_t i = 0; i < count; ++i) {
-    CGUIMessageVariable arg;
-    if (!arg.ReadBinary(in)) return false;
-    m_args.push_back(std::move(arg));
+  if (into) {
+    into->m_sender = sender, into->m_tag = tag, into->m_kind = kind;
+    into->m_args.clear();
+    into->m_args.reserve(size_t(count));
   }
-  return true;
-}
-
-bool CGUIMessage::SkipBinary(fileimage::CFileImageAnalyser& in) {
-  int32_t count = 0;
-  if (!in.Skip(12) || !in.ReadInt(count)) return false;
-  if (count < 0 || size_t(count) > in.GetRemaining() / 4) return false;
   for (int32_t i = 0; i < count; ++i) {
-    int32_t type = 0;
-    if (!in.ReadInt(type)) return false;
-    switch (type) {
-      case CGUIMessageVariable::kInt:
-      case CGUIMessageVariable::kFloat:
-        if (!in.Skip(4)) return false;
-        break;
-      case CGUIMessageVariable::kBool:
-        if (!in.Skip(1)) return false;
-        break;
-      case CGUIMessageVariable::kString: {
-        if (in.GetRemaining() == 0) return false;
-        const void* end = std::memchr(in.GetPosition(), 0, in.GetRemaining());
-        if (!end) return false;
-        if (!in.Skip(static_cast<const uint8_t*>(end) - in.GetPosition() + 1)) return false;
-        break;
-      }
-      default:
-        break;
+    if (!into) {
+      if (!CGUIMessageVariable::ReadRecord(in, nullptr)) return false;
+      continue;
     }
+    CGUIMessageVariable arg;
+    if (!CGUIMessageVariable::ReadRecord(in, &arg)) return false;
+    into->m_args.push_back(std::move(arg));
   }
   return true;
 }

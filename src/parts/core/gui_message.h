@@ -24,6 +24,8 @@ class CGUIMessageVariable {
   void WriteBinary(fileimage::CFileImageMaker& out) const;
   // A type outside 1..4 reads as that type with no value.
   bool ReadBinary(fileimage::CFileImageAnalyser& in);
+  // The one reading of the record: into `into`, or without it passed over, making nothing.
+  static bool ReadRecord(fileimage::CFileImageAnalyser& in, CGUIMessageVariable* into);
 
   int32_t m_type = 0;
   int32_t m_int = 0;
@@ -62,6 +64,9 @@ class CGUIMessage {
   static bool SkipBinary(fileimage::CFileImageAnalyser& in);
 
  private:
+  // The one reading of the record, for both: into `into`, or without it passed over.
+  static bool ReadRecord(fileimage::CFileImageAnalyser& in, CGUIMessage* into);
+
   int32_t m_sender = 0;
   int32_t m_tag = -1;
   int32_t m_kind = 0;

@@ -115,9 +115,18 @@ bool CGUIScene::SaveParts(int32_t number, fileimage::CFileImageMaker& out) {
   return component && component->WriteBinary(out);
 }
 
+// The part takes the stored parent, unless that closes a loop: then it keeps the one it had,
+// under which it closed none.
 bool CGUIScene::LoadParts(int32_t number, int32_t version, fileimage::CFileImageAnalyser& in) {
-  CGUIComponent* component = m_stack.GetList().Get(number);
-  return component && component->ReadBinary(version, in, false);
+  CGUIComponentList& list = m_stack.GetList();
+  CGUIComponent* component = list.Get(number);
+  if (!component) return false;
+  const int32_t parent = component->GetModel().m_parent;
+  if (!component->ReadBinary(version, in, false)) return false;
+  if (!list.TellParentLoop({component})) return true;
+  list.GetParentLinks().Move(component->GetModel().m_parent, parent);
+  component->GetModel().m_parent = parent;
+  return false;
 }
 
 }  // namespace partsengine

@@ -56,21 +56,58 @@ bool CPartsNumberManager::IsUsed(int32_t number) const {
 
 CPartsList::CPartsList(int32_t base, CGUIComponentList* list, IEventObserver* observer,
                        CLLPartsFactory* factory, CPartsNumberManager* numbers)
-    : m_base(base),
-      m_slots(kCount, nullptr),
-      m_list(list),
-      m_observer(observer),
-      m_factory(factory),
-      m_numbers(numbers) {}
+    : m_base(base), m_list(list), m_observer(observer), m_factory(factory), m_numbers(numbers) {}
 
 CPartsList::~CPartsList() { DeleteAll(false); }
 
+CGUIComponent* CPartsList::NextFrom(int32_t& offset) const {
+  if (m_dense) {
+    for (; offset < kCount; ++offset)
+      if (CGUIComponent* component = m_dense[size_t(offset)]) return component;
+    return nullptr;
+  }
+  const auto it = std::lower_bound(m_sparse.begin(), m_sparse.end(), offset, Before());
+  if (it == m_sparse.end()) {
+    offset = kCount;
+    return nullptr;
+  }
+  offset = it->offset;
+  return it->component;
+}
+
+void CPartsList::Store(int32_t offset, CGUIComponent* component) {
+  ++m_used;
+  if (!m_dense && m_used > kDenseFrom) MakeDense();
+  if (m_dense) {
+    m_dense[size_t(offset)] = component;
+    return;
+  }
+  m_sparse.insert(std::lower_bound(m_sparse.begin(), m_sparse.end(), offset, Before()),
+                  {offset, component});
+}
+
+void CPartsList::Erase(int32_t offset) {
+  --m_used;
+  if (m_dense) {
+    m_dense[size_t(offset)] = nullptr;
+    return;
+  }
+  const auto it = std::lower_bound(m_sparse.begin(), m_sparse.end(), offset, Before());
+  OMR_CHECK(it != m_sparse.end() && it->offset == offset);
+  m_sparse.erase(it);
+}
+
+void CPartsList::MakeDense() {
+  m_dense.reset(new CGUIComponent*[kCount]());
+  for (const Slot& slot : m_sparse) m_dense[size_t(slot.offset)] = slot.component;
+  std::vector<Slot>().swap(m_sparse);
+}
+
 CGUIComponent* CPartsList::CreateComponent(int32_t number) {
   if (!InBlock(number)) return nullptr;
-  CGUIComponent*& slot = m_slots[size_t(number - m_base)];
-  if (slot) return slot;
-  slot = new CGUIComponent(number, m_list, m_factory, nullptr);
-  CGUIComponent* component = slot;
+  if (CGUIComponent* existing = Get(number)) return existing;
+  auto* component = new CGUIComponent(number, m_list, m_factory, nullptr);
+  Store(number - m_base, component);
   if (m_observer) component->AddObserver(m_observer);
   if (m_numbers) m_numbers->MarkUsed(number);
   if (m_stack) m_stack->OnComponentCreated(component);
@@ -80,12 +117,11 @@ CGUIComponent* CPartsList::CreateComponent(int32_t number) {
 // The slot is emptied before the release, so the dying component's own clean-up (handing its
 // children to the root, leaving its parent) never finds itself through the list.
 bool CPartsList::Delete(int32_t number) {
-  if (!InBlock(number)) return false;
-  CGUIComponent* component = m_slots[size_t(number - m_base)];
+  CGUIComponent* component = Get(number);
   if (!component) return false;
   if (m_stack) m_stack->OnComponentDeleted(component);
   if (m_observer) component->RemoveObserver(m_observer);
-  m_slots[size_t(number - m_base)] = nullptr;
+  Erase(number - m_base);
   if (m_list) m_list->NoteDeletion();
   if (m_numbers) m_numbers->MarkFree(number);
   component->Release();
@@ -93,33 +129,25 @@ bool CPartsList::Delete(int32_t number) {
 }
 
 void CPartsList::ForEach(const std::function<void(CGUIComponent&)>& action) {
-  for (int32_t i = 0; i < kCount; ++i) {
-    CGUIComponent* component = m_slots[size_t(i)];
-    if (component) action(*component);
-  }
+  for (int32_t i = 0; CGUIComponent* component = NextFrom(i); ++i) action(*component);
 }
 
 void CPartsList::DeleteAll(bool keepControllerRoots) {
-  for (int32_t i = 0; i < kCount; ++i) {
-    CGUIComponent* component = m_slots[size_t(i)];
-    if (!component) continue;
+  for (int32_t i = 0; CGUIComponent* component = NextFrom(i); ++i) {
     if (keepControllerRoots && component->GetController()) continue;
     Delete(m_base + i);
   }
 }
 
 void CPartsList::DeleteAllCollectTags(std::vector<int32_t>& tags) {
-  for (int32_t i = 0; i < kCount; ++i) {
-    CGUIComponent* component = m_slots[size_t(i)];
-    if (!component) continue;
+  for (int32_t i = 0; CGUIComponent* component = NextFrom(i); ++i) {
     tags.push_back(component->GetModel().m_tag);
     Delete(m_base + i);
   }
 }
 
 void CPartsList::CollectNumbers(std::vector<int32_t>& numbers) const {
-  for (int32_t i = 0; i < kCount; ++i)
-    if (m_slots[size_t(i)]) numbers.push_back(m_base + i);
+  for (int32_t i = 0; NextFrom(i); ++i) numbers.push_back(m_base + i);
 }
 
 void CPartsList::DeleteNumbers(const std::vector<int32_t>& numbers) {

@@ -2,8 +2,10 @@
 // (CPartsNumberManager) that hands out automatic numbers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class IEventObserver;
@@ -50,7 +52,9 @@ class CPartsList {
   // False outside the block or for an empty slot.
   bool Delete(int32_t number);
   CGUIComponent* Get(int32_t number) const {
-    return InBlock(number) ? m_slots[size_t(number - m_base)] : nullptr;
+    if (!InBlock(number)) return nullptr;
+    const int32_t offset = number - m_base;
+    return m_dense ? m_dense[size_t(offset)] : FindSparse(offset);
   }
   void SetControllerStack(IMakeGUIComponent* stack) { m_stack = stack; }
   // Every component in slot order.
@@ -61,10 +65,41 @@ class CPartsList {
   void DeleteNumbers(const std::vector<int32_t>& numbers);
 
  private:
+  /* A block's slots grow with use, so that a part costs about the same wherever its number lies:
+   * while few of its numbers are taken, the block holds their slots alone, in offset order; once
+   * more than kDenseFrom are taken at once it takes the array of all kCount slots (80 KB, at most
+   * 160 bytes for each part it has held), which stays until the list drops its blocks. Giving
+   * the array back as parts go would cost each deletion loop a large free. */
+  static constexpr int32_t kDenseFrom = 512;
+
   bool InBlock(int32_t number) const { return number >= m_base && number - m_base < kCount; }
+  struct Slot {
+    int32_t offset;
+    CGUIComponent* component;
+  };
+  struct Before {
+    bool operator()(const Slot& slot, int32_t offset) const { return slot.offset < offset; }
+  };
+  // A block of a few parts (the controller roots, sparse numbers) is scanned, a fuller one
+  // searched.
+  CGUIComponent* FindSparse(int32_t offset) const {
+    const auto it = m_sparse.size() <= 4
+                        ? std::find_if(m_sparse.begin(), m_sparse.end(),
+                                       [offset](const Slot& slot) { return slot.offset >= offset; })
+                        : std::lower_bound(m_sparse.begin(), m_sparse.end(), offset, Before());
+    return it != m_sparse.end() && it->offset == offset ? it->component : nullptr;
+  }
+  // The first component at or after the offset, the offset moved to it; null past the last.
+  // Loops over the slots step with it, so a slot filled or emptied meanwhile is never a problem.
+  CGUIComponent* NextFrom(int32_t& offset) const;
+  void Store(int32_t offset, CGUIComponent* component);
+  void Erase(int32_t offset);
+  void MakeDense();
 
   int32_t m_base;
-  std::vector<CGUIComponent*> m_slots;
+  int32_t m_used = 0;
+  std::unique_ptr<CGUIComponent*[]> m_dense;  // kCount slots, or null while sparse
+  std::vector<Slot> m_sparse;                 // the taken slots by offset, while sparse
   CGUIComponentList* m_list;
   IEventObserver* m_observer;
   CLLPartsFactory* m_factory;

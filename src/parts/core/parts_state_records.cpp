@@ -42,6 +42,7 @@ bool CGUIComponentList::ReadBinary(int32_t version, fileimage::CFileImageAnalyse
     if (!component || !component->ReadBinary(version, in, false)) return false;
     read.push_back(component);
   }
+  if (TellParentLoop(read)) return false;
   // Radio button boxes rebuild their looks once every part exists.
   std::vector<int32_t> numbers;
   for (CGUIComponent* component : read) numbers.push_back(component->GetNumber());

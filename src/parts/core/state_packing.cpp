@@ -6,7 +6,9 @@
 #include <new>
 
 #include "iface/vm_access.h"
+#include "platform/codepage.h"
 #include "platform/compression.h"
+#include "platform/debug_output.h"
 
 namespace partsengine {
 
@@ -24,6 +26,22 @@ IMemory* Deflate(const std::vector<uint8_t>& image, const GUID& level) {
   std::unique_ptr<IInterface, Releaser<IInterface>> object(CreateZlibObject(level));
   auto* compressor = static_cast<ICompressor*>(object.get());
   return compressor ? compressor->Compress(image.data(), image.size()) : nullptr;
+}
+
+void TellRefusal(int64_t length, int64_t streamSize) {
+  if (length < 0) {
+    DebugPrintLine(
+        platform::Sys("【パーツ状態】展開後の長さ %lld バイトが負のため、読み込みません"),
+        static_cast<long long>(length));
+    return;
+  }
+  DebugPrintLine(
+      platform::Sys("【パーツ状態】展開後の長さ %lld バイトが上限 %lld バイト（%lld MiB ＋ "
+                    "圧縮データ %lld バイトの %lld 倍）を超えるため、読み込みません"),
+      static_cast<long long>(length),
+      static_cast<long long>(kFreeImageBytes + kMaxImageRatio * streamSize),
+      static_cast<long long>(kFreeImageBytes >> 20), static_cast<long long>(streamSize),
+      static_cast<long long>(kMaxImageRatio));
 }
 
 }  // namespace
@@ -67,7 +85,10 @@ bool UnpackFileImage(IVMArray* array, std::vector<uint8_t>& image) {
   if (!lengthCell) return false;
   const int64_t length = *lengthCell;
   const int64_t streamSize = int64_t(count - 1) * 4;
-  if (!ImageFitsStream(length, streamSize)) return false;
+  if (!ImageFitsStream(length, streamSize)) {
+    TellRefusal(length, streamSize);
+    return false;
+  }
   std::vector<uint8_t> stream(static_cast<size_t>(streamSize));
   for (int i = 1; i < count; ++i) {
     const int* cell = array->GetIntPointer(i);
@@ -80,6 +101,9 @@ bool UnpackFileImage(IVMArray* array, std::vector<uint8_t>& image) {
   image.resize(static_cast<size_t>(length));
   // The stream must hold exactly that many bytes: one byte less would leave the end unwritten.
   if (!inflater->DecompressExact(image.data(), image.size(), stream.data(), stream.size())) {
+    DebugPrintLine(platform::Sys("【パーツ状態】圧縮データ %lld バイトが長さ %lld バイトに展開"
+                                 "できないため、読み込みません"),
+                   static_cast<long long>(streamSize), static_cast<long long>(length));
     image.clear();
     return false;
   }

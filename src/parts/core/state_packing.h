@@ -9,20 +9,19 @@ class IVMArray;
 
 namespace partsengine {
 
-/* What a load unpacks is budgeted by what the array holds: a state's image may pass its stream
- * by kFreeImageBytes plus kMaxImageRatio times the stream, so a small damaged or hostile array
- * never costs more than a bounded multiple of its own size. The allowance is wide enough for the
- * states games save (a few MiB that deflate a few times over), so saves of earlier builds load; a
- * save whose default deflate packs tighter than the budget is written in stored blocks instead,
- * which any load accepts. */
+/* A load inflates at most kFreeImageBytes plus kMaxImageRatio times the array's stream bytes and
+ * refuses an array that claims a longer image, so a damaged or hostile array unpacks no more.
+ * A save whose default deflate packs tighter than the bound is written in stored blocks instead:
+ * every save loads back, but a state deflated tighter elsewhere is refused. */
 inline constexpr int64_t kFreeImageBytes = int64_t(4) << 20;
 inline constexpr int64_t kMaxImageRatio = 16;
 bool ImageFitsStream(int64_t imageBytes, int64_t streamBytes);
 
 // An empty image leaves the array untouched and succeeds.
 bool PackFileImage(const std::vector<uint8_t>& image, IVMArray* array);
-// False for fewer than two elements, a negative length or one beyond the budget above, and a
-// stream that does not inflate to exactly that length (inflated once, into the claimed length).
+// False for fewer than two elements, a negative length or one beyond the bound above, and a
+// stream that does not inflate to exactly that length (inflated once, into the claimed length);
+// each but the first says why on the debug output, with the sizes.
 bool UnpackFileImage(IVMArray* array, std::vector<uint8_t>& image);
 
 }  // namespace partsengine
