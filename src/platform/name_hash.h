@@ -195,11 +195,11 @@ inline constexpr float kIntTableLoad = 0.98f;
 /* Up to this many buckets a table grows as the standard table of the identity hash does, full
    before it grows: it then stays under 2^14 buckets, and numbers below the shortest block hash to
    themselves, so no dense run can wrap. The growth past it sets the load above and makes room for
-   twice the numbers at that load, a size of the standard table's list a step above the one the
-   standard table grows to; each later doubling keeps that step. A table of the load alone would
-   grow a fiftieth of its size before the standard table every time (at 4,986 numbers where the
-   standard one does at 5,088), paying a growth the standard table does not, with the bucket
-   array twice as large. */
+   twice the numbers at that load: in the library's list of bucket counts, the count after the one
+   the standard table grows to, and each later doubling stays a count ahead. A table of the load
+   alone would grow a fiftieth of its size before the standard table every time (at 4,986 numbers
+   where the standard one does at 5,088), paying a growth the standard table does not, with the
+   bucket array twice as large. */
 inline constexpr size_t kLoadOneBuckets = 4096;
 
 /* An integer table with the growth above: every call that may add a number checks first that a
