@@ -4,12 +4,15 @@
 // composed with its parent's. A third figure, the poses of one motion composed by the bone list,
 // is a floor (one sample, no blend). The bench allocation counter checks that a frame allocates
 // nothing. Figures in µs.
+// The load's parent look-up, ResolveParents on 200 to 100,000 tracks (ids ascending, or spaced
+// by 3), beside a bare baseline doing the same steps over a standard table of the identity hash.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "allocation_counter.h"
@@ -162,6 +165,72 @@ void BM_PoseThroughBoneListFloor(benchmark::State& state) {
   CheckNoAllocation(state, before);
 }
 BENCHMARK(BM_PoseThroughBoneListFloor)->Unit(benchmark::kMicrosecond);
+
+/* ===== the parent look-up of a load ===== */
+
+// A motion of `tracks` bones of one frame in chains of 8, ids 100 + spacing × bone.
+MotionPtr TracksMotion(int32_t tracks, int32_t spacing) {
+  omrtest::MotSpec spec = omrtest::ChainMotion(tracks, 1, kDepth);
+  for (auto& bone : spec.bones) {
+    bone.id = 100 + (bone.id - 100) * spacing;
+    if (bone.parentId != -1) bone.parentId = 100 + (bone.parentId - 100) * spacing;
+  }
+  const std::vector<uint8_t> bytes = omrtest::MakeMot(spec);
+  MotionPtr data(new murlengine::CMotionData("bench/tracks", nullptr));
+  if (!data->Load(bytes.data(), bytes.size(), nullptr, 0)) return nullptr;
+  return data;
+}
+
+void BM_ResolveParents(benchmark::State& state) {
+  const MotionPtr motion = TracksMotion(int32_t(state.range(0)), int32_t(state.range(1)));
+  if (!motion) return state.SkipWithError("the motion did not load");
+  for (auto _ : state) benchmark::DoNotOptimize(motion->ResolveParents());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ResolveParents)
+    ->ArgsProduct({{200, 5000, 40000, 100000}, {1, 3}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The baseline: ResolveParents' steps (one emplace and one find a track, the walk that finds
+// loops, the check of the file's order) over std::unordered_map with the identity hash. Out of
+// line as the runtime's call is, so that a profiler counts it alone.
+[[gnu::noinline]] bool ResolveParentsBare(const std::vector<murlengine::CMotionTrack>& tracks,
+                                          std::vector<int32_t>& parents) {
+  std::unordered_map<int32_t, int32_t> firstWithId;
+  for (size_t h = 0; h < tracks.size(); ++h) firstWithId.emplace(tracks[h].m_id, int32_t(h));
+  for (size_t h = 0; h < tracks.size(); ++h) {
+    parents[h] = -1;
+    if (tracks[h].m_parentId == -1) continue;
+    const auto found = firstWithId.find(tracks[h].m_parentId);
+    if (found != firstWithId.end()) parents[h] = found->second;
+  }
+  enum : uint8_t { kUnseen, kOnPath, kDone };
+  std::vector<uint8_t> seen(tracks.size(), kUnseen);
+  for (size_t h = 0; h < tracks.size(); ++h) {
+    int32_t k = int32_t(h);
+    while (k != -1 && seen[size_t(k)] == kUnseen) {
+      seen[size_t(k)] = kOnPath;
+      k = parents[size_t(k)];
+    }
+    if (k != -1 && seen[size_t(k)] == kOnPath) return false;
+    for (k = int32_t(h); k != -1 && seen[size_t(k)] == kOnPath; k = parents[size_t(k)])
+      seen[size_t(k)] = kDone;
+  }
+  bool fileOrder = true;
+  for (size_t h = 0; h < tracks.size() && fileOrder; ++h) fileOrder = parents[h] < int32_t(h);
+  return fileOrder;
+}
+
+void BM_ResolveParentsIdentityBaseline(benchmark::State& state) {
+  const MotionPtr motion = TracksMotion(int32_t(state.range(0)), int32_t(state.range(1)));
+  if (!motion) return state.SkipWithError("the motion did not load");
+  std::vector<int32_t> parents(motion->GetTracks().size());
+  for (auto _ : state) benchmark::DoNotOptimize(ResolveParentsBare(motion->GetTracks(), parents));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ResolveParentsIdentityBaseline)
+    ->ArgsProduct({{200, 5000, 40000, 100000}, {1, 3}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

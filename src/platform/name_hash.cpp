@@ -30,4 +30,10 @@ SipKey CNameHash::DrawKey() {
   return key;
 }
 
+IntHasher::Keys IntHasher::DrawKeys() noexcept {
+  const uint64_t drawn = HashName("int stride");
+  return Keys{(uint64_t(1) << 31) + 1 + (drawn & 0x7fffffff),
+              1 + (drawn >> 32) % (kStrideLimit - 1)};
+}
+
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace platform {
 
@@ -150,7 +151,9 @@ using NameMap = std::unordered_map<std::string, Value, NameHasher>;
    in the order they were made and a walk over them stays in the cache, as under the integer
    itself. Two multiplications: a few instructions where the name hash takes about a hundred.
    The hash is cheaper than a look-up of a kept code, so the nodes keep none: an erase that hashes
-   its neighbour again costs two multiplications, and a node stays as small as under the integer. */
+   its neighbour again costs two multiplications, and a node stays as small as under the integer.
+   Each hasher holds the keys itself: a table reads them beside its bucket count, with no check
+   of a first use, and its look-ups stay small enough to be inlined where they are called. */
 struct IntHasher {
   // A number's block is (number × scale) >> kScaleShift, the scale between 2^31 and 2^32, so that
   // no positive 32-bit number's product overflows.
@@ -165,40 +168,89 @@ struct IntHasher {
   };
 
   size_t operator()(int64_t value) const noexcept {
-    const Keys& keys = ProcessKeys();
-    const uint64_t block = (uint64_t(value) * keys.blockScale) >> kScaleShift;
-    return size_t(uint64_t(value) + block * keys.stride);
+    const uint64_t block = (uint64_t(value) * m_keys.blockScale) >> kScaleShift;
+    return size_t(uint64_t(value) + block * m_keys.stride);
   }
 
   // Drawn from the name hash's key on first use (from any thread).
   static const Keys& ProcessKeys() noexcept {
-    static const Keys s_keys = [] {
-      const uint64_t drawn = HashName("int stride");
-      return Keys{(uint64_t(1) << 31) + 1 + (drawn & 0x7fffffff),
-                  1 + (drawn >> 32) % (kStrideLimit - 1)};
-    }();
+    static const Keys s_keys = DrawKeys();
     return s_keys;
+  }
+
+ private:
+  static Keys DrawKeys() noexcept;
+
+  Keys m_keys = ProcessKeys();
+};
+
+/* The tables of such keys keep a 50th of their buckets free once they pass kLoadOneBuckets
+   buckets. Hashes lie up to a 64th past the numbers, and a full table may have barely more
+   buckets than numbers, so the last numbers of a dense run would wrap onto the first ones'
+   buckets each time the table nears its growth, and a walk over the table would go out of the
+   order its nodes were made in. At this load the numbers 1..n hash below the bucket count, and
+   every one finds its bucket empty. */
+inline constexpr float kIntTableLoad = 0.98f;
+
+/* Up to this many buckets a table grows as the standard table of the identity hash does, full
+   before it grows: it then stays under 2^14 buckets, and numbers below the shortest block hash to
+   themselves, so no dense run can wrap. The growth past it sets the load above and makes room for
+   twice the numbers at that load: in the library's list of bucket counts, the count after the one
+   the standard table grows to, and each later doubling stays a count ahead. A table of the load
+   alone would grow a fiftieth of its size before the standard table every time (at 4,986 numbers
+   where the standard one does at 5,088), paying a growth the standard table does not, with the
+   bucket array twice as large. */
+inline constexpr size_t kLoadOneBuckets = 4096;
+
+/* An integer table with the growth above: every call that may add a number checks first that a
+   growth past kLoadOneBuckets takes the load along. The calls the runtime uses are the ones
+   given here. */
+template <typename Table>
+class CIntTable : public Table {
+ public:
+  template <typename... Args>
+  auto emplace(Args&&... args) {
+    Room();
+    return Table::emplace(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  auto try_emplace(Args&&... args) {
+    Room();
+    return Table::try_emplace(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  auto insert(Args&&... args) {
+    Room();
+    return Table::insert(std::forward<Args>(args)...);
+  }
+  template <typename Key>
+  decltype(auto) operator[](Key&& key) {
+    Room();
+    return Table::operator[](std::forward<Key>(key));
+  }
+  void reserve(size_t count) {
+    if (count > kLoadOneBuckets) this->max_load_factor(kIntTableLoad);
+    Table::reserve(count);
+  }
+
+ private:
+  void Room() {
+    // Only a table at its load of 1 is ever as full as its bucket count.
+    if (this->size() >= this->bucket_count() && this->bucket_count() > kLoadOneBuckets) [[unlikely]]
+      Widen();
+  }
+  // Out of line, so that the calls it guards stay small enough to be inlined.
+  [[gnu::noinline]] void Widen() {
+    this->max_load_factor(kIntTableLoad);
+    this->rehash(size_t(2 * this->size() / kIntTableLoad) + 1);
   }
 };
 
-/* The tables of such keys leave a 50th of their buckets free. Hashes lie up to a 64th past the
-   numbers, and a full table may have barely more buckets than numbers, so the last numbers of a
-   dense run would wrap onto the first ones' buckets each time the table nears its growth, and a
-   walk over the table would go out of the order its nodes were made in. At this load the numbers
-   1..n hash below the bucket count, and every one finds its bucket empty. */
-inline constexpr float kIntTableLoad = 0.98f;
-
 template <typename Key, typename Value>
-class IntMap : public std::unordered_map<Key, Value, IntHasher> {
- public:
-  IntMap() { this->max_load_factor(kIntTableLoad); }
-};
+using IntMap = CIntTable<std::unordered_map<Key, Value, IntHasher>>;
 
 template <typename Key>
-class IntSet : public std::unordered_set<Key, IntHasher> {
- public:
-  IntSet() { this->max_load_factor(kIntTableLoad); }
-};
+using IntSet = CIntTable<std::unordered_set<Key, IntHasher>>;
 
 /* The longest run of filled slots (non-zero) in an open-addressing table with linear probing,
    a run that wraps past the end counted whole: what one look-up may have to walk. For checks of
