@@ -324,11 +324,7 @@ TEST(RunGameTest, RunsOfOneGameSeeEachOtherWhateverTheirRuntimeFolder) {
   ProgramWriter w;
   const int main = omrtest::BeginMainFunction(w);
   omrtest::EmitMsgBox(w, "ready");
-  w.PlaceLabel("frame");
-  w.Emit("PUSH", {5});
-  w.Emit("CALLSYS", {21});  // system.Sleep
-  w.Emit("CALLSYS", {20});  // system.PumpMessages
-  w.Emit("JUMP", {Label("frame")});
+  omrtest::EmitPumpForever(w);
   omrtest::EndMainWithExit(w, main);
   ASSERT_TRUE(game.WriteProgram(w));
   const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -865,11 +861,7 @@ TEST(RunGameTest, TermAndIntEndTheRunAsTheCloseCommandWithoutAsking) {
     ProgramWriter w;
     int main = omrtest::BeginMainFunction(w);
     omrtest::EmitMsgBox(w, "ready");
-    w.PlaceLabel("frame");
-    w.Emit("PUSH", {5});
-    w.Emit("CALLSYS", {21});  // system.Sleep
-    w.Emit("CALLSYS", {20});  // system.PumpMessages
-    w.Emit("JUMP", {Label("frame")});
+    omrtest::EmitPumpForever(w);
     omrtest::EndMainWithExit(w, main);
     ASSERT_TRUE(game.WriteProgram(w));
     apptest::SignalOn on{"ready", signal};

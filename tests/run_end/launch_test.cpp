@@ -28,12 +28,9 @@
 
 namespace {
 
-using omrtest::Label;
 using omrtest::ProgramWriter;
 
 constexpr int kRunTimeoutSeconds = 120;
-constexpr int32_t kSysPumpMessages = 20;
-constexpr int32_t kSysSleep = 21;
 
 struct Ended {
   bool timedOut = false;
@@ -162,11 +159,7 @@ TEST(LaunchTest, StandardDescriptorsClosedAtLaunchAreOpenedOnDevNull) {
     w.Emit("CALLHLL", {vs, apptest::FunctionIndex(vsFile, "Close")});
     w.Emit("POP");
     omrtest::EmitMsgBox(w, "another box line");
-    w.PlaceLabel("frame");
-    w.Emit("PUSH", {5});
-    w.Emit("CALLSYS", {kSysSleep});
-    w.Emit("CALLSYS", {kSysPumpMessages});
-    w.Emit("JUMP", {Label("frame")});
+    omrtest::EmitPumpForever(w);
     omrtest::EndMainWithExit(w, main);
     ASSERT_TRUE(game.WriteProgram(w));
     std::vector<std::string> standard;

@@ -335,15 +335,6 @@ constexpr EndingName kEndings[] = {{Ending::kExit, "Exit"},
                                    {Ending::kTerm, "Term"},
                                    {Ending::kReset, "Reset"}};
 
-// Frames pumped until the pump answers false, as a game waits for its player.
-void EmitPumpForever(ProgramWriter& w, const std::string& label) {
-  w.PlaceLabel(label);
-  w.Emit("PUSH", {5});
-  w.Emit("CALLSYS", {21});  // system.Sleep
-  w.Emit("CALLSYS", {20});  // system.PumpMessages
-  w.Emit("JUMP", {Label(label)});
-}
-
 // main: "main ran", the holding code, "holding", then the ending. A reset's first run leaves a
 // value file behind and resets; the run after it finds the file and exits.
 ProgramWriter Program(const Holding& holding, Ending ending, bool debugGame) {
@@ -379,10 +370,10 @@ ProgramWriter Program(const Holding& holding, Ending ending, bool debugGame) {
       break;
     case Ending::kCloseCommand:
       menu(int32_t(halm0::kCmdQuit));
-      EmitPumpForever(w, "frame");
+      omrtest::EmitPumpForever(w);
       break;
     case Ending::kTerm:
-      EmitPumpForever(w, "frame");
+      omrtest::EmitPumpForever(w);
       break;
     case Ending::kReset:
       reset.EmitLeaveFileAndReset();

@@ -300,7 +300,7 @@ TEST(SignalTest, ASignalWhileAGlobalConstructorLoopsEndsTheRunWithStatusZero) {
 // call between: the request wins, the run ends as the close command ends it, and no new run
 // starts (the box of main shows once).
 TEST(SignalTest, ASignalWinsOverAResetAskedForAfterIt) {
-  constexpr int32_t kSysReset = 5, kSysPumpMessages = 20, kSysSleep = 21;
+  constexpr int32_t kSysReset = 5, kSysSleep = 21;
   for (const bool callFirst : {false, true})
     for (const int sent : {SIGTERM, SIGINT, SIGHUP}) {
       SCOPED_TRACE(std::string(callFirst ? "a call, then the reset" : "the reset after the sleep") +
@@ -319,11 +319,7 @@ TEST(SignalTest, ASignalWinsOverAResetAskedForAfterIt) {
         w.Emit("POP");
       }
       w.Emit("CALLSYS", {kSysReset});
-      w.PlaceLabel("frame");
-      w.Emit("PUSH", {5});
-      w.Emit("CALLSYS", {kSysSleep});
-      w.Emit("CALLSYS", {kSysPumpMessages});
-      w.Emit("JUMP", {Label("frame")});
+      omrtest::EmitPumpForever(w);
       omrtest::EndMainWithExit(w, main);
       w.BeginFunction(function);
       w.Emit("PUSH", {0});

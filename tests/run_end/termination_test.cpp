@@ -397,11 +397,7 @@ ProgramWriter Program(const State& state) {
   omrtest::EmitMsgBox(w, kInState);
   code();
   omrtest::EmitMsgBox(w, kLeftState);
-  w.PlaceLabel("frame");
-  w.Emit("PUSH", {5});
-  w.Emit("CALLSYS", {kSysSleep});
-  w.Emit("CALLSYS", {kSysPumpMessages});
-  w.Emit("JUMP", {Label("frame")});
+  omrtest::EmitPumpForever(w);
   omrtest::EndMainWithExit(w, main);
   for (const std::function<void()>& body : bodies) body();
   return w;

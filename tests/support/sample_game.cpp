@@ -13,6 +13,8 @@ namespace {
 // System-call numbers the sample uses.
 constexpr int32_t kSysExit = 0;
 constexpr int32_t kSysMsgBox = 7;
+constexpr int32_t kSysPumpMessages = 20;
+constexpr int32_t kSysSleep = 21;
 
 }  // namespace
 
@@ -52,6 +54,14 @@ void EmitMsgBox(ProgramWriter& writer, const std::string& text) {
   writer.Emit("S_PUSH", {index});
   writer.Emit("CALLSYS", {kSysMsgBox});
   writer.Emit("S_POP");  // the call gives the string back
+}
+
+void EmitPumpForever(ProgramWriter& writer, const std::string& label) {
+  writer.PlaceLabel(label);
+  writer.Emit("PUSH", {5});
+  writer.Emit("CALLSYS", {kSysSleep});
+  writer.Emit("CALLSYS", {kSysPumpMessages});
+  writer.Emit("JUMP", {Label(label)});
 }
 
 bool WriteSampleGame(const std::filesystem::path& folder) {

@@ -31,6 +31,10 @@ void EndMainWithExit(ProgramWriter& writer, int mainFunction);
 // Emits system.MsgBox of a text (system code page): the text is shown, then its string dropped.
 void EmitMsgBox(ProgramWriter& writer, const std::string& text);
 
+// Emits frames pumped until the pump answers false (system.Sleep 5, system.PumpMessages), as a
+// game waits for its player; the loop starts at the given label.
+void EmitPumpForever(ProgramWriter& writer, const std::string& label = "frame");
+
 // The sample game: its ini and a program that shows the greeting through system.MsgBox and
 // ends with system.Exit. False when a file cannot be written.
 bool WriteSampleGame(const std::filesystem::path& folder);

@@ -340,11 +340,7 @@ TEST(DamagedFaceX11Test, EveryRunDrawsItsBoxFromTheFacesAfterADamagedOne) {
       omrtest::ProgramWriter w;
       const int main = omrtest::BeginMainFunction(w);
       omrtest::EmitMsgBox(w, platform::FromUtf8("Box ✠ 日本語"));
-      w.PlaceLabel("frame");
-      w.Emit("PUSH", {5});
-      w.Emit("CALLSYS", {21});  // system.Sleep
-      w.Emit("CALLSYS", {20});  // system.PumpMessages
-      w.Emit("JUMP", {omrtest::Label("frame")});
+      omrtest::EmitPumpForever(w);
       omrtest::EndMainWithExit(w, main);
       ASSERT_TRUE(game.WriteProgram(w));
 

@@ -76,11 +76,7 @@ inline bool WriteStartCallingMain(ProgramWriter& w, const std::filesystem::path&
   w.Emit("CALLFUNC", {main});
   w.Emit("POP");
   if (after == AfterMain::kPumpFrames) {
-    w.PlaceLabel("frame");
-    w.Emit("PUSH", {5});
-    w.Emit("CALLSYS", {21});  // system.Sleep
-    w.Emit("CALLSYS", {20});  // system.PumpMessages
-    w.Emit("JUMP", {Label("frame")});
+    omrtest::EmitPumpForever(w);
   }
   EndMainWithExit(w, start);
   w.BeginFunction(main);

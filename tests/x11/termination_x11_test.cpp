@@ -32,11 +32,7 @@ TEST(TerminationX11Test, ARequestClosesTheBoxAndEndsTheRunAsTheCloseCommand) {
     const int main = omrtest::BeginMainFunction(w);
     omrtest::EmitMsgBox(w, "first");
     omrtest::EmitMsgBox(w, "second");
-    w.PlaceLabel("frame");
-    w.Emit("PUSH", {5});
-    w.Emit("CALLSYS", {21});  // system.Sleep
-    w.Emit("CALLSYS", {20});  // system.PumpMessages
-    w.Emit("JUMP", {omrtest::Label("frame")});
+    omrtest::EmitPumpForever(w);
     omrtest::EndMainWithExit(w, main);
     ASSERT_TRUE(game.WriteProgram(w));
 
