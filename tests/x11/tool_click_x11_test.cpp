@@ -129,7 +129,7 @@ class ToolClickX11Test : public testing::Test {
     int32_t width = 0, height = 0;
     if (omrtest::ReadX11Screen(&screen, &width, &height))
       omrtest::SavePixelsShot(screen, width, height,
-                              std::string("tool_click_") + (managed ? "openbox" : "bare"));
+                              std::string("tool_click_") + omrtest::DesktopName(m_desktop));
     m_windows.clear();
     m_images.clear();
     m_sizes.clear();
@@ -139,14 +139,8 @@ class ToolClickX11Test : public testing::Test {
   std::vector<platform::Window*> m_windows;
   std::vector<std::vector<uint32_t>> m_images;
   std::vector<std::pair<int32_t, int32_t>> m_sizes;
-  omrtest::ScopedOpenbox m_openbox;
+  omrtest::Desktop m_desktop = omrtest::Desktop::kBare;  // the shot's
 };
-
-TEST_F(ToolClickX11Test, AClickRaisesAToolWithoutAWindowManager) {
-  ASSERT_FALSE(omrtest::X11WindowManagerRuns())
-      << "a window manager runs on the display: the test needs one without";
-  Check(false);
-}
 
 // An openbox that has ended leaves the root's word that it runs: the runtime raises the clicked
 // tool itself, as no one else does.
@@ -159,9 +153,19 @@ TEST_F(ToolClickX11Test, AClickRaisesAToolOnceOpenboxHasEnded) {
   Check(false);
 }
 
-TEST_F(ToolClickX11Test, AClickRaisesAToolUnderOpenbox) {
-  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
-  Check(true);
+// A table over the desktops (omrtest::kDesktops): each row starts its window manager and ends it.
+class ToolClickDesktopX11Test : public ToolClickX11Test,
+                                public testing::WithParamInterface<omrtest::Desktop> {
+ protected:
+  omrtest::ScopedWindowManager m_manager{GetParam()};
+};
+
+TEST_P(ToolClickDesktopX11Test, AClickRaisesATool) {
+  OMR_SKIP_UNLESS_DESKTOP(m_manager);
+  m_desktop = GetParam();
+  Check(GetParam() != omrtest::Desktop::kBare);
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ToolClickDesktopX11Test, OMR_DESKTOP_ROWS);
 
 }  // namespace

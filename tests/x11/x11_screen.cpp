@@ -50,21 +50,23 @@ bool IsDialogType(Display* display, Window window) {
   return found;
 }
 
-// Looks through the window and its descendants (a window manager puts a frame around each).
-bool FindDialog(Display* display, Window window, const std::string& title, int depth) {
+// Looks through the window and its descendants (a window manager puts a frame around each); the
+// dialog's window, or 0.
+Window FindDialog(Display* display, Window window, const std::string& title, int depth,
+                  bool dialogOnly = true) {
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
-      IsDialogType(display, window) &&
+      (!dialogOnly || IsDialogType(display, window)) &&
       Utf8Property(display, window, XInternAtom(display, "_NET_WM_NAME", False)) == title)
-    return true;
-  if (depth == 0) return false;
+    return window;
+  if (depth == 0) return 0;
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
-  bool found = false;
+  Window found = 0;
   if (XQueryTree(display, window, &root, &parent, &children, &count))
     for (unsigned int i = 0; i < count && !found; ++i)
-      found = FindDialog(display, children[i], title, depth - 1);
+      found = FindDialog(display, children[i], title, depth - 1, dialogOnly);
   if (children) XFree(children);
   return found;
 }
@@ -76,13 +78,32 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-bool X11DialogShown(const std::string& title) {
-  // One connection for the process: a test asks every few milliseconds.
+bool X11DialogShown(const std::string& title) { return X11DialogWindow(title) != 0; }
+
+bool X11ShownPlace(const std::string& title, int32_t* x, int32_t* y) {
   static Display* s_display = XOpenDisplay(nullptr);
   if (!s_display) return false;
   XSync(s_display, False);
   const auto previous = XSetErrorHandler(IgnoreXError);
-  const bool found = FindDialog(s_display, DefaultRootWindow(s_display), title, 3);
+  const Window found = FindDialog(s_display, DefaultRootWindow(s_display), title, 3, false);
+  Window child = 0;
+  int rx = 0, ry = 0;
+  const bool placed = found && XTranslateCoordinates(s_display, found, DefaultRootWindow(s_display),
+                                                     0, 0, &rx, &ry, &child);
+  XSync(s_display, False);
+  XSetErrorHandler(previous);
+  *x = rx;
+  *y = ry;
+  return placed;
+}
+
+uint64_t X11DialogWindow(const std::string& title) {
+  // One connection for the process: a test asks every few milliseconds.
+  static Display* s_display = XOpenDisplay(nullptr);
+  if (!s_display) return 0;
+  XSync(s_display, False);
+  const auto previous = XSetErrorHandler(IgnoreXError);
+  const Window found = FindDialog(s_display, DefaultRootWindow(s_display), title, 3);
   XSync(s_display, False);  // errors of the walk arrive under its own handler
   XSetErrorHandler(previous);
   return found;
