@@ -99,6 +99,16 @@ void SayRefused(Display* display, const char* what, const XErrorEvent& error) {
                  error.resourceid, text, int(error.request_code));
 }
 
+// The window's WM_HINTS with its input hint set as given, the rest kept.
+void SetInputHint(Display* display, ::Window window, bool input) {
+  XWMHints* read = XGetWMHints(display, window);
+  XWMHints hints = read ? *read : XWMHints{};
+  if (read) XFree(read);
+  hints.flags |= InputHint;
+  hints.input = input ? True : False;
+  XSetWMHints(display, window, &hints);
+}
+
 // The root's child that holds the window (the window itself, or a window manager's frame round
 // it); 0 when the server cannot tell.
 ::Window TopLevelOf(Display* display, ::Window window) {
@@ -387,6 +397,20 @@ bool X11GiveKeyboardTo(SDL_Window* any, uint64_t window) {
       attributes.map_state != IsViewable)
     return false;
   XSetInputFocus(display, ::Window(window), RevertToPointerRoot, CurrentTime);
+  // A window manager may hand the keyboard on as the box goes (fluxbox to the box's owner, after
+  // the focus set here): it is asked to activate that window too, as a pager does.
+  if (X11WindowManagerRuns(any)) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.display = display;
+    event.xclient.window = ::Window(window);
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager: the person's own choice
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  }
   return !trap.Failed();
 }
 
@@ -398,9 +422,23 @@ bool X11ShowWithoutKeyboard(SDL_Window* window) {
   ErrorTrap trap(display);
   XChangeProperty(display, x11Window, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL,
                   32, PropModeReplace, reinterpret_cast<const unsigned char*>(&never), 1);
+  // A manager that reads no user time (fluxbox) gives every new window the keyboard unless the
+  // window takes none (WM_HINTS input); X11AcceptKeyboard takes that back once it is shown.
+  SetInputHint(display, x11Window, false);
   XMapRaised(display, x11Window);
   if (trap.Failed()) SayRefused(display, "a show without the keyboard", trap.Error());
   return true;
+}
+
+void X11AcceptKeyboard(SDL_Window* window) {
+  Display* display = nullptr;
+  ::Window x11Window = 0;
+  if (!X11WindowOf(window, &display, &x11Window)) return;
+  ErrorTrap trap(display);
+  // Raised again, as the manager has framed it by now.
+  XRaiseWindow(display, x11Window);
+  SetInputHint(display, x11Window, true);
+  if (trap.Failed()) SayRefused(display, "a change of the input hint", trap.Error());
 }
 
 bool X11Request(SDL_Window* window, const char* what, const std::function<void()>& request) {

@@ -118,8 +118,13 @@ X11KeyboardHolder X11KeyboardHolderOf(const std::vector<SDL_Window*>& ours);
 bool X11GiveKeyboardTo(SDL_Window* any, uint64_t window);
 
 /* Maps the window raised without asking for the keyboard: a window manager is told not to give
- * it the keyboard (a user time of 0), and none is taken without one. SDL hears of the map as of
+ * it the keyboard (a user time of 0, and for a while no input hint), and none is taken without
+ * one. SDL hears of the map as of
  * its own. False, with nothing done, off X11. */
 bool X11ShowWithoutKeyboard(SDL_Window* window);
+// The window so shown is raised again, as the manager has framed it by then, and takes the
+// keyboard again when it is given (a person's click): once it is shown, as a manager decides on
+// the keyboard as it maps a window. Nothing off X11.
+void X11AcceptKeyboard(SDL_Window* window);
 
 }  // namespace platform

@@ -68,8 +68,9 @@ class SDLWindow : public Window, private SDLEventTarget {
     const bool keepClientPlace =
         placeFirst && !X11PlaceFramedAhead(m_window, m_askedLeft, m_askedTop);
     if (keepClientPlace) X11KeepClientPlace(m_window, true);
-    if (decision.stack != focus::Stack::kRaiseQuietly || !X11ShowWithoutKeyboard(m_window))
-      X11Request(m_window, "a show", [this] { SDL_ShowWindow(m_window); });
+    m_keyboardRefused =
+        decision.stack == focus::Stack::kRaiseQuietly && X11ShowWithoutKeyboard(m_window);
+    if (!m_keyboardRefused) X11Request(m_window, "a show", [this] { SDL_ShowWindow(m_window); });
     if (placeFirst) {
       m_placePending = true;
       m_placeAgain = false;
@@ -131,6 +132,7 @@ class SDLWindow : public Window, private SDLEventTarget {
   bool PeekMessage(WindowMessage* message) override {
     if (m_window) PollSDLEvents();
     if (m_placePending) KeepAskedPlace();
+    if (m_keyboardRefused) AcceptKeyboardOnceShown();
     while (m_queue.Take(message))
       if (!StaleMinimiseNotice(*message)) return true;
     return false;
@@ -239,6 +241,13 @@ class SDLWindow : public Window, private SDLEventTarget {
     return message.message == WM_SYSCOMMAND && (message.wParam & 0xFFF0) == SC_MINIMIZE &&
            message.lParam == 0 && !IsMinimized();
   }
+  // A window shown without the keyboard takes it again when given, once the server shows it.
+  void AcceptKeyboardOnceShown() {
+    int x = 0, y = 0;
+    if (!ShownOnScreen(&x, &y)) return;
+    m_keyboardRefused = false;
+    X11AcceptKeyboard(m_window);
+  }
   // Does what the focus rules decided for this window.
   void Carry(const focus::Decision& decision);
   void DeliverResize(const HostEvent& event);
@@ -264,6 +273,7 @@ class SDLWindow : public Window, private SDLEventTarget {
   bool m_dialog = false;  // a box or dialog (a tool window made as one)
   // Who had the keyboard as the box or dialog was made (the focus rules' holder at its opening).
   focus::Holder m_openHolder = focus::Holder::kProcess;
+  bool m_keyboardRefused = false;  // shown without the keyboard, its input hint still off
   // The top-edge menu of full screen: its top edge and height (hidden at top <= -height).
   int32_t m_topEdgeTop = 0;
   int32_t m_topEdgeHeight = 0;
@@ -956,6 +966,7 @@ bool SDLWindow::WaitMessage(uint32_t timeoutMs) {
   if (!m_window) return !m_queue.IsEmpty();
   PollSDLEvents();
   if (m_placePending) KeepAskedPlace();
+  if (m_keyboardRefused) AcceptKeyboardOnceShown();
   // Events for other windows may arrive first: keep waiting until one of ours or the deadline.
   uint64_t deadline = SDL_GetTicks64() + timeoutMs;
   while (m_queue.IsEmpty()) {
