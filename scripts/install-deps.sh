@@ -7,7 +7,8 @@ pkgs=(build-essential cmake ninja-build pkg-config ccache git lld
       zlib1g-dev libpng-dev libvorbis-dev libogg-dev libsdl2-dev libfreetype-dev
       libfontconfig-dev libcurl4-openssl-dev libimgui-dev libffi-dev libegl-dev libgl-dev
       libegl-mesa0 libgl1-mesa-dri fonts-ipafont-gothic fonts-wqy-zenhei fonts-urw-base35
-      fonts-dejavu-core xfonts-base xvfb xauth libx11-dev libxtst-dev ca-certificates liblua5.4-dev openbox)
+      fonts-dejavu-core xfonts-base xvfb xauth libx11-dev libxtst-dev ca-certificates liblua5.4-dev
+      openbox fluxbox)
 if [ "${1:-}" = fuzz ]; then
   pkgs+=(clang libclang-rt-14-dev)
 fi

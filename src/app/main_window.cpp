@@ -514,7 +514,10 @@ void CMainWindow::OnActivate(const WindowMessage& message) {
   m_activeState.SetActive(active);
   if (m_input.Joystick()) m_input.Joystick()->Acquire(active);
   if (active) {
-    if (m_window) m_window->Raise();
+    // Raised on its activation, unless the keyboard has gone elsewhere since (an activation read
+    // late, as after a dialog that brought the windows back): raising then would take the
+    // keyboard from the window that has it now.
+    if (m_window && m_window->HasFocus()) m_window->Raise();
     OnPaint();
     // The volume changer applies every channel's volume again; muting waits for the timer.
     m_soundActive = true;

@@ -159,12 +159,15 @@ class BoxPerson {
   int m_holding = 0;
 };
 
-class BoxStateX11Test : public testing::Test {
+// A table over the desktops (omrtest::kDesktops): each row starts its window manager and ends it.
+class BoxStateX11Test : public testing::TestWithParam<omrtest::Desktop> {
  protected:
   void SetUp() override {
     OMR_SKIP_UNLESS_X11();
+    OMR_SKIP_UNLESS_DESKTOP(m_manager);
     ASSERT_NO_FATAL_FAILURE(omrtest::WriteGameWithAGlobal(m_game.Path(), "BoxStateX11"));
   }
+  std::string Desktop() const { return omrtest::DesktopName(GetParam()); }
   void TearDown() override { platform::SetDialogFrameHook(nullptr); }
 
   // The game with its picture drawn (red), on the boxes a person gets; the body runs once the
@@ -204,17 +207,18 @@ class BoxStateX11Test : public testing::Test {
 
   omrtest::TempHome m_home;
   omrtest::TempDir m_game;
-  omrtest::ScopedOpenbox m_openbox;
+  omrtest::ScopedWindowManager m_manager{GetParam()};
 
   void KeyboardComesBack();
   void BoxKeepsTheKeyboard();
   void FullScreenStays();
   void FirstBoxOnTop();
-  void UncoveredPicturesRepaint(const std::string& desktop);
+  void UncoveredPicturesRepaint();
   void LongBoxKeepsItsButtons();
-  void BoxesFitTheirTexts(const std::string& desktop);
+  void BoxesFitTheirTexts();
   void KeysWorkTheButtons();
   void MinimisedToolDialog(const std::vector<int>& slots, bool answerAtOnce, bool search = false);
+  void MinimisedSearchThenEscape(int escapeAfterMs);
 };
 
 /* ===== the keyboard after a box ===== */
@@ -232,14 +236,7 @@ void BoxStateX11Test::KeyboardComesBack() {
   });
 }
 
-TEST_F(BoxStateX11Test, TheKeyboardGoesBackToTheGameAfterABoxWithoutAWindowManager) {
-  KeyboardComesBack();
-}
-
-TEST_F(BoxStateX11Test, TheKeyboardGoesBackToTheGameAfterABoxUnderOpenbox) {
-  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
-  KeyboardComesBack();
-}
+TEST_P(BoxStateX11Test, TheKeyboardGoesBackToTheGameAfterABox) { KeyboardComesBack(); }
 
 /* ===== the keyboard while a box is up ===== */
 
@@ -266,14 +263,7 @@ void BoxStateX11Test::BoxKeepsTheKeyboard() {
   });
 }
 
-TEST_F(BoxStateX11Test, TheBoxTakesBackTheKeyboardFromTheGameWithoutAWindowManager) {
-  BoxKeepsTheKeyboard();
-}
-
-TEST_F(BoxStateX11Test, TheBoxTakesBackTheKeyboardFromTheGameUnderOpenbox) {
-  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
-  BoxKeepsTheKeyboard();
-}
+TEST_P(BoxStateX11Test, TheBoxTakesBackTheKeyboardFromTheGame) { BoxKeepsTheKeyboard(); }
 
 /* ===== full screen under a box ===== */
 
@@ -283,6 +273,13 @@ void BoxStateX11Test::FullScreenStays() {
     Shot screen;
     ASSERT_TRUE(screen.Read());
     const X11Rect whole{0, 0, screen.width, screen.height};
+    // The screen less a manager's own bars (fluxbox's, which it may stack over full screen).
+    platform::DisplayMetrics metrics;
+    ASSERT_TRUE(main.GetDisplayMetrics(&metrics));
+    const X11Rect work{metrics.usable.x, metrics.usable.y, metrics.usable.width,
+                       metrics.usable.height};
+    // Away from the top edge, where full screen shows its menu.
+    ASSERT_TRUE(person.MoveOnScreen(whole.width / 2, whole.height - 10));
     const auto fullScreen = [&] {
       const X11Rect client = ClientOnScreen(main);
       return client.width == whole.width && client.height == whole.height &&
@@ -316,10 +313,9 @@ void BoxStateX11Test::FullScreenStays() {
       X11Rect frame;
       Shot now;
       if (omrtest::X11FrameRect(omrtest::XWindowOf(boxWindow), &frame) && now.Read()) {
-        changed = Differences(before, now, whole, {frame});
-        omrtest::SavePixelsShot(
-            now.rgba, now.width, now.height,
-            std::string("box_over_full_screen_") + (managed ? "openbox" : "bare"));
+        changed = Differences(before, now, work, {frame});
+        omrtest::SavePixelsShot(now.rgba, now.width, now.height,
+                                "box_over_full_screen_" + Desktop());
       }
     };
     platform::ShowMessageBox(platform::MessageBoxKind::kInfo, platform::Sys("BoxState"),
@@ -334,10 +330,14 @@ void BoxStateX11Test::FullScreenStays() {
   });
 }
 
-TEST_F(BoxStateX11Test, AGameInFullScreenStaysSoUnderABoxUnderOpenbox) {
-  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
-  FullScreenStays();
-}
+// The rows with a window manager only: without one nobody answers a minimise.
+class BoxStateManagedX11Test : public BoxStateX11Test {};
+
+// Under openbox only: fluxbox shows more than the game's picture around a box over full screen,
+// a matter of full screen without the tools' stacking in hand.
+class BoxStateFullScreenX11Test : public BoxStateX11Test {};
+
+TEST_P(BoxStateFullScreenX11Test, AGameInFullScreenStaysSoUnderABox) { FullScreenStays(); }
 
 /* ===== the first box of a run ===== */
 
@@ -363,19 +363,15 @@ void BoxStateX11Test::FirstBoxOnTop() {
       false);
 }
 
-TEST_F(BoxStateX11Test, TheFirstBoxOfARunLiesAboveTheGameWithoutAWindowManager) { FirstBoxOnTop(); }
-
-TEST_F(BoxStateX11Test, TheFirstBoxOfARunLiesAboveTheGameUnderOpenbox) {
-  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
-  FirstBoxOnTop();
-}
+TEST_P(BoxStateX11Test, TheFirstBoxOfARunLiesAboveTheGame) { FirstBoxOnTop(); }
 
 /* ===== pictures uncovered while a box is up ===== */
 
 // The box, centred over the parts viewer's pixel view, is moved onto the game's picture, and then
 // back onto the tool: each place it leaves shows what lay under it again, drawn by the tool and by
 // the game while the box is still up.
-void BoxStateX11Test::UncoveredPicturesRepaint(const std::string& desktop) {
+void BoxStateX11Test::UncoveredPicturesRepaint() {
+  const std::string desktop = Desktop();
   InGame([&](halm0::CMainSystem& system, platform::Window& main, omrtest::XPerson& person) {
     auto* viewer = dynamic_cast<dpparts::DPParts*>(system.DebugPlugin().GetPlugin(3));
     ASSERT_NE(viewer, nullptr);
@@ -445,14 +441,7 @@ void BoxStateX11Test::UncoveredPicturesRepaint(const std::string& desktop) {
   });
 }
 
-TEST_F(BoxStateX11Test, WhatABoxUncoversIsDrawnAgainWithoutAWindowManager) {
-  UncoveredPicturesRepaint("bare");
-}
-
-TEST_F(BoxStateX11Test, WhatABoxUncoversIsDrawnAgainUnderOpenbox) {
-  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
-  UncoveredPicturesRepaint("openbox");
-}
+TEST_P(BoxStateX11Test, WhatABoxUncoversIsDrawnAgain) { UncoveredPicturesRepaint(); }
 
 /* ===== a minimised tool dialog ===== */
 
@@ -546,8 +535,9 @@ void BoxStateX11Test::MinimisedToolDialog(const std::vector<int>& slots, bool an
         if (omrtest::X11FrameRect(x, &frame) && now.Read()) {
           toolChanged = Differences(before, now, toolArea, {frame});
           gameRed = now.Count(game, omrtest::kViewerRed);
-          omrtest::SavePixelsShot(now.rgba, now.width, now.height,
-                                  "box_dialog_back_openbox_" + std::to_string(tools.size()));
+          omrtest::SavePixelsShot(
+              now.rgba, now.width, now.height,
+              "box_dialog_back_" + Desktop() + "_" + std::to_string(tools.size()));
         }
         person.Escape(x);
         escaped = true;
@@ -581,14 +571,109 @@ void BoxStateX11Test::MinimisedToolDialog(const std::vector<int>& slots, bool an
 
 // The parts viewer's dialog, answered once all is back; the variable viewer's search (編集(E) →
 // 検索(F)...) with the parts viewer open too, answered as soon as it is back with the keyboard.
-TEST_F(BoxStateX11Test, AMinimisedToolDialogLeavesNothingMinimisedUnderOpenbox) {
-  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
+TEST_P(BoxStateManagedX11Test, AMinimisedToolDialogLeavesNothingMinimised) {
   MinimisedToolDialog({3}, false);
 }
 
-TEST_F(BoxStateX11Test, TheVariableViewersMinimisedSearchLeavesNothingMinimisedUnderOpenbox) {
-  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
+TEST_P(BoxStateManagedX11Test, TheVariableViewersMinimisedSearchLeavesNothingMinimised) {
   MinimisedToolDialog({3, 1}, true, true);
+}
+
+/* The variable viewer's search (編集(E) → 検索(F)...), with the parts viewer open too, is minimised
+ * as a task bar or the frame's button asks (WM_CHANGE_STATE, iconic, to the root window), and
+ * Escape is pressed on the keyboard at once, a second later or three seconds later; while the
+ * search is still up once it has come back with the keyboard, Escape again. Once it has gone,
+ * every window shown before it opened is shown again, WM_STATE Normal, and stays so, and the
+ * keyboard is back on the window that had it. */
+void BoxStateX11Test::MinimisedSearchThenEscape(int escapeAfterMs) {
+  InGame([&](halm0::CMainSystem& system, platform::Window& main, omrtest::XPerson& person) {
+    std::vector<uint64_t> shown{omrtest::XWindowOf(main)};
+    for (int slot : {3, 1}) {
+      system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + uint32_t(slot));
+      const win32only::HWND top =
+          omrtest::kDebugTools[slot].top(system.DebugPlugin().GetPlugin(slot));
+      ASSERT_NE(top.Get(), nullptr) << omrtest::kDebugTools[slot].name;
+      shown.push_back(omrtest::XWindowOf(*top.Get()));
+    }
+    auto normal = [](uint64_t x) { return omrtest::X11Viewable(x) && omrtest::X11WmState(x) == 1; };
+    auto allNormal = [&] { return std::all_of(shown.begin(), shown.end(), normal); };
+    ASSERT_TRUE(PumpUntilState(system, allNormal)) << "the game and the tools did not show";
+    omrtest::SettleGame(system, 60);
+    const uint64_t keyboardBefore = omrtest::X11InputFocus();
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point iconifiedAt;
+    int frames = 0, escapes = 0, holding = 0;
+    bool iconified = false, timedOut = false;
+    platform::SetDialogFrameHook([&](platform::Window& dialog, const platform::DialogLayout&) {
+      ++frames;
+      const uint64_t x = omrtest::XWindowOf(dialog);
+      if (frames == 6000) {
+        timedOut = true;
+        dialog.PostMessage({platform::WM_CLOSE, 0, 0});
+      }
+      holding = omrtest::X11InputFocus() == x ? holding + 1 : 0;
+      if (!iconified) {
+        if (holding >= 10) {
+          person.Iconify(x);
+          iconified = true;
+          iconifiedAt = Clock::now();
+        }
+        return;
+      }
+      if (escapes == 0) {
+        if (Clock::now() - iconifiedAt >= std::chrono::milliseconds(escapeAfterMs)) {
+          ASSERT_TRUE(person.EscapeOnKeyboard()) << "the X server has no XTEST extension";
+          escapes = 1;
+          holding = 0;
+        }
+        return;
+      }
+      // Still up: once it has held the keyboard a while, Escape again.
+      if (holding >= 60 && escapes < 5) {
+        person.EscapeOnKeyboard();
+        ++escapes;
+        holding = 0;
+      }
+    });
+    auto* variables = dynamic_cast<dpvariable::CApp*>(system.DebugPlugin().GetPlugin(1));
+    ASSERT_NE(variables, nullptr);
+    variables->OnCommand(variables->GetHwnd(), dpvariable::kCmdSearch, 0);
+    platform::SetDialogFrameHook(nullptr);
+    EXPECT_TRUE(iconified) << "the search never had the keyboard";
+    EXPECT_FALSE(timedOut) << "Escape did not end the search";
+    std::printf("[ note ] Escape pressed %d time(s)\n", escapes);
+    // Shown again, and still so once the manager has handled all and a while has passed.
+    EXPECT_TRUE(PumpUntilState(system, allNormal)) << "a window is left minimised";
+    for (int round = 0; round < 4; ++round) {
+      EXPECT_TRUE(omrtest::X11WindowManagerCaughtUp());
+      omrtest::SettleGame(system, 100);
+      for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_TRUE(normal(shown[i])) << "window " << i << " (0 is the game) is minimised again, "
+                                      << "WM_STATE " << omrtest::X11WmState(shown[i]);
+    }
+    EXPECT_EQ(omrtest::X11InputFocus(), keyboardBefore) << "the keyboard did not come back";
+    Shot now;
+    if (now.Read())
+      omrtest::SavePixelsShot(
+          now.rgba, now.width, now.height,
+          "box_search_minimised_" + Desktop() + "_escape_" + std::to_string(escapeAfterMs));
+    if (auto* viewer = dynamic_cast<dpparts::DPParts*>(system.DebugPlugin().GetPlugin(3)))
+      viewer->Close();
+    omrtest::SettleGame(system);
+  });
+}
+
+TEST_P(BoxStateManagedX11Test, AMinimisedSearchEndedByEscapeAtOnceLeavesAllShown) {
+  MinimisedSearchThenEscape(0);
+}
+
+TEST_P(BoxStateManagedX11Test, AMinimisedSearchEndedByEscapeASecondLaterLeavesAllShown) {
+  MinimisedSearchThenEscape(1000);
+}
+
+TEST_P(BoxStateManagedX11Test, AMinimisedSearchEndedByEscapeThreeSecondsLaterLeavesAllShown) {
+  MinimisedSearchThenEscape(3000);
 }
 
 /* ===== a long box, and keys on the buttons ===== */
@@ -712,19 +797,13 @@ void BoxStateX11Test::LongBoxKeepsItsButtons() {
   });
 }
 
-TEST_F(BoxStateX11Test, ALongBoxKeepsItsButtonsBelowItsTextWithoutAWindowManager) {
-  LongBoxKeepsItsButtons();
-}
-
-TEST_F(BoxStateX11Test, ALongBoxKeepsItsButtonsBelowItsTextUnderOpenbox) {
-  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
-  LongBoxKeepsItsButtons();
-}
+TEST_P(BoxStateX11Test, ALongBoxKeepsItsButtonsBelowItsText) { LongBoxKeepsItsButtons(); }
 
 // A box is sized to its text as drawn while the screen has room: a path that wrapping keeps whole
 // widens it (as far as the screen allows), a sentence without blanks wraps at the usual width,
 // and nothing scrolls or runs off the screen.
-void BoxStateX11Test::BoxesFitTheirTexts(const std::string& desktop) {
+void BoxStateX11Test::BoxesFitTheirTexts() {
+  const std::string desktop = Desktop();
   InGame([&](halm0::CMainSystem&, platform::Window&, omrtest::XPerson& person) {
     Shot screen;
     ASSERT_TRUE(screen.Read());
@@ -791,12 +870,7 @@ void BoxStateX11Test::BoxesFitTheirTexts(const std::string& desktop) {
   });
 }
 
-TEST_F(BoxStateX11Test, ABoxFitsItsTextWithoutAWindowManager) { BoxesFitTheirTexts("bare"); }
-
-TEST_F(BoxStateX11Test, ABoxFitsItsTextUnderOpenbox) {
-  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
-  BoxesFitTheirTexts("openbox");
-}
+TEST_P(BoxStateX11Test, ABoxFitsItsText) { BoxesFitTheirTexts(); }
 
 // Tab moves the keyboard between the buttons, marking the one it is on; Return and Space press
 // that one, Escape the cancel button.
@@ -855,13 +929,11 @@ void BoxStateX11Test::KeysWorkTheButtons() {
   });
 }
 
-TEST_F(BoxStateX11Test, TabSpaceReturnAndEscapeWorkABoxsButtonsWithoutAWindowManager) {
-  KeysWorkTheButtons();
-}
+TEST_P(BoxStateX11Test, TabSpaceReturnAndEscapeWorkABoxsButtons) { KeysWorkTheButtons(); }
 
-TEST_F(BoxStateX11Test, TabSpaceReturnAndEscapeWorkABoxsButtonsUnderOpenbox) {
-  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
-  KeysWorkTheButtons();
-}
+INSTANTIATE_TEST_SUITE_P(Desktops, BoxStateX11Test, OMR_DESKTOP_ROWS);
+INSTANTIATE_TEST_SUITE_P(Desktops, BoxStateManagedX11Test, OMR_MANAGED_DESKTOP_ROWS);
+INSTANTIATE_TEST_SUITE_P(Desktops, BoxStateFullScreenX11Test,
+                         testing::Values(omrtest::Desktop::kOpenbox), omrtest::DesktopRowName);
 
 }  // namespace box_state

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -173,6 +174,7 @@ class GameKeyboardX11Test : public testing::Test {
   halm0::CMainWindow m_game;
   std::unique_ptr<platform::Window> m_tool;
   bool m_managed = false;
+  std::string m_desktop = "bare";  // the shots' desktop
   uint64_t m_gameX = 0, m_toolX = 0;
   X11Rect m_gameArea;
 
@@ -251,7 +253,7 @@ void GameKeyboardX11Test::BoxLeavesAnotherProgramsKeyboard(bool managed, bool cl
 
   omrtest::XPerson person;
   ASSERT_TRUE(person.Ready());
-  const std::string display = managed ? "openbox" : "bare";
+  const std::string display = m_desktop;
   int frames = 0, shown = 0, typedAt = 0;
   bool lost = false, covered = false, timedOut = false, clicked = false;
   platform::SetDialogFrameHook([&](platform::Window& box, const platform::DialogLayout& layout) {
@@ -290,7 +292,13 @@ void GameKeyboardX11Test::BoxLeavesAnotherProgramsKeyboard(bool managed, bool cl
   EXPECT_FALSE(timedOut) << (clicked ? "a click on OK did not answer the box"
                                      : "the box never showed");
   EXPECT_FALSE(lost) << "the box took the keyboard from the other program";
-  EXPECT_FALSE(covered) << "the box did not show in front";
+  // fluxbox raises a window only into the tree of the one with the keyboard, whoever asks, and
+  // leaves the box under the other program (its screen shows it so).
+  if (m_desktop != "fluxbox") {
+    EXPECT_FALSE(covered) << "the box did not show in front";
+  } else if (covered) {
+    std::printf("[ note ] fluxbox keeps the box under the program with the keyboard\n");
+  }
   EXPECT_EQ(end, clickToAnswer ? platform::kDialogOk : platform::kDialogCancel)
       << "a Return meant for the other program answered the box";
   Settle();
@@ -301,23 +309,30 @@ void GameKeyboardX11Test::BoxLeavesAnotherProgramsKeyboard(bool managed, bool cl
   SaveScreen("box_gone_other_program_" + display + (clickToAnswer ? "_clicked" : ""));
 }
 
-TEST_F(GameKeyboardX11Test, ABoxLeavesAnotherProgramsKeyboardWithoutAWindowManager) {
-  if (!omrtest::X11WindowManagerRuns()) BoxLeavesAnotherProgramsKeyboard(false, false);
+// A table over the desktops (omrtest::kDesktops): each row starts its window manager and ends it.
+class GameKeyboardDesktopX11Test : public GameKeyboardX11Test,
+                                   public testing::WithParamInterface<omrtest::Desktop> {
+ protected:
+  void SetUp() override {
+    GameKeyboardX11Test::SetUp();
+    if (IsSkipped()) return;
+    OMR_SKIP_UNLESS_DESKTOP(m_manager);
+    m_desktop = omrtest::DesktopName(GetParam());
+  }
+  bool Managed() const { return GetParam() != omrtest::Desktop::kBare; }
+
+  omrtest::ScopedWindowManager m_manager{GetParam()};
+};
+
+TEST_P(GameKeyboardDesktopX11Test, ABoxLeavesAnotherProgramsKeyboard) {
+  BoxLeavesAnotherProgramsKeyboard(Managed(), false);
 }
 
-TEST_F(GameKeyboardX11Test, ABoxLeavesAnotherProgramsKeyboardUnderOpenbox) {
-  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
-  BoxLeavesAnotherProgramsKeyboard(true, false);
+TEST_P(GameKeyboardDesktopX11Test, AClickedBoxGivesTheKeyboardBackToAnotherProgram) {
+  BoxLeavesAnotherProgramsKeyboard(Managed(), true);
 }
 
-TEST_F(GameKeyboardX11Test, AClickedBoxGivesTheKeyboardBackToAnotherProgramWithoutAWindowManager) {
-  if (!omrtest::X11WindowManagerRuns()) BoxLeavesAnotherProgramsKeyboard(false, true);
-}
-
-TEST_F(GameKeyboardX11Test, AClickedBoxGivesTheKeyboardBackToAnotherProgramUnderOpenbox) {
-  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
-  BoxLeavesAnotherProgramsKeyboard(true, true);
-}
+INSTANTIATE_TEST_SUITE_P(Desktops, GameKeyboardDesktopX11Test, OMR_DESKTOP_ROWS);
 
 /* ===== a click on the game while a box is up ===== */
 

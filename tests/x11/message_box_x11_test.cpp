@@ -282,15 +282,21 @@ class MessageBoxX11Test : public testing::Test {
 
   omrtest::TempHome m_home;
   omrtest::TempDir m_game;
-  omrtest::ScopedOpenbox m_openbox;
 };
 
-TEST_F(MessageBoxX11Test, BoxesOverTheGameWindowWithoutAWindowManager) { Check("bare"); }
+// A table over the desktops (omrtest::kDesktops): each row starts its window manager and ends it.
+class MessageBoxDesktopX11Test : public MessageBoxX11Test,
+                                 public testing::WithParamInterface<omrtest::Desktop> {
+ protected:
+  omrtest::ScopedWindowManager m_manager{GetParam()};
+};
 
-TEST_F(MessageBoxX11Test, BoxesOverTheGameWindowUnderOpenbox) {
-  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
-  Check("openbox");
+TEST_P(MessageBoxDesktopX11Test, BoxesOverTheGameWindow) {
+  OMR_SKIP_UNLESS_DESKTOP(m_manager);
+  Check(omrtest::DesktopName(GetParam()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, MessageBoxDesktopX11Test, OMR_DESKTOP_ROWS);
 
 TEST_F(MessageBoxX11Test, AFileDialogWithoutATitleHasItsKindsTitle) {
   std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();

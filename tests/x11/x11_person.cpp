@@ -109,6 +109,16 @@ bool XPerson::PressOnScreen(int32_t x, int32_t y) {
   return true;
 }
 
+bool XPerson::EscapeOnKeyboard() {
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(m_display, &event, &error, &major, &minor)) return false;
+  const unsigned keycode = XKeysymToKeycode(m_display, XK_Escape);
+  XTestFakeKeyEvent(m_display, keycode, True, CurrentTime);
+  XTestFakeKeyEvent(m_display, keycode, False, CurrentTime);
+  XFlush(m_display);
+  return true;
+}
+
 bool XPerson::MoveOnScreen(int32_t x, int32_t y) {
   int event = 0, error = 0, major = 0, minor = 0;
   if (!XTestQueryExtension(m_display, &event, &error, &major, &minor)) return false;

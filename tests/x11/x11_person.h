@@ -43,6 +43,9 @@ class XPerson {
   // there, as a person's mouse does (through the XTEST extension): a window manager sees the
   // press first, as it sees a real one. False without the extension.
   bool PressOnScreen(int32_t x, int32_t y);
+  // Escape goes down and up on the server's own keyboard (XTEST), reaching whichever window has
+  // the keyboard, as a person's key does; false without the extension.
+  bool EscapeOnKeyboard();
   // The server's own pointer moves to the screen point (XTEST); false without the extension.
   bool MoveOnScreen(int32_t x, int32_t y);
   // What a person's minimise button asks of the window manager (WM_CHANGE_STATE, iconic).

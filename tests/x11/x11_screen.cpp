@@ -51,11 +51,12 @@ bool IsDialogType(Display* display, Window window) {
 }
 
 // Looks through the window and its descendants (a window manager puts a frame around each); the
-// dialog found, or 0.
-Window FindDialog(Display* display, Window window, const std::string& title, int depth) {
+// dialog's window, or 0.
+Window FindDialog(Display* display, Window window, const std::string& title, int depth,
+                  bool dialogOnly = true) {
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
-      IsDialogType(display, window) &&
+      (!dialogOnly || IsDialogType(display, window)) &&
       Utf8Property(display, window, XInternAtom(display, "_NET_WM_NAME", False)) == title)
     return window;
   if (depth == 0) return 0;
@@ -65,7 +66,7 @@ Window FindDialog(Display* display, Window window, const std::string& title, int
   Window found = 0;
   if (XQueryTree(display, window, &root, &parent, &children, &count))
     for (unsigned int i = 0; i < count && !found; ++i)
-      found = FindDialog(display, children[i], title, depth - 1);
+      found = FindDialog(display, children[i], title, depth - 1, dialogOnly);
   if (children) XFree(children);
   return found;
 }
@@ -77,33 +78,58 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-bool X11DialogShown(const std::string& title) {
-  int32_t x = 0, y = 0, width = 0, height = 0;
-  return X11DialogArea(title, &x, &y, &width, &height);
-}
+bool X11DialogShown(const std::string& title) { return X11DialogWindow(title) != 0; }
 
-bool X11DialogArea(const std::string& title, int32_t* x, int32_t* y, int32_t* width,
-                   int32_t* height) {
+namespace {
+
+// Where the window titled `title` (a dialog only, when `dialogOnly`) lies on the screen and how
+// large it is; false when none is shown.
+bool ShownArea(const std::string& title, bool dialogOnly, int32_t* x, int32_t* y, int32_t* width,
+               int32_t* height) {
   // One connection for the process: a test asks every few milliseconds.
   static Display* s_display = XOpenDisplay(nullptr);
   if (!s_display) return false;
   XSync(s_display, False);
   const auto previous = XSetErrorHandler(IgnoreXError);
   const Window root = DefaultRootWindow(s_display);
-  const Window dialog = FindDialog(s_display, root, title, 3);
+  const Window found = FindDialog(s_display, root, title, 3, dialogOnly);
   XWindowAttributes attributes{};
   Window child = 0;
   int left = 0, top = 0;
-  const bool found = dialog && XGetWindowAttributes(s_display, dialog, &attributes) &&
-                     XTranslateCoordinates(s_display, dialog, root, 0, 0, &left, &top, &child);
+  const bool placed = found && XGetWindowAttributes(s_display, found, &attributes) &&
+                      XTranslateCoordinates(s_display, found, root, 0, 0, &left, &top, &child);
   XSync(s_display, False);  // errors of the walk arrive under its own handler
   XSetErrorHandler(previous);
-  if (!found) return false;
+  if (!placed) return false;
   *x = left;
   *y = top;
   *width = attributes.width;
   *height = attributes.height;
   return true;
+}
+
+}  // namespace
+
+bool X11DialogArea(const std::string& title, int32_t* x, int32_t* y, int32_t* width,
+                   int32_t* height) {
+  return ShownArea(title, true, x, y, width, height);
+}
+
+bool X11ShownPlace(const std::string& title, int32_t* x, int32_t* y) {
+  int32_t width = 0, height = 0;
+  return ShownArea(title, false, x, y, &width, &height);
+}
+
+uint64_t X11DialogWindow(const std::string& title) {
+  // One connection for the process: a test asks every few milliseconds.
+  static Display* s_display = XOpenDisplay(nullptr);
+  if (!s_display) return 0;
+  XSync(s_display, False);
+  const auto previous = XSetErrorHandler(IgnoreXError);
+  const Window found = FindDialog(s_display, DefaultRootWindow(s_display), title, 3);
+  XSync(s_display, False);  // errors of the walk arrive under its own handler
+  XSetErrorHandler(previous);
+  return found;
 }
 
 bool ReadX11Screen(std::vector<uint8_t>* rgba, int32_t* width, int32_t* height) {

@@ -6,11 +6,15 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 extern char** environ;
@@ -38,6 +42,57 @@ Display* Connection() {
 }
 
 }  // namespace
+
+namespace {
+
+Display* DisplayOfSDL(void* sdlWindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  auto* window = static_cast<SDL_Window*>(sdlWindow);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return nullptr;
+  return info.info.x11.display;
+}
+
+}  // namespace
+
+uint64_t X11UnviewableWindowBeside(void* sdlWindow) {
+  Display* display = DisplayOfSDL(sdlWindow);
+  if (!display) return 0;
+  const ::Window parent =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 50, 50, 0, 0, 0);
+  const ::Window child = XCreateSimpleWindow(display, parent, 0, 0, 20, 20, 0, 0, 0);
+  XMapWindow(display, child);
+  XSync(display, False);
+  return child;
+}
+
+void X11FocusUntrapped(void* sdlWindow, uint64_t window) {
+  if (Display* display = DisplayOfSDL(sdlWindow)) {
+    XSetInputFocus(display, ::Window(window), RevertToNone, CurrentTime);
+    XSync(display, False);
+  }
+}
+
+void X11RaiseUntrapped(void* sdlWindow, uint64_t window) {
+  if (Display* display = DisplayOfSDL(sdlWindow)) {
+    XRaiseWindow(display, ::Window(window));
+    XSync(display, False);
+  }
+}
+
+void X11DestroyBeside(void* sdlWindow, uint64_t window) {
+  Display* display = DisplayOfSDL(sdlWindow);
+  if (!display) return;
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  // The parent made with it goes too.
+  if (XQueryTree(display, ::Window(window), &root, &parent, &children, &count) && parent != root)
+    window = parent;
+  if (children) XFree(children);
+  XDestroyWindow(display, ::Window(window));
+  XSync(display, False);
+}
 
 X11OtherProgram::X11OtherProgram(const X11Rect& place) : m_display(XOpenDisplay(nullptr)) {
   if (!m_display) return;
@@ -155,6 +210,9 @@ bool X11WindowManagerCaughtUp(int seconds) {
   if (!display) return false;
   const ::Window root = DefaultRootWindow(display);
   const ::Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+  // Two requests the manager answers after all that reached it before: the frame extents of a
+  // window never mapped (openbox answers it, fluxbox only for windows it manages), and a resize
+  // of that window, which the manager carries out for it (any does).
   const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -163,6 +221,7 @@ bool X11WindowManagerCaughtUp(int seconds) {
   event.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
   event.xclient.format = 32;
   XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XResizeWindow(display, probe, 2, 2);
   XSync(display, False);
   bool answered = false;
   for (int waited = 0; waited < seconds * 100 && !answered; ++waited) {
@@ -174,6 +233,8 @@ bool X11WindowManagerCaughtUp(int seconds) {
                                   &items, &after, &data) == Success &&
                items == 4;
     if (data) XFree(data);
+    XWindowAttributes attributes{};
+    answered |= XGetWindowAttributes(display, probe, &attributes) && attributes.width == 2;
     if (!answered) SDL_Delay(10);
   }
   XDestroyWindow(display, probe);
@@ -258,6 +319,23 @@ bool X11Viewable(uint64_t window) {
          attributes.map_state == IsViewable;
 }
 
+int X11WmState(uint64_t window) {
+  Display* display = Connection();
+  if (!display) return 0;
+  const Atom wmState = XInternAtom(display, "WM_STATE", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  int state = 0;
+  if (XGetWindowProperty(display, ::Window(window), wmState, 0, 2, False, wmState, &type, &format,
+                         &items, &after, &data) == Success &&
+      format == 32 && items >= 1 && data)
+    state = int(*reinterpret_cast<const long*>(data));
+  if (data) XFree(data);
+  return state;
+}
+
 uint64_t X11InputFocus() {
   Display* display = Connection();
   if (!display) return 0;
@@ -300,44 +378,106 @@ bool X11WindowExists(uint64_t id) {
   return answered && !s_badId;
 }
 
-ScopedOpenbox::~ScopedOpenbox() {
-  StopTicks();
-  if (m_pid <= 0) return;
-  kill(m_pid, SIGTERM);
-  waitpid(m_pid, nullptr, 0);
-}
-
-void ScopedOpenbox::StopTicks() {
-  m_ticking = false;
-  if (m_ticks.joinable()) m_ticks.join();
-}
-
-const char* OpenboxWant(OpenboxStart start) {
-  switch (start) {
-    case OpenboxStart::kMapping:
-      break;
-    case OpenboxStart::kMissing:
-      return "openbox (it could not be started: Debian's openbox package, scripts/install-deps.sh)";
-    case OpenboxStart::kExited:
-      return "a running openbox (it started but ended before it announced itself as the window "
-             "manager)";
-    case OpenboxStart::kNotRunning:
-      return "a running openbox (it started but did not announce itself as the window manager "
-             "within thirty seconds)";
-    case OpenboxStart::kNotMapping:
-      return "an openbox that maps windows (it runs but mapped none of the test's windows within "
-             "thirty seconds)";
+const char* DesktopName(Desktop desktop) {
+  switch (desktop) {
+    case Desktop::kBare:
+      return "bare";
+    case Desktop::kOpenbox:
+      return "openbox";
+    case Desktop::kFluxbox:
+      return "fluxbox";
   }
   return "";
 }
 
-OpenboxStart ScopedOpenbox::Start() {
-  char name[] = "openbox";
-  char option[] = "--sm-disable";
-  char* argv[] = {name, option, nullptr};
-  if (posix_spawnp(&m_pid, "openbox", nullptr, nullptr, argv, environ) != 0) {
+ScopedWindowManager::~ScopedWindowManager() { Stop(); }
+
+void ScopedWindowManager::Stop() {
+  StopTicks();
+  if (m_pid <= 0) return;
+  kill(m_pid, SIGTERM);
+  // One that does not end within a while is ended for good.
+  bool ended = false;
+  for (int i = 0; i < 500 && !ended; ++i) {
+    ended = waitpid(m_pid, nullptr, WNOHANG) == m_pid;
+    if (!ended) SDL_Delay(10);
+  }
+  if (!ended) {
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+  }
+  m_pid = -1;
+  // Gone from the display before the next test looks at it.
+  for (int i = 0; i < 200 && X11WindowManagerRuns(); ++i) SDL_Delay(10);
+}
+
+void ScopedWindowManager::StopTicks() {
+  m_ticking = false;
+  if (m_ticks.joinable()) m_ticks.join();
+}
+
+const char* ManagerWant(Desktop desktop, ManagerStart start) {
+  if (start == ManagerStart::kOccupied)
+    return "the bare display (a window manager runs on it: the test runs on a display of its own, "
+           "as scripts/test.sh gives)";
+  const bool flux = desktop == Desktop::kFluxbox;
+  switch (start) {
+    case ManagerStart::kMapping:
+    case ManagerStart::kOccupied:
+      break;
+    case ManagerStart::kMissing:
+      return flux ? "fluxbox (it could not be started: Debian's fluxbox package, "
+                    "scripts/install-deps.sh)"
+                  : "openbox (it could not be started: Debian's openbox package, "
+                    "scripts/install-deps.sh)";
+    case ManagerStart::kExited:
+      return flux ? "a running fluxbox (it started but ended before it announced itself as the "
+                    "window manager)"
+                  : "a running openbox (it started but ended before it announced itself as the "
+                    "window manager)";
+    case ManagerStart::kNotRunning:
+      return flux ? "a running fluxbox (it started but did not announce itself as the window "
+                    "manager within thirty seconds)"
+                  : "a running openbox (it started but did not announce itself as the window "
+                    "manager within thirty seconds)";
+    case ManagerStart::kNotMapping:
+      return flux ? "a fluxbox that maps windows (it runs but mapped none of the test's windows "
+                    "within thirty seconds)"
+                  : "an openbox that maps windows (it runs but mapped none of the test's windows "
+                    "within thirty seconds)";
+  }
+  return "";
+}
+
+ManagerStart ScopedWindowManager::Start() {
+  if (m_desktop == Desktop::kBare)
+    return X11WindowManagerRuns() ? ManagerStart::kOccupied : ManagerStart::kMapping;
+  // Each manager in its default configuration; fluxbox writes its files into the test's HOME.
+  // Only its wallpaper is left alone: its setter, finding no program to set one with, shows a
+  // message window of its own, another program's window on the test's screen.
+  if (m_desktop == Desktop::kFluxbox) {
+    if (const char* home = std::getenv("HOME")) {
+      const std::filesystem::path folder = std::filesystem::path(home) / ".fluxbox";
+      std::error_code error;
+      std::filesystem::create_directories(folder, error);
+      std::ofstream(folder / "overlay") << "background: none\n";
+    }
+  }
+  char openbox[] = "openbox", smDisable[] = "--sm-disable", fluxbox[] = "fluxbox";
+  char* openboxArgv[] = {openbox, smDisable, nullptr};
+  char* fluxboxArgv[] = {fluxbox, nullptr};
+  const bool flux = m_desktop == Desktop::kFluxbox;
+  // Its own chatter (fluxbox lists every setting it fills in) stays out of the test's output.
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  const int spawned = posix_spawnp(&m_pid, flux ? fluxbox : openbox, flux ? &files : nullptr,
+                                   nullptr, flux ? fluxboxArgv : openboxArgv, environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (spawned != 0) {
     m_pid = -1;
-    return OpenboxStart::kMissing;
+    return ManagerStart::kMissing;
   }
   // A connection of the thread's own: each Xlib connection is used by one thread only.
   m_ticking = true;
@@ -357,14 +497,14 @@ OpenboxStart ScopedOpenbox::Start() {
   for (int i = 0; i < 600 && !X11WindowManagerRuns(); ++i) {
     if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
       m_pid = -1;
-      return OpenboxStart::kExited;
+      return ManagerStart::kExited;
     }
     SDL_Delay(50);
   }
-  if (!X11WindowManagerRuns()) return OpenboxStart::kNotRunning;
-  // A window shown while openbox still starts could stay unmapped, and its show would wait for
-  // ever: windows are made only once openbox maps them.
-  return X11WindowManagerMapsWindows() ? OpenboxStart::kMapping : OpenboxStart::kNotMapping;
+  if (!X11WindowManagerRuns()) return ManagerStart::kNotRunning;
+  // A window shown while the manager still starts could stay unmapped, and its show would wait
+  // for ever: windows are made only once it maps them.
+  return X11WindowManagerMapsWindows() ? ManagerStart::kMapping : ManagerStart::kNotMapping;
 }
 
 }  // namespace omrtest

@@ -2,6 +2,7 @@
 // window manager, asked of the server through a connection of the test's own.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <atomic>
@@ -31,8 +32,8 @@ bool X11WindowManagerRuns();
 // until another request wakes it, and SDL's show of that window waits for ever.
 bool X11WindowManagerMapsWindows();
 // Whether the window manager has handled every request that reached it before this call: it
-// answers a request of the test's own (_NET_REQUEST_FRAME_EXTENTS for a window never mapped),
-// which it handles after them, within the seconds given.
+// answers a request of the test's own (_NET_REQUEST_FRAME_EXTENTS, or a resize, for a window
+// never mapped), which it handles after them, within the seconds given.
 bool X11WindowManagerCaughtUp(int seconds = 30);
 
 // The screen rectangle of the window's top level (a window manager's frame, title bar included).
@@ -54,12 +55,26 @@ bool X11TextProperty(uint64_t window, const char* property, std::string* type, s
 std::vector<std::string> X11AtomProperty(uint64_t window, const char* property);
 // Whether the window is mapped with all its ancestors (not iconified, not withdrawn).
 bool X11Viewable(uint64_t window);
+// The window's WM_STATE as its window manager set it: 1 Normal, 3 Iconic, 0 Withdrawn (or none).
+int X11WmState(uint64_t window);
 // The window that has the keyboard focus as the server sees it; 0 for none.
 uint64_t X11InputFocus();
 // The group leader the window's WM_HINTS name; false, with 0, when they name none.
 bool X11GroupLeader(uint64_t window, uint64_t* leader);
 // Whether the id names a window the server knows (not answered BadWindow or BadDrawable).
 bool X11WindowExists(uint64_t id);
+
+/* Requests made on the connection of an SDL window (the runtime's own), outside any trap of the
+ * runtime's: what a stray request of SDL's or of the runtime would do. */
+// A window made there, mapped inside a parent never mapped: mapped but not viewable, as a client
+// is between its own map and a window manager's map of its frame. 0 off X11.
+uint64_t X11UnviewableWindowBeside(void* sdlWindow);
+// XSetInputFocus to the window there, then a round trip: its error reaches the process's handler.
+void X11FocusUntrapped(void* sdlWindow, uint64_t window);
+// XRaiseWindow of the window there, then a round trip.
+void X11RaiseUntrapped(void* sdlWindow, uint64_t window);
+// Destroys the window there (and what it holds).
+void X11DestroyBeside(void* sdlWindow, uint64_t window);
 
 /* A plain window of another program (a connection of its own) at the screen rectangle, mapped
  * and shown with a plain colour, for as long as the object lives. */
@@ -79,44 +94,73 @@ class X11OtherProgram {
   uint64_t m_window = 0;
 };
 
-// How openbox came up on the test's display: mapping windows, or why not.
-enum class OpenboxStart {
+// The desktops the tests of boxes, tools and the keyboard run on, as a table: the bare display,
+// and each window manager, which the test starts and ends itself.
+enum class Desktop { kBare, kOpenbox, kFluxbox };
+inline constexpr Desktop kDesktops[] = {Desktop::kBare, Desktop::kOpenbox, Desktop::kFluxbox};
+inline constexpr Desktop kManagedDesktops[] = {Desktop::kOpenbox, Desktop::kFluxbox};
+// "bare", "openbox", "fluxbox": the names of the table's rows and of the shots taken on them.
+const char* DesktopName(Desktop desktop);
+inline std::string DesktopRowName(const testing::TestParamInfo<Desktop>& row) {
+  return DesktopName(row.param);
+}
+
+// How a window manager came up on the test's display: mapping windows, or why not.
+enum class ManagerStart {
   kMapping,
   kMissing,     // it could not be started: not installed
   kExited,      // started, but ended before it announced itself as the window manager
   kNotRunning,  // started, but never announced itself as the window manager
   kNotMapping,  // it runs, but mapped no window of the test's
+  kOccupied,    // the bare display was asked for, and a window manager runs there
 };
-// What a test that needs openbox names when it did not come up, with the reason.
-const char* OpenboxWant(OpenboxStart start);
+using OpenboxStart = ManagerStart;
+// What a test that needs the desktop's window manager names when it did not come up, with the
+// reason.
+const char* ManagerWant(Desktop desktop, ManagerStart start);
+inline const char* OpenboxWant(OpenboxStart start) { return ManagerWant(Desktop::kOpenbox, start); }
 
-// openbox on the test's display for the scope, when it is installed. openbox can leave a request
-// it has already read (a window's map request) unhandled until the next event reaches it; on a
-// desktop the next one comes soon, on the test's quiet server it may never come, and SDL's show of
-// that window then waits for ever. While it runs, a property of the root window is touched every
-// 50 ms, so that nothing lies unhandled for longer.
-class ScopedOpenbox {
+/* The desktop's window manager on the test's display for the scope (none for the bare display),
+ * when it is installed; Start starts it and waits until it owns the screen and maps windows, and
+ * the end of the scope ends it. A manager can leave a request it has already read (a window's map
+ * request) unhandled until the next event reaches it (openbox does); on a desktop the next one
+ * comes soon, on the test's quiet server it may never come, and SDL's show of that window then
+ * waits for ever. While it runs, a property of the root window is touched every 50 ms, so that
+ * nothing lies unhandled for longer. */
+class ScopedWindowManager {
  public:
-  ScopedOpenbox() = default;
-  ~ScopedOpenbox();
-  ScopedOpenbox(const ScopedOpenbox&) = delete;
-  ScopedOpenbox& operator=(const ScopedOpenbox&) = delete;
+  explicit ScopedWindowManager(Desktop desktop = Desktop::kOpenbox) : m_desktop(desktop) {}
+  ~ScopedWindowManager();
+  ScopedWindowManager(const ScopedWindowManager&) = delete;
+  ScopedWindowManager& operator=(const ScopedWindowManager&) = delete;
   // Starts it and waits until it maps windows; anything but kMapping says why it did not come up.
-  OpenboxStart Start();
+  // The bare display answers kMapping at once, and fails when a manager runs there.
+  ManagerStart Start();
+  // Ends it (as the scope's end does); the display is bare afterwards.
+  void Stop();
+  Desktop Which() const { return m_desktop; }
 
  private:
   void StopTicks();
 
+  Desktop m_desktop;
   pid_t m_pid = -1;
   std::atomic<bool> m_ticking{false};
   std::thread m_ticks;
 };
+using ScopedOpenbox = ScopedWindowManager;
 
 }  // namespace omrtest
 
-// Starts the ScopedOpenbox given; when it does not come up, skips the calling test, or fails it
-// where the test environment promises openbox (OMR_TEST_DEPS_REQUIRED), naming the reason.
-#define OMR_SKIP_UNLESS_OPENBOX(openbox)                          \
-  if (const omrtest::OpenboxStart omrOpenbox = (openbox).Start(); \
-      omrOpenbox != omrtest::OpenboxStart::kMapping)              \
-  OMR_SKIP_OR_FAIL_FOR_WANT_OF(omrtest::OpenboxWant(omrOpenbox))
+// Starts the ScopedWindowManager given; when it does not come up, skips the calling test, or
+// fails it where the test environment promises the managers (OMR_TEST_DEPS_REQUIRED), naming the
+// reason.
+#define OMR_SKIP_UNLESS_DESKTOP(manager)                          \
+  if (const omrtest::ManagerStart omrManager = (manager).Start(); \
+      omrManager != omrtest::ManagerStart::kMapping)              \
+  OMR_SKIP_OR_FAIL_FOR_WANT_OF(omrtest::ManagerWant((manager).Which(), omrManager))
+#define OMR_SKIP_UNLESS_OPENBOX(openbox) OMR_SKIP_UNLESS_DESKTOP(openbox)
+// The rows of a table over the desktops, named by them; over the window managers only.
+#define OMR_DESKTOP_ROWS testing::ValuesIn(omrtest::kDesktops), omrtest::DesktopRowName
+#define OMR_MANAGED_DESKTOP_ROWS \
+  testing::ValuesIn(omrtest::kManagedDesktops), omrtest::DesktopRowName

@@ -61,13 +61,7 @@ class ModalFocus {
   explicit ModalFocus(Window& dialog) : m_dialog(dialog) {}
   void Check() {
     const bool elsewhere = m_dialog.ProcessHasFocus() && !m_dialog.HasFocus();
-    auto* sdl = static_cast<SDL_Window*>(m_dialog.NativeHandle());
-    if (elsewhere && !m_elsewhere && sdl) {
-      const focus::Decision decision =
-          focus::Decide(focus::Moment::kAside, focus::Kind::kBox, ManagerOf(sdl));
-      if (decision.stack == focus::Stack::kActivate) m_dialog.Raise();
-      if (decision.keys == focus::Keys::kTake) SDL_SetWindowInputFocus(sdl);
-    }
+    if (elsewhere && !m_elsewhere) m_dialog.Meet(focus::Moment::kAside);
     m_elsewhere = elsewhere;
   }
 
@@ -96,7 +90,8 @@ class TakenWindows {
     for (size_t i = 0; i < m_count; ++i)
       if (Viewable(m_ids[i]) == 0) {
         away = true;
-        SDL_RestoreWindow(SDL_GetWindowFromID(m_ids[i]));
+        if (SDL_Window* window = SDL_GetWindowFromID(m_ids[i]))
+          X11Request(window, "a restore", [window] { SDL_RestoreWindow(window); });
       }
     m_taken = away;
   }
@@ -158,7 +153,14 @@ class KeyboardBack {
         focus::Decide(focus::Moment::kClose, focus::Kind::kBox, ManagerOf(any), m_holder).keys) {
       case focus::Keys::kBack:
       case focus::Keys::kToOwner:
-        if (SDL_Window* back = SDL_GetWindowFromID(m_back)) SDL_SetWindowInputFocus(back);
+        if (SDL_Window* back = SDL_GetWindowFromID(m_back)) {
+          // A window manager hands the keyboard round as it sees fit once the box has gone (to a
+          // window the box brought back with it, activated meanwhile): it is asked, after all
+          // that, to activate the window too.
+          if (X11WindowId(back) != 0 && ManagerOf(back) == focus::Manager::kRuns)
+            X11Request(back, "an activation", [back] { SDL_RaiseWindow(back); });
+          TakeKeyboard(back);
+        }
         break;
       case focus::Keys::kBackIfTaken:
         if (m_taken) X11GiveKeyboardTo(any, m_other);
@@ -186,11 +188,11 @@ bool DialogsAbove(Window* window) {
   return at == running.end() ? !running.empty() : at + 1 != running.end();
 }
 
-bool RaiseUnderDialogs(Window* raised) {
+void RaiseUnderDialogs(Window* raised) {
   const std::vector<Window*>& running = RunningWindows();
   auto from = std::find(running.begin(), running.end(), raised);
   from = from == running.end() ? running.begin() : from + 1;
-  if (from == running.end()) return false;
+  if (from == running.end()) return;
   constexpr size_t kMost = 16;
   SDL_Window* order[kMost];
   size_t count = 0;
@@ -200,7 +202,6 @@ bool RaiseUnderDialogs(Window* raised) {
   if (!X11RaiseInOrder(order, count))
     for (size_t i = 0; i < count; ++i)
       if (order[i]) SDL_RaiseWindow(order[i]);
-  return true;
 }
 
 ImGuiWindowContext::ImGuiWindowContext(std::string faceName, int points, FontLoad load)
@@ -322,6 +323,8 @@ int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
     params.resizing = WindowResizing::kFixed;
     params.owner = TransientOwner(owner);
     params.dialog = true;
+    KeyboardBack keyboard(params.owner);
+    params.keyboardHolder = keyboard.Holder();
     if (shape) {
       params.placed = shape->placed;
       params.x = shape->x;
@@ -336,7 +339,6 @@ int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
       if (previousContext) SDL_GL_MakeCurrent(previousWindow, previousContext);
       return -1;
     }
-    KeyboardBack keyboard(params.owner);
     TakenWindows taken;
     // The owner paints once before the dialog shows: its last frame may show the menu whose item
     // opened the dialog still open, or nothing yet (a box at start-up). A termination request
@@ -345,11 +347,7 @@ int RunImGuiToolWindow(const std::string& sysTitle, int width, int height,
       owner->PostMessage({WM_PAINT, 0, 0});
       ServeDialogOwner(owner);
     }
-    auto* sdlWindow = static_cast<SDL_Window*>(window->NativeHandle());
-    const focus::Decision open = focus::Decide(focus::Moment::kOpen, focus::Kind::kBox,
-                                               ManagerOf(sdlWindow), keyboard.Holder());
-    if (open.stack != focus::Stack::kRaiseQuietly || !X11ShowWithoutKeyboard(sdlWindow))
-      window->Show(WindowVisibility::kShown);
+    window->Show(WindowVisibility::kShown);
     RunningWindows().push_back(window.get());
     ModalFocus focus(*window);
     bool closing = false;

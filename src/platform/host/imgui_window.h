@@ -76,8 +76,8 @@ bool ServeDialogOwner(Window* owner);
 bool ServeDialogWindows(Window* owner);
 /* Raises the window with the modal dialogs running that lie above it in their nesting (all of them
  * for a window that is none) over it, asking for no activation: the dialog keeps the keyboard.
- * False, and nothing raised, when no dialog lies above the window. */
-bool RaiseUnderDialogs(Window* raised);
+ * Nothing is raised when no dialog lies above the window. */
+void RaiseUnderDialogs(Window* raised);
 // Whether a modal dialog running lies above the window in their nesting (any, for a window that
 // is none): RaiseUnderDialogs would raise it under that.
 bool DialogsAbove(Window* window);

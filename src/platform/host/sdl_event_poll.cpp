@@ -237,6 +237,7 @@ void PollSDLEvents() {
   if (now != s_askedMs) {
     s_askedMs = now;
     SDL_PumpEvents();
+    RetryKeyboard();
   }
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Deliver(event);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/display.h"
+#include "platform/host/focus_policy.h"
 #include "platform/host/menu.h"
 #include "platform/host/window_messages.h"
 
@@ -40,6 +41,9 @@ struct WindowParams {
   Window* owner = nullptr;
   // A modal dialog: the window manager is told it is one (no minimise or maximise button).
   bool dialog = false;
+  // Who had the keyboard as a box or dialog is made: the focus rules' decision for its opening
+  // reckons with it (another program's keeps it).
+  focus::Holder keyboardHolder = focus::Holder::kProcess;
 };
 
 // A host event in host-neutral terms. Every window translates these into its messages in one way
@@ -146,6 +150,8 @@ class Window {
   virtual void Minimize() {}
   // Keyboard focus and foreground.
   virtual void Raise() {}
+  // Carries out what the focus rules (focus_policy.h) decide for the window at the moment.
+  virtual void Meet(focus::Moment moment) { (void)moment; }
   // Mouse capture: the window keeps the mouse while a button is held outside it.
   virtual void SetCapture(bool on) { (void)on; }
   // The strip's menus (clicks arrive as WM_COMMAND with the item's id, notification 0) and the

@@ -8,8 +8,20 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
+
+#include "platform/debug_output.h"
+
+// Xlib's inside, for the ids a connection makes (resource_base, resource_mask); last, as it
+// defines min and max.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 
 namespace platform {
 
@@ -42,8 +54,8 @@ bool ReadLongs(Display* display, ::Window window, const char* name, Atom type, l
   return found;
 }
 
-/* Requests about another program's windows, which may go at any moment: an error one raises is
- * noted here instead of ending the process, as Xlib's default handler does. Main thread only. */
+/* Requests that may be refused: an X error one raises is noted here instead of going to the
+ * process's handler (Xlib's default ends the process). Main thread only. */
 class ErrorTrap {
  public:
   explicit ErrorTrap(Display* display) : m_display(display) {
@@ -61,16 +73,41 @@ class ErrorTrap {
     XSync(m_display, False);
     return s_failed;
   }
+  // The first error noted since the trap was set (valid once Failed answers true).
+  const XErrorEvent& Error() const { return s_error; }
 
  private:
-  static int Note(Display*, XErrorEvent*) {
+  static int Note(Display*, XErrorEvent* error) {
+    if (!s_failed) s_error = *error;
     s_failed = true;
     return 0;
   }
   static inline bool s_failed = false;
+  static inline XErrorEvent s_error{};
   Display* m_display;
   XErrorHandler m_previous = nullptr;
 };
+
+// Says a refused request about a window on the debug output, once for each request, window kind
+// of refusal: a request asked again (at each poll) is not said again.
+void SayRefused(Display* display, const char* what, const XErrorEvent& error) {
+  static std::set<std::tuple<std::string, unsigned long, int>> s_said;
+  if (!s_said.emplace(what, error.resourceid, int(error.error_code)).second) return;
+  char text[128] = "";
+  XGetErrorText(display, error.error_code, text, sizeof(text));
+  DebugPrintLine("X11: %s of window 0x%lx refused: %s (request %d); the run goes on", what,
+                 error.resourceid, text, int(error.request_code));
+}
+
+// The window's WM_HINTS with its input hint set as given, the rest kept.
+void SetInputHint(Display* display, ::Window window, bool input) {
+  XWMHints* read = XGetWMHints(display, window);
+  XWMHints hints = read ? *read : XWMHints{};
+  if (read) XFree(read);
+  hints.flags |= InputHint;
+  hints.input = input ? True : False;
+  XSetWMHints(display, window, &hints);
+}
 
 // The root's child that holds the window (the window itself, or a window manager's frame round
 // it); 0 when the server cannot tell.
@@ -189,6 +226,48 @@ bool X11FrameExtents(SDL_Window* window, int* left, int* top) {
   return true;
 }
 
+bool X11PlaceFramedAhead(SDL_Window* window, int x, int y) {
+  Display* display = nullptr;
+  ::Window x11Window = 0;
+  if (!X11WindowOf(window, &display, &x11Window)) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.display = display;
+  event.xclient.window = x11Window;
+  event.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  event.xclient.format = 32;
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(display, False);
+  // A manager answers at once when it does; a short while is enough to tell.
+  long extents[4] = {};  // left, right, top, bottom
+  bool answered = false;
+  for (int waited = 0; waited < 30 && !answered; ++waited) {
+    answered = ReadLongs(display, x11Window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4, extents);
+    if (!answered) SDL_Delay(10);
+  }
+  if (!answered) return false;
+  ErrorTrap trap(display);
+  XMoveWindow(display, x11Window, x - int(extents[0]), y - int(extents[2]));
+  if (trap.Failed()) SayRefused(display, "a move before the first show", trap.Error());
+  return true;
+}
+
+void X11KeepClientPlace(SDL_Window* window, bool keep) {
+  Display* display = nullptr;
+  ::Window x11Window = 0;
+  if (!X11WindowOf(window, &display, &x11Window)) return;
+  ErrorTrap trap(display);
+  XSizeHints hints{};
+  long supplied = 0;
+  if (!XGetWMNormalHints(display, x11Window, &hints, &supplied)) hints = XSizeHints{};
+  // Named either way: a manager keeps the gravity it last read when the hint goes (openbox).
+  hints.flags |= PWinGravity;
+  hints.win_gravity = keep ? StaticGravity : NorthWestGravity;
+  XSetWMNormalHints(display, x11Window, &hints);
+  if (trap.Failed()) SayRefused(display, "a change of the place's gravity", trap.Error());
+}
+
 uint64_t X11MappedWindow(const SDL_SysWMmsg* message) {
   if (!message || message->subsystem != SDL_SYSWM_X11) return 0;
   const XEvent& event = message->msg.x11.event;
@@ -215,6 +294,7 @@ void X11RaiseWithOwned(SDL_Window* window, const std::vector<SDL_Window*>& other
   Display* display = nullptr;
   ::Window x11Window = 0;
   if (!X11WindowOf(window, &display, &x11Window)) return;
+  ErrorTrap trap(display);
   // Each of the others with its owner; only these windows of the process's own are asked about,
   // as another client's window may be gone by the time it is asked.
   std::vector<std::pair<::Window, ::Window>> owners;
@@ -252,20 +332,24 @@ void X11RaiseWithOwned(SDL_Window* window, const std::vector<SDL_Window*>& other
     }
   }
   if (children) XFree(children);
-  XFlush(display);
+  if (trap.Failed()) SayRefused(display, "a raise with its owned windows", trap.Error());
 }
 
 bool X11RaiseInOrder(SDL_Window* const* windows, size_t count) {
   Display* first = nullptr;
+  ::Window firstWindow = 0;
+  for (size_t i = 0; i < count && !first; ++i)
+    if (!X11WindowOf(windows[i], &first, &firstWindow)) first = nullptr;
+  if (!first) return false;
+  ErrorTrap trap(first);
   for (size_t i = 0; i < count; ++i) {
     Display* display = nullptr;
     ::Window x11Window = 0;
-    if (!X11WindowOf(windows[i], &display, &x11Window)) continue;
-    XRaiseWindow(display, x11Window);
-    if (!first) first = display;
+    if (X11WindowOf(windows[i], &display, &x11Window) && display == first)
+      XRaiseWindow(display, x11Window);
   }
-  if (first) XFlush(first);
-  return first != nullptr;
+  if (trap.Failed()) SayRefused(first, "a raise in order", trap.Error());
+  return true;
 }
 
 X11KeyboardHolder X11KeyboardHolderOf(const std::vector<SDL_Window*>& ours) {
@@ -313,6 +397,20 @@ bool X11GiveKeyboardTo(SDL_Window* any, uint64_t window) {
       attributes.map_state != IsViewable)
     return false;
   XSetInputFocus(display, ::Window(window), RevertToPointerRoot, CurrentTime);
+  // A window manager may hand the keyboard on as the box goes (fluxbox to the box's owner, after
+  // the focus set here): it is asked to activate that window too, as a pager does.
+  if (X11WindowManagerRuns(any)) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.display = display;
+    event.xclient.window = ::Window(window);
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager: the person's own choice
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  }
   return !trap.Failed();
 }
 
@@ -321,11 +419,127 @@ bool X11ShowWithoutKeyboard(SDL_Window* window) {
   ::Window x11Window = 0;
   if (!X11WindowOf(window, &display, &x11Window)) return false;
   const long never = 0;
+  ErrorTrap trap(display);
   XChangeProperty(display, x11Window, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL,
                   32, PropModeReplace, reinterpret_cast<const unsigned char*>(&never), 1);
+  // A manager that reads no user time (fluxbox) gives every new window the keyboard unless the
+  // window takes none (WM_HINTS input); X11AcceptKeyboard takes that back once it is shown.
+  SetInputHint(display, x11Window, false);
   XMapRaised(display, x11Window);
-  XFlush(display);
+  if (trap.Failed()) SayRefused(display, "a show without the keyboard", trap.Error());
   return true;
+}
+
+void X11AcceptKeyboard(SDL_Window* window) {
+  Display* display = nullptr;
+  ::Window x11Window = 0;
+  if (!X11WindowOf(window, &display, &x11Window)) return;
+  ErrorTrap trap(display);
+  // Raised again, as the manager has framed it by now.
+  XRaiseWindow(display, x11Window);
+  SetInputHint(display, x11Window, true);
+  if (trap.Failed()) SayRefused(display, "a change of the input hint", trap.Error());
+}
+
+bool X11Request(SDL_Window* window, const char* what, const std::function<void()>& request) {
+  Display* display = nullptr;
+  ::Window x11Window = 0;
+  if (!X11WindowOf(window, &display, &x11Window)) {
+    request();
+    return true;
+  }
+  ErrorTrap trap(display);
+  request();
+  if (!trap.Failed()) return true;
+  SayRefused(display, what, trap.Error());
+  return false;
+}
+
+namespace {
+
+// How long a keyboard held back for a window not yet viewable is asked for again.
+constexpr uint64_t kKeyboardWaitMs = 5000;
+
+// The window whose keyboard is held back until it is viewable (SDL's id; 0 for none), and until
+// when it is asked for.
+uint32_t g_keyboardFor = 0;
+uint64_t g_keyboardUntil = 0;
+
+enum class Given { kGiven, kNotYet, kRefused };
+
+// The keyboard to the window when the server has it viewable: X refuses the focus to a window
+// that is not (BadMatch), as it is between its map and a window manager's map of its frame.
+Given GiveKeyboard(SDL_Window* window) {
+  Display* display = nullptr;
+  ::Window x11Window = 0;
+  if (!X11WindowOf(window, &display, &x11Window))
+    return SDL_SetWindowInputFocus(window) == 0 ? Given::kGiven : Given::kRefused;
+  ErrorTrap trap(display);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, x11Window, &attributes) || trap.Failed()) {
+    if (trap.Failed()) SayRefused(display, "a look at the map state", trap.Error());
+    return Given::kRefused;
+  }
+  if (attributes.map_state != IsViewable) return Given::kNotYet;
+  XSetInputFocus(display, x11Window, RevertToNone, CurrentTime);
+  if (!trap.Failed()) return Given::kGiven;
+  SayRefused(display, "the keyboard", trap.Error());
+  return Given::kRefused;
+}
+
+}  // namespace
+
+void TakeKeyboard(SDL_Window* window) {
+  g_keyboardFor = 0;
+  if (!window || GiveKeyboard(window) != Given::kNotYet) return;
+  g_keyboardFor = SDL_GetWindowID(window);
+  g_keyboardUntil = SDL_GetTicks64() + kKeyboardWaitMs;
+}
+
+void RetryKeyboard() {
+  if (g_keyboardFor == 0) return;
+  SDL_Window* window = SDL_GetWindowFromID(g_keyboardFor);
+  if (!window || SDL_GetTicks64() > g_keyboardUntil) {
+    g_keyboardFor = 0;
+    return;
+  }
+  if (GiveKeyboard(window) != Given::kNotYet) g_keyboardFor = 0;
+}
+
+bool KeyboardHeldBack(SDL_Window* window) {
+  return window && g_keyboardFor != 0 && g_keyboardFor == SDL_GetWindowID(window);
+}
+
+namespace {
+
+// The handler before the defence (SDL's, whose own goes to Xlib's, which ends the process), and
+// the display whose own windows it keeps.
+XErrorHandler g_chained = nullptr;
+Display* g_defended = nullptr;
+
+// Whether the id is one the connection made (its windows, pixmaps, GL drawables).
+bool MadeBy(Display* display, XID id) {
+  const auto* connection = reinterpret_cast<const struct _XDisplay*>(display);
+  return id != 0 && (id & ~connection->resource_mask) == connection->resource_base;
+}
+
+int Defence(Display* display, XErrorEvent* error) {
+  if (display == g_defended && MadeBy(display, error->resourceid)) {
+    SayRefused(display, "a request reaching no trap", *error);
+    return 0;
+  }
+  return g_chained && g_chained != &Defence ? g_chained(display, error) : 0;
+}
+
+}  // namespace
+
+void X11DefendWindowsOf(SDL_Window* window) {
+  Display* display = nullptr;
+  ::Window x11Window = 0;
+  if (!X11WindowOf(window, &display, &x11Window)) return;
+  g_defended = display;
+  const XErrorHandler previous = XSetErrorHandler(&Defence);
+  if (previous != &Defence) g_chained = previous;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,19 @@ focus::Manager ManagerOf(SDL_Window* window);
 // false when it has none (no window manager, not X11).
 bool X11FrameExtents(SDL_Window* window, int* left, int* top);
 
+/* Before the window is first shown: asks the window manager for the frame it will put round the
+ * window (_NET_REQUEST_FRAME_EXTENTS) and, when it tells, moves the window so that the frame's
+ * corner, where the manager puts it, leaves the window's own corner at x, y. False, with nothing
+ * moved, when it does not tell within a moment (fluxbox tells only of windows it manages). */
+bool X11PlaceFramedAhead(SDL_Window* window, int x, int y);
+
+/* With `keep`, the window manager is asked (a static gravity in WM_NORMAL_HINTS) to leave the
+ * window's own top-left corner where the window was placed as it maps it, putting its frame round
+ * it, rather than its frame's corner there, which moves the client by the frame; without, the
+ * usual gravity is back, under which SDL's moves, which reckon with the frame, place the client.
+ * Nothing off X11. */
+void X11KeepClientPlace(SDL_Window* window, bool keep);
+
 // The X11 window a system event reports mapped; 0 for any other event.
 uint64_t X11MappedWindow(const SDL_SysWMmsg* message);
 
@@ -67,6 +81,29 @@ void X11RaiseWithOwned(SDL_Window* window, const std::vector<SDL_Window*>& other
  * activation: the keyboard stays where it is. False off X11. */
 bool X11RaiseInOrder(SDL_Window* const* windows, size_t count);
 
+/* Every request the runtime makes about one of its windows (a raise, the stacking, a state
+ * change, an activation message) goes through here: it runs under a trap of X errors, and one it
+ * raises (the window is not yet viewable, or has gone) is said once on the debug output, named by
+ * `what`, instead of ending the process. False when the server refused it. Off X11 the request
+ * just runs. */
+bool X11Request(SDL_Window* window, const char* what, const std::function<void()>& request);
+
+/* The window takes the keyboard: at once when the server has it viewable, else as soon as it is
+ * (asked again at each poll for a few seconds; X refuses the focus to a window that is not, as it
+ * is between its own map and a window manager's map of its frame). A later take, of any window,
+ * replaces one held back. Through SDL off X11. */
+void TakeKeyboard(SDL_Window* window);
+// Asks again for the keyboard TakeKeyboard holds back; each poll of the events calls it.
+void RetryKeyboard();
+// Whether TakeKeyboard holds the keyboard back for the window (not yet viewable).
+bool KeyboardHeldBack(SDL_Window* window);
+
+/* The last defence of the window's display: an X error about an id the process's connection made
+ * (its windows) that reaches no trap is said on the debug output and passed over; any other goes
+ * on to the handler that was there (SDL's, then Xlib's, which ends the process). Each window made
+ * calls it; the handler is put in place once. Nothing off X11. */
+void X11DefendWindowsOf(SDL_Window* window);
+
 // Who has the keyboard on the display of `ours`' windows, as the X server sees it.
 struct X11KeyboardHolder {
   enum class Kind { kNobody, kOurs, kOther } kind = Kind::kNobody;
@@ -81,8 +118,13 @@ X11KeyboardHolder X11KeyboardHolderOf(const std::vector<SDL_Window*>& ours);
 bool X11GiveKeyboardTo(SDL_Window* any, uint64_t window);
 
 /* Maps the window raised without asking for the keyboard: a window manager is told not to give
- * it the keyboard (a user time of 0), and none is taken without one. SDL hears of the map as of
+ * it the keyboard (a user time of 0, and for a while no input hint), and none is taken without
+ * one. SDL hears of the map as of
  * its own. False, with nothing done, off X11. */
 bool X11ShowWithoutKeyboard(SDL_Window* window);
+// The window so shown is raised again, as the manager has framed it by then, and takes the
+// keyboard again when it is given (a person's click): once it is shown, as a manager decides on
+// the keyboard as it maps a window. Nothing off X11.
+void X11AcceptKeyboard(SDL_Window* window);
 
 }  // namespace platform

@@ -48,22 +48,38 @@ class SDLWindow : public Window, private SDLEventTarget {
   void Show(WindowVisibility visibility) override {
     if (!m_window) return;
     if (visibility != WindowVisibility::kShown) {
-      SDL_HideWindow(m_window);
+      X11Request(m_window, "a hide", [this] { SDL_HideWindow(m_window); });
       return;
     }
     const bool opens = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) == 0;
-    SDL_ShowWindow(m_window);
-    if (opens && !m_shownBefore && m_role == WindowRole::kMain && m_placeAsked &&
-        X11WindowManagerRuns(m_window)) {
+    // One decision for the opening, carried once: a tool window or dialog opens in front with
+    // the keyboard, as a shown window is activated (without a window manager nobody else would
+    // give it either); a box opened while another program has the keyboard is mapped without
+    // asking for it, and raised quietly.
+    const focus::Decision decision =
+        opens ? focus::Decide(focus::Moment::kOpen, Kind(), ManagerOf(m_window), m_openHolder)
+              : focus::Decision{};
+    // The manager is asked to frame the first shown main window round the place asked, so that
+    // it shows there at once (see KeepAskedPlace).
+    const bool placeFirst = opens && !m_shownBefore && m_role == WindowRole::kMain &&
+                            m_placeAsked && X11WindowManagerRuns(m_window);
+    // Placed counting the frame when the manager tells it before the show; else it is asked to
+    // keep the window's own corner where it was placed.
+    const bool keepClientPlace =
+        placeFirst && !X11PlaceFramedAhead(m_window, m_askedLeft, m_askedTop);
+    if (keepClientPlace) X11KeepClientPlace(m_window, true);
+    m_keyboardRefused =
+        decision.stack == focus::Stack::kRaiseQuietly && X11ShowWithoutKeyboard(m_window);
+    if (!m_keyboardRefused) X11Request(m_window, "a show", [this] { SDL_ShowWindow(m_window); });
+    if (placeFirst) {
       m_placePending = true;
       m_placeAgain = false;
+      m_clientPlaceKept = keepClientPlace;
       m_placeDeadline = SDL_GetTicks64() + kPlaceWaitMs;
       KeepAskedPlace();
     }
     m_shownBefore = true;
-    // A tool window or dialog opens in front with the keyboard, as a shown window is activated;
-    // without a window manager nobody else would give it either.
-    if (opens) Carry(focus::Decide(focus::Moment::kOpen, Kind(), ManagerOf(m_window)));
+    if (opens) Carry(decision);
   }
   void SetTitle(std::string_view sysTitle) override {
     if (!m_window) return;
@@ -116,7 +132,10 @@ class SDLWindow : public Window, private SDLEventTarget {
   bool PeekMessage(WindowMessage* message) override {
     if (m_window) PollSDLEvents();
     if (m_placePending) KeepAskedPlace();
-    return m_queue.Take(message);
+    if (m_keyboardRefused) AcceptKeyboardOnceShown();
+    while (m_queue.Take(message))
+      if (!StaleMinimiseNotice(*message)) return true;
+    return false;
   }
   bool WaitMessage(uint32_t timeoutMs) override;
   std::string CompositionText() const override { return m_queue.Composition(); }
@@ -133,6 +152,8 @@ class SDLWindow : public Window, private SDLEventTarget {
   }
   bool SetWindowRect(int32_t left, int32_t top, int32_t width, int32_t height) override;
   void KeepAskedPlace();
+  // The usual gravity back once the first shown window is framed (see KeepAskedPlace).
+  void EndKeptClientPlace();
   bool IsMaximized() override {
     return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) != 0;
   }
@@ -143,17 +164,17 @@ class SDLWindow : public Window, private SDLEventTarget {
   }
   bool Restore() override {
     if (!m_window) return false;
-    SDL_RestoreWindow(m_window);
+    X11Request(m_window, "a restore", [this] { SDL_RestoreWindow(m_window); });
     return !IsMinimized();
   }
   void Minimize() override {
-    if (m_window) SDL_MinimizeWindow(m_window);
+    if (m_window) X11Request(m_window, "a minimise", [this] { SDL_MinimizeWindow(m_window); });
   }
   void Raise() override {
-    if (!m_window) return;
-    const focus::Moment moment =
-        DialogsAbove(this) ? focus::Moment::kRaiseUnderBox : focus::Moment::kRaise;
-    Carry(focus::Decide(moment, Kind(), ManagerOf(m_window)));
+    Meet(DialogsAbove(this) ? focus::Moment::kRaiseUnderBox : focus::Moment::kRaise);
+  }
+  void Meet(focus::Moment moment) override {
+    if (m_window) Carry(focus::Decide(moment, Kind(), ManagerOf(m_window)));
   }
   void SetCapture(bool on) override {
     if (!m_window || on == m_captured) return;
@@ -212,6 +233,21 @@ class SDLWindow : public Window, private SDLEventTarget {
            : m_dialog                  ? focus::Kind::kBox
                                        : focus::Kind::kTool;
   }
+  /* The host's notice that the window manager minimised the window (SC_MINIMIZE, no mark) is
+   * handled as a minimise of the runtime's own: taken once the window is back (a dialog brought
+   * it back while the owner's messages waited), it would minimise it again, and with it the
+   * windows the manager minimises along. */
+  bool StaleMinimiseNotice(const WindowMessage& message) {
+    return message.message == WM_SYSCOMMAND && (message.wParam & 0xFFF0) == SC_MINIMIZE &&
+           message.lParam == 0 && !IsMinimized();
+  }
+  // A window shown without the keyboard takes it again when given, once the server shows it.
+  void AcceptKeyboardOnceShown() {
+    int x = 0, y = 0;
+    if (!ShownOnScreen(&x, &y)) return;
+    m_keyboardRefused = false;
+    X11AcceptKeyboard(m_window);
+  }
   // Does what the focus rules decided for this window.
   void Carry(const focus::Decision& decision);
   void RaiseOwnedThenBoxes();
@@ -236,6 +272,9 @@ class SDLWindow : public Window, private SDLEventTarget {
   bool m_toolBar = false;                           // a tool window shows its strip's menu bar
   bool m_captured = false;
   bool m_dialog = false;  // a box or dialog (a tool window made as one)
+  // Who had the keyboard as the box or dialog was made (the focus rules' holder at its opening).
+  focus::Holder m_openHolder = focus::Holder::kProcess;
+  bool m_keyboardRefused = false;  // shown without the keyboard, its input hint still off
   // The top-edge menu of full screen: its top edge and height (hidden at top <= -height).
   int32_t m_topEdgeTop = 0;
   int32_t m_topEdgeHeight = 0;
@@ -254,7 +293,8 @@ class SDLWindow : public Window, private SDLEventTarget {
   bool m_placeAsked = false;
   bool m_shownBefore = false;
   bool m_placePending = false;
-  bool m_placeAgain = false;  // placed after the first show: a frame still missing is awaited
+  bool m_placeAgain = false;       // placed after the first show: a frame still missing is awaited
+  bool m_clientPlaceKept = false;  // the manager is asked to keep the client's place (first show)
   uint64_t m_placeDeadline = 0;
   int32_t m_askedLeft = 0;
   int32_t m_askedTop = 0;
@@ -296,6 +336,7 @@ bool SDLWindow::Create(const WindowParams& params) {
     DebugPrintLine("SDL window: %s", SDL_GetError());
     return false;
   }
+  X11DefendWindowsOf(m_window);
   SetWindowName(m_window, ToUtf8(params.title));
   m_windowId = SDL_GetWindowID(m_window);
   RegisterSDLWindow(m_windowId, m_role, this);
@@ -314,6 +355,7 @@ bool SDLWindow::Create(const WindowParams& params) {
     auto* owner = params.owner ? static_cast<SDL_Window*>(params.owner->NativeHandle()) : nullptr;
     SetWindowOwner(m_window, owner ? owner : SDL_GetWindowFromID(MainSDLWindowId()));
     m_dialog = params.dialog;
+    m_openHolder = params.keyboardHolder;
     if (params.dialog && !params.borderless) SetWindowDialogType(m_window);
     g_toolWindows.push_back(this);
   }
@@ -414,16 +456,14 @@ void SDLWindow::DeliverHostEvent(const HostEvent& event) {
 
 // Without a window manager nobody else brings a clicked window (the game, a tool, a box) forward
 // with the windows it owns, or gives it the keyboard, as a click on a desktop does.
-void SDLWindow::ActivateOnClick() {
-  Carry(focus::Decide(focus::Moment::kClick, Kind(), ManagerOf(m_window)));
-}
+void SDLWindow::ActivateOnClick() { Meet(focus::Moment::kClick); }
 
 void SDLWindow::Carry(const focus::Decision& decision) {
   switch (decision.stack) {
     case focus::Stack::kLeave:
       break;
     case focus::Stack::kActivate:
-      SDL_RaiseWindow(m_window);
+      X11Request(m_window, "an activation", [this] { SDL_RaiseWindow(m_window); });
       break;
     case focus::Stack::kRaiseWithOwned: {
       std::vector<SDL_Window*> others;
@@ -442,7 +482,7 @@ void SDLWindow::Carry(const focus::Decision& decision) {
       RaiseOwnedThenBoxes();
       break;
   }
-  if (decision.keys == focus::Keys::kTake) SDL_SetWindowInputFocus(m_window);
+  if (decision.keys == focus::Keys::kTake) TakeKeyboard(m_window);
 }
 
 // The boxes are the dialog windows made and not yet destroyed, which run nested in the order they
@@ -666,16 +706,21 @@ bool SDLWindow::SetWindowRect(int32_t left, int32_t top, int32_t width, int32_t 
 }
 
 // A window manager puts a new window's frame where the window was placed (its gravity), which
-// moves the client down and right by the frame; every later move places the client itself. Once
-// the manager has framed the first shown window, and SDL has read that frame, the client is moved
-// back to the place asked, so that leaving full screen or a restore, which place it again, puts
-// the window where it opened. A place asked after the first show is watched the same way: just
-// out of full screen the manager has not yet framed the window again, SDL reads the move without
-// a frame, and the manager then puts the frame where the client was asked. Looked at after each
-// poll, for a few seconds at most: a loaded manager frames late.
+// would move the client down and right by the frame; every later move places the client itself
+// (SDL reckons with the frame). So the first shown window is placed counting the frame the
+// manager tells of before the show; a manager that tells nothing then is asked to keep the client
+// where it was placed and frame it round it (a static gravity), and once it has framed it, and
+// SDL has read that frame, the usual gravity is back. A manager that put the frame's
+// corner there all the same has the client moved back to the place asked, so that leaving full
+// screen or a restore, which place it again, puts the window where it opened. A place asked after
+// the first show is watched the same way: just out of full screen the manager has not yet framed
+// the window again, SDL reads the move without a frame, and the manager then puts the frame where
+// the client was asked. Looked at after each poll, for a few seconds at most: a loaded manager
+// frames late.
 void SDLWindow::KeepAskedPlace() {
   if (SDL_GetTicks64() > m_placeDeadline) {
     m_placePending = false;
+    EndKeptClientPlace();
     return;
   }
   int frameLeft = 0, frameTop = 0, x = 0, y = 0, top = 0, left = 0;
@@ -685,6 +730,7 @@ void SDLWindow::KeepAskedPlace() {
       SDL_GetWindowBordersSize(m_window, &top, &left, nullptr, nullptr) != 0 || top != frameTop ||
       left != frameLeft)
     return;
+  EndKeptClientPlace();
   if (m_placeAgain) {
     // Watched to the deadline: the manager may apply the move read without a frame only after it
     // has framed the window again.
@@ -703,6 +749,12 @@ void SDLWindow::KeepAskedPlace() {
     return;
   SDL_SetWindowPosition(m_window, m_askedLeft, m_askedTop);
   SDL_GetWindowPosition(m_window, &m_lastLeft, &m_lastTop);
+}
+
+void SDLWindow::EndKeptClientPlace() {
+  if (!m_clientPlaceKept) return;
+  m_clientPlaceKept = false;
+  X11KeepClientPlace(m_window, false);
 }
 
 bool SDLWindow::GetClientViewport(int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
@@ -936,6 +988,7 @@ bool SDLWindow::WaitMessage(uint32_t timeoutMs) {
   if (!m_window) return !m_queue.IsEmpty();
   PollSDLEvents();
   if (m_placePending) KeepAskedPlace();
+  if (m_keyboardRefused) AcceptKeyboardOnceShown();
   // Events for other windows may arrive first: keep waiting until one of ours or the deadline.
   uint64_t deadline = SDL_GetTicks64() + timeoutMs;
   while (m_queue.IsEmpty()) {
