@@ -2,9 +2,12 @@
 // for the X11 tests that open every tool.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "iface/debug.h"
+#include "platform/host/window.h"
 #include "platform/win32only/window_handle.h"
 #include "tools/debugger/dpanalysis_app.h"
 #include "tools/logviewer/output_log.h"
@@ -13,6 +16,7 @@
 #include "tools/soundviewer/dpsound_plugin.h"
 #include "tools/soundviewer/main_window.h"
 #include "tools/variables/dpvariable_app.h"
+#include "x11/x11_stacking.h"
 
 namespace omrtest {
 
@@ -51,5 +55,16 @@ inline const DebugTool kDebugTools[] = {
        return viewer && viewer->MainWindow() ? viewer->MainWindow()->GetHwnd() : nullptr;
      }},
 };
+
+// Where a strip (the game's or a tool's) last drew the item, in screen pixels.
+inline bool ItemOnScreen(platform::Window& window, uint32_t command, const std::string& label,
+                         X11Rect* rect) {
+  int32_t left = 0, top = 0, right = 0, bottom = 0, x = 0, y = 0, r = 0, b = 0;
+  if (!window.GetMenuItemRect(command, label, &left, &top, &right, &bottom) || right <= left ||
+      bottom <= top || !window.GetWindowRect(&x, &y, &r, &b))
+    return false;
+  *rect = {x + left, y + top, right - left, bottom - top};
+  return true;
+}
 
 }  // namespace omrtest

@@ -45,17 +45,6 @@ namespace {
 using omrtest::DebugTool;
 using omrtest::kDebugTools;
 
-// Where a strip (the game's or a tool's) last drew the item, in screen pixels.
-bool ItemOnScreen(platform::Window& window, uint32_t command, const std::string& label,
-                  omrtest::X11Rect* rect) {
-  int32_t left = 0, top = 0, right = 0, bottom = 0, x = 0, y = 0, r = 0, b = 0;
-  if (!window.GetMenuItemRect(command, label, &left, &top, &right, &bottom) || right <= left ||
-      bottom <= top || !window.GetWindowRect(&x, &y, &r, &b))
-    return false;
-  *rect = {x + left, y + top, right - left, bottom - top};
-  return true;
-}
-
 omrtest::X11Rect Union(const omrtest::X11Rect& a, const omrtest::X11Rect& b) {
   if (a.width <= 0) return b;
   const int32_t left = std::min(a.x, b.x), top = std::min(a.y, b.y);
@@ -99,7 +88,7 @@ class ToolDesktopX11Test : public testing::Test {
       const std::string pluginMenu = platform::Sys("ﾃﾞﾊﾞｯｸﾞﾌﾟﾗｸﾞｲﾝ(P)");
       omrtest::X11Rect title;
       ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] {
-        return ItemOnScreen(main, 0, pluginMenu, &title);
+        return omrtest::ItemOnScreen(main, 0, pluginMenu, &title);
       })) << "the strip drew no plug-in menu";
       int32_t left = 0, top = 0, right = 0, bottom = 0;
       ASSERT_TRUE(main.GetWindowRect(&left, &top, &right, &bottom));
@@ -107,13 +96,13 @@ class ToolDesktopX11Test : public testing::Test {
       person.Click(mainX, title.x - left + title.width / 2, title.y - top + title.height / 2);
       omrtest::X11Rect dropdown;
       ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] {
-        return ItemOnScreen(main, halm0::kCmdDebugPluginFirst, "", &dropdown);
+        return omrtest::ItemOnScreen(main, halm0::kCmdDebugPluginFirst, "", &dropdown);
       })) << "the plug-in menu did not open";
       omrtest::SettleGame(system);
       for (const DebugTool& tool : kDebugTools) {
         omrtest::X11Rect item;
-        ASSERT_TRUE(
-            ItemOnScreen(main, halm0::kCmdDebugPluginFirst + uint32_t(tool.slot), "", &item))
+        ASSERT_TRUE(omrtest::ItemOnScreen(main, halm0::kCmdDebugPluginFirst + uint32_t(tool.slot),
+                                          "", &item))
             << tool.name;
         dropdown = Union(dropdown, item);
       }
@@ -188,7 +177,7 @@ TEST_F(ToolDesktopX11Test, UnderOpenboxThePressThatActivatesTheGameOpensItsMenu)
     const uint64_t viewerX = omrtest::X11WindowOfSDL(viewer->NativeHandle());
     omrtest::X11Rect title;
     ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] {
-      return ItemOnScreen(main, 0, pluginMenu, &title);
+      return omrtest::ItemOnScreen(main, 0, pluginMenu, &title);
     })) << "the strip drew no plug-in menu";
     // SDL drops a press that comes within a few milliseconds of the focus, so one press can miss
     // the fault: a few rounds, each from the viewer made active by a press on its title bar (a
@@ -206,7 +195,7 @@ TEST_F(ToolDesktopX11Test, UnderOpenboxThePressThatActivatesTheGameOpensItsMenu)
       ASSERT_TRUE(person.PressOnScreen(title.x + title.width / 2, title.y + title.height / 2));
       omrtest::X11Rect dropdown;
       EXPECT_TRUE(omrtest::PumpGameUntil(system, [&] {
-        return ItemOnScreen(main, halm0::kCmdDebugPluginFirst, "", &dropdown);
+        return omrtest::ItemOnScreen(main, halm0::kCmdDebugPluginFirst, "", &dropdown);
       })) << "the press that activated the game opened no menu";
       EXPECT_EQ(omrtest::X11InputFocus(), omrtest::XWindowOf(main));
       platform::HostEvent escape;
@@ -304,10 +293,10 @@ TEST_F(ToolDesktopX11Test, UnderOpenboxTheLogViewerIsTheSameWindowOnEveryOpen) {
       ASSERT_TRUE(win32only::IsWindow(top));
       omrtest::X11Rect item;
       ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] {
-        return ItemOnScreen(*top, 0, file, &item);
+        return omrtest::ItemOnScreen(*top, 0, file, &item);
       })) << "the strip drew no file menu";
       omrtest::SettleGame(system);
-      ASSERT_TRUE(ItemOnScreen(*top, 0, file, &item));
+      ASSERT_TRUE(omrtest::ItemOnScreen(*top, 0, file, &item));
       places.push_back(item);
       EXPECT_EQ(item.x, places[0].x);
       EXPECT_EQ(item.y, places[0].y);
@@ -385,10 +374,10 @@ void ToolDesktopX11Test::CheckToolDropdownCloses(const std::string& desktop) {
     constexpr uint32_t kItem = dpparts::kCmdViewBackground;
     omrtest::X11Rect titleRect, viewerFrame;
     ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] {
-      return ItemOnScreen(viewer, 0, title, &titleRect);
+      return omrtest::ItemOnScreen(viewer, 0, title, &titleRect);
     })) << "the viewer's strip drew no ビュー画面(V)";
     omrtest::SettleGame(system, 60);
-    ASSERT_TRUE(ItemOnScreen(viewer, 0, title, &titleRect));
+    ASSERT_TRUE(omrtest::ItemOnScreen(viewer, 0, title, &titleRect));
     ASSERT_TRUE(omrtest::X11FrameRect(omrtest::XWindowOf(viewer), &viewerFrame));
     // The other program lies in the screen's corner, away from the game and the viewer.
     const omrtest::X11Rect otherPlace{0, 0, 120, 90};
@@ -417,7 +406,7 @@ void ToolDesktopX11Test::CheckToolDropdownCloses(const std::string& desktop) {
            int frames = 0;
            platform::SetDialogFrameHook([&](platform::Window& box, const platform::DialogLayout&) {
              omrtest::X11Rect item;
-             closedUnderBox = !ItemOnScreen(viewer, kItem, "", &item);
+             closedUnderBox = !omrtest::ItemOnScreen(viewer, kItem, "", &item);
              if (++frames == 3000 || (closedUnderBox && frames >= 30)) {
                DesktopShot shot;
                shot.Read("tool_dropdown_under_box_" + desktop);
@@ -434,14 +423,14 @@ void ToolDesktopX11Test::CheckToolDropdownCloses(const std::string& desktop) {
       const std::string shot = "tool_dropdown_" + what + "_" + desktop;
       omrtest::SettleGame(system);
       omrtest::X11Rect item;
-      if (ItemOnScreen(viewer, kItem, "", &item)) {
+      if (omrtest::ItemOnScreen(viewer, kItem, "", &item)) {
         // Left open by the case before, which has failed: Escape closes it.
         platform::HostEvent escape;
         escape.kind = platform::HostEventKind::kKeyDown;
         escape.virtualKey = platform::VK_ESCAPE;
         viewer.InjectEvent(escape);
         ASSERT_TRUE(omrtest::PumpGameUntil(
-            system, [&] { return !ItemOnScreen(viewer, kItem, "", &item); }));
+            system, [&] { return !omrtest::ItemOnScreen(viewer, kItem, "", &item); }));
         omrtest::SettleGame(system);
       }
       DesktopShot before;
@@ -453,19 +442,19 @@ void ToolDesktopX11Test::CheckToolDropdownCloses(const std::string& desktop) {
         ASSERT_TRUE(person.PressOnScreen(titleRect.x + titleRect.width / 2,
                                          titleRect.y + titleRect.height / 2))
             << "the X server has no XTEST extension";
-        open =
-            omrtest::PumpGameUntil(system, [&] { return ItemOnScreen(viewer, kItem, "", &item); });
+        open = omrtest::PumpGameUntil(
+            system, [&] { return omrtest::ItemOnScreen(viewer, kItem, "", &item); });
       }
       ASSERT_TRUE(open) << "the dropdown did not open";
       omrtest::SettleGame(system);
-      ASSERT_TRUE(ItemOnScreen(viewer, kItem, "", &item));
+      ASSERT_TRUE(omrtest::ItemOnScreen(viewer, kItem, "", &item));
       DesktopShot opened;
       ASSERT_TRUE(opened.Read(shot + "_open"));
       ASSERT_TRUE(opened.Pixels(item) != before.Pixels(item)) << "the dropdown does not show";
       away();
       EXPECT_TRUE(omrtest::PumpGameUntil(system, [&] {
         omrtest::X11Rect still;
-        return !ItemOnScreen(viewer, kItem, "", &still);
+        return !omrtest::ItemOnScreen(viewer, kItem, "", &still);
       })) << "the dropdown stayed open";
       if (what == "box") {
         EXPECT_TRUE(closedUnderBox) << "the dropdown stayed open under the box";

@@ -44,11 +44,7 @@ TEST_P(WindowPlaceX11Test, TheGameWindowIsPlacedOnceWhereItIsAsked) {
   ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody(name, name)));
   omrtest::ProgramWriter w;
   const int main = omrtest::BeginMainFunction(w);
-  w.PlaceLabel("frame");
-  w.Emit("PUSH", {5});
-  w.Emit("CALLSYS", {21});  // system.Sleep
-  w.Emit("CALLSYS", {20});  // system.PumpMessages
-  w.Emit("JUMP", {omrtest::Label("frame")});
+  omrtest::EmitPumpForever(w);
   omrtest::EndMainWithExit(w, main);
   ASSERT_TRUE(game.WriteProgram(w));
 

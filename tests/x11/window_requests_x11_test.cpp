@@ -73,11 +73,7 @@ TEST_P(WindowRequestsX11Test, BoxesInARowLeaveTheRunGoingAndASigtermWritesItsSet
   w.Emit("CALLSYS", {21});  // system.Sleep
   omrtest::EmitMsgBox(w, "second");
   omrtest::EmitMsgBox(w, "third");
-  w.PlaceLabel("frame");
-  w.Emit("PUSH", {5});
-  w.Emit("CALLSYS", {21});  // system.Sleep
-  w.Emit("CALLSYS", {20});  // system.PumpMessages
-  w.Emit("JUMP", {omrtest::Label("frame")});
+  omrtest::EmitPumpForever(w);
   omrtest::EndMainWithExit(w, main);
   ASSERT_TRUE(game.WriteProgram(w));
 
@@ -120,17 +116,6 @@ TEST_P(WindowRequestsX11Test, BoxesInARowLeaveTheRunGoingAndASigtermWritesItsSet
 
 /* ===== the parts viewer ===== */
 
-// Where a strip last drew the item, in screen pixels.
-bool ItemOnScreen(platform::Window& window, uint32_t command, const std::string& label,
-                  omrtest::X11Rect* rect) {
-  int32_t left = 0, top = 0, right = 0, bottom = 0, x = 0, y = 0, r = 0, b = 0;
-  if (!window.GetMenuItemRect(command, label, &left, &top, &right, &bottom) || right <= left ||
-      bottom <= top || !window.GetWindowRect(&x, &y, &r, &b))
-    return false;
-  *rect = {x + left, y + top, right - left, bottom - top};
-  return true;
-}
-
 // The parts viewer, chosen from the game's plug-in menu by a person's clicks, opens with the
 // keyboard; a click on the game's menu strip then opens the menu again; the process goes on (an X
 // error reaching Xlib's own handler would end this test's process).
@@ -148,14 +133,14 @@ TEST_P(WindowRequestsX11Test, ThePartsViewerOpensFromThePlugInMenuAndTheStripTak
         omrtest::X11Rect title;
         ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] {
           return omrtest::X11Viewable(omrtest::XWindowOf(main)) &&
-                 ItemOnScreen(main, 0, pluginMenu, &title);
+                 omrtest::ItemOnScreen(main, 0, pluginMenu, &title);
         })) << "the strip drew no plug-in menu";
         omrtest::SettleGame(system);
         ASSERT_TRUE(person.PressOnScreen(title.x + title.width / 2, title.y + title.height / 2))
             << "the X server has no XTEST extension";
         omrtest::X11Rect item;
         ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] {
-          return ItemOnScreen(main, halm0::kCmdDebugPluginFirst + 3, "", &item);
+          return omrtest::ItemOnScreen(main, halm0::kCmdDebugPluginFirst + 3, "", &item);
         })) << "the plug-in menu did not open";
         ASSERT_TRUE(person.PressOnScreen(item.x + item.width / 2, item.y + item.height / 2));
         IDorvyDebugPlugin* plugin = system.DebugPlugin().GetPlugin(3);
@@ -175,7 +160,7 @@ TEST_P(WindowRequestsX11Test, ThePartsViewerOpensFromThePlugInMenuAndTheStripTak
         ASSERT_TRUE(person.PressOnScreen(title.x + title.width / 2, title.y + title.height / 2));
         omrtest::X11Rect dropdown;
         EXPECT_TRUE(omrtest::PumpGameUntil(system, [&] {
-          return ItemOnScreen(main, halm0::kCmdDebugPluginFirst, "", &dropdown);
+          return omrtest::ItemOnScreen(main, halm0::kCmdDebugPluginFirst, "", &dropdown);
         })) << "the click on the strip opened no menu";
         platform::HostEvent escape;
         escape.kind = platform::HostEventKind::kKeyDown;
