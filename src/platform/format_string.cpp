@@ -108,7 +108,7 @@ void AppendUnsigned(std::string& out, const std::string& spec, Length length, va
 }
 
 // A %s argument: at most `precision` bytes of it (all when negative), its line feeds written as
-// \n but a trailing run of them when `endsText`, padded as the spec's flags and width say.
+// \n but a trailing run of them when `endsText`, padded as the conversion's flags and width say.
 void AppendArgument(std::string& out, const std::string& padding, const char* text, int precision,
                     bool endsText) {
   if (!text) text = "(null)";

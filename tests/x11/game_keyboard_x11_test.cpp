@@ -165,6 +165,16 @@ class GameKeyboardX11Test : public testing::Test {
     for (int i = 0; i < 20; ++i) Pump();
   }
 
+  // The other program shown and framed, then given the keyboard, and all of it settled.
+  void GiveTheKeyboardTo(omrtest::X11OtherProgram& other) {
+    const uint64_t otherX = other.Window();
+    ASSERT_NE(otherX, 0u);
+    ASSERT_TRUE(PumpUntil([&] { return Framed(otherX, 300); }));
+    other.TakeKeyboard();
+    ASSERT_TRUE(PumpUntil([&] { return omrtest::X11InputFocus() == otherX; }));
+    Settle();
+  }
+
   omrtest::TempDir m_dir;
   omrtest::ScopedOpenbox m_openbox;
   omrtest::MessageCapture m_boxes;
@@ -242,12 +252,8 @@ void GameKeyboardX11Test::BoxLeavesAnotherProgramsKeyboard(bool managed, bool cl
   ASSERT_NO_FATAL_FAILURE(OpenGameAndTool(managed));
   // The other program lies over the game's left part.
   omrtest::X11OtherProgram other({m_gameArea.x - 60, m_gameArea.y + 40, 400, 300});
+  ASSERT_NO_FATAL_FAILURE(GiveTheKeyboardTo(other));
   const uint64_t otherX = other.Window();
-  ASSERT_NE(otherX, 0u);
-  ASSERT_TRUE(PumpUntil([&] { return Framed(otherX, 300); }));
-  other.TakeKeyboard();
-  ASSERT_TRUE(PumpUntil([&] { return omrtest::X11InputFocus() == otherX; }));
-  Settle();
   ASSERT_EQ(omrtest::X11InputFocus(), otherX);
   ASSERT_TRUE(Above(otherX, m_gameX)) << "the other program did not open over the game";
 
@@ -344,12 +350,8 @@ void GameKeyboardX11Test::ClickOnTheGameUnderABox(bool managed) {
   ASSERT_NO_FATAL_FAILURE(OpenGameAndTool(managed));
   const std::string display = managed ? "openbox" : "bare";
   omrtest::X11OtherProgram other({m_gameArea.x - 60, m_gameArea.y + 40, 400, 300});
+  ASSERT_NO_FATAL_FAILURE(GiveTheKeyboardTo(other));
   const uint64_t otherX = other.Window();
-  ASSERT_NE(otherX, 0u);
-  ASSERT_TRUE(PumpUntil([&] { return Framed(otherX, 300); }));
-  other.TakeKeyboard();
-  ASSERT_TRUE(PumpUntil([&] { return omrtest::X11InputFocus() == otherX; }));
-  Settle();
 
   omrtest::XPerson person;
   ASSERT_TRUE(person.Ready());

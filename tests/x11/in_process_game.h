@@ -63,6 +63,14 @@ inline void SettleGame(halm0::CMainSystem& system, int rounds = 20) {
   for (int i = 0; i < rounds; ++i) system.MainWindow().PumpMessages(10);
 }
 
+// A key press handed to the window as its events bring one (Escape closes a dropdown or dialog).
+inline bool PressKey(platform::Window& window, int virtualKey) {
+  platform::HostEvent press;
+  press.kind = platform::HostEventKind::kKeyDown;
+  press.virtualKey = virtualKey;
+  return window.InjectEvent(press);
+}
+
 // Runs the folder's program to its end; a failed start lists the boxes' texts when given.
 inline void RunGameInProcess(const std::filesystem::path& folder, int& exitCode,
                              const MessageCapture* boxes = nullptr) {

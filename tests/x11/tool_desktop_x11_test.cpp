@@ -106,10 +106,7 @@ class ToolDesktopX11Test : public testing::Test {
             << tool.name;
         dropdown = Union(dropdown, item);
       }
-      platform::HostEvent escape;
-      escape.kind = platform::HostEventKind::kKeyDown;
-      escape.virtualKey = platform::VK_ESCAPE;
-      ASSERT_TRUE(main.InjectEvent(escape));
+      ASSERT_TRUE(omrtest::PressKey(main, platform::VK_ESCAPE));
       omrtest::SettleGame(system);
       for (const DebugTool& tool : kDebugTools) {
         SCOPED_TRACE(tool.name);
@@ -198,10 +195,7 @@ TEST_F(ToolDesktopX11Test, UnderOpenboxThePressThatActivatesTheGameOpensItsMenu)
         return omrtest::ItemOnScreen(main, halm0::kCmdDebugPluginFirst, "", &dropdown);
       })) << "the press that activated the game opened no menu";
       EXPECT_EQ(omrtest::X11InputFocus(), omrtest::XWindowOf(main));
-      platform::HostEvent escape;
-      escape.kind = platform::HostEventKind::kKeyDown;
-      escape.virtualKey = platform::VK_ESCAPE;
-      main.InjectEvent(escape);
+      omrtest::PressKey(main, platform::VK_ESCAPE);
       omrtest::SettleGame(system);
     }
     plugin->Close();
@@ -425,10 +419,7 @@ void ToolDesktopX11Test::CheckToolDropdownCloses(const std::string& desktop) {
       omrtest::X11Rect item;
       if (omrtest::ItemOnScreen(viewer, kItem, "", &item)) {
         // Left open by the case before, which has failed: Escape closes it.
-        platform::HostEvent escape;
-        escape.kind = platform::HostEventKind::kKeyDown;
-        escape.virtualKey = platform::VK_ESCAPE;
-        viewer.InjectEvent(escape);
+        omrtest::PressKey(viewer, platform::VK_ESCAPE);
         ASSERT_TRUE(omrtest::PumpGameUntil(
             system, [&] { return !omrtest::ItemOnScreen(viewer, kItem, "", &item); }));
         omrtest::SettleGame(system);

@@ -162,10 +162,7 @@ TEST_P(WindowRequestsX11Test, ThePartsViewerOpensFromThePlugInMenuAndTheStripTak
         EXPECT_TRUE(omrtest::PumpGameUntil(system, [&] {
           return omrtest::ItemOnScreen(main, halm0::kCmdDebugPluginFirst, "", &dropdown);
         })) << "the click on the strip opened no menu";
-        platform::HostEvent escape;
-        escape.kind = platform::HostEventKind::kKeyDown;
-        escape.virtualKey = platform::VK_ESCAPE;
-        main.InjectEvent(escape);
+        omrtest::PressKey(main, platform::VK_ESCAPE);
         omrtest::SettleGame(system);
         plugin->Close();
         omrtest::SettleGame(system);
