@@ -8,7 +8,7 @@ pkgs=(build-essential cmake ninja-build pkg-config ccache git lld
       libfontconfig-dev libcurl4-openssl-dev libimgui-dev libffi-dev libegl-dev libgl-dev
       libegl-mesa0 libgl1-mesa-dri fonts-ipafont-gothic fonts-wqy-zenhei fonts-urw-base35
       fonts-dejavu-core xfonts-base xvfb xauth libx11-dev libxtst-dev ca-certificates liblua5.4-dev
-      openbox fluxbox)
+      openbox fluxbox icewm)
 if [ "${1:-}" = fuzz ]; then
   pkgs+=(clang libclang-rt-14-dev)
 fi

@@ -268,6 +268,17 @@ bool X11ClientOrigin(uint64_t window, int32_t* x, int32_t* y) {
   return true;
 }
 
+bool X11ClientRect(uint64_t window, X11Rect* rect) {
+  Display* display = Connection();
+  XWindowAttributes attributes;
+  if (!display || !X11ClientOrigin(window, &rect->x, &rect->y) ||
+      !XGetWindowAttributes(display, ::Window(window), &attributes))
+    return false;
+  rect->width = attributes.width;
+  rect->height = attributes.height;
+  return true;
+}
+
 bool X11TextProperty(uint64_t window, const char* property, std::string* type, std::string* bytes) {
   Display* display = Connection();
   if (!display) return false;
@@ -386,6 +397,8 @@ const char* DesktopName(Desktop desktop) {
       return "openbox";
     case Desktop::kFluxbox:
       return "fluxbox";
+    case Desktop::kIcewm:
+      return "icewm";
   }
   return "";
 }
@@ -417,34 +430,48 @@ void ScopedWindowManager::StopTicks() {
 }
 
 const char* ManagerWant(Desktop desktop, ManagerStart start) {
-  if (start == ManagerStart::kOccupied)
-    return "the bare display (a window manager runs on it: the test runs on a display of its own, "
-           "as scripts/test.sh gives)";
-  const bool flux = desktop == Desktop::kFluxbox;
+  // Written out whole per manager: the macro that skips or fails takes a plain string.
+  struct Wants {
+    const char *missing, *exited, *notRunning, *notMapping;
+  };
+  static const Wants kOpenbox = {
+      "openbox (it could not be started: Debian's openbox package, scripts/install-deps.sh)",
+      "a running openbox (it started but ended before it announced itself as the window manager)",
+      "a running openbox (it started but did not announce itself as the window manager within "
+      "thirty seconds)",
+      "an openbox that maps windows (it runs but mapped none of the test's windows within thirty "
+      "seconds)"};
+  static const Wants kFluxbox = {
+      "fluxbox (it could not be started: Debian's fluxbox package, scripts/install-deps.sh)",
+      "a running fluxbox (it started but ended before it announced itself as the window manager)",
+      "a running fluxbox (it started but did not announce itself as the window manager within "
+      "thirty seconds)",
+      "a fluxbox that maps windows (it runs but mapped none of the test's windows within thirty "
+      "seconds)"};
+  static const Wants kIcewm = {
+      "icewm (it could not be started: Debian's icewm package, scripts/install-deps.sh)",
+      "a running icewm (it started but ended before it announced itself as the window manager)",
+      "a running icewm (it started but did not announce itself as the window manager within "
+      "thirty seconds)",
+      "an icewm that maps windows (it runs but mapped none of the test's windows within thirty "
+      "seconds)"};
+  const Wants& wants = desktop == Desktop::kFluxbox ? kFluxbox
+                       : desktop == Desktop::kIcewm ? kIcewm
+                                                    : kOpenbox;
   switch (start) {
     case ManagerStart::kMapping:
-    case ManagerStart::kOccupied:
       break;
+    case ManagerStart::kOccupied:
+      return "the bare display (a window manager runs on it: the test runs on a display of its "
+             "own, as scripts/test.sh gives)";
     case ManagerStart::kMissing:
-      return flux ? "fluxbox (it could not be started: Debian's fluxbox package, "
-                    "scripts/install-deps.sh)"
-                  : "openbox (it could not be started: Debian's openbox package, "
-                    "scripts/install-deps.sh)";
+      return wants.missing;
     case ManagerStart::kExited:
-      return flux ? "a running fluxbox (it started but ended before it announced itself as the "
-                    "window manager)"
-                  : "a running openbox (it started but ended before it announced itself as the "
-                    "window manager)";
+      return wants.exited;
     case ManagerStart::kNotRunning:
-      return flux ? "a running fluxbox (it started but did not announce itself as the window "
-                    "manager within thirty seconds)"
-                  : "a running openbox (it started but did not announce itself as the window "
-                    "manager within thirty seconds)";
+      return wants.notRunning;
     case ManagerStart::kNotMapping:
-      return flux ? "a fluxbox that maps windows (it runs but mapped none of the test's windows "
-                    "within thirty seconds)"
-                  : "an openbox that maps windows (it runs but mapped none of the test's windows "
-                    "within thirty seconds)";
+      return wants.notMapping;
   }
   return "";
 }
@@ -464,16 +491,22 @@ ManagerStart ScopedWindowManager::Start() {
     }
   }
   char openbox[] = "openbox", smDisable[] = "--sm-disable", fluxbox[] = "fluxbox";
+  char icewm[] = "icewm";
   char* openboxArgv[] = {openbox, smDisable, nullptr};
   char* fluxboxArgv[] = {fluxbox, nullptr};
-  const bool flux = m_desktop == Desktop::kFluxbox;
-  // Its own chatter (fluxbox lists every setting it fills in) stays out of the test's output.
+  char* icewmArgv[] = {icewm, nullptr};
+  char** argv = m_desktop == Desktop::kFluxbox ? fluxboxArgv
+                : m_desktop == Desktop::kIcewm ? icewmArgv
+                                               : openboxArgv;
+  // Its own chatter (fluxbox lists every setting it fills in, icewm what it misses of a
+  // desktop's services) stays out of the test's output.
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-  const int spawned = posix_spawnp(&m_pid, flux ? fluxbox : openbox, flux ? &files : nullptr,
-                                   nullptr, flux ? fluxboxArgv : openboxArgv, environ);
+  const bool quiet = m_desktop != Desktop::kOpenbox;
+  const int spawned =
+      posix_spawnp(&m_pid, argv[0], quiet ? &files : nullptr, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&files);
   if (spawned != 0) {
     m_pid = -1;

@@ -47,6 +47,8 @@ struct X11Rect {
 bool X11FrameRect(uint64_t window, X11Rect* rect);
 // Where the window's own top-left corner lies on the screen, as the server has it now.
 bool X11ClientOrigin(uint64_t window, int32_t* x, int32_t* y);
+// The window's own rectangle on the screen (no frame), as the server has it now.
+bool X11ClientRect(uint64_t window, X11Rect* rect);
 // A text property of the window: its type's name ("STRING", "UTF8_STRING", ...) and its bytes;
 // false when the window has no such property of 8-bit items.
 bool X11TextProperty(uint64_t window, const char* property, std::string* type, std::string* bytes);
@@ -95,11 +97,16 @@ class X11OtherProgram {
 };
 
 // The desktops the tests of boxes, tools and the keyboard run on, as a table: the bare display,
-// and each window manager, which the test starts and ends itself.
-enum class Desktop { kBare, kOpenbox, kFluxbox };
+// and each window manager, which the test starts and ends itself. icewm joins only the tables
+// where it behaves differently from the others (placement and full screen): each desktop adds a
+// whole run of its table to the suite's time.
+enum class Desktop { kBare, kOpenbox, kFluxbox, kIcewm };
 inline constexpr Desktop kDesktops[] = {Desktop::kBare, Desktop::kOpenbox, Desktop::kFluxbox};
 inline constexpr Desktop kManagedDesktops[] = {Desktop::kOpenbox, Desktop::kFluxbox};
-// "bare", "openbox", "fluxbox": the names of the table's rows and of the shots taken on them.
+inline constexpr Desktop kEveryDesktop[] = {Desktop::kBare, Desktop::kOpenbox, Desktop::kFluxbox,
+                                            Desktop::kIcewm};
+// "bare", "openbox", "fluxbox", "icewm": the names of the table's rows and of the shots taken on
+// them.
 const char* DesktopName(Desktop desktop);
 inline std::string DesktopRowName(const testing::TestParamInfo<Desktop>& row) {
   return DesktopName(row.param);
@@ -164,3 +171,10 @@ using ScopedOpenbox = ScopedWindowManager;
 #define OMR_DESKTOP_ROWS testing::ValuesIn(omrtest::kDesktops), omrtest::DesktopRowName
 #define OMR_MANAGED_DESKTOP_ROWS \
   testing::ValuesIn(omrtest::kManagedDesktops), omrtest::DesktopRowName
+#define OMR_EVERY_DESKTOP_ROWS testing::ValuesIn(omrtest::kEveryDesktop), omrtest::DesktopRowName
+// Skips the calling test, naming the reason, when a window manager runs on the display: a test
+// of the bare display says so in the summary instead of passing having checked nothing.
+#define OMR_SKIP_IF_A_MANAGER_RUNS()                                                         \
+  if (omrtest::X11WindowManagerRuns())                                                       \
+  GTEST_SKIP() << "a window manager runs on the display; this test is of the bare display, " \
+                  "which scripts/test.sh gives"
