@@ -293,81 +293,129 @@ struct BoxShot {
   }
 };
 
-TEST(DamagedFaceX11Test, EveryRunDrawsItsBoxFromTheFacesAfterADamagedOne) {
-  OMR_SKIP_UNLESS_X11();
-  ASSERT_TRUE(FcInit());
-  const std::string japanese = RealFaceWith(0x65E5);  // 日
-  const std::string cross = RealFaceWith(0x2720);     // ✠
-  if (japanese.empty() || cross.empty())
-    OMR_SKIP_OR_FAIL_FOR_WANT_OF(
-        "TrueType faces with 日 and ✠ (fonts-ipafont-gothic, "
-        "fonts-dejavu-core): found \""
-        << japanese << "\" and \"" << cross << "\"");
-  const std::string japaneseBytes = ReadFile(japanese), crossBytes = ReadFile(cross);
+// A row: a damage, and where the damaged face ranks.
+struct DamageRow {
+  Damage damage;
+  Role role;
+};
 
-  // The damages, after a row of whole faces whose box shows every character: each row's box
-  // shows as much text.
-  const Damage damages[] = {Damage::kNone,          Damage::kNoCmap,       Damage::kSymbolCmap,
-                            Damage::kOffsetPastEnd, Damage::kLocaPastGlyf, Damage::kCountPastFile,
-                            Damage::kTruncated,     Damage::kOneGlyph};
-  int wholeInk[3] = {};
-  int row = 0;
-  for (Damage damage : damages)
-    for (Role role : {Role::kMain, Role::kCross, Role::kJapanese}) {
-      const std::string what = std::string(DamageName(damage)) + ", " + RoleName(role);
-      SCOPED_TRACE(what);
-      const std::string name = "Damaged" + std::to_string(++row);
-      // The faces ranked first to third: the damaged one where the row puts it, a whole copy of
-      // its real face after it.
-      const std::string& damagedReal = role == Role::kCross ? crossBytes : japaneseBytes;
-      const std::string& other = role == Role::kCross ? japaneseBytes : crossBytes;
-      const std::string damagedFile =
-          damage == Damage::kCountPastFile ? "damaged.ttc" : "damaged.ttf";
-      const int damagedIndex = damage == Damage::kCountPastFile ? 1 : 0;
-      std::vector<std::pair<std::string, int>> ranked = {{damagedFile, damagedIndex},
-                                                         {"whole.ttf", 0}};
-      ranked.insert(role == Role::kMain ? ranked.end() : ranked.begin(), {"other.ttf", 0});
-      FontFolder folder(ranked);
-      ASSERT_TRUE(WriteFile(folder.Fonts() / damagedFile, WholeFace(damagedReal, damage)));
-      ASSERT_TRUE(WriteFile(folder.Fonts() / "whole.ttf", damagedReal));
-      ASSERT_TRUE(WriteFile(folder.Fonts() / "other.ttf", other));
-      ASSERT_TRUE(folder.WriteCache());
-      ASSERT_TRUE(
-          WriteFile(folder.Fonts() / damagedFile, Damaged(WholeFace(damagedReal, damage), damage)));
+// One whole run of the runtime with its box up, under a font folder where the row puts its faces;
+// each row makes its own run (and the run of whole faces it is measured against), so that each
+// has the run's own cap and its own result.
+class DamagedFaceX11Test : public testing::TestWithParam<DamageRow> {
+ protected:
+  void SetUp() override {
+    OMR_SKIP_UNLESS_X11();
+    ASSERT_TRUE(FcInit());
+    const std::string japanese = RealFaceWith(0x65E5);  // 日
+    const std::string cross = RealFaceWith(0x2720);     // ✠
+    if (japanese.empty() || cross.empty())
+      OMR_SKIP_OR_FAIL_FOR_WANT_OF(
+          "TrueType faces with 日 and ✠ (fonts-ipafont-gothic, "
+          "fonts-dejavu-core): found \""
+          << japanese << "\" and \"" << cross << "\"");
+    m_japanese = ReadFile(japanese);
+    m_cross = ReadFile(cross);
+  }
 
-      apptest::GameFolder game;
-      ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody(name, name)));
-      omrtest::ProgramWriter w;
-      const int main = omrtest::BeginMainFunction(w);
-      omrtest::EmitMsgBox(w, platform::FromUtf8("Box ✠ 日本語"));
-      omrtest::EmitPumpForever(w);
-      omrtest::EndMainWithExit(w, main);
-      ASSERT_TRUE(game.WriteProgram(w));
+  // Runs the game with the row's faces ranked first to third: the damaged one where the row puts
+  // it, a whole copy of its real face after it. Answers the ink of the box's text (-1 when the
+  // run failed, with its failures recorded).
+  int Run(Damage damage, Role role) {
+    const std::string what = std::string(DamageName(damage)) + ", " + RoleName(role);
+    SCOPED_TRACE(what);
+    const std::string name = "Damaged" + std::to_string(int(damage) * 3 + int(role) + 1);
+    const std::string& damagedReal = role == Role::kCross ? m_cross : m_japanese;
+    const std::string& other = role == Role::kCross ? m_japanese : m_cross;
+    const std::string damagedFile =
+        damage == Damage::kCountPastFile ? "damaged.ttc" : "damaged.ttf";
+    const int damagedIndex = damage == Damage::kCountPastFile ? 1 : 0;
+    std::vector<std::pair<std::string, int>> ranked = {{damagedFile, damagedIndex},
+                                                       {"whole.ttf", 0}};
+    ranked.insert(role == Role::kMain ? ranked.end() : ranked.begin(), {"other.ttf", 0});
+    FontFolder folder(ranked);
+    bool written = WriteFile(folder.Fonts() / damagedFile, WholeFace(damagedReal, damage)) &&
+                   WriteFile(folder.Fonts() / "whole.ttf", damagedReal) &&
+                   WriteFile(folder.Fonts() / "other.ttf", other);
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(written = written && folder.WriteCache()) << "the font cache was not written";
+    EXPECT_TRUE(written = written && WriteFile(folder.Fonts() / damagedFile,
+                                               Damaged(WholeFace(damagedReal, damage), damage)));
+    if (!written) return -1;
 
-      // The signal goes once the box shows text.
-      omrtest::ScopedEnv config("FONTCONFIG_FILE", folder.Config().string());
-      BoxShot shot;
-      apptest::SignalOn on;
-      on.ready = [&] { return shot.Read(name) && shot.TextInk() >= 20; };
-      const apptest::RunResult run = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, 60,
-                                                         &on, apptest::RunDisplay::kX11);
-      if (!shot.rgba.empty())
-        omrtest::SavePixelsShot(shot.rgba, shot.width, shot.height, "damaged_face_" + name);
-      EXPECT_EQ(run.endSignal, 0) << run.errorText;
-      EXPECT_TRUE(run.signalled) << "the box showed no text\n" << run.errorText;
-      EXPECT_FALSE(run.timedOut);
-      EXPECT_EQ(run.exitCode, 0) << run.errorText;
-      EXPECT_TRUE(apptest::WindowSettingsWritten(name));
-      // Every character is drawn from the faces after the damaged one, in the same faces as
-      // from whole ones: a character drawn blank leaves less ink.
-      int& whole = wholeInk[int(role)];
-      if (damage == Damage::kNone) whole = shot.TextInk();
-      EXPECT_GE(shot.TextInk() * 100, whole * 97) << "of " << whole;
-      const std::string passedOver = "dialog font: " + (folder.Fonts() / damagedFile).string() +
-                                     " (face " + std::to_string(damagedIndex) + ") passed over";
-      EXPECT_EQ(run.errorText.find(passedOver) != std::string::npos, damage != Damage::kNone)
-          << run.errorText;
-    }
+    apptest::GameFolder game;
+    EXPECT_TRUE(game.WriteIni(omrtest::StartIniBody(name, name)));
+    omrtest::ProgramWriter w;
+    const int main = omrtest::BeginMainFunction(w);
+    omrtest::EmitMsgBox(w, platform::FromUtf8("Box ✠ 日本語"));
+    omrtest::EmitPumpForever(w);
+    omrtest::EndMainWithExit(w, main);
+    EXPECT_TRUE(game.WriteProgram(w));
+
+    // The signal goes once the box shows text.
+    omrtest::ScopedEnv config("FONTCONFIG_FILE", folder.Config().string());
+    BoxShot shot;
+    apptest::SignalOn on;
+    on.ready = [&] { return shot.Read(name) && shot.TextInk() >= 20; };
+    const apptest::RunResult run = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, 60, &on,
+                                                       apptest::RunDisplay::kX11);
+    if (!shot.rgba.empty())
+      omrtest::SavePixelsShot(shot.rgba, shot.width, shot.height, "damaged_face_" + name);
+    EXPECT_EQ(run.endSignal, 0) << run.errorText;
+    EXPECT_TRUE(run.signalled) << "the box showed no text\n" << run.errorText;
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.errorText;
+    EXPECT_TRUE(apptest::WindowSettingsWritten(name));
+    const std::string passedOver = "dialog font: " + (folder.Fonts() / damagedFile).string() +
+                                   " (face " + std::to_string(damagedIndex) + ") passed over";
+    EXPECT_EQ(run.errorText.find(passedOver) != std::string::npos, damage != Damage::kNone)
+        << run.errorText;
+    return run.signalled ? shot.TextInk() : -1;
+  }
+
+  // The ink of the box drawn from whole faces ranked as the role ranks them, measured once a
+  // process (each row of ctest is a process of its own).
+  int WholeInk(Role role) {
+    static int s_ink[3] = {-1, -1, -1};
+    int& ink = s_ink[int(role)];
+    if (ink < 0) ink = Run(Damage::kNone, role);
+    return ink;
+  }
+
+  std::string m_japanese, m_cross;
+};
+
+// Every character is drawn from the faces after the damaged one, in the same faces as from whole
+// ones: a character drawn blank leaves less ink than the run of whole faces.
+TEST_P(DamagedFaceX11Test, TheRunDrawsItsBoxFromTheFacesAfterTheDamagedOne) {
+  const DamageRow row = GetParam();
+  const int whole = WholeInk(row.role);
+  ASSERT_GE(whole, 0) << "the run of whole faces drew no box";
+  if (row.damage == Damage::kNone) return;
+  const int ink = Run(row.damage, row.role);
+  ASSERT_GE(ink, 0);
+  EXPECT_GE(ink * 100, whole * 97) << "of " << whole;
 }
+
+std::vector<DamageRow> DamageRows() {
+  std::vector<DamageRow> rows;
+  for (Damage damage :
+       {Damage::kNone, Damage::kNoCmap, Damage::kSymbolCmap, Damage::kOffsetPastEnd,
+        Damage::kLocaPastGlyf, Damage::kCountPastFile, Damage::kTruncated, Damage::kOneGlyph})
+    for (Role role : {Role::kMain, Role::kCross, Role::kJapanese}) rows.push_back({damage, role});
+  return rows;
+}
+
+// "NoCmap_MainFace", ...: a row's name says its damage and where the face ranks.
+std::string DamageRowName(const testing::TestParamInfo<DamageRow>& info) {
+  static const char* const kDamages[] = {"Whole",         "NoCmap",       "SymbolCmap",
+                                         "OffsetPastEnd", "LocaPastGlyf", "CountPastFile",
+                                         "Truncated",     "OneGlyph"};
+  static const char* const kRoles[] = {"MainFace", "CrossFallback", "JapaneseFallback"};
+  return std::string(kDamages[int(info.param.damage)]) + "_" + kRoles[int(info.param.role)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedFaceX11Test, testing::ValuesIn(DamageRows()),
+                         DamageRowName);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -426,7 +427,7 @@ constexpr char kChildVariable[] = "OMR_DIALOG_END_CHILD";
 // dialog opened in the step; it says on standard error when the dialog shows and how it ended.
 TEST(DialogEndX11Test, ChildRunWithADialogOpen) {
   const char* which = std::getenv(kChildVariable);
-  if (!which) GTEST_SKIP() << "run by ATerminationRequestEndsTheDialogAndTheRun";
+  if (!which) GTEST_SKIP() << "run by DialogTerminationX11Test";
   OMR_SKIP_UNLESS_X11();
   omrtest::TempHome home;
   omrtest::XPerson x;
@@ -447,26 +448,34 @@ TEST(DialogEndX11Test, ChildRunWithADialogOpen) {
   EXPECT_TRUE(apptest::WindowSettingsWritten("DialogX11")) << "ended as the close command ends it";
 }
 
-TEST(DialogEndX11Test, ATerminationRequestEndsTheDialogAndTheRun) {
+// A row per dialog, each a child run of its own under its own cap.
+class DialogTerminationX11Test : public testing::TestWithParam<size_t> {};
+
+TEST_P(DialogTerminationX11Test, ATerminationRequestEndsTheDialogAndTheRun) {
   OMR_SKIP_UNLESS_X11();
   if (std::getenv(kChildVariable)) GTEST_SKIP();
   char self[4096] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
   omrtest::TempDir folder;
-  for (const DialogCase& dialog : kDialogs) {
-    SCOPED_TRACE(dialog.name);
-    ASSERT_EQ(setenv(kChildVariable, dialog.name, 1), 0);
-    const apptest::SignalOn on{"dialog shown", SIGTERM, {}};
-    const apptest::RunResult run = apptest::RunProgram(
-        self, folder.Path(), {"--gtest_filter=DialogEndX11Test.ChildRunWithADialogOpen"}, 60, &on,
-        apptest::RunDisplay::kX11);
-    unsetenv(kChildVariable);
-    ASSERT_FALSE(run.timedOut) << run.errorText;
-    EXPECT_EQ(run.exitCode, 0) << run.outputText << run.errorText;
-    EXPECT_NE(run.errorText.find("dialog shown\ndialog ended\n"), std::string::npos)
-        << run.errorText;
-    EXPECT_NE(run.errorText.find("run ended 0"), std::string::npos) << run.errorText;
-  }
+  const DialogCase& dialog = kDialogs[GetParam()];
+  ASSERT_EQ(setenv(kChildVariable, dialog.name, 1), 0);
+  const apptest::SignalOn on{"dialog shown", SIGTERM, {}};
+  const apptest::RunResult run = apptest::RunProgram(
+      self, folder.Path(), {"--gtest_filter=DialogEndX11Test.ChildRunWithADialogOpen"}, 60, &on,
+      apptest::RunDisplay::kX11);
+  unsetenv(kChildVariable);
+  ASSERT_FALSE(run.timedOut) << run.errorText;
+  EXPECT_EQ(run.exitCode, 0) << run.outputText << run.errorText;
+  EXPECT_NE(run.errorText.find("dialog shown\ndialog ended\n"), std::string::npos) << run.errorText;
+  EXPECT_NE(run.errorText.find("run ended 0"), std::string::npos) << run.errorText;
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogTerminationX11Test,
+                         testing::Range(size_t(0), std::size(kDialogs)),
+                         [](const testing::TestParamInfo<size_t>& row) {
+                           std::string name = kDialogs[row.param].name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
 
 }  // namespace

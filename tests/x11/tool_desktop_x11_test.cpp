@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -138,8 +139,6 @@ class ToolDesktopX11Test : public testing::Test {
       }
     });
   }
-
-  void CheckToolDropdownCloses(const std::string& desktop);
 
   omrtest::TempHome m_home;
   omrtest::TempDir m_game;
@@ -349,125 +348,156 @@ struct DesktopShot {
   }
 };
 
+// How the viewer loses the keyboard while its dropdown is open.
+enum class Away { kGameClicked, kOtherProgram, kBox };
+const char* AwayName(Away away) {
+  switch (away) {
+    case Away::kGameClicked:
+      return "game_clicked";
+    case Away::kOtherProgram:
+      return "other_program";
+    case Away::kBox:
+      return "box";
+  }
+  return "";
+}
+
+// A table over the ways away, on the bare display and under openbox: each row opens the game, its
+// parts viewer and the dropdown once, so that a row whose dropdown stays open waits out only its
+// own waits, under its own cap.
+class ToolDropdownX11Test : public ToolDesktopX11Test,
+                            public testing::WithParamInterface<std::tuple<omrtest::Desktop, Away>> {
+ protected:
+  void CheckToolDropdownCloses();
+
+  omrtest::ScopedWindowManager m_manager{std::get<0>(GetParam())};
+};
+
 // The parts viewer's ビュー画面(V) dropdown, opened by a person's press on its title; then the
 // person clicks the game's picture, another program takes the keyboard, or a box shows over the
 // game: the dropdown closes (while the box is still up), and the screen shows the viewer as it
 // was before the dropdown opened.
-void ToolDesktopX11Test::CheckToolDropdownCloses(const std::string& desktop) {
+void ToolDropdownX11Test::CheckToolDropdownCloses() {
+  const std::string desktop = omrtest::DesktopName(std::get<0>(GetParam()));
+  const Away way = std::get<1>(GetParam());
   // The box a person gets, not a captured one.
-  omrtest::WithGameInProcess(m_game.Path(), [&](halm0::CMainSystem& system,
-                                                platform::Window& main) {
-    platform::ScopedHostMessageBoxes hostBoxes(*platform::ProcessHostServices());
-    omrtest::XPerson person;
-    ASSERT_TRUE(person.Ready());
-    system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + 3);
-    const win32only::HWND top = kDebugTools[3].top(system.DebugPlugin().GetPlugin(3));
-    ASSERT_TRUE(win32only::IsWindow(top));
-    platform::Window& viewer = *top.Get();
-    const std::string title = platform::Sys("ビュー画面(V)");
-    constexpr uint32_t kItem = dpparts::kCmdViewBackground;
-    omrtest::X11Rect titleRect, viewerFrame;
-    ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] {
-      return omrtest::ItemOnScreen(viewer, 0, title, &titleRect);
-    })) << "the viewer's strip drew no ビュー画面(V)";
-    omrtest::SettleGame(system, 60);
-    ASSERT_TRUE(omrtest::ItemOnScreen(viewer, 0, title, &titleRect));
-    ASSERT_TRUE(omrtest::X11FrameRect(omrtest::XWindowOf(viewer), &viewerFrame));
-    // The other program lies in the screen's corner, away from the game and the viewer.
-    const omrtest::X11Rect otherPlace{0, 0, 120, 90};
-    omrtest::X11OtherProgram other(otherPlace);
-    ASSERT_NE(other.Window(), 0u);
-    ASSERT_TRUE(
-        omrtest::PumpGameUntil(system, [&] { return omrtest::X11Viewable(other.Window()); }));
-    // A point of the game's picture that neither the viewer nor the other program covers.
-    omrtest::X11Rect game;
-    ASSERT_TRUE(main.GetClientPos(&game.x, &game.y));
-    ASSERT_TRUE(main.GetClientSize(&game.width, &game.height));
-    omrtest::X11Rect onGame{-1, -1, 1, 1};
-    for (const omrtest::X11Rect& point :
-         {omrtest::X11Rect{game.x + 30, game.y + game.height - 30, 1, 1},
-          omrtest::X11Rect{game.x + 30, game.y + 30, 1, 1},
-          omrtest::X11Rect{game.x + game.width - 30, game.y + game.height - 30, 1, 1}})
-      if (onGame.x < 0 && !viewerFrame.Meets(point) && !otherPlace.Meets(point)) onGame = point;
-    ASSERT_GE(onGame.x, 0) << "the viewer covers the game";
+  omrtest::WithGameInProcess(
+      m_game.Path(), [&](halm0::CMainSystem& system, platform::Window& main) {
+        platform::ScopedHostMessageBoxes hostBoxes(*platform::ProcessHostServices());
+        omrtest::XPerson person;
+        ASSERT_TRUE(person.Ready());
+        system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + 3);
+        const win32only::HWND top = kDebugTools[3].top(system.DebugPlugin().GetPlugin(3));
+        ASSERT_TRUE(win32only::IsWindow(top));
+        platform::Window& viewer = *top.Get();
+        const std::string title = platform::Sys("ビュー画面(V)");
+        constexpr uint32_t kItem = dpparts::kCmdViewBackground;
+        omrtest::X11Rect titleRect, viewerFrame;
+        ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] {
+          return omrtest::ItemOnScreen(viewer, 0, title, &titleRect);
+        })) << "the viewer's strip drew no ビュー画面(V)";
+        omrtest::SettleGame(system, 60);
+        ASSERT_TRUE(omrtest::ItemOnScreen(viewer, 0, title, &titleRect));
+        ASSERT_TRUE(omrtest::X11FrameRect(omrtest::XWindowOf(viewer), &viewerFrame));
+        // The other program lies in the screen's corner, away from the game and the viewer.
+        const omrtest::X11Rect otherPlace{0, 0, 120, 90};
+        omrtest::X11OtherProgram other(otherPlace);
+        ASSERT_NE(other.Window(), 0u);
+        ASSERT_TRUE(
+            omrtest::PumpGameUntil(system, [&] { return omrtest::X11Viewable(other.Window()); }));
+        // A point of the game's picture that neither the viewer nor the other program covers.
+        omrtest::X11Rect game;
+        ASSERT_TRUE(main.GetClientPos(&game.x, &game.y));
+        ASSERT_TRUE(main.GetClientSize(&game.width, &game.height));
+        omrtest::X11Rect onGame{-1, -1, 1, 1};
+        for (const omrtest::X11Rect& point :
+             {omrtest::X11Rect{game.x + 30, game.y + game.height - 30, 1, 1},
+              omrtest::X11Rect{game.x + 30, game.y + 30, 1, 1},
+              omrtest::X11Rect{game.x + game.width - 30, game.y + game.height - 30, 1, 1}})
+          if (onGame.x < 0 && !viewerFrame.Meets(point) && !otherPlace.Meets(point)) onGame = point;
+        ASSERT_GE(onGame.x, 0) << "the viewer covers the game";
 
-    bool closedUnderBox = false;
-    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
-        {"game_clicked", [&] { person.PressOnScreen(onGame.x, onGame.y); }},
-        {"other_program", [&] { other.TakeKeyboard(); }},
-        {"box",
-         [&] {
-           int frames = 0;
-           platform::SetDialogFrameHook([&](platform::Window& box, const platform::DialogLayout&) {
-             omrtest::X11Rect item;
-             closedUnderBox = !omrtest::ItemOnScreen(viewer, kItem, "", &item);
-             if (++frames == 3000 || (closedUnderBox && frames >= 30)) {
-               DesktopShot shot;
-               shot.Read("tool_dropdown_under_box_" + desktop);
-               box.PostMessage({platform::WM_CLOSE, 0, 0});
-             }
-           });
-           platform::ShowMessageBox(platform::MessageBoxKind::kInfo, platform::Sys("Desktop"),
-                                    platform::Sys("over the game"));
-           platform::SetDialogFrameHook(nullptr);
-         }},
-    };
-    for (const auto& [what, away] : cases) {
-      SCOPED_TRACE(what);
-      const std::string shot = "tool_dropdown_" + what + "_" + desktop;
-      omrtest::SettleGame(system);
-      omrtest::X11Rect item;
-      if (omrtest::ItemOnScreen(viewer, kItem, "", &item)) {
-        // Left open by the case before, which has failed: Escape closes it.
-        omrtest::PressKey(viewer, platform::VK_ESCAPE);
-        ASSERT_TRUE(omrtest::PumpGameUntil(
-            system, [&] { return !omrtest::ItemOnScreen(viewer, kItem, "", &item); }));
+        bool closedUnderBox = false;
+        const auto away = [&] {
+          switch (way) {
+            case Away::kGameClicked:
+              person.PressOnScreen(onGame.x, onGame.y);
+              return;
+            case Away::kOtherProgram:
+              other.TakeKeyboard();
+              return;
+            case Away::kBox:
+              break;
+          }
+          int frames = 0;
+          platform::SetDialogFrameHook([&](platform::Window& box, const platform::DialogLayout&) {
+            omrtest::X11Rect item;
+            closedUnderBox = !omrtest::ItemOnScreen(viewer, kItem, "", &item);
+            if (++frames == 3000 || (closedUnderBox && frames >= 30)) {
+              DesktopShot shot;
+              shot.Read("tool_dropdown_under_box_" + desktop);
+              box.PostMessage({platform::WM_CLOSE, 0, 0});
+            }
+          });
+          platform::ShowMessageBox(platform::MessageBoxKind::kInfo, platform::Sys("Desktop"),
+                                   platform::Sys("over the game"));
+          platform::SetDialogFrameHook(nullptr);
+        };
+        const std::string shot = std::string("tool_dropdown_") + AwayName(way) + "_" + desktop;
         omrtest::SettleGame(system);
-      }
-      DesktopShot before;
-      ASSERT_TRUE(before.Read(shot + "_before"));
-      // A press on the title opens the dropdown (again while it does not: SDL may drop a press
-      // that comes with the keyboard).
-      bool open = false;
-      for (int attempt = 0; attempt < 3 && !open; ++attempt) {
-        ASSERT_TRUE(person.PressOnScreen(titleRect.x + titleRect.width / 2,
-                                         titleRect.y + titleRect.height / 2))
-            << "the X server has no XTEST extension";
-        open = omrtest::PumpGameUntil(
-            system, [&] { return omrtest::ItemOnScreen(viewer, kItem, "", &item); });
-      }
-      ASSERT_TRUE(open) << "the dropdown did not open";
-      omrtest::SettleGame(system);
-      ASSERT_TRUE(omrtest::ItemOnScreen(viewer, kItem, "", &item));
-      DesktopShot opened;
-      ASSERT_TRUE(opened.Read(shot + "_open"));
-      ASSERT_TRUE(opened.Pixels(item) != before.Pixels(item)) << "the dropdown does not show";
-      away();
-      EXPECT_TRUE(omrtest::PumpGameUntil(system, [&] {
-        omrtest::X11Rect still;
-        return !omrtest::ItemOnScreen(viewer, kItem, "", &still);
-      })) << "the dropdown stayed open";
-      if (what == "box") {
-        EXPECT_TRUE(closedUnderBox) << "the dropdown stayed open under the box";
-      }
-      omrtest::SettleGame(system);
-      DesktopShot closed;
-      ASSERT_TRUE(closed.Read(shot + "_closed"));
-      EXPECT_TRUE(closed.Pixels(item) == before.Pixels(item))
-          << "the screen still shows the dropdown";
-    }
-    system.DebugPlugin().GetPlugin(3)->Close();
-    omrtest::SettleGame(system);
-  });
+        omrtest::X11Rect item;
+        DesktopShot before;
+        ASSERT_TRUE(before.Read(shot + "_before"));
+        // A press on the title opens the dropdown (again while it does not: SDL may drop a press
+        // that comes with the keyboard).
+        bool open = false;
+        for (int attempt = 0; attempt < 3 && !open; ++attempt) {
+          ASSERT_TRUE(person.PressOnScreen(titleRect.x + titleRect.width / 2,
+                                           titleRect.y + titleRect.height / 2))
+              << "the X server has no XTEST extension";
+          open = omrtest::PumpGameUntil(
+              system, [&] { return omrtest::ItemOnScreen(viewer, kItem, "", &item); });
+        }
+        ASSERT_TRUE(open) << "the dropdown did not open";
+        omrtest::SettleGame(system);
+        ASSERT_TRUE(omrtest::ItemOnScreen(viewer, kItem, "", &item));
+        DesktopShot opened;
+        ASSERT_TRUE(opened.Read(shot + "_open"));
+        ASSERT_TRUE(opened.Pixels(item) != before.Pixels(item)) << "the dropdown does not show";
+        away();
+        EXPECT_TRUE(omrtest::PumpGameUntil(system, [&] {
+          omrtest::X11Rect still;
+          return !omrtest::ItemOnScreen(viewer, kItem, "", &still);
+        })) << "the dropdown stayed open";
+        if (way == Away::kBox) {
+          EXPECT_TRUE(closedUnderBox) << "the dropdown stayed open under the box";
+        }
+        omrtest::SettleGame(system);
+        DesktopShot closed;
+        ASSERT_TRUE(closed.Read(shot + "_closed"));
+        EXPECT_TRUE(closed.Pixels(item) == before.Pixels(item))
+            << "the screen still shows the dropdown";
+        system.DebugPlugin().GetPlugin(3)->Close();
+        omrtest::SettleGame(system);
+      });
 }
 
-TEST_F(ToolDesktopX11Test, AToolsDropdownClosesWhenItsWindowLosesTheKeyboardWithoutAWindowManager) {
-  if (!omrtest::X11WindowManagerRuns()) CheckToolDropdownCloses("bare");
+TEST_P(ToolDropdownX11Test, AToolsDropdownClosesWhenItsWindowLosesTheKeyboard) {
+  if (std::get<0>(GetParam()) == omrtest::Desktop::kBare) {
+    OMR_SKIP_IF_A_MANAGER_RUNS();
+  } else {
+    OMR_SKIP_UNLESS_DESKTOP(m_manager);
+  }
+  CheckToolDropdownCloses();
 }
 
-TEST_F(ToolDesktopX11Test, AToolsDropdownClosesWhenItsWindowLosesTheKeyboardUnderOpenbox) {
-  OMR_SKIP_UNLESS_OPENBOX(m_openbox);
-  CheckToolDropdownCloses("openbox");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ToolDropdownX11Test,
+    testing::Combine(testing::Values(omrtest::Desktop::kBare, omrtest::Desktop::kOpenbox),
+                     testing::Values(Away::kGameClicked, Away::kOtherProgram, Away::kBox)),
+    [](const testing::TestParamInfo<std::tuple<omrtest::Desktop, Away>>& row) {
+      return std::string(omrtest::DesktopName(std::get<0>(row.param))) + "_" +
+             AwayName(std::get<1>(row.param));
+    });
 
 }  // namespace

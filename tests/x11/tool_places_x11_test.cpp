@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,7 +61,36 @@ void Store(const char* key, const char* name, int32_t value) {
   ASSERT_TRUE(registry.WriteDword(name, uint32_t(value)));
 }
 
-TEST(ToolPlacesX11Test, OversizedPlacesAreFittedAndReopeningKeepsThePlace) {
+const Tool kTools[] = {
+    {"debugger",
+     0,
+     dpanalysis::kDebuggerSettingsKey,
+     {"WindowX", "WindowY", "WindowWidth", "WindowHeight"},
+     DebuggerTop},
+    {"variable viewer",
+     1,
+     dpvariable::kViewerSettingsKey,
+     {"WindowX", "WindowY", "WindowWidth", "WindowHeight"},
+     VariableTop},
+    {"parts viewer",
+     3,
+     dpparts::CMainWindow::kRegistryKey,
+     {"CMainWindowWindowPosX", "CMainWindowWindowPosY", "CMainWindowWindowWidth",
+      "CMainWindowWindowHeight"},
+     PartsTop},
+    {"sound viewer",
+     4,
+     dpsound::CMainWindow::kRegistryKey,
+     {"CMainWindowWindowPosX", "CMainWindowWindowPosY", "CMainWindowWindowWidth",
+      "CMainWindowWindowHeight"},
+     SoundTop},
+};
+
+// A row per tool, each with its own game and its own cap: a tool opens four times a row, which
+// takes a while on a loaded machine.
+class ToolPlacesX11Test : public testing::TestWithParam<size_t> {};
+
+TEST_P(ToolPlacesX11Test, OversizedPlacesAreFittedAndReopeningKeepsThePlace) {
   OMR_SKIP_UNLESS_X11();
   omrtest::TempHome home;
   omrtest::TempDir game;
@@ -70,78 +101,59 @@ TEST(ToolPlacesX11Test, OversizedPlacesAreFittedAndReopeningKeepsThePlace) {
   std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
   platform::ScopedProcessHostServices scope(*host);
 
-  const Tool kTools[] = {
-      {"debugger",
-       0,
-       dpanalysis::kDebuggerSettingsKey,
-       {"WindowX", "WindowY", "WindowWidth", "WindowHeight"},
-       DebuggerTop},
-      {"variable viewer",
-       1,
-       dpvariable::kViewerSettingsKey,
-       {"WindowX", "WindowY", "WindowWidth", "WindowHeight"},
-       VariableTop},
-      {"parts viewer",
-       3,
-       dpparts::CMainWindow::kRegistryKey,
-       {"CMainWindowWindowPosX", "CMainWindowWindowPosY", "CMainWindowWindowWidth",
-        "CMainWindowWindowHeight"},
-       PartsTop},
-      {"sound viewer",
-       4,
-       dpsound::CMainWindow::kRegistryKey,
-       {"CMainWindowWindowPosX", "CMainWindowWindowPosY", "CMainWindowWindowWidth",
-        "CMainWindowWindowHeight"},
-       SoundTop},
-  };
   halm0::CMainSystem system;
   system.MainWindow().UseHost(host.get());
   ASSERT_TRUE(system.Init(nullptr, "")) << testing::PrintToString(boxes.Texts());
   // Asked once the main window has brought up the video subsystem.
   SDL_Rect screen{};
   ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &screen), 0) << SDL_GetError();
-  for (const Tool& tool : kTools) {
-    SCOPED_TRACE(tool.name);
-    IDorvyDebugPlugin* plugin = system.DebugPlugin().GetPlugin(tool.slot);
-    ASSERT_NE(plugin, nullptr);
-    Store(tool.key, tool.values[0], 30);
-    Store(tool.key, tool.values[1], 40);
-    Store(tool.key, tool.values[2], 20000);
-    Store(tool.key, tool.values[3], 20000);
-    system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + uint32_t(tool.slot));
-    win32only::HWND top = tool.top(plugin);
-    ASSERT_TRUE(win32only::IsWindow(top)) << "the window was refused";
-    omrtest::PumpToolWindows();
-    win32only::RECT outer;
-    ASSERT_TRUE(win32only::GetWindowRect(top, &outer));
-    EXPECT_LE(outer.right - outer.left, screen.w);
-    EXPECT_LE(outer.bottom - outer.top, screen.h);
+  const Tool& tool = kTools[GetParam()];
+  IDorvyDebugPlugin* plugin = system.DebugPlugin().GetPlugin(tool.slot);
+  ASSERT_NE(plugin, nullptr);
+  Store(tool.key, tool.values[0], 30);
+  Store(tool.key, tool.values[1], 40);
+  Store(tool.key, tool.values[2], 20000);
+  Store(tool.key, tool.values[3], 20000);
+  system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + uint32_t(tool.slot));
+  win32only::HWND top = tool.top(plugin);
+  ASSERT_TRUE(win32only::IsWindow(top)) << "the window was refused";
+  omrtest::PumpToolWindows();
+  win32only::RECT outer;
+  ASSERT_TRUE(win32only::GetWindowRect(top, &outer));
+  EXPECT_LE(outer.right - outer.left, screen.w);
+  EXPECT_LE(outer.bottom - outer.top, screen.h);
 
-    // A smaller place, then three rounds of closing and reopening.
-    ASSERT_TRUE(top->SetWindowRect(120, 90, 640, 480));
-    omrtest::PumpToolWindows();
-    std::vector<std::vector<int32_t>> places;
-    for (int round = 0; round < 3; ++round) {
-      ASSERT_TRUE(win32only::GetWindowRect(top, &outer));
-      int32_t w = 0, h = 0;
-      ASSERT_TRUE(top->GetClientSize(&w, &h));
-      places.push_back({outer.left, outer.top, w, h});
-      plugin->Close();
-      omrtest::PumpToolWindows();
-      EXPECT_FALSE(win32only::IsWindow(top));
-      system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + uint32_t(tool.slot));
-      top = tool.top(plugin);
-      ASSERT_TRUE(win32only::IsWindow(top));
-      omrtest::PumpToolWindows();
-    }
+  // A smaller place, then three rounds of closing and reopening.
+  ASSERT_TRUE(top->SetWindowRect(120, 90, 640, 480));
+  omrtest::PumpToolWindows();
+  std::vector<std::vector<int32_t>> places;
+  for (int round = 0; round < 3; ++round) {
     ASSERT_TRUE(win32only::GetWindowRect(top, &outer));
     int32_t w = 0, h = 0;
     ASSERT_TRUE(top->GetClientSize(&w, &h));
     places.push_back({outer.left, outer.top, w, h});
-    for (size_t i = 1; i < places.size(); ++i) EXPECT_EQ(places[i], places[0]) << "reopening " << i;
     plugin->Close();
     omrtest::PumpToolWindows();
+    EXPECT_FALSE(win32only::IsWindow(top));
+    system.MainWindow().OnCommand(halm0::kCmdDebugPluginFirst + uint32_t(tool.slot));
+    top = tool.top(plugin);
+    ASSERT_TRUE(win32only::IsWindow(top));
+    omrtest::PumpToolWindows();
   }
+  ASSERT_TRUE(win32only::GetWindowRect(top, &outer));
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(top->GetClientSize(&w, &h));
+  places.push_back({outer.left, outer.top, w, h});
+  for (size_t i = 1; i < places.size(); ++i) EXPECT_EQ(places[i], places[0]) << "reopening " << i;
+  plugin->Close();
+  omrtest::PumpToolWindows();
 }
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToolPlacesX11Test, testing::Range(size_t(0), std::size(kTools)),
+                         [](const testing::TestParamInfo<size_t>& row) {
+                           std::string name = kTools[row.param].name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
 
 }  // namespace
