@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -233,15 +232,18 @@ void GameKeyboardX11Test::ClickTakesTheKeyboard(bool nobodyHasIt, bool onTheStri
 }
 
 TEST_F(GameKeyboardX11Test, AClickOnTheGameTakesTheKeyboardFromAToolWithoutAWindowManager) {
-  if (!omrtest::X11WindowManagerRuns()) ClickTakesTheKeyboard(false, false);
+  OMR_SKIP_IF_A_MANAGER_RUNS();
+  ClickTakesTheKeyboard(false, false);
 }
 
 TEST_F(GameKeyboardX11Test, AClickOnTheGameTakesTheKeyboardNobodyHadWithoutAWindowManager) {
-  if (!omrtest::X11WindowManagerRuns()) ClickTakesTheKeyboard(true, false);
+  OMR_SKIP_IF_A_MANAGER_RUNS();
+  ClickTakesTheKeyboard(true, false);
 }
 
 TEST_F(GameKeyboardX11Test, AClickOnTheGamesStripTakesTheKeyboardWithoutAWindowManager) {
-  if (!omrtest::X11WindowManagerRuns()) ClickTakesTheKeyboard(false, true);
+  OMR_SKIP_IF_A_MANAGER_RUNS();
+  ClickTakesTheKeyboard(false, true);
 }
 
 /* ===== a box while another program has the keyboard ===== */
@@ -299,11 +301,11 @@ void GameKeyboardX11Test::BoxLeavesAnotherProgramsKeyboard(bool managed, bool cl
                                      : "the box never showed");
   EXPECT_FALSE(lost) << "the box took the keyboard from the other program";
   // fluxbox raises a window only into the tree of the one with the keyboard, whoever asks, and
-  // leaves the box under the other program (its screen shows it so).
-  if (m_desktop != "fluxbox") {
+  // leaves the box under the other program (its screen shows it so): there the row checks the
+  // rest and is skipped at its end, saying so.
+  const bool underOnFluxbox = m_desktop == "fluxbox" && covered;
+  if (!underOnFluxbox) {
     EXPECT_FALSE(covered) << "the box did not show in front";
-  } else if (covered) {
-    std::printf("[ note ] fluxbox keeps the box under the program with the keyboard\n");
   }
   EXPECT_EQ(end, clickToAnswer ? platform::kDialogOk : platform::kDialogCancel)
       << "a Return meant for the other program answered the box";
@@ -313,6 +315,9 @@ void GameKeyboardX11Test::BoxLeavesAnotherProgramsKeyboard(bool managed, bool cl
   EXPECT_TRUE(Above(otherX, m_gameX)) << "the game came up over the other program";
   EXPECT_TRUE(Above(m_toolX, m_gameX)) << "the game came up over the tool it owns";
   SaveScreen("box_gone_other_program_" + display + (clickToAnswer ? "_clicked" : ""));
+  if (underOnFluxbox)
+    GTEST_SKIP() << "whether the box shows in front: fluxbox keeps it under the program with the "
+                    "keyboard, whoever asks it to raise the box (the rest of the row was checked)";
 }
 
 // A table over the desktops (omrtest::kDesktops): each row starts its window manager and ends it.
@@ -402,7 +407,8 @@ void GameKeyboardX11Test::ClickOnTheGameUnderABox(bool managed) {
 
 TEST_F(GameKeyboardX11Test,
        AClickOnTheGameUnderABoxKeepsItsToolAboveAndGetsItTheKeyboardWithoutAWindowManager) {
-  if (!omrtest::X11WindowManagerRuns()) ClickOnTheGameUnderABox(false);
+  OMR_SKIP_IF_A_MANAGER_RUNS();
+  ClickOnTheGameUnderABox(false);
 }
 
 TEST_F(GameKeyboardX11Test,
@@ -487,7 +493,8 @@ void GameKeyboardX11Test::ToolStaysAboveInFullScreen(bool managed) {
 }
 
 TEST_F(GameKeyboardX11Test, TheToolStaysAboveTheGameInFullScreenAndAfterABoxWithoutAWindowManager) {
-  if (!omrtest::X11WindowManagerRuns()) ToolStaysAboveInFullScreen(false);
+  OMR_SKIP_IF_A_MANAGER_RUNS();
+  ToolStaysAboveInFullScreen(false);
 }
 
 TEST_F(GameKeyboardX11Test, TheToolStaysAboveTheGameInFullScreenAndAfterABoxUnderOpenbox) {

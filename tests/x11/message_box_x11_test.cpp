@@ -92,7 +92,8 @@ bool ShowsPicture(const Shot& shot, const Rect& view) {
   return true;
 }
 
-// When a box that stays up is closed: a minute on, a generous while on a loaded machine.
+// When a box that stays up is closed: a minute after its last step forward, a generous while on
+// a loaded machine (each step reads the whole screen a few times).
 std::chrono::steady_clock::time_point HangGuard() {
   return std::chrono::steady_clock::now() + std::chrono::seconds(60);
 }
@@ -154,7 +155,8 @@ class MessageBoxX11Test : public testing::Test {
       // The version box, from the help menu: moved across the picture, then answered by Return.
       int frames = 0;
       bool timedOut = false, returnSent = false, iconified = false, cameBack = false;
-      uint64_t boxX = 0;
+      uint64_t boxX = 0, focusAtEnd = 0;
+      int reached = 0;  // the last step the box came to, for the guard and a failure's message
       std::vector<std::string> types, actions;
       std::string nameType;
       Rect item, first, moved;
@@ -204,10 +206,15 @@ class MessageBoxX11Test : public testing::Test {
         if (iconified && frames > movedAt && !cameBack && omrtest::X11Viewable(boxX) &&
             omrtest::X11Viewable(omrtest::XWindowOf(main)))
           cameBack = true;
-        if (movedAt != 0 && (!iconified || cameBack) && !returnSent &&
-            omrtest::X11InputFocus() == boxX) {
+        focusAtEnd = omrtest::X11InputFocus();
+        if (movedAt != 0 && (!iconified || cameBack) && !returnSent && focusAtEnd == boxX) {
           person.TypeToFocus("\n");
           returnSent = true;
+        }
+        const int stage = 1 + (movedAt != 0) + cameBack + returnSent;
+        if (stage > reached) {
+          reached = stage;
+          limit = HangGuard();
         }
         if (!timedOut && std::chrono::steady_clock::now() > limit) {
           timedOut = true;
@@ -217,11 +224,20 @@ class MessageBoxX11Test : public testing::Test {
       ASSERT_NO_FATAL_FAILURE(
           ChooseFromMenu(system, main, person, "ﾍﾙﾌﾟ(H)", halm0::kCmdVersion, &item));
       ASSERT_TRUE(omrtest::PumpGameUntil(system, [&] { return frames > 0; })) << "no box showed";
-      EXPECT_TRUE(returnSent) << "the box never had the keyboard";
+      const std::string where =
+          "; the box came to: " +
+          std::string(movedAt == 0  ? "showing (the place it left still showed it)"
+                      : !iconified  ? "being moved"
+                      : !cameBack   ? "being minimised (it stayed away)"
+                      : !returnSent ? "coming back (without the keyboard)"
+                                    : "a Return typed to it") +
+          "; the keyboard was on " + std::to_string(focusAtEnd) + ", the box is " +
+          std::to_string(boxX);
+      EXPECT_TRUE(returnSent) << "the box never had the keyboard" << where;
       if (iconified) {
         EXPECT_TRUE(cameBack) << "the minimised box and its game stayed away";
       }
-      EXPECT_FALSE(timedOut) << "Return did not answer the box";
+      EXPECT_FALSE(timedOut) << "Return did not answer the box" << where;
       EXPECT_TRUE(std::find(types.begin(), types.end(), "_NET_WM_WINDOW_TYPE_DIALOG") !=
                   types.end());
       EXPECT_TRUE(nameType == "STRING" || nameType == "UTF8_STRING") << nameType;

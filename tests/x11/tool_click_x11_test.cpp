@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -125,14 +124,15 @@ class ToolClickX11Test : public testing::Test {
         << "the screen does not show the clicked tool over B";
     EXPECT_TRUE(Above(cx, ax)) << "the clicked tool covers the window it owns";
     // fluxbox now and then leaves the keyboard on B after the press that raised A (1 run in 3
-    // or so): said, not failed, until it is understood.
-    if (m_desktop != omrtest::Desktop::kFluxbox) {
-      EXPECT_TRUE(PumpUntil([&] { return omrtest::X11InputFocus() == ax; }))
-          << "the clicked tool did not take the keyboard: it is on " << omrtest::X11InputFocus()
-          << " (A " << ax << ", B " << bx << ", C " << cx << ")";
-    } else if (!PumpUntil([&] { return omrtest::X11InputFocus() == ax; }, 10)) {
-      std::printf("[ note ] fluxbox left the keyboard on %s after the press on A\n",
-                  omrtest::X11InputFocus() == bx ? "B" : "another window");
+    // or so): there the row checks the rest and is skipped at its end, saying so.
+    const bool tookKeyboard = PumpUntil([&] { return omrtest::X11InputFocus() == ax; },
+                                        m_desktop == omrtest::Desktop::kFluxbox ? 10 : 60);
+    const bool keyboardLeftOnFluxbox = !tookKeyboard && m_desktop == omrtest::Desktop::kFluxbox;
+    const std::string keyboardOn = omrtest::X11InputFocus() == bx ? "B" : "another window";
+    if (!keyboardLeftOnFluxbox) {
+      EXPECT_TRUE(tookKeyboard) << "the clicked tool did not take the keyboard: it is on "
+                                << omrtest::X11InputFocus() << " (A " << ax << ", B " << bx
+                                << ", C " << cx << ")";
     }
     std::vector<uint8_t> screen;
     int32_t width = 0, height = 0;
@@ -142,6 +142,9 @@ class ToolClickX11Test : public testing::Test {
     m_windows.clear();
     m_images.clear();
     m_sizes.clear();
+    if (keyboardLeftOnFluxbox)
+      GTEST_SKIP() << "whether the clicked tool takes the keyboard: fluxbox left it on "
+                   << keyboardOn << " after the press that raised A (the rest was checked)";
   }
 
   static constexpr uint32_t kBlue = 0xFF0000FF, kGreen = 0xFF00FF00, kRed = 0xFFFF0000;

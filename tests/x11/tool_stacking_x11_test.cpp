@@ -93,10 +93,9 @@ class ToolStackingX11Test : public testing::Test {
 };
 
 TEST_F(ToolStackingX11Test, ToolWindowsAreOwnedByTheMainWindowAndOpenAboveIt) {
-  if (!omrtest::X11WindowManagerRuns()) {
-    SCOPED_TRACE("without a window manager");
-    CheckEachTool(false);
-  }
+  OMR_SKIP_IF_A_MANAGER_RUNS();
+  SCOPED_TRACE("without a window manager");
+  CheckEachTool(false);
 }
 
 TEST_F(ToolStackingX11Test, UnderOpenboxToolWindowsStayAboveTheActivatedMainWindow) {
