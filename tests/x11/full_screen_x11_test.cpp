@@ -1,13 +1,14 @@
 // Full screen on a real X11 screen of 1920 x 1080: Alt+Enter covers the screen and the view is
 // scaled into it; the cursor is placed through the view; Alt+Enter again gives the frame back.
-// The screen itself, read from the X server, shows the whole scaled picture. Under a window
-// manager, leaving full screen puts the window back where it opened.
+// The screen itself, read from the X server, shows the whole scaled picture. On every desktop,
+// full screen covers the screen from its corner and leaving it puts the window back in its place.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -240,85 +241,132 @@ TEST(FullScreenScreenX11Test, TheScaledPictureFillsTheScreenWithoutAWindowManage
   EXPECT_EQ(boxes.Count(), 0u) << testing::PrintToString(boxes.Texts());
 }
 
-// Under a window manager, which frames the window when it is first shown: the window opens
-// centred as without one, and leaving full screen (twice) puts it back where it opened.
-TEST(FullScreenOpenboxX11Test, LeavingFullScreenPutsTheWindowWhereItOpened) {
-  OMR_SKIP_UNLESS_X11();
-  omrtest::ScopedOpenbox openbox;
-  OMR_SKIP_UNLESS_OPENBOX(openbox);
-  omrtest::MessageCapture boxes;
-  omrtest::RecordingGraphEngine engine;
-  std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
-  halm0::CMainWindow window;
-  window.UseHost(host.get());
-  window.Surface().SetEngineMaker([&](const halm0::GraphEngineRequest&) {
-    engine.AddRef();
-    return static_cast<IGraphEngine*>(&engine);
-  });
-  ASSERT_TRUE(window.Create(nullptr, 1024, 768, "full screen", ""));
-  window.GetGraphEngine()->Release();
-  window.SetActive(true);
-  platform::Window& native = *window.GetPlatformWindow();
-  const uint64_t x11Window = omrtest::X11WindowOfSDL(native.NativeHandle());
+/* ===== full screen on each desktop ===== */
+
+// A table over every desktop (omrtest::kEveryDesktop), each manager started and ended by its row.
+// The window opens centred; entering full screen puts its own corner at the screen's corner at
+// the screen's size (no manager's frame or title bar left above it); leaving full screen puts it
+// back where its rules say: centred as it opened, and with setting 3 where the runtime last placed
+// it. Each place is checked again once the manager has handled every request, so that a manager
+// that applies a move late is caught.
+class FullScreenDesktopX11Test : public testing::TestWithParam<omrtest::Desktop> {
+ protected:
+  void SetUp() override {
+    OMR_SKIP_UNLESS_X11();
+    OMR_SKIP_UNLESS_DESKTOP(m_manager);
+    m_managed = GetParam() != omrtest::Desktop::kBare;
+    m_host = platform::CreateSDLHostServices();
+    m_window.UseHost(m_host.get());
+    m_window.Surface().SetEngineMaker([this](const halm0::GraphEngineRequest&) {
+      m_engine.AddRef();
+      return static_cast<IGraphEngine*>(&m_engine);
+    });
+    ASSERT_TRUE(m_window.Create(nullptr, 1024, 768, "full screen", ""));
+    m_window.GetGraphEngine()->Release();
+    m_window.SetActive(true);
+    m_x11 = omrtest::X11WindowOfSDL(Native().NativeHandle());
+    ASSERT_TRUE(Native().GetDisplayMetrics(&m_metrics));
+  }
+  void TearDown() override {
+    if (m_window.GetPlatformWindow()) m_window.LeaveFullScreen();
+  }
+
+  platform::Window& Native() { return *m_window.GetPlatformWindow(); }
   // Pumps until the condition holds; false once a generous deadline has passed without it: a
   // loaded window manager answers late, and only a state that never comes is a fault.
-  auto pumpUntil = [&](auto condition) {
+  template <class Condition>
+  bool PumpUntil(Condition condition) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!condition()) {
       if (std::chrono::steady_clock::now() > limit) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      window.PumpMessages(0);
+      m_window.PumpMessages(0);
+      m_window.Present();
     }
     return true;
-  };
-  // The client's place as the X server has it, and the frame's.
-  auto place = [&] {
-    omrtest::X11Rect frame;
-    EXPECT_TRUE(omrtest::X11FrameRect(x11Window, &frame));
-    int32_t x = 0, y = 0;
-    native.GetClientPos(&x, &y);
-    return std::to_string(x) + "," + std::to_string(y) + " in a frame at " +
-           std::to_string(frame.x) + "," + std::to_string(frame.y);
-  };
-  // Whether the window manager holds the window in full screen, as its state says.
-  auto managerFullScreen = [&] {
-    const std::vector<std::string> state = omrtest::X11AtomProperty(x11Window, "_NET_WM_STATE");
-    return std::find(state.begin(), state.end(), "_NET_WM_STATE_FULLSCREEN") != state.end();
-  };
-  platform::DisplayMetrics metrics;
-  ASSERT_TRUE(native.GetDisplayMetrics(&metrics));
-  const int32_t centredLeft = (1920 - 1024) / 2;
-  const int32_t centredTop = (1080 - 768 - metrics.menuHeight) / 2 + metrics.menuHeight;
-  // The window opens centred once the manager has framed it (its frame around the client).
-  auto framed = [&] {
-    omrtest::X11Rect frame;
-    int32_t x = 0, y = 0;
-    native.GetClientPos(&x, &y);
-    return omrtest::X11FrameRect(x11Window, &frame) && frame.y < y - metrics.menuHeight;
-  };
-  int32_t left = -1, top = -1;
-  EXPECT_TRUE(pumpUntil([&] {
-    native.GetClientPos(&left, &top);
-    return framed() && left == centredLeft && top == centredTop;
-  })) << "opened at "
-      << place();
-  EXPECT_EQ(left, centredLeft);
-  EXPECT_EQ(top, centredTop);
-  const std::string opened = place();
-  for (int round = 0; round < 2; ++round) {
-    ASSERT_TRUE(window.EnterFullScreen());
-    ASSERT_TRUE(pumpUntil(managerFullScreen)) << "the window manager never took full screen";
-    ASSERT_TRUE(window.LeaveFullScreen());
-    // Framed again out of full screen, where it opened: the manager's restore may pass there
-    // before it applies a move asked earlier, so once it has handled every request of the
-    // runtime's, the place is waited for again. A window that stays elsewhere is the fault the
-    // deadline reports.
-    const std::string after = "after leaving full screen " + std::to_string(round + 1) + " time(s)";
-    EXPECT_TRUE(pumpUntil([&] { return !managerFullScreen() && framed() && place() == opened; }))
-        << after << ": " << place() << " against " << opened;
-    ASSERT_TRUE(omrtest::X11WindowManagerCaughtUp()) << "the window manager never answered";
-    EXPECT_TRUE(pumpUntil([&] { return place() == opened; }))
-        << after << ": " << place() << " against " << opened;
   }
-  EXPECT_EQ(boxes.Count(), 0u) << testing::PrintToString(boxes.Texts());
+  // The window's own rectangle and its frame's as the X server has them, for a failure's message.
+  std::string Place() {
+    omrtest::X11Rect client, frame;
+    omrtest::X11ClientRect(m_x11, &client);
+    omrtest::X11FrameRect(m_x11, &frame);
+    return "window " + std::to_string(client.x) + "," + std::to_string(client.y) + " " +
+           std::to_string(client.width) + "x" + std::to_string(client.height) + " in a frame at " +
+           std::to_string(frame.x) + "," + std::to_string(frame.y) + " " +
+           std::to_string(frame.width) + "x" + std::to_string(frame.height);
+  }
+  // The window (the strip above the game's client) at the corner given, framed by the manager
+  // with its title bar on the screen.
+  bool WindowedAt(int32_t x, int32_t y) {
+    omrtest::X11Rect client, frame;
+    return omrtest::X11ClientRect(m_x11, &client) && omrtest::X11FrameRect(m_x11, &frame) &&
+           client.x == x && client.y == y && client.width == 1024 &&
+           client.height == 768 + m_metrics.menuHeight && frame.y >= 0 &&
+           (!m_managed || frame.y < client.y);
+  }
+  bool CoversTheScreen() {
+    omrtest::X11Rect client;
+    return omrtest::X11ClientRect(m_x11, &client) && client.x == 0 && client.y == 0 &&
+           client.width == 1920 && client.height == 1080;
+  }
+  // Whether the window manager holds the window in full screen, as its state says.
+  bool ManagerFullScreen() {
+    const std::vector<std::string> state = omrtest::X11AtomProperty(m_x11, "_NET_WM_STATE");
+    return std::find(state.begin(), state.end(), "_NET_WM_STATE_FULLSCREEN") != state.end();
+  }
+  // The place holds now and still once the manager has handled every request of the runtime's.
+  void ExpectSettled(const std::function<bool()>& there, const std::string& what) {
+    EXPECT_TRUE(PumpUntil(there)) << what << ": " << Place();
+    if (m_managed) {
+      ASSERT_TRUE(omrtest::X11WindowManagerCaughtUp()) << "the window manager never answered";
+    }
+    for (int i = 0; i < 10; ++i) {
+      m_window.PumpMessages(0);
+      m_window.Present();
+    }
+    EXPECT_TRUE(there()) << what << ", once the manager has settled: " << Place();
+  }
+  // Enters and leaves full screen, and expects the window back with its corner at x, y.
+  void EnterAndLeave(int32_t x, int32_t y, const std::string& round) {
+    ASSERT_TRUE(m_window.EnterFullScreen());
+    ExpectSettled([&] { return CoversTheScreen() && (!m_managed || ManagerFullScreen()); },
+                  round + ": in full screen the window covers the screen from its corner");
+    std::vector<uint8_t> screen;
+    int32_t width = 0, height = 0;
+    if (omrtest::ReadX11Screen(&screen, &width, &height))
+      omrtest::SavePixelsShot(screen, width, height,
+                              "full_screen_" + round + "_" + omrtest::DesktopName(GetParam()));
+    ASSERT_TRUE(m_window.LeaveFullScreen());
+    ExpectSettled([&] { return (!m_managed || !ManagerFullScreen()) && WindowedAt(x, y); },
+                  round + ": out of full screen the window is back at " + std::to_string(x) + "," +
+                      std::to_string(y));
+  }
+
+  omrtest::ScopedWindowManager m_manager{GetParam()};
+  bool m_managed = false;
+  omrtest::MessageCapture m_boxes;
+  omrtest::RecordingGraphEngine m_engine;
+  std::unique_ptr<platform::HostServices> m_host;
+  halm0::CMainWindow m_window;
+  uint64_t m_x11 = 0;
+  platform::DisplayMetrics m_metrics;
+};
+
+TEST_P(FullScreenDesktopX11Test, FullScreenCoversTheScreenAndLeavingItPutsTheWindowBack) {
+  // Opened centred on the screen: the strip and the client, below the manager's title bar.
+  const int32_t centredLeft = (1920 - 1024) / 2;
+  const int32_t centredTop = (1080 - 768 - m_metrics.menuHeight) / 2;
+  ExpectSettled([&] { return WindowedAt(centredLeft, centredTop); }, "opened centred");
+  for (int round = 0; round < 2; ++round)
+    ASSERT_NO_FATAL_FAILURE(
+        EnterAndLeave(centredLeft, centredTop, "centred" + std::to_string(round + 1)));
+  // With setting 3 the window goes back to where the runtime last placed it (a person's move
+  // reaches the runtime the same way, as the window's new place).
+  ASSERT_TRUE(m_window.SettingProxy().Set(3, 1));
+  ASSERT_TRUE(Native().SetWindowRect(300, 200, 1024, 768 + m_metrics.menuHeight));
+  ExpectSettled([&] { return WindowedAt(300, 200); }, "moved");
+  ASSERT_NO_FATAL_FAILURE(EnterAndLeave(300, 200, "saved"));
+  EXPECT_EQ(m_boxes.Count(), 0u) << testing::PrintToString(m_boxes.Texts());
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, FullScreenDesktopX11Test, OMR_EVERY_DESKTOP_ROWS);

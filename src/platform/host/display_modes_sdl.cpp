@@ -4,6 +4,7 @@
 #include "platform/host/display_modes.h"
 #include "platform/host/sdl_event_poll.h"
 #include "platform/host/window.h"
+#include "platform/host/window_owner.h"
 
 namespace platform {
 
@@ -15,9 +16,12 @@ SDL_Window* Native(Window* window) {
 
 // Full screen on X11 is a request to the window manager. With none running, nobody answers:
 // the server keeps the window at its size while SDL reports the screen's, and the picture is
-// drawn for a size the window does not have. So the window first takes the screen's place and
-// size itself, which a window manager, if any, then simply confirms.
+// drawn for a size the window does not have. So the window then takes the screen's place and
+// size itself. Under a manager it must not: the manager takes that framed place as the window's
+// own, keeps its title bar inside the screen and puts the client below it in full screen, or
+// gives that place back when full screen ends (a title bar above the screen's top edge).
 void CoverScreen(SDL_Window* native, FullScreenKind kind) {
+  if (X11WindowManagerRuns(native)) return;
   const int display = SDL_GetWindowDisplayIndex(native);
   SDL_Rect bounds{};
   if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return;

@@ -28,6 +28,11 @@ class SDLWindow;
 
 // How long a first shown main window waits for the window manager's frame (KeepAskedPlace).
 constexpr uint64_t kPlaceWaitMs = 5000;
+// How often a place asked after the first show is asked again when the framed window lies
+// elsewhere, and how long apart: bounded, so that a manager that keeps it elsewhere (or a person
+// who drags it at once) is not fought.
+constexpr int kPlaceAgainAsks = 2;
+constexpr uint64_t kPlaceAgainGapMs = 250;
 
 // The main window made last, while it exists: the tool windows ask where its menus are.
 SDLWindow* g_mainWindow = nullptr;
@@ -296,6 +301,8 @@ class SDLWindow : public Window, private SDLEventTarget {
   bool m_placeAgain = false;       // placed after the first show: a frame still missing is awaited
   bool m_clientPlaceKept = false;  // the manager is asked to keep the client's place (first show)
   uint64_t m_placeDeadline = 0;
+  int m_placeAsksLeft = 0;  // placed after the first show: asks again while it lies elsewhere
+  uint64_t m_placeAskAt = 0;
   int32_t m_askedLeft = 0;
   int32_t m_askedTop = 0;
   int32_t m_lastWidth = 0;
@@ -689,6 +696,8 @@ bool SDLWindow::SetWindowRect(int32_t left, int32_t top, int32_t width, int32_t 
     m_askedLeft = left;
     m_askedTop = top;
     m_placeDeadline = SDL_GetTicks64() + kPlaceWaitMs;
+    m_placeAsksLeft = kPlaceAgainAsks;
+    m_placeAskAt = SDL_GetTicks64() + kPlaceAgainGapMs;
   }
   SDL_SetWindowPosition(m_window, left, top);
   SDL_SetWindowSize(m_window, width, height);
@@ -715,8 +724,9 @@ bool SDLWindow::SetWindowRect(int32_t left, int32_t top, int32_t width, int32_t 
 // screen or a restore, which place it again, puts the window where it opened. A place asked after
 // the first show is watched the same way: just out of full screen the manager has not yet framed
 // the window again, SDL reads the move without a frame, and the manager then puts the frame where
-// the client was asked. Looked at after each poll, for a few seconds at most: a loaded manager
-// frames late.
+// the client was asked; and a manager may give back the place it held before, after the move: a
+// window framed elsewhere is asked to the place again, twice at most. Looked at after each poll,
+// for a few seconds at most: a loaded manager frames late.
 void SDLWindow::KeepAskedPlace() {
   if (SDL_GetTicks64() > m_placeDeadline) {
     m_placePending = false;
@@ -737,6 +747,16 @@ void SDLWindow::KeepAskedPlace() {
     if ((frameLeft != 0 || frameTop != 0) && x == m_askedLeft + frameLeft &&
         y == m_askedTop + frameTop) {
       m_placePending = false;
+      SDL_SetWindowPosition(m_window, m_askedLeft, m_askedTop);
+      SDL_GetWindowPosition(m_window, &m_lastLeft, &m_lastTop);
+      return;
+    }
+    // Framed elsewhere (a manager that gives back the place it held before full screen, after
+    // the move): asked again, a few times at most.
+    const uint64_t now = SDL_GetTicks64();
+    if ((x != m_askedLeft || y != m_askedTop) && m_placeAsksLeft > 0 && now >= m_placeAskAt) {
+      --m_placeAsksLeft;
+      m_placeAskAt = now + kPlaceAgainGapMs;
       SDL_SetWindowPosition(m_window, m_askedLeft, m_askedTop);
       SDL_GetWindowPosition(m_window, &m_lastLeft, &m_lastTop);
     }
