@@ -582,9 +582,13 @@ TEST_P(BoxStateManagedX11Test, TheVariableViewersMinimisedSearchLeavesNothingMin
 /* The variable viewer's search (編集(E) → 検索(F)...), with the parts viewer open too, is minimised
  * as a task bar or the frame's button asks (WM_CHANGE_STATE, iconic, to the root window), and
  * Escape is pressed on the keyboard at once, a second later or three seconds later; while the
- * search is still up once it has come back with the keyboard, Escape again. Once it has gone,
- * every window shown before it opened is shown again, WM_STATE Normal, and stays so, and the
+ * search is still up once it has come back with the keyboard, Escape again (where the manager
+ * refused the minimise and the search kept the keyboard, the first Escape must end it). Once it has
+ * gone, every window shown before it opened is shown again, WM_STATE Normal, and stays so, and the
  * keyboard is back on the window that had it. */
+// Over the window managers and icewm, which refuses the minimise: its search keeps the keyboard.
+class BoxStateMinimisedSearchX11Test : public BoxStateX11Test {};
+
 void BoxStateX11Test::MinimisedSearchThenEscape(int escapeAfterMs) {
   InGame([&](halm0::CMainSystem& system, platform::Window& main, omrtest::XPerson& person) {
     std::vector<uint64_t> shown{omrtest::XWindowOf(main)};
@@ -604,7 +608,7 @@ void BoxStateX11Test::MinimisedSearchThenEscape(int escapeAfterMs) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point iconifiedAt;
     int frames = 0, escapes = 0, holding = 0;
-    bool iconified = false, timedOut = false;
+    bool iconified = false, timedOut = false, wentAway = false;
     platform::SetDialogFrameHook([&](platform::Window& dialog, const platform::DialogLayout&) {
       ++frames;
       const uint64_t x = omrtest::XWindowOf(dialog);
@@ -621,6 +625,7 @@ void BoxStateX11Test::MinimisedSearchThenEscape(int escapeAfterMs) {
         }
         return;
       }
+      wentAway |= !omrtest::X11Viewable(x) || omrtest::X11WmState(x) != 1 || holding == 0;
       if (escapes == 0) {
         if (Clock::now() - iconifiedAt >= std::chrono::milliseconds(escapeAfterMs)) {
           ASSERT_TRUE(person.EscapeOnKeyboard()) << "the X server has no XTEST extension";
@@ -643,6 +648,11 @@ void BoxStateX11Test::MinimisedSearchThenEscape(int escapeAfterMs) {
     EXPECT_TRUE(iconified) << "the search never had the keyboard";
     EXPECT_FALSE(timedOut) << "Escape did not end the search";
     std::printf("[ note ] Escape pressed %d time(s)\n", escapes);
+    // A manager that refuses the minimise (icewm) leaves the search up with the keyboard: the
+    // first Escape ends it.
+    if (!wentAway) {
+      EXPECT_EQ(escapes, 1) << "the search kept the keyboard and the first Escape was lost";
+    }
     // Shown again, and still so once the manager has handled all and a while has passed.
     EXPECT_TRUE(PumpUntilState(system, allNormal)) << "a window is left minimised";
     for (int round = 0; round < 4; ++round) {
@@ -664,15 +674,16 @@ void BoxStateX11Test::MinimisedSearchThenEscape(int escapeAfterMs) {
   });
 }
 
-TEST_P(BoxStateManagedX11Test, AMinimisedSearchEndedByEscapeAtOnceLeavesAllShown) {
+TEST_P(BoxStateMinimisedSearchX11Test, AMinimisedSearchEndedByEscapeAtOnceLeavesAllShown) {
   MinimisedSearchThenEscape(0);
 }
 
-TEST_P(BoxStateManagedX11Test, AMinimisedSearchEndedByEscapeASecondLaterLeavesAllShown) {
+TEST_P(BoxStateMinimisedSearchX11Test, AMinimisedSearchEndedByEscapeASecondLaterLeavesAllShown) {
   MinimisedSearchThenEscape(1000);
 }
 
-TEST_P(BoxStateManagedX11Test, AMinimisedSearchEndedByEscapeThreeSecondsLaterLeavesAllShown) {
+TEST_P(BoxStateMinimisedSearchX11Test,
+       AMinimisedSearchEndedByEscapeThreeSecondsLaterLeavesAllShown) {
   MinimisedSearchThenEscape(3000);
 }
 
@@ -933,6 +944,10 @@ TEST_P(BoxStateX11Test, TabSpaceReturnAndEscapeWorkABoxsButtons) { KeysWorkTheBu
 
 INSTANTIATE_TEST_SUITE_P(Desktops, BoxStateX11Test, OMR_DESKTOP_ROWS);
 INSTANTIATE_TEST_SUITE_P(Desktops, BoxStateManagedX11Test, OMR_MANAGED_DESKTOP_ROWS);
+INSTANTIATE_TEST_SUITE_P(Desktops, BoxStateMinimisedSearchX11Test,
+                         testing::Values(omrtest::Desktop::kOpenbox, omrtest::Desktop::kFluxbox,
+                                         omrtest::Desktop::kIcewm),
+                         omrtest::DesktopRowName);
 INSTANTIATE_TEST_SUITE_P(Desktops, BoxStateFullScreenX11Test,
                          testing::Values(omrtest::Desktop::kOpenbox), omrtest::DesktopRowName);
 
