@@ -2,7 +2,7 @@
 // real X server: the box, which SDL shows from a process of its own and waits for, closes with
 // its default answer, a box asked for afterwards does not wait, and the run ends as the close
 // command ends it, its settings written; a windowed script that never pumps (sleeping or looping)
-// ends within two seconds of the request.
+// ends within two seconds of the request. Each runs on every desktop of the x11 tests' table.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -17,11 +17,22 @@
 #include "support/sample_game.h"
 #include "x11/x11_display.h"
 #include "x11/x11_screen.h"
+#include "x11/x11_stacking.h"
 
 namespace {
 
-TEST(TerminationX11Test, ARequestClosesTheBoxAndEndsTheRunAsTheCloseCommand) {
-  OMR_SKIP_UNLESS_X11();
+// A table over the desktops (omrtest::kDesktops): each row starts its window manager and ends it.
+class TerminationX11Test : public testing::TestWithParam<omrtest::Desktop> {
+ protected:
+  void SetUp() override {
+    OMR_SKIP_UNLESS_X11();
+    OMR_SKIP_UNLESS_DESKTOP(m_manager);
+  }
+
+  omrtest::ScopedWindowManager m_manager{GetParam()};
+};
+
+TEST_P(TerminationX11Test, ARequestClosesTheBoxAndEndsTheRunAsTheCloseCommand) {
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     apptest::GameFolder game;
@@ -56,8 +67,7 @@ TEST(TerminationX11Test, ARequestClosesTheBoxAndEndsTheRunAsTheCloseCommand) {
 // signal goes once the script has written a file just before its loop; the two seconds are the
 // runtime's CPU time from the signal to its end, and the wall clock only guards against a run
 // that waits (its sleep is longer than the guard).
-TEST(TerminationX11Test, AScriptThatNeverPumpsEndsWithinTwoSeconds) {
-  OMR_SKIP_UNLESS_X11();
+TEST_P(TerminationX11Test, AScriptThatNeverPumpsEndsWithinTwoSeconds) {
   constexpr double kEndCpuSeconds = 2.0;
   constexpr int kHangGuardSeconds = 15;
   for (const bool sleeps : {true, false}) {
@@ -98,5 +108,7 @@ TEST(TerminationX11Test, AScriptThatNeverPumpsEndsWithinTwoSeconds) {
     EXPECT_TRUE(apptest::WindowSettingsWritten(name));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, TerminationX11Test, OMR_DESKTOP_ROWS);
 
 }  // namespace
