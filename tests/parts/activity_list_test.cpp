@@ -160,8 +160,7 @@ TEST(ActivityEngine, FirstFolderThenArchiveThenLastFolder) {
     EXPECT_EQ(world.Read("ABC.txt"), development ? "first abc" : "<none>");
     world.m_debugText.Clear();
     EXPECT_EQ(world.Read("abc"), development ? "first abc" : "<none>");
-    // The line ends with its line feed: the next line never joins it.
-    EXPECT_EQ(world.m_debugText.Contains("アクティビティファイルが存在しません【abc】\n"),
+    EXPECT_EQ(world.m_debugText.Contains("アクティビティファイルが存在しません【abc】"),
               !development);
   }
 }
@@ -334,8 +333,7 @@ TEST(ActivityList, AFailedLoadLeavesNoParts) {
       if (piece.rfind("アクティビティファイル【", 0) == 0 ||
           piece.rfind("アクティビティ【", 0) == 0)
         lines.push_back(piece);
-    EXPECT_EQ(lines,
-              c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told + "\n"})
+    EXPECT_EQ(lines, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told})
         << c.name;
     if (c.file == deepEx) EXPECT_TRUE(world.m_debugText.Contains("【アクティビティ】")) << c.name;
   }
@@ -487,7 +485,7 @@ TEST(ActivityList, AddingPastTheBoundIsToldOnce) {
   constexpr int32_t kMax = partsengine::CActivityData::kMaxParts;
   for (int32_t i = 1; i <= kMax; ++i)
     ASSERT_TRUE(world.List().AddParts("menu", "p" + std::to_string(i), i));
-  const std::string told = "アクティビティ【menu】：パーツが多すぎます（10000 個まで）。\n";
+  const std::string told = "アクティビティ【menu】：パーツが多すぎます（10000 個まで）。";
   const auto countTold = [&] {
     int n = 0;
     for (const std::string& piece : world.m_debugText.Pieces()) n += piece == told;
