@@ -333,7 +333,8 @@ TEST(ActivityList, AFailedLoadLeavesNoParts) {
       if (piece.rfind("アクティビティファイル【", 0) == 0 ||
           piece.rfind("アクティビティ【", 0) == 0)
         lines.push_back(piece);
-    EXPECT_EQ(lines, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told})
+    EXPECT_EQ(lines,
+              c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told + "\n"})
         << c.name;
     if (c.file == deepEx) EXPECT_TRUE(world.m_debugText.Contains("【アクティビティ】")) << c.name;
   }
@@ -485,7 +486,7 @@ TEST(ActivityList, AddingPastTheBoundIsToldOnce) {
   constexpr int32_t kMax = partsengine::CActivityData::kMaxParts;
   for (int32_t i = 1; i <= kMax; ++i)
     ASSERT_TRUE(world.List().AddParts("menu", "p" + std::to_string(i), i));
-  const std::string told = "アクティビティ【menu】：パーツが多すぎます（10000 個まで）。";
+  const std::string told = "アクティビティ【menu】：パーツが多すぎます（10000 個まで）。\n";
   const auto countTold = [&] {
     int n = 0;
     for (const std::string& piece : world.m_debugText.Pieces()) n += piece == told;
