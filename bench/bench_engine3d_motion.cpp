@@ -34,10 +34,10 @@ struct Releaser {
 using MotionPtr = std::unique_ptr<murlengine::CMotionData, Releaser>;
 
 MotionPtr LoadMotion(float lift) {
-  omrtest::MotSpec spec = omrtest::ChainMotion(kBones, kFrames, kDepth);
-  for (auto& bone : spec.bones)
+  omrtest::MotSpec motion = omrtest::ChainMotion(kBones, kFrames, kDepth);
+  for (auto& bone : motion.bones)
     for (auto& frame : bone.frames) frame.position[1] += lift;
-  const std::vector<uint8_t> bytes = omrtest::MakeMot(spec);
+  const std::vector<uint8_t> bytes = omrtest::MakeMot(motion);
   MotionPtr data(new murlengine::CMotionData("bench/walk", nullptr));
   if (!data->Load(bytes.data(), bytes.size(), nullptr, 0)) return nullptr;
   return data;
@@ -170,12 +170,12 @@ BENCHMARK(BM_PoseThroughBoneListFloor)->Unit(benchmark::kMicrosecond);
 
 // A motion of `tracks` bones of one frame in chains of 8, ids 100 + spacing × bone.
 MotionPtr TracksMotion(int32_t tracks, int32_t spacing) {
-  omrtest::MotSpec spec = omrtest::ChainMotion(tracks, 1, kDepth);
-  for (auto& bone : spec.bones) {
+  omrtest::MotSpec motion = omrtest::ChainMotion(tracks, 1, kDepth);
+  for (auto& bone : motion.bones) {
     bone.id = 100 + (bone.id - 100) * spacing;
     if (bone.parentId != -1) bone.parentId = 100 + (bone.parentId - 100) * spacing;
   }
-  const std::vector<uint8_t> bytes = omrtest::MakeMot(spec);
+  const std::vector<uint8_t> bytes = omrtest::MakeMot(motion);
   MotionPtr data(new murlengine::CMotionData("bench/tracks", nullptr));
   if (!data->Load(bytes.data(), bytes.size(), nullptr, 0)) return nullptr;
   return data;

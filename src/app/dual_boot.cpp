@@ -33,14 +33,44 @@ uint64_t HashName(std::string_view name) {
   return hash;
 }
 
+int OpenLockFile(int folderFd, const std::string& leaf) {
+  // Never blocks, whatever is in the file's place (a FIFO is refused by the caller); a lock needs
+  // no write access, so a file already there is used in a folder that has become read-only.
+  return openat(folderFd, leaf.c_str(),
+                O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
+}
+
+/* Gives a lock file that is the user's own plain file but that the user may not read (0000, 0200)
+ * its mode 0600 back, as the runtime folder's mode is mended: else the run would lock elsewhere
+ * and a second run could share its saves. Checked and changed through one path-only handle, which
+ * needs no permission on the file and never follows a link; changing a mode needs no write access
+ * to the folder. True when the mode was set. */
+bool MendLockFileMode(int folderFd, const std::string& leaf) {
+  const int held = openat(folderFd, leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (held < 0) return false;
+  struct stat st {};
+  bool ok = fstat(held, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
+  if (ok) {
+    // fchmod takes no path-only handle: its own name under /proc names this file and no other.
+    char name[32];
+    std::snprintf(name, sizeof name, "/proc/self/fd/%d", held);
+    ok = chmod(name, 0600) == 0;
+  }
+  close(held);
+  return ok;
+}
+
 // Opens the lock file in the folder and takes its lock without waiting: kTaken with `fd` set,
 // kHeld when another holder has it, else kUnusable with `reason` (system code page).
 enum class Take { kTaken, kHeld, kUnusable };
 Take TakeLockFile(int folderFd, const std::string& leaf, int& fd, std::string& reason) {
-  // Never blocks, whatever is in the file's place (a FIFO is refused below); a lock needs no
-  // write access, so a file already there is used in a folder that has become read-only.
-  fd = openat(folderFd, leaf.c_str(),
-              O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
+  fd = OpenLockFile(folderFd, leaf);
+  if (fd < 0 && errno == EACCES) {
+    if (MendLockFileMode(folderFd, leaf))
+      fd = OpenLockFile(folderFd, leaf);
+    else
+      errno = EACCES;  // the reason is the refused open, not the mending
+  }
   if (fd < 0) {
     reason = std::strerror(errno);
     return Take::kUnusable;

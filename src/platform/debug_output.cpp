@@ -26,6 +26,9 @@ struct HookEntry {
 std::recursive_mutex g_lock;
 std::vector<HookEntry> g_hooks;
 int g_nextId = 1;
+// Whether the last debug text left the listeners mid-line: a notice of the runtime's own then
+// starts a line of its own.
+bool g_listenersMidLine = false;
 
 bool IsAttached(int id) {
   for (const HookEntry& entry : g_hooks)
@@ -43,22 +46,20 @@ void CallHooks(std::string_view text) {
 // Standard error is unbuffered: each write reaches it whole and at once.
 void WriteStderr(std::string_view utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stderr); }
 
+/* The IDE and the listeners get the text as it was written, a text without a line feed going on
+ * with the next one there, as a log viewer's tab joins them. Standard error also carries the
+ * headless box and dialog lines, which must start lines of their own: there each text ends its
+ * line. */
 void WriteDebugOutput(std::string_view raw) {
   if (raw.empty()) return;
   // One conversion serves standard error and the escaping of every target.
   std::string scratch, utf8;
-  std::string_view text = EscapeControlBytes(raw, LineFeeds::kEndLines, scratch, &utf8);
-  std::string ended;
-  if (text.back() != '\n') {
-    ended.reserve(text.size() + 1);
-    ended.assign(text);
-    ended += '\n';
-    text = ended;
-    utf8 += '\n';
-  }
+  const std::string_view text = EscapeControlBytes(raw, LineFeeds::kEndLines, scratch, &utf8);
+  if (utf8.back() != '\n') utf8 += '\n';
   std::lock_guard lock(g_lock);
   WriteIDEChannel(text);
   WriteStderr(utf8);
+  g_listenersMidLine = text.back() != '\n';
   CallHooks(text);
 }
 
@@ -86,7 +87,10 @@ void WriteDebugNotice(std::string_view utf8Line) {
   std::string line = EscapedLine(std::string(utf8Line)) + '\n';
   std::lock_guard lock(g_lock);
   WriteStderr(line);
-  CallHooks(FromUtf8(line));
+  std::string shown = FromUtf8(line);
+  if (g_listenersMidLine) shown.insert(0, 1, '\n');
+  g_listenersMidLine = false;
+  CallHooks(shown);
 }
 
 }  // namespace platform

@@ -13,17 +13,19 @@
 void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Formats the same way and passes the text with a line feed after it.
 void DebugPrintLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
-/* Sends a text (system code page) that ends its last line to, in this order: the IDE channel when
- * one is attached, standard error (in UTF-8), and each attached listener; a missing target is
- * skipped, an empty text sends nothing. The text's line feeds end its lines, and a line feed is
- * added when it has none at its end; every other control (but the tab) is written as \xNN, a C1
- * control character as \u00NN (EscapeControlBytes). */
+/* Sends a text (system code page) to, in this order: the IDE channel when one is attached,
+ * standard error (in UTF-8), and each attached listener; a missing target is skipped, an empty
+ * text sends nothing. The text's line feeds end its lines; on standard error a line feed is added
+ * when it has none at its end, while the IDE and the listeners get it as it is, so that the next
+ * text goes on with its line there. Every other control (but the tab) is written as \xNN, a C1
+ * control character as \u00NN, a line or paragraph separator or bidi control as \u2028 etc.
+ * (EscapeControlBytes). */
 void DebugOutput(const char* text);
 
 namespace platform {
 
 // A listener of the debug output; receives each DebugOutput text in the system code page, as
-// escaped and ended.
+// escaped, with the line feeds it was written with.
 using DebugOutputHook = std::function<void(std::string_view text)>;
 
 // Attaches a listener after those already attached; answers its id (never 0).
@@ -38,7 +40,8 @@ void RemoveDebugOutputHook(int id);
 void WriteStderrLine(std::string_view utf8Line);
 
 // A line the runtime says about its own debug output (UTF-8, without its line feed): on standard
-// error as WriteStderrLine writes it, and so to each listener in the system code page.
+// error as WriteStderrLine writes it, and so to each listener in the system code page, on a line
+// of its own (after a line feed when the last debug text left the listeners mid-line).
 // It never goes to the IDE channel, which may be what it is about.
 void WriteDebugNotice(std::string_view utf8Line);
 

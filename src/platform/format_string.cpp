@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,9 +20,9 @@ constexpr size_t kFormatBufferSize = 16384;
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 
 template <class... Value>
-void AppendFormatted(std::string& out, const std::string& spec, Value... value) {
+void AppendFormatted(std::string& out, const std::string& conversion, Value... value) {
   char buffer[256];
-  const int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value...);
+  const int n = std::snprintf(buffer, sizeof buffer, conversion.c_str(), value...);
   if (n < 0) return;
   if (size_t(n) < sizeof buffer) {
     out.append(buffer, size_t(n));
@@ -29,7 +30,7 @@ void AppendFormatted(std::string& out, const std::string& spec, Value... value) 
   }
   const size_t at = out.size();
   out.resize(at + size_t(n) + 1);
-  std::snprintf(out.data() + at, size_t(n) + 1, spec.c_str(), value...);
+  std::snprintf(out.data() + at, size_t(n) + 1, conversion.c_str(), value...);
   out.resize(at + size_t(n));
 }
 
@@ -54,8 +55,8 @@ std::string FormatWholeV(const char* format, va_list args) {
 
 enum class Length { kNone, kChar, kShort, kLong, kLongLong, kMax, kSize, kPtrdiff, kLongDouble };
 
-// The length modifier at p, added to the conversion's spec.
-Length ReadLength(const char*& p, std::string& spec) {
+// The length modifier at p, added to the conversion.
+Length ReadLength(const char*& p, std::string& conversion) {
   static constexpr struct {
     const char* text;
     Length length;
@@ -66,48 +67,48 @@ Length ReadLength(const char*& p, std::string& spec) {
   for (const auto& entry : kLengths) {
     const size_t n = std::strlen(entry.text);
     if (std::strncmp(p, entry.text, n) != 0) continue;
-    spec.append(entry.text, n);
+    conversion.append(entry.text, n);
     p += n;
     return entry.length;
   }
   return Length::kNone;
 }
 
-void AppendSigned(std::string& out, const std::string& spec, Length length, va_list& args) {
+void AppendSigned(std::string& out, const std::string& conversion, Length length, va_list& args) {
   switch (length) {
     case Length::kLong:
-      return AppendFormatted(out, spec, va_arg(args, long));
+      return AppendFormatted(out, conversion, va_arg(args, long));
     case Length::kLongLong:
-      return AppendFormatted(out, spec, va_arg(args, long long));
+      return AppendFormatted(out, conversion, va_arg(args, long long));
     case Length::kMax:
-      return AppendFormatted(out, spec, va_arg(args, intmax_t));
+      return AppendFormatted(out, conversion, va_arg(args, intmax_t));
     case Length::kSize:
-      return AppendFormatted(out, spec, va_arg(args, ssize_t));
+      return AppendFormatted(out, conversion, va_arg(args, ssize_t));
     case Length::kPtrdiff:
-      return AppendFormatted(out, spec, va_arg(args, ptrdiff_t));
+      return AppendFormatted(out, conversion, va_arg(args, ptrdiff_t));
     default:
-      return AppendFormatted(out, spec, va_arg(args, int));
+      return AppendFormatted(out, conversion, va_arg(args, int));
   }
 }
 
-void AppendUnsigned(std::string& out, const std::string& spec, Length length, va_list& args) {
+void AppendUnsigned(std::string& out, const std::string& conversion, Length length, va_list& args) {
   switch (length) {
     case Length::kLong:
-      return AppendFormatted(out, spec, va_arg(args, unsigned long));
+      return AppendFormatted(out, conversion, va_arg(args, unsigned long));
     case Length::kLongLong:
-      return AppendFormatted(out, spec, va_arg(args, unsigned long long));
+      return AppendFormatted(out, conversion, va_arg(args, unsigned long long));
     case Length::kMax:
-      return AppendFormatted(out, spec, va_arg(args, uintmax_t));
+      return AppendFormatted(out, conversion, va_arg(args, uintmax_t));
     case Length::kSize:
-      return AppendFormatted(out, spec, va_arg(args, size_t));
+      return AppendFormatted(out, conversion, va_arg(args, size_t));
     case Length::kPtrdiff:
-      return AppendFormatted(out, spec, va_arg(args, ptrdiff_t));
+      return AppendFormatted(out, conversion, va_arg(args, ptrdiff_t));
     default:
-      return AppendFormatted(out, spec, va_arg(args, unsigned));
+      return AppendFormatted(out, conversion, va_arg(args, unsigned));
   }
 }
 
-// A %s argument: at most `precision` bytes of it (all when negative), its line feeds written as
+// A text argument: at most `precision` bytes of it (all when negative), its line feeds written as
 // \n but a trailing run of them when `endsText`, padded as the conversion's flags and width say.
 void AppendArgument(std::string& out, const std::string& padding, const char* text, int precision,
                     bool endsText) {
@@ -126,28 +127,37 @@ void AppendArgument(std::string& out, const std::string& padding, const char* te
     AppendFormatted(out, padding, shown.c_str());
 }
 
-// The characters of a conversion before its letter: flags, width, precision, length.
-struct SpecCharacters {
+// The characters of a conversion before its letter: flags, width, precision, length, and the
+// argument numbers of a positional conversion (%1$s, %*2$d).
+struct ConversionCharacters {
   bool in[256] = {};
-  constexpr SpecCharacters() {
-    for (const char* c = "-+ #0'I*.0123456789hlqjzZtL"; *c; ++c) in[uint8_t(*c)] = true;
+  constexpr ConversionCharacters() {
+    for (const char* c = "-+ #0'I*.0123456789hlqjzZtL$"; *c; ++c) in[uint8_t(*c)] = true;
   }
 };
-constexpr SpecCharacters kSpecCharacters;
+constexpr ConversionCharacters kConversionCharacters;
 
-// Whether a conversion of the format takes a text (%s): most debug lines hold numbers only.
-bool HasTextArgument(const char* format) {
+struct FormatTraits {
+  bool text = false;  // a conversion takes a text (%s, %ls, %S): most debug lines hold numbers
+  bool positional = false;  // a conversion names its argument by number
+};
+
+FormatTraits TraitsOf(const char* format) {
+  FormatTraits traits;
   for (const char* p = std::strchr(format, '%'); p; p = std::strchr(p, '%')) {
-    ++p;
-    while (kSpecCharacters.in[uint8_t(*p)]) ++p;
-    if (*p == 's') return true;
+    const char* start = ++p;
+    while (kConversionCharacters.in[uint8_t(*p)]) ++p;
+    traits.text |= *p == 's' || *p == 'S';
+    traits.positional |= std::memchr(start, '$', size_t(p - start)) != nullptr;
     if (*p) ++p;
   }
-  return false;
+  return traits;
 }
 
-// Formats with each %s argument's line feeds inside the line; the other conversions as printf.
+// Formats with each text argument's line feeds inside the line; the other conversions as printf.
 std::string FormatWithArgumentsInsideV(const char* format, va_list given) {
+  // %m is the error of the call, before anything here can change it.
+  const int error = errno;
   // A copy of array type, which the helpers take by reference on every ABI.
   va_list args;
   va_copy(args, given);
@@ -161,15 +171,16 @@ std::string FormatWithArgumentsInsideV(const char* format, va_list given) {
     }
     out.append(p, size_t(percent - p));
     p = percent + 1;
-    std::string spec = "%";
-    while (*p && std::strchr("-+ #0'I", *p)) spec += *p++;
+    std::string conversion = "%";
+    while (*p && std::strchr("-+ #0'I", *p)) conversion += *p++;
     if (*p == '*') {
-      spec += std::to_string(va_arg(args, int));  // a negative width is a '-' flag and a width
+      conversion +=
+          std::to_string(va_arg(args, int));  // a negative width is a '-' flag and a width
       ++p;
     } else {
-      while (*p >= '0' && *p <= '9') spec += *p++;
+      while (*p >= '0' && *p <= '9') conversion += *p++;
     }
-    std::string padding = spec + "s";
+    const std::string padding = conversion + "s";
     int precision = -1;
     if (*p == '.') {
       ++p;
@@ -180,32 +191,37 @@ std::string FormatWithArgumentsInsideV(const char* format, va_list given) {
         precision = 0;
         while (*p >= '0' && *p <= '9') precision = std::min(precision * 10 + (*p++ - '0'), 1 << 30);
       }
-      if (precision >= 0) spec += "." + std::to_string(precision);
+      if (precision >= 0) conversion += "." + std::to_string(precision);
     }
-    const Length length = ReadLength(p, spec);
-    const char conversion = *p;
-    if (!conversion) break;
+    const Length length = ReadLength(p, conversion);
+    const char letter = *p;
+    if (!letter) break;
     ++p;
-    spec += conversion;
-    switch (conversion) {
+    conversion += letter;
+    // Whether a text argument here ends the text: nothing but line feeds follows it.
+    const auto endsText = [p] { return std::strspn(p, "\n") == std::strlen(p); };
+    switch (letter) {
       case '%':
         out += '%';
         break;
       case 'd':
       case 'i':
-        AppendSigned(out, spec, length, args);
+        AppendSigned(out, conversion, length, args);
         break;
       case 'o':
       case 'u':
       case 'x':
       case 'X':
-        AppendUnsigned(out, spec, length, args);
+        AppendUnsigned(out, conversion, length, args);
         break;
       case 'c':
         if (length == Length::kLong)
-          AppendFormatted(out, spec, va_arg(args, wint_t));
+          AppendFormatted(out, conversion, va_arg(args, wint_t));
         else
-          AppendFormatted(out, spec, va_arg(args, int));
+          AppendFormatted(out, conversion, va_arg(args, int));
+        break;
+      case 'C':  // %lc
+        AppendFormatted(out, conversion, va_arg(args, wint_t));
         break;
       case 'e':
       case 'E':
@@ -216,26 +232,33 @@ std::string FormatWithArgumentsInsideV(const char* format, va_list given) {
       case 'a':
       case 'A':
         if (length == Length::kLongDouble)
-          AppendFormatted(out, spec, va_arg(args, long double));
+          AppendFormatted(out, conversion, va_arg(args, long double));
         else
-          AppendFormatted(out, spec, va_arg(args, double));
+          AppendFormatted(out, conversion, va_arg(args, double));
         break;
       case 'p':
-        AppendFormatted(out, spec, va_arg(args, void*));
+        AppendFormatted(out, conversion, va_arg(args, void*));
         break;
       case 's':
-        if (length == Length::kLong) {
-          AppendFormatted(out, spec, va_arg(args, const wchar_t*));
+      case 'S':  // %S is %ls
+        if (letter == 'S' || length == Length::kLong) {
+          // The wide text in the bytes printf writes it in, then escaped as any text.
+          std::string narrow;
+          const std::string cut = precision < 0 ? "%ls" : "%." + std::to_string(precision) + "ls";
+          AppendFormatted(narrow, cut, va_arg(args, const wchar_t*));
+          AppendArgument(out, padding, narrow.c_str(), -1, endsText());
           break;
         }
-        AppendArgument(out, padding, va_arg(args, const char*), precision,
-                       std::strspn(p, "\n") == std::strlen(p));
+        AppendArgument(out, padding, va_arg(args, const char*), precision, endsText());
+        break;
+      case 'm':  // the error's text, which takes no argument
+        AppendArgument(out, padding, std::strerror(error), precision, endsText());
         break;
       case 'n':
         va_arg(args, void*);  // nothing is written through a pointer
         break;
       default:
-        out += spec;  // not a conversion: written as it stands
+        out += conversion;  // not a conversion: written as it stands
         break;
     }
   }
@@ -265,8 +288,13 @@ std::string FormatString(const char* format, ...) {
 
 std::string FormatTextV(platform::LineFeeds arguments, const char* format, va_list args) {
   if (!format) return {};
-  if (arguments == platform::LineFeeds::kEndLines || !HasTextArgument(format))
-    return FormatWholeV(format, args);
+  if (arguments == platform::LineFeeds::kEndLines) return FormatWholeV(format, args);
+  const FormatTraits traits = TraitsOf(format);
+  if (!traits.text) return FormatWholeV(format, args);
+  // Arguments named by number would have to be read in the order of their numbers, each with the
+  // type its conversion gives; no format of the runtime's needs that, so such a format is refused:
+  // written as it stands, no argument read.
+  if (traits.positional) return format;
   return FormatWithArgumentsInsideV(format, args);
 }
 

@@ -12,11 +12,13 @@
 std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatStringV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
-/* Formats like printf, whole however long. The format is the runtime's own text; each %s argument
- * is a name or text from elsewhere, whose line feeds `arguments` keeps as they are (kEndLines) or
- * writes as \n (kInsideLine), so that a name never starts a line of the text: there a line feed
- * that ends an argument still ends the text's last line when the format has nothing after the
- * argument but line feeds. */
+/* Formats like printf, whole however long. The format is the runtime's own text; each text
+ * argument (%s, and %ls, %S and %m, written in bytes as printf writes them) is a name or text from
+ * elsewhere, whose line feeds `arguments` keeps as they are (kEndLines) or writes as \n
+ * (kInsideLine), so that a name never starts a line of the text: there a line feed that ends an
+ * argument still ends the text's last line when the format has nothing after the argument but
+ * line feeds. With kInsideLine, a format that takes a text and names its arguments by number
+ * (%1$s) is refused: the result is the format as it stands, and no argument is read. */
 std::string FormatTextV(platform::LineFeeds arguments, const char* format, va_list args)
     __attribute__((format(printf, 2, 0)));
 std::string FormatText(platform::LineFeeds arguments, const char* format, ...)

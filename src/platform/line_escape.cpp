@@ -24,13 +24,15 @@ uint64_t Load(const char* p) {
   return word;
 }
 
-// Whether some byte of the eight is below 0x20, or is 0x7F or 0xC2: the bytes that may need
+// Whether some byte of the eight is below 0x20, or is 0x7F, 0xC2 or 0xE2: the bytes that may need
 // escaping (exact, with no byte taken for another).
 bool MayEscapeIn(uint64_t w) {
   const uint64_t below = (w - 0x20 * kOnes) & ~w;
   const uint64_t del = w ^ (0x7F * kOnes);
   const uint64_t c2 = w ^ (0xC2 * kOnes);
-  return ((below | ((del - kOnes) & ~del) | ((c2 - kOnes) & ~c2)) & kHighs) != 0;
+  const uint64_t e2 = w ^ (0xE2 * kOnes);
+  return ((below | ((del - kOnes) & ~del) | ((c2 - kOnes) & ~c2) | ((e2 - kOnes) & ~e2)) &
+          kHighs) != 0;
 }
 
 bool AllAscii(std::string_view text) {
@@ -47,6 +49,17 @@ bool IsC1At(std::string_view s, size_t i) {
          static_cast<uint8_t>(s[i + 1]) >= 0x80 && static_cast<uint8_t>(s[i + 1]) <= 0x9F;
 }
 
+/* Whether a character at i is one that moves lines or reorders what a terminal shows: U+2028 and
+ * U+2029 (a line and a paragraph end to a reader that splits on Unicode's line ends), the bidi
+ * embeddings and overrides U+202A..U+202E (E2 80 A8..AE) and the isolates U+2066..U+2069
+ * (E2 81 A6..A9). */
+bool IsLayoutControlAt(std::string_view s, size_t i) {
+  if (static_cast<uint8_t>(s[i]) != 0xE2 || i + 2 >= s.size()) return false;
+  const auto mid = static_cast<uint8_t>(s[i + 1]), last = static_cast<uint8_t>(s[i + 2]);
+  return (mid == 0x80 && last >= 0xA8 && last <= 0xAE) ||
+         (mid == 0x81 && last >= 0xA6 && last <= 0xA9);
+}
+
 // A line feed at i, or a carriage return just before one: the bytes of that line break; else 0.
 size_t LineBreakAt(std::string_view s, size_t i) {
   if (s[i] == '\n') return 1;
@@ -56,12 +69,14 @@ size_t LineBreakAt(std::string_view s, size_t i) {
 // Whether the byte at i is written as it is.
 bool KeptAt(std::string_view s, size_t i, LineFeeds feeds) {
   const auto b = static_cast<uint8_t>(s[i]);
-  if (b >= 0x20 && b != 0x7F) return b != 0xC2 || !IsC1At(s, i);
+  if (b == 0xC2) return !IsC1At(s, i);
+  if (b == 0xE2) return !IsLayoutControlAt(s, i);
+  if (b >= 0x20 && b != 0x7F) return true;
   if (b == '\t') return true;
   return feeds == LineFeeds::kEndLines && LineBreakAt(s, i) != 0;
 }
 
-bool MayEscape(uint8_t b) { return b < 0x20 || b == 0x7F || b == 0xC2; }
+bool MayEscape(uint8_t b) { return b < 0x20 || b == 0x7F || b == 0xC2 || b == 0xE2; }
 
 #if defined(__SSE2__)
 // The bytes of the sixteen that may need escaping, as a bit each.
@@ -70,7 +85,8 @@ unsigned MayEscapeMask(const char* p) {
   const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
   const __m128i del = _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F));
   const __m128i c2 = _mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xC2)));
-  return unsigned(_mm_movemask_epi8(_mm_or_si128(below, _mm_or_si128(del, c2))));
+  const __m128i e2 = _mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xE2)));
+  return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(below, del), _mm_or_si128(c2, e2))));
 }
 #endif
 
@@ -111,11 +127,19 @@ size_t AppendEscape(std::string& out, std::string_view s, size_t i) {
     return n;
   }
   const auto b = static_cast<uint8_t>(s[i]);
-  if (b == 0xC2) {
-    const auto low = static_cast<uint8_t>(s[i + 1]);
-    const char escaped[] = {'\\', 'u', '0', '0', kHex[low >> 4], kHex[low & 15]};
+  if (b == 0xC2 || b == 0xE2) {
+    // A character: its code point as \uNNNN, from two bytes (U+0080..U+07FF) or three.
+    const size_t n = b == 0xC2 ? 2 : 3;
+    unsigned point = b & (n == 2 ? 0x1Fu : 0x0Fu);
+    for (size_t k = 1; k < n; ++k) point = (point << 6) | (static_cast<uint8_t>(s[i + k]) & 0x3Fu);
+    const char escaped[] = {'\\',
+                            'u',
+                            kHex[point >> 12],
+                            kHex[(point >> 8) & 15],
+                            kHex[(point >> 4) & 15],
+                            kHex[point & 15]};
     out.append(escaped, sizeof escaped);
-    return 2;
+    return n;
   }
   const char escaped[] = {'\\', 'x', kHex[b >> 4], kHex[b & 15]};
   out.append(escaped, sizeof escaped);

@@ -15,10 +15,12 @@ enum class LineFeeds { kEndLines, kInsideLine };
 
 /* UTF-8 text as a line shows it, in one pass over its bytes (printable ASCII skipped eight at a
  * time): each C0 control but the tab, and DEL, written as \xNN; each C1 control (U+0080..U+009F,
- * C2 80..C2 9F) as \u00NN, since it is a character, not a byte, that a terminal obeys; a line
- * feed, with a carriage return just before it, kept as a line end or written as \n as `feeds`
- * says; every other byte as it is. Answers the text itself when it needs none of this, else the
- * escaped copy made in `scratch`. */
+ * C2 80..C2 9F) as \u00NN, since it is a character, not a byte, that a terminal obeys; the line
+ * and paragraph separators U+2028 and U+2029, which end a line for a reader that splits on
+ * Unicode's line ends, and the bidi controls U+202A..U+202E and U+2066..U+2069, which reorder
+ * what a terminal shows, as \u2028 etc.; a line feed, with a carriage return just before it, kept
+ * as a line end or written as \n as `feeds` says; every other byte as it is. Answers the text
+ * itself when it needs none of this, else the escaped copy made in `scratch`. */
 std::string_view EscapeUtf8Line(std::string_view utf8, LineFeeds feeds, std::string& scratch);
 
 // One line as every line sink writes it (UTF-8, without its line end): EscapeUtf8Line with

@@ -80,15 +80,14 @@ std::string Joined(const std::vector<std::string>& lines) {
   return all;
 }
 
-// The output messages whose texts are the script's lines, in order, one message each, each
-// ending its line (the last one, which the script left open, too).
+// The output messages whose texts are the script's lines, in order, one message each, each as
+// the script wrote it (the last one left open).
 bool HasLinesInOrder(const std::vector<Received>& messages) {
   for (size_t i = 0; i + kLines.size() <= messages.size(); ++i) {
     bool all = true;
-    for (size_t k = 0; k < kLines.size() && all; ++k) {
-      const std::string line = kLines[k].ends_with('\n') ? kLines[k] : kLines[k] + "\n";
-      all = messages[i + k].message == 0x400 && messages[i + k].text == platform::FromUtf8(line);
-    }
+    for (size_t k = 0; k < kLines.size() && all; ++k)
+      all =
+          messages[i + k].message == 0x400 && messages[i + k].text == platform::FromUtf8(kLines[k]);
     if (all) return true;
   }
   return false;

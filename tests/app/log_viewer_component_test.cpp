@@ -55,13 +55,19 @@ TEST(LogViewerComponentTest, TheStepMakesTheViewerThatScriptsAndDebugOutputWrite
   ASSERT_NE(viewer, nullptr);
   EXPECT_EQ(OutputLogSlot(), viewer);
   EXPECT_STREQ(viewer->MenuName(), platform::Sys("ﾛｸﾞﾋﾞｭｰﾜ(&L)"));
-  DebugOutput("debug\n");
-  common::CStringWrapper name("script"), text("from script"), file("s.txt");
+  // The debug tab keeps the lines as the script wrote them: a text without a line feed goes on
+  // with the next, and the tab saves no empty line after the last.
+  DebugOutput("dbg one\n");
+  DebugOutput("dbg");
+  DebugOutput(" two");
+  common::CStringWrapper name("script"), text("from script"), file("s.txt"), debugFile("d.txt");
   ASSERT_EQ(CallLib(lib, 0, {FromPointer(&name)}).Int(), 1);
   CallLib(lib, 1, {FromInt(1), FromPointer(&text)});
-  EXPECT_EQ(viewer->Tab(0)->Lines(), (std::vector<std::string>{"debug", ""}));
+  EXPECT_EQ(viewer->Tab(0)->Lines(), (std::vector<std::string>{"dbg one", "dbg two"}));
   EXPECT_EQ(viewer->Tab(1)->Lines(), std::vector<std::string>{"from script"});
   ASSERT_EQ(CallLib(lib, 4, {FromInt(1), FromPointer(&file)}).Int(), 1);
+  ASSERT_EQ(CallLib(lib, 3, {FromInt(0), FromPointer(&debugFile)}).Int(), 1);
+  EXPECT_EQ(ReadFile(save.Path() / "LOG" / "d.txt"), "dbg one\r\ndbg two\r\n");
 
   // A reset makes a new viewer; the old one saves its marked tab as it goes.
   ASSERT_TRUE(step.create(ComponentContext{}));

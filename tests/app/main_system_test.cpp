@@ -23,6 +23,7 @@
 #include "support/message_capture.h"
 #include "support/required_deps.h"
 #include "support/temp_home.h"
+#include "support/without_file_override.h"
 
 namespace {
 
@@ -226,6 +227,52 @@ TEST(DualBootTest, TheSaveFolderHoldsTheLockWhateverTheRuntimeFolder) {
   EXPECT_TRUE(second.Create("SaveFolderLock"));
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   EXPECT_FALSE(first.Create("SaveFolderLock"));
+}
+
+// A lock file of the user's own that the user may not read is set to 0600 and holds the lock, in
+// a save folder that has become read-only too: a holder without a runtime folder is kept out, and
+// nothing is said. Run as root, the holders meet the modes as a user does.
+TEST(DualBootTest, ALockFileTheUserMayNotReadIsMendedAndHoldsTheLock) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    fs::perms file;
+    fs::perms folder;
+  } cases[] = {
+      {"mode 0000", fs::perms::none, fs::perms::owner_all},
+      {"mode 0200", fs::perms::owner_write, fs::perms::owner_all},
+      {"mode 0000 in a read-only folder", fs::perms::none,
+       fs::perms::owner_read | fs::perms::owner_exec},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    omrtest::TempHome home;
+    omrtest::TempDir saves;
+    const fs::path lock = saves.Path() / ".omrelrun-Sealed.lock";
+    std::ofstream(lock) << "";
+    fs::permissions(lock, c.file);
+    fs::permissions(saves.Path(), c.folder);
+    omrtest::DebugCapture notices;
+    omrtest::MessageCapture boxes;
+    halm0::CDualBoot first, second;
+    for (halm0::CDualBoot* holder : {&first, &second})
+      holder->SetSaveFolder(platform::HostToGamePath(saves.Path().string()));
+    {
+      omrtest::ScopedWithoutFileOverride asUser;
+      ASSERT_TRUE(asUser.Ready());
+      EXPECT_TRUE(first.Create("Sealed"));
+      const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+      unsetenv("XDG_RUNTIME_DIR");
+      EXPECT_FALSE(second.Create("Sealed"));
+      setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    EXPECT_EQ(second.LastFailure(), halm0::CDualBoot::Failure::kHeldElsewhere);
+    EXPECT_EQ(fs::symlink_status(lock).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(notices.Text(), "");
+    EXPECT_EQ(boxes.Count(), 0u);
+    fs::permissions(saves.Path(), fs::perms::owner_all);  // so that it can be removed
+  }
 }
 
 // A save folder that cannot hold the lock (missing; its lock file a link or a FIFO) is said on

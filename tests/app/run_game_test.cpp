@@ -16,6 +16,8 @@
 #include "app/libraries/libraries.h"
 #include "app/main_system.h"
 #include "platform/codepage.h"
+#include "platform/file_path.h"
+#include "platform/path_resolver.h"
 #include "platform/win32only/registry.h"
 #include "run_game_util.h"
 #include "script_steps.h"
@@ -351,6 +353,58 @@ TEST(RunGameTest, RunsOfOneGameSeeEachOtherWhateverTheirRuntimeFolder) {
   const RunResult third = runWithoutRuntimeFolder();
   EXPECT_EQ(third.exitCode, 0) << third.errorText;
   EXPECT_EQ(third.BoxTexts(), std::vector<std::string>{"ready"}) << third.errorText;
+}
+
+// A save-folder lock file of the user's own with mode 0000 is set to 0600 and holds the lock: a
+// second run, started without XDG_RUNTIME_DIR, is refused instead of sharing the first run's saves.
+// Run as root, the runs are started without the capabilities that pass over permissions.
+TEST(RunGameTest, ALockFileOfNoModeIsMendedAndKeepsASecondRunOut) {
+  namespace fs = std::filesystem;
+  const fs::path setpriv = "/usr/bin/setpriv";
+  const bool asRoot = geteuid() == 0;
+  if (asRoot) ASSERT_TRUE(fs::exists(setpriv)) << "setpriv (util-linux) is missing";
+  const fs::path program = asRoot ? setpriv : apptest::kOmrelrun;
+  const std::vector<std::string> args =
+      asRoot ? std::vector<std::string>{"--inh-caps=-dac_override,-dac_read_search",
+                                        "--bounding-set=-dac_override,-dac_read_search", "--",
+                                        apptest::kOmrelrun.string()}
+             : std::vector<std::string>{};
+  omrtest::TempHome home;
+  GameFolder game;
+  ASSERT_TRUE(game.WriteIni(Ini("Sealed", "RunGameSealedLock")));
+  ProgramWriter w;
+  const int main = omrtest::BeginMainFunction(w);
+  omrtest::EmitMsgBox(w, "ready");
+  omrtest::EmitPumpForever(w);
+  omrtest::EndMainWithExit(w, main);
+  ASSERT_TRUE(game.WriteProgram(w));
+  filesystem::CFilePath documents;
+  documents.SetMyDocuments();
+  const fs::path saves = platform::ResolvePath(documents.Get()) + "/ZodurUzir/Sealed";
+  fs::create_directories(saves);
+  const fs::path lock = saves / ".omrelrun-RunGameSealedLock.lock";
+  std::ofstream(lock) << "";
+  fs::permissions(lock, fs::perms::none);
+
+  const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+  RunResult second;
+  apptest::SignalOn endFirst{"ready", SIGTERM};
+  endFirst.atSignal = [&](pid_t) {
+    unsetenv("XDG_RUNTIME_DIR");
+    apptest::SignalOn end{"ready", SIGTERM};
+    second = apptest::RunProgram(program, game.Path(), args, 60, &end);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  };
+  const RunResult first = apptest::RunProgram(program, game.Path(), args, 120, &endFirst);
+  ASSERT_FALSE(first.timedOut) << first.errorText;
+  EXPECT_EQ(first.exitCode, 0) << first.errorText;
+  EXPECT_EQ(first.errorText.find("多重起動防止用"), std::string::npos) << first.errorText;
+  ASSERT_FALSE(second.timedOut);
+  EXPECT_EQ(second.exitCode, 0) << second.errorText;
+  EXPECT_EQ(second.BoxTexts(),
+            std::vector<std::string>{BoxText("『Sealed』は、\n既に起動しています")})
+      << second.errorText;
+  EXPECT_EQ(fs::status(lock).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // A runtime folder that is a link or another user's is not the lock's: the start ends with the

@@ -121,7 +121,7 @@ TEST_F(LayerSpriteTest, FailuresReportAndLeaveNoPluginBehind) {
   C3DLayerSprite layer(&m_sprites);
   m_plugins.m_attachWorks = false;
   EXPECT_FALSE(layer.Create());
-  EXPECT_EQ(debug.Text(), "【３Ｄレイヤパーツ】プラグインのバインドに失敗しました。\n");
+  EXPECT_EQ(debug.Text(), "【３Ｄレイヤパーツ】プラグインのバインドに失敗しました。");
   EXPECT_EQ(layer.GetPluginNumber(), -1);
   EXPECT_EQ(m_plugins.Live(), 0);
   EXPECT_EQ(m_plugins.m_released.size(), 1u);
@@ -130,14 +130,14 @@ TEST_F(LayerSpriteTest, FailuresReportAndLeaveNoPluginBehind) {
   debug.Clear();
   m_plugins.m_createWorks = false;
   EXPECT_FALSE(layer.Create());
-  EXPECT_EQ(debug.Text(), "【３Ｄレイヤパーツ】プラグインの作成に失敗しました。\n");
+  EXPECT_EQ(debug.Text(), "【３Ｄレイヤパーツ】プラグインの作成に失敗しました。");
   EXPECT_TRUE(layer.HasSurface()) << "the anchor stays until the next create or release";
   m_plugins.m_createWorks = true;
 
   debug.Clear();
   m_host.m_layerPlugins = nullptr;
   EXPECT_FALSE(layer.Create());
-  EXPECT_EQ(debug.Text(), "【３Ｄレイヤパーツ】プラグインの作成に失敗しました。\n");
+  EXPECT_EQ(debug.Text(), "【３Ｄレイヤパーツ】プラグインの作成に失敗しました。");
   m_host.m_layerPlugins = &m_plugins;
 
   ASSERT_TRUE(layer.Create());
@@ -155,7 +155,7 @@ TEST_F(LayerSpriteTest, FailuresReportAndLeaveNoPluginBehind) {
   C3DLayerSprite noSprites(nullptr);
   debug.Clear();
   EXPECT_FALSE(noSprites.Create());
-  EXPECT_EQ(debug.Text(), "【３Ｄレイヤパーツ】スプライトの作成に失敗しました。\n");
+  EXPECT_EQ(debug.Text(), "【３Ｄレイヤパーツ】スプライトの作成に失敗しました。");
 }
 
 }  // namespace

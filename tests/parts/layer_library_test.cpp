@@ -96,7 +96,7 @@ TEST_F(LayerCalls, LayersCreateReadAndRelease) {
   omrtest::DebugCapture debug;
   m_world.m_host.m_layerPlugins = nullptr;  // no 3-D library in the run
   EXPECT_FALSE(CallBool(543, {I(10), I(1)}));
-  EXPECT_EQ(debug.Text(), "【３Ｄレイヤパーツ】プラグインの作成に失敗しました。\n");
+  EXPECT_EQ(debug.Text(), "【３Ｄレイヤパーツ】プラグインの作成に失敗しました。");
   EXPECT_EQ(CallInt(544, {I(10), I(1)}), -1);
 }
 
@@ -168,7 +168,7 @@ TEST_F(LayerCalls, MoviesCreatePlayAndEnd) {
   omrtest::DebugCapture debug;
   CStringWrapper missing("missing.ivex");
   EXPECT_FALSE(CreateMovie(20, missing, 1));
-  EXPECT_EQ(debug.Text(), "【ムービーパーツ】プレイヤーの作成に失敗しました。\n");
+  EXPECT_EQ(debug.Text(), "【ムービーパーツ】プレイヤーの作成に失敗しました。");
 }
 
 // 550 plays the on-cursor (2) or click (3) sound of the plain part on set 3, nothing else.

@@ -202,11 +202,11 @@ TEST_F(MovieSpriteTest, EachFailingCreateStepReportsAndEmpties) {
     bool noFactory, unwritable;
     const char* line;
   } cases[] = {
-      {"missing file", "x", false, false, "【ムービーパーツ】プレイヤーの作成に失敗しました。\n"},
+      {"missing file", "x", false, false, "【ムービーパーツ】プレイヤーの作成に失敗しました。"},
       {"NUL inside", std::string("\0x", 2), false, false,
-       "【ムービーパーツ】プレイヤーの作成に失敗しました。\n"},
-      {"no surfaces", "", true, false, "【ムービーパーツ】スプライトの作成に失敗しました。\n"},
-      {"no fill", "", false, true, "【ムービーパーツ】スプライトの塗りつぶしに失敗しました。\n"},
+       "【ムービーパーツ】プレイヤーの作成に失敗しました。"},
+      {"no surfaces", "", true, false, "【ムービーパーツ】スプライトの作成に失敗しました。"},
+      {"no fill", "", false, true, "【ムービーパーツ】スプライトの塗りつぶしに失敗しました。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -19,8 +19,8 @@
 
 namespace {
 
-// Each text ends its line: DebugPrintLine's line end comes with its text, and a text without one
-// gets it, so that the next text never joins its line.
+// DebugPrintLine's line end comes with its text. On standard error a text without a line end gets
+// one, so that a box line never joins it; a listener gets the text as it was written.
 TEST(DebugOutputTest, PrintLineOutputsTheFormattedTextAsItIsWithItsLineEnd) {
   omrtest::DebugCapture debug;
   testing::internal::CaptureStderr();
@@ -29,9 +29,9 @@ TEST(DebugOutputTest, PrintLineOutputsTheFormattedTextAsItIsWithItsLineEnd) {
   DebugPrint("%s", "");  // nothing to say: no empty line
   DebugPrint("%.*s|%-4s|%5.1f|%lld|%zu|%c|%%|%x\n", 2, "abc", "d", 2.25, -3ll, size_t(9), 'q',
              255u);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), debug.Text());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "100%d 7\n【x】\nab|d   |  2.2|-3|9|q|%|ff\n");
   EXPECT_EQ(debug.Pieces(),
-            (std::vector<std::string>{"100%d 7\n", "【x】\n", "ab|d   |  2.2|-3|9|q|%|ff\n"}));
+            (std::vector<std::string>{"100%d 7\n", "【x】", "ab|d   |  2.2|-3|9|q|%|ff\n"}));
 }
 
 TEST(DebugOutputTest, WithoutAnIDEReachesStandardErrorAndListeners) {
@@ -111,8 +111,23 @@ TEST(DebugOutputTest, GoesToTheIDEFirstThenStandardErrorThenListeners) {
   platform::RemoveDebugOutputHook(id);
   platform::DetachIDEChannel();
   EXPECT_EQ(err, "abc\ndef\nghi\n");
-  EXPECT_EQ(order, (std::vector<std::string>{"hook:abc\n after 1", "hook:def\n after 2",
-                                             "hook:ghi\n after 0"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"hook:abc after 1", "hook:def\n after 2",
+                                             "hook:ghi after 0"}));
+}
+
+// A notice of the runtime's own is a line of its own for the listeners too, also after a debug
+// text that left its line open there.
+TEST(DebugOutputTest, ANoticeStartsALineOfItsOwnAfterAnOpenText) {
+  omrtest::DebugCapture debug;
+  testing::internal::CaptureStderr();
+  DebugOutput("open");
+  platform::WriteDebugNotice("notice");
+  platform::WriteDebugNotice("again");
+  DebugOutput("ended\n");
+  platform::WriteDebugNotice("last");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "open\nnotice\nagain\nended\nlast\n");
+  EXPECT_EQ(debug.Text(), "open\nnotice\nagain\nended\nlast\n");
+  EXPECT_EQ(debug.Pieces()[1], "\nnotice\n");
 }
 
 TEST(DebugOutputTest, ListenersMayDetachThemselvesAndOthersWhileRunning) {
@@ -130,14 +145,15 @@ TEST(DebugOutputTest, ListenersMayDetachThemselvesAndOthersWhileRunning) {
   DebugOutput("one");
   DebugOutput("two");
   EXPECT_EQ(calls, std::vector<std::string>{"first"});
-  EXPECT_EQ(debug.Pieces(), (std::vector<std::string>{"one\n", "two\n"}));
+  EXPECT_EQ(debug.Pieces(), (std::vector<std::string>{"one", "two"}));
   platform::RemoveDebugOutputHook(12345);  // unknown ids are ignored
 }
 
 /* Every kind of line the runtime writes, with a game's or a script's text in it that holds an
- * escape sequence, a C1 control (CSI), a line feed that would start a forged box line, or a
- * carriage return and line feed: each writes exactly one line, ended by one line feed, with none
- * of those controls raw, on standard error and to the listeners and the IDE alike. */
+ * escape sequence, a C1 control (CSI), a line feed, a carriage return and line feed, or a Unicode
+ * line or paragraph separator that would start a forged box line, or a bidi override: each writes
+ * exactly one line, ended by one line feed, with none of those controls raw, on standard error and
+ * to the listeners and the IDE alike (which get a debug text without its line end as it is). */
 TEST(DebugOutputTest, EveryLineKindEscapesTheControlsAndLineFeedsOfGameText) {
   struct Payload {
     const char* name;
@@ -152,15 +168,27 @@ TEST(DebugOutputTest, EveryLineKindEscapesTheControlsAndLineFeedsOfGameText) {
        "\\u009B2J"},
       {"LF", "..\\g\nMessageBox[error] X: forged", "..\\g\\nMessageBox[error] X: forged"},
       {"CR LF", "a\r\nMessageBox[error] X: forged", "a\\nMessageBox[error] X: forged"},
+      {"U+2028", "a\xE2\x80\xA8MessageBox[error] X: forged", "a\\u2028MessageBox[error] X: forged"},
+      {"U+2029", "a\xE2\x80\xA9MessageBox[error] X: forged", "a\\u2029MessageBox[error] X: forged"},
+      {"U+202E",
+       "\xE2\x80\xAE"
+       "dlrow",
+       "\\u202Edlrow"},
+      {"U+2066", "\xE2\x81\xA6x", "\\u2066x"},
   };
   // Where a kind's line goes besides standard error.
   enum class Also { kNothing, kListeners, kListenersAndIDE };
+  // Whether the text brings its line end: standard error adds one where it does not.
+  enum class Ends { kItsLine, kOpen };
   struct Kind {
     const char* name;
     void (*write)(const std::string& sys);  // the text in the system code page
     Also also;
+    Ends ends = Ends::kItsLine;
   };
   const Kind kinds[] = {
+      {"notice", [](const std::string& t) { platform::WriteDebugNotice(platform::ToUtf8(t)); },
+       Also::kListeners},
       {"debug line",
        [](const std::string& t) { DebugPrint(platform::Sys("画像【%s】\n"), t.c_str()); },
        Also::kListenersAndIDE},
@@ -174,9 +202,7 @@ TEST(DebugOutputTest, EveryLineKindEscapesTheControlsAndLineFeedsOfGameText) {
        [](const std::string& t) {
          DebugPrint(platform::Sys("アクティビティファイルが存在しません【%s】"), t.c_str());
        },
-       Also::kListenersAndIDE},
-      {"notice", [](const std::string& t) { platform::WriteDebugNotice(platform::ToUtf8(t)); },
-       Also::kListeners},
+       Also::kListenersAndIDE, Ends::kOpen},
       {"box",
        [](const std::string& t) {
          platform::ShowMessageBox(platform::MessageBoxKind::kError, "Game", t);
@@ -202,6 +228,7 @@ TEST(DebugOutputTest, EveryLineKindEscapesTheControlsAndLineFeedsOfGameText) {
   omrtest::Receiver ide(platform::IDESocketPath(kNumber), omrtest::Behaviour::kAnswer);
   ASSERT_TRUE(ide.Listening());
   platform::AttachIDEChannel(kNumber, platform::IDEChannelMode::kDebug);
+  DebugOutput("\n");  // an earlier test may have left the listeners mid-line
   for (const Kind& kind : kinds) {
     for (const Payload& payload : payloads) {
       SCOPED_TRACE(std::string(kind.name) + ", " + payload.name);
@@ -213,12 +240,15 @@ TEST(DebugOutputTest, EveryLineKindEscapesTheControlsAndLineFeedsOfGameText) {
       EXPECT_NE(err.find(payload.shown), std::string::npos) << err;
       EXPECT_EQ(err.find('\n'), err.size() - 1) << err;  // one line, ended
       EXPECT_EQ(err.find_first_of("\x1b\r"), std::string::npos) << err;
-      EXPECT_EQ(err.find("\xC2\x9B"), std::string::npos) << err;
-      if (kind.also != Also::kNothing) EXPECT_EQ(debug.Text(), err);
+      for (const char* raw :
+           {"\xC2\x9B", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAE", "\xE2\x81\xA6"})
+        EXPECT_EQ(err.find(raw), std::string::npos) << err;
+      const std::string written = kind.ends == Ends::kOpen ? err.substr(0, err.size() - 1) : err;
+      if (kind.also != Also::kNothing) EXPECT_EQ(debug.Text(), written);
       if (kind.also != Also::kListenersAndIDE) continue;
       const std::vector<omrtest::Seen> seen = ide.SeenSoFar();
       ASSERT_EQ(seen.size(), seenBefore + 1);
-      EXPECT_NE(seen.back().bytes.find(platform::FromUtf8(err)), std::string::npos);
+      EXPECT_NE(seen.back().bytes.find(platform::FromUtf8(written)), std::string::npos);
     }
   }
   platform::DetachIDEChannel();

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <cwchar>
 #include <string>
 #include <string_view>
 
@@ -55,6 +58,32 @@ TEST(FormatText, WritesTheLineFeedsOfTextArgumentsInsideTheLine) {
   EXPECT_EQ(FormatText(LineFeeds::kInsideLine, "%05.1f %-3d|%llx %p", 2.25, 4, 255ull, nullptr),
             "002.2 4  |ff (nil)");
   EXPECT_EQ(FormatText(LineFeeds::kEndLines, "%s!", "a\nb"), "a\nb!");
+}
+
+// The forms printf also takes: a wide text (%ls, %S) is a text argument like %s, %C takes its wide
+// character, %m writes the error's text and takes no argument, so that every later argument is
+// still read as itself. A format naming its arguments by number is refused: it stands as written
+// and its text never starts a line.
+TEST(FormatText, WideTextsTheErrorAndNumberedArgumentsKeepTheArgumentsInStep) {
+  using platform::LineFeeds;
+  struct Case {
+    const char* name;
+    std::string formatted;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"%S", FormatText(LineFeeds::kInsideLine, "%S|%s|%d", L"w\nx", "y\n", 7), "w\\nx|y\\n|7"},
+      {"%ls cut and padded", FormatText(LineFeeds::kInsideLine, "[%-5.2ls]%s", L"a\nbc", "z"),
+       "[a\\n  ]z"},
+      {"%S ending the text", FormatText(LineFeeds::kInsideLine, "%S\n", L"w\n"), "w\n\n"},
+      {"%C", FormatText(LineFeeds::kInsideLine, "%C%s|%d", wint_t(L'c'), "t", 7), "ct|7"},
+      {"%m", (errno = ENOENT, FormatText(LineFeeds::kInsideLine, "%m|%s|%d", "t", 7)),
+       std::string(std::strerror(ENOENT)) + "|t|7"},
+      {"%1$s", FormatText(LineFeeds::kInsideLine, "%1$s|%2$d", "x\nMessageBox[error] X: y", 7),
+       "%1$s|%2$d"},
+      {"%1$d", FormatText(LineFeeds::kInsideLine, "%2$d|%1$d", 1, 2), "2|1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.formatted, c.expected) << c.name;
 }
 
 // Formatted whole: a text past the 16 KB of FormatString is neither cut nor marked.

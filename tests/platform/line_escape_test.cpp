@@ -35,6 +35,25 @@ TEST(LineEscape, FindsEachControlWhereverItLies) {
       {"tab", "\t", LineFeeds::kInsideLine, "\t"},
       {"no-break space", "\xC2\xA0", LineFeeds::kInsideLine, "\xC2\xA0"},
       {"U+00FF", "\xC3\xBF", LineFeeds::kInsideLine, "\xC3\xBF"},
+      // Unicode's line and paragraph ends, and the bidi controls, with the characters next to
+      // them that share their first two bytes and are kept.
+      {"U+2028", "\xE2\x80\xA8", LineFeeds::kEndLines, "\\u2028"},
+      {"U+2029", "\xE2\x80\xA9", LineFeeds::kEndLines, "\\u2029"},
+      {"U+202A", "\xE2\x80\xAA", LineFeeds::kEndLines, "\\u202A"},
+      {"U+202E", "\xE2\x80\xAE", LineFeeds::kInsideLine, "\\u202E"},
+      {"U+2066", "\xE2\x81\xA6", LineFeeds::kEndLines, "\\u2066"},
+      {"U+2069", "\xE2\x81\xA9", LineFeeds::kInsideLine, "\\u2069"},
+      {"U+2027", "\xE2\x80\xA7", LineFeeds::kInsideLine, "\xE2\x80\xA7"},
+      {"U+202F", "\xE2\x80\xAF", LineFeeds::kInsideLine, "\xE2\x80\xAF"},
+      {"U+2065", "\xE2\x81\xA5", LineFeeds::kInsideLine, "\xE2\x81\xA5"},
+      {"U+206A", "\xE2\x81\xAA", LineFeeds::kInsideLine, "\xE2\x81\xAA"},
+      {"ellipsis", "\xE2\x80\xA6", LineFeeds::kInsideLine, "\xE2\x80\xA6"},
+      {"cut U+2028",
+       "\xE2\x80"
+       "x",
+       LineFeeds::kInsideLine,
+       "\xE2\x80"
+       "x"},
   };
   for (const std::string_view filler :
        {"abcdefghijklmnopqrstuvwxyz0123456789ABCD", "画像の名前、画像の名前、画像の名前、"}) {
@@ -54,8 +73,8 @@ TEST(LineEscape, FindsEachControlWhereverItLies) {
   }
 }
 
-// Text in the system code page is escaped as its UTF-8 is: a C1 control is a four-byte character
-// in GB18030, and the lead byte of a broken character never hides the control after it.
+// Text in the system code page is escaped as its UTF-8 is: a C1 control and U+2028 are four-byte
+// characters in GB18030, and the lead byte of a broken character never hides the control after it.
 TEST(LineEscape, SystemCodePageTextIsEscapedAsItsCharacters) {
   const std::string csi = platform::FromUtf8("\xC2\x9B");
   ASSERT_EQ(csi.size(), 4u);
@@ -68,6 +87,8 @@ TEST(LineEscape, SystemCodePageTextIsEscapedAsItsCharacters) {
       {platform::FromUtf8("画像") + csi + "2J\n", platform::FromUtf8("画像") + "\\u009B2J\n"},
       {"\x81\x1b[", "\x84\x31\xA4\x37\\x1B["},  // the broken lead byte as U+FFFD
       {platform::FromUtf8("名前\n"), platform::FromUtf8("名前\n")},
+      {platform::FromUtf8("a\xE2\x80\xA8MessageBox[error] X: forged\xE2\x80\xAE"),
+       "a\\u2028MessageBox[error] X: forged\\u202E"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -125,7 +125,7 @@ TEST_F(PlayerTest, UnknownTypeIsReportedAndFadesLinearly) {
   int hook = platform::AddDebugOutputHook([&](std::string_view text) { debug += text; });
   StartFade(1000, 0.0f, false, 9);
   platform::RemoveDebugOutputHook(hook);
-  EXPECT_EQ(debug, platform::Sys("不正なフェードタイプ(9)です\n"));
+  EXPECT_EQ(debug, platform::Sys("不正なフェードタイプ(9)です"));
   m_timer.m_now += 300;
   EXPECT_TRUE(WaitFor([&] { return std::abs(m_buffer.m_volume.load() - 0.7f) < 1e-4; }));
   m_player->StopFade();

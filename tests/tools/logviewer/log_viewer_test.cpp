@@ -74,8 +74,8 @@ TEST_F(LogViewerTest, DebugOutputBeforeTheFirstOpenShowsInUlme) {
   DebugOutput("early\n");
   DebugPrint("%s", "more");
   ASSERT_TRUE(m_log->Open());
-  // Each text ends its line: the tab's last line is the empty one after them.
-  EXPECT_EQ(m_log->Tab(0)->Lines(), (std::vector<std::string>{"early", "more", ""}));
+  // A text without a line feed leaves its line open for the next.
+  EXPECT_EQ(m_log->Tab(0)->Lines(), (std::vector<std::string>{"early", "more"}));
   ASSERT_EQ(m_log->Strip().Tabs().size(), 1u);
   EXPECT_EQ(m_log->Strip().Tabs()[0].name, "Ulme");
   EXPECT_EQ(m_log->Strip().Selected(), 0);
@@ -85,7 +85,7 @@ TEST_F(LogViewerTest, DebugOutputBeforeTheFirstOpenShowsInUlme) {
   const int32_t other = m_log->AddTab("other");
   m_log->Strip().SelectTab(other);
   DebugOutput("x");
-  EXPECT_EQ(m_log->Tab(0)->Lines(), (std::vector<std::string>{"early", "more", "x", ""}));
+  EXPECT_EQ(m_log->Tab(0)->Lines(), (std::vector<std::string>{"early", "morex"}));
   EXPECT_TRUE(m_log->Tab(other)->Lines().empty());
   // The object gone, nothing listens and the library finds no viewer.
   m_log.reset();
@@ -222,7 +222,7 @@ TEST_F(LogViewerTest, ClosingWritesThePlacementAndKeepsTheTabs) {
   ASSERT_TRUE(m_log->Open());
   EXPECT_EQ(m_log->Strip().Selected(), 0);
   EXPECT_EQ(m_log->Strip().Tabs().size(), 2u);
-  EXPECT_EQ(m_log->Tab(0)->Lines(), (std::vector<std::string>{"kept", "while closed", ""}));
+  EXPECT_EQ(m_log->Tab(0)->Lines(), (std::vector<std::string>{"kept", "while closed"}));
   EXPECT_EQ(Ink(1, 0), kBlack);
   EXPECT_EQ(m_log->MenuName(), std::string(platform::Sys("ﾛｸﾞﾋﾞｭｰﾜ(&L)")));
   ASSERT_TRUE(m_log->Open()) << "an open window is only brought forward";
