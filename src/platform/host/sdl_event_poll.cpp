@@ -184,13 +184,17 @@ bool s_videoStarted = false;
  * the asking. */
 bool InitSDLVideo() {
   constexpr uint32_t kPausesMs[] = {250, 500, 1000, 2000};
-  const bool displayNamed = !IsHeadless();
+  // Once given up on, a later start (a box after the window failed) asks once.
+  static bool s_gaveUp = false;
+  const bool askAgain = !IsHeadless() && !s_gaveUp;
   for (size_t attempt = 0;; ++attempt) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     DebugPrintLine("SDL video: %s", SDL_GetError());
-    if (!displayNamed || attempt == std::size(kPausesMs) ||
-        !SleepUnlessTerminated(kPausesMs[attempt]))
+    if (!askAgain || attempt == std::size(kPausesMs) ||
+        !SleepUnlessTerminated(kPausesMs[attempt])) {
+      s_gaveUp = true;
       return false;
+    }
   }
 }
 // When PollSDLEvents last asked the display (SDL's milliseconds); 0 asks at the next poll.
