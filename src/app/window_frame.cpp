@@ -35,11 +35,11 @@ Size CWindowFrame::GetClientSize() {
 }
 
 void CWindowFrame::Minimise() {
-  if (m_window) platform::MinimiseWindow(*m_window);
+  if (m_window) m_window->Minimize();
 }
 
 void CWindowFrame::OpenMinimised() {
-  if (m_window) platform::RestoreMinimisedWindow(*m_window);
+  if (m_window) m_window->Restore();
 }
 
 bool CWindowFrame::IsMinimised() { return m_window && platform::IsWindowMinimised(*m_window); }

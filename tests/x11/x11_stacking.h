@@ -146,6 +146,8 @@ class ScopedWindowManager {
   // Ends it (as the scope's end does); the display is bare afterwards.
   void Stop();
   Desktop Which() const { return m_desktop; }
+  // The manager's process; -1 for the bare display or before it starts.
+  pid_t Pid() const { return m_pid; }
 
  private:
   void StopTicks();

@@ -46,9 +46,8 @@ class HostDisplayModes : public DisplayModes {
 bool SetWindowFullScreen(Window& window, FullScreenKind kind);
 // A windowed client area of this size, centred on the screen.
 bool SetWindowClientSizeCentred(Window& window, int32_t width, int32_t height);
-// Minimising and restoring the window as the full-screen system commands do.
-void MinimiseWindow(Window& window);
-void RestoreMinimisedWindow(Window& window);
+// Whether SDL holds the window minimised (the full-screen system commands ask; they minimise and
+// restore it through the window's own Minimize and Restore).
 bool IsWindowMinimised(Window& window);
 
 }  // namespace platform

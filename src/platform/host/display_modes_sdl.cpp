@@ -35,6 +35,14 @@ void CoverScreen(SDL_Window* native, FullScreenKind kind) {
   SDL_SetWindowSize(native, bounds.w, bounds.h);
 }
 
+// SDL's switch asks the window manager through the trapped path of the window requests.
+bool SetFullscreenFlags(SDL_Window* native, Uint32 flags) {
+  int result = -1;
+  X11Request(native, "a change of full screen",
+             [&] { result = SDL_SetWindowFullscreen(native, flags); });
+  return result == 0;
+}
+
 }  // namespace
 
 bool HostDisplayModes::ListModes(std::vector<DisplayMode>& modes) {
@@ -67,7 +75,7 @@ bool HostDisplayModes::RestoreMode() {
   // Leaving an exclusive full screen gives the desktop its mode back.
   if (window &&
       (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN)
-    return SDL_SetWindowFullscreen(window, 0) == 0;
+    return SetFullscreenFlags(window, 0);
   return true;
 }
 
@@ -82,7 +90,7 @@ bool SetWindowFullScreen(Window& window, FullScreenKind kind) {
   Uint32 flags = kind == FullScreenKind::kDesktop     ? SDL_WINDOW_FULLSCREEN_DESKTOP
                  : kind == FullScreenKind::kExclusive ? SDL_WINDOW_FULLSCREEN
                                                       : 0;
-  if (SDL_SetWindowFullscreen(native, flags) != 0) return false;
+  if (!SetFullscreenFlags(native, flags)) return false;
   // Up front as any raise of the window is (the focus rules): its tools stay above it.
   if (kind != FullScreenKind::kWindowed) window.Raise();
   SDL_PumpEvents();
@@ -96,14 +104,6 @@ bool SetWindowClientSizeCentred(Window& window, int32_t width, int32_t height) {
   SDL_SetWindowPosition(native, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   SDL_PumpEvents();
   return true;
-}
-
-void MinimiseWindow(Window& window) {
-  if (SDL_Window* native = Native(&window)) SDL_MinimizeWindow(native);
-}
-
-void RestoreMinimisedWindow(Window& window) {
-  if (SDL_Window* native = Native(&window)) SDL_RestoreWindow(native);
 }
 
 bool IsWindowMinimised(Window& window) {

@@ -39,8 +39,13 @@ constexpr Rule kRules[] = {
   {Moment::kClick,         kAny,          kNoManager, kAny,     Keys::kTake,        Stack::kRaiseWithOwned},
   {Moment::kOpen,          kBox,          kAny,       kOther,   Keys::kLeave,       Stack::kRaiseQuietly},
   {Moment::kOpen,          kTool | kBox,  kAny,       kAny,     Keys::kTake,        Stack::kActivate},
-  {Moment::kClose,         kBox,          kAny,       kProcess, Keys::kBack,        Stack::kLeave},
-  {Moment::kClose,         kBox,          kAny,       kNobody,  Keys::kToOwner,     Stack::kLeave},
+  // A window manager hands the keyboard round as it sees fit once a box has gone (to a window
+  // the box brought back with it, activated meanwhile): the window the keyboard goes back to is
+  // activated through it too. Without one, the keyboard alone does.
+  {Moment::kClose,         kBox,          kManager,   kProcess, Keys::kBack,        Stack::kActivate},
+  {Moment::kClose,         kBox,          kNoManager, kProcess, Keys::kBack,        Stack::kLeave},
+  {Moment::kClose,         kBox,          kManager,   kNobody,  Keys::kToOwner,     Stack::kActivate},
+  {Moment::kClose,         kBox,          kNoManager, kNobody,  Keys::kToOwner,     Stack::kLeave},
   {Moment::kClose,         kBox,          kAny,       kOther,   Keys::kBackIfTaken, Stack::kLeave},
   // A box waits for its answer: the process's other windows answer nothing meanwhile.
   {Moment::kAside,         kBox,          kAny,       kAny,     Keys::kTake,        Stack::kActivate},

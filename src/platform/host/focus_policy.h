@@ -41,6 +41,8 @@ enum class Stack {
   kOwnedThenBoxes,  // as kRaiseWithOwned, then the boxes running raised above all of them
 };
 
+/* What the moment does with the keyboard, and with the stacking: of the window itself, but at a
+ * box's close, which takes the box away, of the window the keyboard goes back to. */
 struct Decision {
   Keys keys = Keys::kLeave;
   Stack stack = Stack::kLeave;

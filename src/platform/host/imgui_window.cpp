@@ -120,6 +120,7 @@ class KeyboardBack {
   explicit KeyboardBack(Window* transientOwner) {
     if (SDL_Window* focused = SDL_GetKeyboardFocus()) {
       m_back = SDL_GetWindowID(focused);
+      s_givenBack = 0;
       return;
     }
     auto* owner =
@@ -130,6 +131,20 @@ class KeyboardBack {
     for (size_t i = 0, n = RegisteredSDLWindowIds(ids, kMost); i < n; ++i)
       if (SDL_Window* window = SDL_GetWindowFromID(ids[i])) ours.push_back(window);
     const X11KeyboardHolder holder = X11KeyboardHolderOf(ours);
+    if (holder.kind == X11KeyboardHolder::Kind::kOurs) {
+      /* SDL has not heard yet where the keyboard is (it hears of it as it pumps): a box that
+       * opens right after another has gone finds it nowhere. The window that box gave it back
+       * to holds it while the server has it in the process (a window manager may be handing it
+       * round still); else the window of the process the server has it on. */
+      SDL_Window* back = SDL_GetWindowFromID(s_givenBack);
+      if (!back) back = holder.ours;
+      if (back) {
+        m_holder = focus::Holder::kProcess;
+        m_back = SDL_GetWindowID(back);
+        return;
+      }
+    }
+    s_givenBack = 0;
     if (holder.kind == X11KeyboardHolder::Kind::kOther) {
       m_holder = focus::Holder::kOther;
       m_other = holder.window;
@@ -149,17 +164,16 @@ class KeyboardBack {
   // Before the dialog's window goes: whether the process has the keyboard (the dialog took it).
   void NoteTaken() { m_taken = SDL_GetKeyboardFocus() != nullptr; }
   void GiveBack(SDL_Window* any) {
-    switch (
-        focus::Decide(focus::Moment::kClose, focus::Kind::kBox, ManagerOf(any), m_holder).keys) {
+    const focus::Decision decision =
+        focus::Decide(focus::Moment::kClose, focus::Kind::kBox, ManagerOf(any), m_holder);
+    switch (decision.keys) {
       case focus::Keys::kBack:
       case focus::Keys::kToOwner:
         if (SDL_Window* back = SDL_GetWindowFromID(m_back)) {
-          // A window manager hands the keyboard round as it sees fit once the box has gone (to a
-          // window the box brought back with it, activated meanwhile): it is asked, after all
-          // that, to activate the window too.
-          if (X11WindowId(back) != 0 && ManagerOf(back) == focus::Manager::kRuns)
-            X11Request(back, "an activation", [back] { SDL_RaiseWindow(back); });
+          if (decision.stack == focus::Stack::kActivate) X11ActivateAsChosen(back);
           TakeKeyboard(back);
+          s_givenBack = m_back;
+          if (decision.stack == focus::Stack::kActivate) KeepGivenBack(back);
         }
         break;
       case focus::Keys::kBackIfTaken:
@@ -172,6 +186,23 @@ class KeyboardBack {
 
  private:
   static constexpr size_t kMost = 32;
+  /* A window manager may hand the keyboard on as the box goes, after the runtime has asked for
+   * it (fluxbox to the box's owner): once the manager has handled all that, the keyboard is asked
+   * back once more when it went to another window of the process. */
+  static void KeepGivenBack(SDL_Window* back) {
+    X11WaitForManager(back);
+    uint32_t ids[kMost];
+    std::vector<SDL_Window*> ours;
+    for (size_t i = 0, n = RegisteredSDLWindowIds(ids, kMost); i < n; ++i)
+      if (SDL_Window* window = SDL_GetWindowFromID(ids[i])) ours.push_back(window);
+    const X11KeyboardHolder holder = X11KeyboardHolderOf(ours);
+    if (holder.kind != X11KeyboardHolder::Kind::kOurs || !holder.ours || holder.ours == back)
+      return;
+    X11ActivateAsChosen(back);
+    TakeKeyboard(back);
+  }
+  // The window the last box gave the keyboard back to, until a box finds where SDL has it.
+  static inline uint32_t s_givenBack = 0;
   focus::Holder m_holder = focus::Holder::kProcess;
   uint32_t m_back = 0;   // the SDL window of the process that gets it back
   uint64_t m_other = 0;  // another program's X window that had it

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "platform/debug_output.h"
@@ -11,6 +12,7 @@
 #include "platform/host/sdl_keys.h"
 #include "platform/host/termination.h"
 #include "platform/host/window_owner.h"
+#include "platform/termination_request.h"
 
 namespace platform {
 
@@ -176,6 +178,34 @@ void Deliver(const SDL_Event& sdl) {
 
 bool s_videoStarted = false;
 
+/* SDL's video, on a display that is named asked again a few times over some seconds before the
+ * run gives up on it: a server that is there may fail a new connection while the machine is
+ * busy, and one failed attempt is no proof that there is no display. A termination request ends
+ * the asking. */
+bool InitSDLVideo() {
+  constexpr uint32_t kPausesMs[] = {250, 500, 1000, 2000};
+  // Once given up on, a later start (a box after the window failed) asks once.
+  static bool s_gaveUp = false;
+  const bool askAgain = !IsHeadless() && !s_gaveUp;
+  for (size_t attempt = 0;; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    DebugPrintLine("SDL video: %s", SDL_GetError());
+    if (!askAgain || attempt == std::size(kPausesMs) ||
+        !SleepUnlessTerminated(kPausesMs[attempt])) {
+      s_gaveUp = true;
+      return false;
+    }
+  }
+}
+// When PollSDLEvents last asked the display (SDL's milliseconds); 0 asks at the next poll.
+uint64_t s_askedMs = 0;
+
+// A window to wait on the display of: the main one, else the first registered; 0 for none.
+uint32_t MainOrAnyWindowId() {
+  if (const uint32_t main = MainSDLWindowId()) return main;
+  return Registry().empty() ? 0 : Registry().front().windowId;
+}
+
 }  // namespace
 
 // The video subsystem starts with the first window and stays until the process ends: the GL
@@ -191,10 +221,7 @@ bool StartSDLVideo() {
   // game window opens its menu); SDL's X11 driver drops a press that comes with the focus.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   InstallTerminationHandlers();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    DebugPrintLine("SDL video: %s", SDL_GetError());
-    return false;
-  }
+  if (!InitSDLVideo()) return false;
   // The display's own map notices (see Route).
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   // Held once for the process: SDL would otherwise unload the GL driver with the last window
@@ -232,7 +259,6 @@ size_t RegisteredSDLWindowIds(uint32_t* ids, size_t capacity) {
 // by the last ask of this millisecond; events already queued (and pushed ones) come at once.
 void PollSDLEvents() {
   if (!s_videoStarted) return;
-  static uint64_t s_askedMs = 0;
   const uint64_t now = SDL_GetTicks64();
   if (now != s_askedMs) {
     s_askedMs = now;
@@ -250,6 +276,11 @@ void PollSDLEvents() {
 
 void WaitSDLEvents(uint32_t timeoutMs) {
   if (!s_videoStarted) return;
+  if (X11WaitForEvent(SDL_GetWindowFromID(MainOrAnyWindowId()), timeoutMs)) {
+    s_askedMs = 0;  // what woke the wait is read now
+    PollSDLEvents();
+    return;
+  }
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, int(timeoutMs > 0x7FFFFFFF ? 0x7FFFFFFF : timeoutMs)))
     Deliver(event);

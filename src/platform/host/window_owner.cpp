@@ -6,9 +6,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "platform/debug_output.h"
+#include "platform/termination_request.h"
 
 // Xlib's inside, for the ids a connection makes (resource_base, resource_mask); last, as it
 // defines min and max.
@@ -54,45 +59,65 @@ bool ReadLongs(Display* display, ::Window window, const char* name, Atom type, l
   return found;
 }
 
-/* Requests that may be refused: an X error one raises is noted here instead of going to the
- * process's handler (Xlib's default ends the process). Main thread only. */
+/* Requests that may be refused: an X error one raises on the trap's display is noted here instead
+ * of going to the process's handler (Xlib's default ends the process). Traps nest: one opened
+ * inside another notes only what its own requests raise, and the outer one goes on noting after
+ * it. An error of another connection (SDL's own, raised on whichever thread flushes it) goes on to
+ * the handler that was there. Main thread only. */
 class ErrorTrap {
  public:
   explicit ErrorTrap(Display* display) : m_display(display) {
+    // What is under way reaches the trap outside, or the handler that was there.
     XSync(display, False);
-    s_failed = false;
+    m_outer = s_innermost;
+    s_innermost = this;
     m_previous = XSetErrorHandler(&Note);
   }
   ~ErrorTrap() {
     XSync(m_display, False);
+    s_innermost = m_outer;
     XSetErrorHandler(m_previous);
   }
   ErrorTrap(const ErrorTrap&) = delete;
   ErrorTrap& operator=(const ErrorTrap&) = delete;
   bool Failed() {
     XSync(m_display, False);
-    return s_failed;
+    return m_failed;
   }
   // The first error noted since the trap was set (valid once Failed answers true).
-  const XErrorEvent& Error() const { return s_error; }
+  const XErrorEvent& Error() const { return m_error; }
 
  private:
-  static int Note(Display*, XErrorEvent* error) {
-    if (!s_failed) s_error = *error;
-    s_failed = true;
+  static int Note(Display* display, XErrorEvent* error) {
+    ErrorTrap* trap = s_innermost;
+    if (!trap) return 0;
+    if (display != trap->m_display) {
+      // The outermost trap's previous handler is the one the process had.
+      while (trap->m_outer) trap = trap->m_outer;
+      return trap->m_previous ? trap->m_previous(display, error) : 0;
+    }
+    if (!trap->m_failed) trap->m_error = *error;
+    trap->m_failed = true;
     return 0;
   }
-  static inline bool s_failed = false;
-  static inline XErrorEvent s_error{};
+  static inline ErrorTrap* s_innermost = nullptr;
   Display* m_display;
+  ErrorTrap* m_outer = nullptr;
   XErrorHandler m_previous = nullptr;
+  bool m_failed = false;
+  XErrorEvent m_error{};
 };
 
 // Says a refused request about a window on the debug output, once for each request, window kind
 // of refusal: a request asked again (at each poll) is not said again.
 void SayRefused(Display* display, const char* what, const XErrorEvent& error) {
+  // The last defence may say one from the thread that flushed another connection.
+  static std::mutex s_lock;
   static std::set<std::tuple<std::string, unsigned long, int>> s_said;
-  if (!s_said.emplace(what, error.resourceid, int(error.error_code)).second) return;
+  {
+    std::lock_guard<std::mutex> hold(s_lock);
+    if (!s_said.emplace(what, error.resourceid, int(error.error_code)).second) return;
+  }
   char text[128] = "";
   XGetErrorText(display, error.error_code, text, sizeof(text));
   DebugPrintLine("X11: %s of window 0x%lx refused: %s (request %d); the run goes on", what,
@@ -226,10 +251,55 @@ bool X11FrameExtents(SDL_Window* window, int* left, int* top) {
   return true;
 }
 
+namespace {
+
+// Whether the window manager says it supports the hint (the root's _NET_SUPPORTED names it).
+bool ManagerSupports(Display* display, const char* hint) {
+  Atom actual = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom wanted = XInternAtom(display, hint, False);
+  bool found = false;
+  if (XGetWindowProperty(display, DefaultRootWindow(display),
+                         XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096, False, XA_ATOM,
+                         &actual, &format, &items, &after, &data) == Success &&
+      actual == XA_ATOM && format == 32 && data) {
+    const auto* atoms = reinterpret_cast<const long*>(data);
+    found = std::find(atoms, atoms + items, long(wanted)) != atoms + items;
+  }
+  if (data) XFree(data);
+  return found;
+}
+
+// How long a manager is given to handle what reached it: a guard against one that hangs, far
+// beyond what a busy machine takes.
+constexpr uint32_t kManagerGuardMs = 10000;
+
+/* What reaches a window manager is handled in order: a resize of a window of the process's own
+ * that is never shown, asked after the requests to wait for, is carried out by the manager (any
+ * does for a window it does not manage; the server does without one) once it has handled them.
+ * The probe is made with the resize asked; CaughtUp tells whether it has been carried out. */
+::Window AskForCatchUp(Display* display) {
+  const ::Window probe =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, 0);
+  XResizeWindow(display, probe, 2, 2);
+  XSync(display, False);
+  return probe;
+}
+bool CaughtUp(Display* display, ::Window probe) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, probe, &attributes) && attributes.width == 2;
+}
+
+}  // namespace
+
 bool X11PlaceFramedAhead(SDL_Window* window, int x, int y) {
   Display* display = nullptr;
   ::Window x11Window = 0;
   if (!X11WindowOf(window, &display, &x11Window)) return false;
+  if (!ManagerSupports(display, "_NET_REQUEST_FRAME_EXTENTS")) return false;
+  ErrorTrap trap(display);
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.display = display;
@@ -238,16 +308,23 @@ bool X11PlaceFramedAhead(SDL_Window* window, int x, int y) {
   event.xclient.format = 32;
   XSendEvent(display, DefaultRootWindow(display), False,
              SubstructureRedirectMask | SubstructureNotifyMask, &event);
-  XSync(display, False);
-  // A manager answers at once when it does; a short while is enough to tell.
+  /* Whether the manager tells is learnt from the manager, however slow it is: once it has caught
+   * up with the request, a manager that tells only of windows it manages (fluxbox) has set
+   * nothing. */
+  const ::Window probe = AskForCatchUp(display);
   long extents[4] = {};  // left, right, top, bottom
+  const auto read = [&] {
+    return ReadLongs(display, x11Window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4, extents);
+  };
   bool answered = false;
-  for (int waited = 0; waited < 30 && !answered; ++waited) {
-    answered = ReadLongs(display, x11Window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4, extents);
+  for (uint32_t waited = 0; waited < kManagerGuardMs && !answered; waited += 10) {
+    const bool handled = CaughtUp(display, probe);
+    answered = read();
+    if (handled || trap.Failed()) break;
     if (!answered) SDL_Delay(10);
   }
+  XDestroyWindow(display, probe);
   if (!answered) return false;
-  ErrorTrap trap(display);
   XMoveWindow(display, x11Window, x - int(extents[0]), y - int(extents[2]));
   if (trap.Failed()) SayRefused(display, "a move before the first show", trap.Error());
   return true;
@@ -355,12 +432,14 @@ bool X11RaiseInOrder(SDL_Window* const* windows, size_t count) {
 X11KeyboardHolder X11KeyboardHolderOf(const std::vector<SDL_Window*>& ours) {
   Display* display = nullptr;
   std::vector<::Window> windows;
+  std::vector<SDL_Window*> ourWindows;  // the SDL window of each
   for (SDL_Window* window : ours) {
     Display* itsDisplay = nullptr;
     ::Window x11Window = 0;
     if (X11WindowOf(window, &itsDisplay, &x11Window) && (!display || itsDisplay == display)) {
       display = itsDisplay;
       windows.push_back(x11Window);
+      ourWindows.push_back(window);
     }
   }
   X11KeyboardHolder holder;
@@ -372,11 +451,17 @@ X11KeyboardHolder X11KeyboardHolderOf(const std::vector<SDL_Window*>& ours) {
   if (focus == None || focus == PointerRoot || focus == root) return holder;
   holder.window = focus;
   holder.kind = X11KeyboardHolder::Kind::kOurs;
-  if (std::find(windows.begin(), windows.end(), focus) != windows.end()) return holder;
+  if (auto at = std::find(windows.begin(), windows.end(), focus); at != windows.end()) {
+    holder.ours = ourWindows[size_t(at - windows.begin())];
+    return holder;
+  }
   ErrorTrap trap(display);
   const ::Window top = TopLevelOf(display, focus);
-  for (::Window window : windows)
-    if (top && TopLevelOf(display, window) == top) return holder;
+  for (size_t i = 0; i < windows.size(); ++i)
+    if (top && TopLevelOf(display, windows[i]) == top) {
+      holder.ours = ourWindows[i];
+      return holder;
+    }
   // A window manager keeps the keyboard on its own check window while no window has it.
   long check = 0;
   const bool managerOwn =
@@ -412,6 +497,39 @@ bool X11GiveKeyboardTo(SDL_Window* any, uint64_t window) {
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
   }
   return !trap.Failed();
+}
+
+void X11WaitForManager(SDL_Window* any) {
+  Display* display = nullptr;
+  ::Window x11Window = 0;
+  if (!X11WindowOf(any, &display, &x11Window)) return;
+  ErrorTrap trap(display);
+  const ::Window probe = AskForCatchUp(display);
+  for (uint32_t waited = 0; waited < kManagerGuardMs && !CaughtUp(display, probe) && !trap.Failed();
+       waited += 10)
+    SDL_Delay(10);
+  XDestroyWindow(display, probe);
+}
+
+void X11ActivateAsChosen(SDL_Window* window) {
+  Display* display = nullptr;
+  ::Window x11Window = 0;
+  if (!X11WindowOf(window, &display, &x11Window)) {
+    SDL_RaiseWindow(window);
+    return;
+  }
+  ErrorTrap trap(display);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.display = display;
+  event.xclient.window = x11Window;
+  event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;  // from a pager: the person's own choice
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  if (trap.Failed()) SayRefused(display, "an activation", trap.Error());
 }
 
 bool X11ShowWithoutKeyboard(SDL_Window* window) {
@@ -512,10 +630,10 @@ bool KeyboardHeldBack(SDL_Window* window) {
 
 namespace {
 
-// The handler before the defence (SDL's, whose own goes to Xlib's, which ends the process), and
-// the display whose own windows it keeps.
+// The handler the defence chains to (SDL's, whose own goes to Xlib's, which ends the process),
+// taken once as the defence is put in place, and the display of the process's windows.
 XErrorHandler g_chained = nullptr;
-Display* g_defended = nullptr;
+std::atomic<Display*> g_defended{nullptr};
 
 // Whether the id is one the connection made (its windows, pixmaps, GL drawables).
 bool MadeBy(Display* display, XID id) {
@@ -523,12 +641,16 @@ bool MadeBy(Display* display, XID id) {
   return id != 0 && (id & ~connection->resource_mask) == connection->resource_base;
 }
 
+/* An error about an id the process made, on whichever of its connections the request went: SDL
+ * sends requests about the windows of the main connection on a second one of its own (its
+ * wake-up of a wait), and a window gone meanwhile is refused there. */
 int Defence(Display* display, XErrorEvent* error) {
-  if (display == g_defended && MadeBy(display, error->resourceid)) {
+  Display* defended = g_defended.load();
+  if (MadeBy(display, error->resourceid) || (defended && MadeBy(defended, error->resourceid))) {
     SayRefused(display, "a request reaching no trap", *error);
     return 0;
   }
-  return g_chained && g_chained != &Defence ? g_chained(display, error) : 0;
+  return g_chained ? g_chained(display, error) : 0;
 }
 
 }  // namespace
@@ -537,9 +659,24 @@ void X11DefendWindowsOf(SDL_Window* window) {
   Display* display = nullptr;
   ::Window x11Window = 0;
   if (!X11WindowOf(window, &display, &x11Window)) return;
-  g_defended = display;
-  const XErrorHandler previous = XSetErrorHandler(&Defence);
-  if (previous != &Defence) g_chained = previous;
+  g_defended.store(display);
+  static bool s_installed = false;
+  if (s_installed) return;
+  s_installed = true;
+  g_chained = XSetErrorHandler(&Defence);
+}
+
+bool X11WaitForEvent(SDL_Window* any, uint32_t timeoutMs) {
+  Display* display = nullptr;
+  ::Window x11Window = 0;
+  if (!X11WindowOf(any, &display, &x11Window)) return false;
+  // What is under way goes out first, and what has come is read: events read by a request's
+  // round trip since the last pump lie in Xlib's queue, where the connection shows nothing.
+  if (XEventsQueued(display, QueuedAfterFlush) > 0) return true;
+  pollfd waits[2] = {{ConnectionNumber(display), POLLIN, 0}, {TerminationWakeFd(), POLLIN, 0}};
+  const nfds_t count = waits[1].fd >= 0 ? 2 : 1;
+  poll(waits, count, int(std::min<uint32_t>(timeoutMs, INT32_MAX)));
+  return true;
 }
 
 }  // namespace platform

@@ -55,7 +55,9 @@ bool X11FrameExtents(SDL_Window* window, int* left, int* top);
 /* Before the window is first shown: asks the window manager for the frame it will put round the
  * window (_NET_REQUEST_FRAME_EXTENTS) and, when it tells, moves the window so that the frame's
  * corner, where the manager puts it, leaves the window's own corner at x, y. False, with nothing
- * moved, when it does not tell within a moment (fluxbox tells only of windows it manages). */
+ * moved, when the manager does not offer to tell (_NET_SUPPORTED) or, having handled the request,
+ * has not told (fluxbox tells only of windows it manages): decided by the manager's answer,
+ * waited for however long it takes (within a guard against a manager that hangs). */
 bool X11PlaceFramedAhead(SDL_Window* window, int x, int y);
 
 /* With `keep`, the window manager is asked (a static gravity in WM_NORMAL_HINTS) to leave the
@@ -98,16 +100,26 @@ void RetryKeyboard();
 // Whether TakeKeyboard holds the keyboard back for the window (not yet viewable).
 bool KeyboardHeldBack(SDL_Window* window);
 
-/* The last defence of the window's display: an X error about an id the process's connection made
- * (its windows) that reaches no trap is said on the debug output and passed over; any other goes
- * on to the handler that was there (SDL's, then Xlib's, which ends the process). Each window made
- * calls it; the handler is put in place once. Nothing off X11. */
+/* The last defence of the process's X connections: an X error about an id the process made (its
+ * windows), on whichever of its connections the request went (SDL keeps a second one), that
+ * reaches no trap is said once on the debug output and passed over; any other goes on to the
+ * handler that was there as the defence was put in place (SDL's, then Xlib's, which ends the
+ * process). Each window made calls it, naming its display; the handler is put in place once, at
+ * the first. Nothing off X11. */
 void X11DefendWindowsOf(SDL_Window* window);
+
+/* Waits on the display of the window until an event comes for the process, the termination
+ * request comes or the time is up; false, with no wait, off X11. The wait is the runtime's own,
+ * not SDL's: SDL's aims a wake-up at a window of the process from its second connection, which
+ * the server refuses when the window has gone meanwhile (a box answered and destroyed). An event
+ * another thread pushes is taken at the end of the wait. */
+bool X11WaitForEvent(SDL_Window* any, uint32_t timeoutMs);
 
 // Who has the keyboard on the display of `ours`' windows, as the X server sees it.
 struct X11KeyboardHolder {
   enum class Kind { kNobody, kOurs, kOther } kind = Kind::kNobody;
-  uint64_t window = 0;  // the window with the keyboard; 0 for nobody
+  uint64_t window = 0;         // the window with the keyboard; 0 for nobody
+  SDL_Window* ours = nullptr;  // which of ours has it (kOurs)
 };
 /* Nobody: no window, the root, or the window manager's own; ours: one of the windows given (or
  * the frame a window manager put round one); else another program's window. Nobody off X11. */
@@ -116,6 +128,16 @@ X11KeyboardHolder X11KeyboardHolderOf(const std::vector<SDL_Window*>& ours);
 /* Gives the keyboard to a window of another program on the display of `any`, when it is still
  * there and shown; false when it is not (gone windows are no error). False off X11. */
 bool X11GiveKeyboardTo(SDL_Window* any, uint64_t window);
+
+/* Waits until the window manager has handled every request of the process that reached it
+ * before (a request of the process's own that it handles after them tells), within a guard
+ * against a manager that hangs; at once without one. Nothing off X11. */
+void X11WaitForManager(SDL_Window* any);
+
+/* Asks the window manager to activate the window as the person's own choice (a pager's
+ * request): a manager may put an application's own request after its own choice of a window
+ * (fluxbox gives the keyboard to a box's owner as the box goes). Through SDL off X11. */
+void X11ActivateAsChosen(SDL_Window* window);
 
 /* Maps the window raised without asking for the keyboard: a window manager is told not to give
  * it the keyboard (a user time of 0, and for a while no input hint), and none is taken without
