@@ -47,7 +47,7 @@ platform::DialogTemplate SmallBox() {
   return dialog;
 }
 
-// A table over the desktops (omrtest::kDesktops): each row starts its window manager and ends it.
+// A table over every desktop (omrtest::kEveryDesktop): each row starts its window manager and ends it.
 class BoxesInARowX11Test : public testing::TestWithParam<omrtest::Desktop> {
  protected:
   void SetUp() override {
@@ -169,6 +169,6 @@ TEST_P(BoxesInARowX11Test, TheKeyboardGoesBackToTheToolThatHadIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, BoxesInARowX11Test, OMR_DESKTOP_ROWS);
+INSTANTIATE_TEST_SUITE_P(Desktops, BoxesInARowX11Test, OMR_EVERY_DESKTOP_ROWS);
 
 }  // namespace boxes_in_a_row

@@ -98,8 +98,9 @@ class X11OtherProgram {
 
 // The desktops the tests of boxes, tools and the keyboard run on, as a table: the bare display,
 // and each window manager, which the test starts and ends itself. icewm joins only the tables
-// where it behaves differently from the others (placement and full screen): each desktop adds a
-// whole run of its table to the suite's time.
+// where it behaves differently from the others or where a fault was seen under it (placement,
+// full screen, boxes answered in turn and the keyboard after them): each desktop adds a whole run
+// of its table to the suite's time.
 enum class Desktop { kBare, kOpenbox, kFluxbox, kIcewm };
 inline constexpr Desktop kDesktops[] = {Desktop::kBare, Desktop::kOpenbox, Desktop::kFluxbox};
 inline constexpr Desktop kManagedDesktops[] = {Desktop::kOpenbox, Desktop::kFluxbox};

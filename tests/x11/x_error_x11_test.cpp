@@ -72,7 +72,7 @@ class BoxAnswerer {
   std::thread m_thread;
 };
 
-// A table over the desktops (omrtest::kDesktops): each row starts its window manager and ends it.
+// A table over every desktop (omrtest::kEveryDesktop): each row starts its window manager and ends it.
 class XErrorX11Test : public testing::TestWithParam<omrtest::Desktop> {
  protected:
   void SetUp() override {
@@ -119,7 +119,7 @@ TEST_P(XErrorX11Test, NoXErrorEndsARunOfBoxesAnsweredInTurn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, XErrorX11Test, OMR_DESKTOP_ROWS);
+INSTANTIATE_TEST_SUITE_P(Desktops, XErrorX11Test, OMR_EVERY_DESKTOP_ROWS);
 
 /* ===== a request on another connection ===== */
 
