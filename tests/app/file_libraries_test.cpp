@@ -100,6 +100,27 @@ TEST_F(FileLibraryTest, WriterStateAndReadAll) {
   EXPECT_EQ(out.Text(), "ab");
 }
 
+// The text replaces the file only at Close, so the old file stays whole until then and nothing
+// else is left in the folder; a writer dropped while open at the end of a run that was not cut
+// short writes its file.
+TEST_F(FileLibraryTest, TheTextReplacesTheOldFileAtClose) {
+  WriteBytes(At("out.txt"), "old");
+  common::CStringWrapper path(At("out.txt")), text("new\n"), left("left open");
+  ASSERT_TRUE(Text(0, {FromPointer(&path)}));
+  ASSERT_TRUE(Text(2, {FromPointer(&text)}));
+  EXPECT_EQ(ReadBytes(At("out.txt")), "old");
+  ASSERT_TRUE(Text(1));
+  EXPECT_EQ(ReadBytes(At("out.txt")), "new\r\n");
+  ASSERT_TRUE(Text(0, {FromPointer(&path)}));
+  ASSERT_TRUE(Text(2, {FromPointer(&left)}));
+  textfile::DeleteWriter();
+  EXPECT_EQ(ReadBytes(At("out.txt")), "left open");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(m_dir.Path()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"out.txt"});
+}
+
 TEST_F(FileLibraryTest, ExistenceAndSizeTellFilesFromFolders) {
   fs::create_directory(At("dir"));
   WriteBytes(At("empty"), "");

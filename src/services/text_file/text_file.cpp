@@ -1,10 +1,12 @@
 // The text writer's line-end conversion and the whole-file reader.
 #include "services/text_file/text_file.h"
 
+#include <cerrno>
 #include <memory>
 #include <vector>
 
 #include "platform/file_util.h"
+#include "platform/save_failure.h"
 #include "platform/text_util.h"
 
 namespace textfile {
@@ -18,12 +20,30 @@ std::unique_ptr<CTextFileWriter>& WriterSlot() {
 
 }  // namespace
 
+CTextFileWriter::~CTextFileWriter() {
+  if (m_file.IsOpen() && platform::ScriptCutShort()) {
+    m_file.Abandon();
+    platform::SaySaveFailure(platform::SaveKind::kTextFile, m_path, ECANCELED);
+    return;
+  }
+  Close();
+}
+
 bool CTextFileWriter::Open(std::string_view path) {
+  Close();
   m_lastWasCR = false;
-  if (!Close()) return false;
-  const bool opened = m_file.OpenWrite(path);
+  m_path = path;
+  const bool opened = m_file.Open(path);
   m_saveHold.Set(m_file.IsOpen());
   return opened;
+}
+
+bool CTextFileWriter::Close() {
+  if (!m_file.IsOpen()) return true;
+  const bool written = m_file.Commit();
+  m_saveHold.Set(false);
+  if (!written) platform::SaySaveFailure(platform::SaveKind::kTextFile, m_path, m_file.Error());
+  return written;
 }
 
 bool CTextFileWriter::Write(std::string_view text) {
@@ -49,7 +69,7 @@ bool CTextFileWriter::Write(std::string_view text) {
       m_lastWasCR = false;
     }
   }
-  return m_file.Write(out.data(), int64_t(out.size()));
+  return m_file.Write(out.data(), out.size());
 }
 
 bool CTextFileReader::ReadAll(std::string_view path, std::string& text) {
