@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -115,10 +116,19 @@ TEST_F(FileLibraryTest, TheTextReplacesTheOldFileAtClose) {
   ASSERT_TRUE(Text(2, {FromPointer(&left)}));
   textfile::DeleteWriter();
   EXPECT_EQ(ReadBytes(At("out.txt")), "left open");
+  // A FIFO or a folder in the text's place is not replaced.
+  ASSERT_EQ(mkfifo(At("pipe").c_str(), 0600), 0);
+  fs::create_directory(At("folder"));
+  for (const char* name : {"pipe", "folder"}) {
+    common::CStringWrapper other(At(name));
+    EXPECT_FALSE(Text(0, {FromPointer(&other)})) << name;
+  }
+  EXPECT_TRUE(fs::is_fifo(At("pipe")));
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(m_dir.Path()))
     names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"out.txt"});
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"folder", "out.txt", "pipe"}));
 }
 
 TEST_F(FileLibraryTest, ExistenceAndSizeTellFilesFromFolders) {

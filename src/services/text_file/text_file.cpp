@@ -1,11 +1,14 @@
 // The text writer's line-end conversion and the whole-file reader.
 #include "services/text_file/text_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <memory>
 #include <vector>
 
 #include "platform/file_util.h"
+#include "platform/path_resolver.h"
 #include "platform/save_failure.h"
 #include "platform/text_util.h"
 
@@ -33,6 +36,10 @@ bool CTextFileWriter::Open(std::string_view path) {
   Close();
   m_lastWasCR = false;
   m_path = path;
+  // A FIFO or a device in the text's place is no file to replace: the open fails.
+  struct stat st;
+  const std::string host = platform::ResolvePath(path);
+  if (!host.empty() && stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
   const bool opened = m_file.Open(path);
   m_saveHold.Set(m_file.IsOpen());
   return opened;

@@ -22,7 +22,8 @@ class CTextFileWriter {
   // a run cut short (platform::ScriptCutShort) drops it instead, unfinished.
   virtual ~CTextFileWriter();
   // Ends an open write as Close does, then starts the named file; the CR flag is cleared. False
-  // when the new file cannot be made.
+  // when the new file cannot be made, or something other than a file (a FIFO, a device, a
+  // folder) stands in its place.
   bool Open(std::string_view path);
   // Replaces the target with what was written. True with nothing open; false (the target kept,
   // the failure said) when a Write or the replacement failed. Either way nothing is open after.
