@@ -20,6 +20,7 @@
 #include "platform/host/display.h"
 #include "platform/host/tool_frame.h"
 #include "platform/message_box.h"
+#include "platform/termination_request.h"
 #include "platform/win32only/timers.h"
 #include "sound/nemb_sound_engine.h"
 
@@ -202,12 +203,11 @@ bool CMainWindow::Create(void* instance, int32_t viewWidth, int32_t viewHeight,
   m_quit = false;
   m_title = title;
   m_settingsFolder = settingsFolder;
-  bool settingsTaken = false;
+  platform::NoteWindowOpened();
   if (!m_settingsFolder.empty()) {
     // Written again only by an orderly shutdown: a crashed run starts next time with defaults.
-    settingsTaken = filesystem::FileExists(CWindowSetting::GetPath(m_settingsFolder));
     m_settings.Load(m_settingsFolder);
-    m_settings.DeleteFile(m_settingsFolder);
+    CWindowSetting::TakeAside(m_settingsFolder);
   }
   m_initialViewWidth = m_viewWidth = viewWidth;
   m_initialViewHeight = m_viewHeight = viewHeight;
@@ -225,7 +225,7 @@ bool CMainWindow::Create(void* instance, int32_t viewWidth, int32_t viewHeight,
   params.placed = true;
   if (!m_window->Create(params)) {
     // The settings were taken out for the run; a run that never began gives them back.
-    if (settingsTaken) m_settings.Save(m_settingsFolder);
+    if (!m_settingsFolder.empty()) CWindowSetting::PutBack(m_settingsFolder);
     return false;
   }
   OnCreate();
@@ -390,10 +390,12 @@ void CMainWindow::OnMessage(const WindowMessage& message) {
       break;
     case WM_CLOSE:
       // A signal ends the run as the close command does; only a person's close asks first.
-      if (message.lParam == kFromHostQuit)
+      if (message.lParam == kFromHostQuit) {
+        platform::NoteWindowClosed();
         Shutdown();
-      else
+      } else {
         OnClose();
+      }
       break;
     case WM_KEYDOWN:
       m_input.OnKeyDown(int32_t(message.wParam), *m_window);
@@ -558,6 +560,7 @@ void CMainWindow::OnClose() {
                                 Sys("想结束游戏么？\n\n※没有保存的数据将会丢失"));
     if (answer != IDYES) return;
   }
+  platform::NoteWindowClosed();
   Shutdown();
 }
 
@@ -582,7 +585,13 @@ void CMainWindow::SaveStores() {
 void CMainWindow::OnShutdown() {
   SaveWindowPlacement();
   if (m_finalizers) m_finalizers->ReleaseAll();
-  if (!m_settingsFolder.empty()) m_settings.Save(m_settingsFolder);
+  if (!m_settingsFolder.empty()) {
+    // A write that fails keeps the file this run started from.
+    if (m_settings.Save(m_settingsFolder))
+      CWindowSetting::DropAside(m_settingsFolder);
+    else
+      CWindowSetting::PutBack(m_settingsFolder);
+  }
   m_input.SaveCursor(m_settingsFolder);
   SaveStores();
   m_input.ForgetCursor(&m_hideCursor);

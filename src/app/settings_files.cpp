@@ -121,6 +121,28 @@ bool CWindowSetting::DeleteFile(std::string_view folder) const {
   return filesystem::DeleteFile(path);
 }
 
+std::string CWindowSetting::GetAsidePath(std::string_view folder) {
+  return Join(folder, kAsideName);
+}
+
+bool CWindowSetting::TakeAside(std::string_view folder) {
+  const std::string aside = GetAsidePath(folder);
+  if (filesystem::FileExists(GetPath(folder)))
+    return filesystem::RenameFile(GetPath(folder), aside);
+  if (filesystem::FileExists(aside)) filesystem::DeleteFile(aside);
+  return false;
+}
+
+void CWindowSetting::PutBack(std::string_view folder) {
+  const std::string aside = GetAsidePath(folder);
+  if (filesystem::FileExists(aside)) filesystem::RenameFile(aside, GetPath(folder));
+}
+
+void CWindowSetting::DropAside(std::string_view folder) {
+  const std::string aside = GetAsidePath(folder);
+  if (filesystem::FileExists(aside)) filesystem::DeleteFile(aside);
+}
+
 /* ===== ScreenshotFolderPath.sav ===== */
 
 bool CScreenshotFolderPath::Load(std::string_view folder) {

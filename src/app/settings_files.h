@@ -46,6 +46,8 @@ class CSaveFolderSetting {
 class CWindowSetting {
  public:
   static constexpr const char* kFileName = "WindowSetting.sav";
+  // Where the file waits during a run (hidden from folder listings by its dot).
+  static constexpr const char* kAsideName = ".WindowSetting.sav.taken";
   static constexpr int32_t kVersion = 4;
 
   // A missing file keeps the record and answers true. An unreadable or empty file shows the read
@@ -56,7 +58,19 @@ class CWindowSetting {
   // Deletes the file when it exists; true when there is none.
   bool DeleteFile(std::string_view folder) const;
 
+  /* A run takes the file out of its place and an orderly end writes it again, so that a run
+   * that crashed starts the next one with defaults. It is moved aside rather than deleted: an
+   * end whose write fails (a full disk) puts it back by a rename, which needs no space. */
+  // Moves the file to the aside name, replacing a copy a crashed run left there, or removes
+  // that copy when there is no file. True when the file was moved.
+  static bool TakeAside(std::string_view folder);
+  // Puts the copy taken aside back in place (after a failed write, or a run that never began).
+  static void PutBack(std::string_view folder);
+  // Removes the copy taken aside (after the file was written again).
+  static void DropAside(std::string_view folder);
+
   static std::string GetPath(std::string_view folder);
+  static std::string GetAsidePath(std::string_view folder);
 
   // The numbered window settings 0 to 6 and the saved placement. The values at construction
   // are also the defaults of fields an older file lacks.

@@ -1,4 +1,3 @@
-
 // The common system data store and its "CSD" file.
 #include "data/common_system_data.h"
 
@@ -11,7 +10,6 @@
 #include "platform/file_image.h"
 #include "platform/file_util.h"
 #include "platform/message_box.h"
-#include "platform/save_failure.h"
 
 namespace commonsystemdata {
 
@@ -178,18 +176,15 @@ bool CCommonSystemData::Save() {
     }
   }
   std::vector<uint8_t> image;
-  if (!storefile::MakePackedImage(kTag, body.GetImage(), image)) return false;
-  // The player's damaged file is kept aside, never silently replaced.
-  if (m_damaged && !storefile::KeepDamagedFile(m_fileName))
-    return ErrorBox(platform::Sys("セーブファイル【 %s 】\nの保存に失敗しました"),
-                    m_fileName.c_str());
-  m_damaged = false;
+  if (!storefile::MakePackedImage(kTag, body.GetImage(), image))
+    return storefile::StoreSaveFailed(m_fileName, 0);
   int error = 0;
-  if (!filesystem::SaveVectorToFile(m_fileName, image, &error)) {
-    platform::SaySaveFailure(platform::SaveKind::kStore, m_fileName, error);
-    return ErrorBox(platform::Sys("セーブファイル【 %s 】\nの保存に失敗しました"),
-                    m_fileName.c_str());
-  }
+  // The player's damaged file is kept aside, never silently replaced.
+  if (m_damaged && !storefile::KeepDamagedFile(m_fileName, &error))
+    return storefile::StoreSaveFailed(m_fileName, error);
+  m_damaged = false;
+  if (!filesystem::SaveVectorToFile(m_fileName, image, &error))
+    return storefile::StoreSaveFailed(m_fileName, error);
   return true;
 }
 

@@ -9,7 +9,6 @@
 #include "platform/file_image.h"
 #include "platform/file_util.h"
 #include "platform/message_box.h"
-#include "platform/save_failure.h"
 
 namespace msgskip {
 
@@ -99,15 +98,13 @@ bool CMsgSkip::Save() {
   out.WriteInt(m_messageCount);
   out.WriteInt(static_cast<int32_t>(m_bits.size()));
   out.WriteBytes(m_bits.data(), static_cast<int64_t>(m_bits.size()));
-  // The player's damaged file is kept aside, never silently replaced.
-  if (m_damaged && !storefile::KeepDamagedFile(m_path))
-    return ErrorBox(platform::Sys("セーブファイル【 %s 】\nの保存に失敗しました"), m_path.c_str());
-  m_damaged = false;
   int error = 0;
-  if (!filesystem::SaveVectorToFile(m_path, out.GetImage(), &error)) {
-    platform::SaySaveFailure(platform::SaveKind::kStore, m_path, error);
-    return ErrorBox(platform::Sys("セーブファイル【 %s 】\nの保存に失敗しました"), m_path.c_str());
-  }
+  // The player's damaged file is kept aside, never silently replaced.
+  if (m_damaged && !storefile::KeepDamagedFile(m_path, &error))
+    return storefile::StoreSaveFailed(m_path, error);
+  m_damaged = false;
+  if (!filesystem::SaveVectorToFile(m_path, out.GetImage(), &error))
+    return storefile::StoreSaveFailed(m_path, error);
   return true;
 }
 

@@ -9,7 +9,6 @@
 #include "platform/file_image.h"
 #include "platform/file_util.h"
 #include "platform/message_box.h"
-#include "platform/save_failure.h"
 #include "platform/text_util.h"
 
 namespace passregister {
@@ -137,12 +136,11 @@ bool CPassRegister::Save() {
   body.WriteInt(static_cast<int32_t>(m_strings.size()));
   for (const std::string& key : m_strings) body.WriteString(key);
   std::vector<uint8_t> image;
-  if (!storefile::MakePackedImage(kTag, body.GetImage(), image)) return false;
+  if (!storefile::MakePackedImage(kTag, body.GetImage(), image))
+    return storefile::StoreSaveFailed(path, 0);
   int error = 0;
-  if (!filesystem::SaveVectorToFile(path, image, &error)) {
-    platform::SaySaveFailure(platform::SaveKind::kStore, path, error);
-    return ErrorBox(platform::Sys("セーブファイル【 %s 】\nの保存に失敗しました"), path.c_str());
-  }
+  if (!filesystem::SaveVectorToFile(path, image, &error))
+    return storefile::StoreSaveFailed(path, error);
   return true;
 }
 

@@ -1,9 +1,12 @@
 // Value files and their "VSF" format.
 #include "data/vs_file.h"
 
+#include <cerrno>
+
 #include "data/store_name.h"
 #include "platform/file_util.h"
 #include "platform/save_failure.h"
+#include "platform/termination_request.h"
 
 namespace vsfile {
 
@@ -16,22 +19,28 @@ std::unique_ptr<CVSFile> g_file;
 
 }  // namespace
 
-CVSFile::~CVSFile() { Close(); }
+CVSFile::~CVSFile() {
+  // A run cut short stops the script before it closed the file: its values are unfinished.
+  if (m_writing && platform::ScriptCutShort()) {
+    platform::SaySaveFailure(platform::SaveKind::kValueFile, m_path, ECANCELED);
+    return;
+  }
+  Close();
+}
 
 bool CVSFile::Close() {
   int error = 0;
-  if (m_writing && m_writeImage &&
-      !filesystem::SaveVectorToFile(m_path, m_writeImage->GetImage(), &error)) {
-    platform::SaySaveFailure(platform::SaveKind::kValueFile, m_path, error);
-    return false;
-  }
+  const bool written = !m_writing || !m_writeImage ||
+                       filesystem::SaveVectorToFile(m_path, m_writeImage->GetImage(), &error);
+  if (!written) platform::SaySaveFailure(platform::SaveKind::kValueFile, m_path, error);
+  // A failed image is dropped too, so that the next open starts clean.
   m_writing = false;
   m_saveHold.Set(false);
   m_reading = false;
   m_writeImage.reset();
   m_reader.reset();
   m_readBytes.clear();
-  return true;
+  return written;
 }
 
 bool CVSFile::OpenWrite(std::string_view path) {

@@ -19,18 +19,21 @@ enum ValueTag : uint8_t { kTagByte = 0, kTagInt = 1, kTagFloat = 2, kTagString =
 class CVSFile {
  public:
   CVSFile() = default;
-  // Closes, so that a file open for writing is written out.
+  // Closes, so that a file open for writing is written out; when the run is cut short
+  // (platform::ScriptCutShort) the unfinished values are dropped instead, the old file kept, and
+  // that is said as a failed save.
   virtual ~CVSFile();
   CVSFile(const CVSFile&) = delete;
   CVSFile& operator=(const CVSFile&) = delete;
 
-  // Each open first closes (false when that close cannot write its file). Nothing reaches the
-  // disk before Close. A path that is absolute or holds ".." fails as a missing file would.
+  // Each open first closes (false when that close cannot write its file, which is then
+  // dropped: the open after it starts clean). Nothing reaches the disk before Close. A path that is
+  // absolute or holds ".." fails as a missing file would.
   bool OpenWrite(std::string_view path);
   // True also for an empty file, which then reads nothing; false for another tag or version.
   bool OpenRead(std::string_view path);
-  // Writes a file open for writing as a whole; when that fails, answers false and keeps every
-  // value so that a later Close can try again.
+  // Writes a file open for writing as a whole. When that fails it answers false, the old file
+  // stays, and the values are dropped all the same: the next open starts clean.
   bool Close();
 
   // False unless open for writing.

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file.h"
@@ -154,41 +155,74 @@ bool WriteFileAtomic(std::string_view path, const void* data, size_t size) {
 bool WriteFileAtomic(std::string_view path, const void* data, size_t size,
                      AtomicWriteOptions& options) {
   options.error = 0;
-  // The errno of the step that failed, kept across the clean-up after it.
-  const auto fail = [&](int error) {
-    options.error = error;
+  if (data == nullptr && size > 0) {
+    options.error = EINVAL;
     return false;
-  };
-  if (data == nullptr && size > 0) return fail(EINVAL);
+  }
+  CAtomicFileWriter writer;
+  const bool written = writer.Open(path) && writer.Write(data, size) && writer.Commit(options.mode);
+  options.error = writer.Error();
+  return written;
+}
+
+/* ===== CAtomicFileWriter ===== */
+
+bool CAtomicFileWriter::Fail(int error) {
+  if (m_error == 0) m_error = error != 0 ? error : EIO;
+  return false;
+}
+
+bool CAtomicFileWriter::Open(std::string_view path) {
+  Abandon();
+  m_error = 0;
   std::string host = ResolvePath(path);
-  if (host.empty() || host.back() == '/') return fail(ENOENT);
-  size_t slash = host.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : host.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
-
+  if (host.empty() || host.back() == '/') return Fail(ENOENT);
+  const size_t slash = host.rfind('/');
+  m_folder = slash == std::string::npos ? std::string() : host.substr(0, slash + 1);
+  m_name = slash == std::string::npos ? host : host.substr(slash + 1);
   struct stat st;
-  if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail(EISDIR);
-
-  std::string temp;
-  int fd = CreateTemporary(folder, name, temp);
-  if (fd < 0) return fail(errno ? errno : EEXIST);
+  if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail(EISDIR);
+  m_host = std::move(host);
   errno = 0;
-  bool ok = WriteAll(fd, data, size) && fsync(fd) == 0 &&
-            (options.mode < 0 || fchmod(fd, mode_t(options.mode)) == 0);
-  int error = ok ? 0 : (errno ? errno : EIO);
-  if (close(fd) != 0 && ok) ok = false, error = errno;
-  if (ok && rename(temp.c_str(), host.c_str()) != 0) ok = false, error = errno;
-  if (!ok) unlink(temp.c_str());
-  NoteSaving(temp, false);
-  if (!ok) return fail(error);
+  m_fd = CreateTemporary(m_folder, m_name, m_temp);
+  if (m_fd < 0) return Fail(errno ? errno : EEXIST);
+  return true;
+}
+
+bool CAtomicFileWriter::Write(const void* data, size_t size) {
+  if (m_fd < 0) return Fail(EBADF);
+  if (m_error != 0) return false;
+  errno = 0;
+  return WriteAll(m_fd, data, size) || Fail(errno);
+}
+
+bool CAtomicFileWriter::Commit(int mode) {
+  if (m_fd < 0) return Fail(EBADF);
+  errno = 0;
+  if (m_error == 0 && (fsync(m_fd) != 0 || (mode >= 0 && fchmod(m_fd, mode_t(mode)) != 0)))
+    Fail(errno);
+  const int fd = std::exchange(m_fd, -1);
+  if (close(fd) != 0) Fail(errno);
+  if (m_error == 0 && rename(m_temp.c_str(), m_host.c_str()) != 0) Fail(errno);
+  if (m_error != 0) unlink(m_temp.c_str());
+  NoteSaving(m_temp, false);
+  if (m_error != 0) return false;
   // Make the rename itself durable.
-  int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir =
+      open(m_folder.empty() ? "." : m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     fsync(dir);
     close(dir);
   }
-  RemoveStaleTemporariesOf(folder, name);
+  RemoveStaleTemporariesOf(m_folder, m_name);
   return true;
+}
+
+void CAtomicFileWriter::Abandon() {
+  if (m_fd < 0) return;
+  close(std::exchange(m_fd, -1));
+  unlink(m_temp.c_str());
+  NoteSaving(m_temp, false);
 }
 
 }  // namespace platform

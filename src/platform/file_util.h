@@ -1,9 +1,10 @@
-// Whole-file load and save, existence tests, folder creation, and the one atomic whole-file
-// write that every save of the runtime uses.
+// Whole-file load and save, existence tests, folder creation, and the one atomic write that
+// every save of the runtime uses, whole or fed in pieces.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,7 +27,45 @@ struct AtomicWriteOptions {
 bool WriteFileAtomic(std::string_view path, const void* data, size_t size,
                      AtomicWriteOptions& options);
 
-// Removes the temporary files WriteFileAtomic left in the folder (a game path; not its
+// The atomic write fed in pieces, for a file written over several calls: the pieces go to the
+// temporary file beside the target, and Commit flushes it and renames it over the target only
+// when every step succeeded. Abandon, or the destructor, removes the temporary file: the target
+// stays as it was until a Commit succeeds.
+class CAtomicFileWriter {
+ public:
+  CAtomicFileWriter() = default;
+  ~CAtomicFileWriter() { Abandon(); }
+  CAtomicFileWriter(const CAtomicFileWriter&) = delete;
+  CAtomicFileWriter& operator=(const CAtomicFileWriter&) = delete;
+
+  // Makes the temporary file for the target (a game path, resolved as WriteFileAtomic resolves
+  // it), abandoning a write in progress. False when it cannot be made.
+  bool Open(std::string_view path);
+  // Appends the bytes. False when nothing is open, or this or an earlier piece failed: the write
+  // can then no longer be committed.
+  bool Write(const void* data, size_t size);
+  // Ends the write: flushed, given the permission bits `mode` when not negative, and renamed
+  // over the target. False, the target untouched and the temporary file removed, when this or
+  // any earlier step failed (or nothing was open).
+  bool Commit(int mode = -1);
+  // Ends the write without touching the target.
+  void Abandon();
+  bool IsOpen() const { return m_fd >= 0; }
+  // The errno of the first step that failed since Open; 0 while none has.
+  int Error() const { return m_error; }
+
+ private:
+  bool Fail(int error);
+
+  int m_fd = -1;
+  int m_error = 0;
+  std::string m_host;    // the target
+  std::string m_folder;  // its folder with the trailing slash, or empty
+  std::string m_name;
+  std::string m_temp;
+};
+
+// Removes the temporary files the atomic write left in the folder (a game path; not its
 // subfolders) when the process that made them is gone, as after a kill. Files of running
 // processes and every other name are left alone. Answers how many were removed.
 int RemoveStaleTemporaries(std::string_view folder);

@@ -25,6 +25,8 @@ const char* KindText(SaveKind kind) {
       return Sys("セーブファイル");
     case SaveKind::kValueFile:
       return Sys("値ファイル");
+    case SaveKind::kTextFile:
+      return Sys("テキストファイル");
   }
   return "";
 }

@@ -12,6 +12,7 @@ enum class SaveKind {
   kGroupSave,  // a group of globals
   kStore,      // the save stores (common data, read messages, pass registers)
   kValueFile,  // a value file
+  kTextFile,   // a text file the script writes (TextFile)
 };
 
 // Says on the debug output that a save of that kind failed, naming the file (a game path, shown

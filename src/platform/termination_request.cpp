@@ -22,6 +22,7 @@ namespace {
 const int g_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
 std::atomic<int> g_openSaves{0};
+std::atomic<bool> g_windowClosed{false};
 
 // How long an open save holds the script's stop back after the request.
 constexpr auto kSaveGrace = std::chrono::seconds(1);
@@ -50,6 +51,11 @@ bool TerminationStopsScript() {
   static const auto s_firstLook = std::chrono::steady_clock::now();
   return std::chrono::steady_clock::now() - s_firstLook >= kSaveGrace;
 }
+
+void NoteWindowClosed() { g_windowClosed.store(true); }
+void NoteWindowOpened() { g_windowClosed.store(false); }
+
+bool ScriptCutShort() { return TerminationRequested() || g_windowClosed.load(); }
 
 void ScriptSaveHold::Set(bool open) {
   if (open == m_open) return;

@@ -43,6 +43,16 @@ class ScriptSaveHold {
   bool m_open = false;
 };
 
+// The player closed the window (or the host asked it to close): the script stops at its next
+// pump, before its end, as after a request. A new window (a new run) forgets it.
+void NoteWindowClosed();
+void NoteWindowOpened();
+
+// True once the run is being ended from outside the script: a termination request came or the
+// window was closed. A value or text file the script still writes when it stops is then
+// unfinished, and is dropped.
+bool ScriptCutShort();
+
 // A descriptor that polls readable once a request has come, and stays so; -1 when the process
 // could not make one (the waits then look at the flag between short slices).
 int TerminationWakeFd();

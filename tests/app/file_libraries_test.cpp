@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -98,6 +99,36 @@ TEST_F(FileLibraryTest, WriterStateAndReadAll) {
   common::CStringWrapper missing(At("missing.txt"));
   EXPECT_FALSE(Text(3, {FromPointer(&missing), FromPointer(&out)}));
   EXPECT_EQ(out.Text(), "ab");
+}
+
+// The text replaces the file only at Close, so the old file stays whole until then and nothing
+// else is left in the folder; a writer dropped while open at the end of a run that was not cut
+// short writes its file.
+TEST_F(FileLibraryTest, TheTextReplacesTheOldFileAtClose) {
+  WriteBytes(At("out.txt"), "old");
+  common::CStringWrapper path(At("out.txt")), text("new\n"), left("left open");
+  ASSERT_TRUE(Text(0, {FromPointer(&path)}));
+  ASSERT_TRUE(Text(2, {FromPointer(&text)}));
+  EXPECT_EQ(ReadBytes(At("out.txt")), "old");
+  ASSERT_TRUE(Text(1));
+  EXPECT_EQ(ReadBytes(At("out.txt")), "new\r\n");
+  ASSERT_TRUE(Text(0, {FromPointer(&path)}));
+  ASSERT_TRUE(Text(2, {FromPointer(&left)}));
+  textfile::DeleteWriter();
+  EXPECT_EQ(ReadBytes(At("out.txt")), "left open");
+  // A FIFO or a folder in the text's place is not replaced.
+  ASSERT_EQ(mkfifo(At("pipe").c_str(), 0600), 0);
+  fs::create_directory(At("folder"));
+  for (const char* name : {"pipe", "folder"}) {
+    common::CStringWrapper other(At(name));
+    EXPECT_FALSE(Text(0, {FromPointer(&other)})) << name;
+  }
+  EXPECT_TRUE(fs::is_fifo(At("pipe")));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(m_dir.Path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"folder", "out.txt", "pipe"}));
 }
 
 TEST_F(FileLibraryTest, ExistenceAndSizeTellFilesFromFolders) {

@@ -14,6 +14,7 @@
 
 #include "hosted_main_window.h"
 #include "platform/codepage.h"
+#include "platform/termination_request.h"
 #include "support/message_capture.h"
 #include "support/recording_host.h"
 #include "support/temp_home.h"
@@ -150,6 +151,10 @@ TEST_P(MainWindowTest, ConfirmedCloseShutsDownWithQuitCodeZero) {
   EXPECT_FALSE(m_window.IsCreated());
   // The window settings were written at shutdown; creation had deleted the old file.
   EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "WindowSetting.sav"));
+  // The close cut the script short: a file it still writes is dropped, until a new window.
+  EXPECT_TRUE(platform::ScriptCutShort());
+  ASSERT_TRUE(m_window.Create(nullptr, 32, 32, "t", ""));
+  EXPECT_FALSE(platform::ScriptCutShort());
 }
 
 TEST_P(MainWindowTest, CloseWithoutQuestionWhenSettingSixIsOff) {

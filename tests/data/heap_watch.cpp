@@ -5,6 +5,7 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -13,6 +14,7 @@ namespace {
 std::atomic<size_t> g_live{0};
 std::atomic<size_t> g_peak{0};
 std::atomic<uint64_t> g_count{0};
+std::atomic<size_t> g_refusedFrom{SIZE_MAX};
 
 void* Noted(void* p) {
   if (!p) return nullptr;
@@ -25,6 +27,7 @@ void* Noted(void* p) {
 }
 
 void* Allocate(size_t n, size_t align) {
+  if (n >= g_refusedFrom.load(std::memory_order_relaxed)) return nullptr;
   if (n == 0) n = 1;
   void* p = nullptr;
   if (align <= alignof(std::max_align_t)) {
@@ -65,6 +68,10 @@ size_t HeapWatch::LiveGrowth() const {
 }
 
 uint64_t HeapWatch::Allocations() const { return g_count.load() - m_startCount; }
+
+RefuseLargeAllocations::RefuseLargeAllocations(size_t bytes) { g_refusedFrom.store(bytes); }
+
+RefuseLargeAllocations::~RefuseLargeAllocations() { g_refusedFrom.store(SIZE_MAX); }
 
 }  // namespace omrtest
 

@@ -1,5 +1,6 @@
 // The heap this test program uses, seen through its own replacement of the global operator new:
-// the bytes live now, the most live since a mark, and the number of allocations.
+// the bytes live now, the most live since a mark, and the number of allocations; and large
+// allocations refused on demand.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,16 @@ struct HeapWatch {
  private:
   size_t m_startLive;
   uint64_t m_startCount;
+};
+
+// While it lives, every allocation of at least `bytes` fails (operator new throws, the nothrow
+// forms answer null), as when memory has run out for a large buffer only.
+class RefuseLargeAllocations {
+ public:
+  explicit RefuseLargeAllocations(size_t bytes);
+  ~RefuseLargeAllocations();
+  RefuseLargeAllocations(const RefuseLargeAllocations&) = delete;
+  RefuseLargeAllocations& operator=(const RefuseLargeAllocations&) = delete;
 };
 
 }  // namespace omrtest

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "data/heap_watch.h"
 #include "data/store_fixture.h"
 #include "support/message_capture.h"
 #include "support/temp_home.h"
@@ -171,6 +172,26 @@ TEST_F(PsrTest, UnwritableFileShowsTheSaveBoxAndKeepsTheChange) {
   EXPECT_EQ(boxes.LastText(),
             "セーブファイル【 " + m_folder + "nofolder\\x.psr 】\nの保存に失敗しました");
   EXPECT_TRUE(r.HasInt(4));
+}
+
+// No memory for the packed image: the failed save is said on the debug output and shown, as a
+// failed write is, and no file is written.
+TEST_F(PsrTest, AnImageThatCannotBeMadeIsSaidAndShown) {
+  CPassRegister r = Make("big.psr");
+  const std::string key(1 << 20, 'k');
+  omrtest::MessageCapture boxes;
+  omrtest::DebugCapture debug;
+  {
+    // The body (two counts and the key, 1 MiB + 9 bytes) grows its buffer to 2 MiB + 16 bytes;
+    // the packer asks for twice the body and 1,024 bytes more, which is refused.
+    const omrtest::RefuseLargeAllocations refuse((2 << 20) + 512);
+    EXPECT_FALSE(r.AddString(key));
+  }
+  EXPECT_FALSE(fs::exists(Host("big.psr")));
+  EXPECT_EQ(boxes.LastText(), "セーブファイル【 " + m_folder + "big.psr 】\nの保存に失敗しました");
+  EXPECT_TRUE(debug.Contains("セーブファイルの保存に失敗しました【 " + Host("big.psr").string() +
+                             " 】: 保存するデータを作れません"))
+      << debug.Text();
 }
 
 TEST_F(PsrTest, ComponentReplacesTheManager) {

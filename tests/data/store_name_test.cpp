@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -181,17 +183,26 @@ TEST_F(StoreNameTest, UnreadableOrDamagedFilesAreKeptAsBad) {
   }
 }
 
+// The failure is also said on the debug output with its reason; a kind and reason are said once
+// a process, so only the first store's line can be looked for.
 TEST_F(StoreNameTest, ADamagedFileThatCannotBeKeptIsNotOverwritten) {
+  bool first = true;
   for (const char* name : {"s.csd", "m.msk"}) {
     SCOPED_TRACE(name);
     const Bytes damaged = {'x', 'y', 'z'};
     WriteHostFile(name, damaged);
     fs::create_directories(std::string(name) + ".bad" + "/inside");  // a folder in the way
     omrtest::MessageCapture boxes;
+    omrtest::DebugCapture debug;
     EXPECT_FALSE(LoadChangeSave({name, name, damaged, true}));
     EXPECT_EQ(ReadHostFile(name), damaged);
     EXPECT_EQ(boxes.LastText(),
               "セーブファイル【 " + std::string(name) + " 】\nの保存に失敗しました");
+    if (first)
+      EXPECT_TRUE(debug.Contains("セーブファイルの保存に失敗しました【 " +
+                                 platform::HostPathText(name) + " 】: " + std::strerror(EISDIR)))
+          << debug.Text();
+    first = false;
   }
 }
 

@@ -118,19 +118,35 @@ TEST_F(VsfTest, OpeningRules) {
   EXPECT_FALSE(f.ReadInt(i));  // closed
 }
 
-TEST_F(VsfTest, FailedWriteOutKeepsTheValues) {
-  CVSFile f;
-  const std::string path = PathOf("later") + "\\v.vsf";
-  ASSERT_TRUE(f.OpenWrite(path));
-  ASSERT_TRUE(f.WriteString("kept"));
-  EXPECT_FALSE(f.Close());  // the folder does not exist yet
-  EXPECT_TRUE(f.IsWriting());
-  EXPECT_FALSE(f.OpenWrite(PathOf("other.vsf")));  // its implicit close fails too
-  fs::create_directory(PathOf("later"));
-  ASSERT_TRUE(f.Close());
-  ASSERT_TRUE(f.OpenRead(path));
-  std::string s;
-  EXPECT_TRUE(f.ReadString(s) && s == "kept");
+// A close that cannot write its file answers false once and drops the values: the opens after it,
+// for writing and for reading, work as on a fresh object, also when the failure came from the
+// close inside an open.
+TEST_F(VsfTest, AFailedWriteOutIsDroppedAndTheNextOpenStartsClean) {
+  WriteHostFile(PathOf("old.vsf"), Header());
+  const std::string unwritable = PathOf("missing") + "\\v.vsf";
+  for (bool closeInsideOpen : {false, true}) {
+    SCOPED_TRACE(closeInsideOpen ? "the close inside OpenWrite" : "Close");
+    CVSFile f;
+    ASSERT_TRUE(f.OpenWrite(unwritable));
+    ASSERT_TRUE(f.WriteString("lost"));
+    if (closeInsideOpen)
+      EXPECT_FALSE(f.OpenWrite(PathOf("other.vsf")));
+    else
+      EXPECT_FALSE(f.Close());
+    EXPECT_FALSE(f.IsWriting());
+    EXPECT_FALSE(f.WriteString("after"));
+    EXPECT_TRUE(f.OpenRead(PathOf("old.vsf")));
+    ASSERT_TRUE(f.OpenWrite(PathOf("v.vsf")));
+    ASSERT_TRUE(f.WriteInt(7));
+    ASSERT_TRUE(f.Close());
+    ASSERT_TRUE(f.OpenRead(PathOf("v.vsf")));
+    int32_t v = 0;
+    EXPECT_TRUE(f.ReadInt(v) && v == 7);
+    fs::create_directory(PathOf("missing"));
+    EXPECT_TRUE(f.Close());
+    EXPECT_FALSE(fs::exists("missing/v.vsf"));  // nothing of the dropped values is written later
+    fs::remove(PathOf("missing"));
+  }
 }
 
 TEST_F(VsfTest, RecreatingTheComponentWritesAnOpenFile) {

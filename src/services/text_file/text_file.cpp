@@ -1,10 +1,15 @@
 // The text writer's line-end conversion and the whole-file reader.
 #include "services/text_file/text_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <memory>
 #include <vector>
 
 #include "platform/file_util.h"
+#include "platform/path_resolver.h"
+#include "platform/save_failure.h"
 #include "platform/text_util.h"
 
 namespace textfile {
@@ -18,12 +23,34 @@ std::unique_ptr<CTextFileWriter>& WriterSlot() {
 
 }  // namespace
 
+CTextFileWriter::~CTextFileWriter() {
+  if (m_file.IsOpen() && platform::ScriptCutShort()) {
+    m_file.Abandon();
+    platform::SaySaveFailure(platform::SaveKind::kTextFile, m_path, ECANCELED);
+    return;
+  }
+  Close();
+}
+
 bool CTextFileWriter::Open(std::string_view path) {
+  Close();
   m_lastWasCR = false;
-  if (!Close()) return false;
-  const bool opened = m_file.OpenWrite(path);
+  m_path = path;
+  // A FIFO or a device in the text's place is no file to replace: the open fails.
+  struct stat st;
+  const std::string host = platform::ResolvePath(path);
+  if (!host.empty() && stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+  const bool opened = m_file.Open(path);
   m_saveHold.Set(m_file.IsOpen());
   return opened;
+}
+
+bool CTextFileWriter::Close() {
+  if (!m_file.IsOpen()) return true;
+  const bool written = m_file.Commit();
+  m_saveHold.Set(false);
+  if (!written) platform::SaySaveFailure(platform::SaveKind::kTextFile, m_path, m_file.Error());
+  return written;
 }
 
 bool CTextFileWriter::Write(std::string_view text) {
@@ -49,7 +76,7 @@ bool CTextFileWriter::Write(std::string_view text) {
       m_lastWasCR = false;
     }
   }
-  return m_file.Write(out.data(), int64_t(out.size()));
+  return m_file.Write(out.data(), out.size());
 }
 
 bool CTextFileReader::ReadAll(std::string_view path, std::string& text) {

@@ -8,28 +8,34 @@
 
 #include "iface/library_table.h"
 #include "platform/file.h"
+#include "platform/file_util.h"
 #include "platform/termination_request.h"
 
 namespace textfile {
 
+/* The text goes to a temporary file beside the target, renamed over it at Close only when every
+ * Write succeeded: a write that fails (a full disk, a file-size limit) or is cut short by the end
+ * of the run leaves the old file as it was, and is said once as a failed save. */
 class CTextFileWriter {
  public:
-  virtual ~CTextFileWriter() = default;
-  // Closes an open file and creates (or empties) the named one; the CR flag is cleared.
+  // Ends an open write as Close does, so that a file left open at the end of a run is written;
+  // a run cut short (platform::ScriptCutShort) drops it instead, unfinished.
+  virtual ~CTextFileWriter();
+  // Ends an open write as Close does, then starts the named file; the CR flag is cleared. False
+  // when the new file cannot be made, or something other than a file (a FIFO, a device, a
+  // folder) stands in its place.
   bool Open(std::string_view path);
-  // False when the handle cannot be closed.
-  bool Close() {
-    const bool closed = m_file.Close();
-    m_saveHold.Set(m_file.IsOpen());
-    return closed;
-  }
+  // Replaces the target with what was written. True with nothing open; false (the target kept,
+  // the failure said) when a Write or the replacement failed. Either way nothing is open after.
+  bool Close();
   bool IsOpen() const { return m_file.IsOpen(); }
   // Appends the text with every LF that no CR precedes (also across calls) turned into CR LF;
   // the second byte of a double-byte character is never taken for either.
   bool Write(std::string_view text);
 
  private:
-  filesystem::CFile m_file;
+  platform::CAtomicFileWriter m_file;
+  std::string m_path;
   bool m_lastWasCR = false;
   // While the file is open the script is writing it: a termination request waits for its close.
   platform::ScriptSaveHold m_saveHold;
@@ -49,7 +55,7 @@ class CTextFileReader {
 // components are created or destroyed.
 bool OpenWrite(std::string_view path);
 bool Write(std::string_view text);
-// True without a writer; false (writer kept) when the handle cannot be closed.
+// True without a writer; false when the file could not be written (the writer is kept, closed).
 bool Close();
 void DeleteWriter();
 
