@@ -239,10 +239,15 @@ bool ImGuiWindowContext::DrawsGlyph(unsigned codepoint) const {
   return glyph && glyph->Visible && glyph->X1 > glyph->X0;
 }
 
+float ImGuiWindowContext::AdvanceOf(unsigned codepoint) const {
+  const ImFontGlyph* glyph = m_font ? m_font->FindGlyphNoFallback(ImWchar(codepoint)) : nullptr;
+  return glyph ? glyph->AdvanceX : 0.0f;
+}
+
 void ImGuiWindowContext::TakeBackFontData() {
-  // The atlas is handed each mapping as its own, so that it makes no copy; it is taken back
-  // before the atlas frees its fonts (Clear, the context's end). The built-in font's data is the
-  // atlas's.
+  // The atlas is handed each face's bytes as its own, so that it makes no copy; they are taken
+  // back before the atlas frees its fonts (Clear, the context's end). The built-in font's data is
+  // the atlas's.
   for (ImFontConfig& config : m_context->IO.Fonts->ConfigData)
     if (config.FontDataOwnedByAtlas && !config.Name[0]) config.FontDataOwnedByAtlas = false;
 }
