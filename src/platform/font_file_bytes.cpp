@@ -2,6 +2,7 @@
 #include "platform/font_file_bytes.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include <iterator>
 #include <map>
 #include <mutex>
-#include <new>
 
 namespace platform {
 
@@ -34,18 +34,18 @@ bool Readable(const struct stat& info) {
 // short or the file changed meanwhile (a writer at work on it).
 std::shared_ptr<const FontFileBytes> ReadWhole(int fd, const FileIdentity& id) {
   const size_t size = size_t(id.size);
-  std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[size]);
-  if (!data) return nullptr;
+  auto bytes = std::make_shared<FontFileBytes>(size, id);
+  if (!bytes->Data()) return nullptr;
   size_t done = 0;
   while (done < size) {
-    const ssize_t n = pread(fd, data.get() + done, size - done, off_t(done));
+    const ssize_t n = pread(fd, bytes->MutableData() + done, size - done, off_t(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return nullptr;
     done += size_t(n);
   }
   struct stat after {};
   if (fstat(fd, &after) != 0 || !(IdentityOf(after) == id)) return nullptr;
-  return std::make_shared<const FontFileBytes>(std::move(data), size, id);
+  return bytes;
 }
 
 struct Store {
@@ -59,6 +59,23 @@ Store& TheStore() {
 }
 
 }  // namespace
+
+/* The bytes lie in pages of their own, asked for as huge pages: a CJK face's megabytes in small
+ * pages fault in one by one as they are read, which on a busy machine costs tens of times the
+ * copy. */
+FontFileBytes::FontFileBytes(size_t size, const FileIdentity& identity)
+    : m_size(size), m_identity(identity) {
+  constexpr size_t kHuge = size_t(2) << 20;
+  m_mapped = (size + kHuge - 1) & ~(kHuge - 1);
+  void* map = mmap(nullptr, m_mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) return;
+  madvise(map, m_mapped, MADV_HUGEPAGE);
+  m_data = static_cast<uint8_t*>(map);
+}
+
+FontFileBytes::~FontFileBytes() {
+  if (m_data) munmap(m_data, m_mapped);
+}
 
 bool FontFileIdentity(const std::string& file, FileIdentity* identity) {
   struct stat info {};

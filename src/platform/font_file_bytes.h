@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 
 namespace platform {
 
@@ -25,15 +24,20 @@ struct FileIdentity {
 // A font file's bytes, read in one piece, and the identity of the file they were read from.
 class FontFileBytes {
  public:
-  FontFileBytes(std::unique_ptr<uint8_t[]> data, size_t size, const FileIdentity& identity)
-      : m_data(std::move(data)), m_size(size), m_identity(identity) {}
-  const uint8_t* Data() const { return m_data.get(); }
+  // Memory for a file of the size; null Data() when there is none.
+  FontFileBytes(size_t size, const FileIdentity& identity);
+  ~FontFileBytes();
+  FontFileBytes(const FontFileBytes&) = delete;
+  FontFileBytes& operator=(const FontFileBytes&) = delete;
+  const uint8_t* Data() const { return m_data; }
+  uint8_t* MutableData() { return m_data; }
   size_t Size() const { return m_size; }
   const FileIdentity& Identity() const { return m_identity; }
 
  private:
-  std::unique_ptr<uint8_t[]> m_data;
+  uint8_t* m_data = nullptr;
   size_t m_size = 0;
+  size_t m_mapped = 0;
   FileIdentity m_identity;
 };
 

@@ -21,12 +21,12 @@ namespace platform {
 
 namespace {
 
-/* What the atlas's FreeType builder does with a face, with the flags the dialogs give it (none):
- * outlines only, normal hinting, rendered in grey levels. The builder asserts that a loaded glyph
- * is an outline or a bitmap, that its bitmap is grey, one-bit or colour, and that every glyph
- * finds a place in its texture (at most 4,096 pixels wide); a glyph past this many ems is no
- * glyph a dialog can show. */
-constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL;
+/* What the atlas's FreeType builder does with a face, with the flags the dialogs give it
+ * (kAtlasBuilderFlags): outlines only, unhinted, rendered in grey levels. The builder asserts that
+ * a loaded glyph is an outline or a bitmap, that its bitmap is grey, one-bit or colour, and that
+ * every glyph finds a place in its texture (at most 4,096 pixels wide); a glyph past this many ems
+ * is no glyph a dialog can show. */
+constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING | FT_LOAD_TARGET_NORMAL;
 constexpr unsigned kMostEms = 16;
 
 // Characters a face may rightly give an empty outline: spaces, joiners, marks of direction and
@@ -70,8 +70,7 @@ struct AtlasFaces::Library {
   }
 };
 
-// A face opened from its file's bytes in memory, at the atlas's size: shared by the atlases that
-// use it, and kept while one does.
+// A face opened from its file's bytes in memory, at the atlas's size.
 struct AtlasFaces::Loaded {
   std::shared_ptr<Library> library;
   std::shared_ptr<const FontFileBytes> bytes;
@@ -81,15 +80,16 @@ struct AtlasFaces::Loaded {
   }
 };
 
-/* What the check learned of a face at a size, kept for the run: every atlas of the process asks
- * the same verdicts of the same face, so each glyph is loaded for the check once a run. The record
- * holds for the file as it was read (its identity): a file changed since is read and checked
- * again. */
+/* What the check learned of a face at a size, kept for the run with the face itself: every atlas
+ * of the process asks the same verdicts of the same face, so each glyph is loaded for the check
+ * once a run, and the file is read once (a dialog that read it again would pay for a copy of its
+ * megabytes at each opening). The record holds for the file as it was read (its identity): a file
+ * changed since is read and checked again, and atlases open on the old face keep it. */
 struct AtlasFaces::Record {
   FileIdentity identity;
   const char* unreadable = nullptr;  // why the face cannot be read, once known
   std::map<unsigned, Glyph> glyphs;
-  std::weak_ptr<Loaded> loaded;
+  std::shared_ptr<Loaded> loaded;
 };
 
 // A face as one atlas uses it.
@@ -171,7 +171,7 @@ AtlasFaces::Opened* AtlasFaces::Open(const FontFace& face) {
     record->identity = bytes->Identity();
   }
   opened.record = record;
-  opened.loaded = record->loaded.lock();
+  opened.loaded = record->loaded;
   if (!opened.loaded) {
     opened.loaded = Load(face, std::move(bytes), &record->unreadable);
     if (!opened.loaded) {
@@ -195,7 +195,7 @@ AtlasFaces::Glyph AtlasFaces::Check(Opened& opened, unsigned codepoint) {
   FT_GlyphSlot slot = ft->glyph;
   // An outline with no point at all draws nothing where the character needs ink: the face has
   // no drawing of it (FreeType reads a glyph whose place lies past the glyph table as empty), and
-  // the character comes from the next face. A thin stroke hinted away still has its points.
+  // the character comes from the next face.
   const bool outline = drawn && slot->format == FT_GLYPH_FORMAT_OUTLINE;
   if (outline && slot->outline.n_points == 0 && !MayBeBlank(codepoint)) return Glyph::kAbsent;
   // Ink with no advance (FreeType gives one of 0 to a glyph past the face's horizontal metrics)

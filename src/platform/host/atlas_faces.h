@@ -20,6 +20,11 @@
 
 namespace platform {
 
+/* The atlas's builder flags (ImGuiFreeTypeBuilderFlags): no hinting. The check loads each glyph as
+ * the builder will, and an unhinted load costs about half a hinted one: grey glyphs at dialog
+ * sizes read as well without it. */
+constexpr unsigned kAtlasBuilderFlags = 1u << 0;
+
 class AtlasFaces {
  public:
   // The face name (system code page) and the atlas's size in pixels.

@@ -7,6 +7,8 @@
 #include <imgui_freetype.h>
 #include <imgui_internal.h>
 
+static_assert(platform::kAtlasBuilderFlags == ImGuiFreeTypeBuilderFlags_NoHinting);
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -279,6 +281,7 @@ void ImGuiWindowContext::RebuildFonts() {
   // faces are read once before the atlas gets them (AtlasFaces), so that none fails inside it.
   ImGuiIO& io = ImGui::GetIO();
   io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+  io.Fonts->FontBuilderFlags = kAtlasBuilderFlags;
   if (!m_faces) m_faces = std::make_unique<AtlasFaces>(m_face, m_pixels);
   // A face whose build fails all the same is passed over for the next; at last the built-in font
   // stands in.
