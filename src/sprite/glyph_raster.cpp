@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/font_file_bytes.h"
 
 namespace {
 
@@ -141,9 +142,12 @@ void CMonoGlyphDrawer::Draw(const Source& source, uint8_t threshold, const Place
   }
 }
 
+// The face is read from the file's bytes in memory, never from the file: a font file rewritten in
+// place while the face is open changes nothing under it.
 struct CGlyphRaster::Impl {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
+  std::shared_ptr<const platform::FontFileBytes> bytes;
   std::string file;
   int32_t index = 0;
   int32_t em = 0;
@@ -160,6 +164,7 @@ CGlyphRaster::~CGlyphRaster() {
 void CGlyphRaster::Close() {
   if (m_impl->face) FT_Done_Face(m_impl->face);
   m_impl->face = nullptr;
+  m_impl->bytes.reset();
   m_impl->file.clear();
   m_impl->index = 0;
   m_impl->em = 0;
@@ -175,8 +180,12 @@ bool CGlyphRaster::SetFont(const std::string& file, int32_t emPixels, int32_t fa
   }
   if (!sameFace) {
     Close();
-    if (FT_New_Face(m_impl->library, file.c_str(), FT_Long(faceIndex), &m_impl->face) != 0) {
+    m_impl->bytes = platform::ReadFontFile(file);
+    if (!m_impl->bytes ||
+        FT_New_Memory_Face(m_impl->library, m_impl->bytes->Data(), FT_Long(m_impl->bytes->Size()),
+                           FT_Long(faceIndex), &m_impl->face) != 0) {
       m_impl->face = nullptr;
+      m_impl->bytes.reset();
       return false;
     }
     m_impl->file = file;

@@ -20,6 +20,7 @@
 
 #include "app/run_game_util.h"
 #include "platform/codepage.h"
+#include "support/font_folder.h"
 #include "support/program_writer.h"
 #include "support/required_deps.h"
 #include "support/sample_game.h"
@@ -33,32 +34,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/* ===== sfnt tables, read and patched in place ===== */
-
-uint32_t Read32(const std::string& b, size_t at) {
-  return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 |
-         uint32_t(uint8_t(b[at + 2])) << 8 | uint32_t(uint8_t(b[at + 3]));
-}
-uint16_t Read16(const std::string& b, size_t at) {
-  return uint16_t(uint8_t(b[at]) << 8 | uint8_t(b[at + 1]));
-}
-void Write32(std::string& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char(v >> (24 - 8 * i));
-}
-void Write16(std::string& b, size_t at, uint16_t v) {
-  b[at] = char(v >> 8);
-  b[at + 1] = char(v);
-}
-
-// The directory record of a table of the face whose directory starts at `face`; 0 without one.
-size_t TableRecord(const std::string& b, size_t face, const char* tag) {
-  const uint16_t count = Read16(b, face + 4);
-  for (size_t i = 0; i < count; ++i) {
-    const size_t record = face + 12 + 16 * i;
-    if (b.compare(record, 4, tag) == 0) return record;
-  }
-  return 0;
-}
+using omrtest::SfntRead16;
+using omrtest::SfntRead32;
+using omrtest::SfntTableRecord;
+using omrtest::SfntWrite16;
+using omrtest::SfntWrite32;
 
 /* ===== the damages ===== */
 
@@ -102,14 +82,14 @@ std::string WholeFace(const std::string& real, Damage damage) {
   constexpr uint32_t kHeader = 20;  // "ttcf", version, count and two offsets
   std::string b(kHeader, '\0');
   b.replace(0, 4, "ttcf");
-  Write32(b, 4, 0x00010000);
-  Write32(b, 8, 2);
-  Write32(b, 12, kHeader);
-  Write32(b, 16, kHeader);
+  SfntWrite32(b, 4, 0x00010000);
+  SfntWrite32(b, 8, 2);
+  SfntWrite32(b, 12, kHeader);
+  SfntWrite32(b, 16, kHeader);
   b += real;
-  for (size_t i = 0; i < Read16(real, 4); ++i) {
+  for (size_t i = 0; i < SfntRead16(real, 4); ++i) {
     const size_t offset = kHeader + 12 + 16 * i + 8;
-    Write32(b, offset, Read32(b, offset) + kHeader);
+    SfntWrite32(b, offset, SfntRead32(b, offset) + kHeader);
   }
   return b;
 }
@@ -124,37 +104,37 @@ std::string Damaged(std::string b, Damage damage) {
     case Damage::kNoCmap:
       // FreeType maps characters through a face's glyph names where it has no character map:
       // they go too.
-      b[TableRecord(b, 0, "cmap") + 3] = 'X';
-      if (const size_t post = TableRecord(b, 0, "post")) b[post + 3] = 'X';
+      b[SfntTableRecord(b, 0, "cmap") + 3] = 'X';
+      if (const size_t post = SfntTableRecord(b, 0, "post")) b[post + 3] = 'X';
       break;
     case Damage::kSymbolCmap: {
-      const size_t cmap = Read32(b, TableRecord(b, 0, "cmap") + 8);
-      for (size_t i = 0; i < Read16(b, cmap + 2); ++i) {
-        Write16(b, cmap + 4 + 8 * i, 3);      // Windows
-        Write16(b, cmap + 4 + 8 * i + 2, 0);  // Symbol
+      const size_t cmap = SfntRead32(b, SfntTableRecord(b, 0, "cmap") + 8);
+      for (size_t i = 0; i < SfntRead16(b, cmap + 2); ++i) {
+        SfntWrite16(b, cmap + 4 + 8 * i, 3);      // Windows
+        SfntWrite16(b, cmap + 4 + 8 * i + 2, 0);  // Symbol
       }
       break;
     }
     case Damage::kOffsetPastEnd:
-      Write32(b, TableRecord(b, 0, "glyf") + 8, kFar);
+      SfntWrite32(b, SfntTableRecord(b, 0, "glyf") + 8, kFar);
       break;
     case Damage::kLocaPastGlyf: {
-      const size_t loca = TableRecord(b, 0, "loca");
-      const size_t head = Read32(b, TableRecord(b, 0, "head") + 8);
-      EXPECT_EQ(Read16(b, head + 50), 1) << "a face with long loca offsets";
-      const size_t at = Read32(b, loca + 8), entries = Read32(b, loca + 12) / 4;
-      for (size_t i = 0; i < entries; ++i) Write32(b, at + 4 * i, kFar + uint32_t(4 * i));
+      const size_t loca = SfntTableRecord(b, 0, "loca");
+      const size_t head = SfntRead32(b, SfntTableRecord(b, 0, "head") + 8);
+      EXPECT_EQ(SfntRead16(b, head + 50), 1) << "a face with long loca offsets";
+      const size_t at = SfntRead32(b, loca + 8), entries = SfntRead32(b, loca + 12) / 4;
+      for (size_t i = 0; i < entries; ++i) SfntWrite32(b, at + 4 * i, kFar + uint32_t(4 * i));
       break;
     }
     case Damage::kCountPastFile:
-      Write32(b, 8, 0x7FFFFFFF);
-      Write32(b, 16, kFar);
+      SfntWrite32(b, 8, 0x7FFFFFFF);
+      SfntWrite32(b, 16, kFar);
       break;
     case Damage::kTruncated:
       b.resize(64 * 1024);
       break;
     case Damage::kOneGlyph:
-      Write16(b, Read32(b, TableRecord(b, 0, "maxp") + 8) + 4, 1);
+      SfntWrite16(b, SfntRead32(b, SfntTableRecord(b, 0, "maxp") + 8) + 4, 1);
       break;
   }
   return b;
@@ -176,24 +156,6 @@ const char* RoleName(Role role) {
       return "fallback for 日本語";
   }
   return "";
-}
-
-// Families that rank a face first, second and third for the face names of the box ("黑体") and
-// of the menu strip ("MS UI Gothic").
-constexpr const char* kRanks[3][2] = {{"WenQuanYi Zen Hei Mono", "IPAGothic"},
-                                      {"Noto Sans Mono CJK SC", "Noto Sans Mono CJK JP"},
-                                      {"WenQuanYi Micro Hei Mono", "VL Gothic"}};
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool WriteFile(const fs::path& file, const std::string& bytes) {
-  // In place: the folder's time, by which fontconfig judges its cache, stays as it was.
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  return bool(out.flush());
 }
 
 // A real TrueType face of the machine that has the character; empty when there is none.
@@ -224,40 +186,17 @@ std::string RealFaceWith(uint32_t codePoint) {
   return best;
 }
 
-// A font folder, its cache and the configuration ranking its three faces; the cache is written
-// here, from the faces as they are now.
-class FontFolder {
- public:
-  explicit FontFolder(const std::vector<std::pair<std::string, int>>& ranked) {
-    fs::create_directories(Fonts());
-    std::ofstream conf(Config());
-    conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-         << "<fontconfig>\n  <dir>" << Fonts().string() << "</dir>\n  <cachedir>"
-         << (m_dir.Path() / "cache").string() << "</cachedir>\n";
-    for (size_t rank = 0; rank < ranked.size(); ++rank)
-      conf << "  <match target=\"scan\">\n    <test name=\"file\"><string>"
-           << (Fonts() / ranked[rank].first).string() << "</string></test>\n"
-           << "    <test name=\"index\"><int>" << ranked[rank].second << "</int></test>\n"
-           << "    <edit name=\"family\" mode=\"assign_replace\"><string>" << kRanks[rank][0]
-           << "</string><string>" << kRanks[rank][1] << "</string></edit>\n  </match>\n";
-    conf << "</fontconfig>\n";
-  }
-  fs::path Fonts() const { return m_dir.Path() / "fonts"; }
-  fs::path Config() const { return m_dir.Path() / "fonts.conf"; }
-  // Scans the folder into the cache, as fc-cache does.
-  bool WriteCache() const {
-    FcConfig* config = FcConfigCreate();
-    const bool written =
-        config &&
-        FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(Config().c_str()), FcTrue) &&
-        FcConfigBuildFonts(config);
-    if (config) FcConfigDestroy(config);
-    return written && !fs::is_empty(m_dir.Path() / "cache");
-  }
-
- private:
-  omrtest::TempDir m_dir;
-};
+// Scans the folder into its cache, as fc-cache does: the cache lists the faces as they are now.
+bool WriteCache(const omrtest::FontFolder& folder) {
+  FcConfig* config = FcConfigCreate();
+  const bool written =
+      config &&
+      FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(folder.Config().c_str()),
+                           FcTrue) &&
+      FcConfigBuildFonts(config);
+  if (config) FcConfigDestroy(config);
+  return written && !fs::is_empty(folder.Cache());
+}
 
 // The box as the screen shows it (RGBA rows), when it is up.
 struct BoxShot {
@@ -314,8 +253,8 @@ class DamagedFaceX11Test : public testing::TestWithParam<DamageRow> {
           "TrueType faces with 日 and ✠ (fonts-ipafont-gothic, "
           "fonts-dejavu-core): found \""
           << japanese << "\" and \"" << cross << "\"");
-    m_japanese = ReadFile(japanese);
-    m_cross = ReadFile(cross);
+    m_japanese = omrtest::ReadFileBytes(japanese);
+    m_cross = omrtest::ReadFileBytes(cross);
   }
 
   // Runs the game with the row's faces ranked first to third: the damaged one where the row puts
@@ -333,14 +272,16 @@ class DamagedFaceX11Test : public testing::TestWithParam<DamageRow> {
     std::vector<std::pair<std::string, int>> ranked = {{damagedFile, damagedIndex},
                                                        {"whole.ttf", 0}};
     ranked.insert(role == Role::kMain ? ranked.end() : ranked.begin(), {"other.ttf", 0});
-    FontFolder folder(ranked);
-    bool written = WriteFile(folder.Fonts() / damagedFile, WholeFace(damagedReal, damage)) &&
-                   WriteFile(folder.Fonts() / "whole.ttf", damagedReal) &&
-                   WriteFile(folder.Fonts() / "other.ttf", other);
+    omrtest::FontFolder folder(ranked);
+    bool written =
+        omrtest::WriteFileInPlace(folder.Fonts() / damagedFile, WholeFace(damagedReal, damage)) &&
+        omrtest::WriteFileInPlace(folder.Fonts() / "whole.ttf", damagedReal) &&
+        omrtest::WriteFileInPlace(folder.Fonts() / "other.ttf", other);
     EXPECT_TRUE(written);
-    EXPECT_TRUE(written = written && folder.WriteCache()) << "the font cache was not written";
-    EXPECT_TRUE(written = written && WriteFile(folder.Fonts() / damagedFile,
-                                               Damaged(WholeFace(damagedReal, damage), damage)));
+    EXPECT_TRUE(written = written && WriteCache(folder)) << "the font cache was not written";
+    EXPECT_TRUE(written = written && omrtest::WriteFileInPlace(
+                                         folder.Fonts() / damagedFile,
+                                         Damaged(WholeFace(damagedReal, damage), damage)));
     if (!written) return -1;
 
     apptest::GameFolder game;

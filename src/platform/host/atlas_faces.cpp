@@ -1,16 +1,11 @@
 // The dialog atlas's faces, each read through FreeType before the atlas is handed it.
 #include "platform/host/atlas_faces.h"
 
-#include <fcntl.h>
 #include <ft2build.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <tuple>
 #include <utility>
 #include FT_FREETYPE_H
 #include FT_MODULE_H
@@ -18,18 +13,20 @@
 
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
+#include "platform/font_file_bytes.h"
 #include "platform/format_string.h"
+#include "platform/host/zero_advance_chars.h"
 
 namespace platform {
 
 namespace {
 
-/* What the atlas's FreeType builder does with a face, with the flags the dialogs give it (none):
- * outlines only, normal hinting, rendered in grey levels. The builder asserts that a loaded glyph
- * is an outline or a bitmap, that its bitmap is grey, one-bit or colour, and that every glyph
- * finds a place in its texture (at most 4,096 pixels wide); a glyph past this many ems is no
- * glyph a dialog can show. */
-constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL;
+/* What the atlas's FreeType builder does with a face, with the flags the dialogs give it
+ * (kAtlasBuilderFlags): outlines only, unhinted, rendered in grey levels. The builder asserts that
+ * a loaded glyph is an outline or a bitmap, that its bitmap is grey, one-bit or colour, and that
+ * every glyph finds a place in its texture (at most 4,096 pixels wide); a glyph past this many ems
+ * is no glyph a dialog can show. */
+constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING | FT_LOAD_TARGET_NORMAL;
 constexpr unsigned kMostEms = 16;
 
 // Characters a face may rightly give an empty outline: spaces, joiners, marks of direction and
@@ -40,23 +37,6 @@ bool MayBeBlank(unsigned c) {
          (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
          (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0x3164 ||
          (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFFB);
-}
-
-// The font file mapped read-only; null when it cannot be (an empty file included). The atlas
-// reads only the tables and glyphs it builds from the mapping, where reading the file in (or
-// letting the atlas keep a copy of its own) would copy a CJK face's megabytes at each build.
-void* MapFontFile(const std::string& file, size_t* size) {
-  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info {};
-  void* data = nullptr;
-  if (fstat(fd, &info) == 0 && info.st_size > 0 && info.st_size <= INT_MAX) {
-    data = mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (data == MAP_FAILED) data = nullptr;
-    *size = size_t(info.st_size);
-  }
-  close(fd);
-  return data;
 }
 
 // A face passed over, or failing on a glyph, is said once a process.
@@ -77,7 +57,7 @@ void* FreeTypeReallocate(FT_Memory, long, long size, void* block) {
 }  // namespace
 
 // The builder makes its library the same way: the default modules, no properties from the
-// environment.
+// environment. One serves every face of the process; each face holds it.
 struct AtlasFaces::Library {
   FT_MemoryRec_ memory{nullptr, FreeTypeAllocate, FreeTypeFree, FreeTypeReallocate};
   FT_Library library = nullptr;
@@ -90,72 +70,144 @@ struct AtlasFaces::Library {
   }
 };
 
-// A face's file mapped, with the face opened (null when it cannot be read) and what is known of
-// its glyphs at the atlas's size.
-struct AtlasFaces::Opened {
-  FontFace face;
-  void* data = nullptr;
-  size_t size = 0;
+// A face opened from its file's bytes in memory, at the atlas's size.
+struct AtlasFaces::Loaded {
+  std::shared_ptr<Library> library;
+  std::shared_ptr<const FontFileBytes> bytes;
   FT_Face ft = nullptr;
-  bool passedAsMain = false;
-  std::map<unsigned, Glyph> glyphs;
-  ~Opened() {
+  ~Loaded() {
     if (ft) FT_Done_Face(ft);
-    if (data) munmap(data, size);
   }
 };
 
-AtlasFaces::AtlasFaces(std::string sysFace, float pixels)
-    : m_library(std::make_unique<Library>()), m_face(std::move(sysFace)) {
+/* What the check learned of a face at a size, kept for the run with the face itself: every atlas
+ * of the process asks the same verdicts of the same face, so each glyph is loaded for the check
+ * once a run, and the file is read once (a dialog that read it again would pay for a copy of its
+ * megabytes at each opening). The record holds for the file as it was read (its identity): a file
+ * changed since is read and checked again, and atlases open on the old face keep it. */
+struct AtlasFaces::Record {
+  FileIdentity identity;
+  const char* unreadable = nullptr;  // why the face cannot be read, once known
+  std::map<unsigned, Glyph> glyphs;
+  std::shared_ptr<Loaded> loaded;
+};
+
+// A face as one atlas uses it.
+struct AtlasFaces::Opened {
+  FontFace face;
+  std::shared_ptr<Record> record;
+  std::shared_ptr<Loaded> loaded;  // null when the face cannot be read
+  bool passedAsMain = false;
+};
+
+namespace {
+
+// The check's glyph loads by face, for the run.
+std::map<FontFace, uint64_t>& GlyphLoads() {
+  static std::map<FontFace, uint64_t> s_loads;
+  return s_loads;
+}
+
+}  // namespace
+
+std::shared_ptr<AtlasFaces::Record>& AtlasFaces::RecordOf(const FontFace& face, unsigned pixels) {
+  static std::map<std::tuple<std::string, int, unsigned>, std::shared_ptr<Record>> s_records;
+  return s_records[{face.file, face.index, pixels}];
+}
+
+AtlasFaces::AtlasFaces(std::string sysFace, float pixels) : m_face(std::move(sysFace)) {
+  static const std::shared_ptr<Library> s_library = std::make_shared<Library>();
+  m_library = s_library;
   // The builder sizes a face by the integer part of its pixel size.
   m_pixels = pixels >= 1.0f ? unsigned(pixels) : 1u;
 }
 
 AtlasFaces::~AtlasFaces() = default;
 
-AtlasFaces::Opened* AtlasFaces::Open(const FontFace& face) {
-  for (const std::unique_ptr<Opened>& known : m_opened)
-    if (known->face == face) return known->ft ? known.get() : nullptr;
-  Opened& opened = *m_opened.emplace_back(std::make_unique<Opened>());
-  opened.face = face;
-  opened.data = MapFontFile(face.file, &opened.size);
-  const char* why = nullptr;
-  if (!opened.data) {
-    why = "the file cannot be read";
-  } else if (!m_library->library || face.index < 0 ||
-             FT_New_Memory_Face(m_library->library, static_cast<const FT_Byte*>(opened.data),
-                                FT_Long(opened.size), FT_Long(face.index), &opened.ft) != 0) {
-    opened.ft = nullptr;
-    why = "it cannot be opened";
-  } else if (FT_Select_Charmap(opened.ft, FT_ENCODING_UNICODE) != 0) {
-    why = "it has no Unicode character map";
+uint64_t AtlasFaces::CheckedGlyphLoads(const FontFace& face) {
+  const auto known = GlyphLoads().find(face);
+  return known == GlyphLoads().end() ? 0 : known->second;
+}
+
+std::shared_ptr<AtlasFaces::Loaded> AtlasFaces::Load(const FontFace& face,
+                                                     std::shared_ptr<const FontFileBytes> bytes,
+                                                     const char** why) {
+  auto loaded = std::make_shared<Loaded>();
+  loaded->library = m_library;
+  loaded->bytes = std::move(bytes);
+  if (!m_library->library ||
+      FT_New_Memory_Face(m_library->library, loaded->bytes->Data(), FT_Long(loaded->bytes->Size()),
+                         FT_Long(face.index), &loaded->ft) != 0) {
+    loaded->ft = nullptr;
+    *why = "it cannot be opened";
+    return nullptr;
   }
-  if (why) {
-    if (opened.ft) FT_Done_Face(opened.ft);
-    opened.ft = nullptr;
-    SayOnce(face, why);
+  if (FT_Select_Charmap(loaded->ft, FT_ENCODING_UNICODE) != 0) {
+    *why = "it has no Unicode character map";
     return nullptr;
   }
   FT_Size_RequestRec request{FT_SIZE_REQUEST_TYPE_REAL_DIM, 0, FT_Long(m_pixels) * 64, 0, 0};
-  FT_Request_Size(opened.ft, &request);  // the builder goes on whatever it answers
+  FT_Request_Size(loaded->ft, &request);  // the builder goes on whatever it answers
+  return loaded;
+}
+
+AtlasFaces::Opened* AtlasFaces::Open(const FontFace& face) {
+  for (const std::unique_ptr<Opened>& known : m_opened)
+    if (known->face == face) return known->loaded ? known.get() : nullptr;
+  Opened& opened = *m_opened.emplace_back(std::make_unique<Opened>());
+  opened.face = face;
+  std::shared_ptr<Record>& record = RecordOf(face, m_pixels);
+  // A face known not to open is not read again while its file stays as it was.
+  FileIdentity now;
+  if (record && record->unreadable && FontFileIdentity(face.file, &now) && now == record->identity)
+    return nullptr;
+  std::shared_ptr<const FontFileBytes> bytes = face.index >= 0 ? ReadFontFile(face.file) : nullptr;
+  if (!bytes) {
+    SayOnce(face, "the file cannot be read");
+    return nullptr;
+  }
+  if (!record || !(record->identity == bytes->Identity())) {
+    record = std::make_shared<Record>();
+    record->identity = bytes->Identity();
+  }
+  opened.record = record;
+  opened.loaded = record->loaded;
+  if (!opened.loaded) {
+    opened.loaded = Load(face, std::move(bytes), &record->unreadable);
+    if (!opened.loaded) {
+      SayOnce(face, record->unreadable);
+      return nullptr;
+    }
+    record->loaded = opened.loaded;
+  }
   return &opened;
 }
 
 AtlasFaces::Glyph AtlasFaces::Check(Opened& opened, unsigned codepoint) {
-  auto [known, added] = opened.glyphs.try_emplace(codepoint, Glyph::kAbsent);
+  auto [known, added] = opened.record->glyphs.try_emplace(codepoint, Glyph::kAbsent);
   if (!added) return known->second;
-  const FT_UInt index = FT_Get_Char_Index(opened.ft, codepoint);
+  FT_Face ft = opened.loaded->ft;
+  const FT_UInt index = FT_Get_Char_Index(ft, codepoint);
   if (index == 0) return Glyph::kAbsent;
   const unsigned most = kMostEms * m_pixels;
-  bool drawn = FT_Load_Glyph(opened.ft, index, kLoadFlags) == 0;
-  FT_GlyphSlot slot = opened.ft->glyph;
+  ++GlyphLoads()[opened.face];
+  bool drawn = FT_Load_Glyph(ft, index, kLoadFlags) == 0;
+  FT_GlyphSlot slot = ft->glyph;
   // An outline with no point at all draws nothing where the character needs ink: the face has
   // no drawing of it (FreeType reads a glyph whose place lies past the glyph table as empty), and
-  // the character comes from the next face. A thin stroke hinted away still has its points.
-  if (drawn && slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points == 0 &&
-      !MayBeBlank(codepoint))
+  // the character comes from the next face.
+  const bool outline = drawn && slot->format == FT_GLYPH_FORMAT_OUTLINE;
+  if (outline && slot->outline.n_points == 0 && !MayBeBlank(codepoint)) return Glyph::kAbsent;
+  // Ink with no advance (FreeType gives one of 0 to a glyph past the face's horizontal metrics)
+  // would draw every such character over the next: it too comes from the next face. Marks and
+  // format characters rightly have none; an advance past the outline's bound is no advance.
+  const bool ink = outline ? slot->outline.n_points > 0 : drawn && slot->bitmap.width > 0;
+  const FT_Pos advance = slot->metrics.horiAdvance;
+  if (ink && (advance > FT_Pos(most) * 64 || (advance <= 0 && !HasZeroAdvance(codepoint)))) {
+    SayOnce(opened.face, FormatString("its glyph for U+%04X has no usable advance", codepoint));
     return Glyph::kAbsent;
-  if (drawn && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+  }
+  if (outline) {
     // The grey renderer fails on an outline only when its bitmap would be too large (or memory
     // runs out): the outline's box, on whole pixels as the renderer rounds it, is bound instead
     // of rendering each glyph twice.
@@ -234,7 +286,7 @@ std::vector<AtlasFaces::Source> AtlasFaces::Sources(const std::set<unsigned>& co
   std::vector<Source> sources;
   if (m_main < 0) return sources;
   Opened& main = *m_opened[size_t(m_main)];
-  sources.push_back({main.data, main.size, main.face.index, {}});
+  sources.push_back({main.loaded->bytes->Data(), main.loaded->bytes->Size(), main.face.index, {}});
   // The characters the main face does not draw come from the faces fontconfig lists after it
   // that do, merged into the font.
   std::map<int, std::vector<unsigned>> fallbacks;
@@ -247,7 +299,8 @@ std::vector<AtlasFaces::Source> AtlasFaces::Sources(const std::set<unsigned>& co
   }
   for (auto& [index, taken] : fallbacks) {
     const Opened& opened = *m_opened[size_t(index)];
-    sources.push_back({opened.data, opened.size, opened.face.index, std::move(taken)});
+    sources.push_back({opened.loaded->bytes->Data(), opened.loaded->bytes->Size(),
+                       opened.face.index, std::move(taken)});
   }
   return sources;
 }

@@ -7,6 +7,8 @@
 #include <imgui_freetype.h>
 #include <imgui_internal.h>
 
+static_assert(platform::kAtlasBuilderFlags == ImGuiFreeTypeBuilderFlags_NoHinting);
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -270,10 +272,15 @@ bool ImGuiWindowContext::DrawsGlyph(unsigned codepoint) const {
   return glyph && glyph->Visible && glyph->X1 > glyph->X0;
 }
 
+float ImGuiWindowContext::AdvanceOf(unsigned codepoint) const {
+  const ImFontGlyph* glyph = m_font ? m_font->FindGlyphNoFallback(ImWchar(codepoint)) : nullptr;
+  return glyph ? glyph->AdvanceX : 0.0f;
+}
+
 void ImGuiWindowContext::TakeBackFontData() {
-  // The atlas is handed each mapping as its own, so that it makes no copy; it is taken back
-  // before the atlas frees its fonts (Clear, the context's end). The built-in font's data is the
-  // atlas's.
+  // The atlas is handed each face's bytes as its own, so that it makes no copy; they are taken
+  // back before the atlas frees its fonts (Clear, the context's end). The built-in font's data is
+  // the atlas's.
   for (ImFontConfig& config : m_context->IO.Fonts->ConfigData)
     if (config.FontDataOwnedByAtlas && !config.Name[0]) config.FontDataOwnedByAtlas = false;
 }
@@ -305,6 +312,7 @@ void ImGuiWindowContext::RebuildFonts() {
   // faces are read once before the atlas gets them (AtlasFaces), so that none fails inside it.
   ImGuiIO& io = ImGui::GetIO();
   io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+  io.Fonts->FontBuilderFlags = kAtlasBuilderFlags;
   if (!m_faces) m_faces = std::make_unique<AtlasFaces>(m_face, m_pixels);
   // A face whose build fails all the same is passed over for the next; at last the built-in font
   // stands in.

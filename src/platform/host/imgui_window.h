@@ -47,11 +47,13 @@ class ImGuiWindowContext {
   const FontFace& MainFace() const;
   // Whether the font has a glyph with ink for the code point (not the stand-in for a missing one).
   bool DrawsGlyph(unsigned codepoint) const;
+  // How far the font's glyph for the code point moves the pen, in pixels; 0 without a glyph.
+  float AdvanceOf(unsigned codepoint) const;
 
  private:
   // Builds the atlas from the faces; false when it cannot be built from them.
   bool BuildFrom(const std::vector<AtlasFaces::Source>& sources);
-  // Takes the faces' mappings back from the atlas, which would free them with its fonts.
+  // Takes the faces' bytes back from the atlas, which would free them with its fonts.
   void TakeBackFontData();
 
   ImGuiContext* m_previous = nullptr;
