@@ -8,6 +8,10 @@
 //   atlas_box    the box's atlas (the box face, its text) built again in a new context
 //   atlas_ja     an atlas of the box face and of the Japanese dialogs' face, each holding the
 //                kana, the full-width forms and the 2,965 kanji of JIS level 1
+//   label_line   a drawn frame of a dialog whose label holds one line, the mean of 30 after
+//                its first 10
+//   label_mib    the same with a mebibyte of text in the label, scrolling: a text measured
+//                once, not every frame, keeps this near label_line
 // No reference in the run: compare builds round by round (bench/README.md).
 #include <iconv.h>
 #include <time.h>
@@ -63,6 +67,54 @@ std::string JapaneseSet() {
   return kana + utf8;
 }
 
+// Ends the dialog when its window is closed.
+class ClosingLogic : public platform::DialogLogic {
+ public:
+  int OnCommand(int, const std::vector<platform::DialogItem>&) override {
+    return platform::kDialogStaysOpen;
+  }
+  int OnClose() override { return 0; }
+};
+
+// The mean CPU time of a drawn frame of a dialog whose label holds the text, over 30 frames
+// after the first 10 (which load the font and lay the text out).
+double LabelFrameSeconds(const std::string& text) {
+  using Type = platform::DialogItem::Type;
+  platform::DialogTemplate dialog;
+  dialog.caption = "Bench";
+  dialog.fontFace = platform::Sys("黑体");
+  dialog.width = 300;
+  dialog.height = 200;
+  platform::DialogItem label;
+  label.type = Type::kLabel;
+  label.id = 5;
+  label.text = text;
+  label.x = label.y = 7;
+  label.width = 286;
+  label.height = 160;
+  platform::DialogItem button;
+  button.type = Type::kDefaultButton;
+  button.id = 1;
+  button.text = "OK";
+  button.x = 240, button.y = 175, button.width = 50, button.height = 14;
+  dialog.items = {label, button};
+  constexpr int kFrom = 10, kTo = 40;
+  int frames = 0;
+  double start = 0, seconds = 0;
+  platform::SetDialogFrameHook([&](platform::Window& window, const platform::DialogLayout&) {
+    if (++frames == kFrom) start = ThreadSeconds();
+    if (frames != kTo) return;
+    seconds = ThreadSeconds() - start;
+    platform::HostEvent close;
+    close.kind = platform::HostEventKind::kClose;
+    window.InjectEvent(close);
+  });
+  ClosingLogic logic;
+  platform::RunDialogWindow(dialog, logic, nullptr);
+  platform::SetDialogFrameHook(nullptr);
+  return seconds / (kTo - kFrom);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,7 +159,15 @@ int main(int argc, char** argv) {
   const double atlasBox = build("黑体", platform::ToUtf8(text));
   const std::string japanese = JapaneseSet();
   const double atlasJa = build("黑体", japanese) + build("MS UI Gothic", japanese);
-  std::printf("first_box %.6f frame %.6f atlas_box %.6f atlas_ja %.6f\n", firstFrame - start,
-              (lastFrame - secondFrame) / std::max(kFrames, 1), atlasBox, atlasJa);
+  std::string mebibyte;
+  for (int line = 0; mebibyte.size() < (1u << 20); ++line)
+    mebibyte += "Line " + std::to_string(line) + " of many words, wrapped where the box ends.\n";
+  mebibyte.resize(1u << 20);
+  const double labelLine = LabelFrameSeconds("One line.");
+  const double labelMib = LabelFrameSeconds(mebibyte);
+  std::printf(
+      "first_box %.6f frame %.6f atlas_box %.6f atlas_ja %.6f label_line %.6f label_mib %.6f\n",
+      firstFrame - start, (lastFrame - secondFrame) / std::max(kFrames, 1), atlasBox, atlasJa,
+      labelLine, labelMib);
   return 0;
 }

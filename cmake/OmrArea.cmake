@@ -62,8 +62,11 @@ endfunction()
 # and a run of the suite by label ran nothing. The properties are set instead by a script that
 # CTest includes after the discovered tests. Tests named after the target run alone (RUN_SERIAL):
 # those that watch state every process of the user shares, which another test's run may change.
+# Listing the tests starts the executable, under the sanitizers too: its bound is a guard for a
+# loaded machine, not CMake's default of 5 s.
 function(omr_discover_tests target)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_LIST ${target}_TESTS)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                       TEST_LIST ${target}_TESTS)
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
   file(WRITE "${script}"
        "if(${target}_TESTS)\n"

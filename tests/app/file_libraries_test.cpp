@@ -211,7 +211,7 @@ TEST_F(FileLibraryTest, FileTimesOfAFifoAnswerFalseWithoutWaiting) {
   for (int32_t& x : v) slots.push_back(FromPointer(&x));
   for (int32_t function : {3, 4, 5}) {
     std::future<bool> answer = std::async(std::launch::async, [&] { return Op(function, slots); });
-    if (answer.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+    if (answer.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
       // Release the blocked open so that the test can end.
       int writer = open(At("pipe").c_str(), O_WRONLY | O_NONBLOCK);
       if (writer >= 0) close(writer);

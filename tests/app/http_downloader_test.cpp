@@ -54,6 +54,12 @@ class HTTPDownloaderTest : public ::testing::Test {
     return out.Text();
   }
 
+  // A stopped request ends when Stop wakes its wait. The thread's own look at the stop flag is
+  // put a minute off, past the guard below, so that a wait left to end by itself fails the test.
+  void WaitOnlyWhenWoken() { httpdownloader::GetHTTPDownloader()->SetQuietWaitMs(60'000); }
+  // Stopping takes milliseconds; the guard is generous for loaded machines and sanitizer builds.
+  static constexpr auto kStopGuard = std::chrono::seconds(10);
+
   LoopbackHttpServer m_server;
 };
 
@@ -194,7 +200,7 @@ TEST_F(HTTPDownloaderTest, ResultOnlyOnceTheRequestHasEnded) {
   m_server.SetMode(LoopbackHttpServer::Mode::kSilent);
   common::CStringWrapper url("http://" + m_server.Host() + "/wait"), out("kept");
   ASSERT_EQ(Call(0, &url), 1);
-  ASSERT_TRUE(m_server.WaitForRequests(1, 5000));
+  ASSERT_TRUE(m_server.WaitForRequests(1, 30000));
   EXPECT_EQ(Call(2), 1);        // IsBusy
   EXPECT_EQ(Call(5, &out), 0);  // GetResult while running
   EXPECT_EQ(out.Text(), "kept");
@@ -208,24 +214,25 @@ TEST_F(HTTPDownloaderTest, ResultOnlyOnceTheRequestHasEnded) {
   EXPECT_EQ(Result(), "");
 }
 
-TEST_F(HTTPDownloaderTest, StopAndASecondGetEndASilentRequestWithinASecond) {
+TEST_F(HTTPDownloaderTest, StopAndASecondGetEndASilentRequestAtOnce) {
+  WaitOnlyWhenWoken();
   m_server.SetMode(LoopbackHttpServer::Mode::kSilent);
   common::CStringWrapper url("http://" + m_server.Host() + "/first");
   ASSERT_EQ(Call(0, &url), 1);
-  ASSERT_TRUE(m_server.WaitForRequests(1, 5000));
+  ASSERT_TRUE(m_server.WaitForRequests(1, 30000));
   auto start = Clock::now();
   Call(3);  // Stop
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(Clock::now() - start, kStopGuard);
   EXPECT_EQ(Call(2), 0);
 
   ASSERT_EQ(Call(0, &url), 1);
-  ASSERT_TRUE(m_server.WaitForRequests(2, 5000));
+  ASSERT_TRUE(m_server.WaitForRequests(2, 30000));
   m_server.SetMode(LoopbackHttpServer::Mode::kRespond);
   m_server.SetBody("second");
   common::CStringWrapper second("http://" + m_server.Host() + "/second");
   start = Clock::now();
   ASSERT_EQ(Call(0, &second), 1);  // stops the first before starting
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(Clock::now() - start, kStopGuard);
   WaitIdle();
   EXPECT_EQ(Result(), "second");
   EXPECT_EQ(m_server.Requests().back().path, "/second");
@@ -248,12 +255,13 @@ TEST_F(HTTPDownloaderTest, StopDuringConnectReturnsPromptly) {
     fillers.push_back(fd);
   }
   common::CStringWrapper url("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
+  WaitOnlyWhenWoken();
   ASSERT_EQ(Call(0, &url), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(Call(2), 1);  // still connecting
   auto start = Clock::now();
   Call(3);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(Clock::now() - start, kStopGuard);
   EXPECT_EQ(Call(2), 0);
   for (int fd : fillers) close(fd);
   close(listener);

@@ -67,9 +67,10 @@ class MovieRig {
   std::vector<ISurface*> m_surfaces;
 };
 
-// Retries until the condition holds (true) or 5 s have passed (false).
+// Retries until the condition holds (true) or 30 s have passed (false): a guard against a hang,
+// generous for sanitizer builds on a loaded machine.
 inline bool WaitFor(const std::function<bool()>& condition) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > limit) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

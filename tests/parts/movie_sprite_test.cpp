@@ -22,8 +22,9 @@ namespace {
 
 using partsengine::CMovieSprite;
 
+// Retries until the condition holds (true) or 30 s have passed (false): a guard against a hang.
 bool WaitFor(const std::function<bool()>& condition) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > limit) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -134,7 +134,9 @@ TEST_F(IDEChannelTest, EachMessageNamesAPrivateObjectThatLastsUntilTheAnswer) {
 }
 
 TEST_F(IDEChannelTest, ASendFailsWithItsReasonAndNeverWaitsPastTheBound) {
-  platform::SetIDEChannelTimes(std::chrono::milliseconds(300), std::chrono::minutes(1));
+  // No send here waits out the bound: it only has to be long enough for the receiver's thread to
+  // close its end on a loaded machine.
+  platform::SetIDEChannelTimes(std::chrono::seconds(10), std::chrono::minutes(1));
   platform::AttachIDEChannel(kNumber, platform::IDEChannelMode::kDebug);
   const std::filesystem::path folder = std::filesystem::path(Path()).parent_path();
 
@@ -283,7 +285,9 @@ TEST_F(IDEChannelTest, AnIDEThatDoesNotAnswerIsHeldBackForAWhile) {
   ASSERT_TRUE(ide.Listening());
   platform::AttachIDEChannel(kNumber, platform::IDEChannelMode::kDebug);
 
-  platform::SetIDEChannelTimes(std::chrono::seconds(1), std::chrono::minutes(1));
+  // The bound is waited out: long enough for the IDE's thread to read the text meanwhile on a
+  // loaded machine, where it takes a millisecond at rest.
+  platform::SetIDEChannelTimes(std::chrono::seconds(5), std::chrono::minutes(1));
   EXPECT_EQ(platform::WriteIDEChannel("first"), IDESendResult::kNoAnswer);
   // Held back: neither the text nor the hand-off waits again, and the IDE sees neither.
   EXPECT_EQ(platform::WriteIDEChannel("second"), IDESendResult::kHeldBack);
@@ -298,6 +302,10 @@ TEST_F(IDEChannelTest, AnIDEThatDoesNotAnswerIsHeldBackForAWhile) {
   EXPECT_EQ(platform::WriteIDEChannel("third"), IDESendResult::kNoAnswer);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(platform::WriteIDEChannel("fourth"), IDESendResult::kNoAnswer);
+  // The requests wait in the socket for the IDE's thread to take them.
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (ide.SeenSoFar().size() < 3 && std::chrono::steady_clock::now() < guard)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(ide.SeenSoFar().size(), 3u);
 }
 

@@ -115,7 +115,8 @@ TEST(PathOpenTest, EachArgumentReachesTheProgramWhole) {
   const pid_t pid = platform::StartDetached({"touch", target.string()});
   ASSERT_GT(pid, 0);
   bool made = false;
-  for (int i = 0; i < 100 && !made; ++i) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!made && std::chrono::steady_clock::now() < limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     made = std::filesystem::exists(target);
   }

@@ -171,7 +171,8 @@ TEST_F(ChannelsTest, FinishedChannelsAreCollectedOnTheNextChoice) {
   Settle();
   // Well past the end (and the buffers' 100 ms grace): both end by the clock.
   rig.m_system.m_time += 1000;
-  for (int i = 0; i < 2000 && sound.HighLevel().AnyPlaying(); ++i)
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (sound.HighLevel().AnyPlaying() && std::chrono::steady_clock::now() < limit)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_TRUE(sound.PlayByName(3, "se01"));
   EXPECT_EQ(SetChannels(), 1u);

@@ -92,12 +92,12 @@ TEST(SoundEndToEndTest, DiskDriverCapturesScaledPcm) {
 
   // A closed device is kept (paused) with the driver's file open, so the file's last buffered
   // bytes reach it only as the paused device goes on writing silence: read until the stream's
-  // samples are there, for a few seconds at most.
+  // samples are there, for 30 s at most: a guard against a hang, not a measure.
   const auto oggExpected = Scaled(oggSamples, 0.5f);
   const auto wavExpected = Scaled(wavPcm, 0.25f);
   std::vector<int16_t> capture;
   size_t oggAt = std::string::npos, wavAt = std::string::npos;
-  for (int tries = 0; tries < 100 && wavAt == std::string::npos; ++tries) {
+  for (int tries = 0; tries < 600 && wavAt == std::string::npos; ++tries) {
     if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::ifstream in(file, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

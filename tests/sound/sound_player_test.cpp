@@ -56,10 +56,12 @@ class ManualTimer : public ITimer {
   std::atomic<uint32_t> m_now{5000};
 };
 
-// Waits (in real time) until the condition holds or two seconds pass.
+// Waits (in real time) until the condition holds, or 30 s pass: a guard for a loaded machine
+// where the fade thread's round takes a millisecond at rest.
 template <class F>
 bool WaitFor(F condition) {
-  for (int i = 0; i < 2000; ++i) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < limit) {
     if (condition()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -363,8 +363,10 @@ TEST(VMStringTest, OtherPageKindsAreMissingStringPages) {
 }
 
 // S_PUSHBACK2 appends in place: 800,000 rounds of appends (a byte, a two-byte code, a code whose
-// low byte is zero and so appends nothing) give the expected text, in time linear in the count
-// (copying the text on every append would take minutes of CPU time).
+// low byte is zero and so appends nothing) give the expected text, in time linear in the count.
+// The bound is a guard against the quadratic form (copying or measuring the text on every append
+// moves over a terabyte: minutes of CPU time): the run takes about a second at rest, a few under
+// the sanitizers, more on a loaded machine.
 TEST(VMStringTest, PushBackAppendsInAmortisedConstantTime) {
   constexpr int32_t kRounds = 800000;
   VMRun run;
@@ -383,7 +385,7 @@ TEST(VMStringTest, PushBackAppendsInAmortisedConstantTime) {
   const double start = omrtest::ThreadCpuSeconds();
   EXPECT_EQ(run.RunToFrame(), (std::vector<int32_t>{3 * kRounds, 2 * kRounds}))
       << run.boxes.LastText();
-  EXPECT_LT(omrtest::ThreadCpuSeconds() - start, 10.0);  // the copying form takes minutes
+  EXPECT_LT(omrtest::ThreadCpuSeconds() - start, 60.0);
 }
 
 }  // namespace

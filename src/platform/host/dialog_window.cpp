@@ -35,6 +35,11 @@ DialogFrameHook& FrameHook() {
   return s_hook;
 }
 
+DialogTextWork& TextWork() {
+  static DialogTextWork s_work;
+  return s_work;
+}
+
 bool IsInput(uint32_t message) {
   return (message >= WM_KEYDOWN && message <= WM_SYSKEYUP) ||
          (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL) || message == WM_CLOSE ||
@@ -178,6 +183,7 @@ struct ShownText {
   const std::vector<Line>& Wrapped(float width) {
     for (const Wrapping& kept : m_wrapped)
       if (kept.width == width) return kept.lines;
+    ++TextWork().wrapped;
     Wrapping& made = m_wrapped[m_nextWrapping];
     m_nextWrapping ^= 1;
     made.width = width;
@@ -206,16 +212,23 @@ struct ShownText {
     return lines;
   }
   int MissingGlyphs() {
-    if (m_missing < 0) m_missing = CountMissingGlyphs(utf8);
+    if (m_missing < 0) {
+      ++TextWork().measured;
+      m_missing = CountMissingGlyphs(utf8);
+    }
     return m_missing;
   }
   float Width() {
-    if (m_width < 0) m_width = ImGui::CalcTextSize(utf8.data(), utf8.data() + utf8.size()).x;
+    if (m_width < 0) {
+      ++TextWork().measured;
+      m_width = ImGui::CalcTextSize(utf8.data(), utf8.data() + utf8.size()).x;
+    }
     return m_width;
   }
   // The bytes of the text one line of that width shows, at the smallest scale a label takes.
   size_t Fitting(float width) {
     if (width == m_fitWidth) return m_fitting;
+    ++TextWork().measured;
     const char* rest = utf8.data();
     ImGui::GetFont()->CalcTextSizeA(ImGui::GetFontSize() * kSmallestLabelScale, width, 0.0f,
                                     utf8.data(), utf8.data() + utf8.size(), &rest);
@@ -588,6 +601,7 @@ class DialogRun {
     if (m_shown.size() != m_dialog.items.size()) m_shown.resize(m_dialog.items.size());
     ShownText& shown = m_shown[index];
     if (!shown.made || shown.source != item.text || shown.marked != marked) {
+      ++TextWork().converted;
       shown = ShownText();
       shown.made = true;
       shown.marked = marked;
@@ -743,6 +757,8 @@ std::vector<DialogDrawnText> DialogDrawnTexts() {
   if (RunningDialogs().empty()) return {};
   return RunningDialogs().back()->DrawnTexts();
 }
+
+DialogTextWork DialogTextWorkDone() { return TextWork(); }
 
 void CallDialogFrameHook(Window& window, const DialogLayout& layout) {
   if (FrameHook()) FrameHook()(window, layout);

@@ -7,6 +7,7 @@
 // the keyboard goes back to the window that had it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -156,5 +157,16 @@ inline constexpr int kDialogCaptionId = std::numeric_limits<int>::min();
 // The caption, then each item's text in template order; empty while no dialog runs. For tests:
 // kept only while a frame hook is set.
 std::vector<DialogDrawnText> DialogDrawnTexts();
+
+// The work the dialogs of this process did on their items' texts since it started: made an
+// item's drawn text from its text (converted), broke a drawn text into lines at a width
+// (wrapped), took its width, what one line of it shows or its missing glyphs (measured). Each
+// happens when a text or its place changes, not every frame; tests count it.
+struct DialogTextWork {
+  int64_t converted = 0;
+  int64_t wrapped = 0;
+  int64_t measured = 0;
+};
+DialogTextWork DialogTextWorkDone();
 
 }  // namespace platform

@@ -174,7 +174,7 @@ bool CApp::RunRequest_OnWorker() {
     while (ok && running > 0 && !m_stop) {
       ok = curl->multi_perform(multi, &running) == CURLM_OK;
       if (ok && running > 0 && !m_stop)
-        ok = curl->multi_poll(multi, nullptr, 0, 1000, nullptr) == CURLM_OK;
+        ok = curl->multi_poll(multi, nullptr, 0, m_quietWaitMs, nullptr) == CURLM_OK;
     }
     int left = 0;
     while (CURLMsg* message = curl->multi_info_read(multi, &left))

@@ -52,6 +52,10 @@ class CApp {
   // a missing one); empty for the system's.
   void SetCurlLibrary(std::string soname) { m_curlName = std::move(soname); }
   size_t ByteLimit() const { return m_byteLimit; }
+  // The longest the thread waits on a quiet request before it looks at the stop flag by itself
+  // (a second). Tests lengthen it, so that only a woken wait ends promptly; set it between
+  // requests.
+  void SetQuietWaitMs(int ms) { m_quietWaitMs = ms; }
 
   // The address the thread asks for: scheme, host (with any port), "/" and the object path
   // (spaces escaped).
@@ -78,6 +82,7 @@ class CApp {
   std::mutex m_bytesLock;
   std::string m_bytes;  // the one copy of the response, always NUL-terminated
   size_t m_byteLimit = kMaxBytes;
+  int m_quietWaitMs = 1000;
 };
 
 // The creation step: ends and deletes an old component, makes a new one; true.

@@ -48,7 +48,8 @@ TEST(AudioDeviceTest, SDLStreamPullsUntilClosed) {
   EXPECT_FALSE(audio->Open(nullptr));
   ASSERT_TRUE(audio->Open(&source));
   EXPECT_TRUE(audio->IsOpen());
-  for (int i = 0; i < 200 && source.calls == 0; ++i)
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (source.calls == 0 && std::chrono::steady_clock::now() < limit)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_GT(source.calls.load(), 0);
   audio->Close();

@@ -10,10 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
+#include "platform/host/dialog_window.h"
 #include "platform/host/font_lookup.h"
+#include "platform/host/host_services.h"
 #include "platform/host/imgui_window.h"
 #include "sprite/glyph_raster.h"
 #include "support/required_deps.h"
@@ -37,8 +41,8 @@ bool IsType1(const FontFace& face) {
          head.rfind("%!FontType1", 0) == 0;
 }
 
-// Runs the dialog tests of this program again under a configuration of the test's own: the
-// system's font folder, scanned afresh into a cache of its own (what a cache other processes
+// Runs the DialogFontChild tests of this program again under a configuration of the test's own:
+// the system's font folder, scanned afresh into a cache of its own (what a cache other processes
 // wrote lists is no business of the test), and a Type 1 face asked for before any other. A face
 // the dialogs' reader could not read would end the child run.
 TEST(DialogFontTest, DialogsReadType1FacesRankedFirst) {
@@ -65,7 +69,7 @@ TEST(DialogFontTest, DialogsReadType1FacesRankedFirst) {
   std::vector<char*> envp;
   for (std::string& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::string filter = "--gtest_filter=DialogFontChild.*:DialogWindowTest.*";
+  std::string filter = "--gtest_filter=DialogFontChild.*";
   char* argv[] = {self.data(), filter.data(), nullptr};
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
@@ -101,6 +105,64 @@ TEST(DialogFontChild, TheAtlasIsBuiltFromTheType1FacesRankedFirst) {
     EXPECT_TRUE(context.DrawsGlyph(c));
   }
   EXPECT_TRUE(context.DrawsGlyph(0x8868));  // 表, from a CJK face
+}
+
+// Answers the default button's id, and -1 when the window is closed.
+class OkLogic : public platform::DialogLogic {
+ public:
+  int OnCommand(int id, const std::vector<platform::DialogItem>&) override {
+    return id == 1 ? 1 : platform::kDialogStaysOpen;
+  }
+  int OnClose() override { return -1; }
+};
+
+// A dialog in each face the runtime's dialogs ask for opens, draws every character of its texts
+// from the faces ranked first and answers its keys.
+TEST(DialogFontChild, DialogsInEachFaceDrawTheirTextsAndAnswer) {
+  if (!InFontChild()) GTEST_SKIP() << "runs only in the child run of DialogFontTest";
+  using Type = platform::DialogItem::Type;
+  std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
+  for (const char* face : {"MS Shell Dlg", "ＭＳ Ｐゴシック", "黑体"}) {
+    SCOPED_TRACE(face);
+    platform::DialogTemplate dialog;
+    dialog.caption = platform::Sys("表示リスト");
+    dialog.fontFace = platform::Sys(face);
+    dialog.width = 200;
+    dialog.height = 80;
+    platform::DialogItem label;
+    label.type = Type::kLabel;
+    label.id = 5;
+    label.text = platform::Sys("✠❤‼✔✘✦✿ Text 表示リスト項目");
+    label.x = label.y = 7;
+    label.width = 186, label.height = 40;
+    platform::DialogItem button;
+    button.type = Type::kDefaultButton;
+    button.id = 1;
+    button.text = "OK";
+    button.x = 140, button.y = 55, button.width = 50, button.height = 14;
+    dialog.items = {label, button};
+    std::vector<platform::DialogDrawnText> drawn;
+    int frames = 0;
+    platform::SetDialogFrameHook([&](platform::Window& window, const platform::DialogLayout&) {
+      platform::HostEvent event;
+      if (++frames == 3) {
+        drawn = platform::DialogDrawnTexts();
+        event.kind = platform::HostEventKind::kKeyDown;
+        event.virtualKey = platform::VK_RETURN;
+      } else if (frames == 100) {
+        event.kind = platform::HostEventKind::kClose;  // Return was not answered
+      } else {
+        return;
+      }
+      ASSERT_TRUE(window.InjectEvent(event));
+    });
+    OkLogic logic;
+    EXPECT_EQ(platform::RunDialogWindow(dialog, logic, nullptr), 1);
+    platform::SetDialogFrameHook(nullptr);
+    ASSERT_EQ(drawn.size(), 3u);
+    for (const platform::DialogDrawnText& text : drawn)
+      EXPECT_EQ(text.missingGlyphs, 0) << text.text;
+  }
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "platform/message_box.h"
 #include "platform/open_web_dialog.h"
 #include "platform/vm_error_dialog.h"
-#include "support/thread_cpu_time.h"
 
 namespace {
 
@@ -390,15 +389,18 @@ TEST_F(DialogWindowTest, MinusOneEndsTheDialogAndMarksShowAsInMenus) {
   }
 }
 
-// A label's text is measured when it changes, not every frame: a box holding a mebibyte of text
-// costs its frames about what a box of one line costs, and scrolls through all its lines.
-TEST_F(DialogWindowTest, AMebibyteLabelCostsItsFramesWhatAShortOneCosts) {
+// A label's text is converted and wrapped when the text or the label's width changes, not every
+// frame: a box holding a mebibyte of text does the work a box of one line does, and scrolls
+// through all its lines. (bench_dialog_box times the frames of both.)
+TEST_F(DialogWindowTest, AMebibyteLabelIsMeasuredWhenItChangesNotEveryFrame) {
   using Type = platform::DialogItem::Type;
-  struct Cost {
-    double seconds = 0;
-    platform::DialogDrawnText label;
+  // The label as drawn and the work done over each stretch of ten frames: the first with
+  // nothing changed, the next after the text changed, the last after the width changed.
+  struct Run {
+    platform::DialogDrawnText label[3];
+    platform::DialogTextWork work[3];
   };
-  const auto framesOf = [](const std::string& text) {
+  const auto runOf = [](const std::string& text) {
     platform::DialogTemplate dialog;
     dialog.caption = "T";
     dialog.fontFace = platform::Sys("黑体");
@@ -417,37 +419,69 @@ TEST_F(DialogWindowTest, AMebibyteLabelCostsItsFramesWhatAShortOneCosts) {
     button.text = "OK";
     button.x = 240, button.y = 175, button.width = 50, button.height = 14;
     dialog.items = {label, button};
-    // The first frames load the font and lay the text out; the frames after them are measured.
-    constexpr int kFrom = 10, kTo = 40;
-    Cost cost;
+    // The first frames load the font and lay the text out; the stretches start after them.
+    constexpr int kFirst = 10, kStretch = 10;
+    Run run;
     int frames = 0;
-    double start = 0;
+    platform::DialogTextWork before;
     platform::SetDialogFrameHook([&](platform::Window& window, const platform::DialogLayout&) {
-      ++frames;
-      if (frames == kFrom) start = omrtest::ThreadCpuSeconds();
-      if (frames != kTo) return;
-      cost.seconds = omrtest::ThreadCpuSeconds() - start;
-      for (const platform::DialogDrawnText& drawn : platform::DialogDrawnTexts())
-        if (drawn.id == 5) cost.label = drawn;
+      if (++frames < kFirst || (frames - kFirst) % kStretch != 0) return;
+      const int stretch = (frames - kFirst) / kStretch - 1;
+      const platform::DialogTextWork now = platform::DialogTextWorkDone();
+      if (stretch >= 0) {
+        run.work[stretch] = {now.converted - before.converted, now.wrapped - before.wrapped,
+                             now.measured - before.measured};
+        for (const platform::DialogDrawnText& drawn : platform::DialogDrawnTexts())
+          if (drawn.id == 5) run.label[stretch] = drawn;
+      }
+      before = now;
+      if (stretch == 0) dialog.items[0].text += "\nOne more line.";
+      if (stretch == 1) dialog.items[0].width = 200;
+      if (stretch < 2) return;
       platform::HostEvent close;
       close.kind = HostEventKind::kClose;
       ASSERT_TRUE(window.InjectEvent(close));
     });
     MinusOneLogic logic;
     EXPECT_EQ(platform::RunDialogWindow(dialog, logic, nullptr), -1);
-    return cost;
+    return run;
   };
   std::string text;
   for (int line = 0; text.size() < (1u << 20); ++line)
     text += "Line " + std::to_string(line) + " of many words, wrapped where the box ends.\n";
   text.resize(1u << 20);
-  const Cost short_ = framesOf("One line.");
-  const Cost long_ = framesOf(text);
-  EXPECT_FALSE(short_.label.scrolls);
-  EXPECT_TRUE(long_.label.scrolls);
-  EXPECT_GT(long_.label.lines, 15000);
-  EXPECT_LT(long_.seconds, 2 * short_.seconds + 0.1)
-      << "30 frames: " << long_.seconds << " s with 1 MiB, " << short_.seconds << " s with a line";
+  const struct {
+    const char* name;
+    std::string text;
+    bool scrolls;
+  } kTexts[] = {{"a line", "One line.", false}, {"a mebibyte", text, true}};
+  for (const auto& c : kTexts) {
+    SCOPED_TRACE(c.name);
+    const Run run = runOf(c.text);
+    EXPECT_EQ(run.label[0].scrolls, c.scrolls);
+    if (c.scrolls) {
+      EXPECT_GT(run.label[0].lines, 15000);
+    }
+    // Nothing changed: nothing is converted, wrapped or measured again.
+    EXPECT_EQ(run.work[0].converted, 0);
+    EXPECT_EQ(run.work[0].wrapped, 0);
+    EXPECT_EQ(run.work[0].measured, 0);
+    // A new text is converted once, wrapped at most at the label's two widths (its place's and,
+    // scrolling, that less the scroll bar) and its glyphs counted once; a new width wraps it
+    // again. The lines drawn are those of the new text and width.
+    EXPECT_EQ(run.work[1].converted, 1);
+    EXPECT_GE(run.work[1].wrapped, 1);
+    EXPECT_LE(run.work[1].wrapped, 2);
+    EXPECT_EQ(run.work[1].measured, 1);
+    EXPECT_EQ(run.label[1].lines, run.label[0].lines + 1);
+    EXPECT_EQ(run.work[2].converted, 0);
+    EXPECT_GE(run.work[2].wrapped, 1);
+    EXPECT_LE(run.work[2].wrapped, 2);
+    EXPECT_EQ(run.work[2].measured, 0);
+    if (c.scrolls) {
+      EXPECT_GT(run.label[2].lines, run.label[1].lines);
+    }
+  }
 }
 
 }  // namespace

@@ -260,10 +260,13 @@ TEST(CTimerTest, PostsToItsWindowEachIntervalUntilKilled) {
   while (window->PeekMessage(&message)) {
   }
   win32only::CTimer timer;
+  // The timer is due 200 ms after its start, which lies between these two readings however long
+  // the thread waits for the processor between them.
+  const uint64_t before = win32only::TimerClockMs();
   ASSERT_TRUE(timer.Start(window.get(), 200));
+  const uint64_t start = win32only::TimerClockMs();
   EXPECT_EQ(timer.Id(), 1u);
-  uint64_t start = win32only::TimerClockMs();
-  win32only::PostDueTimers(start + 100);
+  win32only::PostDueTimers(before + 100);
   EXPECT_FALSE(window->PeekMessage(&message));
   win32only::PostDueTimers(start + 1000);
   ASSERT_TRUE(window->PeekMessage(&message));
