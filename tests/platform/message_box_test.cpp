@@ -99,9 +99,10 @@ TEST(ErrorBoxTest, AMebibyteTextReachesTheBoxAndItsLineWhole) {
   }
   testing::internal::CaptureStderr();
   ErrorBox("%s", text.c_str());
-  std::string expected = text;
-  for (size_t at = expected.find('\n'); at != std::string::npos; at = expected.find('\n', at + 2))
-    expected.replace(at, 1, "\\n");
+  // Built in one pass: a replace per line feed would move the megabyte once per line.
+  std::string expected;
+  expected.reserve(text.size() * 2);
+  for (char c : text) c == '\n' ? expected.append("\\n") : expected.push_back(c);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "MessageBox[error] : " + expected + "\n");
 }
 
