@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -77,6 +78,37 @@ TEST(ComponentList, CollectNumbersAscendsAcrossBlocks) {
   numbers.clear();
   world.m_list->CollectNumbers(numbers);
   EXPECT_EQ(numbers, (std::vector<int32_t>{3, 10000}));
+}
+
+// Numbers at the edges of blocks and of the pages that index them, up to the largest number, in
+// blocks of one part, of a few and of more than a few: each finds its own part, its neighbours
+// find none, and none is found once the list has dropped its blocks.
+TEST(ComponentList, LookupsFindTheirOwnPartAcrossBlocksAndPages) {
+  omrtest::PartsWorld world;
+  CGUIComponentList& list = *world.m_list;
+  constexpr int32_t kBlock = CGUIComponentList::kBlockSize;
+  std::vector<int32_t> numbers = {1,
+                                  kBlock - 1,
+                                  512 * kBlock - 1,  // the last block of the first page
+                                  512 * kBlock,      // the first of the second
+                                  CGUIComponentList::kFirstAutomaticNumber,
+                                  INT32_MAX};
+  for (int32_t k = 1; k <= 3; ++k) numbers.push_back(7 * kBlock + 100 * k);   // a few parts
+  for (int32_t k = 1; k <= 40; ++k) numbers.push_back(9 * kBlock + 211 * k);  // more
+  for (int32_t number : numbers) ASSERT_EQ(list.Get(number)->GetNumber(), number);
+  const std::set<int32_t> made(numbers.begin(), numbers.end());
+  for (const int64_t number : numbers) {
+    const CGUIComponent* found = list.Find(int32_t(number));
+    ASSERT_NE(found, nullptr) << number;
+    EXPECT_EQ(found->GetNumber(), number);
+    for (const int64_t near : {number - 1, number + 1, number - kBlock, number + kBlock}) {
+      if (near <= 0 || near > INT32_MAX || made.contains(int32_t(near))) continue;
+      EXPECT_FALSE(list.Exists(int32_t(near))) << near;
+    }
+  }
+  EXPECT_EQ(list.FindBlock(INT32_MAX)->GetBase(), INT32_MAX / kBlock * kBlock);
+  list.DeleteAll();
+  for (int32_t number : numbers) EXPECT_EQ(list.FindBlock(number), nullptr) << number;
 }
 
 // One block filled at scattered offsets well past the count at which it takes all its slots, then

@@ -32,16 +32,10 @@ CPartsList* CGUIComponentList::GetBlock(int32_t number) {
   block->SetControllerStack(m_stack);
   CPartsList* made = block.get();
   m_blocks.emplace(key, std::move(block));
-  m_index[key] = made;
+  std::unique_ptr<BlockPage>& page = m_pages[uint32_t(key) >> kPageBits];
+  if (!page) page = std::make_unique<BlockPage>();
+  (*page)[uint32_t(key) & (kPageKeys - 1)] = made;
   return made;
-}
-
-CPartsList* CGUIComponentList::FindBlockInMap(int32_t number) const {
-  const int32_t key = number / kBlockSize;
-  auto it = m_index.find(key);
-  if (it == m_index.end()) return nullptr;
-  m_recent[number >= kFirstSystemNumber ? 1 : 0] = {key, it->second};
-  return it->second;
 }
 
 CGUIComponent* CGUIComponentList::Get(int32_t number) {
@@ -72,8 +66,7 @@ void CGUIComponentList::DeleteAll() {
   // before the blocks go.
   for (auto& [key, block] : m_blocks) block->DeleteAll(false);
   m_blocks.clear();
-  m_index.clear();
-  m_recent = {};
+  for (std::unique_ptr<BlockPage>& page : m_pages) page.reset();
 }
 
 void CGUIComponentList::DeleteScriptParts(std::vector<int32_t>& tags) {

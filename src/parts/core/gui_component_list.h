@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -72,9 +73,9 @@ class CGUIComponentList {
   CPartsList* GetBlock(int32_t number);
   CPartsList* FindBlock(int32_t number) const {
     if (number <= 0) return nullptr;
-    const Recent& recent = m_recent[number >= kFirstSystemNumber ? 1 : 0];
-    return recent.block && recent.key == number / kBlockSize ? recent.block
-                                                             : FindBlockInMap(number);
+    const uint32_t key = uint32_t(number) / kBlockSize;
+    const BlockPage* page = m_pages[key >> kPageBits].get();
+    return page ? (*page)[key & (kPageKeys - 1)] : nullptr;
   }
   // Deletes the component of n through its block; false when there is none.
   bool Delete(int32_t number);
@@ -115,21 +116,20 @@ class CGUIComponentList {
   CAlphaClipperManager m_clippers;
   // Before the blocks, so it outlives the parts they still hold when the list goes.
   CParentLinks m_parentLinks;
-  // Looks the block up and remembers it as the recent one of its kind of number.
-  CPartsList* FindBlockInMap(int32_t number) const;
 
   std::map<int32_t, std::unique_ptr<CPartsList>> m_blocks;  // in number order, for the walks
-  // The same blocks by key, for look-ups: parts far apart each have a block, and a look-up must
-  // not cost more for them. Block keys come from scripts and saved states.
-  platform::IntMap<int32_t, CPartsList*> m_index;
-  /* The block last found for a script number and for a system number: a frame looks up the
-   * parts of one block and their controller's root, one of each kind, many times over. Blocks
-   * live until the list drops them all, which forgets these too. */
-  struct Recent {
-    int32_t key = 0;
-    CPartsList* block = nullptr;
-  };
-  mutable std::array<Recent, 2> m_recent;
+  /* The same blocks by key, for look-ups, in two levels: the key's high bits pick a page of
+   * kPageKeys blocks, made with the first block in it, the low bits the block. Every look-up is
+   * the same two loads, with no hash: a part far from the others is found as fast as its
+   * neighbours, whatever numbers a script or a saved state chooses, and a frame's look-ups of
+   * parts in several blocks (its parts, their controller's root) cost no more than of one. The
+   * pages are bounded: 4 KB for a block far from every other, at most kPages (1.7 MB) in all.
+   * Pages live until the list drops its blocks. */
+  static constexpr int kPageBits = 9;
+  static constexpr uint32_t kPageKeys = 1u << kPageBits;
+  static constexpr uint32_t kPages = (uint32_t(INT32_MAX) / kBlockSize >> kPageBits) + 1;
+  using BlockPage = std::array<CPartsList*, kPageKeys>;
+  std::array<std::unique_ptr<BlockPage>, kPages> m_pages;
   CPartsNumberManager m_automatic;
   uint64_t m_deletions = 0;
 };

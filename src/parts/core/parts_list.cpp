@@ -75,6 +75,11 @@ CGUIComponent* CPartsList::NextFrom(int32_t& offset) const {
   return it->component;
 }
 
+CGUIComponent* CPartsList::SearchSparse(int32_t offset) const {
+  const auto it = std::lower_bound(m_sparse.begin(), m_sparse.end(), offset, Before());
+  return it != m_sparse.end() && it->offset == offset ? it->component : nullptr;
+}
+
 void CPartsList::Store(int32_t offset, CGUIComponent* component) {
   ++m_used;
   if (!m_dense && m_used > kDenseFrom) MakeDense();

@@ -2,7 +2,6 @@
 // (CPartsNumberManager) that hands out automatic numbers.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,9 +51,9 @@ class CPartsList {
   // False outside the block or for an empty slot.
   bool Delete(int32_t number);
   CGUIComponent* Get(int32_t number) const {
-    if (!InBlock(number)) return nullptr;
-    const int32_t offset = number - m_base;
-    return m_dense ? m_dense[size_t(offset)] : FindSparse(offset);
+    const uint32_t offset = uint32_t(number) - uint32_t(m_base);
+    if (offset >= uint32_t(kCount)) return nullptr;
+    return m_dense ? m_dense[offset] : FindSparse(int32_t(offset));
   }
   void SetControllerStack(IMakeGUIComponent* stack) { m_stack = stack; }
   // Every component in slot order.
@@ -80,15 +79,16 @@ class CPartsList {
   struct Before {
     bool operator()(const Slot& slot, int32_t offset) const { return slot.offset < offset; }
   };
-  // A block of a few parts (the controller roots, sparse numbers) is scanned, a fuller one
-  // searched.
+  // A block of a few parts (the controller roots, sparse numbers) is scanned where it is looked
+  // up, a fuller one searched out of line.
+  static constexpr size_t kScanned = 4;
   CGUIComponent* FindSparse(int32_t offset) const {
-    const auto it = m_sparse.size() <= 4
-                        ? std::find_if(m_sparse.begin(), m_sparse.end(),
-                                       [offset](const Slot& slot) { return slot.offset >= offset; })
-                        : std::lower_bound(m_sparse.begin(), m_sparse.end(), offset, Before());
-    return it != m_sparse.end() && it->offset == offset ? it->component : nullptr;
+    if (m_sparse.size() > kScanned) return SearchSparse(offset);
+    for (const Slot& slot : m_sparse)
+      if (slot.offset >= offset) return slot.offset == offset ? slot.component : nullptr;
+    return nullptr;
   }
+  CGUIComponent* SearchSparse(int32_t offset) const;
   // The first component at or after the offset, the offset moved to it; null past the last.
   // Loops over the slots step with it, so a slot filled or emptied meanwhile is never a problem.
   CGUIComponent* NextFrom(int32_t& offset) const;
