@@ -257,7 +257,7 @@ TEST(ComponentRecord, ReadKeepsOrTakesLinks) {
     EXPECT_EQ(world.Control(5)->m_state, 77);
     EXPECT_EQ(part.GetModel().m_parent, keep ? 4 : 9);
     EXPECT_EQ(part.GetModel().m_children,
-              keep ? std::vector<int32_t>{1, 2} : std::vector<int32_t>{7});
+              (keep ? std::vector<int32_t>{1, 2} : std::vector<int32_t>{7}));
   }
   EXPECT_EQ(Image(part), image);
   // A record cut short keeps the links too.
