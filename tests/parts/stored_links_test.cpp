@@ -81,7 +81,10 @@ void ExpectConsistent(CGUIComponentList& list, const std::vector<int32_t>& numbe
   for (int32_t number : numbers) {
     SCOPED_TRACE("part " + std::to_string(number));
     const std::vector<int32_t> children = Children(list, number);
-    for (int32_t child : children) EXPECT_EQ(ParentOf(list, child), number);
+    EXPECT_EQ(std::count_if(children.begin(), children.end(),
+                            [&](int32_t child) { return ParentOf(list, child) != number; }),
+              0)
+        << "children naming another parent";
     std::vector<int32_t> unique = children;
     std::sort(unique.begin(), unique.end());
     EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end());

@@ -186,8 +186,7 @@ class CGUIControllerStack : public IMakeGUIComponent {
 
  private:
   CGUIView* Typed(int32_t number, int32_t type);
-  bool ReadRecord(int32_t version, fileimage::CFileImageAnalyser& in,
-                  CPassedOverChildren& passed);
+  bool ReadRecord(int32_t version, fileimage::CFileImageAnalyser& in, CPassedOverChildren& passed);
   // Two automatic numbers: the first for the main root, the second for the input root.
   void PushAutomatic();
   CGUIController* MakeDefault();
