@@ -8,7 +8,8 @@
 // taking them out from the front and from the back) and the reload of a saved chain, flat tree and
 // made-only parts, each beside the bare baseline of the same numbers pushed into a plain vector.
 // The made-only parts again with numbers 20,753 apart (each in a block of numbers of its own):
-// made, one frame and reloaded, beside the same for numbers next to each other.
+// made, one frame and reloaded, beside the same for numbers next to each other. Last, the chain
+// reloaded from a state whose deepest part lists the top part once a part.
 // Per-part time is reported as a counter, so sizes 10 times apart compare at a glance.
 #include <benchmark/benchmark.h>
 
@@ -246,6 +247,23 @@ BENCHMARK(BM_MadeReload)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 
 void BM_SparseReload(benchmark::State& state) { Reload(state, Shape::kSparse); }
 BENCHMARK(BM_SparseReload)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The chain's state with its deepest part's stored list naming the top part once a part, as a
+// hostile save may hold it: the relink passes over every entry (one debug line a load), beside
+// BM_ChainReload, the same chain with that list empty.
+void BM_ChainReloadLeafListsTop(benchmark::State& state) {
+  const int32_t parts = int32_t(state.range(0));
+  Engine engine;
+  Build(parts, Shape::kChain);
+  auto& list = partsengine::GetPartsEngine()->GetMainScene().GetStack().GetList();
+  list.Find(parts)->GetModel().m_children = std::vector<int32_t>(size_t(parts), 1);
+  omrtest::IntArray saved;
+  if (!partsengine::GetPartsEngine()->SaveState(&saved)) std::abort();
+  for (auto _ : state)
+    if (!partsengine::GetPartsEngine()->LoadState(&saved)) std::abort();
+  SetFigures(state, parts);
+}
+BENCHMARK(BM_ChainReloadLeafListsTop)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,9 +1,9 @@
-// Seeds of the parts_state target: a fresh scene, a scene with pushed controllers, parts in a
-// tree, key frames, messages and an alpha clipper, and the same with a running scene motion, a
-// pushed motion state and activity names, text sprites, FLAT sprites with replacements, and
-// the loop CG, gauge, numeral and hit-area kinds, the controls (buttons, check boxes in a
-// radio box, layout boxes of each kind), and movie and 3-D layer states; each as the script
-// array and unpacked.
+// Seeds of the parts_state target: a fresh scene, child lists naming their own part, a part
+// above it and a child twice, a scene with pushed controllers, parts in a tree, key frames,
+// messages and an alpha clipper, and the same with a running scene motion, a pushed motion state
+// and activity names, text sprites, FLAT sprites with replacements, and the loop CG, gauge,
+// numeral and hit-area kinds, the controls (buttons, check boxes in a radio box, layout boxes of
+// each kind), and movie and 3-D layer states; each as the script array and unpacked.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -287,6 +287,19 @@ bool WritePartsStateSeeds(const std::filesystem::path& root) {
   {
     partsengine::CGUIEngine engine;
     AddBoth(seeds, "fresh", engine);
+  }
+  {
+    // Child lists the relink cannot take as they stand: a part naming itself, a part above it
+    // and its own child twice, in a chain 60, 61, 62.
+    partsengine::CGUIEngine engine;
+    auto& list = engine.GetMainScene().GetStack().GetList();
+    for (int32_t child : {61, 62}) {
+      partsengine::CGUIComponent* parent = list.Get(child - 1);
+      if (parent->GetTreeUnit().AddChild(child)) parent->GetModel().AppendChild(child);
+    }
+    list.Get(60)->GetModel().m_children = {61, 61, 60};
+    list.Get(62)->GetModel().m_children = {62, 60, 61, 62};
+    AddBoth(seeds, "child-list-loops", engine);
   }
   partsengine::CGUIEngine engine;
   auto& scene = engine.GetMainScene();

@@ -256,9 +256,15 @@ TEST(ComponentRecord, ReadKeepsOrTakesLinks) {
     EXPECT_EQ(in.GetRemaining(), 0u);
     EXPECT_EQ(world.Control(5)->m_state, 77);
     EXPECT_EQ(part.GetModel().m_parent, keep ? 4 : 9);
-    EXPECT_EQ(part.GetModel().m_children, keep ? std::vector<int32_t>{} : std::vector<int32_t>{7});
+    EXPECT_EQ(part.GetModel().m_children,
+              (keep ? std::vector<int32_t>{1, 2} : std::vector<int32_t>{7}));
   }
   EXPECT_EQ(Image(part), image);
+  // A record cut short keeps the links too.
+  fileimage::CFileImageAnalyser cut(image.data(), image.size() - 4);
+  EXPECT_FALSE(part.ReadBinary(6, cut, true));
+  EXPECT_EQ(part.GetModel().m_parent, 9);
+  EXPECT_EQ(part.GetModel().m_children, std::vector<int32_t>{7});
 }
 
 TEST(ComponentRecord, FailedReadsLeaveAView) {

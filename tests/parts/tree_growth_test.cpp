@@ -221,9 +221,20 @@ TEST(ChildList, CopiesAndMovesKeepTheNumbersWhereverTheyAreHeld) {
 
 /* ===== relink ===== */
 
-// The relink as the plain rule states it: every link walks the whole chain above its parent.
-void ReferenceRelink(CGUIComponentList& list, CGUIComponent* top) {
-  std::unordered_set<CGUIComponent*> visited{top};
+// True when `part` is `from` or above it: the whole chain is walked, each part once.
+bool AtOrAbove(CGUIComponent* part, CGUIComponent* from) {
+  std::unordered_set<CGUIComponent*> seen;
+  for (CGUIComponent* at = from; at && seen.insert(at).second; at = at->FindParent())
+    if (at == part) return true;
+  return false;
+}
+
+/* The relink as the plain rule states it: top-down in stored order, a part is linked by the first
+ * list that names it, unless it is the parent or above it (found by walking the whole chain);
+ * the lists of the parts linked are read in turn. Returns the entries passed over. */
+uint64_t ReferenceRelink(CGUIComponentList& list, CGUIComponent* top) {
+  uint64_t passed = 0;
+  std::unordered_set<CGUIComponent*> linked;
   std::vector<CGUIComponent*> pending{top};
   while (!pending.empty()) {
     CGUIComponent* parent = pending.back();
@@ -231,19 +242,24 @@ void ReferenceRelink(CGUIComponentList& list, CGUIComponent* top) {
     CGUIModel& model = parent->GetModel();
     const std::vector<int32_t> stored = model.m_children.ToVector();
     model.m_children.clear();
-    for (int32_t number : stored) {
-      if (number <= 0 || !list.Exists(number)) continue;
-      if (!parent->GetTreeUnit().AddChild(number)) continue;
-      model.AppendChild(number);
-      model.m_changed = true;
-    }
     std::vector<CGUIComponent*> next;
     for (int32_t number : stored) {
-      CGUIComponent* child = number > 0 ? list.Find(number) : nullptr;
-      if (child && visited.insert(child).second) next.push_back(child);
+      if (number <= 0 || !list.Exists(number)) continue;
+      CGUIComponent* child = list.Find(number);
+      if (linked.contains(child) || AtOrAbove(child, parent)) {
+        ++passed;
+        continue;
+      }
+      using Chain = partsengine::CGUIComponentTreeUnit::ParentChain;
+      if (!parent->GetTreeUnit().AddChild(number, Chain::kChildNotAbove)) continue;
+      linked.insert(child);
+      model.AppendChild(number);
+      model.m_changed = true;
+      next.push_back(child);
     }
     pending.insert(pending.end(), next.rbegin(), next.rend());
   }
+  return passed;
 }
 
 // What a save holds of parts 1 .. size: each one's parent number and child list.
@@ -257,6 +273,7 @@ struct Outcome {
   std::vector<std::vector<int32_t>> children;
   std::vector<bool> changed;
   std::vector<std::string> boxes;
+  uint64_t passed = 0;
 };
 
 // Loads the stored records into a fresh world (so the list counts their parent numbers as a
@@ -278,11 +295,11 @@ Outcome LoadAndRelink(const StoredTree& stored, bool reference) {
     world.Get(n)->GetModel().m_changed = false;
   }
   omrtest::MessageCapture boxes;
-  if (reference)
-    ReferenceRelink(*world.m_list, world.Get(1));
-  else
-    world.Get(1)->GetTreeUnit().RelinkTree();
   Outcome outcome;
+  if (reference)
+    outcome.passed = ReferenceRelink(*world.m_list, world.Get(1));
+  else
+    outcome.passed = world.Get(1)->GetTreeUnit().RelinkTree().count;
   for (int32_t n = 1; n <= size; ++n) {
     const CGUIModel& model = world.Get(n)->GetModel();
     outcome.parents.push_back(model.m_parent);
@@ -290,6 +307,7 @@ Outcome LoadAndRelink(const StoredTree& stored, bool reference) {
     outcome.changed.push_back(model.m_changed);
   }
   outcome.boxes = boxes.Texts();
+  EXPECT_TRUE(outcome.boxes.empty()) << "a load's relink shows no box";
   world.m_list->DeleteAll();
   source.m_list->DeleteAll();
   return outcome;
@@ -356,7 +374,7 @@ TEST(ComponentTree, RelinkMatchesTheChainWalkingRule) {
     EXPECT_EQ(got.parents, want.parents) << c.name;
     EXPECT_EQ(got.children, want.children) << c.name;
     EXPECT_EQ(got.changed, want.changed) << c.name;
-    EXPECT_EQ(got.boxes, want.boxes) << c.name;
+    EXPECT_EQ(got.passed, want.passed) << c.name;
   }
   // The deep chain comes back whole: each part the child of the one before.
   const Outcome chain = LoadAndRelink(Chain(3000), false);
@@ -385,7 +403,7 @@ TEST(ComponentTree, RelinkMatchesTheChainWalkingRuleOnDamagedSaves) {
     EXPECT_EQ(got.parents, want.parents) << "seed " << seed;
     EXPECT_EQ(got.children, want.children) << "seed " << seed;
     EXPECT_EQ(got.changed, want.changed) << "seed " << seed;
-    EXPECT_EQ(got.boxes, want.boxes) << "seed " << seed;
+    EXPECT_EQ(got.passed, want.passed) << "seed " << seed;
   }
 }
 

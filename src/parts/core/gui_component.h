@@ -208,8 +208,8 @@ class CGUIComponent : public IInterface, public CEventObserverBase {
   // What a control view read from an image does with its references to other parts: an
   // activity's parts drop them, every other load keeps them.
   enum class ControlReferences { kKeep, kDrop };
-  // Model image, int32 view type, the view's state. keepLinks: the parent stays and the child
-  // list is emptied, whatever the image held.
+  // Model image, int32 view type, the view's state. keepLinks: the parent and the child list
+  // stay as they were, whatever the image held (and whether or not it reads).
   bool ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in, bool keepLinks,
                   ControlReferences references = ControlReferences::kKeep);
   bool WriteBinary(fileimage::CFileImageMaker& out);

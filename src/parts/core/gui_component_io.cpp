@@ -1,5 +1,6 @@
 // CGUIComponent: its binary state, its EX definition and its text dump.
 #include <string>
+#include <utility>
 
 #include "data/ex_reader_interface.h"
 #include "parts/core/control_view.h"
@@ -50,16 +51,18 @@ bool CGUIComponent::ReadBinary(int32_t version, fileimage::CFileImageAnalyser& i
                                ControlReferences references) {
   DropView();
   const int32_t parent = m_model.m_parent;
+  CChildNumbers children;
+  if (keepLinks) children = std::move(m_model.m_children);
   int32_t type = 0;
   const bool ok = m_model.ReadBinary(version, in) && in.ReadInt(type) &&
                   ReadViewBinary(type, version, in, references);
   EnsureView();
-  if (ok && keepLinks) {
+  if (keepLinks) {
     if (m_model.m_parent != parent) {
       m_model.m_parent = parent;
       m_model.m_changed = true;
     }
-    m_model.m_children.clear();
+    m_model.m_children = std::move(children);
   }
   // The image's parent number (even one read by a failed image) is a link the list counts.
   if (m_list) m_list->GetParentLinks().Move(parent, m_model.m_parent);

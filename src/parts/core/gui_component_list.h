@@ -134,26 +134,43 @@ class CGUIComponentList {
   uint64_t m_deletions = 0;
 };
 
+/* The stored child entries the relinks of one load passed over: the part itself, a part above
+ * it, or a part already linked. A load's data is not the script's doing, so it gets no box per
+ * entry, only one debug line naming the count and the first. */
+struct CPassedOverChildren {
+  uint64_t count = 0;
+  int32_t parent = 0, child = 0;  // the first entry passed over
+
+  void Note(int32_t parentNumber, int32_t childNumber);
+  void Add(const CPassedOverChildren& other);
+  // The line, when any entry was passed over.
+  void Tell() const;
+};
+
 // Parent/child operations of one component over the numbers its model holds.
 class CGUIComponentTreeUnit {
  public:
   CGUIComponentTreeUnit(CGUIComponent* owner, CGUIComponentList* list, CGUIModel* model);
 
-  // What a caller knows of this component's stored parent chain.
-  enum class ParentChain { kUnknown, kLoopFree };
+  // What a caller knows of the child it links: nothing, or that it is neither this component
+  // nor above it (the link closes no cycle and needs no walk).
+  enum class ParentChain { kUnknown, kChildNotAbove };
 
   // Makes n's parent this component; the caller enters n in the child list.
   bool AddChild(int32_t number, ParentChain chain = ParentChain::kUnknown);
   // True (with an error box naming the chain) when making child a child here would close a
   // cycle.
   bool WouldCycle(CGUIComponent* child);
+  // The same test, saying nothing.
+  bool ClosesCycle(CGUIComponent* child) const;
   // Moves the child up to the controller's root.
   void RemoveChild(int32_t number);
   void RemoveAllChildren();
   void DetachToRoot();
   void CollectChildren(std::vector<CGUIComponent*>& children);
-  // After a load: the tree is made again top-down from the stored child lists.
-  void RelinkTree();
+  // After a load: the tree is made again top-down from the stored child lists; the entries it
+  // could not link are returned, not shown.
+  CPassedOverChildren RelinkTree();
 
  private:
   void ReportCycle(CGUIComponent* child);

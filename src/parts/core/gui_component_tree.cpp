@@ -70,11 +70,9 @@ bool CGUIComponentTreeUnit::AddChild(int32_t number, ParentChain chain) {
   CGUIComponent* child = m_list->Get(number);
   if (!child || child->GetController()) return false;
   // A part that no part names as its parent is above no part and closes no cycle: a chain
-  // grows by one link in constant time, however deep it is. Nor does a part that already names
-  // this one as its parent when this one's chain has no loop: it would lie above itself.
-  const bool below = chain == ParentChain::kLoopFree && child != m_owner &&
-                     child->GetModel().m_parent == m_owner->GetNumber();
-  if (!below && (child == m_owner || m_list->GetParentLinks().IsNamed(number)) && WouldCycle(child))
+  // grows by one link in constant time, however deep it is.
+  if (chain != ParentChain::kChildNotAbove &&
+      (child == m_owner || m_list->GetParentLinks().IsNamed(number)) && WouldCycle(child))
     return false;
   // Only a focused part has a focus to give up; the two roots are sought for it alone.
   CGUIView* view = child->GetView();
@@ -115,9 +113,13 @@ bool CGUIComponentList::TellParentLoop(const std::vector<CGUIComponent*>& parts)
  * it. Linking under a deep chain costs its depth once. Nothing is formatted or allocated unless a
  * cycle is found: a loader links every part it makes through here. */
 bool CGUIComponentTreeUnit::WouldCycle(CGUIComponent* child) {
-  if (WalkUp(*m_list, m_owner, child) == WalkEnd::kTop) return false;
+  if (!ClosesCycle(child)) return false;
   ReportCycle(child);
   return true;
+}
+
+bool CGUIComponentTreeUnit::ClosesCycle(CGUIComponent* child) const {
+  return WalkUp(*m_list, m_owner, child) != WalkEnd::kTop;
 }
 
 // The chain from the child up through this component to the first part met twice.
@@ -174,18 +176,22 @@ void CGUIComponentTreeUnit::CollectChildren(std::vector<CGUIComponent*>& childre
   }
 }
 
-/* Top-down without recursion; a component met a second time (a cycle in the stored lists) is
- * not entered again. A stored child that does not exist is not made: it has no children to
- * relink, and making it would bring back the parts a marked save left out (and let a hostile
- * child list create a part per number).
- * A deep chain would cost its depth at every level if each link walked up to the top to rule out
- * a cycle. Instead the components whose parent chain is known to end without a loop are kept:
- * under such a parent, a child that already names it as parent needs no walk, and a link made
- * under it leaves the child's chain loop-free too. Links made here are the only parent numbers
- * written meanwhile, and none of them closes a loop, so what is known stays true. */
-void CGUIComponentTreeUnit::RelinkTree() {
-  std::unordered_set<CGUIComponent*> visited{m_owner};
-  std::unordered_set<CGUIComponent*> loopFree;
+/* Top-down without recursion, in the stored order. A stored child that does not exist is not
+ * made: it has no children to relink, and making it would bring back the parts a marked save left
+ * out (and let a hostile child list create a part per number).
+ * Each part is linked once, by the first list that names it, and only linked parts have their
+ * lists read: so the chain above any parent being relinked is made of parts placed here, then the
+ * top and the parts above it. An entry naming one of those (the parent itself, a part above it,
+ * a part listed twice) is passed over; any other entry closes no cycle and links without a walk.
+ * A deep chain, or a list naming the top a million times, costs a step an entry. */
+CPassedOverChildren CGUIComponentTreeUnit::RelinkTree() {
+  CPassedOverChildren passed;
+  CVisitedSet placed;
+  {
+    CScratchList<CGUIComponent*> above;
+    m_owner->CollectChain(*above);
+    for (CGUIComponent* at : *above) placed.Insert(at);
+  }
   std::vector<CGUIComponent*> pending{m_owner};
   while (!pending.empty()) {
     CGUIComponent* parent = pending.back();
@@ -193,31 +199,43 @@ void CGUIComponentTreeUnit::RelinkTree() {
     CGUIModel& model = parent->GetModel();
     const std::vector<int32_t> stored = model.m_children.ToVector();
     model.m_children.clear();
-    bool clean = loopFree.contains(parent);
-    if (!clean && !stored.empty() && WalkUp(*m_list, parent, nullptr) == WalkEnd::kTop) {
-      loopFree.insert(parent);
-      clean = true;
-    }
-    const ParentChain chain = clean ? ParentChain::kLoopFree : ParentChain::kUnknown;
-    for (int32_t number : stored) {
-      if (number <= 0 || !m_list->Exists(number)) continue;
-      if (!parent->GetTreeUnit().AddChild(number, chain)) continue;
-      model.AppendChild(number);
-      model.m_changed = true;
-      CGUIComponent* child = m_list->Find(number);
-      if (clean)
-        loopFree.insert(child);
-      else
-        loopFree.erase(child);
-    }
-    std::vector<CGUIComponent*> next;
+    const size_t first = pending.size();
     for (int32_t number : stored) {
       CGUIComponent* child = number > 0 ? m_list->Find(number) : nullptr;
-      if (child && visited.insert(child).second) next.push_back(child);
+      // Another controller's root is nobody's child; its own controller relinks its tree.
+      if (!child || child->GetController()) continue;
+      if (!placed.Insert(child)) {
+        passed.Note(parent->GetNumber(), number);
+        continue;
+      }
+      if (!parent->GetTreeUnit().AddChild(number, ParentChain::kChildNotAbove)) continue;
+      model.AppendChild(number);
+      model.m_changed = true;
+      pending.push_back(child);
     }
-    // Reversed onto the stack, so children are relinked in their stored order.
-    pending.insert(pending.end(), next.rbegin(), next.rend());
+    // Reversed on the stack, so children are relinked in their stored order.
+    std::reverse(pending.begin() + ptrdiff_t(first), pending.end());
   }
+  return passed;
+}
+
+void CPassedOverChildren::Note(int32_t parentNumber, int32_t childNumber) {
+  if (count++ == 0) parent = parentNumber, child = childNumber;
+}
+
+void CPassedOverChildren::Add(const CPassedOverChildren& other) {
+  if (other.count == 0) return;
+  if (count == 0) parent = other.parent, child = other.child;
+  count += other.count;
+}
+
+void CPassedOverChildren::Tell() const {
+  if (count == 0) return;
+  DebugPrintLine("%s",
+                 FormatString(Sys("【パーツ状態】子の一覧のうち、そのパーツ自身、上のパーツ、"
+                                  "既に繋いだパーツを指す %llu 件を繋ぎません：最初は %d の子 %d"),
+                              static_cast<unsigned long long>(count), parent, child)
+                     .c_str());
 }
 
 void CZSortData::Refresh() {

@@ -42,8 +42,9 @@ class CGUIController {
                         const std::string& clickSoundName);
   int32_t GetFocusedNumber();
   bool WriteBinary(fileimage::CFileImageMaker& out) const;
-  // The input object's state, then the tree is relinked from the main root.
-  bool ReadBinary(fileimage::CFileImageAnalyser& in);
+  // The input object's state, then the tree is relinked from the main root; the stored child
+  // entries the relink passed over are added to `passed`.
+  bool ReadBinary(fileimage::CFileImageAnalyser& in, CPassedOverChildren& passed);
 
  private:
   // The descendants of the main root, refreshed and sorted by absolute z, y, x.
@@ -185,7 +186,7 @@ class CGUIControllerStack : public IMakeGUIComponent {
 
  private:
   CGUIView* Typed(int32_t number, int32_t type);
-  bool ReadRecord(int32_t version, fileimage::CFileImageAnalyser& in);
+  bool ReadRecord(int32_t version, fileimage::CFileImageAnalyser& in, CPassedOverChildren& passed);
   // Two automatic numbers: the first for the main root, the second for the input root.
   void PushAutomatic();
   CGUIController* MakeDefault();

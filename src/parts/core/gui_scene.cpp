@@ -115,18 +115,32 @@ bool CGUIScene::SaveParts(int32_t number, fileimage::CFileImageMaker& out) {
   return component && component->WriteBinary(out);
 }
 
-// The part takes the stored parent, unless that closes a loop: then it keeps the one it had,
-// under which it closed none.
+/* A part's own state moves the part as SetParent does: it leaves its parent's list and joins the
+ * stored parent's, when that part exists (else it stays where it is). It keeps its own children,
+ * the parts that name it as their parent, whatever list the state holds. A stored parent that
+ * would close a loop refuses the whole state: the record is read ahead on its own, so nothing is
+ * applied and the answer and the line say so. */
 bool CGUIScene::LoadParts(int32_t number, int32_t version, fileimage::CFileImageAnalyser& in) {
   CGUIComponentList& list = m_stack.GetList();
   CGUIComponent* component = list.Get(number);
   if (!component) return false;
-  const int32_t parent = component->GetModel().m_parent;
-  if (!component->ReadBinary(version, in, false)) return false;
-  if (!list.TellParentLoop({component})) return true;
-  list.GetParentLinks().Move(component->GetModel().m_parent, parent);
-  component->GetModel().m_parent = parent;
-  return false;
+  CGUIModel stored;
+  fileimage::CFileImageAnalyser ahead(in.GetPosition(), size_t(in.GetEnd() - in.GetPosition()));
+  if (!stored.ReadBinary(version, ahead)) return false;
+  CGUIComponent* parent = stored.m_parent > 0 ? list.Find(stored.m_parent) : nullptr;
+  const bool moves = parent && parent != component->FindParent();
+  if (moves && parent->GetTreeUnit().ClosesCycle(component)) {
+    // Named as a load's parent loop is, with the stored parent in place for the walk alone.
+    CGUIModel& model = component->GetModel();
+    const int32_t kept = model.m_parent;
+    model.m_parent = stored.m_parent;
+    list.TellParentLoop({component});
+    model.m_parent = kept;
+    return false;
+  }
+  if (!component->ReadBinary(version, in, true)) return false;
+  if (moves && parent->GetTreeUnit().AddChild(number)) parent->GetModel().AppendChild(number);
+  return true;
 }
 
 }  // namespace partsengine

@@ -80,6 +80,8 @@ class CGUIScene {
   bool LoadBinary(int32_t version, fileimage::CFileImageAnalyser& in);
   // One part's entry body (created on first use).
   bool SaveParts(int32_t number, fileimage::CFileImageMaker& out);
+  // Loads it into the part, which moves under the stored parent as SetParent moves it and keeps
+  // its own children; false, with nothing applied, when that parent would close a loop.
   bool LoadParts(int32_t number, int32_t version, fileimage::CFileImageAnalyser& in);
   // The input switch of the scripts, counted by the stack's nesting count.
   void SetInputEnabled(bool on) { m_stack.SetInputEnabled(on); }

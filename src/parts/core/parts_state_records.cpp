@@ -64,9 +64,9 @@ bool CGUIController::WriteBinary(fileimage::CFileImageMaker& out) const {
   return true;
 }
 
-bool CGUIController::ReadBinary(fileimage::CFileImageAnalyser& in) {
+bool CGUIController::ReadBinary(fileimage::CFileImageAnalyser& in, CPassedOverChildren& passed) {
   if (!m_input.ReadState(in)) return false;
-  if (m_mainRoot) m_mainRoot->GetTreeUnit().RelinkTree();
+  if (m_mainRoot) passed.Add(m_mainRoot->GetTreeUnit().RelinkTree());
   return true;
 }
 
@@ -85,7 +85,9 @@ bool CGUIControllerStack::WriteBinary(fileimage::CFileImageMaker& out, bool mark
 }
 
 bool CGUIControllerStack::ReadBinary(int32_t version, fileimage::CFileImageAnalyser& in) {
-  const bool read = ReadRecord(version, in);
+  CPassedOverChildren passed;
+  const bool read = ReadRecord(version, in, passed);
+  passed.Tell();
   if (!read) {
     // A load that failed part-way leaves a usable stack: empty, with a default controller and
     // the list attached.
@@ -96,7 +98,8 @@ bool CGUIControllerStack::ReadBinary(int32_t version, fileimage::CFileImageAnaly
   return read;
 }
 
-bool CGUIControllerStack::ReadRecord(int32_t version, fileimage::CFileImageAnalyser& in) {
+bool CGUIControllerStack::ReadRecord(int32_t version, fileimage::CFileImageAnalyser& in,
+                                     CPassedOverChildren& passed) {
   Clear();
   m_list.SetControllerStack(nullptr);
   if (version < 3) {
@@ -113,7 +116,7 @@ bool CGUIControllerStack::ReadRecord(int32_t version, fileimage::CFileImageAnaly
   if (!in.ReadInt(currentRoot) || !in.ReadInt(inputRoot) || !in.ReadInt(mainRoot)) return false;
   m_default = MakeController(inputRoot, mainRoot);
   m_list.SetControllerStack(nullptr);
-  if (!m_default->ReadBinary(in)) {
+  if (!m_default->ReadBinary(in, passed)) {
     delete m_default;
     m_default = nullptr;
     return false;
@@ -127,7 +130,7 @@ bool CGUIControllerStack::ReadRecord(int32_t version, fileimage::CFileImageAnaly
     const size_t before = m_controllers.size();
     PushController(inputRoot, mainRoot, -1);
     m_list.SetControllerStack(nullptr);
-    if (m_controllers.size() == before || !m_current->ReadBinary(in)) return false;
+    if (m_controllers.size() == before || !m_current->ReadBinary(in, passed)) return false;
   }
   if (currentRoot != 0) m_current = FindController(currentRoot);
   return true;
