@@ -102,7 +102,12 @@ TEST(ErrorBoxTest, AMebibyteTextReachesTheBoxAndItsLineWhole) {
   // Built in one pass: a replace per line feed would move the megabyte once per line.
   std::string expected;
   expected.reserve(text.size() * 2);
-  for (char c : text) c == '\n' ? expected.append("\\n") : expected.push_back(c);
+  for (char c : text) {
+    if (c == '\n')
+      expected += "\\n";
+    else
+      expected += c;
+  }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "MessageBox[error] : " + expected + "\n");
 }
 

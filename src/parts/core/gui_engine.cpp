@@ -101,8 +101,8 @@ CGUIEngine::~CGUIEngine() {
 }
 
 void CGUIEngine::LetGo() {
-  m_subScene->DeleteAllParts();
-  m_mainScene->DeleteAllParts();
+  m_subScene->DropAllParts();
+  m_mainScene->DropAllParts();
   m_soundManager.StopAll();
 }
 

@@ -47,7 +47,8 @@ class CGUIEngine {
 
   // The teardown's first phase, while the other engines still exist: the parts of both scenes
   // (the second first) are deleted, releasing their 3-D layer plug-ins, movies and sounds, and
-  // the sound channels of the parts are released. The engine stays, empty.
+  // the sound channels of the parts are released. The engine stays, empty and without default
+  // controllers, until it is destroyed.
   void LetGo();
   // The library's frame: one draw-order counter from 1, the second scene first.
   void Frame(int32_t elapsedMs, bool skipping, bool messageWindowShown);

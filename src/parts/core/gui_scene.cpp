@@ -40,7 +40,9 @@ CGUIScene::CGUIScene(CActivityEngine* activities, CSoundManager* sounds, CLLPart
       m_activityEngine(activities),
       m_soundManager(sounds) {}
 
-CGUIScene::~CGUIScene() {
+CGUIScene::~CGUIScene() { DropAllParts(); }
+
+void CGUIScene::DropAllParts() {
   m_stack.Clear();
   m_messages.DeleteAllAndClear();
 }

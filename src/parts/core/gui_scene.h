@@ -31,6 +31,9 @@ class CGUIScene {
   // engines (3-D layer plug-ins, movies, sounds, sprites) goes with them. The scene stays usable,
   // empty, with a new default controller.
   void DeleteAllParts();
+  // The same at the end of the run, without the new default controller: nothing is made while
+  // the runtime goes, so a run whose memory ran out still ends by its own answer.
+  void DropAllParts();
 
   // The controllers' frame; while the motion plays, the scene's motion clock, the screen shake
   // and the timed sounds; last the frame's messages join the main queue.
