@@ -47,7 +47,8 @@ platform::DialogTemplate SmallBox() {
   return dialog;
 }
 
-// A table over every desktop (omrtest::kEveryDesktop): each row starts its window manager and ends it.
+// A table over every desktop (omrtest::kEveryDesktop): each row starts its window manager and ends
+// it.
 class BoxesInARowX11Test : public testing::TestWithParam<omrtest::Desktop> {
  protected:
   void SetUp() override {

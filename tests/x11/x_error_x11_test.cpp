@@ -72,7 +72,8 @@ class BoxAnswerer {
   std::thread m_thread;
 };
 
-// A table over every desktop (omrtest::kEveryDesktop): each row starts its window manager and ends it.
+// A table over every desktop (omrtest::kEveryDesktop): each row starts its window manager and ends
+// it.
 class XErrorX11Test : public testing::TestWithParam<omrtest::Desktop> {
  protected:
   void SetUp() override {
