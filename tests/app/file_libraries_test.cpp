@@ -116,6 +116,13 @@ TEST_F(FileLibraryTest, TheTextReplacesTheOldFileAtClose) {
   ASSERT_TRUE(Text(2, {FromPointer(&left)}));
   textfile::DeleteWriter();
   EXPECT_EQ(ReadBytes(At("out.txt")), "left open");
+  // The new text keeps the permission bits of the one it replaced.
+  fs::permissions(At("out.txt"), fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(Text(0, {FromPointer(&path)}));
+  ASSERT_TRUE(Text(2, {FromPointer(&text)}));
+  ASSERT_TRUE(Text(1));
+  EXPECT_EQ(fs::status(At("out.txt")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   // A FIFO or a folder in the text's place is not replaced.
   ASSERT_EQ(mkfifo(At("pipe").c_str(), 0600), 0);
   fs::create_directory(At("folder"));

@@ -39,7 +39,9 @@ bool CTextFileWriter::Open(std::string_view path) {
   // A FIFO or a device in the text's place is no file to replace: the open fails.
   struct stat st;
   const std::string host = platform::ResolvePath(path);
-  if (!host.empty() && stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+  const bool exists = !host.empty() && stat(host.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) return false;
+  m_mode = exists ? int(st.st_mode & 07777) : -1;
   const bool opened = m_file.Open(path);
   m_saveHold.Set(m_file.IsOpen());
   return opened;
@@ -47,7 +49,7 @@ bool CTextFileWriter::Open(std::string_view path) {
 
 bool CTextFileWriter::Close() {
   if (!m_file.IsOpen()) return true;
-  const bool written = m_file.Commit();
+  const bool written = m_file.Commit(m_mode);
   m_saveHold.Set(false);
   if (!written) platform::SaySaveFailure(platform::SaveKind::kTextFile, m_path, m_file.Error());
   return written;

@@ -36,6 +36,9 @@ class CTextFileWriter {
  private:
   platform::CAtomicFileWriter m_file;
   std::string m_path;
+  // The permission bits of the file the text replaces (-1 for a new file): a private text stays
+  // private.
+  int m_mode = -1;
   bool m_lastWasCR = false;
   // While the file is open the script is writing it: a termination request waits for its close.
   platform::ScriptSaveHold m_saveHold;
