@@ -20,6 +20,7 @@
 #include "platform/host/host_services.h"
 #include "platform/host/imgui_window.h"
 #include "sprite/glyph_raster.h"
+#include "support/dialog_templates.h"
 #include "support/required_deps.h"
 #include "support/temp_home.h"
 
@@ -120,27 +121,11 @@ class OkLogic : public platform::DialogLogic {
 // from the faces ranked first and answers its keys.
 TEST(DialogFontChild, DialogsInEachFaceDrawTheirTextsAndAnswer) {
   if (!InFontChild()) GTEST_SKIP() << "runs only in the child run of DialogFontTest";
-  using Type = platform::DialogItem::Type;
   std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
   for (const char* face : {"MS Shell Dlg", "ＭＳ Ｐゴシック", "黑体"}) {
     SCOPED_TRACE(face);
-    platform::DialogTemplate dialog;
-    dialog.caption = platform::Sys("表示リスト");
-    dialog.fontFace = platform::Sys(face);
-    dialog.width = 200;
-    dialog.height = 80;
-    platform::DialogItem label;
-    label.type = Type::kLabel;
-    label.id = 5;
-    label.text = platform::Sys("✠❤‼✔✘✦✿ Text 表示リスト項目");
-    label.x = label.y = 7;
-    label.width = 186, label.height = 40;
-    platform::DialogItem button;
-    button.type = Type::kDefaultButton;
-    button.id = 1;
-    button.text = "OK";
-    button.x = 140, button.y = 55, button.width = 50, button.height = 14;
-    dialog.items = {label, button};
+    platform::DialogTemplate dialog = omrtest::LabelBoxTemplate(
+        platform::Sys("表示リスト"), face, 200, 80, platform::Sys("✠❤‼✔✘✦✿ Text 表示リスト項目"));
     std::vector<platform::DialogDrawnText> drawn;
     int frames = 0;
     platform::SetDialogFrameHook([&](platform::Window& window, const platform::DialogLayout&) {
