@@ -3,12 +3,8 @@
 // machine's business, so a configuration of the test's own puts them first for every lookup, in
 // a run of this program of its own: fontconfig reads its configuration once a process.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -20,11 +16,10 @@
 #include "platform/host/host_services.h"
 #include "platform/host/imgui_window.h"
 #include "sprite/glyph_raster.h"
+#include "support/child_run.h"
 #include "support/dialog_templates.h"
 #include "support/required_deps.h"
 #include "support/temp_home.h"
-
-extern char** environ;
 
 namespace {
 
@@ -58,26 +53,8 @@ TEST(DialogFontTest, DialogsReadType1FacesRankedFirst) {
       << "    <edit name=\"fontformat\" mode=\"assign\" binding=\"strong\">"
       << "<string>Type 1</string></edit>\n  </match>\n</fontconfig>\n";
 
-  std::string self(4096, '\0');
-  const ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
-  ASSERT_GT(n, 0);
-  self.resize(size_t(n));
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "FONTCONFIG_FILE=", 16) != 0) env.emplace_back(*e);
-  env.push_back("FONTCONFIG_FILE=" + config);
-  env.push_back(std::string(kFontChildFlag) + "=1");
-  std::vector<char*> envp;
-  for (std::string& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::string filter = "--gtest_filter=DialogFontChild.*";
-  char* argv[] = {self.data(), filter.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_FALSE(WIFSIGNALED(status)) << "the child run ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child run failed (see its output above)";
+  omrtest::RunTestsInChild("DialogFontChild.*",
+                           {"FONTCONFIG_FILE=" + config, std::string(kFontChildFlag) + "=1"});
 }
 
 TEST(DialogFontChild, TheAtlasIsBuiltFromTheType1FacesRankedFirst) {
