@@ -29,6 +29,7 @@
 #include "platform/host/imgui_window.h"
 #include "platform/host/message_box.h"
 #include "platform/message_box.h"
+#include "support/dialog_templates.h"
 
 namespace {
 
@@ -79,25 +80,7 @@ class ClosingLogic : public platform::DialogLogic {
 // The mean CPU time of a drawn frame of a dialog whose label holds the text, over 30 frames
 // after the first 10 (which load the font and lay the text out).
 double LabelFrameSeconds(const std::string& text) {
-  using Type = platform::DialogItem::Type;
-  platform::DialogTemplate dialog;
-  dialog.caption = "Bench";
-  dialog.fontFace = platform::Sys("黑体");
-  dialog.width = 300;
-  dialog.height = 200;
-  platform::DialogItem label;
-  label.type = Type::kLabel;
-  label.id = 5;
-  label.text = text;
-  label.x = label.y = 7;
-  label.width = 286;
-  label.height = 160;
-  platform::DialogItem button;
-  button.type = Type::kDefaultButton;
-  button.id = 1;
-  button.text = "OK";
-  button.x = 240, button.y = 175, button.width = 50, button.height = 14;
-  dialog.items = {label, button};
+  platform::DialogTemplate dialog = omrtest::LabelBoxTemplate("Bench", "黑体", 300, 200, text);
   constexpr int kFrom = 10, kTo = 40;
   int frames = 0;
   double start = 0, seconds = 0;

@@ -73,6 +73,19 @@ ProgramWriter MarkerProgram() {
   return w;
 }
 
+// A run started without XDG_RUNTIME_DIR (a terminal by su or ssh), ended by SIGTERM should the
+// game run.
+RunResult RunWithoutRuntimeFolder(const std::filesystem::path& program,
+                                  const std::filesystem::path& folder,
+                                  const std::vector<std::string>& args = {}) {
+  const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+  unsetenv("XDG_RUNTIME_DIR");
+  apptest::SignalOn end{"ready", SIGTERM};
+  RunResult run = apptest::RunProgram(program, folder, args, 60, &end);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  return run;
+}
+
 /* ===== start-up ===== */
 
 TEST(RunGameTest, UnknownIniKeysAreReportedAndStartUpGoesOn) {
@@ -322,25 +335,12 @@ TEST(RunGameTest, SecondInstanceReportsAndExitsZero) {
 TEST(RunGameTest, RunsOfOneGameSeeEachOtherWhateverTheirRuntimeFolder) {
   GameFolder game;
   ASSERT_TRUE(game.WriteIni(Ini("Both", "RunGameBothEnvironments")));
-  // Shows "ready", then pumps frames until the pump answers false.
-  ProgramWriter w;
-  const int main = omrtest::BeginMainFunction(w);
-  omrtest::EmitMsgBox(w, "ready");
-  omrtest::EmitPumpForever(w);
-  omrtest::EndMainWithExit(w, main);
-  ASSERT_TRUE(game.WriteProgram(w));
-  const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
-  // A run without XDG_RUNTIME_DIR, ended by SIGTERM should the game run.
-  const auto runWithoutRuntimeFolder = [&] {
-    unsetenv("XDG_RUNTIME_DIR");
-    apptest::SignalOn end{"ready", SIGTERM};
-    RunResult run = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, 60, &end);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    return run;
-  };
+  ASSERT_TRUE(game.WriteProgram(omrtest::PumpingProgram({"ready"})));
   RunResult second;
   apptest::SignalOn killFirst{"ready", SIGKILL};
-  killFirst.atSignal = [&](pid_t) { second = runWithoutRuntimeFolder(); };
+  killFirst.atSignal = [&](pid_t) {
+    second = RunWithoutRuntimeFolder(apptest::kOmrelrun, game.Path());
+  };
   const RunResult first = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, 120, &killFirst);
   ASSERT_TRUE(first.signalled) << first.errorText;
   EXPECT_EQ(first.endSignal, SIGKILL);
@@ -350,7 +350,7 @@ TEST(RunGameTest, RunsOfOneGameSeeEachOtherWhateverTheirRuntimeFolder) {
             std::vector<std::string>{BoxText("『Both』は、\n既に起動しています")})
       << second.errorText;
   // The killed holder's lock went with it: the game starts again.
-  const RunResult third = runWithoutRuntimeFolder();
+  const RunResult third = RunWithoutRuntimeFolder(apptest::kOmrelrun, game.Path());
   EXPECT_EQ(third.exitCode, 0) << third.errorText;
   EXPECT_EQ(third.BoxTexts(), std::vector<std::string>{"ready"}) << third.errorText;
 }
@@ -372,12 +372,7 @@ TEST(RunGameTest, ALockFileOfNoModeIsMendedAndKeepsASecondRunOut) {
   omrtest::TempHome home;
   GameFolder game;
   ASSERT_TRUE(game.WriteIni(Ini("Sealed", "RunGameSealedLock")));
-  ProgramWriter w;
-  const int main = omrtest::BeginMainFunction(w);
-  omrtest::EmitMsgBox(w, "ready");
-  omrtest::EmitPumpForever(w);
-  omrtest::EndMainWithExit(w, main);
-  ASSERT_TRUE(game.WriteProgram(w));
+  ASSERT_TRUE(game.WriteProgram(omrtest::PumpingProgram({"ready"})));
   filesystem::CFilePath documents;
   documents.SetMyDocuments();
   const fs::path saves = platform::ResolvePath(documents.Get()) + "/ZodurUzir/Sealed";
@@ -386,15 +381,9 @@ TEST(RunGameTest, ALockFileOfNoModeIsMendedAndKeepsASecondRunOut) {
   std::ofstream(lock) << "";
   fs::permissions(lock, fs::perms::none);
 
-  const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
   RunResult second;
   apptest::SignalOn endFirst{"ready", SIGTERM};
-  endFirst.atSignal = [&](pid_t) {
-    unsetenv("XDG_RUNTIME_DIR");
-    apptest::SignalOn end{"ready", SIGTERM};
-    second = apptest::RunProgram(program, game.Path(), args, 60, &end);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  };
+  endFirst.atSignal = [&](pid_t) { second = RunWithoutRuntimeFolder(program, game.Path(), args); };
   const RunResult first = apptest::RunProgram(program, game.Path(), args, 120, &endFirst);
   ASSERT_FALSE(first.timedOut) << first.errorText;
   EXPECT_EQ(first.exitCode, 0) << first.errorText;
@@ -911,13 +900,7 @@ TEST(RunGameTest, TermAndIntEndTheRunAsTheCloseCommandWithoutAsking) {
     GameFolder game;
     const std::string name = "Signal" + std::to_string(signal);
     ASSERT_TRUE(game.WriteIni(Ini(name, name)));
-    // Shows "ready", then pumps frames until the pump answers false.
-    ProgramWriter w;
-    int main = omrtest::BeginMainFunction(w);
-    omrtest::EmitMsgBox(w, "ready");
-    omrtest::EmitPumpForever(w);
-    omrtest::EndMainWithExit(w, main);
-    ASSERT_TRUE(game.WriteProgram(w));
+    ASSERT_TRUE(game.WriteProgram(omrtest::PumpingProgram({"ready"})));
     apptest::SignalOn on{"ready", signal};
     RunResult run = apptest::RunProgram(apptest::kOmrelrun, game.Path(), {}, 60, &on);
     ASSERT_FALSE(run.timedOut);

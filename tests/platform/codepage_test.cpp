@@ -3,19 +3,14 @@
 #include "platform/codepage.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/codepage_gbk.h"
-
-extern char** environ;
+#include "support/child_run.h"
 
 namespace {
 
@@ -88,28 +83,8 @@ TEST(CodePage, InvalidBytesAreSubstitutedNotFatal) {
 // use, so a fresh process is the honest check.
 TEST(CodePage, EnvironmentChoosesAnotherCodePage) {
   if (InChild()) GTEST_SKIP();
-  std::string self(4096, '\0');
-  ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
-  ASSERT_GT(n, 0);
-  self.resize(static_cast<size_t>(n));
-
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e)
-    if (std::strncmp(*e, "OMRELRUN_CODEPAGE=", 18) != 0) env.emplace_back(*e);
-  env.emplace_back("OMRELRUN_CODEPAGE=CP932");
-  env.emplace_back(std::string(kChildFlag) + "=1");
-  std::vector<char*> envp;
-  for (auto& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-
-  std::string filter = "--gtest_filter=CodePageChild.*";
-  char* argv[] = {self.data(), filter.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the CP932 child run failed (see its output above)";
+  omrtest::RunTestsInChild("CodePageChild.*",
+                           {"OMRELRUN_CODEPAGE=CP932", std::string(kChildFlag) + "=1"});
 }
 
 TEST(CodePageChild, Cp932FromEnvironment) {

@@ -64,6 +64,15 @@ void EmitPumpForever(ProgramWriter& writer, const std::string& label) {
   writer.Emit("JUMP", {Label(label)});
 }
 
+ProgramWriter PumpingProgram(const std::vector<std::string>& boxes) {
+  ProgramWriter writer;
+  const int main = BeginMainFunction(writer);
+  for (const std::string& box : boxes) EmitMsgBox(writer, box);
+  EmitPumpForever(writer);
+  EndMainWithExit(writer, main);
+  return writer;
+}
+
 bool WriteSampleGame(const std::filesystem::path& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/program_writer.h"
 
@@ -34,6 +35,10 @@ void EmitMsgBox(ProgramWriter& writer, const std::string& text);
 // Emits frames pumped until the pump answers false (system.Sleep 5, system.PumpMessages), as a
 // game waits for its player; the loop starts at the given label.
 void EmitPumpForever(ProgramWriter& writer, const std::string& label = "frame");
+
+// A program that shows each box (system code page) in turn, then pumps frames until the pump
+// answers false, as a game waits for its player.
+ProgramWriter PumpingProgram(const std::vector<std::string>& boxes = {});
 
 // The sample game: its ini and a program that shows the greeting through system.MsgBox and
 // ends with system.Exit. False when a file cannot be written.

@@ -21,6 +21,7 @@
 #include "platform/host/dialog_window.h"
 #include "platform/host/host_services.h"
 #include "platform/message_box.h"
+#include "support/dialog_templates.h"
 #include "support/graph_engine_frame.h"
 #include "support/temp_home.h"
 #include "support/window_shot.h"
@@ -445,37 +446,6 @@ TEST_P(BoxStateX11Test, WhatABoxUncoversIsDrawnAgain) { UncoveredPicturesRepaint
 
 /* ===== a minimised tool dialog ===== */
 
-// Escape ends it (answer 2).
-class PlainLogic : public platform::DialogLogic {
- public:
-  int OnCommand(int id, const std::vector<platform::DialogItem>&) override { return id; }
-  int OnClose() override { return platform::kDialogCancel; }
-};
-
-platform::DialogTemplate SmallDialog() {
-  platform::DialogTemplate dialog;
-  dialog.caption = platform::Sys("BoxState dialog");
-  dialog.fontFace = platform::Sys("黑体");
-  dialog.width = 160;
-  dialog.height = 60;
-  platform::DialogItem label;
-  label.text = platform::Sys("minimised and back");
-  label.x = 7;
-  label.y = 7;
-  label.width = 146;
-  label.height = 10;
-  platform::DialogItem ok;
-  ok.type = platform::DialogItem::Type::kDefaultButton;
-  ok.id = platform::kDialogOk;
-  ok.text = "OK";
-  ok.x = 103;
-  ok.y = 39;
-  ok.width = 50;
-  ok.height = 14;
-  dialog.items = {label, ok};
-  return dialog;
-}
-
 // A person minimises a dialog of a tool (the last one opened): the game and the tools, which the
 // window manager takes with it, come back with it and show their pictures, and nothing is left
 // minimised once it is answered.
@@ -549,8 +519,9 @@ void BoxStateX11Test::MinimisedToolDialog(const std::vector<int>& slots, bool an
       ASSERT_NE(variables, nullptr);
       variables->OnCommand(variables->GetHwnd(), dpvariable::kCmdSearch, 0);
     } else {
-      platform::DialogTemplate dialog = SmallDialog();
-      PlainLogic logic;
+      platform::DialogTemplate dialog = omrtest::SmallBoxTemplate(
+          platform::Sys("BoxState dialog"), platform::Sys("minimised and back"));
+      omrtest::PlainDialogLogic logic;
       EXPECT_EQ(platform::RunDialogWindow(dialog, logic, tool), platform::kDialogCancel);
     }
     platform::SetDialogFrameHook(nullptr);

@@ -15,37 +15,13 @@
 #include "platform/host/dialog_window.h"
 #include "platform/host/host_services.h"
 #include "platform/host/tool_window.h"
+#include "support/dialog_templates.h"
 #include "support/temp_home.h"
 #include "x11/x11_display.h"
 #include "x11/x11_person.h"
 #include "x11/x11_stacking.h"
 
 namespace boxes_in_a_row {
-
-// Return presses OK; Escape and the close button end it.
-class PlainLogic : public platform::DialogLogic {
- public:
-  int OnCommand(int id, const std::vector<platform::DialogItem>&) override { return id; }
-  int OnClose() override { return platform::kDialogCancel; }
-};
-
-platform::DialogTemplate SmallBox() {
-  platform::DialogTemplate dialog;
-  dialog.caption = "BoxesInARow";
-  dialog.fontFace = platform::Sys("黑体");
-  dialog.width = 160;
-  dialog.height = 60;
-  platform::DialogItem ok;
-  ok.type = platform::DialogItem::Type::kDefaultButton;
-  ok.id = platform::kDialogOk;
-  ok.text = "OK";
-  ok.x = 103;
-  ok.y = 39;
-  ok.width = 50;
-  ok.height = 14;
-  dialog.items = {ok};
-  return dialog;
-}
 
 // A table over every desktop (omrtest::kEveryDesktop): each row starts its window manager and ends
 // it.
@@ -154,8 +130,8 @@ TEST_P(BoxesInARowX11Test, TheKeyboardGoesBackToTheToolThatHadIt) {
         person.TypeToFocus("\n");
         typed = true;
       });
-      platform::DialogTemplate dialog = SmallBox();
-      PlainLogic logic;
+      platform::DialogTemplate dialog = omrtest::SmallBoxTemplate("BoxesInARow");
+      omrtest::PlainDialogLogic logic;
       answered += platform::RunDialogWindow(dialog, logic, m_game.GetPlatformWindow()) ==
                   platform::kDialogOk;
       platform::SetDialogFrameHook(nullptr);

@@ -286,12 +286,7 @@ class DamagedFaceX11Test : public testing::TestWithParam<DamageRow> {
 
     apptest::GameFolder game;
     EXPECT_TRUE(game.WriteIni(omrtest::StartIniBody(name, name)));
-    omrtest::ProgramWriter w;
-    const int main = omrtest::BeginMainFunction(w);
-    omrtest::EmitMsgBox(w, platform::FromUtf8("Box ✠ 日本語"));
-    omrtest::EmitPumpForever(w);
-    omrtest::EndMainWithExit(w, main);
-    EXPECT_TRUE(game.WriteProgram(w));
+    EXPECT_TRUE(game.WriteProgram(omrtest::PumpingProgram({platform::FromUtf8("Box ✠ 日本語")})));
 
     // The signal goes once the box shows text.
     omrtest::ScopedEnv config("FONTCONFIG_FILE", folder.Config().string());

@@ -20,6 +20,7 @@
 #include "platform/host/dialog_window.h"
 #include "platform/host/host_services.h"
 #include "platform/host/tool_window.h"
+#include "support/dialog_templates.h"
 #include "support/message_capture.h"
 #include "support/temp_home.h"
 #include "support/window_shot.h"
@@ -59,31 +60,6 @@ struct Shot {
     return out;
   }
 };
-
-// Escape and the close button end it (answer 2); Return presses OK (answer 1).
-class PlainLogic : public platform::DialogLogic {
- public:
-  int OnCommand(int id, const std::vector<platform::DialogItem>&) override { return id; }
-  int OnClose() override { return platform::kDialogCancel; }
-};
-
-platform::DialogTemplate SmallBox() {
-  platform::DialogTemplate dialog;
-  dialog.caption = "GameKeyboard";
-  dialog.fontFace = platform::Sys("黑体");
-  dialog.width = 160;
-  dialog.height = 60;
-  platform::DialogItem ok;
-  ok.type = platform::DialogItem::Type::kDefaultButton;
-  ok.id = platform::kDialogOk;
-  ok.text = "OK";
-  ok.x = 103;
-  ok.y = 39;
-  ok.width = 50;
-  ok.height = 14;
-  dialog.items = {ok};
-  return dialog;
-}
 
 class GameKeyboardX11Test : public testing::Test {
  protected:
@@ -293,8 +269,8 @@ void GameKeyboardX11Test::BoxLeavesAnotherProgramsKeyboard(bool managed, bool cl
       clicked = true;
     }
   });
-  platform::DialogTemplate dialog = SmallBox();
-  PlainLogic logic;
+  platform::DialogTemplate dialog = omrtest::SmallBoxTemplate("GameKeyboard");
+  omrtest::PlainDialogLogic logic;
   const int end = platform::RunDialogWindow(dialog, logic, m_game.GetPlatformWindow());
   platform::SetDialogFrameHook(nullptr);
   EXPECT_FALSE(timedOut) << (clicked ? "a click on OK did not answer the box"
@@ -395,8 +371,8 @@ void GameKeyboardX11Test::ClickOnTheGameUnderABox(bool managed) {
     person.TypeToFocus("\n");
     looked = true;
   });
-  platform::DialogTemplate dialog = SmallBox();
-  PlainLogic logic;
+  platform::DialogTemplate dialog = omrtest::SmallBoxTemplate("GameKeyboard");
+  omrtest::PlainDialogLogic logic;
   const int end = platform::RunDialogWindow(dialog, logic, m_game.GetPlatformWindow());
   platform::SetDialogFrameHook(nullptr);
   ASSERT_TRUE(clicked) << "the X server has no XTEST extension";
@@ -441,8 +417,8 @@ bool GameKeyboardX11Test::AnswerBoxByReturn() {
     person.TypeToFocus("\n");
     typed = true;
   });
-  platform::DialogTemplate dialog = SmallBox();
-  PlainLogic logic;
+  platform::DialogTemplate dialog = omrtest::SmallBoxTemplate("GameKeyboard");
+  omrtest::PlainDialogLogic logic;
   const int end = platform::RunDialogWindow(dialog, logic, m_game.GetPlatformWindow());
   platform::SetDialogFrameHook(nullptr);
   return typed && end == platform::kDialogOk;

@@ -38,14 +38,7 @@ TEST_P(TerminationX11Test, ARequestClosesTheBoxAndEndsTheRunAsTheCloseCommand) {
     apptest::GameFolder game;
     const std::string name = "BoxSignal" + std::to_string(signal);
     ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody(name, name)));
-    // Two boxes, then frames pumped until the pump answers false.
-    omrtest::ProgramWriter w;
-    const int main = omrtest::BeginMainFunction(w);
-    omrtest::EmitMsgBox(w, "first");
-    omrtest::EmitMsgBox(w, "second");
-    omrtest::EmitPumpForever(w);
-    omrtest::EndMainWithExit(w, main);
-    ASSERT_TRUE(game.WriteProgram(w));
+    ASSERT_TRUE(game.WriteProgram(omrtest::PumpingProgram({"first", "second"})));
 
     // The signal goes once the first box is on the screen; a box that kept waiting would keep
     // the run until it is killed.

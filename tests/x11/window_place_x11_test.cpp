@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/run_game_util.h"
-#include "support/program_writer.h"
 #include "support/sample_game.h"
 #include "x11/x11_display.h"
 #include "x11/x11_screen.h"
@@ -42,11 +41,7 @@ TEST_P(WindowPlaceX11Test, TheGameWindowIsPlacedOnceWhereItIsAsked) {
   apptest::GameFolder game;
   const std::string name = std::string("Place") + omrtest::DesktopName(GetParam());
   ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody(name, name)));
-  omrtest::ProgramWriter w;
-  const int main = omrtest::BeginMainFunction(w);
-  omrtest::EmitPumpForever(w);
-  omrtest::EndMainWithExit(w, main);
-  ASSERT_TRUE(game.WriteProgram(w));
+  ASSERT_TRUE(game.WriteProgram(omrtest::PumpingProgram()));
 
   std::vector<Place> seen;
   int looksAfter = -1;  // looks since the manager caught up; -1 before

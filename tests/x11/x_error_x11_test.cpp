@@ -174,11 +174,7 @@ TEST_P(FrameAnswerX11Test, ALateAnswerAboutTheFramePlacesTheGameWindowAsAnAnswer
   apptest::GameFolder game;
   const std::string name = std::string("LateFrame") + omrtest::DesktopName(GetParam());
   ASSERT_TRUE(game.WriteIni(omrtest::StartIniBody(name, name)));
-  omrtest::ProgramWriter w;
-  const int main = omrtest::BeginMainFunction(w);
-  omrtest::EmitPumpForever(w);
-  omrtest::EndMainWithExit(w, main);
-  ASSERT_TRUE(game.WriteProgram(w));
+  ASSERT_TRUE(game.WriteProgram(omrtest::PumpingProgram()));
 
   const pid_t manager = m_manager.Pid();
   ASSERT_GT(manager, 0);

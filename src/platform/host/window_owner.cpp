@@ -272,6 +272,26 @@ bool ManagerSupports(Display* display, const char* hint) {
   return found;
 }
 
+// Sends the window manager a request about a window, as a client message to the root.
+void SendToManager(Display* display, ::Window window, const char* message, long data0 = 0,
+                   long data1 = 0) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.display = display;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, message, False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = data0;
+  event.xclient.data.l[1] = data1;
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+// Asks the window manager to activate the window as a pager does: as the person's own choice.
+void ActivateAsPager(Display* display, ::Window window) {
+  SendToManager(display, window, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
+}
+
 // How long a manager is given to handle what reached it: a guard against one that hangs, far
 // beyond what a busy machine takes.
 constexpr uint32_t kManagerGuardMs = 10000;
@@ -300,14 +320,7 @@ bool X11PlaceFramedAhead(SDL_Window* window, int x, int y) {
   if (!X11WindowOf(window, &display, &x11Window)) return false;
   if (!ManagerSupports(display, "_NET_REQUEST_FRAME_EXTENTS")) return false;
   ErrorTrap trap(display);
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.display = display;
-  event.xclient.window = x11Window;
-  event.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-  event.xclient.format = 32;
-  XSendEvent(display, DefaultRootWindow(display), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  SendToManager(display, x11Window, "_NET_REQUEST_FRAME_EXTENTS");
   /* Whether the manager tells is learnt from the manager, however slow it is: once it has caught
    * up with the request, a manager that tells only of windows it manages (fluxbox) has set
    * nothing. */
@@ -484,18 +497,7 @@ bool X11GiveKeyboardTo(SDL_Window* any, uint64_t window) {
   XSetInputFocus(display, ::Window(window), RevertToPointerRoot, CurrentTime);
   // A window manager may hand the keyboard on as the box goes (fluxbox to the box's owner, after
   // the focus set here): it is asked to activate that window too, as a pager does.
-  if (X11WindowManagerRuns(any)) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.display = display;
-    event.xclient.window = ::Window(window);
-    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;  // from a pager: the person's own choice
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-  }
+  if (X11WindowManagerRuns(any)) ActivateAsPager(display, ::Window(window));
   return !trap.Failed();
 }
 
@@ -519,16 +521,7 @@ void X11ActivateAsChosen(SDL_Window* window) {
     return;
   }
   ErrorTrap trap(display);
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.display = display;
-  event.xclient.window = x11Window;
-  event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = 2;  // from a pager: the person's own choice
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, DefaultRootWindow(display), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  ActivateAsPager(display, x11Window);
   if (trap.Failed()) SayRefused(display, "an activation", trap.Error());
 }
 

@@ -3,12 +3,8 @@
 // (support/font_folder.h), read by a run of this program of its own under that configuration. A
 // fault the dialogs' reader cannot stand ends the child run, which fails the test.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,11 +13,10 @@
 #include "platform/host/font_lookup.h"
 #include "platform/host/imgui_window.h"
 #include "sprite/glyph_raster.h"
+#include "support/child_run.h"
 #include "support/font_folder.h"
 #include "support/message_capture.h"
 #include "support/required_deps.h"
-
-extern char** environ;
 
 namespace {
 
@@ -47,29 +42,12 @@ std::string SingleFace(const char* sysFace, uint32_t codePoint) {
 }
 
 // Runs one test of this program as a child under the folder's configuration: the main face it
-// is to expect named too. False (with the failure added) when it failed or ended by a signal.
+// is to expect named too. The failure is added when it fails or ends by a signal.
 void RunChild(const FontFolder& folder, const std::string& test, const std::string& main = {}) {
-  std::string self(4096, '\0');
-  const ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
-  ASSERT_GT(n, 0);
-  self.resize(size_t(n));
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "FONTCONFIG_FILE=", 16) != 0) env.emplace_back(*e);
-  env.push_back("FONTCONFIG_FILE=" + folder.Config().string());
-  env.push_back(std::string(kFolderVariable) + "=" + folder.Fonts().string());
-  env.push_back(std::string(kMainVariable) + "=" + main);
-  std::vector<char*> envp;
-  for (std::string& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::string filter = "--gtest_filter=DialogFaceFilesChild." + test;
-  char* argv[] = {self.data(), filter.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_FALSE(WIFSIGNALED(status)) << "the child run ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child run failed (see its output above)";
+  omrtest::RunTestsInChild("DialogFaceFilesChild." + test,
+                           {"FONTCONFIG_FILE=" + folder.Config().string(),
+                            std::string(kFolderVariable) + "=" + folder.Fonts().string(),
+                            std::string(kMainVariable) + "=" + main});
 }
 
 // The real faces the rows copy: a Japanese one and one with Latin letters but no kanji.

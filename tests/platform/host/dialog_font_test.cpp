@@ -3,12 +3,8 @@
 // machine's business, so a configuration of the test's own puts them first for every lookup, in
 // a run of this program of its own: fontconfig reads its configuration once a process.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -20,10 +16,10 @@
 #include "platform/host/host_services.h"
 #include "platform/host/imgui_window.h"
 #include "sprite/glyph_raster.h"
+#include "support/child_run.h"
+#include "support/dialog_templates.h"
 #include "support/required_deps.h"
 #include "support/temp_home.h"
-
-extern char** environ;
 
 namespace {
 
@@ -57,26 +53,8 @@ TEST(DialogFontTest, DialogsReadType1FacesRankedFirst) {
       << "    <edit name=\"fontformat\" mode=\"assign\" binding=\"strong\">"
       << "<string>Type 1</string></edit>\n  </match>\n</fontconfig>\n";
 
-  std::string self(4096, '\0');
-  const ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
-  ASSERT_GT(n, 0);
-  self.resize(size_t(n));
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "FONTCONFIG_FILE=", 16) != 0) env.emplace_back(*e);
-  env.push_back("FONTCONFIG_FILE=" + config);
-  env.push_back(std::string(kFontChildFlag) + "=1");
-  std::vector<char*> envp;
-  for (std::string& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::string filter = "--gtest_filter=DialogFontChild.*";
-  char* argv[] = {self.data(), filter.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_FALSE(WIFSIGNALED(status)) << "the child run ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child run failed (see its output above)";
+  omrtest::RunTestsInChild("DialogFontChild.*",
+                           {"FONTCONFIG_FILE=" + config, std::string(kFontChildFlag) + "=1"});
 }
 
 TEST(DialogFontChild, TheAtlasIsBuiltFromTheType1FacesRankedFirst) {
@@ -120,27 +98,11 @@ class OkLogic : public platform::DialogLogic {
 // from the faces ranked first and answers its keys.
 TEST(DialogFontChild, DialogsInEachFaceDrawTheirTextsAndAnswer) {
   if (!InFontChild()) GTEST_SKIP() << "runs only in the child run of DialogFontTest";
-  using Type = platform::DialogItem::Type;
   std::unique_ptr<platform::HostServices> host = platform::CreateSDLHostServices();
   for (const char* face : {"MS Shell Dlg", "ＭＳ Ｐゴシック", "黑体"}) {
     SCOPED_TRACE(face);
-    platform::DialogTemplate dialog;
-    dialog.caption = platform::Sys("表示リスト");
-    dialog.fontFace = platform::Sys(face);
-    dialog.width = 200;
-    dialog.height = 80;
-    platform::DialogItem label;
-    label.type = Type::kLabel;
-    label.id = 5;
-    label.text = platform::Sys("✠❤‼✔✘✦✿ Text 表示リスト項目");
-    label.x = label.y = 7;
-    label.width = 186, label.height = 40;
-    platform::DialogItem button;
-    button.type = Type::kDefaultButton;
-    button.id = 1;
-    button.text = "OK";
-    button.x = 140, button.y = 55, button.width = 50, button.height = 14;
-    dialog.items = {label, button};
+    platform::DialogTemplate dialog = omrtest::LabelBoxTemplate(
+        platform::Sys("表示リスト"), face, 200, 80, platform::Sys("✠❤‼✔✘✦✿ Text 表示リスト項目"));
     std::vector<platform::DialogDrawnText> drawn;
     int frames = 0;
     platform::SetDialogFrameHook([&](platform::Window& window, const platform::DialogLayout&) {

@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/open_web_dialog.h"
 #include "platform/vm_error_dialog.h"
+#include "support/dialog_templates.h"
 
 namespace {
 
@@ -393,7 +394,6 @@ TEST_F(DialogWindowTest, MinusOneEndsTheDialogAndMarksShowAsInMenus) {
 // frame: a box holding a mebibyte of text does the work a box of one line does, and scrolls
 // through all its lines. (bench_dialog_box times the frames of both.)
 TEST_F(DialogWindowTest, AMebibyteLabelIsMeasuredWhenItChangesNotEveryFrame) {
-  using Type = platform::DialogItem::Type;
   // The label as drawn and the work done over each stretch of ten frames: the first with
   // nothing changed, the next after the text changed, the last after the width changed.
   struct Run {
@@ -401,24 +401,7 @@ TEST_F(DialogWindowTest, AMebibyteLabelIsMeasuredWhenItChangesNotEveryFrame) {
     platform::DialogTextWork work[3];
   };
   const auto runOf = [](const std::string& text) {
-    platform::DialogTemplate dialog;
-    dialog.caption = "T";
-    dialog.fontFace = platform::Sys("黑体");
-    dialog.width = 300;
-    dialog.height = 200;
-    platform::DialogItem label;
-    label.type = Type::kLabel;
-    label.id = 5;
-    label.text = text;
-    label.x = label.y = 7;
-    label.width = 286;
-    label.height = 160;
-    platform::DialogItem button;
-    button.type = Type::kDefaultButton;
-    button.id = 1;
-    button.text = "OK";
-    button.x = 240, button.y = 175, button.width = 50, button.height = 14;
-    dialog.items = {label, button};
+    platform::DialogTemplate dialog = omrtest::LabelBoxTemplate("T", "黑体", 300, 200, text);
     // The first frames load the font and lay the text out; the stretches start after them.
     constexpr int kFirst = 10, kStretch = 10;
     Run run;
@@ -432,7 +415,7 @@ TEST_F(DialogWindowTest, AMebibyteLabelIsMeasuredWhenItChangesNotEveryFrame) {
         run.work[stretch] = {now.converted - before.converted, now.wrapped - before.wrapped,
                              now.measured - before.measured};
         for (const platform::DialogDrawnText& drawn : platform::DialogDrawnTexts())
-          if (drawn.id == 5) run.label[stretch] = drawn;
+          if (drawn.id == omrtest::kLabelBoxLabelId) run.label[stretch] = drawn;
       }
       before = now;
       if (stretch == 0) dialog.items[0].text += "\nOne more line.";
